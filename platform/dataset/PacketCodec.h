@@ -1,0 +1,29 @@
+#pragma once
+// The binary, versioned, self-describing packet of a data set's definitions and rows,
+// used on the wire and for held packets.
+#include "platform/dataset/DataSet.h"
+#include <QByteArray>
+#include <stdexcept>
+
+namespace qm {
+
+class PacketError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct PacketContent {
+    QList<FieldDef> fields;
+    std::vector<std::vector<Value>> rows;   // each row has fields.size() values
+};
+
+namespace PacketCodec {
+QByteArray encode(const QList<FieldDef>& fields, const std::vector<std::vector<Value>>& rows);
+QByteArray encode(const PacketContent& content);
+// Throws PacketError with a clear text on anything damaged, truncated or of an unknown version.
+PacketContent decode(const QByteArray& packet);
+// True when the bytes start like a packet (magic and version); cheap.
+bool looksLikePacket(const QByteArray& bytes);
+} // namespace PacketCodec
+
+} // namespace qm
