@@ -3,12 +3,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 namespace qm {
 
 // An ini file as the Windows profile functions see it: sections and keys without regard
 // to case, the first of duplicate keys wins, comments and order survive a write.
 // Every write re-reads the file first and saves at once, atomically, so several IniFile
-// objects (or processes) on one file do not drop each other's keys.
+// objects (or processes) on one file do not drop each other's keys; a read notices when the
+// file changed since it was last read. One object is not meant to be shared between threads.
 class IniFile {
 public:
     explicit IniFile(const QString& path);
@@ -40,25 +44,41 @@ public:
     // Writes never throw; a failed save is reported here and by qWarning.
     bool lastSaveFailed() const;
 
-    // Re-reads the file (reads otherwise see the state of the last read or write).
+    // Re-reads the file now (reads otherwise re-read only when the file changed on disk).
     void reload();
 
 private:
     struct Line {
-        QString text;     // the line as it stands in the file
-        QString key;      // trimmed key for "key=value" lines, empty otherwise
-        QString section;  // trimmed name for "[section]" lines, empty otherwise
+        enum Kind { Other, Section, Key };   // Other: comment, blank or stray text, kept as is
+        Kind kind = Other;
+        QString text;             // the line as it stands in the file
+        QString name;             // trimmed section or key name
+        qsizetype valueStart = 0; // Key: where the value begins (after "=" and its spaces)
     };
 
-    void load();
-    bool save();
-    int findSection(const QString& section) const;   // index of its header line, or -1
-    int findKey(int sectionLine, const QString& key) const;
-    int sectionEnd(int sectionLine) const;            // index after its last line
-    QString rawValue(const QString& section, const QString& key, bool* found) const;
+    struct FileStamp {
+        bool exists = false;
+        quint64 device = 0, inode = 0;
+        qint64 size = 0, mtimeNs = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+
+    static FileStamp stampOf(const QString& path);
+    void refresh() const;             // re-reads when the file changed on disk
+    void loadFrom(const QByteArray& bytes) const;
+    void indexSections() const;
+    bool modify(const std::function<void()>& change);
+    QByteArray serialize() const;
+    qsizetype findSection(const QString& section) const;   // its header line, or -1
+    qsizetype findKey(qsizetype headerLine, const QString& key) const;
+    qsizetype sectionEnd(qsizetype headerLine) const;      // the line after its last one
+    std::optional<QString> value(const QString& section, const QString& key) const;
 
     QString m_path;
-    QList<Line> m_lines;
+    mutable QList<Line> m_lines;
+    mutable QList<qsizetype> m_headers;   // indexes of the section lines, in file order
+    mutable FileStamp m_stamp;
+    mutable bool m_crlf = false;      // keep the line breaks the file came with
     bool m_lastSaveFailed = false;
 };
 
