@@ -3,6 +3,7 @@
 // hourglass cursor around server calls. Tests install a scripted sink that records what
 // was shown and answers questions; the program installs the widget one.
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -57,7 +58,11 @@ public:
     ~BusyCursor();
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    bool m_active;   // false on a background thread: the hourglass is the window thread's
 };
+// Open guards on the application's thread.
 int busyDepth();
 
 // A sink for tests: records everything; questions get scripted answers in order, then the default.
