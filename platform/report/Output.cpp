@@ -1,0 +1,223 @@
+#include "platform/report/Output.h"
+
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <cmath>
+
+namespace qm::report {
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+
+int alignFlags(HAlign h, VAlign v)
+{
+    int f = 0;
+    switch (h) {
+    case HAlign::Left: f |= Qt::AlignLeft; break;
+    case HAlign::Center: f |= Qt::AlignHCenter; break;
+    case HAlign::Right: f |= Qt::AlignRight; break;
+    }
+    switch (v) {
+    case VAlign::Top: f |= Qt::AlignTop; break;
+    case VAlign::Middle: f |= Qt::AlignVCenter; break;
+    case VAlign::Bottom: f |= Qt::AlignBottom; break;
+    }
+    return f;
+}
+
+QPageSize pageSizeOf(const PageSettings& page)
+{
+    // Always the exact millimetres of the template, so a named paper and a custom one lay out alike.
+    return QPageSize(QSizeF(page.width, page.height), QPageSize::Millimeter, page.paper,
+                     QPageSize::FuzzyOrientationMatch);
+}
+
+} // namespace
+
+QFont toQFont(const FontStyle& style, double scale)
+{
+    QFont f(style.family);
+    f.setPointSizeF(std::max(0.5, style.size * scale));
+    f.setBold(style.bold);
+    f.setItalic(style.italic);
+    f.setUnderline(style.underline);
+    // Metrics must not depend on the screen's hinting, or a line breaks differently on paper.
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setStyleStrategy(QFont::PreferOutline);
+    return f;
+}
+
+void paintPage(QPainter& painter, const RenderedPage& page, double pxPerMm, QPointF origin)
+{
+    const double dpi = painter.device() ? painter.device()->logicalDpiY() : 96;
+    // Point sizes are physical on the device; the zoom of a preview is the ratio to its own dpi.
+    const double fontScale = pxPerMm * kMmPerInch / dpi;
+    const auto toPx = [&](QRectF r) {
+        return QRectF(origin.x() + r.x() * pxPerMm, origin.y() + r.y() * pxPerMm, r.width() * pxPerMm,
+                      r.height() * pxPerMm);
+    };
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    for (const PageItem& it : page.items) {
+        switch (it.kind) {
+        case PageItem::Kind::Text: {
+            painter.setPen(Qt::black);
+            painter.setFont(toQFont(it.font, fontScale));
+            const QRectF r = toPx(it.rect.adjusted(TextPadding, 0, -TextPadding, 0));
+            const int flags = alignFlags(it.align, it.valign) | Qt::TextDontClip | (it.wordWrap ? Qt::TextWordWrap : 0);
+            painter.drawText(r, flags, it.text);
+            break;
+        }
+        case PageItem::Kind::Line: {
+            QPen pen(Qt::black, std::max(1.0, it.lineWidth * pxPerMm));
+            pen.setCapStyle(Qt::SquareCap);
+            painter.setPen(pen);
+            painter.drawLine(QLineF(origin + it.line.p1() * pxPerMm, origin + it.line.p2() * pxPerMm));
+            break;
+        }
+        case PageItem::Kind::Rect:
+            painter.setPen(QPen(Qt::black, std::max(1.0, it.lineWidth * pxPerMm)));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(toPx(it.rect));
+            break;
+        case PageItem::Kind::Fill: {
+            // Bars without antialiasing edges read better on thermal and laser printers alike.
+            painter.save();
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            painter.fillRect(toPx(it.rect), Qt::black);
+            painter.restore();
+            break;
+        }
+        case PageItem::Kind::Image:
+            painter.drawImage(toPx(it.rect), it.image);
+            break;
+        }
+    }
+    painter.restore();
+}
+
+QImage renderPage(const RenderedDocument& doc, int pageIndex, double dpi)
+{
+    if (pageIndex < 0 || pageIndex >= int(doc.pages.size()))
+        return {};
+    const double pxPerMm = dpi / kMmPerInch;
+    QImage image(int(std::ceil(doc.page.pageWidth() * pxPerMm)), int(std::ceil(doc.page.pageHeight() * pxPerMm)),
+                 QImage::Format_RGB32);
+    const int dpm = int(std::lround(dpi / kMmPerInch * 1000));
+    image.setDotsPerMeterX(dpm);
+    image.setDotsPerMeterY(dpm);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paintPage(painter, doc.pages.at(pageIndex), pxPerMm);
+    return image;
+}
+
+bool writePdf(const RenderedDocument& doc, const QString& path, const QString& title, QString* error)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(600);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("Quilmar"));
+    const PageSettings& page = doc.page;
+    writer.setPageLayout(QPageLayout(pageSizeOf(page), page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        if (error)
+            *error = QStringLiteral("无法写入 PDF 文件“%1”").arg(QFileInfo(path).absoluteFilePath());
+        return false;
+    }
+    const double pxPerMm = writer.resolution() / kMmPerInch;
+    for (int i = 0; i < int(doc.pages.size()); ++i) {
+        if (i > 0)
+            writer.newPage();
+        paintPage(painter, doc.pages.at(i), pxPerMm);
+    }
+    painter.end();
+    return true;
+}
+
+void applyPageSettings(QPrinter& printer, const PageSettings& page)
+{
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(pageSizeOf(page), page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    printer.setCopyCount(std::max(1, page.copies));
+}
+
+PageSettings pageSettingsFrom(const QPrinter& printer, const PageSettings& base)
+{
+    PageSettings p = base;
+    const QPageLayout layout = printer.pageLayout();
+    const QSizeF size = layout.pageSize().size(QPageSize::Millimeter);
+    p.width = size.width();
+    p.height = size.height();
+    p.paper = layout.pageSize().id() == QPageSize::Custom ? QStringLiteral("Custom") : layout.pageSize().key();
+    p.landscape = layout.orientation() == QPageLayout::Landscape;
+    p.margins = layout.margins(QPageLayout::Millimeter);
+    p.copies = std::max(1, printer.copyCount());
+    return p;
+}
+
+bool printDocument(const RenderedDocument& doc, QPrinter& printer, QString* error)
+{
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        if (error)
+            *error = QStringLiteral("打印机“%1”无法开始打印").arg(printer.printerName());
+        return false;
+    }
+    const double pxPerMm = printer.resolution() / kMmPerInch;
+    for (int i = 0; i < int(doc.pages.size()); ++i) {
+        if (i > 0 && !printer.newPage()) {
+            if (error)
+                *error = QStringLiteral("打印机“%1”打印第 %2 页时出错").arg(printer.printerName()).arg(i + 1);
+            painter.end();
+            return false;
+        }
+        paintPage(painter, doc.pages.at(i), pxPerMm);
+    }
+    if (!painter.end()) {
+        if (error)
+            *error = QStringLiteral("打印机“%1”未能完成打印").arg(printer.printerName());
+        return false;
+    }
+    return true;
+}
+
+bool printDirect(const RenderedDocument& doc, const QString& title, QString* error)
+{
+    QPrinterInfo info;
+    if (!doc.page.printer.isEmpty()) {
+        info = QPrinterInfo::printerInfo(doc.page.printer);
+        if (info.isNull()) {
+            if (error)
+                *error = QStringLiteral("找不到打印机“%1”").arg(doc.page.printer);
+            return false;
+        }
+    } else {
+        info = QPrinterInfo::defaultPrinter();
+        if (info.isNull()) {
+            const QList<QPrinterInfo> all = QPrinterInfo::availablePrinters();
+            if (all.isEmpty()) {
+                if (error)
+                    *error = QStringLiteral("没有可用的打印机");
+                return false;
+            }
+            info = all.first();
+        }
+    }
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setDocName(title);
+    applyPageSettings(printer, doc.page);
+    return printDocument(doc, printer, error);
+}
+
+} // namespace qm::report

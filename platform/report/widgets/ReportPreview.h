@@ -1,0 +1,73 @@
+#pragma once
+// The modal print preview: zoom, page navigation, find, print, export to PDF, page setup.
+#include "platform/report/Document.h"
+#include "platform/report/Report.h"
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPrinter;
+class QScrollArea;
+class QSpinBox;
+
+namespace qm::report {
+
+class PageView;
+
+class ReportPreview : public QDialog {
+    Q_OBJECT
+public:
+    // The report stays the caller's; page setup changes its template's page settings.
+    explicit ReportPreview(Report& report, QWidget* parent = nullptr);
+    ~ReportPreview() override;
+
+    const RenderedDocument& document() const { return m_doc; }
+    int pageCount() const { return int(m_doc.pages.size()); }
+    int currentPage() const { return m_page; }   // 0-based
+    void setCurrentPage(int page);
+    double zoom() const { return m_zoom; }
+    void setZoom(double zoom);                  // 1 = actual size
+    void fitWidth();
+    void fitPage();
+
+    // Goes to the next text containing the words (after the one found last), wrapping round.
+    bool findNext(const QString& words);
+    // The item found last, or -1.
+    int foundItem() const { return m_foundItem; }
+
+    bool exportPdf(const QString& path, QString* error);
+    bool printTo(QPrinter& printer, QString* error);
+    // Lays the report out again (after page setup, or new variables).
+    void relayout();
+
+private:
+    void exportPdfAsked();
+    void printAsked();
+    void pageSetupAsked();
+    void zoomChosen(int index);
+    void updateControls();
+
+    Report& m_report;
+    RenderedDocument m_doc;
+    int m_page = 0;
+    double m_zoom = 1.0;
+    int m_foundPage = -1;
+    int m_foundItem = -1;
+    QString m_lastFind;
+
+    QScrollArea* m_scroll = nullptr;
+    PageView* m_view = nullptr;
+    QSpinBox* m_pageBox = nullptr;
+    QLabel* m_pageCount = nullptr;
+    QComboBox* m_zoomBox = nullptr;
+    QLineEdit* m_findEdit = nullptr;
+};
+
+// Shows the preview modally; returns when the operator closes it.
+void showPreview(Report& report, QWidget* parent = nullptr);
+
+// The print dialog, then printing; false when cancelled or failed (`error` says why when failed).
+bool printWithDialog(Report& report, QWidget* parent, QString* error);
+
+} // namespace qm::report
