@@ -59,6 +59,8 @@ public:
     QDateTime asDateTime() const { return value().toDateTime(); }
     // Needs the data set in Edit or Insert state; the value is converted to the field's type
     // (text "12.5" into a Float field, 1 into a Boolean, ...). Throws DataSetError when it cannot.
+    // Blank text clears a non-text field. A String(n)/WideString(n) field keeps the first n
+    // characters of a longer text, as the classic fields do; the rest is dropped.
     void setValue(const Value& v);
     void clear() { setValue(Value()); }
 
@@ -70,6 +72,11 @@ private:
 class DataSet {
 public:
     enum class State : std::uint8_t { Inactive, Browse, Edit, Insert };
+    // What a listener is told. Structure: definitions or the whole content replaced (create,
+    // close, setData). Data: rows added, removed or reordered (post of a new record, delete,
+    // empty, the end of a disableControls bracket). Record: the current record's values or
+    // state changed (edit, a field set, post of an edit, cancel). Scroll: the cursor moved.
+    // Index: the order or the filter changed.
     enum class Change : std::uint8_t { Structure, Data, Record, Scroll, Index };
     using Listener = std::function<void(Change)>;
 
@@ -93,7 +100,9 @@ public:
     Field fieldByName(const QString& name);      // throws DataSetError "Field 'x' not found"
     bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
 
-    // ---- cursor (over the rows in index order, with the filter applied)
+    // ---- cursor (over the rows in index order, with the filter applied). Moving the cursor
+    // posts a pending edit. Moves on a closed data set throw DataSetError; reading a value there,
+    // or on an empty set, gives null.
     int recordCount() const;
     int recNo() const;               // 1-based; 0 when empty
     void setRecNo(int recNo);
@@ -105,16 +114,20 @@ public:
     bool bof() const;
     bool isEmpty() const { return recordCount() == 0; }
     // Moves to the first row whose field equals value (text compared exactly, or without regard to
-    // case when caseInsensitive); returns false and stays put when none.
+    // case when caseInsensitive); returns false and stays put when none. A value for a field of
+    // another type is converted first ("2" finds 2); one it cannot take finds nothing. "" also
+    // finds a null text.
     bool locate(const QString& fieldName, const Value& value, bool caseInsensitive = false);
 
     // ---- editing
     void append();                   // new record after the last; state Insert
     void insert();                   // new record before the current; state Insert
-    void edit();                     // state Edit on the current record
-    void post();                     // ends Insert/Edit
+    void edit();                     // state Edit on the current record; on an empty set, append()
+    void post();                     // ends Insert/Edit; outside them throws DataSetError
     void cancel();
-    void deleteRecord();             // Delete
+    // Delete: the cursor moves to the next row; deleting the last row moves it to the new last
+    // row and sets Eof, so that a walk that deletes as it goes ends there.
+    void deleteRecord();
     void emptyDataSet();             // all rows gone, definitions kept
 
     // Shorthand for the current record.
@@ -123,10 +136,18 @@ public:
     void setValue(const QString& fieldName, const Value& v);  // Field::setValue
 
     // ---- whole content as one packet
-    QByteArray data() const;          // empty data set still gives its definitions
-    void setData(const QByteArray& packet);  // replaces definitions and rows; throws PacketError on a bad packet; cursor on first
+    // The posted rows in natural order; an empty data set still gives its definitions, a
+    // closed one gives an empty array.
+    QByteArray data() const;
+    // Replaces definitions and rows; cursor on first. A bad packet throws PacketError and leaves
+    // the data set as it was. An empty array closes the data set. The current index stays when
+    // its fields are still there; the filter stays.
+    void setData(const QByteArray& packet);
 
-    // ---- index ("px" of the grid sort): one index at a time, over one or more fields
+    // ---- index ("px" of the grid sort): one index at a time, over one or more fields.
+    // Nulls sort first ascending and last descending; texts in exact (UTF-16, case-sensitive)
+    // order; rows with equal keys keep their natural order in both directions. Adding an index
+    // under a name that exists replaces it. Changing the index keeps the current record.
     void addIndex(const QString& name, const QString& fieldNames /* "a;b" */, bool descending = false);
     void deleteIndex(const QString& name);
     void setIndexName(const QString& name);   // "" = natural order
@@ -134,7 +155,9 @@ public:
     QString indexFieldNames() const;
     bool indexDescending() const;
 
-    // ---- filter: "field=value", "field<>value", joined with " and "; values quoted 'x' or numbers
+    // ---- filter: "field=value", "field<>value" (also <, <=, >, >=), joined with "and"/"or",
+    // parentheses allowed; values quoted 'x' or numbers. Grammar and null rule: Filter.h.
+    // Changing the filter or switching it on or off moves to the first row.
     void setFilter(const QString& expr);
     QString filter() const;
     void setFiltered(bool on);

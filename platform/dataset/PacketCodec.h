@@ -24,6 +24,12 @@ QByteArray encode(const PacketContent& content);
 PacketContent decode(const QByteArray& packet);
 // True when the bytes start like a packet (magic and version); cheap.
 bool looksLikePacket(const QByteArray& bytes);
+
+// For tools and tests that change a payload on purpose and must seal it again: the payload
+// starts at HeaderSize, and its checksum is written at ChecksumOffset (8 bytes, little-endian).
+constexpr int HeaderSize = 18;
+constexpr int ChecksumOffset = 10;
+quint64 checksum(const char* data, qsizetype size);
 } // namespace PacketCodec
 
 } // namespace qm

@@ -15,6 +15,7 @@ public:
 
     Value() = default;
     Value(const QString& s) : m_v(s) {}
+    Value(QString&& s) : m_v(std::move(s)) {}
     Value(const char* s) : m_v(QString::fromUtf8(s)) {}
     Value(int i) : m_v(qint64(i)) {}
     Value(qint64 i) : m_v(i) {}
@@ -23,6 +24,7 @@ public:
     Value(bool b) : m_v(b) {}
     Value(const QDateTime& dt) : m_v(dt) {}
     Value(const QByteArray& b) : m_v(b) {}
+    Value(QByteArray&& b) : m_v(std::move(b)) {}
 
     Kind kind() const { return Kind(m_v.index()); }
     bool isNull() const { return m_v.index() == 0; }
@@ -38,8 +40,15 @@ public:
     QDateTime toDateTime() const;
     QByteArray toBytes() const;
 
-    // Exact equality of kind and content (null equals null).
-    friend bool operator==(const Value& a, const Value& b) { return a.m_v == b.m_v; }
+    // Direct look at the held content without a copy; nullptr when the kind differs.
+    // Kinds and types: String QString, Integer qint64, Float double, Currency qm::Currency,
+    // Boolean bool, DateTime QDateTime, Bytes QByteArray.
+    template <typename T>
+    const T* getIf() const { return std::get_if<T>(&m_v); }
+
+    // Exact equality of kind and content (null equals null). Date-times compare by their
+    // wall-clock date and time, whatever zone the QDateTime is marked with.
+    friend bool operator==(const Value& a, const Value& b);
 
 private:
     std::variant<std::monostate, QString, qint64, double, qm::Currency, bool, QDateTime, QByteArray> m_v;

@@ -14,7 +14,9 @@ public:
     constexpr Currency() = default;
     static constexpr Currency fromRaw(std::int64_t tenThousandths) { Currency c; c.m_raw = tenThousandths; return c; }
     static constexpr Currency fromInt(std::int64_t units) { return fromRaw(units * Scale); }
-    // Rounds half away from zero to the nearest ten-thousandth.
+    // Rounds half away from zero to the nearest ten-thousandth, taking the double as the
+    // shortest decimal that reads back as it (2.675 is 2.675, not 2.67499999...).
+    // Throws std::overflow_error beyond about 9.2e14 or for NaN and infinities.
     static Currency fromDouble(double value);
     // Accepts "12", "-12.3456", " 12.5 ", "1e3"; more than four decimals round half away from zero.
     static std::optional<Currency> parse(const QString& text);
@@ -39,9 +41,12 @@ public:
     friend constexpr Currency operator+(Currency a, Currency b) { return fromRaw(a.m_raw + b.m_raw); }
     friend constexpr Currency operator-(Currency a, Currency b) { return fromRaw(a.m_raw - b.m_raw); }
     // Money times a quantity or a factor; the product rounds half away from zero to a ten-thousandth.
+    // The factor counts as its shortest decimal, and the product is exact before that rounding
+    // (12.35 x 3.3 = 40.755). Out of range throws std::overflow_error.
     Currency operator*(double factor) const;
     Currency operator*(std::int64_t factor) const { return fromRaw(m_raw * factor); }
     // Money divided by a count or a quantity, rounded half away from zero to a ten-thousandth.
+    // Division by zero throws std::domain_error, a result out of range std::overflow_error.
     Currency operator/(double divisor) const;
 
     friend constexpr auto operator<=>(Currency, Currency) = default;

@@ -1,0 +1,53 @@
+#pragma once
+// The client filter of a data set, compiled once and tested on every row.
+//
+//   expr   := term { "or" term }
+//   term   := factor { "and" factor }
+//   factor := "(" expr ")" | field op literal
+//   op     := "=" | "<>" | "<" | "<=" | ">" | ">="
+//   literal:= 'text' (a quote inside doubled) | number
+//
+// Keywords and field names are matched without regard to case. A null field compares as ""
+// against a text and as 0 against a number, so "M_Tel<>''" drops the members without a phone
+// whether the column holds null or "". Texts compare exactly (UTF-16 order); numbers and money
+// by value; dates and times as dates when the literal is one, otherwise as their text.
+#include "platform/dataset/DataSet.h"
+#include <vector>
+
+namespace qm::detail {
+
+class Filter {
+public:
+    // Throws DataSetError on a syntax error or a field that is not there.
+    static Filter compile(const QString& text, const QList<FieldDef>& defs,
+                          const std::function<int(const QString&)>& fieldIndex);
+    bool empty() const { return m_root < 0; }
+    bool matches(const std::vector<Value>& row) const { return m_root < 0 || eval(m_root, row); }
+
+    enum class Op : std::uint8_t { Eq, Ne, Lt, Le, Gt, Ge };
+    struct Literal {
+        QString text;
+        bool quoted = false;
+        bool hasNumber = false;             // the literal reads as a number (quoted or not)
+        double number = 0;
+        std::optional<Currency> money;      // the number as exact money, when it fits
+        std::optional<QDateTime> when;      // the text as a date or date-time, when it is one
+    };
+    struct Node {
+        enum Kind : std::uint8_t { And, Or, Compare } kind = Compare;
+        int left = -1, right = -1;
+        int field = -1;
+        FieldType type = FieldType::String;
+        Op op = Op::Eq;
+        Literal literal;
+    };
+
+private:
+    bool eval(int node, const std::vector<Value>& row) const;
+    bool compare(const Node& n, const Value& v) const;
+    std::vector<Node> m_nodes;
+    int m_root = -1;
+    friend class FilterParser;
+};
+
+} // namespace qm::detail
