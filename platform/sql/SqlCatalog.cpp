@@ -1,0 +1,147 @@
+#include "platform/sql/SqlCatalog.h"
+
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+namespace qm::sql {
+
+const ColumnInfo* TableInfo::column(const QString& name) const
+{
+    return columnLower(name.toLower());
+}
+
+const ColumnInfo* TableInfo::columnLower(const QString& lowerName) const
+{
+    auto it = index.find(lowerName);
+    return it == index.end() ? nullptr : &columns[std::size_t(it->second)];
+}
+
+ColumnInfo describeDeclaredType(const QString& decl)
+{
+    ColumnInfo c;
+    c.decl = decl;
+    const QString up = decl.toUpper();
+    const int paren = up.indexOf('(');
+    const QString base = (paren < 0 ? up : up.left(paren)).trimmed();
+    int a = -1, b = -1;
+    if (paren >= 0) {
+        const QString inner = up.mid(paren + 1, up.indexOf(')', paren) - paren - 1);
+        const QStringList parts = inner.split(',');
+        bool ok = false;
+        a = parts.value(0).trimmed().toInt(&ok);
+        if (!ok) a = -1;
+        if (parts.size() > 1) {
+            b = parts.value(1).trimmed().toInt(&ok);
+            if (!ok) b = -1;
+        }
+    }
+    if (base.contains("MONEY")) {
+        c.cls = ColumnClass::Money;
+        c.scale = 4;
+    } else if (base.contains("DECIMAL") || base.contains("NUMERIC")) {
+        c.scale = b < 0 ? 0 : b;
+        c.cls = c.scale <= 4 ? ColumnClass::Money : ColumnClass::Float;
+    } else if (base == "BIT") {
+        c.cls = ColumnClass::Bit;
+    } else if (base.contains("CHAR") || base.contains("TEXT") || base.contains("CLOB")) {
+        c.cls = ColumnClass::Text;
+        c.size = a > 0 ? a : 0;
+    } else if (base.contains("INT")) {
+        c.cls = ColumnClass::Integer;
+    } else if (base.contains("FLOA") || base.contains("REAL") || base.contains("DOUB")) {
+        c.cls = ColumnClass::Float;
+    } else if (base.contains("DATE") || base.contains("TIME")) {
+        c.cls = ColumnClass::DateTime;
+    } else if (base.contains("BLOB") || base.contains("IMAGE") || base.contains("BINARY")) {
+        c.cls = ColumnClass::Blob;
+    }
+    return c;
+}
+
+QString sqlServerTypeName(const ColumnInfo& c)
+{
+    const QString up = c.decl.toUpper();
+    switch (c.cls) {
+    case ColumnClass::Money:
+        if (up.startsWith("SMALLMONEY")) return "smallmoney";
+        if (up.startsWith("MONEY")) return "money";
+        return QString("%1(%2,%3)").arg(up.startsWith("NUMERIC") ? "numeric" : "decimal")
+            .arg(up.contains('(') ? up.section('(', 1).section(',', 0, 0).trimmed() : QString("18"))
+            .arg(c.scale);
+    case ColumnClass::Float:
+        if (up.startsWith("DECIMAL") || up.startsWith("NUMERIC"))
+            return QString("decimal(%1,%2)").arg(up.section('(', 1).section(',', 0, 0).trimmed()).arg(c.scale);
+        return "float";
+    case ColumnClass::Bit: return "bit";
+    case ColumnClass::Integer:
+        if (up.startsWith("SMALLINT")) return "smallint";
+        if (up.startsWith("TINYINT")) return "tinyint";
+        if (up.startsWith("BIGINT")) return "bigint";
+        return "int";
+    case ColumnClass::Text:
+        if (c.size > 0) return QString("%1(%2)").arg(up.section('(', 0, 0).trimmed().toLower()).arg(c.size);
+        return up.startsWith("NTEXT") ? "ntext" : "text";
+    case ColumnClass::DateTime: return "datetime";
+    case ColumnClass::Blob: return "image";
+    case ColumnClass::Unknown: break;
+    }
+    return c.decl.toLower();
+}
+
+namespace {
+QString columnText(sqlite3_stmt* st, int i)
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, i)) : QString();
+}
+} // namespace
+
+Catalog Catalog::load(sqlite3* db)
+{
+    Catalog cat;
+    sqlite3_stmt* st = nullptr;
+    QString all;
+    std::vector<std::pair<QString, QString>> tables;
+    if (sqlite3_prepare_v2(db, "SELECT name, sql FROM sqlite_master WHERE type='table' "
+                               "AND name NOT LIKE 'sqlite_%' ORDER BY name", -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            tables.emplace_back(columnText(st, 0), columnText(st, 1));
+            all += tables.back().second;
+            all += '\n';
+        }
+    }
+    sqlite3_finalize(st);
+    cat.m_fingerprint = quint64(qHash(all, 0x51a7));
+    for (const auto& [name, sql] : tables) {
+        TableInfo t;
+        t.name = name;
+        const bool autoinc = sql.contains("AUTOINCREMENT", Qt::CaseInsensitive);
+        const QByteArray pragma = "PRAGMA table_info(\"" + QString(name).replace('"', "\"\"").toUtf8() + "\")";
+        if (sqlite3_prepare_v2(db, pragma.constData(), -1, &st, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                ColumnInfo c = describeDeclaredType(columnText(st, 2));
+                c.name = columnText(st, 1);
+                c.autoIncrement = autoinc && sqlite3_column_int(st, 5) == 1
+                                  && c.decl.compare("INTEGER", Qt::CaseInsensitive) == 0;
+                t.index.emplace(c.name.toLower(), int(t.columns.size()));
+                t.columns.push_back(std::move(c));
+            }
+        }
+        sqlite3_finalize(st);
+        cat.m_tables.emplace(name.toLower(), std::move(t));
+    }
+    return cat;
+}
+
+const TableInfo* Catalog::table(const QString& name) const
+{
+    return tableLower(name.toLower());
+}
+
+const TableInfo* Catalog::tableLower(const QString& lowerName) const
+{
+    auto it = m_tables.find(lowerName);
+    return it == m_tables.end() ? nullptr : &it->second;
+}
+
+} // namespace qm::sql

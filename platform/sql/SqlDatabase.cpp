@@ -1,0 +1,485 @@
+#include "platform/sql/SqlDatabase.h"
+
+#include "platform/sql/SqlCatalog.h"
+#include "platform/sql/SqlFunctions.h"
+#include "platform/sql/SqlTranslator.h"
+#include <sqlite3.h>
+
+namespace qm::sql {
+
+QString quote(const QString& text)
+{
+    QString s = text;
+    s.replace('\'', "''");
+    return '\'' + s + '\'';
+}
+
+namespace {
+constexpr int StatementCacheLimit = 256;
+
+QString errorText(sqlite3* db)
+{
+    return QString("SQL error: %1").arg(QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+QString columnString(sqlite3_stmt* st, int i)
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, i)) : QString();
+}
+
+bool plainName(const QString& n)
+{
+    if (n.isEmpty()) return false;
+    for (QChar c : n)
+        if (!(c.isLetterOrNumber() || c == '_' || c.unicode() > 127)) return false;
+    return !n[0].isDigit();
+}
+
+FieldDef fieldFor(const ColumnInfo& c)
+{
+    switch (c.cls) {
+    case ColumnClass::Text:
+        if (c.size > 0) return {QString(), FieldType::String, c.size};
+        return {QString(), FieldType::Memo, 0};
+    case ColumnClass::Integer:
+        return {QString(), c.decl.startsWith("SMALLINT", Qt::CaseInsensitive) || c.decl.startsWith("TINYINT", Qt::CaseInsensitive)
+                               ? FieldType::SmallInt : FieldType::Integer, 0};
+    case ColumnClass::Bit: return {QString(), FieldType::Boolean, 0};
+    case ColumnClass::Money: return {QString(), FieldType::Currency, 0};
+    case ColumnClass::Float: return {QString(), FieldType::Float, 0};
+    case ColumnClass::DateTime: return {QString(), FieldType::String, 19};
+    case ColumnClass::Blob: return {QString(), FieldType::Blob, 0};
+    case ColumnClass::Unknown: break;
+    }
+    return {QString(), FieldType::String, 0};
+}
+
+// One raw cell as SQLite holds it.
+Value rawValue(sqlite3_stmt* st, int i)
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER: return Value(qint64(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT: return Value(sqlite3_column_double(st, i));
+    case SQLITE_TEXT: return Value(columnString(st, i));
+    case SQLITE_BLOB: {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(st, i));
+        return Value(QByteArray(p, sqlite3_column_bytes(st, i)));
+    }
+    default: return Value();
+    }
+}
+
+Value typed(const Value& v, FieldType t)
+{
+    if (v.isNull()) return v;
+    switch (t) {
+    case FieldType::Currency:
+        if (v.kind() == Value::Kind::Integer) return Value(Currency::fromInt(v.toInt()));
+        if (v.kind() == Value::Kind::Float) return Value(Currency::fromDouble(v.toDouble()));
+        return Value(Currency::parse(v.toString()).value_or(Currency()));
+    case FieldType::Boolean:
+        if (v.kind() == Value::Kind::String) {
+            const QString s = v.toString().trimmed();
+            return Value(s.compare("true", Qt::CaseInsensitive) == 0 || (s.toDouble() != 0));
+        }
+        return Value(v.toDouble() != 0);
+    case FieldType::Integer: case FieldType::SmallInt: case FieldType::AutoInc:
+        if (v.kind() == Value::Kind::Float) return Value(qint64(std::llround(v.toDouble())));
+        return Value(v.toInt());
+    case FieldType::Float: return Value(v.toDouble());
+    case FieldType::Blob: return v.kind() == Value::Kind::Bytes ? v : Value(v.toString().toUtf8());
+    default:
+        if (v.kind() == Value::Kind::Float) return Value(QString::number(v.toDouble(), 'g', 15));
+        if (v.kind() == Value::Kind::Bytes) return Value(QString::fromUtf8(v.toBytes()));
+        return v.kind() == Value::Kind::String ? v : Value(v.toString());
+    }
+}
+
+int bindValue(sqlite3_stmt* st, int i, const Value& v)
+{
+    switch (v.kind()) {
+    case Value::Kind::Null: return sqlite3_bind_null(st, i);
+    case Value::Kind::Integer: return sqlite3_bind_int64(st, i, v.toInt());
+    case Value::Kind::Float: return sqlite3_bind_double(st, i, v.toDouble());
+    case Value::Kind::Currency: return sqlite3_bind_double(st, i, double(v.toCurrency().raw()) / 10000.0);
+    case Value::Kind::Boolean: return sqlite3_bind_int(st, i, v.toBool() ? 1 : 0);
+    case Value::Kind::DateTime: {
+        const QByteArray b = formatDateText(v.toDateTime()).toUtf8();
+        return sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    case Value::Kind::Bytes: {
+        const QByteArray b = v.toBytes();
+        return sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    case Value::Kind::String: break;
+    }
+    const QByteArray b = v.toString().toUtf8();
+    return sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+}
+} // namespace
+
+struct Database::Impl {
+    sqlite3* db = nullptr;
+    Catalog catalog;
+    int schemaVersion = -1;
+    sqlite3_stmt* versionStmt = nullptr;
+    QHash<QString, sqlite3_stmt*> statements;
+    int savepoints = 0;
+
+    ~Impl()
+    {
+        for (sqlite3_stmt* st : std::as_const(statements)) sqlite3_finalize(st);
+        sqlite3_finalize(versionStmt);
+        if (db) sqlite3_close_v2(db);
+    }
+
+    void refreshCatalog()
+    {
+        int v = -1;
+        if (versionStmt && sqlite3_step(versionStmt) == SQLITE_ROW) v = sqlite3_column_int(versionStmt, 0);
+        if (versionStmt) sqlite3_reset(versionStmt);
+        if (v != schemaVersion || v < 0) {
+            catalog = Catalog::load(db);
+            schemaVersion = v;
+        }
+    }
+
+    sqlite3_stmt* prepare(const QString& sql, QString* error)
+    {
+        auto it = statements.constFind(sql);
+        if (it != statements.constEnd()) {
+            sqlite3_reset(*it);
+            sqlite3_clear_bindings(*it);
+            return *it;
+        }
+        const QByteArray utf8 = sql.toUtf8();
+        sqlite3_stmt* st = nullptr;
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st, &tail) != SQLITE_OK) {
+            *error = errorText(db);
+            sqlite3_finalize(st);
+            return nullptr;
+        }
+        if (!st) {
+            *error = "SQL error: the text holds no statement";
+            return nullptr;
+        }
+        while (tail && *tail && (*tail == ' ' || *tail == '\n' || *tail == '\t' || *tail == '\r' || *tail == ';')) ++tail;
+        if (tail && *tail) {
+            sqlite3_finalize(st);
+            *error = "SQL error: one statement expected";
+            return nullptr;
+        }
+        if (statements.size() >= StatementCacheLimit) {
+            for (sqlite3_stmt* old : std::as_const(statements)) sqlite3_finalize(old);
+            statements.clear();
+        }
+        statements.insert(sql, st);
+        return st;
+    }
+
+    bool bindNamed(sqlite3_stmt* st, const Params& params, QString* error)
+    {
+        const int n = sqlite3_bind_parameter_count(st);
+        if (n == 0) return true;
+        QHash<QString, Value> lower;
+        for (auto it = params.constBegin(); it != params.constEnd(); ++it) lower.insert(it.key().toLower(), it.value());
+        for (int i = 1; i <= n; ++i) {
+            const char* name = sqlite3_bind_parameter_name(st, i);
+            const QString key = name ? QString::fromUtf8(name + 1).toLower() : QString();
+            auto it = lower.constFind(key);
+            if (it == lower.constEnd()) {
+                *error = QString("SQL error: no value for parameter %1").arg(name ? QString::fromUtf8(name) : QString::number(i));
+                return false;
+            }
+            if (bindValue(st, i, *it) != SQLITE_OK) { *error = errorText(db); return false; }
+        }
+        return true;
+    }
+
+    bool bindPositional(sqlite3_stmt* st, const QList<Value>& params, QString* error)
+    {
+        const int n = sqlite3_bind_parameter_count(st);
+        if (n != params.size()) {
+            *error = QString("SQL error: %1 parameters expected, %2 given").arg(n).arg(params.size());
+            return false;
+        }
+        for (int i = 1; i <= n; ++i)
+            if (bindValue(st, i, params[i - 1]) != SQLITE_OK) { *error = errorText(db); return false; }
+        return true;
+    }
+
+    // Steps the statement to its end; rows go into the packet when wanted.
+    bool run(sqlite3_stmt* st, Result& r, bool collect, const std::vector<std::optional<FieldType>>* hints)
+    {
+        const int cols = sqlite3_column_count(st);
+        std::vector<std::vector<Value>> raw;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            if (!collect) continue;
+            std::vector<Value> row;
+            row.reserve(std::size_t(cols));
+            for (int i = 0; i < cols; ++i) row.push_back(rawValue(st, i));
+            raw.push_back(std::move(row));
+        }
+        if (rc != SQLITE_DONE) {
+            r = Result::failure(errorText(db));
+            sqlite3_reset(st);
+            return false;
+        }
+        if (collect && cols > 0) fillPacket(st, cols, std::move(raw), r.packet, hints);
+        sqlite3_reset(st);
+        return true;
+    }
+
+    void fillPacket(sqlite3_stmt* st, int cols, std::vector<std::vector<Value>> raw, PacketContent& p,
+                    const std::vector<std::optional<FieldType>>* hints)
+    {
+        p.fields.clear();
+        QSet<QString> names;
+        for (int i = 0; i < cols; ++i) {
+            FieldDef f;
+            const char* decl = sqlite3_column_decltype(st, i);
+            if (decl) {
+                f = fieldFor(describeDeclaredType(QString::fromUtf8(decl)));
+            } else if (hints && std::size_t(i) < hints->size() && (*hints)[std::size_t(i)]) {
+                f.type = *(*hints)[std::size_t(i)];
+            } else {
+                // an expression: typed from its values
+                bool anyInt = false, anyFloat = false, anyText = false, anyBlob = false;
+                int width = 1;
+                for (const auto& row : raw) {
+                    switch (row[std::size_t(i)].kind()) {
+                    case Value::Kind::Integer: anyInt = true; break;
+                    case Value::Kind::Float: anyFloat = true; break;
+                    case Value::Kind::Bytes: anyBlob = true; break;
+                    case Value::Kind::String:
+                        anyText = true;
+                        width = std::max(width, int(row[std::size_t(i)].toString().size()));
+                        break;
+                    default: break;
+                    }
+                }
+                if (anyBlob) f.type = FieldType::Blob;
+                else if (anyText) { f.type = FieldType::String; f.size = width; }
+                else if (anyFloat) f.type = FieldType::Float;
+                else if (anyInt) f.type = FieldType::Integer;
+                else { f.type = FieldType::String; f.size = 1; }
+            }
+            QString name = QString::fromUtf8(sqlite3_column_name(st, i));
+            if (!plainName(name)) name = QString("COLUMN%1").arg(i + 1);
+            QString unique = name;
+            for (int k = 1; names.contains(unique.toLower()); ++k) unique = QString("%1_%2").arg(name).arg(k);
+            names.insert(unique.toLower());
+            f.name = unique;
+            p.fields.push_back(f);
+        }
+        for (auto& row : raw)
+            for (int i = 0; i < cols; ++i) row[std::size_t(i)] = typed(row[std::size_t(i)], p.fields[i].type);
+        p.rows = std::move(raw);
+    }
+
+    bool execRaw(const char* sql, QString* error)
+    {
+        char* msg = nullptr;
+        if (sqlite3_exec(db, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
+            if (error) *error = QString("SQL error: %1").arg(QString::fromUtf8(msg ? msg : sqlite3_errmsg(db)));
+            sqlite3_free(msg);
+            return false;
+        }
+        return true;
+    }
+};
+
+Database::Database() : d(std::make_unique<Impl>()) {}
+Database::~Database() = default;
+
+std::unique_ptr<Database> Database::open(const QString& path, QString* error)
+{
+    std::unique_ptr<Database> db(new Database());
+    const QByteArray p = path.toUtf8();
+    const int rc = sqlite3_open_v2(p.constData(), &db->d->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    auto failed = [&](const QString& what) {
+        if (error) *error = what;
+        return nullptr;
+    };
+    if (rc != SQLITE_OK)
+        return failed(QString("Cannot open the database %1: %2").arg(path, db->d->db ? QString::fromUtf8(sqlite3_errmsg(db->d->db)) : QString("out of memory")));
+    sqlite3_extended_result_codes(db->d->db, 1);
+    sqlite3_busy_timeout(db->d->db, 10000);
+    QString e;
+    if (!db->d->execRaw("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;", &e))
+        return failed(QString("Cannot open the database %1: %2").arg(path, e));
+    if (registerDialect(db->d->db) != SQLITE_OK)
+        return failed(QString("Cannot register the SQL functions: %1").arg(QString::fromUtf8(sqlite3_errmsg(db->d->db))));
+    sqlite3_prepare_v3(db->d->db, "PRAGMA schema_version", -1, SQLITE_PREPARE_PERSISTENT, &db->d->versionStmt, nullptr);
+    db->d->refreshCatalog();
+    return db;
+}
+
+Result Database::query(const QString& text, const Params& params)
+{
+    d->refreshCatalog();
+    QString error;
+    auto t = translateCached(text, d->catalog, &error);
+    if (!t) return Result::failure(error);
+    if (t->statements.size() != 1 || t->statements[0].kind != Translation::Kind::Query)
+        return Result::failure("SQL error: a query must be one SELECT statement");
+    sqlite3_stmt* st = d->prepare(t->statements[0].sql, &error);
+    if (!st || !d->bindNamed(st, params, &error)) return Result::failure(error);
+    Result r;
+    d->run(st, r, true, &t->columnHints);
+    return r;
+}
+
+Result Database::exec(const QString& text, const Params& params)
+{
+    d->refreshCatalog();
+    QString error;
+    auto t = translateCached(text, d->catalog, &error);
+    if (!t) return Result::failure(error);
+    Transaction tx = transaction();
+    if (!tx.ok()) return Result::failure(tx.error());
+    Result r;
+    auto runAll = [&](const Translation& tr, bool lastPart) {
+        for (std::size_t i = 0; i < tr.statements.size(); ++i) {
+            const Translation::Statement& s = tr.statements[i];
+            sqlite3_stmt* st = d->prepare(s.sql, &error);
+            if (!st || !d->bindNamed(st, params, &error)) { r = Result::failure(error); return false; }
+            const bool collect = lastPart && i + 1 == tr.statements.size() && s.kind == Translation::Kind::Query;
+            Result step;
+            if (!d->run(st, step, collect, &tr.columnHints)) { r = step; return false; }
+            if (s.kind != Translation::Kind::Query) r.rowsAffected += sqlite3_changes64(d->db);
+            if (collect) r.packet = std::move(step.packet);
+            if (s.kind == Translation::Kind::Schema) d->refreshCatalog();
+        }
+        return true;
+    };
+    if (!t->changesSchema()) {
+        if (!runAll(*t, true)) return r;
+    } else {
+        // Statements after a schema change may name the new columns: each statement is
+        // translated against the schema as it stands when its turn comes.
+        QStringList sources;
+        for (const auto& s : t->statements)
+            if (sources.isEmpty() || s.source != sources.back()) sources << s.source;
+        for (qsizetype i = 0; i < sources.size(); ++i) {
+            auto part = translateCached(sources[i], d->catalog, &error);
+            if (!part) return Result::failure(error);
+            if (!runAll(*part, i + 1 == sources.size())) return r;
+        }
+    }
+    r.lastInsertId = sqlite3_last_insert_rowid(d->db);
+    if (!tx.commit()) return Result::failure(tx.error());
+    d->refreshCatalog();
+    return r;
+}
+
+Result Database::queryNative(const QString& sql, const QList<Value>& params)
+{
+    QString error;
+    sqlite3_stmt* st = d->prepare(sql, &error);
+    if (!st || !d->bindPositional(st, params, &error)) return Result::failure(error);
+    Result r;
+    d->run(st, r, true, nullptr);
+    return r;
+}
+
+Result Database::execNative(const QString& sql, const QList<Value>& params)
+{
+    QString error;
+    sqlite3_stmt* st = d->prepare(sql, &error);
+    if (!st || !d->bindPositional(st, params, &error)) return Result::failure(error);
+    Result r;
+    if (!d->run(st, r, sqlite3_column_count(st) > 0, nullptr)) return r;
+    r.rowsAffected = sqlite3_changes64(d->db);
+    r.lastInsertId = sqlite3_last_insert_rowid(d->db);
+    return r;
+}
+
+Database::Transaction::Transaction(Database* db) : m_db(db)
+{
+    Impl& d = *db->d;
+    if (sqlite3_get_autocommit(d.db)) {
+        m_ok = d.execRaw("BEGIN IMMEDIATE", &m_error);
+    } else {
+        m_savepoint = QString("qm_sp%1").arg(++d.savepoints);
+        m_ok = d.execRaw(("SAVEPOINT " + m_savepoint).toUtf8().constData(), &m_error);
+    }
+    m_done = !m_ok;
+}
+
+Database::Transaction::Transaction(Transaction&& o) noexcept
+    : m_db(o.m_db), m_savepoint(std::move(o.m_savepoint)), m_error(std::move(o.m_error)), m_ok(o.m_ok), m_done(o.m_done)
+{
+    o.m_done = true;
+}
+
+Database::Transaction::~Transaction()
+{
+    if (!m_done) rollback();
+}
+
+bool Database::Transaction::commit()
+{
+    if (m_done) return false;
+    Impl& d = *m_db->d;
+    bool ok;
+    if (m_savepoint.isEmpty()) {
+        ok = d.execRaw("COMMIT", &m_error);
+        if (!ok) d.execRaw("ROLLBACK", nullptr);
+    } else {
+        ok = d.execRaw(("RELEASE " + m_savepoint).toUtf8().constData(), &m_error);
+        if (!ok) d.execRaw(("ROLLBACK TO " + m_savepoint + "; RELEASE " + m_savepoint).toUtf8().constData(), nullptr);
+        --d.savepoints;
+    }
+    m_done = true;
+    return ok;
+}
+
+void Database::Transaction::rollback()
+{
+    if (m_done) return;
+    Impl& d = *m_db->d;
+    if (m_savepoint.isEmpty()) {
+        if (!sqlite3_get_autocommit(d.db)) d.execRaw("ROLLBACK", nullptr);
+    } else {
+        d.execRaw(("ROLLBACK TO " + m_savepoint + "; RELEASE " + m_savepoint).toUtf8().constData(), nullptr);
+        --d.savepoints;
+    }
+    m_done = true;
+    d.refreshCatalog();
+}
+
+Database::Transaction Database::transaction() { return Transaction(this); }
+
+bool Database::inTransaction() const { return !sqlite3_get_autocommit(d->db); }
+
+QString Database::translate(const QString& text, QString* error)
+{
+    d->refreshCatalog();
+    auto t = translateCached(text, d->catalog, error);
+    if (!t) return QString();
+    QStringList parts;
+    for (const auto& s : t->statements) parts << s.sql;
+    return parts.join(";\n");
+}
+
+QString Database::columnType(const QString& table, const QString& column)
+{
+    d->refreshCatalog();
+    const TableInfo* t = d->catalog.table(table);
+    const ColumnInfo* c = t ? t->column(column) : nullptr;
+    return c ? sqlServerTypeName(*c) : QString();
+}
+
+bool Database::hasTable(const QString& table)
+{
+    d->refreshCatalog();
+    return d->catalog.table(table) != nullptr;
+}
+
+sqlite3* Database::handle() { return d->db; }
+
+} // namespace qm::sql

@@ -1,0 +1,110 @@
+#pragma once
+// The embedded SQLite database of one account set, spoken to in the SQL Server dialect the
+// programs write their texts in.
+//
+// Money: columns declared money/smallmoney/decimal/numeric are stored as REAL (their declared
+// type carries the word REAL so SQLite keeps them REAL even for whole amounts, which keeps
+// money/int a money division and not an integer one). Every value written to such a column is
+// rounded half away from zero to four decimals, so what is stored is the double nearest to an
+// exact ten-thousandth; packets turn it back into an exact Currency. sum() is replaced by an
+// exact one: addends that are whole ten-thousandths are summed as 64-bit integers, so
+// select sum(je) gives the exact ten-thousandth over any number of rows.
+//
+// Bit columns store 0 or 1: any non-zero value written is stored as 1, as SQL Server does.
+// Text columns compare without regard to letter case and ignore trailing blanks (collation
+// QM_CI). Dates are stored as text "yyyy-mm-dd hh:mm:ss" ("yyyy-mm-dd" when midnight).
+// A division by zero is refused with SQL Server's message instead of giving NULL, and so is an
+// ambiguous column name; a text added to a number that is not a number is refused as SQL Server
+// refuses it. The collation follows a column into comparisons; the result of a function on a
+// text (left(name,2)='ab') compares exactly, except that left(col,n) against a literal is turned
+// into a range on col itself. ident_current() of a table that never had a row gives 0, so that
+// "value + 1" is the id its first row gets.
+#include "platform/dataset/PacketCodec.h"
+#include "platform/dataset/Value.h"
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <memory>
+
+struct sqlite3;
+
+namespace qm::sql {
+
+struct Result {                       // never throws across this API
+    bool ok = true;
+    QString error;                    // names the problem when !ok
+    qm::PacketContent packet;         // for queries: typed fields and rows
+    qint64 rowsAffected = 0;
+    qint64 lastInsertId = 0;          // rowid of the last row inserted, 0 when none
+
+    static Result failure(const QString& text) { Result r; r.ok = false; r.error = text; return r; }
+};
+
+// Values for ":name" parameters of a translated text, by name without the colon
+// (case-insensitive).
+using Params = QHash<QString, qm::Value>;
+
+class Database {
+public:
+    // Opens (creating when missing) the file; ":memory:" gives a private in-memory database.
+    // WAL journal, synchronous FULL, foreign keys on, busy timeout, the QM_CI collation and the
+    // dialect's functions registered. nullptr and *error set when it cannot.
+    static std::unique_ptr<Database> open(const QString& path, QString* error);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // A SELECT text in SQL Server syntax -> packet.
+    Result query(const QString& sqlServerText, const Params& params = {});
+    // One or more statements (separated by ";") in SQL Server syntax; all or nothing.
+    // rowsAffected sums the statements' changes. A text that ends in a SELECT returns its packet.
+    Result exec(const QString& sqlServerText, const Params& params = {});
+
+    // For the server's own handlers: native SQLite SQL, bound parameters (?1.. or :name in order),
+    // no translation. queryNative gives a packet typed like query().
+    Result queryNative(const QString& sqliteSql, const QList<qm::Value>& params = {});
+    Result execNative(const QString& sqliteSql, const QList<qm::Value>& params = {});
+
+    // RAII transaction: BEGIN IMMEDIATE, or a SAVEPOINT when one is already open. Rolls back on
+    // destruction unless committed. Movable, not copyable.
+    class Transaction {
+    public:
+        Transaction(Transaction&& other) noexcept;
+        Transaction& operator=(Transaction&&) = delete;
+        Transaction(const Transaction&) = delete;
+        ~Transaction();
+        bool ok() const { return m_ok; }            // false when the begin failed (see error())
+        const QString& error() const { return m_error; }
+        bool commit();                             // false (and rolled back) when the commit fails
+        void rollback();
+    private:
+        friend class Database;
+        explicit Transaction(Database* db);
+        Database* m_db;
+        QString m_savepoint;                       // empty for the outermost transaction
+        QString m_error;
+        bool m_ok = false;
+        bool m_done = false;
+    };
+    Transaction transaction();
+    bool inTransaction() const;
+
+    // The SQL Server text as it runs on SQLite (for logs and tests); error set when it cannot.
+    QString translate(const QString& sqlServerText, QString* error);
+    // Declared type of a column as SQL Server would name it ("money", "varchar(20)", "bit", ...),
+    // empty when the table or column does not exist. Case-insensitive names.
+    QString columnType(const QString& table, const QString& column);
+    bool hasTable(const QString& table);
+
+    sqlite3* handle();
+
+private:
+    Database();
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// The SQL literal of a text: 'text' with single quotes doubled.
+QString quote(const QString& text);
+
+} // namespace qm::sql

@@ -1,0 +1,668 @@
+#include "platform/sql/SqlFunctions.h"
+
+#include "platform/types/Currency.h"
+#include <QTimeZone>
+#include <QUuid>
+#include <cmath>
+#include <cstring>
+#include <sqlite3.h>
+
+namespace qm::sql {
+
+int compareText(const char* a, int na, const char* b, int nb)
+{
+    while (na > 0 && a[na - 1] == ' ') --na;
+    while (nb > 0 && b[nb - 1] == ' ') --nb;
+    const int n = std::min(na, nb);
+    bool ascii = true;
+    for (int i = 0; i < n; ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if ((x | y) & 0x80) { ascii = false; break; }
+        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
+        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    if (ascii) {
+        for (int i = n; i < na; ++i) if (static_cast<unsigned char>(a[i]) & 0x80) { ascii = false; break; }
+        for (int i = n; ascii && i < nb; ++i) if (static_cast<unsigned char>(b[i]) & 0x80) { ascii = false; break; }
+        if (ascii) return na == nb ? 0 : (na < nb ? -1 : 1);
+    }
+    // Non-ASCII text takes Qt's case folding; for pure ASCII both orders agree.
+    const int r = QString::compare(QString::fromUtf8(a, na), QString::fromUtf8(b, nb), Qt::CaseInsensitive);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+std::optional<QDateTime> parseDateText(const QString& text)
+{
+    const QString s = text.trimmed();
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, ms = 0;
+    qsizetype i = 0;
+    auto num = [&](int maxDigits, int& out) {
+        int k = 0;
+        out = 0;
+        while (i < s.size() && k < maxDigits && s[i].isDigit()) { out = out * 10 + s[i].digitValue(); ++i; ++k; }
+        return k;
+    };
+    if (s.size() == 8 && num(8, y) == 8) {   // yyyymmdd
+        d = y % 100; mo = y / 100 % 100; y /= 10000;
+    } else {
+        i = 0;
+        if (num(4, y) != 4 || i >= s.size() || (s[i] != '-' && s[i] != '/' && s[i] != '.')) return std::nullopt;
+        const QChar sep = s[i++];
+        if (num(2, mo) == 0 || i >= s.size() || s[i] != sep) return std::nullopt;
+        ++i;
+        if (num(2, d) == 0) return std::nullopt;
+        if (i < s.size()) {
+            if (s[i] != ' ' && s[i] != 'T') return std::nullopt;
+            while (i < s.size() && (s[i] == ' ' || s[i] == 'T')) ++i;
+            if (num(2, h) == 0 || i >= s.size() || s[i] != ':') return std::nullopt;
+            ++i;
+            if (num(2, mi) == 0) return std::nullopt;
+            if (i < s.size() && s[i] == ':') {
+                ++i;
+                if (num(2, sec) == 0) return std::nullopt;
+                if (i < s.size() && s[i] == '.') {
+                    ++i;
+                    int frac = 0;
+                    const int k = num(3, frac);
+                    ms = k == 1 ? frac * 100 : k == 2 ? frac * 10 : frac;
+                    while (i < s.size() && s[i].isDigit()) ++i;
+                }
+            }
+            if (i != s.size()) return std::nullopt;
+        }
+    }
+    const QDate date(y, mo, d);
+    const QTime time(h, mi, sec, ms);
+    if (!date.isValid() || !time.isValid()) return std::nullopt;
+    return QDateTime(date, time, Qt::UTC);
+}
+
+QString formatDateText(const QDateTime& dt)
+{
+    if (dt.time() == QTime(0, 0)) return dt.toString(QStringLiteral("yyyy-MM-dd"));
+    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+namespace {
+
+QString textArg(sqlite3_value* v)
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return p ? QString::fromUtf8(p, sqlite3_value_bytes(v)) : QString();
+}
+
+void resultText(sqlite3_context* c, const QString& s)
+{
+    const QByteArray b = s.toUtf8();
+    sqlite3_result_text(c, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+}
+
+void fail(sqlite3_context* c, const QString& message)
+{
+    const QByteArray b = message.toUtf8();
+    sqlite3_result_error(c, b.constData(), int(b.size()));
+}
+
+bool isNull(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
+bool isNumber(sqlite3_value* v)
+{
+    const int t = sqlite3_value_type(v);
+    return t == SQLITE_INTEGER || t == SQLITE_FLOAT;
+}
+
+// A text as SQL Server converts it to a number ('' is 0); nullopt when it is not one.
+std::optional<double> textNumber(const QString& s, bool* integral = nullptr)
+{
+    const QString t = s.trimmed();
+    if (t.isEmpty()) { if (integral) *integral = true; return 0.0; }
+    bool ok = false;
+    const qlonglong i = t.toLongLong(&ok);
+    if (ok) { if (integral) *integral = true; return double(i); }
+    const double d = t.toDouble(&ok);
+    if (!ok) return std::nullopt;
+    if (integral) *integral = false;
+    return d;
+}
+
+// UTF-8 helpers: characters, not bytes.
+int utf8Chars(const unsigned char* p, int n)
+{
+    int c = 0;
+    for (int i = 0; i < n; ++i) if ((p[i] & 0xC0) != 0x80) ++c;
+    return c;
+}
+int utf8Offset(const unsigned char* p, int n, int chars)   // byte offset of character number chars
+{
+    int c = 0;
+    for (int i = 0; i < n; ++i) {
+        if ((p[i] & 0xC0) != 0x80) {
+            if (c == chars) return i;
+            ++c;
+        }
+    }
+    return n;
+}
+
+void fnLeft(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (isNull(a[0]) || isNull(a[1])) return sqlite3_result_null(c);
+    const sqlite3_int64 k = sqlite3_value_int64(a[1]);
+    if (k < 0) return fail(c, "Invalid length parameter passed to the left function.");
+    const auto* p = sqlite3_value_text(a[0]);
+    const int n = sqlite3_value_bytes(a[0]);
+    const int e = utf8Offset(p, n, int(std::min<sqlite3_int64>(k, n)));
+    sqlite3_result_text(c, reinterpret_cast<const char*>(p), e, SQLITE_TRANSIENT);
+}
+
+void fnRight(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (isNull(a[0]) || isNull(a[1])) return sqlite3_result_null(c);
+    const sqlite3_int64 k = sqlite3_value_int64(a[1]);
+    if (k < 0) return fail(c, "Invalid length parameter passed to the right function.");
+    const auto* p = sqlite3_value_text(a[0]);
+    const int n = sqlite3_value_bytes(a[0]);
+    const int total = utf8Chars(p, n);
+    const int skip = k >= total ? 0 : total - int(k);
+    const int b = utf8Offset(p, n, skip);
+    sqlite3_result_text(c, reinterpret_cast<const char*>(p) + b, n - b, SQLITE_TRANSIENT);
+}
+
+void fnLen(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (isNull(a[0])) return sqlite3_result_null(c);
+    const auto* p = sqlite3_value_text(a[0]);
+    int n = sqlite3_value_bytes(a[0]);
+    while (n > 0 && p[n - 1] == ' ') --n;   // len() does not count trailing blanks
+    sqlite3_result_int(c, utf8Chars(p, n));
+}
+
+void fnCharindex(sqlite3_context* c, int argc, sqlite3_value** a)
+{
+    if (isNull(a[0]) || isNull(a[1]) || (argc > 2 && isNull(a[2]))) return sqlite3_result_null(c);
+    const QString find = textArg(a[0]), in = textArg(a[1]);
+    qsizetype from = argc > 2 ? qsizetype(std::max<sqlite3_int64>(1, sqlite3_value_int64(a[2]))) - 1 : 0;
+    if (find.isEmpty()) return sqlite3_result_int(c, 0);
+    const qsizetype at = in.indexOf(find, from, Qt::CaseInsensitive);
+    sqlite3_result_int64(c, at < 0 ? 0 : at + 1);
+}
+
+void fnSpace(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (isNull(a[0])) return sqlite3_result_null(c);
+    const sqlite3_int64 n = sqlite3_value_int64(a[0]);
+    if (n < 0) return sqlite3_result_null(c);
+    resultText(c, QString(qsizetype(std::min<sqlite3_int64>(n, 8000)), ' '));
+}
+
+void fnReplicate(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (isNull(a[0]) || isNull(a[1])) return sqlite3_result_null(c);
+    const sqlite3_int64 n = sqlite3_value_int64(a[1]);
+    if (n < 0) return sqlite3_result_null(c);
+    resultText(c, textArg(a[0]).repeated(qsizetype(std::min<sqlite3_int64>(n, 8000))));
+}
+
+void fnStr(sqlite3_context* c, int argc, sqlite3_value** a)
+{
+    if (isNull(a[0])) return sqlite3_result_null(c);
+    const double d = sqlite3_value_double(a[0]);
+    const int len = argc > 1 ? sqlite3_value_int(a[1]) : 10;
+    const int dec = argc > 2 ? std::clamp(sqlite3_value_int(a[2]), 0, 16) : 0;
+    QString s = QString::number(d, 'f', dec);
+    if (s.size() > len) s = QString(len, '*');
+    resultText(c, s.rightJustified(len, ' '));
+}
+
+void fnNewid(sqlite3_context* c, int, sqlite3_value**)
+{
+    resultText(c, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+}
+
+std::optional<QDateTime> dateArg(sqlite3_value* v)
+{
+    if (isNumber(v)) {   // a number is days since 1900-01-01, as SQL Server reads it
+        const double days = sqlite3_value_double(v);
+        const QDateTime base(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC);
+        return base.addMSecs(qint64(std::llround(days * 86400000.0)));
+    }
+    return parseDateText(textArg(v));
+}
+
+constexpr const char* BadDate = "Conversion failed when converting date and/or time from character string.";
+
+qint64 weekIndex(const QDate& d)   // weeks start on Sunday
+{
+    const qint64 j = d.toJulianDay() + 1;   // Julian day 0 is a Monday; +1 puts Sunday at 0
+    return j >= 0 ? j / 7 : (j - 6) / 7;
+}
+
+void fnDatediff(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (isNull(a[1]) || isNull(a[2])) return sqlite3_result_null(c);
+    const QString unit = textArg(a[0]);
+    const auto x = dateArg(a[1]), y = dateArg(a[2]);
+    if (!x || !y) return fail(c, BadDate);
+    const QDate d1 = x->date(), d2 = y->date();
+    const QTime t1 = x->time(), t2 = y->time();
+    const qint64 days = d1.daysTo(d2);
+    qint64 r = 0;
+    if (unit == "year") r = d2.year() - d1.year();
+    else if (unit == "quarter") r = (d2.year() * 4 + (d2.month() - 1) / 3) - (d1.year() * 4 + (d1.month() - 1) / 3);
+    else if (unit == "month") r = (d2.year() * 12 + d2.month()) - (d1.year() * 12 + d1.month());
+    else if (unit == "day" || unit == "dayofyear" || unit == "weekday") r = days;
+    else if (unit == "week") r = weekIndex(d2) - weekIndex(d1);
+    else if (unit == "hour") r = days * 24 + t2.hour() - t1.hour();
+    else if (unit == "minute") r = (days * 24 + t2.hour() - t1.hour()) * 60 + t2.minute() - t1.minute();
+    else if (unit == "second")
+        r = ((days * 24 + t2.hour() - t1.hour()) * 60 + t2.minute() - t1.minute()) * 60 + t2.second() - t1.second();
+    else if (unit == "millisecond") r = x->msecsTo(*y);
+    else return fail(c, "unknown date part " + unit);
+    sqlite3_result_int64(c, r);
+}
+
+void fnDateadd(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (isNull(a[1]) || isNull(a[2])) return sqlite3_result_null(c);
+    const QString unit = textArg(a[0]);
+    const qint64 n = sqlite3_value_int64(a[1]);
+    const auto x = dateArg(a[2]);
+    if (!x) return fail(c, BadDate);
+    QDateTime r;
+    if (unit == "year") r = x->addYears(int(n));
+    else if (unit == "quarter") r = x->addMonths(int(n * 3));
+    else if (unit == "month") r = x->addMonths(int(n));
+    else if (unit == "day" || unit == "dayofyear" || unit == "weekday") r = x->addDays(n);
+    else if (unit == "week") r = x->addDays(n * 7);
+    else if (unit == "hour") r = x->addSecs(n * 3600);
+    else if (unit == "minute") r = x->addSecs(n * 60);
+    else if (unit == "second") r = x->addSecs(n);
+    else if (unit == "millisecond") r = x->addMSecs(n);
+    else return fail(c, "unknown date part " + unit);
+    resultText(c, formatDateText(r));
+}
+
+qint64 datePart(const QString& unit, const QDateTime& x, bool* ok)
+{
+    *ok = true;
+    const QDate d = x.date();
+    if (unit == "year") return d.year();
+    if (unit == "quarter") return (d.month() - 1) / 3 + 1;
+    if (unit == "month") return d.month();
+    if (unit == "day") return d.day();
+    if (unit == "dayofyear") return d.dayOfYear();
+    if (unit == "weekday") return d.dayOfWeek() % 7 + 1;   // Sunday = 1
+    if (unit == "week") return weekIndex(d) - weekIndex(QDate(d.year(), 1, 1)) + 1;
+    if (unit == "hour") return x.time().hour();
+    if (unit == "minute") return x.time().minute();
+    if (unit == "second") return x.time().second();
+    if (unit == "millisecond") return x.time().msec();
+    *ok = false;
+    return 0;
+}
+
+void fnDatepart(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (isNull(a[1])) return sqlite3_result_null(c);
+    const auto x = dateArg(a[1]);
+    if (!x) return fail(c, BadDate);
+    bool ok = false;
+    const qint64 r = datePart(textArg(a[0]), *x, &ok);
+    if (!ok) return fail(c, "unknown date part " + textArg(a[0]));
+    sqlite3_result_int64(c, r);
+}
+
+template <int Part>
+void fnYmd(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (isNull(a[0])) return sqlite3_result_null(c);
+    const auto x = dateArg(a[0]);
+    if (!x) return fail(c, BadDate);
+    sqlite3_result_int(c, Part == 0 ? x->date().year() : Part == 1 ? x->date().month() : x->date().day());
+}
+
+double roundAway(double v, int decimals)
+{
+    const double f = std::pow(10.0, decimals);
+    return std::round(v * f) / f;   // half away from zero
+}
+
+bool bitOf(sqlite3_context* c, sqlite3_value* v, int* out)
+{
+    if (isNumber(v)) { *out = sqlite3_value_double(v) != 0 ? 1 : 0; return true; }
+    const QString s = textArg(v).trimmed();
+    if (s.compare("true", Qt::CaseInsensitive) == 0) { *out = 1; return true; }
+    if (s.compare("false", Qt::CaseInsensitive) == 0) { *out = 0; return true; }
+    if (const auto d = textNumber(s)) { *out = *d != 0 ? 1 : 0; return true; }
+    fail(c, QString("Conversion failed when converting the varchar value '%1' to data type bit.").arg(s));
+    return false;
+}
+
+void fnBit(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (isNull(a[0])) return sqlite3_result_null(c);
+    int b = 0;
+    if (bitOf(c, a[0], &b)) sqlite3_result_int(c, b);
+}
+
+void fnBitnot(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (isNull(a[0])) return sqlite3_result_null(c);
+    int b = 0;
+    if (bitOf(c, a[0], &b)) sqlite3_result_int(c, 1 - b);
+}
+
+// Money: four decimals, half away from zero, kept as the double nearest the exact figure.
+bool moneyOf(sqlite3_context* c, sqlite3_value* v, double* out)
+{
+    if (sqlite3_value_type(v) == SQLITE_INTEGER) { *out = double(sqlite3_value_int64(v)); return true; }
+    if (sqlite3_value_type(v) == SQLITE_FLOAT) {
+        *out = double(qm::Currency::fromDouble(sqlite3_value_double(v)).raw()) / 10000.0;
+        return true;
+    }
+    const QString s = textArg(v).trimmed();
+    if (s.isEmpty()) { *out = 0; return true; }
+    if (const auto m = qm::Currency::parse(s)) { *out = double(m->raw()) / 10000.0; return true; }
+    fail(c, QString("Cannot convert a char value to money. The char value '%1' has incorrect syntax.").arg(s));
+    return false;
+}
+
+void fnMoney(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (isNull(a[0])) return sqlite3_result_null(c);
+    double d = 0;
+    if (moneyOf(c, a[0], &d)) sqlite3_result_double(c, d);
+}
+
+void fnNz(sqlite3_context* c, int, sqlite3_value** a)
+{
+    sqlite3_value* v = a[0];
+    if (isNumber(v) && sqlite3_value_double(v) == 0) return fail(c, "Divide by zero error encountered.");
+    if (sqlite3_value_type(v) == SQLITE_TEXT)
+        if (const auto d = textNumber(textArg(v)); d && *d == 0) return fail(c, "Divide by zero error encountered.");
+    sqlite3_result_value(c, v);
+}
+
+// A number from a value for + and -: numbers as they are, numeric texts converted.
+enum class Operand : std::uint8_t { Int, Real, Text, Date, Bad };
+Operand classify(sqlite3_value* v, sqlite3_int64* i, double* d, QDateTime* dt, QString* s)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: *i = sqlite3_value_int64(v); *d = double(*i); return Operand::Int;
+    case SQLITE_FLOAT: *d = sqlite3_value_double(v); return Operand::Real;
+    default: break;
+    }
+    *s = textArg(v);
+    if (const auto t = parseDateText(*s)) { *dt = *t; return Operand::Date; }
+    return Operand::Text;
+}
+
+void arith(sqlite3_context* c, sqlite3_value** a, bool plus)
+{
+    if (isNull(a[0]) || isNull(a[1])) return sqlite3_result_null(c);
+    sqlite3_int64 i1 = 0, i2 = 0;
+    double d1 = 0, d2 = 0;
+    QDateTime t1, t2;
+    QString s1, s2;
+    Operand k1 = classify(a[0], &i1, &d1, &t1, &s1), k2 = classify(a[1], &i2, &d2, &t2, &s2);
+    const bool text1 = k1 == Operand::Text || k1 == Operand::Date, text2 = k2 == Operand::Text || k2 == Operand::Date;
+    if (plus && text1 && text2) return resultText(c, s1 + s2);
+    // a date and a number of days
+    if (k1 == Operand::Date && !text2) {
+        const double days = plus ? d2 : -d2;
+        return resultText(c, formatDateText(t1.addMSecs(qint64(std::llround(days * 86400000.0)))));
+    }
+    if (plus && k2 == Operand::Date && !text1)
+        return resultText(c, formatDateText(t2.addMSecs(qint64(std::llround(d1 * 86400000.0)))));
+    auto toNumber = [&](Operand& k, sqlite3_int64& i, double& d, const QString& s) {
+        if (k != Operand::Text && k != Operand::Date) return true;
+        bool integral = false;
+        const auto n = textNumber(s, &integral);
+        if (!n) return false;
+        d = *n;
+        k = integral ? Operand::Int : Operand::Real;
+        i = sqlite3_int64(*n);
+        return true;
+    };
+    if (!toNumber(k1, i1, d1, s1) || !toNumber(k2, i2, d2, s2)) {
+        const QString bad = text1 && !textNumber(s1) ? s1 : s2;
+        return fail(c, QString("Conversion failed when converting the varchar value '%1' to data type int.").arg(bad));
+    }
+    if (k1 == Operand::Int && k2 == Operand::Int) {
+        sqlite3_int64 r = 0;
+        if (plus ? __builtin_add_overflow(i1, i2, &r) : __builtin_sub_overflow(i1, i2, &r))
+            return fail(c, "Arithmetic overflow error converting expression to data type bigint.");
+        return sqlite3_result_int64(c, r);
+    }
+    sqlite3_result_double(c, plus ? d1 + d2 : d1 - d2);
+}
+
+void fnAdd(sqlite3_context* c, int, sqlite3_value** a) { arith(c, a, true); }
+void fnSub(sqlite3_context* c, int, sqlite3_value** a) { arith(c, a, false); }
+
+QString numberText(sqlite3_value* v)
+{
+    if (sqlite3_value_type(v) == SQLITE_FLOAT) return QString::number(sqlite3_value_double(v), 'g', 15);
+    return textArg(v);
+}
+
+void fnConvert(sqlite3_context* c, int argc, sqlite3_value** a)
+{
+    const QString type = textArg(a[0]);
+    sqlite3_value* v = a[1];
+    if (isNull(v)) return sqlite3_result_null(c);
+    const int style = argc > 2 && !isNull(a[2]) ? sqlite3_value_int(a[2]) : 0;
+    const QString base = type.section('(', 0, 0).trimmed();
+    int n = -1, scale = -1;
+    if (type.contains('(')) {
+        const QString args = type.section('(', 1).section(')', 0, 0);
+        bool ok = false;
+        n = args.section(',', 0, 0).toInt(&ok);
+        if (!ok) n = -1;
+        scale = args.contains(',') ? args.section(',', 1, 1).toInt() : -1;
+    }
+    if (base.contains("char") || base == "text" || base == "ntext") {
+        QString s;
+        if (sqlite3_value_type(v) == SQLITE_TEXT && style != 0) {
+            if (const auto dt = parseDateText(textArg(v))) {
+                switch (style) {
+                case 120: case 20: s = dt->toString("yyyy-MM-dd HH:mm:ss"); break;
+                case 121: case 21: s = dt->toString("yyyy-MM-dd HH:mm:ss.zzz"); break;
+                case 23: s = dt->toString("yyyy-MM-dd"); break;
+                case 111: s = dt->toString("yyyy/MM/dd"); break;
+                case 112: s = dt->toString("yyyyMMdd"); break;
+                case 102: s = dt->toString("yyyy.MM.dd"); break;
+                case 108: case 8: s = dt->toString("HH:mm:ss"); break;
+                case 101: s = dt->toString("MM/dd/yyyy"); break;
+                case 103: s = dt->toString("dd/MM/yyyy"); break;
+                default: s = formatDateText(*dt);
+                }
+            } else {
+                s = textArg(v);
+            }
+        } else {
+            s = numberText(v);
+        }
+        const int limit = n > 0 ? n : 30;
+        if (s.size() > limit) s.truncate(limit);
+        if (base == "char" || base == "nchar") s = s.leftJustified(n > 0 ? n : 1, ' ');
+        return resultText(c, s);
+    }
+    if (base == "int" || base == "integer" || base == "bigint" || base == "smallint" || base == "tinyint") {
+        if (sqlite3_value_type(v) == SQLITE_INTEGER) return sqlite3_result_int64(c, sqlite3_value_int64(v));
+        if (sqlite3_value_type(v) == SQLITE_FLOAT) return sqlite3_result_int64(c, sqlite3_int64(std::trunc(sqlite3_value_double(v))));
+        bool integral = false;
+        const auto d = textNumber(textArg(v), &integral);
+        if (!d || !integral)
+            return fail(c, QString("Conversion failed when converting the varchar value '%1' to data type int.").arg(textArg(v)));
+        return sqlite3_result_int64(c, sqlite3_int64(*d));
+    }
+    if (base == "money" || base == "smallmoney") {
+        double d = 0;
+        if (moneyOf(c, v, &d)) sqlite3_result_double(c, d);
+        return;
+    }
+    if (base == "decimal" || base == "numeric") {
+        double d = 0;
+        if (isNumber(v)) d = sqlite3_value_double(v);
+        else if (const auto t = textNumber(textArg(v))) d = *t;
+        else return fail(c, "Error converting data type varchar to numeric.");
+        const int s = scale < 0 ? 0 : scale;
+        if (s <= 4) {
+            const qm::Currency m = qm::Currency::fromDouble(d).rounded(s);
+            if (s == 0) return sqlite3_result_int64(c, m.raw() / 10000);
+            return sqlite3_result_double(c, double(m.raw()) / 10000.0);
+        }
+        return sqlite3_result_double(c, roundAway(d, s));
+    }
+    if (base == "float" || base == "real") {
+        if (isNumber(v)) return sqlite3_result_double(c, sqlite3_value_double(v));
+        if (const auto t = textNumber(textArg(v))) return sqlite3_result_double(c, *t);
+        return fail(c, "Error converting data type varchar to float.");
+    }
+    if (base == "bit") {
+        int b = 0;
+        if (bitOf(c, v, &b)) sqlite3_result_int(c, b);
+        return;
+    }
+    if (base.contains("date") || base == "time") {
+        const auto dt = dateArg(v);
+        if (!dt) return fail(c, BadDate);
+        if (base == "date") return resultText(c, dt->toString("yyyy-MM-dd"));
+        return resultText(c, formatDateText(*dt));
+    }
+    fail(c, "convert to '" + type + "' is not supported");
+}
+
+void fnCeiling(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (isNull(a[0])) return sqlite3_result_null(c);
+    if (sqlite3_value_type(a[0]) == SQLITE_INTEGER) return sqlite3_result_int64(c, sqlite3_value_int64(a[0]));
+    sqlite3_result_double(c, std::ceil(sqlite3_value_double(a[0])));
+}
+void fnFloor(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (isNull(a[0])) return sqlite3_result_null(c);
+    if (sqlite3_value_type(a[0]) == SQLITE_INTEGER) return sqlite3_result_int64(c, sqlite3_value_int64(a[0]));
+    sqlite3_result_double(c, std::floor(sqlite3_value_double(a[0])));
+}
+
+// sum(): whole ten-thousandths add up exactly as integers; anything finer falls back to a
+// compensated float sum. All integers give an integer, as SQL Server's sum of int does.
+struct SumState {
+    sqlite3_int64 count;
+    sqlite3_int64 ints;
+    sqlite3_int64 raw;            // ten-thousandths
+    double floatSum, comp;
+    // SQLite hands out zeroed memory for the state, so every flag starts as false
+    bool notAllInt, inexact, intOverflow;
+};
+
+void addFloat(SumState* s, double d)
+{
+    const double t = s->floatSum + d;
+    if (std::fabs(s->floatSum) >= std::fabs(d)) s->comp += (s->floatSum - t) + d;
+    else s->comp += (d - t) + s->floatSum;
+    s->floatSum = t;
+}
+
+void sumStep(sqlite3_context* c, int, sqlite3_value** a)
+{
+    auto* s = static_cast<SumState*>(sqlite3_aggregate_context(c, sizeof(SumState)));
+    if (!s) return sqlite3_result_error_nomem(c);
+    sqlite3_value* v = a[0];
+    const int type = sqlite3_value_type(v);
+    if (type == SQLITE_NULL) return;
+    ++s->count;
+    double d = 0;
+    if (type == SQLITE_INTEGER) {
+        const sqlite3_int64 i = sqlite3_value_int64(v);
+        d = double(i);
+        if (__builtin_add_overflow(s->ints, i, &s->ints)) s->intOverflow = true;
+        sqlite3_int64 r = 0;
+        if (!s->inexact && (__builtin_mul_overflow(i, sqlite3_int64(10000), &r) || __builtin_add_overflow(s->raw, r, &s->raw)))
+            s->inexact = true;
+    } else {
+        d = type == SQLITE_FLOAT ? sqlite3_value_double(v) : textNumber(textArg(v)).value_or(0.0);
+        s->notAllInt = true;
+        if (!s->inexact) {
+            const double scaled = d * 10000.0;
+            const double near = std::round(scaled);
+            if (std::fabs(scaled) < 9.0e15 && std::fabs(scaled - near) <= std::fabs(scaled) * 1e-15 + 1e-9) {
+                if (__builtin_add_overflow(s->raw, sqlite3_int64(near), &s->raw)) s->inexact = true;
+            } else {
+                s->inexact = true;
+            }
+        }
+    }
+    addFloat(s, d);
+}
+
+void sumFinal(sqlite3_context* c)
+{
+    auto* s = static_cast<SumState*>(sqlite3_aggregate_context(c, 0));
+    if (!s || s->count == 0) return sqlite3_result_null(c);
+    if (!s->notAllInt) {
+        if (s->intOverflow) return fail(c, "Arithmetic overflow error converting expression to data type bigint.");
+        return sqlite3_result_int64(c, s->ints);
+    }
+    if (!s->inexact) return sqlite3_result_double(c, double(s->raw) / 10000.0);
+    sqlite3_result_double(c, s->floatSum + s->comp);
+}
+
+void avgFinal(sqlite3_context* c)
+{
+    auto* s = static_cast<SumState*>(sqlite3_aggregate_context(c, 0));
+    if (!s || s->count == 0) return sqlite3_result_null(c);
+    if (!s->notAllInt && !s->intOverflow) return sqlite3_result_int64(c, s->ints / s->count);   // int average is an int
+    if (!s->inexact) {
+        const qm::Currency total = qm::Currency::fromRaw(s->raw);
+        return sqlite3_result_double(c, double((total / double(s->count)).raw()) / 10000.0);
+    }
+    sqlite3_result_double(c, (s->floatSum + s->comp) / double(s->count));
+}
+
+int collate(void*, int na, const void* a, int nb, const void* b)
+{
+    return compareText(static_cast<const char*>(a), na, static_cast<const char*>(b), nb);
+}
+
+} // namespace
+
+int registerDialect(sqlite3* db)
+{
+    int rc = sqlite3_create_collation(db, "QM_CI", SQLITE_UTF8, nullptr, collate);
+    struct Fn {
+        const char* name;
+        int args;
+        void (*f)(sqlite3_context*, int, sqlite3_value**);
+        bool deterministic;
+    };
+    static const Fn fns[] = {
+        {"qm_left", 2, fnLeft, true},        {"qm_right", 2, fnRight, true},     {"qm_len", 1, fnLen, true},
+        {"qm_charindex", 2, fnCharindex, true}, {"qm_charindex", 3, fnCharindex, true},
+        {"qm_space", 1, fnSpace, true},      {"qm_replicate", 2, fnReplicate, true},
+        {"qm_str", 1, fnStr, true},          {"qm_str", 2, fnStr, true},         {"qm_str", 3, fnStr, true},
+        {"qm_newid", 0, fnNewid, false},     {"qm_datediff", 3, fnDatediff, true},
+        {"qm_dateadd", 3, fnDateadd, true},  {"qm_datepart", 2, fnDatepart, true},
+        {"year", 1, fnYmd<0>, true},         {"month", 1, fnYmd<1>, true},       {"day", 1, fnYmd<2>, true},
+        {"qm_bit", 1, fnBit, true},          {"qm_bitnot", 1, fnBitnot, true},   {"qm_money", 1, fnMoney, true},
+        {"qm_nz", 1, fnNz, true},            {"qm_add", 2, fnAdd, true},         {"qm_sub", 2, fnSub, true},
+        {"qm_convert", 2, fnConvert, true},  {"qm_convert", 3, fnConvert, true},
+        {"ceiling", 1, fnCeiling, true},     {"floor", 1, fnFloor, true},
+    };
+    for (const Fn& f : fns)
+        if (rc == SQLITE_OK)
+            rc = sqlite3_create_function_v2(db, f.name, f.args,
+                                            SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0), nullptr, f.f,
+                                            nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(db, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, sumStep,
+                                        sumFinal, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(db, "avg", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, sumStep,
+                                        avgFinal, nullptr);
+    return rc;
+}
+
+} // namespace qm::sql

@@ -1,0 +1,1342 @@
+#include <functional>
+#include "platform/sql/SqlTranslator.h"
+
+#include <QHash>
+#include <QSet>
+#include <mutex>
+#include <unordered_set>
+#include <shared_mutex>
+
+namespace qm::sql {
+
+bool Translation::changesSchema() const
+{
+    for (const auto& s : statements)
+        if (s.kind == Kind::Schema) return true;
+    return false;
+}
+
+namespace {
+
+enum class Tk : std::uint8_t { Ident, String, Number, Param, Op, Comma, Semi, Dot, Group };
+enum class Grp : std::uint8_t { None, Paren, Case, Seq };
+// What an expression yields, as far as the text tells: Any is a NULL literal.
+enum class Ty : std::uint8_t { Unknown, Num, Text, Date, Any };
+
+struct Node {
+    Tk kind = Tk::Ident;
+    QString text;            // identifier name, literal with its quotes, number, operator
+    bool quoted = false;     // [name] or "name"
+    Grp group = Grp::None;
+    Ty ty = Ty::Unknown;     // for Seq groups: the type of the rebuilt expression
+    qsizetype at = 0;        // offset of a token in the source text
+    QString lower;           // identifiers: the name in lower case, for keyword and catalog lookups
+    bool keyword = false;    // an unquoted identifier that is one of the words ending an operand
+    std::vector<Node> kids;
+
+    static Node ident(const QString& s) { Node n; n.kind = Tk::Ident; n.setName(s); return n; }
+    void setName(QString s);
+    static Node op(const QString& s) { Node n; n.kind = Tk::Op; n.text = s; return n; }
+    static Node str(const QString& literal) { Node n; n.kind = Tk::String; n.text = literal; return n; }
+    static Node comma() { Node n; n.kind = Tk::Comma; n.text = ","; return n; }
+    static Node paren(std::vector<Node> k) { Node n; n.kind = Tk::Group; n.group = Grp::Paren; n.kids = std::move(k); return n; }
+    static Node seq(std::vector<Node> k, Ty t) { Node n; n.kind = Tk::Group; n.group = Grp::Seq; n.ty = t; n.kids = std::move(k); return n; }
+};
+using Nodes = std::vector<Node>;
+
+struct Fail {
+    QString message;
+};
+
+// Keywords that end an operand chain: nothing joins an expression across them.
+bool boundaryWord(const QString& lower)
+{
+    static const std::unordered_set<QString, NameHash> words = {
+        "select", "from", "where", "and", "or", "not", "on", "as", "then", "when", "else", "set",
+        "between", "like", "in", "is", "order", "by", "group", "having", "union", "all", "distinct",
+        "top", "join", "inner", "left", "right", "outer", "cross", "full", "exists", "values", "into",
+        "desc", "asc", "limit", "escape", "update", "insert", "delete", "percent", "with", "except",
+        "intersect", "default", "collate", "case", "end", "any", "some", "ties", "table", "add",
+        "alter", "create", "drop", "primary", "key", "references", "unique", "check", "constraint",
+    };
+    if (lower.size() < 2 || lower.size() > 10) return false;   // the longest is "constraint"
+    return words.count(lower) > 0;
+}
+
+QString lowerName(const QString& s)
+{
+    bool upper = false;
+    for (QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u > 127) return s.toLower();
+        upper |= u >= 'A' && u <= 'Z';
+    }
+    if (!upper) return s;   // shares the text, no copy
+    QString l(s.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t u = s[i].unicode();
+        l[i] = QChar(char16_t(u >= 'A' && u <= 'Z' ? u + 32 : u));
+    }
+    return l;
+}
+
+void Node::setName(QString s)
+{
+    lower = lowerName(s);
+    text = std::move(s);
+    keyword = !quoted && boundaryWord(lower);
+}
+
+template <std::size_t N>
+bool isKw(const Node& n, const char (&w)[N])
+{
+    return n.kind == Tk::Ident && !n.quoted && n.lower == QLatin1String(w, qsizetype(N - 1));
+}
+bool isParen(const Node& n) { return n.kind == Tk::Group && n.group == Grp::Paren; }
+template <std::size_t N>
+bool isOp(const Node& n, const char (&o)[N])
+{
+    return n.kind == Tk::Op && n.text == QLatin1String(o, qsizetype(N - 1));
+}
+
+QString literal(const QString& text)
+{
+    QString s = text;
+    s.replace('\'', "''");
+    return '\'' + s + '\'';
+}
+QString unquoteLiteral(const QString& lit)
+{
+    return lit.mid(1, lit.size() - 2).replace("''", "'");
+}
+
+// ---------------------------------------------------------------- tokens
+
+bool identStart(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u == '@' || u == '#' || (u > 127 && c.isLetter());
+}
+bool identPart(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '@'
+           || u == '#' || u == '$' || (u > 127 && c.isLetterOrNumber());
+}
+
+std::vector<Node> tokenize(const QString& s)
+{
+    std::vector<Node> out;
+    out.reserve(std::size_t(s.size() / 4 + 8));
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    auto at = [&](qsizetype k) { return k < n ? s[k] : QChar(); };
+    while (i < n) {
+        const QChar c = s[i];
+        if (c.isSpace()) { ++i; continue; }
+        if (c == '-' && at(i + 1) == '-') {
+            while (i < n && s[i] != '\n') ++i;
+            continue;
+        }
+        if (c == '/' && at(i + 1) == '*') {
+            const qsizetype e = s.indexOf("*/", i + 2);
+            if (e < 0) throw Fail{"unterminated comment"};
+            i = e + 2;
+            continue;
+        }
+        Node& t = out.emplace_back();
+        t.at = i;
+        if (c == '\'' || ((c == 'N' || c == 'n') && at(i + 1) == '\'')) {
+            const qsizetype open = c == '\'' ? i : i + 1;
+            qsizetype k = open + 1;
+            for (;;) {
+                if (k >= n) throw Fail{"unterminated string literal"};
+                if (s[k] == '\'') {
+                    if (at(k + 1) == '\'') { k += 2; continue; }
+                    break;
+                }
+                ++k;
+            }
+            t.kind = Tk::String;
+            t.text = s.mid(open, k - open + 1);   // doubled quotes stay doubled
+            i = k + 1;
+        } else if (c == '[' || c == '"') {
+            const QChar close = c == '[' ? QChar(']') : QChar('"');
+            qsizetype k = i + 1;
+            QString name;
+            for (;;) {
+                if (k >= n) throw Fail{"unterminated quoted name"};
+                if (s[k] == close) {
+                    if (at(k + 1) == close) { name += close; k += 2; continue; }
+                    break;
+                }
+                name += s[k++];
+            }
+            t.kind = Tk::Ident;
+            t.quoted = true;
+            t.setName(name);
+            i = k + 1;
+        } else if (c.isDigit() || (c == '.' && at(i + 1).isDigit())) {
+            qsizetype k = i;
+            while (k < n && s[k].isDigit()) ++k;
+            if (at(k) == '.') { ++k; while (k < n && s[k].isDigit()) ++k; }
+            if ((at(k) == 'e' || at(k) == 'E') && (at(k + 1).isDigit() || ((at(k + 1) == '+' || at(k + 1) == '-') && at(k + 2).isDigit()))) {
+                k += 2;
+                while (k < n && s[k].isDigit()) ++k;
+            }
+            t.kind = Tk::Number;
+            t.text = s.mid(i, k - i);
+            i = k;
+        } else if (c == ':' && identStart(at(i + 1))) {
+            qsizetype k = i + 1;
+            while (k < n && identPart(s[k])) ++k;
+            t.kind = Tk::Param;
+            t.text = s.mid(i, k - i);
+            i = k;
+        } else if (identStart(c)) {
+            qsizetype k = i;
+            while (k < n && identPart(s[k])) ++k;
+            t.kind = Tk::Ident;
+            t.setName(s.mid(i, k - i));
+            i = k;
+        } else {
+            // punctuation and operators share a few static texts instead of allocating each
+            static const QString texts[] = {"(", ")", ",", ";", ".", "<>", "<=", ">=", "||", "=", "<", ">",
+                                            "+", "-", "*", "/", "%", "~", "&", "|", "^"};
+            const char16_t c1 = c.unicode(), c2 = at(i + 1).unicode();
+            int index = -1, len = 1;
+            switch (c1) {
+            case '(': index = 0; break;
+            case ')': index = 1; break;
+            case ',': index = 2; break;
+            case ';': index = 3; break;
+            case '.': index = 4; break;
+            case '<': index = c2 == '>' ? 5 : c2 == '=' ? 6 : 10; len = c2 == '>' || c2 == '=' ? 2 : 1; break;
+            case '>': index = c2 == '=' ? 7 : 11; len = c2 == '=' ? 2 : 1; break;
+            case '!':   // != is <>, !< is >=, !> is <=
+                if (c2 == '=') index = 5; else if (c2 == '<') index = 7; else if (c2 == '>') index = 6;
+                len = 2;
+                break;
+            case '|': index = c2 == '|' ? 8 : 19; len = c2 == '|' ? 2 : 1; break;
+            case '=': index = 9; break;
+            case '+': index = 12; break;
+            case '-': index = 13; break;
+            case '*': index = 14; break;
+            case '/': index = 15; break;
+            case '%': index = 16; break;
+            case '~': index = 17; break;
+            case '&': index = 18; break;
+            case '^': index = 20; break;
+            default: break;
+            }
+            if (index < 0) throw Fail{QString("unexpected character '%1'").arg(c)};
+            t.kind = index == 2 ? Tk::Comma : index == 3 ? Tk::Semi : index == 4 ? Tk::Dot : Tk::Op;
+            t.text = texts[index];
+            i += len;
+        }
+    }
+    return out;
+}
+
+// Parentheses and CASE ... END become groups, so every pass sees whole operands.
+Nodes buildTree(std::vector<Node>& toks, std::size_t& pos, bool inParen, bool inCase)
+{
+    Nodes out;
+    while (pos < toks.size()) {
+        Node& t = toks[pos];
+        if (t.kind == Tk::Op && t.text == "(") {
+            ++pos;
+            out.push_back(Node::paren(buildTree(toks, pos, true, false)));
+            continue;
+        }
+        if (t.kind == Tk::Op && t.text == ")") {
+            if (!inParen || inCase) throw Fail{"unbalanced ')'"};
+            ++pos;
+            return out;
+        }
+        if (isKw(t, "case")) {
+            ++pos;
+            Node g;
+            g.kind = Tk::Group;
+            g.group = Grp::Case;
+            g.kids = buildTree(toks, pos, inParen, true);
+            out.push_back(std::move(g));
+            continue;
+        }
+        if (isKw(t, "end") && inCase) {
+            ++pos;
+            return out;
+        }
+        out.push_back(std::move(t));
+        ++pos;
+    }
+    if (inCase) throw Fail{"CASE without END"};
+    if (inParen) throw Fail{"unbalanced '('"};
+    return out;
+}
+
+void emitList(const Nodes& v, QString& out);
+bool isBoundaryKeyword(const Node& n);
+
+void emitNode(const Node& n, QString& out)
+{
+    switch (n.kind) {
+    case Tk::Group:
+        if (n.group == Grp::Paren) { out += '('; emitList(n.kids, out); out += ')'; }
+        else if (n.group == Grp::Case) { out += "CASE "; emitList(n.kids, out); out += " END"; }
+        else emitList(n.kids, out);
+        return;
+    case Tk::Ident:
+        if (n.quoted) { out += '"'; out += QString(n.text).replace('"', "\"\""); out += '"'; }
+        else out += n.text;
+        return;
+    default:
+        out += n.text;
+    }
+}
+
+void emitList(const Nodes& v, QString& out)
+{
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const Node& n = v[i];
+        if (i > 0) {
+            const Node& p = v[i - 1];
+            const bool tight = n.kind == Tk::Comma || n.kind == Tk::Dot || p.kind == Tk::Dot
+                               || (isParen(n) && p.kind == Tk::Ident && !p.quoted && !isBoundaryKeyword(p));
+            if (!tight) out += ' ';
+        }
+        emitNode(n, out);
+    }
+}
+
+QString emitted(const Nodes& v, qsizetype sizeHint = 0)
+{
+    QString s;
+    s.reserve(std::max(qsizetype(v.size()) * 12, sizeHint + sizeHint / 2) + 64);
+    emitList(v, s);
+    return s;
+}
+
+// ---------------------------------------------------------------- context
+
+struct Ctx {
+    const Catalog& cat;
+    std::vector<const TableInfo*> tables;   // tables the statement names
+
+    // names in lower case
+    ColumnClass columnClass(const QString& qualifier, const QString& name) const
+    {
+        if (!qualifier.isEmpty())
+            if (const TableInfo* t = cat.tableLower(qualifier)) {
+                const ColumnInfo* c = t->columnLower(name);
+                return c ? c->cls : ColumnClass::Unknown;
+            }
+        ColumnClass found = ColumnClass::Unknown;
+        bool any = false;
+        for (const TableInfo* t : tables)
+            if (const ColumnInfo* c = t->columnLower(name)) {
+                if (any && c->cls != found) return ColumnClass::Unknown;
+                found = c->cls;
+                any = true;
+            }
+        return found;
+    }
+};
+
+void collectTables(const Nodes& v, Ctx& ctx, QSet<const TableInfo*>& seen)
+{
+    for (const Node& n : v) {
+        if (n.kind == Tk::Group) collectTables(n.kids, ctx, seen);
+        else if (n.kind == Tk::Ident)
+            if (const TableInfo* t = ctx.cat.tableLower(n.lower); t && !seen.contains(t)) {
+                seen.insert(t);
+                ctx.tables.push_back(t);
+            }
+    }
+}
+
+Ty tyOf(ColumnClass c)
+{
+    switch (c) {
+    case ColumnClass::Integer: case ColumnClass::Bit: case ColumnClass::Money: case ColumnClass::Float: return Ty::Num;
+    case ColumnClass::Text: return Ty::Text;
+    case ColumnClass::DateTime: return Ty::Date;
+    default: return Ty::Unknown;
+    }
+}
+
+bool isBoundaryKeyword(const Node& n)
+{
+    return n.kind == Tk::Ident && n.keyword;
+}
+
+bool startsOperand(const Node& n)
+{
+    switch (n.kind) {
+    case Tk::String: case Tk::Number: case Tk::Param: case Tk::Group: return true;
+    case Tk::Ident: return n.quoted || !isBoundaryKeyword(n) || isKw(n, "left") || isKw(n, "right");
+    default: return false;
+    }
+}
+
+// A primary: literal, parameter, group, name (a.b.c) or call name(...). Returns the end index.
+std::size_t primaryEnd(const Nodes& v, std::size_t i)
+{
+    if (i >= v.size() || !startsOperand(v[i])) return i;
+    if (v[i].kind != Tk::Ident) return i + 1;
+    std::size_t k = i + 1;
+    while (k + 1 < v.size() && v[k].kind == Tk::Dot && v[k + 1].kind == Tk::Ident) k += 2;
+    if (k < v.size() && isParen(v[k]) && !v[i].quoted) ++k;
+    return k;
+}
+
+// Unary signs and a primary.
+std::size_t unaryEnd(const Nodes& v, std::size_t i)
+{
+    std::size_t k = i;
+    while (k < v.size() && (isOp(v[k], "-") || isOp(v[k], "+") || isOp(v[k], "~"))) ++k;
+    const std::size_t e = primaryEnd(v, k);
+    return e == k ? i : e;
+}
+
+// A term: unary operands joined by * / %.
+std::size_t termEnd(const Nodes& v, std::size_t i)
+{
+    std::size_t e = unaryEnd(v, i);
+    if (e == i) return i;
+    while (e < v.size() && (isOp(v[e], "*") || isOp(v[e], "/") || isOp(v[e], "%"))) {
+        const std::size_t n = unaryEnd(v, e + 1);
+        if (n == e + 1) break;
+        e = n;
+    }
+    return e;
+}
+
+Ty exprType(const Ctx& ctx, const Nodes& v, std::size_t b, std::size_t e);
+
+Ty termType(const Ctx& ctx, const Nodes& v, std::size_t b, std::size_t e)
+{
+    if (b >= e) return Ty::Unknown;
+    if (isOp(v[b], "-") || isOp(v[b], "+") || isOp(v[b], "~")) return Ty::Num;
+    for (std::size_t k = b; k < e; ++k)
+        if (isOp(v[k], "*") || isOp(v[k], "/") || isOp(v[k], "%")) return Ty::Num;
+    const Node& n = v[b];
+    switch (n.kind) {
+    case Tk::String: return Ty::Text;
+    case Tk::Number: return Ty::Num;
+    case Tk::Param: return Ty::Unknown;
+    case Tk::Group:
+        if (n.group == Grp::Seq) return n.ty;
+        if (n.group == Grp::Paren) return exprType(ctx, n.kids, 0, n.kids.size());
+        if (n.group == Grp::Case) {
+            for (std::size_t k = 0; k < n.kids.size(); ++k)
+                if (isKw(n.kids[k], "then")) {
+                    const std::size_t te = termEnd(n.kids, k + 1);
+                    return termType(ctx, n.kids, k + 1, te);
+                }
+        }
+        return Ty::Unknown;
+    case Tk::Ident: break;
+    default: return Ty::Unknown;
+    }
+    if (isKw(n, "null")) return Ty::Any;
+    if (e - b >= 2 && isParen(v[e - 1])) {
+        const QString& f = n.lower;
+        static const QSet<QString> text = {"qm_left", "qm_right", "substr", "ltrim", "rtrim", "upper",
+                                           "lower", "replace", "trim", "qm_newid", "qm_space", "char"};
+        static const QSet<QString> num = {"qm_len", "qm_charindex", "count", "sum", "avg", "abs", "round",
+                                          "qm_datediff", "year", "month", "day", "qm_datepart", "length",
+                                          "instr", "floor", "ceiling", "qm_nz", "last_insert_rowid", "unicode", "ascii"};
+        if (text.contains(f)) return Ty::Text;
+        if (num.contains(f)) return Ty::Num;
+        if (f == "qm_dateadd" || f == "datetime") return Ty::Date;
+        const Nodes& args = v[e - 1].kids;
+        if (f == "qm_convert" && !args.empty() && args[0].kind == Tk::String) {
+            const QString t = args[0].text.toLower();
+            if (t.contains("char") || t.contains("text")) return Ty::Text;
+            if (t.contains("date") || t.contains("time")) return Ty::Date;
+            return Ty::Num;
+        }
+        if (f == "ifnull" || f == "coalesce" || f == "max" || f == "min") {
+            std::size_t ae = 0;
+            while (ae < args.size() && args[ae].kind != Tk::Comma) ++ae;
+            return exprType(ctx, args, 0, ae);
+        }
+        return Ty::Unknown;
+    }
+    // a name, possibly qualified: the last part is the column
+    if (e - b >= 3 && v[e - 2].kind == Tk::Dot)
+        return tyOf(ctx.columnClass(v[e - 3].lower, v[e - 1].lower));
+    if (e - b == 1) return tyOf(ctx.columnClass(QString(), n.lower));
+    return Ty::Unknown;
+}
+
+Ty plusType(Ty a, Ty b)
+{
+    if (a == Ty::Any) return b;
+    if (b == Ty::Any) return a;
+    if (a == Ty::Num && b == Ty::Num) return Ty::Num;
+    if (a == Ty::Text && b == Ty::Text) return Ty::Text;
+    if ((a == Ty::Date && b == Ty::Num) || (a == Ty::Num && b == Ty::Date)) return Ty::Date;
+    return Ty::Unknown;
+}
+
+Ty exprType(const Ctx& ctx, const Nodes& v, std::size_t b, std::size_t e)
+{
+    std::size_t k = b;
+    std::size_t te = termEnd(v, k);
+    if (te == k) return Ty::Unknown;
+    Ty acc = termType(ctx, v, k, te);
+    k = te;
+    while (k < e) {
+        const bool plus = isOp(v[k], "+");
+        if (!plus && !isOp(v[k], "-")) return Ty::Unknown;
+        te = termEnd(v, k + 1);
+        if (te == k + 1) return Ty::Unknown;
+        const Ty t = termType(ctx, v, k + 1, te);
+        acc = plus ? plusType(acc, t) : (acc == Ty::Num && t == Ty::Num ? Ty::Num : acc == Ty::Date ? Ty::Date : Ty::Unknown);
+        k = te;
+    }
+    return k == e ? acc : Ty::Unknown;
+}
+
+Node call(const QString& name, std::vector<Nodes> args)
+{
+    Nodes inner;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (i) inner.push_back(Node::comma());
+        for (Node& n : args[i]) inner.push_back(std::move(n));
+    }
+    Node g = Node::paren(std::move(inner));
+    Nodes both;
+    both.push_back(Node::ident(name));
+    both.push_back(std::move(g));
+    return Node::seq(std::move(both), Ty::Unknown);
+}
+
+Nodes wrapped(Nodes v)
+{
+    if (v.size() == 1) return v;
+    Nodes w;
+    w.push_back(Node::paren(std::move(v)));
+    return w;
+}
+
+std::vector<Nodes> splitCommas(const Nodes& v, std::size_t b = 0, std::size_t e = SIZE_MAX)
+{
+    std::vector<Nodes> out(1);
+    for (std::size_t i = b; i < std::min(e, v.size()); ++i) {
+        if (v[i].kind == Tk::Comma) out.emplace_back();
+        else out.back().push_back(v[i]);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- passes
+
+// left(col,n) compared with a literal no longer than n is the same as a range on col itself,
+// which an index on col can serve: left(Date_Time,10)>='2024-01-01' is Date_Time>='2024-01-01'.
+void rewriteLeftRange(Nodes& v)
+{
+    static const QString top = QStringLiteral("'") + QChar(0xDBFF) + QChar(0xDFFF) + "'";   // U+10FFFF
+    for (std::size_t i = 0; i + 3 < v.size(); ++i) {
+        if (!isKw(v[i], "left") || !isParen(v[i + 1])) continue;
+        const Nodes& a = v[i + 1].kids;
+        if (a.size() < 3 || a[a.size() - 2].kind != Tk::Comma || a.back().kind != Tk::Number) continue;
+        const std::size_t colEnd = a.size() - 2;
+        if (primaryEnd(a, 0) != colEnd || a[0].kind != Tk::Ident || isParen(a[colEnd - 1])) continue;
+        if (i > 0 && (isOp(v[i - 1], "-") || isOp(v[i - 1], "+") || isOp(v[i - 1], "*") || isOp(v[i - 1], "/")
+                      || isOp(v[i - 1], "%") || isOp(v[i - 1], "~") || isOp(v[i - 1], "||")
+                      || v[i - 1].kind == Tk::Dot))
+            continue;
+        const int len = a.back().text.toInt();
+        const Nodes col(a.begin(), a.begin() + std::ptrdiff_t(colEnd));
+        auto fits = [&](const Node& lit) { return lit.kind == Tk::String && unquoteLiteral(lit.text).size() <= len; };
+        auto full = [&](const Node& lit) { return unquoteLiteral(lit.text).size() == len; };
+        auto cmp = [&](const char* op, const Node& lit, bool upper) {
+            Nodes r = col;
+            r.push_back(Node::op(op));
+            if (upper) {
+                r.push_back(lit);
+                r.push_back(Node::op("||"));
+                r.push_back(Node::str(top));
+            } else {
+                r.push_back(lit);
+            }
+            return r;
+        };
+        const Node& opn = v[i + 2];
+        if (opn.kind == Tk::Op && fits(v[i + 3]) && i + 4 <= v.size()
+            && (i + 4 == v.size() || !(v[i + 4].kind == Tk::Op || v[i + 4].kind == Tk::Dot || v[i + 4].kind == Tk::Group))) {
+            const Node lit = v[i + 3];
+            const QString o = opn.text;
+            const bool f = full(lit);
+            Nodes r;
+            if (o == ">=") r = cmp(">=", lit, false);
+            else if (o == "<") r = cmp("<", lit, false);
+            else if (o == "<=") r = f ? cmp("<", lit, true) : cmp("<=", lit, false);
+            else if (o == ">") r = f ? cmp(">=", lit, true) : cmp(">", lit, false);
+            else if (o == "=") {
+                if (!f) r = cmp("=", lit, false);
+                else {
+                    r = cmp(">=", lit, false);
+                    r.push_back(Node::ident("AND"));
+                    Nodes u = cmp("<", lit, true);
+                    r.insert(r.end(), u.begin(), u.end());
+                    r = wrapped(std::move(r));
+                }
+            } else continue;
+            v.erase(v.begin() + std::ptrdiff_t(i), v.begin() + std::ptrdiff_t(i + 4));
+            v.insert(v.begin() + std::ptrdiff_t(i), Node::seq(std::move(r), Ty::Unknown));
+            continue;
+        }
+        // left(col,n) between 'a' and 'b'
+        if (isKw(opn, "between") && i + 5 < v.size() + 0 && fits(v[i + 3]) && isKw(v[i + 4], "and")
+            && i + 5 < v.size() && fits(v[i + 5])
+            && (i + 6 == v.size() || !(v[i + 6].kind == Tk::Op || v[i + 6].kind == Tk::Dot))
+            && !(i > 0 && isKw(v[i - 1], "not"))) {
+            Nodes r = cmp(">=", v[i + 3], false);
+            r.push_back(Node::ident("AND"));
+            Nodes u = full(v[i + 5]) ? cmp("<", v[i + 5], true) : cmp("<=", v[i + 5], false);
+            r.insert(r.end(), u.begin(), u.end());
+            v.erase(v.begin() + std::ptrdiff_t(i), v.begin() + std::ptrdiff_t(i + 6));
+            v.insert(v.begin() + std::ptrdiff_t(i), Node::seq(wrapped(std::move(r)), Ty::Unknown));
+        }
+    }
+}
+
+QString unitOf(const Node& n)
+{
+    if (n.kind == Tk::String) return unquoteLiteral(n.text).toLower();
+    if (n.kind != Tk::Ident) throw Fail{"a date part is expected"};
+    const QString u = n.text.toLower();
+    static const QHash<QString, QString> units = {
+        {"year", "year"}, {"yy", "year"}, {"yyyy", "year"}, {"quarter", "quarter"}, {"qq", "quarter"},
+        {"q", "quarter"}, {"month", "month"}, {"mm", "month"}, {"m", "month"}, {"dayofyear", "dayofyear"},
+        {"dy", "dayofyear"}, {"y", "dayofyear"}, {"day", "day"}, {"dd", "day"}, {"d", "day"}, {"week", "week"},
+        {"wk", "week"}, {"ww", "week"}, {"weekday", "weekday"}, {"dw", "weekday"}, {"hour", "hour"},
+        {"hh", "hour"}, {"minute", "minute"}, {"mi", "minute"}, {"n", "minute"}, {"second", "second"},
+        {"ss", "second"}, {"s", "second"}, {"millisecond", "millisecond"}, {"ms", "millisecond"}};
+    auto it = units.constFind(u);
+    if (it == units.constEnd()) throw Fail{QString("unknown date part '%1'").arg(n.text)};
+    return *it;
+}
+
+QString typeText(const Nodes& v, std::size_t b, std::size_t e)
+{
+    QString t;
+    for (std::size_t k = b; k < e; ++k) {
+        if (v[k].kind == Tk::Ident) t += (t.isEmpty() ? "" : " ") + v[k].text.toLower();
+        else if (isParen(v[k])) t += '(' + emitted(v[k].kids).remove(' ').toLower() + ')';
+        else throw Fail{"a type name is expected"};
+    }
+    if (t.isEmpty()) throw Fail{"a type name is expected"};
+    return t;
+}
+
+void rewriteFunctions(Nodes& v)
+{
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        Node& n = v[i];
+        if (n.kind != Tk::Ident || n.quoted) continue;
+        const QString& f = n.lower;
+        if (f.startsWith('@')) {
+            if (f == QLatin1String("@@identity")) { v[i] = call("last_insert_rowid", {}); continue; }
+            throw Fail{QString("variables are not supported ('%1')").arg(n.text)};
+        }
+        if (f == QLatin1String("current_timestamp")) {
+            v[i] = call("datetime", {{Node::str("'now'")}, {Node::str("'localtime'")}});
+            continue;
+        }
+        if (i + 1 >= v.size() || !isParen(v[i + 1])) continue;
+        if (i > 0 && v[i - 1].kind == Tk::Dot) continue;
+        static const std::unordered_set<QString, NameHash> rewritten = {
+            "isnull", "getdate", "sysdatetime", "left", "right", "len", "charindex", "newid", "space", "replicate",
+            "str", "substring", "datediff", "dateadd", "datepart", "datename", "convert", "cast", "ident_current",
+            "scope_identity"};
+        if (!rewritten.count(f)) continue;
+        Nodes& args = v[i + 1].kids;
+        auto parts = [&] { return splitCommas(args); };
+        if (f == "isnull") {
+            if (parts().size() != 2) throw Fail{"isnull takes two arguments"};
+            n.setName("ifnull");
+        } else if (f == "getdate" || f == "sysdatetime") {
+            v[i] = call("datetime", {{Node::str("'now'")}, {Node::str("'localtime'")}});
+            v.erase(v.begin() + std::ptrdiff_t(i + 1));
+        } else if (f == "left" || f == "right" || f == "len" || f == "charindex" || f == "newid"
+                   || f == "space" || f == "replicate" || f == "str") {
+            n.setName("qm_" + f);
+        } else if (f == "substring") {
+            n.setName("substr");
+        } else if (f == "datediff" || f == "dateadd" || f == "datepart" || f == "datename") {
+            if (args.empty()) throw Fail{f + " needs a date part"};
+            const QString u = unitOf(args[0]);
+            args[0] = Node::str(literal(u));
+            n.setName(f == "datename" ? "qm_datepart" : "qm_" + f);
+        } else if (f == "convert") {
+            std::size_t c = 0;
+            while (c < args.size() && args[c].kind != Tk::Comma) ++c;
+            if (c >= args.size()) throw Fail{"convert needs a type and a value"};
+            const QString t = typeText(args, 0, c);
+            args.erase(args.begin(), args.begin() + std::ptrdiff_t(c));
+            args.insert(args.begin(), Node::str(literal(t)));
+            n.setName("qm_convert");
+        } else if (f == "cast") {
+            std::size_t as = 0;
+            while (as < args.size() && !isKw(args[as], "as")) ++as;
+            if (as >= args.size()) throw Fail{"cast needs AS and a type"};
+            const QString t = typeText(args, as + 1, args.size());
+            Nodes value(args.begin(), args.begin() + std::ptrdiff_t(as));
+            args.clear();
+            args.push_back(Node::str(literal(t)));
+            args.push_back(Node::comma());
+            args.insert(args.end(), value.begin(), value.end());
+            n.setName("qm_convert");
+        } else if (f == "ident_current") {
+            if (args.size() != 1 || args[0].kind != Tk::String) throw Fail{"ident_current takes a table name literal"};
+            // The last identity handed out; 0 for a table that never had a row, so "value + 1"
+            // is the id the next row gets.
+            Nodes q;
+            for (const char* w : {"SELECT", "ifnull"}) q.push_back(Node::ident(w));
+            Nodes inner = {Node::ident("SELECT"), Node::ident("seq"), Node::ident("FROM"), Node::ident("sqlite_sequence"),
+                           Node::ident("WHERE"), Node::ident("name"), Node::op("="), args[0], Node::ident("COLLATE"),
+                           Node::ident("NOCASE")};
+            Nodes ifn = {Node::paren(std::move(inner)), Node::comma()};
+            Node zero;
+            zero.kind = Tk::Number;
+            zero.text = "0";
+            ifn.push_back(zero);
+            q.push_back(Node::paren(std::move(ifn)));
+            v[i] = Node::paren(std::move(q));
+            v.erase(v.begin() + std::ptrdiff_t(i + 1));
+        } else if (f == "scope_identity") {
+            n.setName("last_insert_rowid");
+        }
+    }
+}
+
+// ~ on a bit column is a logical NOT; division and modulo refuse a zero divisor.
+void rewriteOperators(Nodes& v, const Ctx& ctx)
+{
+    for (std::size_t i = 0; i + 1 < v.size(); ++i) {
+        if (isOp(v[i], "~")) {
+            const std::size_t e = primaryEnd(v, i + 1);
+            if (e == i + 1) continue;
+            const Ty t = termType(ctx, v, i + 1, e);
+            bool bit = false;
+            if (v[i + 1].kind == Tk::Ident && !isParen(v[e - 1])) {
+                const ColumnClass c = e - i - 1 >= 3 ? ctx.columnClass(v[e - 3].lower, v[e - 1].lower)
+                                                     : ctx.columnClass(QString(), v[i + 1].lower);
+                bit = c == ColumnClass::Bit;
+            }
+            if (!bit && t != Ty::Unknown) continue;
+            if (!bit) continue;
+            Nodes operand(v.begin() + std::ptrdiff_t(i + 1), v.begin() + std::ptrdiff_t(e));
+            v.erase(v.begin() + std::ptrdiff_t(i), v.begin() + std::ptrdiff_t(e));
+            Node c = call("qm_bitnot", {std::move(operand)});
+            c.ty = Ty::Num;
+            v.insert(v.begin() + std::ptrdiff_t(i), std::move(c));
+        } else if (isOp(v[i], "/") || isOp(v[i], "%")) {
+            const std::size_t e = unaryEnd(v, i + 1);
+            if (e == i + 1) continue;
+            if (e == i + 2 && v[i + 1].kind == Tk::Number && v[i + 1].text.toDouble() != 0) continue;
+            Nodes operand(v.begin() + std::ptrdiff_t(i + 1), v.begin() + std::ptrdiff_t(e));
+            v.erase(v.begin() + std::ptrdiff_t(i + 1), v.begin() + std::ptrdiff_t(e));
+            Node c = call("qm_nz", {std::move(operand)});
+            c.ty = Ty::Num;
+            v.insert(v.begin() + std::ptrdiff_t(i + 1), std::move(c));
+        }
+    }
+}
+
+bool endsOperand(const Node& n)
+{
+    switch (n.kind) {
+    case Tk::String: case Tk::Number: case Tk::Param: case Tk::Group: return true;
+    case Tk::Ident: return n.quoted || !isBoundaryKeyword(n) || isKw(n, "end");
+    default: return false;
+    }
+}
+
+// "+" joins texts and adds numbers, as in SQL Server; where the operand types are not known
+// from the schema the choice is made per row by qm_add.
+void rewritePlus(Nodes& v, const Ctx& ctx)
+{
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (!startsOperand(v[i]) && !isOp(v[i], "-") && !isOp(v[i], "+") && !isOp(v[i], "~")) continue;
+        if ((isOp(v[i], "-") || isOp(v[i], "+")) && i > 0 && endsOperand(v[i - 1])) continue;
+        std::size_t te = termEnd(v, i);
+        if (te == i) continue;
+        struct Part { bool plus; std::size_t b, e; };
+        std::vector<Part> parts{{true, i, te}};
+        bool anyPlus = false;
+        std::size_t k = te;
+        while (k + 1 < v.size() && (isOp(v[k], "+") || isOp(v[k], "-"))) {
+            const std::size_t ne = termEnd(v, k + 1);
+            if (ne == k + 1) break;
+            anyPlus |= isOp(v[k], "+");
+            parts.push_back({isOp(v[k], "+"), k + 1, ne});
+            k = ne;
+        }
+        if (!anyPlus) { i = te - 1; continue; }
+        std::vector<Ty> types;
+        bool allNum = true;
+        for (const Part& p : parts) {
+            types.push_back(termType(ctx, v, p.b, p.e));
+            allNum &= types.back() == Ty::Num || types.back() == Ty::Any;
+        }
+        if (allNum) { i = k - 1; continue; }
+        Nodes acc(v.begin() + std::ptrdiff_t(parts[0].b), v.begin() + std::ptrdiff_t(parts[0].e));
+        Ty accTy = types[0];
+        for (std::size_t p = 1; p < parts.size(); ++p) {
+            Nodes t(v.begin() + std::ptrdiff_t(parts[p].b), v.begin() + std::ptrdiff_t(parts[p].e));
+            const Ty tt = types[p];
+            const bool numA = accTy == Ty::Num || accTy == Ty::Any, numT = tt == Ty::Num || tt == Ty::Any;
+            if (parts[p].plus) {
+                if (numA && numT) {
+                    acc.push_back(Node::op("+"));
+                    acc.insert(acc.end(), t.begin(), t.end());
+                    accTy = accTy == Ty::Any ? tt : accTy;
+                } else if ((accTy == Ty::Text || accTy == Ty::Any) && (tt == Ty::Text || tt == Ty::Any)) {
+                    Nodes j = wrapped(std::move(acc));
+                    j.push_back(Node::op("||"));
+                    Nodes w = wrapped(std::move(t));
+                    j.insert(j.end(), w.begin(), w.end());
+                    acc = std::move(j);
+                    accTy = Ty::Text;
+                } else {
+                    acc = {call("qm_add", {std::move(acc), std::move(t)})};
+                    accTy = plusType(accTy, tt);
+                }
+            } else if (numA && numT) {
+                acc.push_back(Node::op("-"));
+                acc.insert(acc.end(), t.begin(), t.end());
+            } else {
+                acc = {call("qm_sub", {std::move(acc), std::move(t)})};
+                accTy = accTy == Ty::Date ? Ty::Date : Ty::Unknown;
+            }
+        }
+        v.erase(v.begin() + std::ptrdiff_t(i), v.begin() + std::ptrdiff_t(k));
+        v.insert(v.begin() + std::ptrdiff_t(i), Node::seq(std::move(acc), accTy));
+    }
+}
+
+// TOP n becomes LIMIT n; a member of a UNION with its own TOP is limited in a subquery.
+void rewriteTop(Nodes& v)
+{
+    std::size_t s = 0;
+    while (s < v.size() && !isKw(v[s], "select")) ++s;
+    if (s >= v.size()) return;
+    struct Member { std::size_t b, e; };
+    std::vector<Member> members;
+    std::size_t b = s;
+    for (std::size_t k = s; k <= v.size(); ++k) {
+        if (k == v.size() || isKw(v[k], "union") || isKw(v[k], "except") || isKw(v[k], "intersect")) {
+            members.push_back({b, k});
+            if (k < v.size()) {
+                b = k + 1;
+                if (b < v.size() && isKw(v[b], "all")) ++b;
+            }
+        }
+    }
+    bool anyTop = false;
+    for (std::size_t m = members.size(); m-- > 0;) {
+        const Member mb = members[m];
+        if (mb.b >= mb.e || !isKw(v[mb.b], "select")) continue;
+        std::size_t t = mb.b + 1;
+        if (t < mb.e && (isKw(v[t], "distinct") || isKw(v[t], "all"))) ++t;
+        if (t + 1 >= mb.e || !isKw(v[t], "top")) continue;
+        if (v[t + 1].kind != Tk::Number && !isParen(v[t + 1])) throw Fail{"TOP needs a number"};
+        Node count = v[t + 1];
+        std::size_t after = t + 2;
+        bool percent = false;
+        if (after < mb.e && isKw(v[after], "percent")) { percent = true; ++after; }
+        if (after < mb.e && isKw(v[after], "with")) throw Fail{"TOP ... WITH TIES is not supported"};
+        if (percent && count.text != "100") throw Fail{"TOP ... PERCENT is not supported"};
+        anyTop = true;
+        std::size_t end = mb.e;
+        v.erase(v.begin() + std::ptrdiff_t(t), v.begin() + std::ptrdiff_t(after));
+        end -= after - t;
+        if (percent) continue;
+        Nodes lim = {Node::ident("LIMIT"), count};
+        if (members.size() == 1) {
+            v.insert(v.begin() + std::ptrdiff_t(end), lim.begin(), lim.end());
+        } else {
+            Nodes inner(v.begin() + std::ptrdiff_t(mb.b), v.begin() + std::ptrdiff_t(end));
+            inner.insert(inner.end(), lim.begin(), lim.end());
+            Nodes w = {Node::ident("SELECT"), Node::op("*"), Node::ident("FROM"), Node::paren(std::move(inner))};
+            v.erase(v.begin() + std::ptrdiff_t(mb.b), v.begin() + std::ptrdiff_t(end));
+            v.insert(v.begin() + std::ptrdiff_t(mb.b), Node::seq(std::move(w), Ty::Unknown));
+        }
+    }
+    (void)anyTop;
+}
+
+void processExpressions(Nodes& v, const Ctx& ctx)
+{
+    for (Node& n : v)
+        if (n.kind == Tk::Group) processExpressions(n.kids, ctx);
+    rewriteLeftRange(v);
+    rewriteFunctions(v);
+    rewriteOperators(v, ctx);
+    rewritePlus(v, ctx);
+    rewriteTop(v);
+}
+
+// ---------------------------------------------------------------- writes
+
+// A value written to a bit column is stored as 0/1, to a money column rounded to four decimals.
+Nodes storeAs(const ColumnInfo* c, Nodes value)
+{
+    if (!c || value.empty()) return value;
+    const char* f = c->cls == ColumnClass::Bit ? "qm_bit" : c->cls == ColumnClass::Money ? "qm_money" : nullptr;
+    if (!f) return value;
+    if (value.size() == 1 && (isKw(value[0], "null") || isKw(value[0], "default"))) return value;
+    return {call(f, {std::move(value)})};
+}
+
+const ColumnInfo* targetColumn(const std::vector<const TableInfo*>& targets, const Nodes& lhs)
+{
+    if (lhs.empty()) return nullptr;
+    const QString name = lhs.back().text;
+    for (const TableInfo* t : targets)
+        if (const ColumnInfo* c = t->column(name)) return c;
+    return nullptr;
+}
+
+void rewriteUpdate(Nodes& v, const Ctx& ctx)
+{
+    std::size_t set = 1;
+    while (set < v.size() && !isKw(v[set], "set")) ++set;
+    if (set >= v.size()) throw Fail{"UPDATE without SET"};
+    // "update A,B set ... where ..." (several tables, as the local store's texts have it)
+    Nodes targetPart(v.begin() + 1, v.begin() + std::ptrdiff_t(set));
+    std::vector<Nodes> targets = splitCommas(targetPart);
+    std::vector<const TableInfo*> tables;
+    for (const Nodes& t : targets)
+        if (!t.empty())
+            if (const TableInfo* ti = ctx.cat.table(t[0].text)) tables.push_back(ti);
+    std::size_t end = set + 1;
+    while (end < v.size() && !isKw(v[end], "where") && !isKw(v[end], "from")) ++end;
+    std::vector<Nodes> assigns = splitCommas(v, set + 1, end);
+    Nodes out;
+    for (Nodes& a : assigns) {
+        std::size_t eq = 0;
+        while (eq < a.size() && !isOp(a[eq], "=")) ++eq;
+        if (eq == 0 || eq >= a.size()) throw Fail{"SET needs column = value"};
+        Nodes lhs(a.begin(), a.begin() + std::ptrdiff_t(eq));
+        Nodes rhs(a.begin() + std::ptrdiff_t(eq + 1), a.end());
+        const ColumnInfo* c = targetColumn(tables.empty() ? ctx.tables : tables, lhs);
+        if (!out.empty()) out.push_back(Node::comma());
+        out.push_back(lhs.back());   // SQLite names the column alone
+        out.push_back(Node::op("="));
+        Nodes st = storeAs(c, std::move(rhs));
+        out.insert(out.end(), st.begin(), st.end());
+    }
+    Nodes result = {v[0]};
+    result.insert(result.end(), targets[0].begin(), targets[0].end());
+    result.push_back(v[set]);
+    result.insert(result.end(), out.begin(), out.end());
+    if (targets.size() > 1) {
+        if (end < v.size() && isKw(v[end], "from")) throw Fail{"UPDATE of several tables with FROM"};
+        result.push_back(Node::ident("FROM"));
+        for (std::size_t t = 1; t < targets.size(); ++t) {
+            if (t > 1) result.push_back(Node::comma());
+            result.insert(result.end(), targets[t].begin(), targets[t].end());
+        }
+    }
+    result.insert(result.end(), v.begin() + std::ptrdiff_t(end), v.end());
+    v = std::move(result);
+}
+
+void rewriteInsert(Nodes& v, const Ctx& ctx)
+{
+    std::size_t k = 1;
+    if (k < v.size() && !isKw(v[k], "into")) v.insert(v.begin() + 1, Node::ident("INTO"));
+    k = 2;
+    if (k >= v.size() || v[k].kind != Tk::Ident) throw Fail{"INSERT INTO needs a table"};
+    const TableInfo* t = ctx.cat.table(v[k].text);
+    ++k;
+    std::vector<const ColumnInfo*> cols;
+    if (k < v.size() && isParen(v[k])) {
+        for (const Nodes& c : splitCommas(v[k].kids))
+            cols.push_back(t && !c.empty() ? t->column(c.back().text) : nullptr);
+        ++k;
+    } else if (t) {
+        // SQL Server fills the identity itself; SQLite wants the other columns named
+        Nodes names;
+        for (const ColumnInfo& c : t->columns)
+            if (!c.autoIncrement) {
+                cols.push_back(&c);
+                if (!names.empty()) names.push_back(Node::comma());
+                Node n = Node::ident(c.name);
+                n.quoted = true;
+                names.push_back(n);
+            }
+        if (k < v.size() && isKw(v[k], "values")) {
+            v.insert(v.begin() + std::ptrdiff_t(k), Node::paren(std::move(names)));
+            ++k;
+        }
+    }
+    if (!t) return;
+    auto wrapList = [&](Nodes& items, std::size_t b, std::size_t e) {
+        std::vector<Nodes> vals = splitCommas(items, b, e);
+        Nodes out;
+        for (std::size_t i = 0; i < vals.size(); ++i) {
+            if (i) out.push_back(Node::comma());
+            Nodes w = storeAs(i < cols.size() ? cols[i] : nullptr, std::move(vals[i]));
+            out.insert(out.end(), w.begin(), w.end());
+        }
+        items.erase(items.begin() + std::ptrdiff_t(b), items.begin() + std::ptrdiff_t(std::min(e, items.size())));
+        items.insert(items.begin() + std::ptrdiff_t(b), out.begin(), out.end());
+    };
+    if (k < v.size() && isKw(v[k], "values")) {
+        for (std::size_t r = k + 1; r < v.size(); ++r)
+            if (isParen(v[r])) wrapList(v[r].kids, 0, v[r].kids.size());
+    } else if (k < v.size() && isKw(v[k], "select")) {
+        std::size_t b = k + 1;
+        if (b < v.size() && (isKw(v[b], "distinct") || isKw(v[b], "all"))) ++b;
+        std::size_t e = b;
+        while (e < v.size() && !isKw(v[e], "from") && !isKw(v[e], "limit") && !isKw(v[e], "union")) ++e;
+        Nodes tail(v.begin() + std::ptrdiff_t(e), v.end());
+        Nodes items(v.begin() + std::ptrdiff_t(b), v.begin() + std::ptrdiff_t(e));
+        wrapList(items, 0, items.size());
+        v.erase(v.begin() + std::ptrdiff_t(b), v.end());
+        v.insert(v.end(), items.begin(), items.end());
+        v.insert(v.end(), tail.begin(), tail.end());
+    }
+}
+
+// ---------------------------------------------------------------- schema
+
+QString mapType(const QString& t, bool* identityAllowed = nullptr)
+{
+    const QString base = t.section('(', 0, 0).trimmed().toLower();
+    const QString args = t.contains('(') ? '(' + t.section('(', 1).section(')', 0, 0).remove(' ') + ')' : QString();
+    if (identityAllowed) *identityAllowed = false;
+    if (base == "varchar" || base == "nvarchar" || base == "char" || base == "nchar") {
+        if (args.isEmpty() || args.compare("(max)", Qt::CaseInsensitive) == 0) return "TEXT COLLATE QM_CI";
+        return base.toUpper() + args + " COLLATE QM_CI";
+    }
+    if (base == "text" || base == "ntext") return base.toUpper() + " COLLATE QM_CI";
+    if (base == "int" || base == "integer" || base == "bigint" || base == "smallint" || base == "tinyint") {
+        if (identityAllowed) *identityAllowed = true;
+        return base.toUpper();
+    }
+    if (base == "bit") return "BIT";
+    if (base == "money" || base == "smallmoney") return base.toUpper() + "_REAL";
+    if (base == "decimal" || base == "numeric") {
+        if (identityAllowed) *identityAllowed = true;
+        return base.toUpper() + "_REAL" + (args.isEmpty() ? QString("(18,0)") : args.contains(',') ? args : args.chopped(1) + ",0)");
+    }
+    if (base == "float" || base == "real" || base == "double precision" || base == "double") return "FLOAT";
+    if (base == "datetime" || base == "smalldatetime" || base == "date" || base == "time" || base == "datetime2") return "DATETIME";
+    if (base == "image" || base == "varbinary" || base == "binary") return "BLOB";
+    if (base == "uniqueidentifier") return "VARCHAR(36) COLLATE QM_CI";
+    return QString();
+}
+
+// One column definition: name type [IDENTITY(s,i)] [constraints].
+Nodes columnDefinition(const Nodes& def)
+{
+    if (def.empty()) throw Fail{"empty column definition"};
+    Nodes out = {def[0]};
+    std::size_t k = 1;
+    std::size_t te = k;
+    while (te < def.size() && def[te].kind == Tk::Ident && !isBoundaryKeyword(def[te]) && !isKw(def[te], "identity")
+           && !isKw(def[te], "not") && !isKw(def[te], "null"))
+        ++te;
+    if (te < def.size() && isParen(def[te])) ++te;
+    if (te == k) throw Fail{QString("column %1 has no type").arg(def[0].text)};
+    const QString t = typeText(def, k, te);
+    bool identityOk = false;
+    const QString mapped = mapType(t, &identityOk);
+    if (mapped.isEmpty()) throw Fail{QString("unknown column type '%1'").arg(t)};
+    bool identity = false;
+    Nodes rest;
+    for (std::size_t i = te; i < def.size(); ++i) {
+        if (isKw(def[i], "identity")) {
+            identity = true;
+            if (i + 1 < def.size() && isParen(def[i + 1])) ++i;
+            continue;
+        }
+        if (isKw(def[i], "clustered") || isKw(def[i], "nonclustered")) continue;
+        if (isKw(def[i], "default") && i + 1 < def.size()) {
+            rest.push_back(def[i]);
+            Node val = def[i + 1];
+            // a parenthesised default keeps its parentheses; a bare constant stays bare
+            rest.push_back(val);
+            ++i;
+            continue;
+        }
+        rest.push_back(def[i]);
+    }
+    if (identity) {
+        if (!identityOk) throw Fail{"IDENTITY on a column that is not an integer"};
+        out.push_back(Node::ident("INTEGER PRIMARY KEY AUTOINCREMENT"));
+        Nodes kept;
+        for (std::size_t i = 0; i < rest.size(); ++i) {
+            if (isKw(rest[i], "primary") && i + 1 < rest.size() && isKw(rest[i + 1], "key")) { ++i; continue; }
+            if (isKw(rest[i], "not") && i + 1 < rest.size() && isKw(rest[i + 1], "null")) { ++i; continue; }
+            kept.push_back(rest[i]);
+        }
+        rest = std::move(kept);
+    } else {
+        out.push_back(Node::ident(mapped));
+    }
+    out.insert(out.end(), rest.begin(), rest.end());
+    return out;
+}
+
+std::vector<QString> translateCreate(Nodes& v, const Ctx& ctx)
+{
+    // CREATE TABLE name ( defs ) [ON PRIMARY]
+    std::size_t k = 1;
+    if (k >= v.size() || !isKw(v[k], "table")) {
+        processExpressions(v, ctx);
+        return {emitted(v)};   // CREATE INDEX and the like
+    }
+    ++k;
+    if (k >= v.size() || v[k].kind != Tk::Ident) throw Fail{"CREATE TABLE needs a name"};
+    Node name = v[k];
+    QString head = "CREATE TABLE";
+    if (name.text.startsWith('#')) {
+        head = "CREATE TEMP TABLE";
+        name.text = name.text.mid(1);
+    }
+    ++k;
+    if (k < v.size() && v[k].kind == Tk::Dot) { k += 1; name = v[k]; ++k; }   // dbo.name
+    if (k >= v.size() || !isParen(v[k])) throw Fail{"CREATE TABLE needs its columns"};
+    Nodes defs;
+    bool hasIdentity = false;
+    std::vector<Nodes> items = splitCommas(v[k].kids);
+    for (const Nodes& d : items)
+        for (const Node& n : d)
+            if (isKw(n, "identity")) hasIdentity = true;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        Nodes& d = items[i];
+        if (d.empty()) continue;
+        Nodes out;
+        if (isKw(d[0], "constraint") || isKw(d[0], "primary") || isKw(d[0], "unique") || isKw(d[0], "foreign")
+            || isKw(d[0], "check")) {
+            for (const Node& n : d)
+                if (!isKw(n, "clustered") && !isKw(n, "nonclustered")) out.push_back(n);
+            // the identity column is the key already; another table key becomes UNIQUE
+            if (hasIdentity)
+                for (std::size_t j = 0; j + 1 < out.size(); ++j)
+                    if (isKw(out[j], "primary") && isKw(out[j + 1], "key")) {
+                        out[j] = Node::ident("UNIQUE");
+                        out.erase(out.begin() + std::ptrdiff_t(j + 1));
+                    }
+        } else {
+            out = columnDefinition(d);
+            if (hasIdentity) {
+                bool isIdentity = false;
+                for (const Node& n : d) isIdentity |= isKw(n, "identity");
+                if (!isIdentity)
+                    for (std::size_t j = 0; j + 1 < out.size(); ++j)
+                        if (isKw(out[j], "primary") && isKw(out[j + 1], "key")) {
+                            out[j] = Node::ident("UNIQUE");
+                            out.erase(out.begin() + std::ptrdiff_t(j + 1));
+                        }
+            }
+        }
+        if (!defs.empty()) defs.push_back(Node::comma());
+        defs.insert(defs.end(), out.begin(), out.end());
+    }
+    processExpressions(defs, ctx);
+    Nodes stmt = {Node::ident(head), name, Node::paren(std::move(defs))};
+    return {emitted(stmt)};
+}
+
+std::vector<QString> translateAlter(Nodes& v, const Ctx& ctx)
+{
+    // ALTER TABLE t ADD c type [...], c2 type [...]
+    if (v.size() < 5 || !isKw(v[1], "table") || v[2].kind != Tk::Ident)
+        throw Fail{"only ALTER TABLE ... ADD is supported"};
+    std::size_t k = 3;
+    if (!isKw(v[k], "add")) throw Fail{"only ALTER TABLE ... ADD is supported"};
+    ++k;
+    if (k < v.size() && isKw(v[k], "column")) ++k;
+    std::vector<QString> out;
+    for (Nodes& d : splitCommas(v, k)) {
+        Nodes def = columnDefinition(d);
+        processExpressions(def, ctx);
+        Nodes stmt = {Node::ident("ALTER TABLE"), v[2], Node::ident("ADD COLUMN")};
+        stmt.insert(stmt.end(), def.begin(), def.end());
+        out.push_back(emitted(stmt));
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- result columns
+
+std::vector<std::optional<qm::FieldType>> resultHints(const Nodes& v, const Ctx& ctx)
+{
+    std::vector<std::optional<qm::FieldType>> hints;
+    std::size_t b = 0;
+    while (b < v.size() && !isKw(v[b], "select")) ++b;
+    if (b >= v.size()) return hints;
+    ++b;
+    if (b < v.size() && (isKw(v[b], "distinct") || isKw(v[b], "all"))) ++b;
+    if (b + 1 < v.size() && isKw(v[b], "top")) b += 2;
+    std::size_t e = b;
+    while (e < v.size() && !isKw(v[e], "from") && !isKw(v[e], "limit") && !isKw(v[e], "union")) ++e;
+    // Money stays money through + - sums and the like, but not through * or / by a column.
+    std::function<bool(const Nodes&, std::size_t, std::size_t, bool&)> money =
+        [&](const Nodes& x, std::size_t xb, std::size_t xe, bool& sawMoney) -> bool {
+        for (std::size_t i = xb; i < xe; ++i) {
+            const Node& n = x[i];
+            if (n.kind == Tk::Number || n.kind == Tk::Comma) continue;
+            if (n.kind == Tk::Op) {
+                if (n.text == "+" || n.text == "-") continue;
+                if ((n.text == "*" || n.text == "/") && i + 1 < xe && x[i + 1].kind == Tk::Number) continue;
+                return false;
+            }
+            if (n.kind == Tk::Group) {
+                if (n.group == Grp::Case) return false;
+                if (!money(n.kids, 0, n.kids.size(), sawMoney)) return false;
+                continue;
+            }
+            if (n.kind != Tk::Ident) return false;
+            if (i + 1 < xe && isParen(x[i + 1])) {
+                static const QSet<QString> keep = {"sum", "min", "max", "ifnull", "coalesce", "abs", "round", "qm_nz"};
+                if (!keep.contains(n.lower)) return false;
+                continue;
+            }
+            if (i + 2 < xe && x[i + 1].kind == Tk::Dot) {
+                if (ctx.columnClass(n.lower, x[i + 2].lower) != ColumnClass::Money) return false;
+                sawMoney = true;
+                i += 2;
+                continue;
+            }
+            if (ctx.columnClass(QString(), n.lower) != ColumnClass::Money) return false;
+            sawMoney = true;
+        }
+        return true;
+    };
+    for (std::size_t ib = b; ib <= e;) {
+        std::size_t ie = ib;
+        while (ie < e && v[ie].kind != Tk::Comma) ++ie;
+        const std::size_t next = ie + 1;
+        if (ie - ib >= 2 && v[ie - 1].kind == Tk::Ident && (isKw(v[ie - 2], "as") || endsOperand(v[ie - 2])))
+            ie -= isKw(v[ie - 2], "as") ? 2 : 1;
+        bool saw = false;
+        const bool single = ie - ib == 1 || (ie - ib == 3 && v[ib + 1].kind == Tk::Dot);
+        if (!single && ie > ib && money(v, ib, ie, saw) && saw) hints.emplace_back(qm::FieldType::Currency);
+        else hints.emplace_back(std::nullopt);
+        ib = next;
+    }
+    return hints;
+}
+
+Translation::Kind kindOf(const Nodes& v)
+{
+    if (v.empty()) return Translation::Kind::Write;
+    if (isKw(v[0], "select")) return Translation::Kind::Query;
+    if (isKw(v[0], "create") || isKw(v[0], "alter") || isKw(v[0], "drop")) return Translation::Kind::Schema;
+    return Translation::Kind::Write;
+}
+
+} // namespace
+
+std::shared_ptr<const Translation> translate(const QString& text, const Catalog& catalog, QString* error)
+{
+    try {
+        std::vector<Node> toks = tokenize(text);
+        auto out = std::make_shared<Translation>();
+        std::size_t b = 0;
+        for (std::size_t i = 0; i <= toks.size(); ++i) {
+            if (i < toks.size() && toks[i].kind != Tk::Semi) continue;
+            if (i == b) { b = i + 1; continue; }
+            const qsizetype from = toks[b].at;
+            const QString source = text.mid(from, (i < toks.size() ? toks[i].at : text.size()) - from);
+            std::vector<Node> part(std::make_move_iterator(toks.begin() + std::ptrdiff_t(b)),
+                                   std::make_move_iterator(toks.begin() + std::ptrdiff_t(i)));
+            b = i + 1;
+            std::size_t pos = 0;
+            Nodes v = buildTree(part, pos, false, false);
+            Ctx ctx{catalog, {}};
+            QSet<const TableInfo*> seen;
+            collectTables(v, ctx, seen);
+            const Translation::Kind kind = kindOf(v);
+            const QString first = v[0].kind == Tk::Ident ? v[0].text.toLower() : QString();
+            if (first == "create") {
+                for (QString& s : translateCreate(v, ctx)) out->statements.push_back({std::move(s), kind, source});
+                continue;
+            }
+            if (first == "alter") {
+                for (QString& s : translateAlter(v, ctx)) out->statements.push_back({std::move(s), kind, source});
+                continue;
+            }
+            if (first != "select" && first != "insert" && first != "update" && first != "delete" && first != "drop"
+                && first != "with")
+                throw Fail{QString("statement '%1' is not supported").arg(v[0].text)};
+            if (first == "delete" && v.size() > 1 && !isKw(v[1], "from")) v.insert(v.begin() + 1, Node::ident("FROM"));
+            if (first == "drop" && v.size() > 2 && isKw(v[1], "index") && v.size() > 4 && v[3].kind == Tk::Dot)
+                v.erase(v.begin() + 2, v.begin() + 4);   // drop index t.ix
+            processExpressions(v, ctx);
+            if (first == "update") rewriteUpdate(v, ctx);
+            else if (first == "insert") rewriteInsert(v, ctx);
+            if (kind == Translation::Kind::Query) out->columnHints = resultHints(v, ctx);
+            else out->columnHints.clear();
+            out->statements.push_back({emitted(v, source.size()), kind, source});
+        }
+        if (out->statements.empty()) throw Fail{"the text holds no statement"};
+        return out;
+    } catch (const Fail& f) {
+        if (error) *error = QString("Cannot translate the SQL text: %1").arg(f.message);
+        return nullptr;
+    }
+}
+
+namespace {
+struct Cache {
+    std::shared_mutex lock;
+    QHash<quint64, QHash<QString, std::shared_ptr<const Translation>>> bySchema;
+    int count = 0;
+};
+Cache& cache()
+{
+    static Cache c;
+    return c;
+}
+constexpr int CacheLimit = 20000;
+} // namespace
+
+std::shared_ptr<const Translation> translateCached(const QString& text, const Catalog& catalog, QString* error)
+{
+    Cache& c = cache();
+    {
+        std::shared_lock r(c.lock);
+        auto s = c.bySchema.constFind(catalog.fingerprint());
+        if (s != c.bySchema.constEnd()) {
+            auto t = s->constFind(text);
+            if (t != s->constEnd()) return *t;
+        }
+    }
+    auto t = translate(text, catalog, error);
+    if (!t) return t;
+    std::unique_lock w(c.lock);
+    if (c.count >= CacheLimit) {   // a crude bound: texts with literals inside are endless
+        c.bySchema.clear();
+        c.count = 0;
+    }
+    c.bySchema[catalog.fingerprint()].insert(text, t);
+    ++c.count;
+    return t;
+}
+
+void clearTranslationCache()
+{
+    std::unique_lock w(cache().lock);
+    cache().bySchema.clear();
+    cache().count = 0;
+}
+
+QString sqliteColumnType(const QString& sqlServerType)
+{
+    return mapType(sqlServerType);
+}
+
+} // namespace qm::sql

@@ -1,0 +1,45 @@
+#pragma once
+// Turns the SQL Server texts the programs send into SQLite statements with the same meaning.
+// Works on tokens, never on the raw text, so quotes, "--" and ";" inside literals stay intact.
+#include "platform/dataset/DataSet.h"
+#include "platform/sql/SqlCatalog.h"
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace qm::sql {
+
+struct Translation {
+    enum class Kind : std::uint8_t { Query, Write, Schema };
+    struct Statement {
+        QString sql;
+        Kind kind = Kind::Write;
+        QString source;    // the statement's own SQL Server text
+    };
+    std::vector<Statement> statements;
+    // For the last statement when it is a query: a field type per result column where the
+    // declared types cannot tell (sums and sums of money columns stay money).
+    std::vector<std::optional<qm::FieldType>> columnHints;
+    bool changesSchema() const;
+};
+
+struct TranslationError {
+    QString message;
+};
+
+// Translates against the tables of the catalog; on failure returns nullptr and sets error.
+std::shared_ptr<const Translation> translate(const QString& sqlServerText, const Catalog& catalog,
+                                             QString* error);
+
+// The same through a process-wide cache keyed by the catalog's fingerprint and the text.
+// Safe to call from several threads.
+std::shared_ptr<const Translation> translateCached(const QString& sqlServerText,
+                                                   const Catalog& catalog, QString* error);
+void clearTranslationCache();
+
+// The SQLite column definition of a SQL Server type ("varchar(50)" -> "VARCHAR(50) COLLATE QM_CI").
+// Empty when the type is not one the system uses.
+QString sqliteColumnType(const QString& sqlServerType);
+
+} // namespace qm::sql

@@ -1,0 +1,302 @@
+// The dialect's meaning on SQLite, case by case, each with SQL Server's answer beside it.
+#include "platform/sql/SqlDatabase.h"
+#include <QCoreApplication>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using qm::sql::Database;
+using qm::sql::Result;
+
+namespace {
+
+// Three rows that show the traps: a bit written as -1, a name that differs only in case and
+// trailing blanks, a quote inside a name, a sale at 23:59:59 on the last day of a month, nulls.
+class ShopTable : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QString error;
+        db = Database::open(":memory:", &error);
+        ASSERT_TRUE(db) << error.toStdString();
+        run("create table T (id int identity(1,1) primary key, name varchar(20), je money, flag bit,"
+            " M_Birthday varchar(10), Date_Time varchar(20), n int, sl float)");
+        run("insert into T (name, je, flag, M_Birthday, Date_Time, n, sl) values"
+            " ('Abc', 0.1, -1, '03-15', '2024-01-31 23:59:59', 7, 0.5),"
+            " ('abc  ', 0.2, 0, '12-01', '2024-02-01 00:00:00', 2, 1.5),"
+            " ('It''s', 12.3456, 1, NULL, '2024-01-01 08:00:00', NULL, 2)");
+    }
+    void run(const QString& sql)
+    {
+        const Result r = db->exec(sql);
+        ASSERT_TRUE(r.ok) << r.error.toStdString() << "\n  " << sql.toStdString();
+    }
+    // The first column of every row, as text; "NULL" for a null.
+    QString answer(const QString& sql)
+    {
+        const Result r = db->query(sql);
+        if (!r.ok) return "ERROR " + r.error;
+        QStringList cells;
+        for (const auto& row : r.packet.rows) cells << (row[0].isNull() ? QString("NULL") : row[0].toString());
+        return cells.join('|');
+    }
+    std::unique_ptr<Database> db;
+};
+
+struct Case {
+    const char* what;
+    const char* sql;
+    const char* sqlServer;   // what SQL Server answers
+};
+
+TEST_F(ShopTable, AnswersAsSqlServerDoes)
+{
+    const Case cases[] = {
+        {"top in a subquery", "select count(*) from (select top 2 id from T order by id desc) as t", "2"},
+        {"top in a scalar subquery", "select name from T where id=(select top 1 id from T order by je desc)", "It's"},
+        {"top in both members of a union", "select top 1 name from T union all select top 1 M_Birthday from T", "Abc|03-15"},
+        {"text + text joins", "select '公历'+M_Birthday from T where id=1", "公历03-15"},
+        {"text + null is null", "select '公历'+M_Birthday from T where id=3", "NULL"},
+        {"int + numeric text adds", "select n+'1' from T where id=1", "8"},
+        {"bit written as -1 tests as 1", "select count(*) from T where flag=1", "2"},
+        {"~ on a bit is NOT", "select ~flag from T where id=1", "0"},
+        {"~ on a bit holding 0", "select ~flag from T where id=2", "1"},
+        {"case does not count", "select count(*) from T where name='ABC'", "2"},
+        {"trailing blanks do not count", "select count(*) from T where name='abc'", "2"},
+        {"distinct under the same rule", "select count(distinct name) from T", "2"},
+        {"like ignores case", "select count(*) from T where name like 'AB%'", "2"},
+        {"sum of money to the ten-thousandth", "select sum(je) from T", "12.6456"},
+        {"isnull on a number", "select isnull(n,0) from T where id=3", "0"},
+        {"isnull on a text", "select isnull(M_Birthday,'无') from T where id=3", "无"},
+        {"left(Date_Time,10) between month bounds", "select count(*) from T where left(Date_Time,10) between '2024-01-01' and '2024-01-31'", "2"},
+        {"left(Date_Time,10) <= last day", "select count(*) from T where left(Date_Time,10)<='2024-01-31'", "2"},
+        {"left(Date_Time,10) = a day", "select count(*) from T where left(Date_Time,10)='2024-02-01'", "1"},
+        {"left(Date_Time,10) > a day", "select count(*) from T where left(Date_Time,10)>'2024-01-31'", "1"},
+        {"left(Date_Time,10) < a day", "select count(*) from T where left(Date_Time,10)<'2024-01-31'", "1"},
+        {"left(Date_Time,7) = a month", "select count(*) from T where left(Date_Time,7)='2024-01'", "2"},
+        {"left of a column", "select left(Date_Time,10) from T where id=1", "2024-01-31"},
+        {"a literal with a doubled quote", "select count(*) from T where name='It''s'", "1"},
+        {"integer division", "select 7/2", "3"},
+        {"float division", "select 7/2.0", "3.5"},
+        {"money divided by an int stays money", "select je/2 from T where id=1", "0.05"},
+        {"money divided by an int column", "select je/n from T where id=2", "0.1"},
+        {"average of ints is an int", "select avg(n) from T", "4"},
+        {"count skips nulls", "select count(n) from T", "2"},
+        {"sum over no rows is null", "select sum(je) from T where id=99", "NULL"},
+        {"len ignores trailing blanks", "select len(name) from T where id=2", "3"},
+        {"right longer than the text", "select right(name,10) from T where id=1", "Abc"},
+        {"charindex ignores case", "select charindex('C',name) from T where id=1", "3"},
+        {"substring", "select substring(Date_Time,6,2) from T where id=1", "01"},
+        {"datediff counts day boundaries", "select datediff(day,Date_Time,'2024-02-01 00:00:00') from T where id=1", "1"},
+        {"datediff counts month boundaries", "select datediff(month,'2024-01-31','2024-02-01')", "1"},
+        {"dateadd keeps the end of the month", "select dateadd(month,1,'2024-01-31')", "2024-02-29"},
+        {"convert with style 120", "select convert(varchar(10),Date_Time,120) from T where id=1", "2024-01-31"},
+        {"cast money to int truncates", "select cast(je as int) from T where id=3", "12"},
+        {"convert text to int", "select convert(int,'42')", "42"},
+        {"ident_current is the last identity", "select ident_current('T')", "3"},
+        {"N'' literals", "select count(*) from T where name=N'Abc'", "2"},
+        {"bracketed names", "select [name] from [T] where [id]=1", "Abc"},
+        {"ltrim and rtrim", "select ltrim(rtrim('  x  '))", "x"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(answer(QString::fromUtf8(c.sql)).toStdString(), c.sqlServer) << c.what << ": " << c.sql;
+}
+
+TEST_F(ShopTable, BitsHoldingMinusOneFromOutsideTheDialectStillReadAsTrue)
+{
+    // a row written natively, past the rule that stores 1
+    ASSERT_TRUE(db->execNative("UPDATE T SET flag = -1 WHERE id = 2").ok);
+    EXPECT_EQ(answer("select ~flag from T where id=2"), "0");
+    EXPECT_EQ(answer("select flag from T where id=2"), "True");
+    run("update T set flag=~flag where id=2");
+    EXPECT_EQ(db->queryNative("SELECT flag FROM T WHERE id = 2").packet.rows[0][0].toInt(), 0);
+}
+
+TEST_F(ShopTable, RefusesWhereSqlServerRaises)
+{
+    const Case cases[] = {
+        {"divide by zero", "select n/0 from T where id=1", "Divide by zero"},
+        {"divide by a zero column", "select 10/(n-2) from T where id=2", "Divide by zero"},
+        {"modulo by zero", "select n%0 from T", "Divide by zero"},
+        {"text that is no number added to a number", "select 'abc'+n from T where id=1", "Conversion failed"},
+        {"ambiguous column", "select id from T, T as U", "ambiguous"},
+        {"a table that does not exist", "select * from Nope", "no such table"},
+        {"an untranslatable text", "select @x", "Cannot translate"},
+        {"an unterminated literal", "select 'abc from T", "Cannot translate"},
+        {"two statements where one query is expected", "select 1; select 2", "one SELECT"},
+    };
+    for (const Case& c : cases) {
+        const Result r = db->query(QString::fromUtf8(c.sql));
+        EXPECT_FALSE(r.ok) << c.what;
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.sqlServer), Qt::CaseInsensitive))
+            << c.what << ": " << r.error.toStdString();
+    }
+}
+
+TEST_F(ShopTable, WritesStoreWhatSqlServerStores)
+{
+    run("update T set je=je+12.5, flag=~flag where name='ABC'");
+    EXPECT_EQ(answer("select je from T order by id"), "12.6|12.7|12.3456");
+    EXPECT_EQ(answer("select flag from T order by id"), "False|True|True");
+    // money rounds to four decimals when stored, half away from zero
+    run("update T set je=0.00005 where id=1");
+    run("update T set je=je*3 where id=2");
+    EXPECT_EQ(answer("select je from T order by id"), "0.0001|38.1|12.3456");
+    // a bit written through a parameter as -1, and a bit from text
+    ASSERT_TRUE(db->exec("update T set flag=:f where id=2", {{"F", qint64(-1)}}).ok);
+    run("update T set flag='false' where id=3");
+    EXPECT_EQ(answer("select flag from T order by id"), "False|True|False");
+    // an insert without a column list leaves the identity to the table
+    run("insert into T values ('新', 1, 5, '01-01', '2024-03-01', 1, 1)");
+    EXPECT_EQ(answer("select id from T where name='新'"), "4");
+    EXPECT_EQ(answer("select flag from T where id=4"), "True");
+}
+
+TEST_F(ShopTable, LiteralsSurviveTranslationIntact)
+{
+    const char* names[] = {"a--b", "x;y", "它''s 中文", "/* no comment */", "[x]", "N'q'", "'", "''"};
+    for (const char* raw : names) {
+        const QString name = QString::fromUtf8(raw);
+        SCOPED_TRACE(raw);
+        ASSERT_TRUE(db->exec("insert into T (name) values (" + qm::sql::quote(name) + ")").ok);
+        EXPECT_EQ(answer("select name from T where name=" + qm::sql::quote(name)), name);
+        run("delete from T where name=" + qm::sql::quote(name));
+    }
+    // a statement separator inside a literal does not split the text
+    const Result r = db->exec("insert into T (name) values ('a;b'); update T set n=9 where name='a;b'");
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.rowsAffected, 2);
+    EXPECT_EQ(answer("select n from T where name='a;b'"), "9");
+}
+
+TEST_F(ShopTable, AFailedStatementLeavesNothingApplied)
+{
+    const char* texts[] = {
+        "insert into T (name) values ('x'); insert into Nope values (1)",
+        "update T set name='x' where id=1; select 1/0",
+        "insert into T (name) values ('x'); update T set n = 'abc' + 1",
+        "alter table T add extra int; insert into T (name, extra) values ('x', 1); insert into T (id) values (1)",
+    };
+    for (const char* t : texts) {
+        const Result r = db->exec(QString::fromUtf8(t));
+        EXPECT_FALSE(r.ok) << t;
+        EXPECT_EQ(answer("select count(*) from T where name='x'"), "0") << t;
+    }
+    EXPECT_TRUE(db->columnType("T", "extra").isEmpty());
+    EXPECT_FALSE(db->inTransaction());
+}
+
+TEST_F(ShopTable, StatementsAfterAnAlterSeeTheNewColumn)
+{
+    run("alter table T add ok bit default 0, amount money default 0; update T set ok=-1, amount=1.23456 where id=1");
+    EXPECT_EQ(db->columnType("T", "ok"), "bit");
+    EXPECT_EQ(db->columnType("T", "amount"), "money");
+    EXPECT_EQ(answer("select ok from T order by id"), "True|False|False");
+    EXPECT_EQ(answer("select amount from T where id=1"), "1.2346");
+}
+
+TEST_F(ShopTable, PacketsCarryTheDeclaredTypes)
+{
+    const Result r = db->query("select id, name, je, flag, sl, n, M_Birthday, sum(je) as total, count(*),"
+                               " je+1 as plus, sl*2 as twice, 'x' as mark from T group by id");
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    using qm::FieldType;
+    const std::vector<std::pair<const char*, FieldType>> want = {
+        {"id", FieldType::Integer}, {"name", FieldType::String},   {"je", FieldType::Currency},
+        {"flag", FieldType::Boolean}, {"sl", FieldType::Float},    {"n", FieldType::Integer},
+        {"M_Birthday", FieldType::String}, {"total", FieldType::Currency}, {"COLUMN9", FieldType::Integer},
+        {"plus", FieldType::Currency}, {"twice", FieldType::Float}, {"mark", FieldType::String}};
+    ASSERT_EQ(r.packet.fields.size(), qsizetype(want.size()));
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(r.packet.fields[qsizetype(i)].name.toStdString(), want[i].first);
+        EXPECT_EQ(r.packet.fields[qsizetype(i)].type, want[i].second) << want[i].first;
+    }
+    EXPECT_EQ(r.packet.fields[1].size, 20);
+    EXPECT_EQ(r.packet.rows[2][2].toCurrency().raw(), 123456);
+    EXPECT_EQ(r.packet.rows[0][3], qm::Value(true));
+    EXPECT_TRUE(r.packet.rows[2][5].isNull());
+}
+
+TEST(SqlDatabase, SumsOfMoneyAreExactOverManyRows)
+{
+    QString error;
+    auto db = Database::open(":memory:", &error);
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->exec("create table M (je money, sl float)").ok);
+    {
+        Database::Transaction tx = db->transaction();
+        // a float running total drifts by cents here; the exact sum does not
+        for (int i = 0; i < 10000; ++i)
+            ASSERT_TRUE(db->execNative("INSERT INTO M VALUES (?, ?)", {qm::Value(1234567.8901), qm::Value(0.1)}).ok);
+        ASSERT_TRUE(tx.commit());
+    }
+    const Result r = db->query("select sum(je), sum(sl), sum(je)-1000 from M");
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.packet.rows[0][0].toCurrency().raw(), qint64(12345678901) * 10000);
+    EXPECT_EQ(r.packet.rows[0][2].toCurrency().raw(), qint64(12345677901) * 10000);
+    EXPECT_NEAR(r.packet.rows[0][1].toDouble(), 1000.0, 1e-9);
+}
+
+TEST(SqlDatabase, ParametersByName)
+{
+    QString error;
+    auto db = Database::open(":memory:", &error);
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->exec("create table Stock (W_Name varchar(50), P_ID varchar(50), Part_SL float, Part_CB money)").ok);
+    const char* insert = "insert into Stock(W_Name,P_ID,Part_SL,Part_CB) values(:W_Name,:P_ID,:Part_SL,:Part_CB)";
+    ASSERT_TRUE(db->exec(insert, {{"W_Name", "主仓库"}, {"P_ID", "00001"}, {"Part_SL", 2.0}, {"Part_CB", qm::Currency::fromRaw(10500000)}}).ok);
+    const Result up = db->exec("update Stock set Part_SL=Part_SL+:Part_SL,Part_CB=:Part_CB where P_ID=:P_ID AND W_Name=:W_Name",
+                               {{"part_sl", 3.0}, {"PART_CB", 1100.0}, {"p_id", "00001"}, {"w_name", "主仓库"}});
+    ASSERT_TRUE(up.ok) << up.error.toStdString();
+    EXPECT_EQ(up.rowsAffected, 1);
+    const Result r = db->query("select Part_SL, Part_CB from Stock where P_ID=:v0", {{"v0", "00001"}});
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.packet.rows[0][0].toDouble(), 5.0);
+    EXPECT_EQ(r.packet.rows[0][1].toCurrency(), qm::Currency::fromInt(1100));
+    const Result missing = db->query("select * from Stock where P_ID=:nothing");
+    EXPECT_FALSE(missing.ok);
+    EXPECT_TRUE(missing.error.contains(":nothing"));
+}
+
+TEST(SqlDatabase, NestedTransactionsRollBackTogether)
+{
+    QString error;
+    auto db = Database::open(":memory:", &error);
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->exec("create table L (x int)").ok);
+    {
+        Database::Transaction outer = db->transaction();
+        ASSERT_TRUE(outer.ok());
+        ASSERT_TRUE(db->exec("insert into L values (1)").ok);    // runs in a savepoint
+        {
+            Database::Transaction inner = db->transaction();
+            ASSERT_TRUE(db->execNative("INSERT INTO L VALUES (2)").ok);
+            inner.rollback();
+        }
+        EXPECT_EQ(db->queryNative("SELECT count(*) FROM L").packet.rows[0][0].toInt(), 1);
+    }   // outer not committed
+    EXPECT_FALSE(db->inTransaction());
+    EXPECT_EQ(db->queryNative("SELECT count(*) FROM L").packet.rows[0][0].toInt(), 0);
+}
+
+TEST(SqlDatabase, FileDatabaseKeepsWhatWasCommitted)
+{
+    const QString path = QString("/tmp/qm_sql_test_%1.db").arg(QCoreApplication::applicationPid());
+    QFile::remove(path);
+    QString error;
+    {
+        auto db = Database::open(path, &error);
+        ASSERT_TRUE(db) << error.toStdString();
+        ASSERT_TRUE(db->exec("create table K (k varchar(10)); insert into K values ('a')").ok);
+        EXPECT_EQ(db->queryNative("PRAGMA journal_mode").packet.rows[0][0].toString(), "wal");
+    }
+    {
+        auto db = Database::open(path, &error);
+        ASSERT_TRUE(db);
+        EXPECT_EQ(db->query("select count(*) from K where k='A'").packet.rows[0][0].toInt(), 1);
+    }
+    for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(path + suffix);
+    EXPECT_FALSE(Database::open("/nonexistent-dir/x.db", &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,172 @@
+#include "server/schema/Schema.h"
+
+// Column names are the system's own. A column that two tables could both hold is kept in one
+// only when the programs join those tables without a prefix (StockChange and PartBasic share
+// no bz, dj, sl or dzl; PJ_CK and CustomerBasic no Date_Time or W_Name), or the query would
+// become ambiguous. Dates are text "yyyy-mm-dd hh:mm:ss", compared as text.
+
+namespace qm::schema {
+
+namespace {
+
+const char* const Initial = R"SQL(
+create table Users (
+  auto_id int identity(1,1) primary key,
+  id varchar(10), U_Name varchar(50) not null unique, U_Pass varchar(200),
+  U_Ht int default 1, U_ZJ int default 0, U_Qt int default 0,
+  U_Setup varchar(22), U_Purchase varchar(26), U_Sale varchar(38), U_Kc varchar(20), U_Money varchar(10),
+  U_Other varchar(12), U_Member varchar(11), U_Wx varchar(12), U_POS varchar(9), U_zjqx varchar(7),
+  Ht_Myyg varchar(50), U_Mobile varchar(50), Chain_ID varchar(10), Chain_Name varchar(100));
+create table U_Ware (id int identity(1,1) primary key, u_name varchar(50), w_name varchar(50));
+create table UseLog (id int identity(1,1) primary key, Date_Time varchar(20), U_Name varchar(50), Content varchar(1000));
+create table Sys_Setup (
+  id int identity(1,1) primary key,
+  PurchasePrice_TS money default 0, P_MinimumPrice_TS bit default 0, Fkc bit default 0, CK_TS bit default 0,
+  SMS_TX bit default 0, Tm_lx int default 0, SPid bit default 0, SPidws int default 0, MemberID bit default 0,
+  Setup_ygxx bit default 0, Setup_Mrkh bit default 0, Setup_Xyed int default 0, Setup_Kcdb_Cbj bit default 0,
+  Setup_Kcdb bit default 0, IC bit default 0, IC_LX int default 0, IC_DK int default 0, IC_MM varchar(100),
+  SelectMH bit default 0, POSws int default 0, POSws_zt int default 0, xjyh bit default 0, ckmc varchar(50),
+  qtdj int default 0, p_ys varchar(1000), p_pz varchar(2000), p_gn varchar(2000), P_Gzsm varchar(2000),
+  P_Wxcs varchar(2000), Tel varchar(50), jfbz_add varchar(200), jfbz_dec varchar(200), POSbz varchar(500));
+create table Company (
+  id int identity(1,1) primary key,
+  C_Name varchar(200), C_Address varchar(200), C_PostalCode varchar(20), C_Fax varchar(50), C_Tel varchar(50),
+  C_Net varchar(200), C_Image image);
+create table Chain (
+  id int identity(1,1) primary key,
+  Chain_ID varchar(10) not null unique, Chain_Name varchar(100), Chain_Address varchar(200), Chain_Tel varchar(50),
+  Chain_bz varchar(200), Chain_Stop bit default 0);
+create table WareBasic (id int identity(1,1) primary key, W_Name varchar(50) not null unique, W_Bz varchar(200));
+create table Settlement (
+  id int identity(1,1) primary key,
+  Settlement varchar(50) not null unique, jhqk bit default 0, xsqk bit default 0, S_Money money default 0,
+  dqje money default 0);
+create table PersonnelBasic (
+  id int identity(1,1) primary key,
+  Personnel_id varchar(20) not null unique, Personnel_Name varchar(50), Personnel_NameShort varchar(50),
+  Personnel_Section varchar(50), Personnel_Group varchar(50), Personnel_Repair bit default 0,
+  Personnel_Stop bit default 0, Personnel_BZ varchar(200), Chain_Name varchar(100));
+create table Personnel_Tc (
+  id int identity(1,1) primary key,
+  Personnel_id varchar(20), tc_zt int default 0, Tc_SX money default 0, Tc_XX money default 0, Tc_JE money default 0,
+  Tc_bz varchar(200));
+create table Part_Class (
+  id int identity(1,1) primary key,
+  Father_Num varchar(8), Child_Num varchar(8), NoteName varchar(100), Folder bit default 0, FileType int default 0,
+  jf float default 0);
+create table Customer_Type (
+  id int identity(1,1) primary key,
+  Father_Num varchar(8), Child_Num varchar(8), NoteName varchar(100), Folder bit default 0, FileType int default 0);
+create table Provide_Type (
+  id int identity(1,1) primary key,
+  Father_Num varchar(8), Child_Num varchar(8), NoteName varchar(100), Folder bit default 0, FileType int default 0);
+create table Member_Type (
+  id int identity(1,1) primary key,
+  M_T_Name varchar(50) not null unique, dzl float default 1, M_T_Jf float default 0, sx money default 0, xx money default 0);
+create table Member (
+  id int identity(1,1) primary key,
+  M_ID varchar(50) not null unique, M_Name varchar(50), M_NameShort varchar(50), M_Tel varchar(50),
+  M_Type varchar(50), M_State int default 0, M_Money money default 0, M_Consume money default 0,
+  M_Integral float default 0, BirState int default 0, M_Birthday varchar(10), SrSMS_ZT varchar(10),
+  M_Address varchar(200), M_Rq varchar(20), End_Rq varchar(20), End_Data varchar(20), zdsj varchar(20), M_Pass varchar(100),
+  Chain_ID varchar(10), M_BZ varchar(200));
+create table Member_dzl (id int identity(1,1) primary key, hylx varchar(50), p_id varchar(50), dzl float default 1);
+create table Part_image (id int identity(1,1) primary key, p_id varchar(50) not null unique, p_image image);
+create table P_Unit (id int identity(1,1) primary key, P_Unit varchar(50) not null unique);
+create table P_Brand (id int identity(1,1) primary key, P_Brand varchar(100) not null unique);
+create table P_bxsm (id int identity(1,1) primary key, P_bxsm varchar(100) not null unique);
+create table Kdxx (
+  id int identity(1,1) primary key,
+  Chain_ID varchar(10), Kdxx_Mc varchar(100), Kdxx_Tel varchar(50), Kdxx_Lxr varchar(50), Kdxx_bz varchar(200));
+create table Fy_Sr (id int identity(1,1) primary key, mc varchar(50), zt varchar(10));
+create table SMS_SYS (
+  id int identity(1,1) primary key,
+  SMS_Name varchar(50), SMS_Pass varchar(100), net int default 0, Auto_dl bit default 0,
+  hysr bit default 0, hysr_nr varchar(500), hyjf bit default 0, hyjf_nr varchar(500),
+  hyxf bit default 0, hyxf_nr varchar(500), dhjf bit default 0, dhjf_nr varchar(500),
+  khxf bit default 0, khxf_nr varchar(500), khwx bit default 0, khwx_nr varchar(500));
+create table SMS_Record (
+  id int identity(1,1) primary key,
+  Date_Time varchar(20), Tel text, nr varchar(1000), M_Name varchar(50), zt varchar(100), U_Name varchar(50),
+  sl int default 1, bz varchar(50));
+create table PartBasic (
+  P_ID varchar(50) not null unique, P_Name varchar(200), P_NameShort varchar(200), P_Unit varchar(50),
+  P_A_Unit varchar(50), Unit_Connec int default 0, Unit_Connec_BZ varchar(50), P_Type varchar(50),
+  P_Specifications varchar(50), P_Brand varchar(100), P_Address varchar(200), P_Costing varchar(50),
+  P_Useful_Life int default 0, P_Tm varchar(50), P_Tm1 varchar(50),
+  P_PurchasePrice1 money default 0, P_PurchasePrice2 money default 0, P_PurchasePrice3 money default 0,
+  P_TradePrice1 money default 0, P_TradePrice2 money default 0, P_TradePrice3 money default 0,
+  P_RetailPrice money default 0, P_MinimumPrice money default 0, P_Member_Price money default 0,
+  P_StockUp int default 0, P_StockDown int default 0, P_BZ varchar(250), P_StopUse bit default 0,
+  Lately_PurchasePrice money default 0, Tc int default 0, Tc_Money money default 0, P_Pz varchar(500),
+  P_Gn varchar(500), Kc_SP int default 0, P_jf int, P_jf_zt bit, bxq int default 0, cx varchar(50),
+  Tclb bit default 0, TM_P_RetailPrice money default 0, TM_P_Member_Price money default 0,
+  TM_P_Purchase_Price money default 0, P_A_RetailPrice money default 0, P_A_Member_Price money default 0,
+  P_A_Purchase_Price money default 0, p_bxsm varchar(100), tm_sl int default 0,
+  sptj bit default 0, tjje money default 0, hytjje money default 0, zsz_zt int default 0);
+create table Stock (
+  id int identity(1,1) primary key,
+  W_Name varchar(50), P_ID varchar(50), Part_SL float default 0, Part_CB money default 0);
+create table StockChange (
+  auto_id int identity(1,1) primary key,
+  id varchar(50), Zt int, Ztsm varchar(50), P_ID varchar(50), T_P_Unit varchar(50), T_P_Tm varchar(50), Dj money default 0,
+  Sl float default 0, dzl float default 1, Cb money default 0, ch varchar(100), ys varchar(50), pz varchar(500),
+  InvoiceNO varchar(50), W_Name varchar(50), w_name_kcdb varchar(50), DW_ID varchar(50), DW_Name varchar(200),
+  Personnel_Name varchar(50), Settlement varchar(50), Chain_id varchar(10), Date_Time varchar(20),
+  U_Name varchar(50), bz varchar(250), T_SL int default 0, jrrq varchar(50), sptj bit default 0);
+create table PJ_CK (
+  auto_id int identity(1,1) primary key,
+  id varchar(50) not null unique, Date_Time varchar(20), C_id varchar(50), C_Name varchar(200), W_Name varchar(50),
+  InvoiceNO varchar(50), YS_je money default 0, SS_je money default 0, YH_je money default 0,
+  yfk_je money default 0, ss money default 0, XS_CB money default 0, Personnel_Name varchar(50),
+  Settlement varchar(50), bz varchar(250), U_Name varchar(50), Chain_ID varchar(10), ck_jrrq varchar(50),
+  Kdmc varchar(100), Kdje money default 0, Kddh varchar(100), FK_Xj money default 0, FK_Xyk money default 0,
+  FK_Czk money default 0, FK_Djq money default 0, fk_jf money default 0, FK_Qt1 money default 0,
+  FK_Qt2 money default 0, FK_Wx money default 0, FK_Zfb money default 0, ZfbWx_ID varchar(50),
+  POSXS_ZT int default 0, jf float default 0, xf_jf float default 0, Dj_zt int default 0);
+create table PJ_RK (
+  auto_id int identity(1,1) primary key,
+  id varchar(50) not null unique, Date_Time varchar(20), Provide_id varchar(50), Provide_Name varchar(200),
+  W_Name varchar(50), InvoiceNO varchar(50), YF_je money default 0, SF_je money default 0, YH_je money default 0,
+  yfk_je money default 0, sf money default 0, Personnel_Name varchar(50), Settlement varchar(50),
+  bz varchar(250), u_name varchar(50), Chain_ID varchar(10), rk_jrrq varchar(50), Dj_zt int default 0);
+create table TempSheet (
+  auto_id int identity(1,1) primary key,
+  id varchar(50), zt int default 0, Date_Time varchar(20), Provide_id varchar(50), Provide_Name varchar(200),
+  W_Name varchar(50),
+  Personnel_Name varchar(50), Settlement varchar(50), U_Name varchar(50), JhRQ varchar(20),
+  Temp_DateTime varchar(50), P_ID varchar(50), T_P_Unit varchar(50), T_P_Tm varchar(50), dj money default 0,
+  sl float default 0, dzl float default 1, ch varchar(100), ys varchar(50), pz varchar(500), bz varchar(250));
+create table CustomerBasic (
+  C_ID varchar(50) not null unique, C_Name varchar(200), C_NameShort varchar(100), C_Type varchar(8),
+  C_Linkman varchar(50), C_Tel varchar(50), C_Address varchar(200), C_ZT varchar(50), C_Stop bit default 0,
+  C_Money money default 0, C_Birthday varchar(20), C_BZ varchar(250), Customer_Qcje money default 0,
+  xszk float default 1, C_Personnel_Name varchar(50), mr bit default 0, mrsj int default 0, C_Xyed money default 0,
+  CarNO varchar(50));
+create table ProvideBasic (
+  Provide_id varchar(50) not null unique, Provide_Name varchar(200), Provide_NameShort varchar(100),
+  Provide_Linkman varchar(50), Provide_Tel varchar(50), Provide_Address varchar(200),
+  Provide_Money money default 0, Provide_BZ varchar(250), Provide_Stop bit default 0,
+  Provide_Qcje money default 0, mr bit default 0, P_Type varchar(8));
+create index IX_StockChange_Date on StockChange (Date_Time);
+create index IX_StockChange_Id on StockChange (id);
+create index IX_StockChange_Part on StockChange (P_ID);
+create index IX_Stock_Part on Stock (P_ID, W_Name);
+create index IX_PJ_CK_Date on PJ_CK (Date_Time);
+create index IX_PJ_RK_Date on PJ_RK (Date_Time);
+create index IX_TempSheet_Id on TempSheet (id);
+create index IX_UseLog_Date on UseLog (Date_Time);
+create index IX_SMS_Record_Date on SMS_Record (Date_Time)
+)SQL";
+
+} // namespace
+
+const std::vector<Migration>& migrations()
+{
+    static const std::vector<Migration> all = {
+        {1, "tables of the back office core and master data", Initial},
+    };
+    return all;
+}
+
+} // namespace qm::schema

@@ -1,0 +1,177 @@
+#include "server/schema/Schema.h"
+
+#include <QDateTime>
+
+namespace qm::schema {
+
+using sql::Database;
+using sql::quote;
+
+int latestVersion()
+{
+    return migrations().empty() ? 0 : migrations().back().number;
+}
+
+int currentVersion(Database& db)
+{
+    if (!db.hasTable("schema_version")) return 0;
+    const sql::Result r = db.queryNative("SELECT ifnull(max(version), 0) FROM schema_version");
+    return r.ok && !r.packet.rows.empty() ? int(r.packet.rows[0][0].toInt()) : 0;
+}
+
+bool migrate(Database& db, QString* error)
+{
+    if (!db.hasTable("schema_version")) {
+        const sql::Result r = db.execNative(
+            "CREATE TABLE schema_version (version INTEGER PRIMARY KEY, name TEXT, applied TEXT)");
+        if (!r.ok) {
+            if (error) *error = r.error;
+            return false;
+        }
+    }
+    const int have = currentVersion(db);
+    for (const Migration& m : migrations()) {
+        if (m.number <= have) continue;
+        Database::Transaction tx = db.transaction();
+        if (!tx.ok()) {
+            if (error) *error = tx.error();
+            return false;
+        }
+        sql::Result r = db.exec(QString::fromUtf8(m.sql));
+        if (r.ok)
+            r = db.execNative("INSERT INTO schema_version (version, name, applied) VALUES (?, ?, ?)",
+                              {qint64(m.number), QString::fromUtf8(m.name),
+                               QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss")});
+        if (!r.ok || !tx.commit()) {
+            if (error) *error = QString("Migration %1 (%2) failed: %3")
+                                    .arg(m.number, 4, 10, QChar('0')).arg(QString::fromUtf8(m.name),
+                                                                          r.ok ? tx.error() : r.error);
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+bool runAll(Database& db, const QStringList& statements, QString* error)
+{
+    Database::Transaction tx = db.transaction();
+    if (!tx.ok()) {
+        if (error) *error = tx.error();
+        return false;
+    }
+    for (const QString& s : statements) {
+        const sql::Result r = db.exec(s);
+        if (!r.ok) {
+            if (error) *error = r.error;
+            return false;
+        }
+    }
+    if (!tx.commit()) {
+        if (error) *error = tx.error();
+        return false;
+    }
+    return true;
+}
+
+QString allRights(int length) { return quote(QString(length, '1')); }
+
+} // namespace
+
+bool seedAccountSet(Database& db, const QString& adminPasswordHash, QString* error)
+{
+    const sql::Result have = db.query("select count(*) from Users where U_Name='admin'");
+    if (!have.ok) {
+        if (error) *error = have.error;
+        return false;
+    }
+    if (!have.packet.rows.empty() && have.packet.rows[0][0].toInt() > 0) return true;
+    const QString root = quote("00000001");
+    QStringList s;
+    s << "insert into Sys_Setup (PurchasePrice_TS, Tm_lx, SPidws, p_ys, p_pz, p_gn, P_Gzsm, P_Wxcs, Tel, jfbz_add, jfbz_dec)"
+         " values (0, 0, 0, '', '', '', '', '', '', '', '')"
+      << "insert into Company (C_Name, C_Address, C_PostalCode, C_Fax, C_Tel, C_Net) values ('', '', '', '', '', '')"
+      << "insert into SMS_SYS (SMS_Name, SMS_Pass, net, Auto_dl, hysr_nr, hyjf_nr, hyxf_nr, dhjf_nr, khxf_nr, khwx_nr)"
+         " values ('', '', 0, 0, '', '', '', '', '', '')"
+      << "insert into Chain (Chain_ID, Chain_Name, Chain_Address, Chain_Tel, Chain_bz, Chain_Stop)"
+         " values ('01', '总店', '', '', '', 0)"
+      << "insert into WareBasic (W_Name, W_Bz) values ('主仓库', '')"
+      << QString("insert into Users (id, U_Name, U_Pass, U_Ht, U_ZJ, U_Qt, U_Setup, U_Purchase, U_Sale, U_Kc, U_Money,"
+                 " U_Other, U_Member, U_Wx, U_POS, U_zjqx, Ht_Myyg, U_Mobile, Chain_ID, Chain_Name)"
+                 " values ('01', 'admin', %1, 1, 1, 1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, '', '', '01', '总店')")
+             .arg(quote(adminPasswordHash), allRights(22), allRights(26), allRights(38), allRights(20), allRights(10),
+                  allRights(12), allRights(11), allRights(12), allRights(9))
+             .arg(allRights(7))
+      << "insert into U_Ware (u_name, w_name) values ('admin', '主仓库')";
+    for (const char* table : {"Part_Class", "Customer_Type", "Provide_Type"})
+        s << QString("insert into %1 (Father_Num, Child_Num, NoteName, Folder, FileType) values ('', %2, '所有类型', 1, 0)")
+                 .arg(QLatin1String(table), root);
+    return runAll(db, s, error);
+}
+
+bool seedDemo(Database& db, QString* error)
+{
+    const sql::Result have = db.query("select count(*) from Chain where Chain_ID='02'");
+    if (have.ok && !have.packet.rows.empty() && have.packet.rows[0][0].toInt() > 0) return true;
+    const QString today = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss");
+    QStringList s;
+    s << "update Company set C_Name='金桥电脑城', C_Address='广州市天河区天河路 88 号', C_PostalCode='510620',"
+         " C_Fax='020-38880001', C_Tel='020-38880000', C_Net='www.jinqiao-pc.cn'"
+      << "update Sys_Setup set p_ys='黑色\r\n白色\r\n银色', p_pz='内存\r\n硬盘\r\n显卡\r\n电源', P_Gzsm='不开机\r\n蓝屏\r\n无显示',"
+         " P_Wxcs='换主板\r\n换电源', Tel='13800138000'"
+      << "insert into Chain (Chain_ID, Chain_Name, Chain_Address, Chain_Tel, Chain_bz, Chain_Stop) values"
+         " ('02', '天河分店', '天河路 90 号', '020-38880002', '', 0), ('03', '北京路分店', '北京路 12 号', '020-83330003', '', 0)"
+      << "insert into WareBasic (W_Name, W_Bz) values ('门市仓库', ''), ('维修仓库', '')"
+      << "insert into U_Ware (u_name, w_name) values ('admin', '门市仓库'), ('admin', '维修仓库')"
+      << "insert into Settlement (Settlement, jhqk, xsqk, S_Money, dqje) values ('现金', 0, 0, 0, 0),"
+         " ('银行卡', 0, 0, 0, 0), ('支付宝', 0, 0, 0, 0), ('微信', 0, 0, 0, 0), ('挂账', 1, 1, 0, 0)"
+      << "insert into PersonnelBasic (Personnel_id, Personnel_Name, Personnel_NameShort, Personnel_Section,"
+         " Personnel_Group, Personnel_Repair, Personnel_Stop, Personnel_BZ, Chain_Name) values"
+         " ('0001', '张伟', 'ZW', '销售部', '一组', 0, 0, '', '总店'),"
+         " ('0002', '李娜', 'LN', '销售部', '二组', 0, 0, '', '天河分店'),"
+         " ('0003', '王强', 'WQ', '维修部', '', 1, 0, '', '总店')"
+      << "insert into Member_Type (M_T_Name, dzl, sx, xx) values ('普通会员', 1, 0, 0), ('银卡会员', 0.95, 5000, 0),"
+         " ('金卡会员', 0.9, 20000, 5000)"
+      << "insert into Kdxx (Chain_ID, Kdxx_Mc, Kdxx_Tel, Kdxx_Lxr, Kdxx_bz) values ('01', '顺丰速运', '95338', '', ''),"
+         " ('01', '中通快递', '95311', '', ''), ('02', '圆通速递', '95554', '', '')"
+      << "insert into P_Unit (P_Unit) values ('台'), ('个'), ('条'), ('块'), ('盒'), ('米')"
+      << "insert into P_Brand (P_Brand) values ('i5-12400F'), ('B660M'), ('DDR4 16G'), ('1TB NVMe')"
+      << "insert into P_bxsm (P_bxsm) values ('一年保修'), ('三年保修'), ('三个月包换')"
+      << "insert into Fy_Sr (mc, zt) values ('房租', '费用'), ('水电费', '费用'), ('维修收入', '收入')"
+      << "insert into Part_Class (Father_Num, Child_Num, NoteName, Folder, FileType, jf) values"
+         " ('00000001', '00000002', '电脑配件', 1, 0, 1), ('00000002', '00000003', 'CPU', 1, 0, 1),"
+         " ('00000002', '00000004', '内存', 1, 0, 1), ('00000001', '00000005', '整机', 1, 0, 0.5)"
+      << "insert into Customer_Type (Father_Num, Child_Num, NoteName, Folder, FileType) values"
+         " ('00000001', '00000002', '零售客户', 1, 0), ('00000001', '00000003', '批发客户', 1, 0)"
+      << "insert into Provide_Type (Father_Num, Child_Num, NoteName, Folder, FileType) values"
+         " ('00000001', '00000002', '配件供应商', 1, 0)"
+      << "insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_Specifications, P_Brand, P_Address, P_Costing,"
+         " P_Useful_Life, P_Tm, P_PurchasePrice1, P_TradePrice1, P_RetailPrice, P_MinimumPrice, P_Member_Price,"
+         " P_StopUse, Kc_SP, bxq, p_bxsm) values"
+         " ('00001', '英特尔 酷睿 i5 处理器', 'YTEKRCLQ', '个', '00000003', 'i5-12400F', '英特尔', '加权平均法', 36,"
+         " '6901234567890', 1050, 1150, 1299, 1100, 1250, 0, 0, 36, '三年保修'),"
+         " ('00002', '金士顿 16G 内存条', 'JSDNCT', '条', '00000004', 'DDR4 16G', '金士顿', '加权平均法', 36,"
+         " '6901234567891', 260, 290, 329, 280, 315, 0, 0, 36, '三年保修'),"
+         " ('00003', '装机服务', 'ZJFW', '次', '00000005', '', '', '加权平均法', 0, '', 0, 50, 50, 0, 50, 0, 1, 0, '')"
+      << "insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('主仓库', '00001', 10, 1050), ('主仓库', '00002', 25, 260.5)"
+      << QString("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, ch, W_Name, Personnel_Name, Settlement,"
+                 " Chain_id, Date_Time, U_Name, bz, T_SL) values"
+                 " ('QC00001', 1, '期初建帐', '00001', 1050, 10, 1, 1050, '', '主仓库', '张伟', '', '01', '%1', 'admin', '', 0),"
+                 " ('QC00002', 1, '期初建帐', '00002', 260.5, 25, 1, 260.5, '', '主仓库', '张伟', '', '01', '%1', 'admin', '', 0)")
+             .arg(today)
+      << "insert into CustomerBasic (C_ID, C_Name, C_NameShort, C_Type, C_Linkman, C_Tel, C_Address, C_Stop, C_Money,"
+         " Customer_Qcje, xszk, C_Personnel_Name, mr, mrsj, C_Xyed) values"
+         " ('K0001', '零售客户', 'LSKH', '00000002', '', '', '', 0, 0, 0, 1, '', 1, 0, 0),"
+         " ('K0002', '广州新星网吧', 'GZXXWB', '00000003', '陈先生', '13912345678', '番禺区市桥 5 号', 0, 0, 0, 1, '张伟', 0, 1, 20000)"
+      << "insert into ProvideBasic (Provide_id, Provide_Name, Provide_NameShort, Provide_Linkman, Provide_Tel,"
+         " Provide_Address, Provide_Money, Provide_BZ, Provide_Stop, Provide_Qcje, mr, P_Type) values"
+         " ('G0001', '广州华硕代理商', 'GZHSDLS', '刘经理', '020-87654321', '岗顶百脑汇 3 楼', 0, '', 0, 0, 1, '00000002')"
+      << "insert into Member (M_ID, M_Name, M_NameShort, M_Tel, M_Type, M_State, M_Money, M_Consume, M_Integral,"
+         " BirState, M_Birthday, M_Rq) values"
+         " ('M0001', '赵敏', 'ZM', '13711112222', '普通会员', 0, 200, 1520.5, 152, 0, '03-15', '2024-01-05'),"
+         " ('M0002', '孙磊', 'SL', '13633334444', '金卡会员', 0, 1000, 26800, 2680, 1, '08-02', '2024-02-10')";
+    return runAll(db, s, error);
+}
+
+} // namespace qm::schema

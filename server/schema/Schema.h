@@ -1,0 +1,34 @@
+#pragma once
+// The stand-in server's database of one account set: numbered migrations and the rows a new
+// (or the demo) account set starts with.
+#include "platform/sql/SqlDatabase.h"
+#include <QString>
+#include <vector>
+
+namespace qm::schema {
+
+struct Migration {
+    int number;              // 1, 2, ... applied in this order, each once
+    const char* name;
+    const char* sql;         // SQL Server dialect, statements separated by ";"
+};
+
+// Every migration, in order.
+const std::vector<Migration>& migrations();
+int latestVersion();
+// The highest migration applied to the database, 0 for a new file.
+int currentVersion(sql::Database& db);
+
+// Applies the missing migrations, each in its own transaction together with its entry in
+// schema_version. Returns false with the failing migration named in *error.
+bool migrate(sql::Database& db, QString* error = nullptr);
+
+// The rows a new account set needs: the one-row tables, the operator "admin" with the given
+// password hash (never a clear password), the head-office branch "01", one warehouse and the
+// roots of the three category trees. Does nothing to a database that already has its admin.
+bool seedAccountSet(sql::Database& db, const QString& adminPasswordHash, QString* error = nullptr);
+
+// Demo rows a shop would have, for the demo account set (after seedAccountSet).
+bool seedDemo(sql::Database& db, QString* error = nullptr);
+
+} // namespace qm::schema
