@@ -1,9 +1,20 @@
 #include "core/forms/DataGrid.h"
 
+#include "core/ui/UiService.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/ini/IniFile.h"
+#include "platform/report/NumberFormat.h"
 
 #include <QAbstractTableModel>
+#include <QEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionHeader>
+#include <QToolTip>
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -26,14 +37,23 @@ bool isNumeric(FieldType t)
     }
 }
 
+QString shownText(const Value& v, const QString& format)
+{
+    if (v.isNull())
+        return {};
+    if (format.isEmpty())
+        return v.toString();
+    return report::formatValue(v, format);
+}
+
 } // namespace
 
-// The data set offers its values through the cursor only, so the model keeps the shown
-// texts of every row. They are read again when rows come or go, and for the current
-// record alone when only that record changed.
+// The rows are read straight from the data set (valueAt, without moving its cursor); the
+// model only keeps the row count Qt was last told, so that rows coming and going reach the
+// view as the notices Qt expects.
 class DataGrid::Model : public QAbstractTableModel {
 public:
-    explicit Model(QObject* parent) : QAbstractTableModel(parent) {}
+    explicit Model(DataGrid* grid) : QAbstractTableModel(grid), m_grid(grid) {}
     ~Model() override { detach(); }
 
     void setDataSet(DataSet* ds, const QList<GridColumn>& columns)
@@ -45,7 +65,7 @@ public:
         if (m_ds)
             m_listenerId = m_ds->addListener([this](DataSet::Change c) { onChange(c); });
         resolveColumns();
-        readAll();
+        recount();
         endResetModel();
     }
 
@@ -54,17 +74,16 @@ public:
         beginResetModel();
         m_requested = columns;
         resolveColumns();
-        readAll();
+        recount();
         endResetModel();
     }
 
     DataSet* dataSet() const { return m_ds; }
     const QList<GridColumn>& columns() const { return m_columns; }
+    int fieldIndexOf(int column) const { return m_fieldIndex.value(column, -1); }
+    bool numeric(int column) const { return m_numeric.value(column); }
 
-    int rowCount(const QModelIndex& parent = {}) const override
-    {
-        return parent.isValid() ? 0 : int(m_rows.size());
-    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_count; }
     int columnCount(const QModelIndex& parent = {}) const override
     {
         return parent.isValid() ? 0 : int(m_columns.size());
@@ -72,13 +91,70 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (!index.isValid() || index.row() >= int(m_rows.size()))
+        if (!index.isValid() || index.row() >= m_count)
             return {};
-        if (role == Qt::DisplayRole)
-            return m_rows[size_t(index.row())][size_t(index.column())];
-        if (role == Qt::TextAlignmentRole && m_numeric.value(index.column()))
-            return int(Qt::AlignRight | Qt::AlignVCenter);
-        return {};
+        const int c = index.column();
+        const GridColumn& col = m_columns[c];
+        switch (role) {
+        case Qt::DisplayRole:
+            return col.checkBox ? QVariant() : QVariant(text(index.row(), c));
+        case Qt::EditRole:
+            return col.checkBox ? QVariant(value(index.row(), c).toBool()) : QVariant(value(index.row(), c).toString());
+        case Qt::CheckStateRole:
+            if (!col.checkBox)
+                return {};
+            return value(index.row(), c).toBool() ? Qt::Checked : Qt::Unchecked;
+        case Qt::TextAlignmentRole:
+            if (m_numeric.value(c))
+                return int(Qt::AlignRight | Qt::AlignVCenter);
+            return {};
+        case Qt::ToolTipRole: {
+            const QString hint = m_grid->hintAt(index.row(), c);
+            return hint.isEmpty() ? QVariant() : QVariant(hint);
+        }
+        default:
+            return {};
+        }
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        Qt::ItemFlags f = QAbstractTableModel::flags(index);
+        if (!index.isValid() || !m_grid->isEditable())
+            return f;
+        const GridColumn& col = m_columns[index.column()];
+        if (col.readOnly || m_fieldIndex.value(index.column(), -1) < 0)
+            return f;
+        return col.checkBox ? f | Qt::ItemIsUserCheckable : f | Qt::ItemIsEditable;
+    }
+
+    // An edited cell is posted at once: the cursor moves to its row, the value goes in, and a
+    // value the field refuses is reported and leaves the record as it was.
+    bool setData(const QModelIndex& index, const QVariant& v, int role) override
+    {
+        if (!index.isValid() || !m_ds || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+            return false;
+        const int fi = m_fieldIndex[index.column()];
+        Value nv;
+        if (role == Qt::CheckStateRole)
+            nv = Value(v.toInt() == Qt::Checked);
+        else if (role == Qt::EditRole)
+            nv = Value(v.toString());
+        else
+            return false;
+        try {
+            if (m_ds->recNo() != index.row() + 1)
+                m_ds->setRecNo(index.row() + 1);
+            m_ds->edit();
+            m_ds->field(fi).setValue(nv);
+            m_ds->post();
+        } catch (const DataSetError& e) {
+            if (m_ds->state() != DataSet::State::Browse)
+                m_ds->cancel();
+            ui::showMessage(QString::fromUtf8(e.what()));
+            return false;
+        }
+        return true;
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
@@ -90,15 +166,31 @@ public:
         return section + 1;   // the record number
     }
 
+    // The record in edit shows what is being typed; every other row its posted values. A new
+    // record joins the rows only when it is posted.
+    Value value(int row, int column) const
+    {
+        if (!m_ds || row < 0 || row >= m_count || column < 0 || column >= m_columns.size())
+            return {};
+        const int fi = m_fieldIndex[column];
+        if (fi < 0)
+            return {};
+        if (m_ds->state() == DataSet::State::Edit && row == m_ds->recNo() - 1)
+            return m_ds->value(fi);
+        return m_ds->valueAt(row, fi);
+    }
+
     QString text(int row, int column) const
     {
-        if (row < 0 || row >= int(m_rows.size()) || column < 0 || column >= m_columns.size())
+        if (column < 0 || column >= m_columns.size() || m_columns[column].checkBox)
             return {};
-        return m_rows[size_t(row)][size_t(column)];
+        return shownText(value(row, column), m_columns[column].displayFormat);
     }
 
     std::function<void()> cursorMoved;   // the view re-selects the cursor's row
+    std::function<void()> structureAboutToChange;
     std::function<void()> structureChanged;
+    std::function<void()> contentChanged;   // the footer recounts
 
 private:
     void detach()
@@ -132,69 +224,38 @@ private:
         }
     }
 
-    std::vector<QString> currentTexts() const
+    int actualCount() const { return m_ds && m_ds->active() ? m_ds->recordCount() : 0; }
+
+    void recount()
     {
-        std::vector<QString> row(size_t(m_columns.size()));
-        for (int c = 0; c < m_columns.size(); ++c)
-            if (m_fieldIndex[c] >= 0)
-                row[size_t(c)] = m_ds->value(m_fieldIndex[c]).toString();
-        return row;
+        m_count = actualCount();
+        changed();
     }
 
-    // Walks the rows with the data set's controls disabled and puts the cursor back.
-    // Only possible while browsing: moving off a record in edit would post it.
-    void readAll()
+    void changed()
     {
-        m_rows.clear();
-        m_stale = false;
-        if (!m_ds || !m_ds->active())
-            return;
-        if (m_ds->state() != DataSet::State::Browse) {
-            m_stale = true;
-            m_rows.resize(size_t(m_ds->recordCount()), std::vector<QString>(size_t(m_columns.size())));
-            // In insert the current values are the new record's, not the row's under the cursor.
-            if (const int r = m_ds->recNo() - 1;
-                m_ds->state() == DataSet::State::Edit && r >= 0 && r < int(m_rows.size()))
-                m_rows[size_t(r)] = currentTexts();
-            return;
-        }
-        const int count = m_ds->recordCount();
-        m_rows.reserve(size_t(count));
-        const int saved = m_ds->recNo();
-        m_walking = true;
-        try {
-            ControlsDisabled quiet(*m_ds);
-            for (int r = 1; r <= count; ++r) {
-                m_ds->setRecNo(r);
-                m_rows.push_back(currentTexts());
-            }
-            if (saved > 0)
-                m_ds->setRecNo(saved);
-        } catch (...) {
-            m_walking = false;
-            throw;
-        }
-        m_walking = false;
+        if (contentChanged)
+            contentChanged();
     }
 
     void reset()
     {
         beginResetModel();
-        readAll();
+        recount();
         endResetModel();
     }
 
     void onChange(DataSet::Change change)
     {
-        if (m_walking)
-            return;
         const bool wasInserting = m_inserting;
         m_inserting = false;
         switch (change) {
         case DataSet::Change::Structure:
+            if (structureAboutToChange)
+                structureAboutToChange();
             beginResetModel();
             resolveColumns();
-            readAll();
+            recount();
             endResetModel();
             if (structureChanged)
                 structureChanged();
@@ -210,7 +271,7 @@ private:
             recordChanged();
             break;
         case DataSet::Change::Scroll:
-            if (m_stale || m_ds->recordCount() != int(m_rows.size()))
+            if (actualCount() != m_count)
                 reset();
             break;
         }
@@ -222,59 +283,197 @@ private:
     // or cancelled.
     void recordChanged()
     {
-        const DataSet::State st = m_ds->state();
-        if (st == DataSet::State::Insert) {
+        if (m_ds->state() == DataSet::State::Insert) {
             // The new record joins the rows when it is posted; until then nothing moves.
             m_inserting = true;
             return;
         }
         const int r = m_ds->recNo() - 1;
-        if (m_ds->recordCount() != int(m_rows.size()) || r < 0
-            || (m_stale && st == DataSet::State::Browse)) {
+        if (actualCount() != m_count || r < 0) {
             reset();
             return;
         }
-        m_rows[size_t(r)] = currentTexts();
+        changed();
         emit dataChanged(index(r, 0), index(r, int(m_columns.size()) - 1));
     }
 
     // The post of an appended or inserted record: one row more, where the cursor now stands.
-    // Rows keep their order around it, so only that row is read.
     bool insertPostedRow()
     {
         const int r = m_ds->recNo() - 1;
-        if (m_stale || m_ds->state() != DataSet::State::Browse
-            || m_ds->recordCount() != int(m_rows.size()) + 1 || r < 0 || r > int(m_rows.size()))
+        if (m_ds->state() != DataSet::State::Browse || actualCount() != m_count + 1 || r < 0 || r > m_count)
             return false;
         beginInsertRows({}, r, r);
-        m_rows.insert(m_rows.begin() + r, currentTexts());
+        m_count += 1;
         endInsertRows();
+        changed();
         return true;
     }
 
+    DataGrid* m_grid;
     DataSet* m_ds = nullptr;
     int m_listenerId = -1;
     QList<GridColumn> m_requested;
     QList<GridColumn> m_columns;
     QList<int> m_fieldIndex;
     QList<bool> m_numeric;
-    std::vector<std::vector<QString>> m_rows;
-    bool m_walking = false;
-    bool m_stale = false;       // rows other than the current one are unknown (read during an edit)
+    int m_count = 0;
     bool m_inserting = false;   // the last notice opened a new record
+};
+
+// The footer row: one cell under each shown column, aligned with the header's sections and
+// scrolled with them. Sums are exact for money (Currency adds exactly), counts are rows.
+class DataGrid::Footer : public QWidget {
+public:
+    explicit Footer(DataGrid* grid) : QWidget(grid), m_grid(grid) {}
+
+    void invalidate()
+    {
+        m_dirty = true;
+        update();
+    }
+
+    Value valueOf(int column)
+    {
+        recount();
+        return m_values.value(column);
+    }
+
+    QString textOf(int column)
+    {
+        const QList<GridColumn>& cols = m_grid->m_model->columns();
+        if (column < 0 || column >= cols.size())
+            return {};
+        const GridColumn& c = cols[column];
+        if (c.footer == FooterKind::Text)
+            return c.footerText;
+        if (c.footer == FooterKind::Count)
+            return valueOf(column).toString();
+        if (c.footer == FooterKind::Sum)
+            return shownText(valueOf(column), c.displayFormat.isEmpty() ? QStringLiteral("0.00") : c.displayFormat);
+        return {};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Button));
+        const QHeaderView* h = m_grid->horizontalHeader();
+        const int offset = m_grid->verticalHeader()->isVisible() ? m_grid->verticalHeader()->width() : 0;
+        const int frozenWidth = m_grid->frozenWidth();
+        p.setPen(palette().color(QPalette::Mid));
+        for (int visual = 0; visual < h->count(); ++visual) {
+            const int logical = h->logicalIndex(visual);
+            if (h->isSectionHidden(logical))
+                continue;
+            int x = h->sectionViewportPosition(logical);
+            if (visual < m_grid->m_frozenCount)
+                x = h->sectionPosition(logical);   // frozen columns do not scroll
+            else if (x < frozenWidth)
+                continue;                          // scrolled under the frozen part
+            const QRect cell(offset + x, 0, h->sectionSize(logical), height());
+            p.drawRect(cell.adjusted(0, 0, -1, -1));
+            const QString t = textOf(logical);
+            if (t.isEmpty())
+                continue;
+            p.setPen(palette().color(QPalette::ButtonText));
+            const bool right = m_grid->m_model->numeric(logical)
+                               && m_grid->m_model->columns()[logical].footer != FooterKind::Text;
+            p.drawText(cell.adjusted(3, 0, -3, 0), int(Qt::AlignVCenter) | (right ? Qt::AlignRight : Qt::AlignLeft), t);
+            p.setPen(palette().color(QPalette::Mid));
+        }
+    }
+
+private:
+    void recount()
+    {
+        if (!m_dirty)
+            return;
+        m_dirty = false;
+        const Model* m = m_grid->m_model;
+        const QList<GridColumn>& cols = m->columns();
+        m_values.clear();
+        const int rows = m->rowCount();
+        for (int c = 0; c < cols.size(); ++c) {
+            if (cols[c].footer == FooterKind::Count) {
+                m_values << Value(rows);
+                continue;
+            }
+            if (cols[c].footer != FooterKind::Sum) {
+                m_values << Value();
+                continue;
+            }
+            Currency money;
+            double real = 0;
+            qint64 whole = 0;
+            bool anyReal = false, anyMoney = false;
+            for (int r = 0; r < rows; ++r) {
+                const Value v = m->value(r, c);
+                if (const auto* i = v.getIf<qint64>())
+                    whole += *i;
+                else if (const auto* cu = v.getIf<Currency>()) {
+                    money += *cu;
+                    anyMoney = true;
+                } else if (!v.isNull()) {
+                    real += v.toDouble();
+                    anyReal = true;
+                }
+            }
+            if (anyReal)
+                m_values << Value(real + money.toDouble() + double(whole));
+            else if (anyMoney)
+                m_values << Value(money + Currency::fromInt(whole));
+            else
+                m_values << Value(whole);
+        }
+    }
+
+    DataGrid* m_grid;
+    QList<Value> m_values;
+    bool m_dirty = true;
 };
 
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent), m_model(new Model(this))
 {
+    m_footer = new Footer(this);
+    m_footer->hide();
     setModel(m_model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
     horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSortIndicatorShown(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     m_model->cursorMoved = [this] { followCursor(); };
-    m_model->structureChanged = [this] { applyColumnWidths(); };
+    // New content from a query keeps what the operator did to the columns (order, widths,
+    // hidden ones) for the fields it still has; the order it had is gone, and so is its marker.
+    m_model->structureAboutToChange = [this] {
+        m_layoutBeforeReload = m_model->columnCount() > 0 ? layoutText() : QString();
+    };
+    m_model->structureChanged = [this] {
+        m_markerColumn = -1;
+        m_marker = SortMarker::None;
+        applyColumnWidths();
+        if (!m_layoutBeforeReload.isEmpty())
+            applyLayoutText(m_layoutBeforeReload);
+        m_layoutBeforeReload.clear();
+        showMarkers();
+    };
+    m_model->contentChanged = [this] { m_footer->invalidate(); };
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::titleSectionClicked);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (m_frozen)
+            m_frozen->setColumnWidth(logical, size);
+        placeFrozen();
+        m_footer->update();
+    });
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, this, [this] {
+        syncFrozenColumns();
+        m_footer->update();
+    });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
 }
 
 DataGrid::~DataGrid() = default;
@@ -282,6 +481,8 @@ DataGrid::~DataGrid() = default;
 void DataGrid::setDataSet(DataSet* dataSet, const QList<GridColumn>& columns)
 {
     m_model->setDataSet(dataSet, columns);
+    m_markerColumn = -1;
+    m_marker = SortMarker::None;
     applyColumnWidths();
     followCursor();
 }
@@ -291,11 +492,30 @@ DataSet* DataGrid::dataSet() const { return m_model->dataSet(); }
 void DataGrid::setColumns(const QList<GridColumn>& columns)
 {
     m_model->setColumns(columns);
+    m_markerColumn = -1;
+    m_marker = SortMarker::None;
     applyColumnWidths();
     followCursor();
 }
 
-QList<GridColumn> DataGrid::columns() const { return m_model->columns(); }
+QList<GridColumn> DataGrid::columns() const
+{
+    QList<GridColumn> out = m_model->columns();
+    for (int c = 0; c < out.size(); ++c) {
+        out[c].width = shownWidth(c);
+        out[c].visible = !isColumnHidden(c);
+    }
+    return out;
+}
+
+int DataGrid::columnOf(const QString& fieldName) const
+{
+    const QList<GridColumn>& cols = m_model->columns();
+    for (int c = 0; c < cols.size(); ++c)
+        if (cols[c].fieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
 
 int DataGrid::currentRow() const
 {
@@ -305,11 +525,234 @@ int DataGrid::currentRow() const
 
 QString DataGrid::cellText(int row, int column) const { return m_model->text(row, column); }
 
+Value DataGrid::cellValue(int row, int column) const { return m_model->value(row, column); }
+
+void DataGrid::setEditable(bool editable)
+{
+    m_editable = editable;
+    setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                   | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
+                             : QAbstractItemView::NoEditTriggers);
+}
+
+void DataGrid::setRowSelect(bool rowSelect)
+{
+    m_rowSelect = rowSelect;
+    setSelectionBehavior(rowSelect ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    if (m_frozen)
+        m_frozen->setSelectionBehavior(selectionBehavior());
+}
+
+void DataGrid::setMultiSelect(bool multi)
+{
+    setSelectionMode(multi ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    if (m_frozen)
+        m_frozen->setSelectionMode(selectionMode());
+}
+
+bool DataGrid::multiSelect() const { return selectionMode() == QAbstractItemView::ExtendedSelection; }
+
+QList<int> DataGrid::selectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex& i : selectionModel()->selectedIndexes())
+        if (!rows.contains(i.row()))
+            rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    if (rows.isEmpty() && currentRow() >= 0)
+        rows << currentRow();
+    return rows;
+}
+
+void DataGrid::setTitleButtons(bool on)
+{
+    m_titleButtons = on;
+    horizontalHeader()->setSectionsClickable(on);
+}
+
+SortMarker DataGrid::sortMarker(int column) const
+{
+    return column == m_markerColumn ? m_marker : SortMarker::None;
+}
+
+void DataGrid::setSortMarker(int column, SortMarker marker)
+{
+    m_markerColumn = marker == SortMarker::None ? -1 : column;
+    m_marker = marker;
+    showMarkers();
+}
+
+void DataGrid::showMarkers()
+{
+    QHeaderView* h = horizontalHeader();
+    if (m_markerColumn < 0) {
+        h->setSortIndicatorShown(false);
+        return;
+    }
+    h->setSortIndicatorShown(true);
+    h->setSortIndicator(m_markerColumn, m_marker == SortMarker::Down ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void DataGrid::clickTitle(int column) { titleSectionClicked(column); }
+
+void DataGrid::titleSectionClicked(int logical)
+{
+    if (!m_titleButtons || logical < 0 || logical >= m_model->columnCount())
+        return;
+    if (m_autoSortMarking)
+        setSortMarker(logical, sortMarker(logical) == SortMarker::Down ? SortMarker::Up : SortMarker::Down);
+    else
+        showMarkers();   // the header's own click handling must not move the marker
+    emit titleClicked(logical);
+}
+
+void DataGrid::setRowHint(std::function<QString(int)> hint) { m_rowHint = std::move(hint); }
+
+QString DataGrid::hintAt(int row, int column) const
+{
+    if (m_rowHint) {
+        const QString h = m_rowHint(row);
+        if (!h.isEmpty())
+            return h;
+    }
+    return m_cellHints ? m_model->text(row, column) : QString();
+}
+
+void DataGrid::setFooterVisible(bool on)
+{
+    m_footerVisible = on;
+    updateGeometries();
+}
+
+QString DataGrid::footerText(int column) const { return m_footer->textOf(column); }
+
+Value DataGrid::footerValue(int column) const { return m_footer->valueOf(column); }
+
+int DataGrid::footerHeight() const
+{
+    if (!m_footerVisible)
+        return 0;
+    const QList<GridColumn>& cols = m_model->columns();
+    const bool any = std::any_of(cols.begin(), cols.end(), [](const GridColumn& c) { return c.footer != FooterKind::None; });
+    return any ? fontMetrics().height() + 8 : 0;
+}
+
+int DataGrid::shownWidth(int column) const
+{
+    // A hidden section reports no width; it keeps the one it had for when it comes back.
+    if (!isColumnHidden(column))
+        return columnWidth(column);
+    return m_hiddenWidths.value(column, m_model->columns().value(column).width);
+}
+
+void DataGrid::hideColumn(int column, bool hidden)
+{
+    if (hidden && !isColumnHidden(column))
+        m_hiddenWidths.insert(column, columnWidth(column));
+    setColumnHidden(column, hidden);
+    if (!hidden && m_hiddenWidths.contains(column))
+        setColumnWidth(column, m_hiddenWidths.take(column));
+}
+
+void DataGrid::setColumnVisible(int column, bool visible)
+{
+    hideColumn(column, !visible);
+    syncFrozenColumns();
+    m_footer->update();
+}
+
+bool DataGrid::isColumnVisible(int column) const { return !isColumnHidden(column); }
+
+QList<int> DataGrid::visualOrder() const
+{
+    QList<int> out;
+    const QHeaderView* h = horizontalHeader();
+    for (int v = 0; v < h->count(); ++v)
+        out << h->logicalIndex(v);
+    return out;
+}
+
+QList<int> DataGrid::visualColumns() const
+{
+    QList<int> out;
+    for (int logical : visualOrder())
+        if (!isColumnHidden(logical))
+            out << logical;
+    return out;
+}
+
+// "DB_Name,120,1;S_Name,90,0|18": fields in shown order with width and visibility, then the
+// row height. Field names never hold ",", ";" or "|".
+QString DataGrid::layoutText() const
+{
+    QStringList parts;
+    const QList<GridColumn>& cols = m_model->columns();
+    for (int logical : visualOrder())
+        parts << QStringLiteral("%1,%2,%3")
+                     .arg(cols[logical].fieldName)
+                     .arg(shownWidth(logical))
+                     .arg(isColumnHidden(logical) ? 0 : 1);
+    return parts.join(';') + '|' + QString::number(verticalHeader()->defaultSectionSize());
+}
+
+void DataGrid::applyLayoutText(const QString& text)
+{
+    const qsizetype bar = text.lastIndexOf('|');
+    const QString cols = bar >= 0 ? text.left(bar) : text;
+    if (bar >= 0) {
+        bool ok = false;
+        const int rowHeight = text.mid(bar + 1).toInt(&ok);
+        if (ok && rowHeight >= 8 && rowHeight <= 200) {
+            verticalHeader()->setDefaultSectionSize(rowHeight);
+            if (m_frozen)
+                m_frozen->verticalHeader()->setDefaultSectionSize(rowHeight);
+        }
+    }
+    QHeaderView* h = horizontalHeader();
+    int target = 0;
+    for (const QString& entry : cols.split(';', Qt::SkipEmptyParts)) {
+        const QStringList f = entry.split(',');
+        if (f.size() != 3)
+            continue;
+        const int logical = columnOf(f[0]);
+        if (logical < 0)
+            continue;
+        h->moveSection(h->visualIndex(logical), target++);
+        bool ok = false;
+        const int width = f[1].toInt(&ok);
+        hideColumn(logical, false);
+        if (ok && width > 0 && width < 4000)
+            setColumnWidth(logical, width);
+        hideColumn(logical, f[2] == QLatin1String("0"));
+    }
+    syncFrozenColumns();
+    m_footer->update();
+}
+
+void DataGrid::saveLayout(IniFile& ini, const QString& section) const
+{
+    ini.writeString(section, objectName(), layoutText());
+}
+
+void DataGrid::restoreLayout(const IniFile& ini, const QString& section)
+{
+    const QString text = ini.readString(section, objectName());
+    if (!text.isEmpty())
+        applyLayoutText(text);
+}
+
 void DataGrid::applyColumnWidths()
 {
     const QList<GridColumn>& cols = m_model->columns();
-    for (int c = 0; c < cols.size(); ++c)
+    m_hiddenWidths.clear();
+    for (int c = 0; c < cols.size(); ++c) {
+        setColumnHidden(c, false);
         setColumnWidth(c, cols[c].width);
+        hideColumn(c, !cols[c].visible);
+    }
+    syncFrozenColumns();
+    m_footer->invalidate();
+    updateGeometries();
 }
 
 void DataGrid::followCursor()
@@ -343,6 +786,156 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
         // The record in edit could not be left (a post refused): stay on it.
     }
     followCursor();
+}
+
+// ---- frozen columns: a second view over the same model and selection, laid over the left
+// part of this one, showing only the frozen columns and scrolling only up and down.
+
+int DataGrid::frozenWidth() const
+{
+    if (!m_frozen || m_frozenCount <= 0)
+        return 0;
+    int w = 0;
+    const QHeaderView* h = horizontalHeader();
+    for (int v = 0; v < std::min(m_frozenCount, h->count()); ++v) {
+        const int logical = h->logicalIndex(v);
+        if (!h->isSectionHidden(logical))
+            w += h->sectionSize(logical);
+    }
+    return w;
+}
+
+void DataGrid::setFrozenColumns(int count)
+{
+    m_frozenCount = std::max(0, count);
+    if (m_frozenCount == 0) {
+        delete m_frozen;
+        m_frozen = nullptr;
+        return;
+    }
+    if (!m_frozen) {
+        m_frozen = new QTableView(this);
+        m_frozen->setObjectName(objectName() + QStringLiteral("_frozen"));
+        m_frozen->setModel(m_model);
+        m_frozen->setSelectionModel(selectionModel());
+        m_frozen->setFocusPolicy(Qt::NoFocus);
+        m_frozen->verticalHeader()->hide();
+        m_frozen->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        m_frozen->horizontalHeader()->setHighlightSections(false);
+        m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_frozen->setVerticalScrollMode(verticalScrollMode());
+        m_frozen->setSelectionBehavior(selectionBehavior());
+        m_frozen->setSelectionMode(selectionMode());
+        m_frozen->setEditTriggers(editTriggers());
+        m_frozen->setWordWrap(false);
+        m_frozen->setStyleSheet(styleSheet());
+        m_frozen->setPalette(palette());
+        m_frozen->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+        connect(m_frozen->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, m_frozen->verticalScrollBar(), &QScrollBar::setValue);
+        connect(m_frozen->horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::titleSectionClicked);
+        m_frozen->show();
+    }
+    syncFrozenColumns();
+}
+
+QTableView* DataGrid::frozenView() const { return m_frozen; }
+
+void DataGrid::syncFrozenColumns()
+{
+    if (!m_frozen)
+        return;
+    const QHeaderView* h = horizontalHeader();
+    for (int logical = 0; logical < m_model->columnCount(); ++logical) {
+        const bool frozen = h->visualIndex(logical) < m_frozenCount && !h->isSectionHidden(logical);
+        m_frozen->setColumnHidden(logical, !frozen);
+        m_frozen->setColumnWidth(logical, h->sectionSize(logical));
+        QHeaderView* fh = m_frozen->horizontalHeader();
+        fh->moveSection(fh->visualIndex(logical), h->visualIndex(logical));
+    }
+    m_frozen->horizontalHeader()->setFixedHeight(h->height());
+    m_frozen->horizontalHeader()->setSortIndicatorShown(h->isSortIndicatorShown());
+    m_frozen->horizontalHeader()->setSortIndicator(h->sortIndicatorSection(), h->sortIndicatorOrder());
+    placeFrozen();
+}
+
+void DataGrid::placeFrozen()
+{
+    if (!m_frozen)
+        return;
+    const int left = frameWidth() + (verticalHeader()->isVisible() ? verticalHeader()->width() : 0);
+    m_frozen->setGeometry(left, frameWidth(), frozenWidth(),
+                          viewport()->height() + horizontalHeader()->height());
+    m_frozen->raise();
+}
+
+void DataGrid::placeFooter()
+{
+    const int h = footerHeight();
+    m_footer->setVisible(h > 0);
+    if (h == 0)
+        return;
+    const QRect vp = viewport()->geometry();
+    const int left = frameWidth();
+    m_footer->setGeometry(left, vp.bottom() + 1, width() - 2 * frameWidth(), h);
+    m_footer->raise();
+    m_footer->update();
+}
+
+void DataGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    if (m_placing)
+        return;
+    m_placing = true;
+    // The table sets the header margins itself; the footer takes a strip below the rows.
+    if (const QMargins m = viewportMargins(); m.bottom() != footerHeight())
+        setViewportMargins(m.left(), m.top(), m.right(), footerHeight());
+    placeFooter();
+    placeFrozen();
+    m_placing = false;
+}
+
+void DataGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    placeFrozen();
+    placeFooter();
+}
+
+void DataGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (m_enterAsTab && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && event->modifiers() == Qt::NoModifier) {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QTableView::keyPressEvent(&tab);
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void DataGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    if (dx)
+        m_footer->update();
+}
+
+bool DataGrid::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* he = static_cast<QHelpEvent*>(event);
+        const QModelIndex i = indexAt(he->pos());
+        const QString hint = i.isValid() ? hintAt(i.row(), i.column()) : QString();
+        if (hint.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(he->globalPos(), hint, viewport());
+        return true;
+    }
+    return QTableView::viewportEvent(event);
 }
 
 } // namespace qm

@@ -1,23 +1,45 @@
 #pragma once
-// A read-only, row-select grid over a client data set: the columns the form names, the
-// current row following the data set's cursor and the cursor following a click.
+// The one data grid of the system: every list and document line grid is this class over a
+// client data set. The current row follows the data set's cursor and the cursor follows a
+// click. On top of that: title clicks with sort markers, a footer row with sums and counts,
+// frozen columns on the left, multi-row select, check-box columns, cell and row hints, hidden
+// and moved columns, and the column layout as text for Grid.ini.
+#include "platform/dataset/Value.h"
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QTableView>
+#include <functional>
 #include <memory>
+
+class QHeaderView;
 
 namespace qm {
 
 class DataSet;
+class IniFile;
+
+enum class FooterKind { None, Sum, Count, Text };
+
+// The marker a title shows. Down sorts ascending (smallest first), Up descending.
+enum class SortMarker { None, Down, Up };
 
 struct GridColumn {
-    QString fieldName;
-    QString title;      // empty: the field name
-    int width = 80;     // pixels
+    QString fieldName{};
+    QString title{};        // empty: the field name
+    int width = 80;         // pixels
+    bool visible = true;
+    QString displayFormat{};  // numbers: "0.00", "#,##0.00", "0.##"; empty: the value's own text
+    FooterKind footer = FooterKind::None;
+    QString footerText{};     // FooterKind::Text: the text shown
+    bool checkBox = false;  // shown as a check box; toggled by a click in an editable grid
+    bool readOnly = false;  // never edited, even in an editable grid
 };
 
 class DataGrid : public QTableView {
     Q_OBJECT
+    // The grid's Tag decides its standard options when the form is set up (see SetDBGrid).
+    Q_PROPERTY(int Tag READ tag WRITE setTag)
 public:
     explicit DataGrid(QWidget* parent = nullptr);
     ~DataGrid() override;
@@ -27,23 +49,123 @@ public:
     void setDataSet(DataSet* dataSet, const QList<GridColumn>& columns = {});
     DataSet* dataSet() const;
     void setColumns(const QList<GridColumn>& columns);
-    QList<GridColumn> columns() const;   // as shown, field-name columns filled in
+    // As shown: field-name titles filled in, widths and visibility as the view has them, in
+    // the order they were given (logical order; visualColumns() gives the shown order).
+    QList<GridColumn> columns() const;
+    int columnOf(const QString& fieldName) const;   // logical column, -1 when absent
 
     // 0-based row of the data set's cursor as the grid shows it; -1 when there is none.
     int currentRow() const;
-    // The text shown in a cell.
+    // The text shown in a cell (empty for a check-box column) and the value behind it.
     QString cellText(int row, int column) const;
+    Value cellValue(int row, int column) const;
+
+    int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+
+    // Editable: cells open an editor (or toggle a check box) and the value is posted to the
+    // data set at once. Read-only by default.
+    void setEditable(bool editable);
+    bool isEditable() const { return m_editable; }
+    // Enter moves to the next cell as Tab does.
+    void setEnterAsTab(bool on) { m_enterAsTab = on; }
+    bool enterAsTab() const { return m_enterAsTab; }
+    void setRowSelect(bool rowSelect);
+    bool rowSelect() const { return m_rowSelect; }
+    // Several rows chosen with Ctrl and Shift; the cursor stays on the current one.
+    void setMultiSelect(bool multi);
+    bool multiSelect() const;
+    QList<int> selectedRows() const;   // 0-based, ascending; the current row when none chosen
+
+    // Titles acting as buttons: a click emits titleClicked. With auto sort marking the click
+    // first moves the column's marker on (None/Up -> Down -> Up) and clears the others.
+    void setTitleButtons(bool on);
+    bool titleButtons() const { return m_titleButtons; }
+    void setAutoSortMarking(bool on) { m_autoSortMarking = on; }
+    bool autoSortMarking() const { return m_autoSortMarking; }
+    SortMarker sortMarker(int column) const;
+    void setSortMarker(int column, SortMarker marker);   // clears the other columns' markers
+    // Simulates the operator's click on a title.
+    void clickTitle(int column);
+
+    // Hints: the cell's own text (for cut-off texts), or a text per row from the form.
+    void setCellHints(bool on) { m_cellHints = on; }
+    bool cellHints() const { return m_cellHints; }
+    void setRowHint(std::function<QString(int row)> hint);
+    QString hintAt(int row, int column) const;
+
+    // The first `count` shown columns stay put while the others scroll sideways.
+    void setFrozenColumns(int count);
+    int frozenColumns() const { return m_frozenCount; }
+    QTableView* frozenView() const;
+
+    // The footer row under the rows: per column a sum, a count of rows or a text. Shown when
+    // on and some column has a footer.
+    void setFooterVisible(bool on);
+    bool footerVisible() const { return m_footerVisible; }
+    QString footerText(int column) const;
+    Value footerValue(int column) const;   // the sum or the count; null for none and text
+
+    void setColumnVisible(int column, bool visible);
+    bool isColumnVisible(int column) const;
+    // Logical columns in shown order, hidden ones included at their place.
+    QList<int> visualOrder() const;
+    // Logical columns in shown order, visible ones only: what print and export take.
+    QList<int> visualColumns() const;
+
+    // Column order, widths and visibility, and the row height, as one text; applying it back
+    // matches columns by field name and leaves columns it does not name as they are.
+    QString layoutText() const;
+    void applyLayoutText(const QString& text);
+    // Under the grid's objectName in the given section of an ini file (Grid.ini).
+    void saveLayout(IniFile& ini, const QString& section) const;
+    void restoreLayout(const IniFile& ini, const QString& section);
+
+signals:
+    void titleClicked(int column);
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void updateGeometries() override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     class Model;
+    class Footer;
     void followCursor();
     void applyColumnWidths();
+    void titleSectionClicked(int logical);
+    void showMarkers();
+    void placeFrozen();
+    void syncFrozenColumns();
+    void placeFooter();
+    int footerHeight() const;
+    int frozenWidth() const;
+    int shownWidth(int column) const;
+    void hideColumn(int column, bool hidden);
 
     Model* m_model;
+    Footer* m_footer = nullptr;
+    QTableView* m_frozen = nullptr;
     bool m_syncing = false;
+    bool m_placing = false;
+    int m_tag = 0;
+    bool m_editable = false;
+    bool m_enterAsTab = false;
+    bool m_rowSelect = true;
+    bool m_titleButtons = false;
+    bool m_autoSortMarking = true;
+    bool m_cellHints = false;
+    bool m_footerVisible = false;
+    int m_frozenCount = 0;
+    int m_markerColumn = -1;
+    SortMarker m_marker = SortMarker::None;
+    std::function<QString(int)> m_rowHint;
+    QString m_layoutBeforeReload;
+    QHash<int, int> m_hiddenWidths;   // logical column -> width it had when it was hidden
 };
 
 } // namespace qm

@@ -809,6 +809,15 @@ Value DataSet::value(int fieldIndex) const
 
 Value DataSet::value(const QString& fieldName) const { return value(d->requireField(fieldName)); }
 
+Value DataSet::valueAt(int row, int fieldIndex) const
+{
+    if (fieldIndex < 0 || fieldIndex >= d->defs.size())
+        raise(QStringLiteral("Field index %1 out of range").arg(fieldIndex));
+    if (d->state == State::Inactive || row < 0 || row >= d->count())
+        return Value();
+    return d->rows[std::size_t(d->naturalAt(row))][std::size_t(fieldIndex)];
+}
+
 void DataSet::setValue(const QString& fieldName, const Value& v) { fieldByName(fieldName).setValue(v); }
 
 QByteArray DataSet::data() const

@@ -134,6 +134,11 @@ public:
     Value value(int fieldIndex) const;
     Value value(const QString& fieldName) const;
     void setValue(const QString& fieldName, const Value& v);  // Field::setValue
+    // The posted value of row `row` (0-based, in cursor order: index and filter applied)
+    // without moving the cursor, as a grid reads the rows it paints. A record being edited or
+    // inserted is not seen here until it is posted. Null when the row is out of range or the
+    // data set is closed; a field index out of range throws DataSetError.
+    Value valueAt(int row, int fieldIndex) const;
 
     // ---- whole content as one packet
     // The posted rows in natural order; an empty data set still gives its definitions, a

@@ -105,7 +105,7 @@ bool seedAccountSet(Database& db, const QString& adminPasswordHash, QString* err
              .arg(allRights(7))
       << "insert into U_Ware (u_name, w_name) values ('admin', '主仓库')";
     for (const char* table : {"Part_Class", "Customer_Type", "Provide_Type"})
-        s << QString("insert into %1 (Father_Num, Child_Num, NoteName, Folder, FileType) values ('', %2, '所有类型', 1, 0)")
+        s << QString("insert into %1 (Father_Num, Child_Num, NoteName, Folder, FileType) values ('0', %2, '所有类型', 1, 0)")
                  .arg(QLatin1String(table), root);
     return runAll(db, s, error);
 }

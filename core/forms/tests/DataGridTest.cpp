@@ -2,6 +2,7 @@
 #include "TestApp.h"
 #include "platform/dataset/DataSet.h"
 
+#include <QHeaderView>
 #include <gtest/gtest.h>
 
 using qm::DataGrid;
@@ -159,4 +160,113 @@ TEST_F(DataGridTest, NewContentAndNewStructureAreShown)
     EXPECT_EQ(grid.model()->rowCount(), 0);
     add(QStringLiteral("x"), QStringLiteral("y"), 1);   // no listener left behind
     EXPECT_EQ(grid.model()->rowCount(), 0);
+}
+
+namespace {
+
+// Lines with a check box: a Boolean "chosen" column next to the account-set columns.
+class CheckedLines : public DataGridTest {
+protected:
+    void SetUp() override
+    {
+        DataGridTest::SetUp();
+        other.addFieldDef(QStringLiteral("name"), FieldType::String, 20);
+        other.addFieldDef(QStringLiteral("chosen"), FieldType::Boolean);
+        other.createDataSet();
+        for (const char* n : {"甲", "乙", "丙"}) {
+            other.append();
+            other.setValue(QStringLiteral("name"), QString::fromUtf8(n));
+            other.setValue(QStringLiteral("chosen"), false);
+            other.post();
+        }
+        other.first();
+        lines.setDataSet(&other, {{QStringLiteral("name"), QStringLiteral("名称"), 80, true, {}, qm::FooterKind::None, {},
+                                   false, true},
+                                  {QStringLiteral("chosen"), QStringLiteral("选择"), 40, true, {}, qm::FooterKind::None, {},
+                                   true}});
+    }
+    DataSet other;
+    DataGrid lines;
+};
+
+} // namespace
+
+TEST_F(CheckedLines, ACheckBoxColumnPostsOnlyInAnEditableGrid)
+{
+    const QModelIndex box = lines.model()->index(1, 1);
+    EXPECT_EQ(lines.model()->data(box, Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_TRUE(lines.cellText(1, 1).isEmpty());
+    EXPECT_FALSE(lines.model()->setData(box, Qt::Checked, Qt::CheckStateRole));   // read-only by default
+    EXPECT_FALSE(other.valueAt(1, 1).toBool());
+
+    lines.setEditable(true);
+    ASSERT_TRUE(lines.model()->setData(box, Qt::Checked, Qt::CheckStateRole));
+    EXPECT_TRUE(other.valueAt(1, 1).toBool());
+    EXPECT_EQ(other.state(), DataSet::State::Browse);   // posted at once
+    EXPECT_EQ(lines.model()->data(box, Qt::CheckStateRole).toInt(), Qt::Checked);
+    // A read-only column stays so in an editable grid.
+    EXPECT_FALSE(lines.model()->flags(lines.model()->index(0, 0)) & Qt::ItemIsEditable);
+}
+
+TEST_F(CheckedLines, SeveralRowsCanBeChosenAndHintsComeFromTheRowOrTheCell)
+{
+    lines.setMultiSelect(true);
+    lines.selectionModel()->select(lines.model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    lines.selectionModel()->select(lines.model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(lines.selectedRows(), (QList<int>{0, 2}));
+
+    EXPECT_TRUE(lines.hintAt(0, 0).isEmpty());
+    lines.setCellHints(true);
+    EXPECT_EQ(lines.hintAt(2, 0), QStringLiteral("丙"));
+    lines.setRowHint([](int row) { return row == 1 ? QStringLiteral("库存不足") : QString(); });
+    EXPECT_EQ(lines.model()->data(lines.model()->index(1, 0), Qt::ToolTipRole).toString(), QStringLiteral("库存不足"));
+    EXPECT_EQ(lines.hintAt(2, 0), QStringLiteral("丙"));
+}
+
+TEST_F(DataGridTest, FrozenColumnsFollowTheShownOrder)
+{
+    grid.resize(300, 200);
+    grid.setFrozenColumns(1);
+    QTableView* frozen = grid.frozenView();
+    ASSERT_NE(frozen, nullptr);
+    auto shownIn = [](QTableView* v) {
+        QList<int> out;
+        for (int c = 0; c < v->model()->columnCount(); ++c)
+            if (!v->isColumnHidden(c))
+                out << c;
+        return out;
+    };
+    EXPECT_EQ(shownIn(frozen), (QList<int>{0}));
+    grid.horizontalHeader()->moveSection(2, 0);   // the amount is moved to the front
+    EXPECT_EQ(shownIn(frozen), (QList<int>{2}));
+    EXPECT_EQ(frozen->width(), grid.columnWidth(2));
+    grid.setColumnVisible(2, false);              // a hidden column leaves the frozen part empty
+    EXPECT_EQ(shownIn(frozen), QList<int>{});
+    // One selection for both parts: a click in the frozen part moves the cursor.
+    frozen->setCurrentIndex(frozen->model()->index(2, 0));
+    EXPECT_EQ(ds.recNo(), 3);
+    grid.setFrozenColumns(0);
+    EXPECT_EQ(grid.frozenView(), nullptr);
+}
+
+TEST_F(DataGridTest, LayoutTextRoundTripsAndIgnoresWhatItCannotUse)
+{
+    grid.horizontalHeader()->moveSection(1, 0);
+    grid.setColumnWidth(0, 150);
+    grid.setColumnVisible(2, false);
+    const QString text = grid.layoutText();
+    EXPECT_EQ(text, QStringLiteral("S_Name,90,1;DB_Name,150,1;Amount,60,0|%1").arg(grid.verticalHeader()->defaultSectionSize()));
+
+    DataGrid fresh;
+    fresh.setDataSet(&ds, grid.columns());
+    for (int c = 0; c < 3; ++c)
+        fresh.setColumnVisible(c, true);
+    fresh.applyLayoutText(QStringLiteral("gone,10,1;") + text);   // a field the list no longer has
+    EXPECT_EQ(fresh.layoutText(), text);
+    fresh.applyLayoutText(QStringLiteral("DB_Name,abc,1;;Amount,-5|x"));   // damaged: nothing breaks
+    EXPECT_EQ(fresh.columns()[0].width, 150);
+    EXPECT_EQ(fresh.columns()[2].width, 60);   // hidden, its width kept for when it comes back
+    EXPECT_EQ(fresh.visualOrder(), (QList<int>{0, 1, 2}));
+    fresh.setColumnVisible(2, true);
+    EXPECT_EQ(fresh.columnWidth(2), 60);
 }

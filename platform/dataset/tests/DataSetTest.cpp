@@ -344,6 +344,37 @@ TEST_F(SortKeys, IndexOrdersNullsFirstAscendingLastDescendingAndKeepsTiesInNatur
     EXPECT_THROW(ds.addIndex("bad", "missing"), DataSetError);
 }
 
+// A grid paints any row without moving the cursor: rows in index and filter order, the record
+// in edit still showing its posted values.
+TEST_F(SortKeys, ValueAtReadsRowsInCursorOrderWithoutMovingTheCursor)
+{
+    const int name = ds.fieldIndex("name");
+    auto rowsSeen = [&] {
+        QStringList out;
+        for (int r = 0; r < ds.recordCount() + 1; ++r)   // one past the end reads null
+            out << (ds.valueAt(r, name).isNull() ? QStringLiteral("<null>") : ds.valueAt(r, name).toString());
+        return out;
+    };
+    ds.setRecNo(2);
+    EXPECT_EQ(rowsSeen(), list({"a", "b", "c", "d", "e", "f", "<null>"}));
+    ds.addIndex("px", "je", true);
+    ds.setIndexName("px");
+    ds.setFilter("sl=2");
+    ds.setFiltered(true);
+    EXPECT_EQ(rowsSeen(), list({"a", "f", "c", "<null>"}));
+    ds.setRecNo(2);
+    ds.edit();
+    ds.setValue("name", "changed");
+    EXPECT_EQ(ds.valueAt(1, name).toString(), QStringLiteral("f"));
+    EXPECT_EQ(ds.recNo(), 2);
+    ds.post();
+    EXPECT_EQ(ds.valueAt(1, name).toString(), QStringLiteral("changed"));
+    EXPECT_TRUE(ds.valueAt(-1, name).isNull());
+    EXPECT_THROW(ds.valueAt(0, 99), DataSetError);
+    ds.close();
+    EXPECT_TRUE(ds.valueAt(0, name).isNull());
+}
+
 TEST_F(SortKeys, CursorFollowsItsRecordThroughOrderChanges)
 {
     ds.locate("name", "d");

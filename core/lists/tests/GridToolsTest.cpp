@@ -1,0 +1,332 @@
+#include "core/forms/DataGrid.h"
+#include "core/lists/ui/GridTools.h"
+#include "core/lists/ui/TF_SeTtitle.h"
+#include "core/net/U_Public.h"
+#include "core/session/Session.h"
+#include "core/ui/UiService.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/ini/IniFile.h"
+#include "platform/ini/ProgramFolder.h"
+#include "platform/workbook/Workbook.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace qm;
+
+namespace {
+
+QApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "qm_gridtools_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
+}
+
+// A goods list: code, name, amount, quantity, a note (memo).
+class GoodsList : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app();
+        ASSERT_TRUE(folder.isValid());
+        setProgramFolderForTesting(folder.path());
+        previous = ui::setSink(&sink);
+        ds.addFieldDef(QStringLiteral("P_ID"), FieldType::String, 10);
+        ds.addFieldDef(QStringLiteral("P_Name"), FieldType::String, 40);
+        ds.addFieldDef(QStringLiteral("je"), FieldType::Currency);
+        ds.addFieldDef(QStringLiteral("sl"), FieldType::Float);
+        ds.addFieldDef(QStringLiteral("bz"), FieldType::Memo);
+        ds.createDataSet();
+        add("00002", "内存条", 290.5, 2, "b");
+        add("00001", "处理器", 1299, 1, "c");
+        add("00003", "固态硬盘", 0.1, 3, "a");
+        ds.first();
+        form.setObjectName(QStringLiteral("F_Goods"));
+        grid = new DataGrid(&form);
+        grid->setObjectName(QStringLiteral("DBGridEh1"));
+        grid->setDataSet(&ds, {{QStringLiteral("P_ID"), QStringLiteral("商品编号"), 70},
+                               {QStringLiteral("P_Name"), QStringLiteral("商品名称"), 140, true, {}, FooterKind::Text,
+                                QStringLiteral("合计")},
+                               {QStringLiteral("je"), QStringLiteral("金额"), 80, true, QStringLiteral("0.00"), FooterKind::Sum},
+                               {QStringLiteral("sl"), QStringLiteral("数量"), 60, true, {}, FooterKind::Sum},
+                               {QStringLiteral("bz"), QStringLiteral("备注"), 60}});
+    }
+    void TearDown() override
+    {
+        setSaveFileQuestion({});
+        setGridPreview({});
+        setPopedomDialog({});
+        ui::setSink(previous);
+        setProgramFolderForTesting(QString());
+    }
+    void add(const char* id, const char* name, double je, double sl, const char* bz)
+    {
+        ds.append();
+        ds.setValue(QStringLiteral("P_ID"), QString::fromUtf8(id));
+        ds.setValue(QStringLiteral("P_Name"), QString::fromUtf8(name));
+        ds.setValue(QStringLiteral("je"), Currency::fromDouble(je));
+        ds.setValue(QStringLiteral("sl"), sl);
+        ds.setValue(QStringLiteral("bz"), QString::fromUtf8(bz));
+        ds.post();
+    }
+    QStringList ids() const
+    {
+        QStringList out;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            out << grid->cellText(r, 0);
+        return out;
+    }
+
+    struct AppFirst {
+        AppFirst() { app(); }
+    } appFirst;   // widgets need the application before they are built
+    QTemporaryDir folder;
+    ui::RecordingSink sink;
+    ui::Sink* previous = nullptr;
+    DataSet ds;
+    QWidget form;
+    DataGrid* grid = nullptr;
+};
+
+QStringList list(std::initializer_list<const char*> l)
+{
+    QStringList out;
+    for (const char* s : l)
+        out << QString::fromUtf8(s);
+    return out;
+}
+
+} // namespace
+
+TEST_F(GoodsList, ThreeTitleClicksCycleTheMarkerAndTheRowsFollow)
+{
+    grid->setTag(0);
+    SetDBGrid(&form);
+    const struct {
+        SortMarker marker;
+        QStringList order;
+    } clicks[] = {
+        {SortMarker::Down, list({"00001", "00002", "00003"})},
+        {SortMarker::Up, list({"00003", "00002", "00001"})},
+        {SortMarker::Down, list({"00001", "00002", "00003"})},
+    };
+    for (const auto& c : clicks) {
+        grid->clickTitle(0);
+        EXPECT_EQ(grid->sortMarker(0), c.marker);
+        EXPECT_EQ(ids(), c.order);
+        EXPECT_EQ(ds.indexName(), QStringLiteral("px"));
+    }
+    // Another title: its own marker from the start, the first one cleared, money by value.
+    grid->clickTitle(2);
+    EXPECT_EQ(grid->sortMarker(0), SortMarker::None);
+    EXPECT_EQ(grid->sortMarker(2), SortMarker::Down);
+    EXPECT_EQ(ids(), list({"00003", "00002", "00001"}));
+    // A memo column does not sort.
+    grid->clickTitle(4);
+    EXPECT_EQ(ids(), list({"00003", "00002", "00001"}));
+    EXPECT_EQ(ds.indexFieldNames(), QStringLiteral("je"));
+}
+
+TEST_F(GoodsList, AnEditableGridDoesNotSort)
+{
+    grid->setTag(1);
+    SetDBGrid(&form);
+    grid->clickTitle(0);
+    EXPECT_EQ(ids(), list({"00002", "00001", "00003"}));
+    EXPECT_EQ(grid->sortMarker(0), SortMarker::None);
+    EXPECT_TRUE(grid->isEditable());
+    EXPECT_FALSE(grid->rowSelect());
+    // Calling the set-up again does not sort twice per click.
+    grid->setTag(0);
+    SetDBGrid(&form);
+    SetDBGrid(&form);
+    grid->clickTitle(0);
+    EXPECT_EQ(ids(), list({"00001", "00002", "00003"}));
+}
+
+TEST_F(GoodsList, LayoutSurvivesARestartAndLeavesOtherFormsAlone)
+{
+    IniFile::grid().writeString(QStringLiteral("F_Other"), QStringLiteral("DBGridEh1"), QStringLiteral("x,10,1|15"));
+    grid->horizontalHeader()->moveSection(2, 0);   // 金额 first
+    grid->setColumnWidth(1, 222);
+    grid->setColumnVisible(4, false);
+    const QString saved = grid->layoutText();
+    form.show();
+    KeepGridLayouts(&form);   // nothing stored yet: restoring changes nothing
+    EXPECT_EQ(grid->layoutText(), saved);
+    form.hide();              // the form closes: the layout is written
+
+    // The next start: a new form with the designed layout picks the saved one up.
+    QWidget again;
+    again.setObjectName(QStringLiteral("F_Goods"));
+    auto* g2 = new DataGrid(&again);
+    g2->setObjectName(QStringLiteral("DBGridEh1"));
+    g2->setDataSet(&ds, grid->columns());
+    for (int c = 0; c < 5; ++c)
+        g2->setColumnVisible(c, true);
+    g2->setColumnWidth(1, 140);
+    RestoreGridLayouts(&again);
+    EXPECT_EQ(g2->layoutText(), saved);
+    EXPECT_EQ(g2->visualColumns(), (QList<int>{2, 0, 1, 3}));
+    EXPECT_EQ(IniFile::grid().readString(QStringLiteral("F_Other"), QStringLiteral("DBGridEh1")),
+              QStringLiteral("x,10,1|15"));
+
+    // New content from a query (a new packet) keeps what the operator arranged.
+    ds.setData(ds.data());
+    EXPECT_EQ(g2->layoutText(), saved);
+}
+
+TEST_F(GoodsList, FooterSumsMoneyExactlyAndFollowsTheRows)
+{
+    SetDBGrid(&form);
+    EXPECT_EQ(grid->footerText(1), QStringLiteral("合计"));
+    EXPECT_EQ(grid->footerValue(2).toCurrency(), Currency::fromRaw(15896000));   // 290.5 + 1299 + 0.1
+    EXPECT_EQ(grid->footerText(2), QStringLiteral("1589.60"));
+    EXPECT_EQ(grid->footerText(3), QStringLiteral("6.00"));
+    ds.first();
+    ds.deleteRecord();
+    EXPECT_EQ(grid->footerText(2), QStringLiteral("1299.10"));
+    EXPECT_EQ(grid->footerText(0), QString());
+}
+
+TEST_F(GoodsList, SaveExcelWritesAWorkbookThatReadsBack)
+{
+    grid->setColumnVisible(4, false);
+    grid->horizontalHeader()->moveSection(1, 0);
+    int asked = 0;
+    const QString base = folder.filePath(QStringLiteral("商品列表"));
+    const QString names[] = {base, base + QStringLiteral(".xlsx"), base + QStringLiteral(".XLSX")};
+    for (const QString& typed : names) {
+        QFile::remove(base + QStringLiteral(".xlsx"));
+        QFile::remove(base + QStringLiteral(".XLSX"));
+        setSaveFileQuestion([&](QWidget*) {
+            ++asked;
+            return typed;
+        });
+        sink.shown.clear();
+        ASSERT_TRUE(SaveExcel(grid));
+        const QString written = excelFileName(typed);
+        EXPECT_FALSE(written.endsWith(QStringLiteral(".xlsx.xlsx"), Qt::CaseInsensitive));
+        const workbook::Sheet sheet = workbook::readFirstSheet(written);
+        ASSERT_TRUE(sheet.ok()) << sheet.error.toStdString();
+        ASSERT_EQ(sheet.rows.size(), 4u);
+        EXPECT_EQ(sheet.rows[0], (std::vector<QString>{QStringLiteral("商品名称"), QStringLiteral("商品编号"),
+                                                        QStringLiteral("金额"), QStringLiteral("数量")}));
+        EXPECT_EQ(sheet.rows[1], (std::vector<QString>{QStringLiteral("内存条"), QStringLiteral("00002"),
+                                                        QStringLiteral("290.5"), QStringLiteral("2")}));
+        EXPECT_EQ(sheet.cell(4, 3), QStringLiteral("0.1"));
+        EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("导出完成！")});
+    }
+    EXPECT_EQ(asked, 3);
+
+    // Cancelled: nothing written, nothing said.
+    setSaveFileQuestion([](QWidget*) { return QString(); });
+    sink.shown.clear();
+    EXPECT_FALSE(SaveExcel(grid));
+    EXPECT_TRUE(sink.shown.empty());
+
+    // A folder that is not there: the operator hears of the failure, not "导出完成！".
+    setSaveFileQuestion([&](QWidget*) { return folder.filePath(QStringLiteral("missing/out")); });
+    EXPECT_FALSE(SaveExcel(grid));
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_NE(sink.shown[0].text, QStringLiteral("导出完成！"));
+}
+
+TEST_F(GoodsList, AnEmptyGridNeitherPrintsNorExports)
+{
+    ds.emptyDataSet();
+    bool asked = false, previewed = false;
+    setSaveFileQuestion([&](QWidget*) {
+        asked = true;
+        return folder.filePath(QStringLiteral("x"));
+    });
+    setGridPreview([&](report::Report&, QWidget*) { previewed = true; });
+    EXPECT_FALSE(SaveExcel(grid));
+    EXPECT_FALSE(PrintGrid(grid, QStringLiteral("商品列表")));
+    EXPECT_FALSE(asked);
+    EXPECT_FALSE(previewed);
+    EXPECT_TRUE(sink.shown.empty());
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("x.xlsx"))));
+    DataGrid unbound;
+    EXPECT_FALSE(PrintGrid(&unbound, QString()));
+    EXPECT_FALSE(SaveExcel(&unbound));
+}
+
+TEST_F(GoodsList, PrintShowsTheShownColumnsTitleSumsAndPageFooter)
+{
+    grid->setColumnVisible(4, false);
+    grid->setTag(0);
+    SetDBGrid(&form);
+    grid->clickTitle(0);   // the print follows the grid's order
+    bool previewed = false;
+    setGridPreview([&](report::Report& r, QWidget*) {
+        previewed = true;
+        const report::RenderedDocument doc = r.layout();
+        ASSERT_EQ(doc.pages.size(), 1);
+        const QStringList texts = doc.pages[0].texts();
+        EXPECT_EQ(texts.first(), QStringLiteral("商品列表"));
+        EXPECT_TRUE(texts.contains(QStringLiteral("金额")));
+        EXPECT_FALSE(texts.contains(QStringLiteral("备注")));
+        EXPECT_LT(texts.indexOf(QStringLiteral("00001")), texts.indexOf(QStringLiteral("00003")));
+        EXPECT_TRUE(texts.contains(QStringLiteral("1589.60")));
+        EXPECT_TRUE(texts.contains(QStringLiteral("1299.00")));
+    });
+    EXPECT_TRUE(PrintGrid(grid, QStringLiteral("商品列表")));
+    EXPECT_TRUE(previewed);
+
+    // Many rows: the footer counts the pages and names the time of printing.
+    for (int i = 0; i < 150; ++i)
+        add("09999", "填充", 1, 1, "");
+    const report::RenderedDocument doc =
+        gridReport(*grid, QStringLiteral("商品列表"), QDateTime(QDate(2024, 3, 13), QTime(10, 20, 30))).layout();
+    ASSERT_GT(doc.pages.size(), 1);
+    const int pages = int(doc.pages.size());
+    EXPECT_TRUE(doc.pages.last().texts().contains(
+        QStringLiteral("第%1页/共%1页     打印时间：2024-03-13 10:20:30 ").arg(pages)))
+        << doc.pages.last().texts().join('|').toStdString();
+    EXPECT_TRUE(doc.pages.first().texts().contains(
+        QStringLiteral("第1页/共%1页     打印时间：2024-03-13 10:20:30 ").arg(pages)));
+}
+
+TEST_F(GoodsList, ColumnChooserNeedsTheRightAndAppliesOnlyOnSave)
+{
+    pub().U_Name = QStringLiteral("收银员");
+    pub().Qx[6] = QStringLiteral("111111110111");   // position 9 refused
+    int refused = 0;
+    setPopedomDialog([&] { ++refused; });
+    EXPECT_FALSE(SeTtitle(grid));
+    EXPECT_EQ(refused, 1);
+
+    pub().Qx[6] = QStringLiteral("111111111111");
+    auto answer = [](bool save) {
+        QTimer::singleShot(0, [save] {
+            auto* dialog = qobject_cast<TF_SeTtitle*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->objectName(), QStringLiteral("F_SeTtitle"));
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("设置显示列"));
+            ASSERT_EQ(dialog->CheckListBox1->count(), 5);
+            EXPECT_EQ(dialog->CheckListBox1->item(1)->text(), QStringLiteral("商品名称"));
+            dialog->CheckListBox1->item(1)->setCheckState(Qt::Unchecked);
+            (save ? dialog->saveButton : dialog->exitButton)->click();
+        });
+    };
+    answer(false);
+    EXPECT_FALSE(SeTtitle(grid));
+    EXPECT_TRUE(grid->isColumnVisible(1));
+    answer(true);
+    EXPECT_TRUE(SeTtitle(grid));
+    EXPECT_FALSE(grid->isColumnVisible(1));
+    EXPECT_EQ(refused, 1);
+    pub().Qx[6].clear();
+    pub().U_Name.clear();
+}

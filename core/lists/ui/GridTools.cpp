@@ -1,0 +1,409 @@
+#include "core/lists/ui/GridTools.h"
+
+#include "core/forms/DataGrid.h"
+#include "core/lists/ui/TF_SeTtitle.h"
+#include "core/session/Session.h"
+#include "core/ui/UiService.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/ini/IniFile.h"
+#include "platform/report/widgets/ReportPreview.h"
+#include "platform/types/Format.h"
+
+#include <QEvent>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QPointer>
+#include <xlsxwriter.h>
+
+namespace qm {
+
+namespace {
+
+// $FBF5E7 in the blue-green-red order of the old colour values: a light blue.
+const QColor kGridBackground(0xE7, 0xF5, 0xFB);
+constexpr int kTitleRowHeight = 18;
+constexpr int kDataRowHeight = 15;
+const char* const kSortWired = "qm_sortWired";
+
+std::function<QString(QWidget*)>& saveFileQuestion()
+{
+    static std::function<QString(QWidget*)> ask;
+    return ask;
+}
+
+std::function<void(report::Report&, QWidget*)>& gridPreview()
+{
+    static std::function<void(report::Report&, QWidget*)> show;
+    return show;
+}
+
+bool hasRows(const DataGrid* grid)
+{
+    return grid && grid->dataSet() && grid->dataSet()->active() && grid->model()->rowCount() > 0;
+}
+
+// A fixed text inside a report text: "[" starts a reference there.
+QString literal(QString text) { return text.replace(QLatin1Char('['), QStringLiteral("[[")); }
+
+bool isNumericKind(const Value& v)
+{
+    return v.getIf<qint64>() || v.getIf<double>() || v.getIf<Currency>();
+}
+
+class LayoutKeeper : public QObject {
+public:
+    explicit LayoutKeeper(QWidget* form) : QObject(form), m_form(form) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_form && (event->type() == QEvent::Hide || event->type() == QEvent::Close))
+            SaveGridLayouts(m_form);
+        return false;
+    }
+
+private:
+    QWidget* m_form;
+};
+
+} // namespace
+
+void SetDBGrid(DataGrid* grid)
+{
+    if (!grid)
+        return;
+    QPalette pal = grid->palette();
+    pal.setColor(QPalette::Base, kGridBackground);
+    grid->setPalette(pal);
+    grid->setShowGrid(true);
+    grid->setAlternatingRowColors(false);
+    // The old row heights were for an 8-point font; a Chinese font needs a few pixels more.
+    const int text = grid->fontMetrics().height();
+    grid->verticalHeader()->setDefaultSectionSize(std::max(kDataRowHeight, text + 4));
+    grid->verticalHeader()->setVisible(true);
+    grid->horizontalHeader()->setMinimumHeight(std::max(kTitleRowHeight, text + 6));
+    grid->horizontalHeader()->setSectionsMovable(true);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    grid->setFooterVisible(true);
+    grid->setEnterAsTab(true);
+    grid->setTitleButtons(true);
+    grid->setAutoSortMarking(true);
+
+    bool sorts = false;
+    switch (grid->tag()) {
+    case 0:
+        grid->setEditable(false);
+        grid->setRowSelect(true);
+        sorts = true;
+        break;
+    case 1:
+        grid->setEditable(true);
+        grid->setRowSelect(false);
+        // No sorting here, so no marker that would claim an order the rows do not have.
+        grid->setAutoSortMarking(false);
+        break;
+    case 2:
+        grid->setCellHints(true);
+        sorts = true;
+        break;
+    default:
+        break;
+    }
+    if (sorts && !grid->property(kSortWired).toBool()) {
+        grid->setProperty(kSortWired, true);
+        QObject::connect(grid, &DataGrid::titleClicked, grid, [grid](int column) { DsSort(grid, column); });
+    }
+}
+
+void SetDBGrid(QWidget* form)
+{
+    if (!form)
+        return;
+    for (DataGrid* grid : form->findChildren<DataGrid*>())
+        SetDBGrid(grid);
+}
+
+void DsSort(DataGrid* grid, int column)
+{
+    if (!grid)
+        return;
+    DataSet* ds = grid->dataSet();
+    if (!ds || !ds->active())
+        return;
+    const QList<GridColumn> cols = grid->columns();
+    if (column < 0 || column >= cols.size())
+        return;
+    const int fi = ds->fieldIndex(cols[column].fieldName);
+    if (fi < 0 || ds->fieldDefs()[fi].type == FieldType::Memo)
+        return;
+    if (const QString current = ds->indexName(); !current.isEmpty()) {
+        ds->setIndexName(QString());
+        ds->deleteIndex(current);
+    }
+    const QString px = QStringLiteral("px");
+    ds->addIndex(px, ds->fieldDefs()[fi].name, grid->sortMarker(column) != SortMarker::Down);
+    ds->setIndexName(px);
+}
+
+bool SeTtitle(DataGrid* grid)
+{
+    if (!grid || !TestRight(Module::Other, 9))
+        return false;
+    std::unique_ptr<TF_SeTtitle> dialog;
+    const QList<int> order = grid->visualOrder();
+    {
+        ui::BusyCursor busy;
+        dialog = std::make_unique<TF_SeTtitle>(grid->window());
+        const QList<GridColumn> cols = grid->columns();
+        for (int logical : order)
+            dialog->addColumn(cols[logical].title, grid->isColumnVisible(logical));
+    }
+    if (dialog->exec() != QDialog::Accepted)
+        return false;
+    const QList<bool> shown = dialog->checked();
+    for (qsizetype i = 0; i < order.size() && i < shown.size(); ++i)
+        grid->setColumnVisible(order[i], shown[i]);
+    return true;
+}
+
+report::Report gridReport(const DataGrid& grid, const QString& title, const QDateTime& printed)
+{
+    using report::Band;
+    using report::ReportObject;
+    const QList<GridColumn> cols = grid.columns();
+    const QList<int> shown = grid.visualColumns();
+    int totalPx = 0;
+    for (int c : shown)
+        totalPx += std::max(1, grid.columnWidth(c));
+
+    report::Template t;
+    t.title = title;
+    t.page.landscape = totalPx > 900;   // a wide list reads better across the page
+    const double usable = t.page.pageWidth() - t.page.margins.left() - t.page.margins.right();
+
+    auto textObject = [](const QString& name, double x, double w, double h, const QString& text) {
+        ReportObject o;
+        o.kind = ReportObject::Kind::Text;
+        o.name = name;
+        o.x = x;
+        o.width = w;
+        o.height = h;
+        o.text = text;
+        return o;
+    };
+
+    Band titleBand;
+    titleBand.kind = Band::Kind::ReportTitle;
+    titleBand.height = 12;
+    ReportObject titleText = textObject(QStringLiteral("Title"), 0, usable, 10, literal(title));
+    titleText.align = report::HAlign::Center;
+    titleText.font.bold = true;
+    titleText.font.size = 14;
+    titleBand.objects << titleText;
+
+    Band header;
+    header.kind = Band::Kind::ColumnHeader;
+    header.height = 7;
+    Band rows;
+    rows.kind = Band::Kind::MasterData;
+    rows.dataSet = QStringLiteral("Grid");
+    rows.height = 6;
+    Band footer;
+    footer.kind = Band::Kind::Footer;
+    footer.height = 6;
+    bool anyFooter = false;
+
+    double x = 0;
+    const DataSet* ds = grid.dataSet();
+    for (int c : shown) {
+        const GridColumn& col = cols[c];
+        const double w = usable * std::max(1, grid.columnWidth(c)) / totalPx;
+        const int fi = ds ? ds->fieldIndex(col.fieldName) : -1;
+        const bool numeric = fi >= 0 && [&] {
+            switch (ds->fieldDefs()[fi].type) {
+            case FieldType::Integer: case FieldType::SmallInt: case FieldType::Float:
+            case FieldType::Currency: case FieldType::AutoInc:
+                return true;
+            default:
+                return false;
+            }
+        }();
+        ReportObject head = textObject(QStringLiteral("Title_%1").arg(col.fieldName), x, w, header.height, literal(col.title));
+        head.borders = report::Borders::all();
+        head.align = report::HAlign::Center;
+        head.font.bold = true;
+        header.objects << head;
+
+        ReportObject cell = textObject(QStringLiteral("Cell_%1").arg(col.fieldName), x, w, rows.height,
+                                       fi >= 0 ? QStringLiteral("[Grid.%1]").arg(col.fieldName) : QString());
+        cell.borders = report::Borders::all();
+        cell.format = col.displayFormat;
+        cell.align = numeric ? report::HAlign::Right : report::HAlign::Left;
+        rows.objects << cell;
+
+        QString sum;
+        if (col.footer == FooterKind::Sum && fi >= 0)
+            sum = QStringLiteral("[SUM(Grid.%1)]").arg(col.fieldName);
+        else if (col.footer == FooterKind::Count)
+            sum = QStringLiteral("[COUNT(Grid)]");
+        else if (col.footer == FooterKind::Text)
+            sum = literal(col.footerText);
+        anyFooter = anyFooter || !sum.isEmpty();
+        ReportObject foot = textObject(QStringLiteral("Footer_%1").arg(col.fieldName), x, w, footer.height, sum);
+        foot.borders = report::Borders::all();
+        foot.format = col.footer == FooterKind::Sum ? (col.displayFormat.isEmpty() ? QStringLiteral("0.00") : col.displayFormat)
+                                                    : QString();
+        foot.align = col.footer == FooterKind::Text ? report::HAlign::Left : report::HAlign::Right;
+        footer.objects << foot;
+        x += w;
+    }
+
+    Band pageFooter;
+    pageFooter.kind = Band::Kind::PageFooter;
+    pageFooter.height = 8;
+    ReportObject pageText = textObject(QStringLiteral("PageFooter"), 0, usable, 6,
+                                       QStringLiteral("第[Page#]页/共[TotalPages#]页     打印时间：[Date] [Time] "));
+    pageText.align = report::HAlign::Center;
+    pageFooter.objects << pageText;
+
+    t.bands << titleBand << header << rows;
+    if (anyFooter)
+        t.bands << footer;
+    t.bands << pageFooter;
+
+    report::Report r(std::move(t));
+    r.setVariable(QStringLiteral("Date"), fmt::date(printed.date()));
+    r.setVariable(QStringLiteral("Time"), fmt::time(printed.time()));
+    r.bindDataSet(QStringLiteral("Grid"), grid.dataSet());
+    return r;
+}
+
+bool PrintGrid(DataGrid* grid, const QString& title)
+{
+    if (!hasRows(grid))
+        return false;
+    report::Report r = gridReport(*grid, title);
+    if (gridPreview()) {
+        gridPreview()(r, grid->window());
+        return true;
+    }
+    report::ReportPreview preview(r, grid->window());
+    preview.setWindowTitle(title);
+    preview.exec();
+    return true;
+}
+
+QString excelFileName(const QString& chosen)
+{
+    const QString name = chosen.trimmed();
+    if (name.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+        return name;
+    return name + QStringLiteral(".xlsx");
+}
+
+bool writeGridWorkbook(const DataGrid& grid, const QString& path, QString* error)
+{
+    const QByteArray file = path.toUtf8();
+    lxw_workbook* book = workbook_new(file.constData());
+    if (!book) {
+        if (error)
+            *error = QStringLiteral("无法创建文件：") + path;
+        return false;
+    }
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    lxw_format* bold = workbook_add_format(book);
+    format_set_bold(bold);
+    const QList<GridColumn> cols = grid.columns();
+    const QList<int> shown = grid.visualColumns();
+    QList<lxw_format*> numberFormats;
+    for (int c : shown) {
+        lxw_format* f = nullptr;
+        if (!cols[c].displayFormat.isEmpty()) {
+            f = workbook_add_format(book);
+            format_set_num_format(f, cols[c].displayFormat.toUtf8().constData());
+        }
+        numberFormats << f;
+    }
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const auto col = lxw_col_t(i);
+        worksheet_write_string(sheet, 0, col, cols[shown[i]].title.toUtf8().constData(), bold);
+        worksheet_set_column(sheet, col, col, std::max(4.0, grid.columnWidth(shown[i]) / 7.0), nullptr);
+    }
+    const int rowCount = grid.model()->rowCount();
+    for (int r = 0; r < rowCount; ++r) {
+        const auto row = lxw_row_t(r + 1);
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const auto col = lxw_col_t(i);
+            const int c = shown[i];
+            const Value v = grid.cellValue(r, c);
+            if (v.isNull())
+                continue;
+            if (cols[c].checkBox || v.getIf<bool>())
+                worksheet_write_boolean(sheet, row, col, v.toBool() ? 1 : 0, nullptr);
+            else if (isNumericKind(v))
+                worksheet_write_number(sheet, row, col, v.toDouble(), numberFormats[i]);
+            else if (const QString text = grid.cellText(r, c); !text.isEmpty())
+                worksheet_write_string(sheet, row, col, text.toUtf8().constData(), nullptr);
+        }
+    }
+    const lxw_error result = workbook_close(book);
+    if (result != LXW_NO_ERROR) {
+        if (error)
+            *error = QStringLiteral("导出失败：") + QString::fromUtf8(lxw_strerror(result));
+        return false;
+    }
+    return true;
+}
+
+bool SaveExcel(DataGrid* grid)
+{
+    if (!hasRows(grid))
+        return false;
+    const QString chosen = saveFileQuestion()
+                               ? saveFileQuestion()(grid->window())
+                               : QFileDialog::getSaveFileName(grid->window(), QStringLiteral("导出到Excel"), QString(),
+                                                              QStringLiteral("*.xlsx"));
+    if (chosen.trimmed().isEmpty())
+        return false;
+    QString error;
+    if (!writeGridWorkbook(*grid, excelFileName(chosen), &error)) {
+        ui::messageBox(error, ui::kCaptionInfo, ui::Icon::Error);
+        return false;
+    }
+    ui::info(QStringLiteral("导出完成！"));
+    return true;
+}
+
+void RestoreGridLayouts(QWidget* form)
+{
+    if (!form || form->objectName().isEmpty())
+        return;
+    const IniFile ini = IniFile::grid();
+    for (DataGrid* grid : form->findChildren<DataGrid*>())
+        if (!grid->objectName().isEmpty())
+            grid->restoreLayout(ini, form->objectName());
+}
+
+void SaveGridLayouts(QWidget* form)
+{
+    if (!form || form->objectName().isEmpty())
+        return;
+    IniFile ini = IniFile::grid();
+    for (DataGrid* grid : form->findChildren<DataGrid*>())
+        if (!grid->objectName().isEmpty() && grid->model()->columnCount() > 0)
+            grid->saveLayout(ini, form->objectName());
+}
+
+void KeepGridLayouts(QWidget* form)
+{
+    if (!form)
+        return;
+    RestoreGridLayouts(form);
+    form->installEventFilter(new LayoutKeeper(form));
+}
+
+void setSaveFileQuestion(std::function<QString(QWidget*)> ask) { saveFileQuestion() = std::move(ask); }
+
+void setGridPreview(std::function<void(report::Report&, QWidget*)> show) { gridPreview() = std::move(show); }
+
+} // namespace qm
