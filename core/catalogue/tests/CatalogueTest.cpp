@@ -1,0 +1,81 @@
+// The method list against the conventions every row must follow, so that a slip in one of
+// the 186 rows shows up here rather than as a refused call.
+#include "core/catalogue/ServerMethods.h"
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+
+using namespace qm::catalogue;
+using qm::rpc::WireType;
+
+namespace {
+bool isPrint(const Method& m) { return m.name.starts_with("Print_"); }
+std::string str(std::string_view s) { return std::string(s); }
+} // namespace
+
+TEST(CatalogueTest, NamesAreUniqueAndFindable)
+{
+    std::set<std::string_view> names;
+    for (const Method& m : kMethods) {
+        EXPECT_TRUE(names.insert(m.name).second) << str(m.name);
+        EXPECT_EQ(find(m.name), &m);
+        std::set<std::string_view> params;
+        for (const Param& p : m.params) EXPECT_TRUE(params.insert(p.name).second) << str(m.name) << "." << str(p.name);
+    }
+    EXPECT_EQ(names.size(), 186u);
+    EXPECT_EQ(find("save_pfxs"), nullptr);
+    EXPECT_EQ(find("No_Such"), nullptr);
+}
+
+TEST(CatalogueTest, EveryMethodHasOneOfTheFourShapes)
+{
+    for (const Method& m : kMethods) {
+        const std::string n = str(m.name);
+        if (m.name == "EchoString") {
+            ASSERT_EQ(m.params.size(), 1u);
+            EXPECT_EQ(m.params[0].type, WireType::String);
+            EXPECT_EQ(m.result, WireType::String);
+            continue;
+        }
+        EXPECT_EQ(m.result, WireType::Integer) << n;
+        if (m.name == "Get_Account") {
+            EXPECT_EQ(m.replyOrdinal(), 0);
+            EXPECT_FALSE(m.takesDatabase());
+            continue;
+        }
+        ASSERT_TRUE(m.takesDatabase()) << n;
+        EXPECT_FALSE(m.params[0].isVar) << n;
+        if (m.name == "Yz_use") {
+            EXPECT_EQ(m.replyOrdinal(), 3);
+            continue;
+        }
+        if (isPrint(m)) {
+            EXPECT_EQ(m.replyOrdinal(), -1) << n;
+            ASSERT_GE(m.params.size(), 2u) << n;
+            EXPECT_EQ(m.params[1].name, "id") << n;
+            EXPECT_EQ(m.params.size(), m.name == "Print_Lsxs" ? 3u : 2u) << n;
+            continue;
+        }
+        EXPECT_EQ(m.replyOrdinal(), 1) << n;
+        EXPECT_TRUE(m.params[1].isVar) << n;
+        EXPECT_EQ(m.params[1].type, WireType::String) << n;
+        // Every document number that comes back is the first own parameter, as a var string.
+        for (std::size_t i = 2; i < m.params.size(); ++i)
+            if (m.params[i].name == "djid" && !m.name.starts_with("BluetoothPrint_")) {
+                EXPECT_EQ(i, 2u) << n;
+                EXPECT_TRUE(m.params[i].isVar) << n;
+            }
+    }
+}
+
+TEST(CatalogueTest, TwoPacketSavesSendLinesThenHead)
+{
+    for (const Method& m : kMethods) {
+        if (!m.name.starts_with("Save_") || m.name == "Save_Temp_Dj") continue;
+        ASSERT_EQ(m.params.size(), 5u) << str(m.name);
+        EXPECT_EQ(m.params[3].name, "v1");
+        EXPECT_EQ(m.params[4].name, "v2");
+        EXPECT_EQ(m.params[3].type, WireType::Packet);
+        EXPECT_EQ(m.params[4].type, WireType::Packet);
+    }
+}

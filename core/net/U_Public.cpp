@@ -1,0 +1,269 @@
+#include "core/net/U_Public.h"
+#include "core/net/DataModule.h"
+#include "core/ui/UiService.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/ini/IniFile.h"
+#include "platform/ini/ProgramFolder.h"
+#include "platform/system/Processes.h"
+#include <QDebug>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace qm {
+
+namespace {
+
+catalogue::Program g_program = catalogue::Program::BackOffice;
+ConnectionDialog g_dialog;
+std::function<void()> g_endProcess;
+
+const QString kConnectFailed = QStringLiteral("连接服务器失败！");
+const QString kLocalPrefix = QStringLiteral("本地提示：");
+const QString kServerPrefix = QStringLiteral("服务器返回提示！");
+const QString kDefaultPort = QStringLiteral("8019");
+
+QString deploySetting(const QString& section, const QString& key)
+{
+    return IniFile(inProgramFolder(QStringLiteral("Deploy.ini"))).readString(section, key).trimmed();
+}
+
+[[noreturn]] void wrongProgram(const char* wanted)
+{
+    throw std::logic_error(std::string("This program's server proxy has no ") + wanted + " methods");
+}
+
+PosServerMethodsClient* checked(PosServerMethodsClient* p)
+{
+    if (!p) throw rpc::RpcError(QStringLiteral("Not connected to the server"));
+    return p;
+}
+
+} // namespace
+
+TServerMethods1Client* ServerProxy::backOffice() const
+{
+    auto* p = checked(m_proxy.get());
+    if (p->program() != catalogue::Program::BackOffice) wrongProgram("back-office");
+    return static_cast<TServerMethods1Client*>(p);
+}
+
+DeskServerMethodsClient* ServerProxy::desk() const
+{
+    auto* p = checked(m_proxy.get());
+    if (p->program() == catalogue::Program::PointOfSale) wrongProgram("front-desk");
+    return static_cast<DeskServerMethodsClient*>(p);
+}
+
+PosServerMethodsClient* ServerProxy::pos() const
+{
+    return checked(m_proxy.get());
+}
+
+PublicState& pub()
+{
+    static PublicState state;
+    return state;
+}
+
+void setProgram(catalogue::Program program) { g_program = program; }
+catalogue::Program currentProgram() { return g_program; }
+
+std::recursive_mutex& serverCallLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+void setConnectionDialog(ConnectionDialog dialog) { g_dialog = std::move(dialog); }
+
+void setEndProcess(std::function<void()> end) { g_endProcess = std::move(end); }
+
+void endProcess()
+{
+    if (g_endProcess) {
+        g_endProcess();
+        return;
+    }
+    // At once: this may run inside a modal dialog's event loop, where unwinding the program's
+    // objects is not safe. Settings are already on disk (every ini write saves).
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+QString connectionPassword()
+{
+    return deploySetting(QStringLiteral("Connection"), QStringLiteral("Password"));
+}
+
+void GetGUID()
+{
+    QString g = newGuid();          // "{XXXXXXXX-XXXX-...}"
+    g.remove(QLatin1Char('-'));
+    g = g.mid(1, g.size() - 2);
+    pub().sGUID = QStringLiteral("quilmar-") + g;
+}
+
+bool GetServer(QString& server_name, QString& server_port)
+{
+    const IniFile ini = IniFile::sysSetup();
+    server_name = ini.readString(QStringLiteral("user"), QStringLiteral("server_name"));
+    server_port = ini.readString(QStringLiteral("user"), QStringLiteral("server_port"));
+    return true;
+}
+
+bool Load_Server(const QString& HostName, const QString& port)
+{
+    ServerCallLock lock(serverCallLock());
+    PublicState& s = pub();
+    try {
+        DM().Con1.close();
+        s._Server.reset();
+        DM().Con1.setParam(QStringLiteral("HostName"), HostName);
+        DM().Con1.setParam(QStringLiteral("Port"), port);
+        DM().Con1.setParam(QStringLiteral("DSAuthenticationUser"), s.sGUID);
+        const QString password = connectionPassword();
+        if (password.isEmpty())
+            qWarning("Deploy.ini in the program folder has no [Connection] Password: cannot connect");
+        DM().Con1.setParam(QStringLiteral("DSAuthenticationPassword"), password);
+        DM().Con1.open();
+        if (!DM().Con1.connected()) return false;
+        s._Server.reset(makeServerMethodsClient(g_program, &DM().Con1));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void LinkData()
+{
+    GetGUID();
+    QString host;
+    QString port;
+    GetServer(host, port);
+    if (port.trimmed().isEmpty()) port = kDefaultPort;
+    if (host.trimmed().isEmpty()) {
+        QString h;
+        QString p;
+        if (!g_dialog || !g_dialog(h, p)) endProcess();
+        return;
+    }
+    while (!Load_Server(host, port)) {
+        QString h = host;
+        QString p = port;
+        if (!g_dialog || !g_dialog(h, p)) {
+            endProcess();
+            return;
+        }
+        host = h.trimmed();
+        port = p.trimmed();
+    }
+}
+
+bool Test_Net()
+{
+    ServerCallLock lock(serverCallLock());
+    PublicState& s = pub();
+    try {
+        s._Server.pos()->EchoString(QString());
+        return true;
+    } catch (const std::exception&) {
+    }
+    try {
+        DM().Con1.close();
+        DM().Con1.open();
+        s._Server.reset();
+        s._Server.reset(makeServerMethodsClient(g_program, &DM().Con1));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool FindProcess(const QString& AFileName)
+{
+    return findProcess(AFileName);
+}
+
+void Open_Server()
+{
+    try {
+        const int softVer = IniFile::sysSetup().readInteger(QStringLiteral("user"), QStringLiteral("SoftVer"), 0);
+        if (softVer != 1 && softVer != 2) return;
+        if (!FindProcess(QStringLiteral("Quilmar_Tavo.exe"))) startProgram(QStringLiteral("Quilmar_Tavo.exe"));
+    } catch (...) {
+    }
+}
+
+std::optional<int> callServer(const std::function<int()>& call)
+{
+    ui::BusyCursor busy;
+    ServerCallLock lock(serverCallLock());
+    try {
+        if (!Test_Net()) throw std::runtime_error(kConnectFailed.toStdString());
+        const int r = call();
+        pub().iRet = r;
+        return r;
+    } catch (const std::exception& e) {
+        ui::showMessage(kLocalPrefix + QChar(13) + QString::fromUtf8(e.what()));
+        return std::nullopt;
+    }
+}
+
+bool callServerChecked(const std::function<int()>& call)
+{
+    ui::BusyCursor busy;
+    const std::optional<int> r = callServer(call);
+    if (!r) return false;
+    if (*r != 0) {
+        ui::showMessage(kServerPrefix + pub().Result_Str);
+        return false;
+    }
+    return true;
+}
+
+bool Select_SQL(const QString& SQL_Str, DataSet& CDS_Select)
+{
+    ui::BusyCursor busy;
+    ServerCallLock lock(serverCallLock());
+    PublicState& s = pub();
+    OleVariant packet;
+    if (!callServerChecked([&] { return s._Server.pos()->GetSearchData(s.Client_Database, s.Result_Str, SQL_Str, packet); }))
+        return false;
+    try {
+        CDS_Select.setIndexName(QString());
+        packet.loadInto(CDS_Select);
+    } catch (const std::exception& e) {
+        ui::showMessage(kLocalPrefix + QChar(13) + QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
+}
+
+bool Exec_SQL(const QString& SQL_Str)
+{
+    PublicState& s = pub();
+    return callServerChecked([&] { return s._Server.pos()->Exe_SQL(s.Client_Database, s.Result_Str, SQL_Str); });
+}
+
+void InsertLog(const QString& Content)
+{
+    PublicState& s = pub();
+    callServerChecked([&] { return s._Server.pos()->InsertLog_Sys(s.Client_Database, s.Result_Str, Content, s.U_Name); });
+}
+
+int PosEx(const QString& substring, const QString& s, int times)
+{
+    if (substring.isEmpty()) return 0;
+    QString rest = s;
+    int sum = 0;
+    for (int i = 0; i < times; ++i) {
+        const qsizetype at = rest.indexOf(substring);
+        if (at < 0) break;
+        sum += int(at) + 1;
+        rest = rest.mid(at + 1);
+    }
+    return sum;
+}
+
+} // namespace qm

@@ -1,0 +1,98 @@
+#pragma once
+// The per-run state of a program (the globals of U_Public) and the shared functions for
+// the server endpoint, the connection and the SQL gateway.
+#include "core/catalogue/ServerMethods.h"
+#include "core/net/ServerMethodsClient.h"
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace qm {
+
+class DataSet;
+
+// _Server: the proxy on the currently open connection, or empty. Back-office code calls
+// through ->; the point of sale and the front desk use pos() and desk(), which offer only
+// their programs' methods.
+class ServerProxy {
+public:
+    TServerMethods1Client* operator->() const { return backOffice(); }
+    TServerMethods1Client* backOffice() const;
+    DeskServerMethodsClient* desk() const;
+    PosServerMethodsClient* pos() const;
+    ServerMethodsCore* get() const { return m_proxy.get(); }
+    explicit operator bool() const { return m_proxy != nullptr; }
+    void reset(std::unique_ptr<PosServerMethodsClient> proxy = {}) { m_proxy = std::move(proxy); }
+
+private:
+    std::unique_ptr<PosServerMethodsClient> m_proxy;
+};
+
+struct PublicState {
+    QString Client_Database;       // database name of the chosen account set
+    QString Result_Str;            // reply text of the last server call (in and out)
+    int iRet = 0;                  // result of the last server call; 0 = done
+    QString sGUID;                 // per-run client id, "quilmar-" + 32 hex digits
+    ServerProxy _Server;
+    QString U_Name;                // signed-in operator
+    QString Uses_ID;
+    QString Ht_Myyg;
+    QString Chain_ID;
+    QString Chain_Name;
+    QStringList Ware_Name;         // warehouses the operator may use
+    QString Dl_Date;               // sign-in time "yyyy-mm-dd hh:mm:ss"
+    std::array<QString, 10> Qx;    // rights strings, elements 1 to 8
+};
+
+PublicState& pub();
+
+// Which program this process is; decides which proxy Load_Server creates. Default: back office.
+void setProgram(catalogue::Program program);
+catalogue::Program currentProgram();
+
+// The one server-call lock, shared by all threads: around every call, the connection test
+// and the reconnect. Recursive, since a call's pattern holds it across Test_Net.
+std::recursive_mutex& serverCallLock();
+using ServerCallLock = std::lock_guard<std::recursive_mutex>;
+
+// ---- server endpoint and connection
+void GetGUID();
+bool GetServer(QString& server_name, QString& server_port);
+bool Load_Server(const QString& HostName, const QString& port);
+void LinkData();
+bool Test_Net();
+void Open_Server();
+bool FindProcess(const QString& AFileName);
+
+// The dialog "数据库设置" as LinkData uses it: shown modally with host and port prefilled;
+// true when it was closed with OK, host and port then holding the trimmed texts. Installed
+// by the widget layer (installSetDataDialog in core/net/ui).
+using ConnectionDialog = std::function<bool(QString& host, QString& port)>;
+void setConnectionDialog(ConnectionDialog dialog);
+
+// Ends the process at once (the connection dialog left without saving). Tests replace it.
+void endProcess();
+void setEndProcess(std::function<void()> end);
+
+// The connection password: Deploy.ini [Connection] Password in the program folder; empty
+// when not set (the connection then refuses to open).
+QString connectionPassword();
+
+// ---- SQL gateway and log
+bool Select_SQL(const QString& SQL_Str, DataSet& CDS_Select);
+bool Exec_SQL(const QString& SQL_Str);
+void InsertLog(const QString& Content);
+int PosEx(const QString& substring, const QString& s, int times);
+
+// The server-call pattern around one call: hourglass, the server-call lock, Test_Net (raising
+// "连接服务器失败！" when it fails), the call; a local error is shown as "本地提示：" + CR + text.
+// Returns the call's integer result (also stored in iRet), or nothing after a local error.
+std::optional<int> callServer(const std::function<int()>& call);
+// callServer, then a non-zero result shown as "服务器返回提示！" + Result_Str; true on 0.
+bool callServerChecked(const std::function<int()>& call);
+
+} // namespace qm

@@ -1,0 +1,250 @@
+#include "platform/rpc/Link.h"
+#include "platform/rpc/Errors.h"
+#include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
+#include <QtEndian>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace qm::rpc {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int remainingMs(Clock::time_point deadline, int timeoutMs)
+{
+    if (timeoutMs < 0) return -1;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? int(left) : 0;
+}
+
+QString errnoText(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+} // namespace
+
+Socket& Socket::operator=(Socket&& o) noexcept
+{
+    if (this != &o) {
+        close();
+        m_fd = o.m_fd;
+        m_spinUs = o.m_spinUs;
+        o.m_fd = -1;
+    }
+    return *this;
+}
+
+void Socket::close()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+void Socket::shutdown()
+{
+    if (m_fd >= 0) ::shutdown(m_fd, SHUT_RDWR);
+}
+
+Socket Socket::connectTo(const QString& host, std::uint16_t port, int timeoutMs)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const QByteArray h = host.toUtf8();
+    const QByteArray p = QByteArray::number(port);
+    const int rc = ::getaddrinfo(h.constData(), p.constData(), &hints, &found);
+    if (rc != 0)
+        throw RpcError(QStringLiteral("Cannot resolve host %1: %2").arg(host, QString::fromLocal8Bit(gai_strerror(rc))));
+
+    QString lastError = QStringLiteral("no address");
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (addrinfo* ai = found; ai; ai = ai->ai_next) {
+        Socket s(::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC, ai->ai_protocol));
+        if (!s.valid()) {
+            lastError = errnoText(errno);
+            continue;
+        }
+        const int flags = ::fcntl(s.fd(), F_GETFL, 0);
+        ::fcntl(s.fd(), F_SETFL, flags | O_NONBLOCK);
+        int r = ::connect(s.fd(), ai->ai_addr, ai->ai_addrlen);
+        if (r != 0 && errno == EINPROGRESS) {
+            pollfd pfd{s.fd(), POLLOUT, 0};
+            r = ::poll(&pfd, 1, remainingMs(deadline, timeoutMs));
+            if (r == 0) {
+                lastError = QStringLiteral("connection timed out");
+                continue;
+            }
+            int err = 0;
+            socklen_t len = sizeof err;
+            ::getsockopt(s.fd(), SOL_SOCKET, SO_ERROR, &err, &len);
+            if (r < 0 || err != 0) {
+                lastError = errnoText(r < 0 ? errno : err);
+                continue;
+            }
+        } else if (r != 0) {
+            lastError = errnoText(errno);
+            continue;
+        }
+        ::fcntl(s.fd(), F_SETFL, flags & ~O_NONBLOCK);
+        int one = 1;
+        ::setsockopt(s.fd(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        ::freeaddrinfo(found);
+        return s;
+    }
+    ::freeaddrinfo(found);
+    throw RpcError(QStringLiteral("Cannot connect to %1:%2: %3").arg(host).arg(port).arg(lastError));
+}
+
+void Socket::sendAll(const char* data, std::size_t size, int timeoutMs)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+    std::size_t done = 0;
+    while (done < size) {
+        pollfd pfd{m_fd, POLLOUT, 0};
+        const int r = ::poll(&pfd, 1, remainingMs(deadline, timeoutMs));
+        if (r == 0) throw RpcError(QStringLiteral("Sending to the server timed out"));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            throw RpcError(QStringLiteral("Send failed: %1").arg(errnoText(errno)));
+        }
+        const ssize_t n = ::send(m_fd, data + done, size - done, MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN) continue;
+            throw RpcError(QStringLiteral("Send failed: %1").arg(errnoText(errno)));
+        }
+        done += std::size_t(n);
+    }
+}
+
+void Socket::recvAll(char* data, std::size_t size, int timeoutMs)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+    std::size_t done = 0;
+    // A reply on loopback usually comes within tens of microseconds; asking again for a short
+    // while before sleeping in poll() spares the wake-up latency of an idle processor.
+    if (m_spinUs > 0) {
+        const auto spinEnd = Clock::now() + std::chrono::microseconds(m_spinUs);
+        while (done < size && Clock::now() < spinEnd) {
+            const ssize_t n = ::recv(m_fd, data + done, size - done, MSG_DONTWAIT);
+            if (n > 0) {
+                done += std::size_t(n);
+            } else if (n == 0) {
+                if (done == 0) throw LinkClosed();
+                throw RpcError(QStringLiteral("The connection was closed in the middle of a frame"));
+            } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+                throw RpcError(QStringLiteral("Receive failed: %1").arg(errnoText(errno)));
+            }
+        }
+    }
+    while (done < size) {
+        pollfd pfd{m_fd, POLLIN, 0};
+        const int r = ::poll(&pfd, 1, remainingMs(deadline, timeoutMs));
+        if (r == 0) throw RpcError(QStringLiteral("The server did not answer in time"));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            throw RpcError(QStringLiteral("Receive failed: %1").arg(errnoText(errno)));
+        }
+        const ssize_t n = ::recv(m_fd, data + done, size - done, 0);
+        if (n == 0) {
+            if (done == 0) throw LinkClosed();
+            throw RpcError(QStringLiteral("The connection was closed in the middle of a frame"));
+        }
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN) continue;
+            throw RpcError(QStringLiteral("Receive failed: %1").arg(errnoText(errno)));
+        }
+        done += std::size_t(n);
+    }
+}
+
+void Socket::sendFrame(FrameType type, const QByteArray& body, int timeoutMs)
+{
+    char header[5];
+    qToBigEndian(std::uint32_t(body.size() + 1), header);
+    header[4] = char(type);
+    // Small frames go out in one piece; large ones (packets) are not copied again.
+    if (body.size() < 64 * 1024) {
+        QByteArray frame;
+        frame.reserve(5 + body.size());
+        frame.append(header, 5);
+        frame.append(body);
+        sendAll(frame.constData(), std::size_t(frame.size()), timeoutMs);
+    } else {
+        sendAll(header, 5, timeoutMs);
+        sendAll(body.constData(), std::size_t(body.size()), timeoutMs);
+    }
+}
+
+QByteArray Socket::recvFrame(FrameType* type, std::uint32_t maxFrame, int timeoutMs)
+{
+    char header[5];
+    recvAll(header, 4, timeoutMs);
+    const std::uint32_t n = qFromBigEndian<std::uint32_t>(header);
+    if (n == 0) throw WireError("empty frame");
+    if (n > maxFrame) throw WireError("frame too large");
+    QByteArray body(qsizetype(n - 1), Qt::Uninitialized);
+    try {
+        recvAll(header + 4, 1, timeoutMs);
+        if (n > 1) recvAll(body.data(), n - 1, timeoutMs);
+    } catch (const LinkClosed&) {
+        throw RpcError(QStringLiteral("The connection was closed in the middle of a frame"));
+    }
+    *type = FrameType(std::uint8_t(header[4]));
+    return body;
+}
+
+QByteArray randomNonce()
+{
+    QByteArray n(kNonceSize, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(reinterpret_cast<quint32*>(n.data()),
+                                         reinterpret_cast<quint32*>(n.data() + n.size()));
+    return n;
+}
+
+static QByteArray proof(const char* role, const QByteArray& password, const QByteArray& serverNonce,
+                        const QByteArray& clientNonce, const QByteArray& user)
+{
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
+    mac.addData(QByteArray(role));
+    mac.addData(serverNonce);
+    mac.addData(clientNonce);
+    mac.addData(user);
+    return mac.result();
+}
+
+QByteArray clientProof(const QByteArray& password, const QByteArray& serverNonce,
+                       const QByteArray& clientNonce, const QByteArray& user)
+{
+    return proof("QMRPC client", password, serverNonce, clientNonce, user);
+}
+
+QByteArray serverProof(const QByteArray& password, const QByteArray& serverNonce,
+                       const QByteArray& clientNonce, const QByteArray& user)
+{
+    return proof("QMRPC server", password, serverNonce, clientNonce, user);
+}
+
+bool equalConstantTime(const QByteArray& a, const QByteArray& b)
+{
+    if (a.size() != b.size()) return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+} // namespace qm::rpc

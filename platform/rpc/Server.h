@@ -1,0 +1,107 @@
+#pragma once
+// The server side of the remote-call layer: a listener that authenticates each client,
+// then serves its Prepare and Execute requests one at a time on a thread of its own.
+// What a method does is the dispatcher's business; this layer checks the parameter list
+// against the method's signature before the dispatcher sees it.
+#include "platform/rpc/Variant.h"
+#include "platform/rpc/Wire.h"
+#include "platform/rpc/WireTypes.h"
+#include <QByteArray>
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace qm::rpc {
+
+struct ParamSpec {
+    QString name;
+    WireType type = WireType::Variant;
+    bool isVar = false;
+};
+
+struct MethodSpec {
+    QString name;
+    std::vector<ParamSpec> params;
+    WireType result = WireType::Integer;
+    int id = -1;   // the dispatcher's own number for the method
+};
+
+struct Session {
+    std::uint64_t id = 0;
+    QString user;     // the client's DSAuthenticationUser
+    QString peer;     // address:port
+};
+
+class Dispatcher {
+public:
+    virtual ~Dispatcher() = default;
+    // The method a command text names, or nullptr with the reason in *error.
+    virtual const MethodSpec* resolve(const QString& commandText, QString* error) = 0;
+    // args holds one value per declared parameter, already checked against the signature;
+    // replace var entries and set result. An exception thrown here reaches the client as a
+    // server exception; the connection stays usable.
+    virtual void invoke(const Session& session, const MethodSpec& method, std::vector<Variant>& args,
+                        Variant& result) = 0;
+    // The client's connection ended (cleanly or not).
+    virtual void sessionEnded(const Session&) {}
+};
+
+class Server {
+public:
+    struct Options {
+        QString bindAddress = QStringLiteral("0.0.0.0");
+        std::uint16_t port = 0;                // 0 = any free port (see port())
+        QByteArray password;                   // the shared connection password; never logged
+        std::uint32_t maxFrame = kDefaultMaxFrame;
+        int handshakeTimeoutMs = 10000;
+        int sendTimeoutMs = 60000;
+        int maxConnections = 512;
+    };
+
+    Server(Options options, Dispatcher& dispatcher);
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // Binds and starts accepting; throws RpcError when the address cannot be bound.
+    void start();
+    void stop();
+    std::uint16_t port() const { return m_port; }
+
+    struct Stats {
+        std::uint64_t accepted = 0;
+        std::uint64_t refusedAuth = 0;
+        std::uint64_t droppedMalformed = 0;
+        std::uint64_t calls = 0;
+        int open = 0;
+    };
+    Stats stats() const;
+
+private:
+    struct Conn;
+    void acceptLoop();
+    void serve(Conn* conn);
+    bool handshake(Conn* conn);
+    void reap(bool all);
+
+    Options m_options;
+    Dispatcher& m_dispatcher;
+    int m_listenFd = -1;
+    std::uint16_t m_port = 0;
+    std::atomic<bool> m_stopping{false};
+    std::thread m_acceptThread;
+    mutable std::mutex m_connsMutex;
+    std::list<std::unique_ptr<Conn>> m_conns;
+    std::atomic<std::uint64_t> m_nextSession{1};
+    std::atomic<std::uint64_t> m_accepted{0};
+    std::atomic<std::uint64_t> m_refusedAuth{0};
+    std::atomic<std::uint64_t> m_droppedMalformed{0};
+    std::atomic<std::uint64_t> m_calls{0};
+};
+
+} // namespace qm::rpc

@@ -1,0 +1,57 @@
+#pragma once
+// The account sets this server offers: a registry database in the data folder and one
+// SQLite database per account set beside it ("<S_Name>.db").
+#include "platform/dataset/PacketCodec.h"
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace qm::sql {
+class Database;
+}
+
+namespace qm::server {
+
+struct AccountInfo {
+    QString DB_Name;   // display name
+    QString rq;        // creation date "yyyy-mm-dd"
+    QString S_Name;    // database name; the client's Client_Database
+    QString ztbz;      // default marker as shown
+    QString DB_Bz;     // remark
+    QString db_zt;     // "1" = the default account set
+};
+
+class AccountRegistry {
+public:
+    // Creates the folder and the registry when missing; nullptr with *error when it cannot.
+    static std::unique_ptr<AccountRegistry> open(const QString& dataFolder, QString* error);
+    ~AccountRegistry();
+
+    // Database names are plain identifiers: they become file names.
+    static bool validName(const QString& sName);
+
+    // The registry as the client's account-set list (columns DB_Name, rq, S_Name, ztbz, DB_Bz, db_zt).
+    qm::PacketContent listPacket();
+    std::vector<AccountInfo> list();
+    // Exact name; re-reads the registry when the name is not known yet (another process may
+    // have added it).
+    bool exists(const QString& sName);
+    QString databasePath(const QString& sName) const;
+    QString dataFolder() const { return m_folder; }
+
+    // Registers a new account set whose database file has been built; the first becomes the default.
+    bool add(const AccountInfo& info, QString* error);
+
+private:
+    AccountRegistry() = default;
+    void reload();
+    QString m_folder;
+    std::mutex m_mutex;
+    std::unique_ptr<qm::sql::Database> m_db;
+    QSet<QString> m_known;
+};
+
+} // namespace qm::server

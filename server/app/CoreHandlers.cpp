@@ -1,0 +1,133 @@
+// The methods the stand-in server answers so far: the connection probe, the account-set
+// list, operator sign-in, the operation log and the two generic SQL methods.
+#include "server/app/AccountRegistry.h"
+#include "server/app/MethodDispatcher.h"
+#include "server/app/PasswordHash.h"
+#include "platform/dataset/PacketCodec.h"
+#include "platform/sql/SqlDatabase.h"
+#include <QDateTime>
+#include <QDebug>
+
+namespace qm::server {
+
+namespace {
+
+int fieldIndex(const qm::PacketContent& p, const QString& name)
+{
+    for (int i = 0; i < p.fields.size(); ++i)
+        if (p.fields[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+// No packet leaves the server with a password in it, hashed or not.
+void blankPasswords(qm::PacketContent& p)
+{
+    const int i = fieldIndex(p, QStringLiteral("U_Pass"));
+    if (i < 0) return;
+    for (auto& row : p.rows) row[std::size_t(i)] = qm::Value(QString());
+}
+
+void dropField(qm::PacketContent& p, int i)
+{
+    p.fields.removeAt(i);
+    for (auto& row : p.rows) row.erase(row.begin() + i);
+}
+
+rpc::Variant packetOf(const qm::PacketContent& p)
+{
+    return rpc::Variant::packet(qm::PacketCodec::encode(p));
+}
+
+int echoString(CallContext& c)
+{
+    c.stringResult = c.text("T_Str");
+    return 0;
+}
+
+int getAccount(CallContext& c)
+{
+    c.set("v1", packetOf(c.registry.listPacket()));
+    return 0;
+}
+
+int yzUse(CallContext& c)
+{
+    const QString name = c.text("U_Name");
+    const qm::sql::Result r =
+        c.db->queryNative(QStringLiteral("select * from Users where U_Name = ?1 collate binary"), {name});
+    if (!r.ok) return c.refuse(r.error);
+    if (r.packet.rows.empty()) return c.refuse(QStringLiteral("用户名不存在！"));
+    qm::PacketContent row = r.packet;
+    const int pass = fieldIndex(row, QStringLiteral("U_Pass"));
+    const QString stored = pass >= 0 ? row.rows[0][std::size_t(pass)].toString() : QString();
+    bool rehash = false;
+    if (pass < 0 || !verifyPassword(c.text("U_mm"), stored, &rehash)) return c.refuse(QStringLiteral("密码错误！"));
+    if (rehash) {
+        // A password found in clear is replaced by its hash at the first sign-in that knows it.
+        c.db->execNative(QStringLiteral("update Users set U_Pass = ?1 where U_Name = ?2 collate binary"),
+                         {hashPassword(c.text("U_mm")), name});
+    }
+    dropField(row, pass);
+    c.set("v0", packetOf(row));
+    c.setReply(QString());
+    return 0;
+}
+
+int insertLogSys(CallContext& c)
+{
+    const qm::sql::Result r = c.db->execNative(
+        QStringLiteral("insert into UseLog (Date_Time, U_Name, Content) values (?1, ?2, ?3)"),
+        {QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), c.text("U_Name"),
+         c.text("Content")});
+    if (!r.ok) return c.refuse(r.error);
+    c.setReply(QString());
+    return 0;
+}
+
+int exeSql(CallContext& c)
+{
+    const qm::sql::Result r = c.db->exec(c.text("SqlStr"));
+    if (!r.ok) return c.refuse(r.error);
+    c.setReply(QString());
+    return 0;
+}
+
+int getSearchData(CallContext& c)
+{
+    qm::sql::Result r = c.db->query(c.text("SqlStr"));
+    if (!r.ok) return c.refuse(r.error);
+    blankPasswords(r.packet);
+    c.set("V1", packetOf(r.packet));
+    c.setReply(QString());
+    return 0;
+}
+
+} // namespace
+
+void registerCoreHandlers(MethodDispatcher& d)
+{
+    d.registerHandler("EchoString", echoString);
+    d.registerHandler("Get_Account", getAccount);
+    d.registerHandler("Yz_use", yzUse);
+    d.registerHandler("InsertLog_Sys", insertLogSys);
+    d.registerHandler("Exe_SQL", exeSql);
+    d.registerHandler("GetSearchData", getSearchData);
+    d.registerHandler("czydl", [&d](CallContext& c) {
+        const QString name = c.text("U_Name");
+        const QString appId = c.text("AppID");
+        if (appId != c.session.user) return c.refuse(QStringLiteral("客户端标识与连接不符！"));
+        const qm::sql::Result r = c.db->queryNative(
+            QStringLiteral("select count(*) from Users where U_Name = ?1 collate binary"), {name});
+        if (!r.ok) return c.refuse(r.error);
+        if (r.packet.rows.empty() || r.packet.rows[0][0].toInt() == 0)
+            return c.refuse(QStringLiteral("用户名不存在！"));
+        const int version = int(c.integer("Client_Ver"));
+        d.recordSignIn(c.session, {name, appId, version, c.text("Client_Database")});
+        qInfo().noquote() << "operator" << name << "signed in from" << c.session.peer << "client" << appId
+                          << "version" << version;
+        c.setReply(QString());
+        return 0;
+    });
+}
+
+} // namespace qm::server

@@ -1,0 +1,97 @@
+#pragma once
+// Dispatch of the server-method set: signatures come from the method catalogue, each
+// method's work from a handler registered under its name. A method that needs an account
+// set runs in that account set's database inside one transaction: committed when the
+// handler answers 0, rolled back on a refusal or an exception. A method without a handler
+// is refused with a text saying this server does not offer it yet.
+#include "core/catalogue/ServerMethods.h"
+#include "platform/rpc/Server.h"
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+namespace qm::sql {
+class Database;
+}
+
+namespace qm::server {
+
+class AccountRegistry;
+
+// Who is signed in on which connection (czydl).
+struct SignIn {
+    QString operatorName;
+    QString appId;
+    int clientVersion = 0;
+    QString accountSet;
+};
+
+class CallContext {
+public:
+    CallContext(const rpc::Session& s, const catalogue::Method& m, std::vector<rpc::Variant>& a,
+                qm::sql::Database* database, AccountRegistry& r)
+        : session(s), method(m), args(a), db(database), registry(r) {}
+
+    const rpc::Session& session;
+    const catalogue::Method& method;
+    std::vector<rpc::Variant>& args;
+    qm::sql::Database* db;          // the account set's database; nullptr for methods without one
+    AccountRegistry& registry;
+    QString stringResult;           // the result of a method whose result is a string
+
+    // Parameters by their catalogue name; a name the method lacks is a programming error
+    // (std::logic_error, which reaches the client as a server exception).
+    const rpc::Variant& arg(std::string_view name) const;
+    QString text(std::string_view name) const;
+    qint64 integer(std::string_view name) const;
+    void set(std::string_view name, const rpc::Variant& v);
+    void setReply(const QString& text);   // Result_Str, when the method has one
+    int refuse(const QString& text, int code = 1)
+    {
+        setReply(text);
+        return code;
+    }
+
+private:
+    int ordinal(std::string_view name) const;
+};
+
+using Handler = std::function<int(CallContext&)>;
+
+class MethodDispatcher : public rpc::Dispatcher {
+public:
+    explicit MethodDispatcher(AccountRegistry& registry);
+
+    // Gives a method its work; the name must be in the catalogue (std::logic_error otherwise).
+    void registerHandler(std::string_view method, Handler handler);
+    bool hasHandler(std::string_view method) const;
+
+    const rpc::MethodSpec* resolve(const QString& commandText, QString* error) override;
+    void invoke(const rpc::Session& session, const rpc::MethodSpec& method, std::vector<rpc::Variant>& args,
+                rpc::Variant& result) override;
+    void sessionEnded(const rpc::Session& session) override;
+
+    void recordSignIn(const rpc::Session& session, const SignIn& signIn);
+    std::vector<SignIn> signIns() const;
+
+private:
+    qm::sql::Database& threadDatabase(const QString& path);
+
+    AccountRegistry& m_registry;
+    std::vector<rpc::MethodSpec> m_specs;
+    QHash<QString, int> m_byText;
+    std::vector<Handler> m_handlers;
+    mutable std::mutex m_signInMutex;
+    QHash<quint64, SignIn> m_signIns;
+};
+
+// The refusal text of a method this server does not offer yet.
+QString notOfferedText(const QString& method);
+
+// EchoString, Get_Account, Yz_use, czydl, InsertLog_Sys, Exe_SQL, GetSearchData.
+void registerCoreHandlers(MethodDispatcher& dispatcher);
+
+} // namespace qm::server

@@ -1,0 +1,187 @@
+#include "server/app/ServerApp.h"
+#include "server/app/AccountRegistry.h"
+#include "server/app/AccountSetBuilder.h"
+#include "server/app/MethodDispatcher.h"
+#include "server/app/PasswordHash.h"
+#include "platform/ini/IniFile.h"
+#include "platform/ini/ProgramFolder.h"
+#include "platform/rpc/Errors.h"
+#include "platform/rpc/Server.h"
+#include "platform/sql/SqlDatabase.h"
+#include <QCommandLineParser>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <csignal>
+#include <cstdio>
+#include <pthread.h>
+
+namespace qm::server {
+
+bool loadSettings(const QString& iniPath, ServerSettings* s, QString* error)
+{
+    if (!QFileInfo::exists(iniPath)) {
+        *error = QStringLiteral("Settings file %1 not found").arg(iniPath);
+        return false;
+    }
+    const IniFile ini(iniPath);
+    const QString section = QStringLiteral("Server");
+    bool ok = false;
+    const QString portText = ini.readString(section, QStringLiteral("Port"), QStringLiteral("8019")).trimmed();
+    const uint port = portText.toUInt(&ok);
+    if (!ok || port > 65535) {
+        *error = QStringLiteral("%1: [Server] Port \"%2\" is not a port number").arg(iniPath, portText);
+        return false;
+    }
+    s->port = std::uint16_t(port);
+    s->password = ini.readString(section, QStringLiteral("Password")).trimmed();
+    if (s->password.isEmpty()) {
+        *error = QStringLiteral("%1: [Server] Password is not set; clients cannot connect without it").arg(iniPath);
+        return false;
+    }
+    QString folder = ini.readString(section, QStringLiteral("DataFolder"), QStringLiteral("data")).trimmed();
+    if (folder.isEmpty()) folder = QStringLiteral("data");
+    if (QDir::isRelativePath(folder)) folder = QFileInfo(iniPath).absoluteDir().filePath(folder);
+    s->dataFolder = QDir::cleanPath(folder);
+    return true;
+}
+
+bool createAccountSet(const QString& dataFolder, const QString& sName, const QString& title, bool demo,
+                      const QString& adminPassword, QString* error)
+{
+    if (!AccountRegistry::validName(sName)) {
+        *error = QStringLiteral("\"%1\" cannot be a database name: use letters, digits and _, starting with a letter").arg(sName);
+        return false;
+    }
+    std::unique_ptr<AccountRegistry> registry = AccountRegistry::open(dataFolder, error);
+    if (!registry) return false;
+    if (registry->exists(sName)) {
+        *error = QStringLiteral("The account set %1 exists already").arg(sName);
+        return false;
+    }
+    const QString path = registry->databasePath(sName);
+    for (const QString& leftover : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
+        QFile::remove(leftover);
+    {
+        std::unique_ptr<qm::sql::Database> db = qm::sql::Database::open(path, error);
+        if (!db) return false;
+        if (!buildAccountSet(*db, hashPassword(adminPassword), demo, error)) {
+            db.reset();
+            QFile::remove(path);
+            return false;
+        }
+    }
+    AccountInfo info;
+    info.S_Name = sName;
+    info.DB_Name = title.isEmpty() ? sName : title;
+    info.rq = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    return registry->add(info, error);
+}
+
+bool migrateAll(const QString& dataFolder, QString* error)
+{
+    std::unique_ptr<AccountRegistry> registry = AccountRegistry::open(dataFolder, error);
+    if (!registry) return false;
+    for (const AccountInfo& a : registry->list()) {
+        std::unique_ptr<qm::sql::Database> db = qm::sql::Database::open(registry->databasePath(a.S_Name), error);
+        if (!db || !upgradeAccountSet(*db, error)) {
+            *error = QStringLiteral("Account set %1: %2").arg(a.S_Name, *error);
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+int fail(const QString& text)
+{
+    std::fprintf(stderr, "Quilmar_Tavo: %s\n", text.toLocal8Bit().constData());
+    return 2;
+}
+
+int serve(const ServerSettings& settings)
+{
+    // Signals are taken by sigwait below; every thread started from here inherits the mask.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    QString error;
+    if (!migrateAll(settings.dataFolder, &error)) return fail(error);
+    std::unique_ptr<AccountRegistry> registry = AccountRegistry::open(settings.dataFolder, &error);
+    if (!registry) return fail(error);
+    MethodDispatcher dispatcher(*registry);
+    // Each subsystem that gives methods their work registers its handlers here.
+    registerCoreHandlers(dispatcher);
+
+    rpc::Server::Options options;
+    options.bindAddress = settings.bindAddress;
+    options.port = settings.port;
+    options.password = settings.password.toUtf8();
+    rpc::Server server(options, dispatcher);
+    try {
+        server.start();
+    } catch (const rpc::RpcError& e) {
+        return fail(e.message());
+    }
+    std::printf("Quilmar_Tavo listening on %s:%u\n", settings.bindAddress.toLocal8Bit().constData(),
+                unsigned(server.port()));
+    std::fflush(stdout);
+    int sig = 0;
+    sigwait(&stopSignals, &sig);
+    server.stop();
+    std::printf("Quilmar_Tavo stopped\n");
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace
+
+int runServerProgram(const QStringList& arguments)
+{
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("The stand-in application server of the Quilmar programs."));
+    p.addHelpOption();
+    const QCommandLineOption create(QStringLiteral("create-account"), QStringLiteral("Create an account set with this database name."), QStringLiteral("name"));
+    const QCommandLineOption title(QStringLiteral("title"), QStringLiteral("Display name of the new account set."), QStringLiteral("text"));
+    const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Fill the new account set with demo data."));
+    const QCommandLineOption admin(QStringLiteral("admin-password"), QStringLiteral("Password of the new account set's admin (default empty)."), QStringLiteral("password"));
+    const QCommandLineOption serveOpt(QStringLiteral("serve"), QStringLiteral("Serve clients (the default)."));
+    const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("Data folder instead of the settings' DataFolder."), QStringLiteral("folder"));
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port instead of the settings' Port (0 = any free port)."), QStringLiteral("port"));
+    const QCommandLineOption config(QStringLiteral("config"), QStringLiteral("Settings file instead of Quilmar_Tavo.ini beside the program."), QStringLiteral("ini"));
+    const QCommandLineOption bind(QStringLiteral("bind"), QStringLiteral("Listen on this address only (default all)."), QStringLiteral("address"));
+    p.addOptions({create, title, demo, admin, serveOpt, data, port, config, bind});
+    if (!p.parse(arguments)) return fail(p.errorText());
+    if (p.isSet(QStringLiteral("help"))) {
+        std::printf("%s", p.helpText().toLocal8Bit().constData());
+        return 0;
+    }
+
+    const QString ini = p.isSet(config) ? p.value(config) : inProgramFolder(QStringLiteral("Quilmar_Tavo.ini"));
+    ServerSettings settings;
+    QString error;
+    if (!loadSettings(ini, &settings, &error)) return fail(error);
+    if (p.isSet(data)) settings.dataFolder = QDir(p.value(data)).absolutePath();
+    if (p.isSet(port)) {
+        bool ok = false;
+        const uint n = p.value(port).toUInt(&ok);
+        if (!ok || n > 65535) return fail(QStringLiteral("--port %1 is not a port number").arg(p.value(port)));
+        settings.port = std::uint16_t(n);
+    }
+    if (p.isSet(bind)) settings.bindAddress = p.value(bind);
+
+    if (p.isSet(create)) {
+        if (!createAccountSet(settings.dataFolder, p.value(create), p.value(title), p.isSet(demo), p.value(admin), &error))
+            return fail(error);
+        std::printf("Quilmar_Tavo: account set %s created in %s\n", p.value(create).toLocal8Bit().constData(),
+                    settings.dataFolder.toLocal8Bit().constData());
+        if (!p.isSet(serveOpt)) return 0;
+    }
+    return serve(settings);
+}
+
+} // namespace qm::server
