@@ -195,37 +195,53 @@ void Open_Server()
     }
 }
 
-std::optional<int> callServer(const std::function<int()>& call)
+namespace {
+
+struct CallOutcome {
+    std::optional<int> result;   // empty after a local error
+    QString message;             // what the operator is to be told, shown once the lock is released
+};
+
+// The call under the server-call lock. Nothing is shown while the lock is held: a message box
+// runs an event loop, and another thread waiting for the lock must not wait on the operator.
+CallOutcome runLocked(const std::function<int()>& call, bool refusalIsMessage)
 {
-    ui::BusyCursor busy;
     ServerCallLock lock(serverCallLock());
     try {
         if (!Test_Net()) throw std::runtime_error(kConnectFailed.toStdString());
         const int r = call();
         pub().iRet = r;
-        return r;
+        if (refusalIsMessage && r != 0) return {r, kServerPrefix + pub().Result_Str};
+        return {r, {}};
     } catch (const std::exception& e) {
-        ui::showMessage(kLocalPrefix + QChar(13) + QString::fromUtf8(e.what()));
-        return std::nullopt;
+        return {std::nullopt, kLocalPrefix + QChar(13) + QString::fromUtf8(e.what())};
     }
+}
+
+} // namespace
+
+std::optional<int> callServer(const std::function<int()>& call)
+{
+    ui::BusyCursor busy;
+    const CallOutcome o = runLocked(call, false);
+    if (!o.message.isEmpty()) ui::showMessage(o.message);
+    return o.result;
 }
 
 bool callServerChecked(const std::function<int()>& call)
 {
     ui::BusyCursor busy;
-    const std::optional<int> r = callServer(call);
-    if (!r) return false;
-    if (*r != 0) {
-        ui::showMessage(kServerPrefix + pub().Result_Str);
+    const CallOutcome o = runLocked(call, true);
+    if (!o.message.isEmpty()) {
+        ui::showMessage(o.message);
         return false;
     }
-    return true;
+    return o.result.has_value();
 }
 
 bool Select_SQL(const QString& SQL_Str, DataSet& CDS_Select)
 {
     ui::BusyCursor busy;
-    ServerCallLock lock(serverCallLock());
     PublicState& s = pub();
     OleVariant packet;
     if (!callServerChecked([&] { return s._Server.pos()->GetSearchData(s.Client_Database, s.Result_Str, SQL_Str, packet); }))

@@ -3,6 +3,7 @@
 // the server endpoint, the connection and the SQL gateway.
 #include "core/catalogue/ServerMethods.h"
 #include "core/net/ServerMethodsClient.h"
+#include "platform/types/Currency.h"
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -10,6 +11,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+
+class QImage;
 
 namespace qm {
 
@@ -46,6 +49,48 @@ struct PublicState {
     QStringList Ware_Name;         // warehouses the operator may use
     QString Dl_Date;               // sign-in time "yyyy-mm-dd hh:mm:ss"
     std::array<QString, 10> Qx;    // rights strings, elements 1 to 8
+
+    // System parameters: the one row of Sys_Setup, read by Set_Setup
+    int Tm_lx = 0;                 // label content: 0 barcode, 1 product code, 2 barcode else code
+    int SPidws = 0;                // digits of automatic goods codes: 5 when SPid, else 0
+    int Setup_Xyed = 0;            // debt over the credit limit: 0 warn and save, 1 refuse the save
+    Currency PurchasePrice_TS;     // warn when a purchase price differs by this much; 0 = never
+    bool Fkc = false;              // goods may be issued at zero stock
+    bool CK_TS = false;
+    bool SMS_TX = false;
+    bool MemberID = false;
+    bool P_MinimumPrice_TS = false;
+    bool Setup_ygxx = false;       // staff lists show the operator's branch only
+    bool Setup_Mrkh = false;
+    bool Setup_Kcdb_Cbj = false;   // transfers show cost price (else retail price)
+    // Company data: the one row of Company, read by Set_Company
+    QString C_Name;
+    QString C_Address;
+    QString C_PostalCode;
+    QString C_Fax;
+    QString C_Tel;
+    QString C_Net;
+    // The logo: null when the company has none; a null QImage when the stored data is no JPEG.
+    std::shared_ptr<const QImage> C_Jpg;
+
+    // SMS settings of the account set and this workstation
+    QString SMS_Name;              // gateway account; empty: none configured
+    QString SMS_Pass;              // gateway password: never logged or shown
+    int SMS_Net = 0;               // 0 "网通用户", 1 "电信用户"
+    QString Net_Str;               // gateway endpoint list "host:port;host:port"
+    QString Yybb_Tel;              // owner's mobile for the business report
+    bool hysr_SMS = false;         // switch and template per kind of message
+    QString hysr_nr;
+    bool hyjf_SMS = false;
+    QString hyjf_nr;
+    bool hyxf_SMS = false;
+    QString hyxf_nr;
+    bool dhjf_SMS = false;
+    QString dhjf_nr;
+    bool khxf_sms = false;
+    QString khxf_nr;
+    bool khwx_SMS = false;
+    QString khwx_nr;
 };
 
 PublicState& pub();

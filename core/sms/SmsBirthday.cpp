@@ -1,5 +1,4 @@
 #include "core/sms/SmsBirthday.h"
-#include "core/sms/SmsGlobalsScratch.h"
 #include "core/sms/SmsService.h"
 #include "core/net/U_Public.h"
 #include "core/ui/UiService.h"
@@ -70,7 +69,7 @@ void settleClaim(const QString& id, const QString& claim, const Value& mark)
 
 BirthdayGreetingSettings BirthdayGreetingSettings::fromGlobals()
 {
-    const auto& g = smsPub();
+    const auto& g = pub();
     return {g.hysr_SMS, g.hysr_nr, g.SMS_Name, g.SMS_Pass};
 }
 

@@ -1,5 +1,4 @@
 #include "core/sms/SmsService.h"
-#include "core/sms/SmsGlobalsScratch.h"
 #include "core/sms/SmsSendQueue.h"
 #include "core/sms/U_SMS.h"
 #include "core/net/U_Public.h"
@@ -73,7 +72,7 @@ SmsSettings smsSettingsFrom(DataSet& sms)
 
 void applySmsSettings(const SmsSettings& s, const QString& netStr)
 {
-    auto& g = smsPub();
+    auto& g = pub();
     g.SMS_Name = s.SMS_Name;
     g.SMS_Pass = s.SMS_Pass;
     g.SMS_Net = s.net;
@@ -192,7 +191,7 @@ void Load_Sms()
     DataSet ds;
     if (!Select_SQL(QStringLiteral("select tel from Sys_Setup"), ds)) return;
     const QString tel = ds.active() && !ds.isEmpty() ? ds.value(QStringLiteral("tel")).toString() : QString();
-    runOnWindowThread([tel] { smsPub().Yybb_Tel = tel; });
+    runOnWindowThread([tel] { pub().Yybb_Tel = tel; });
 }
 
 QString updateSmsSql(const TUpdate_SMS& rec, const QDateTime& now, const QString& operatorName)

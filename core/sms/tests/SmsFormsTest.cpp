@@ -1,4 +1,3 @@
-#include "core/sms/SmsGlobalsScratch.h"
 #include "core/sms/SmsSendQueue.h"
 #include "core/sms/SmsService.h"
 #include "core/sms/U_SMS.h"
@@ -201,7 +200,7 @@ TEST_F(SmsForms, CentreTemplatesAndSwitches)
     centre.templateBox(TF_SMS::CustomerPurchase)->setPlainText("客户<客户名称>欠款#%&[]");
     centre.saveTemplate(TF_SMS::CustomerPurchase);
     EXPECT_EQ(sink.texts().last(), "保存成功！");
-    EXPECT_EQ(smsPub().khxf_nr, "客户<客户名称>欠款#%&[]");
+    EXPECT_EQ(pub().khxf_nr, "客户<客户名称>欠款#%&[]");
 
     centre.templateBox(TF_SMS::Birthday)->setPlainText("生日快乐[会员]");
     centre.saveTemplate(TF_SMS::Birthday);
@@ -209,7 +208,7 @@ TEST_F(SmsForms, CentreTemplatesAndSwitches)
     EXPECT_EQ(selected(centre.templateBox(TF_SMS::Birthday)), "[");
 
     centre.switchBox(TF_SMS::Birthday)->click();
-    EXPECT_TRUE(smsPub().hysr_SMS);
+    EXPECT_TRUE(pub().hysr_SMS);
     DataSet ds;
     ASSERT_TRUE(Select_SQL("select hysr,khxf_nr from SMS_SYS", ds));
     EXPECT_TRUE(ds.value("hysr").toBool());
@@ -291,7 +290,7 @@ TEST_F(SmsForms, PasswordChange)
         dlg.confirmEdit()->setText("n3w'pw");
         dlg.confirm();
         EXPECT_EQ(sink.texts().last(), "用户还未登录，请先登录！");
-        EXPECT_EQ(smsPub().SMS_Pass, "s3cret");
+        EXPECT_EQ(pub().SMS_Pass, "s3cret");
     }
     ASSERT_EQ(U_SMS::SMS_dl("shop", "s3cret", gateway().endpoint()), 0);
     TF_SMS_Pass dlg;
@@ -300,7 +299,7 @@ TEST_F(SmsForms, PasswordChange)
     dlg.confirmEdit()->setText("n3w'pw");
     dlg.confirm();
     EXPECT_EQ(sink.texts().last(), "修改密码成功！请保管好您的帐号和密码，以免被盗用或丢失！");
-    EXPECT_EQ(smsPub().SMS_Pass, "n3w'pw") << "taken at once";
+    EXPECT_EQ(pub().SMS_Pass, "n3w'pw") << "taken at once";
     // A send right after signs in with the new password.
     auto sent = smsSendQueue().enqueue({"13800000001", "您好", "会员交费"});
     while (sent.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) QCoreApplication::processEvents();

@@ -1,5 +1,4 @@
 #include "core/sms/SmsService.h"
-#include "core/sms/SmsGlobalsScratch.h"
 #include "core/sms/SmsSendQueue.h"
 #include "core/net/U_Public.h"
 #include "GatewayProcess.h"
@@ -197,8 +196,8 @@ TEST_F(SmsServiceServer, AutomaticSignInStatus)
         SmsStatus::instance().setText(QString());
         SMS_dl();
         EXPECT_EQ(SmsStatus::instance().text(), QString::fromUtf8(c.status)) << c.name << c.autoSignIn;
-        EXPECT_EQ(smsPub().SMS_Name, QString::fromUtf8(c.name)) << "settings load whatever the sign-in";
-        EXPECT_EQ(smsPub().Net_Str, gateway().endpoint());
+        EXPECT_EQ(pub().SMS_Name, QString::fromUtf8(c.name)) << "settings load whatever the sign-in";
+        EXPECT_EQ(pub().Net_Str, gateway().endpoint());
     }
     IniFile::sys_Setup().writeString("SMS", "Net", qm::testing::GatewayProcess::closedEndpoint());
     configure("shop", "s3cret", true);
@@ -316,5 +315,5 @@ TEST_F(SmsServiceServer, LoadSmsTakesTheOwnersNumber)
 {
     ASSERT_TRUE(Exec_SQL("update Sys_Setup set tel='13512345678'"));
     Load_Sms();
-    EXPECT_EQ(smsPub().Yybb_Tel, "13512345678");
+    EXPECT_EQ(pub().Yybb_Tel, "13512345678");
 }

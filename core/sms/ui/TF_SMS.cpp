@@ -1,7 +1,6 @@
 #include "core/sms/ui/TF_SMS.h"
 #include "core/sms/PhoneImport.h"
 #include "core/sms/SmsCentre.h"
-#include "core/sms/SmsGlobalsScratch.h"
 #include "core/sms/SmsService.h"
 #include "core/sms/U_SMS.h"
 #include "core/sms/ui/TF_SMS_Import.h"
@@ -62,7 +61,7 @@ constexpr KindInfo kKinds[] = {
 
 void setGlobals(int kind, const bool* on, const QString* text)
 {
-    auto& g = smsPub();
+    auto& g = pub();
     bool* flags[] = {&g.hysr_SMS, &g.hyjf_SMS, &g.hyxf_SMS, &g.khxf_sms, &g.dhjf_SMS};
     QString* texts[] = {&g.hysr_nr, &g.hyjf_nr, &g.hyxf_nr, &g.khxf_nr, &g.dhjf_nr};
     if (on) *flags[kind] = *on;
@@ -492,7 +491,7 @@ void TF_SMS::login()
     if (r == sms::kOk) {
         ui::info(QStringLiteral("登录成功！"));
         Exec_SQL(smsLoginSql(name, pass, net));
-        auto& g = smsPub();
+        auto& g = pub();
         g.SMS_Name = name;
         g.SMS_Pass = pass;
         g.SMS_Net = net;

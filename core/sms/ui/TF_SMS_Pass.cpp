@@ -1,6 +1,5 @@
 #include "core/sms/ui/TF_SMS_Pass.h"
 #include "core/sms/SmsCentre.h"
-#include "core/sms/SmsGlobalsScratch.h"
 #include "core/sms/U_SMS.h"
 #include "core/net/U_Public.h"
 #include "core/forms/Widgets.h"
@@ -61,7 +60,7 @@ void TF_SMS_Pass::confirm()
         m_new->setFocus();
         return;
     }
-    if (oldPwd != smsPub().SMS_Pass) {
+    if (oldPwd != pub().SMS_Pass) {
         ui::info(QStringLiteral("原始密码不能正确，请重新输入！"));
         m_old->setFocus();
         return;
@@ -71,7 +70,7 @@ void TF_SMS_Pass::confirm()
         ui::info(QStringLiteral("修改密码成功！请保管好您的帐号和密码，以免被盗用或丢失！"));
         // Taken at once: the next sign-in (automatic or by a background send) must not use
         // the password the gateway no longer knows.
-        smsPub().SMS_Pass = newPwd;
+        pub().SMS_Pass = newPwd;
         Exec_SQL(smsPasswordSql(newPwd));
         accept();
     } else if (r == sms::kNotSignedIn) {
