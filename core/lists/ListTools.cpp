@@ -1,7 +1,7 @@
 #include "core/lists/ListTools.h"
 
 #include "core/net/U_Public.h"
-#include "core/session/SessionState.h"
+#include "core/net/DataModule.h"
 #include "core/ui/UiService.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/sql/SqlDatabase.h"
@@ -197,7 +197,7 @@ std::optional<QStringList> memberTypes()
 std::optional<QStringList> staff(int zt)
 {
     QString sql = QStringLiteral("select Personnel_Name from PersonnelBasic where Personnel_Stop=0");
-    if (sess().Setup_ygxx && zt == 0)
+    if (pub().Setup_ygxx && zt == 0)
         sql += QStringLiteral(" and Chain_Name=") + sql::quote(pub().Chain_Name);
     return queryColumn(sql, QStringLiteral("Personnel_Name"));
 }

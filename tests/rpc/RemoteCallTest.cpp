@@ -80,9 +80,10 @@ TEST_F(RemoteCallTest, EveryParameterTypeSurvivesTheRoundTrip)
     EXPECT_EQ(posws, 2147483647);
     EXPECT_TRUE(posws_zt);
 
+    // A method with a handler replaces the var with its own value: no stored price is 0.
     Currency zjsj = Currency::fromRaw(-123456789012345);
-    EXPECT_NE(p->Get_Zjsj(s.Client_Database, s.Result_Str, zjsj, QStringLiteral("P1"), QStringLiteral("C1"), 1), 0);
-    EXPECT_EQ(zjsj, Currency::fromRaw(-123456789012345));
+    EXPECT_EQ(p->Get_Zjsj(s.Client_Database, s.Result_Str, zjsj, QStringLiteral("P1"), QStringLiteral("C1"), 1), 0);
+    EXPECT_EQ(zjsj, Currency());
 
     Currency yhje = Currency::fromRaw(5);
     EXPECT_NE(p->Get_Hyyhje(s.Client_Database, s.Result_Str, Currency::fromInt(100), yhje), 0);

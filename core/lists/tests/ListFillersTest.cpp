@@ -1,6 +1,6 @@
 #include "core/lists/ui/ListFillers.h"
 #include "core/net/U_Public.h"
-#include "core/session/SessionState.h"
+#include "core/net/DataModule.h"
 #include "platform/dataset/DataSet.h"
 #include "tests/fixture/TestServer.h"
 
@@ -54,7 +54,7 @@ protected:
     }
     void TearDown() override
     {
-        sess().Setup_ygxx = false;
+        pub().Setup_ygxx = false;
         s_server->disconnectClient();
         ui::setSink(m_previous);
     }
@@ -107,7 +107,7 @@ TEST_F(FillerTest, BranchDependentLists)
     Load_Kdxx(&combo);
     EXPECT_EQ(items(combo), list({"不用快递"}));
 
-    sess().Setup_ygxx = true;
+    pub().Setup_ygxx = true;
     pub().Chain_Name = QStringLiteral("天河分店");
     Load_Ygxx(&combo, 0);
     EXPECT_EQ(items(combo), list({"李娜"}));

@@ -3,7 +3,7 @@
 #include "core/lists/ListTools.h"
 #include "core/lists/ui/CategoryTreeView.h"
 #include "core/net/U_Public.h"
-#include "core/session/SessionState.h"
+#include "core/net/DataModule.h"
 #include "core/ui/UiService.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/sql/SqlDatabase.h"
@@ -69,7 +69,7 @@ void Load_Settlement(QComboBox* combo, QList<bool>& flags, int xszt)
 }
 
 // The operator list lives with the session until the data module holds it.
-void Load_Czy(QComboBox* combo) { Load_Czy(combo, sessDM().CDS_Czy); }
+void Load_Czy(QComboBox* combo) { Load_Czy(combo, DM().CDS_Czy); }
 
 void Load_Czy(QComboBox* combo, const DataSet& CDS_Czy)
 {
