@@ -4,27 +4,19 @@
 #include <QImage>
 
 namespace qm::print {
-namespace {
 
-// TRANSITIONAL: the company globals are on their way into PublicState.
-template <typename State>
-CompanyData companyOf(const State& s)
+CompanyData currentCompany()
 {
+    const PublicState& s = pub();
     CompanyData c;
-    if constexpr (requires { s.C_Name; }) {
-        c.C_Name = s.C_Name;
-        c.C_Address = s.C_Address;
-        c.C_PostalCode = s.C_PostalCode;
-        c.C_Fax = s.C_Fax;
-        c.C_Tel = s.C_Tel;
-        c.C_Net = s.C_Net;
-        c.C_Jpg = s.C_Jpg ? s.C_Jpg.get() : nullptr;
-    }
+    c.C_Name = s.C_Name;
+    c.C_Address = s.C_Address;
+    c.C_PostalCode = s.C_PostalCode;
+    c.C_Fax = s.C_Fax;
+    c.C_Tel = s.C_Tel;
+    c.C_Net = s.C_Net;
+    c.C_Jpg = s.C_Jpg ? s.C_Jpg.get() : nullptr;
     return c;
 }
-
-} // namespace
-
-CompanyData currentCompany() { return companyOf(pub()); }
 
 } // namespace qm::print

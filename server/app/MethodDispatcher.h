@@ -94,4 +94,7 @@ QString notOfferedText(const QString& method);
 // EchoString, Get_Account, Yz_use, czydl, InsertLog_Sys, Exe_SQL, GetSearchData.
 void registerCoreHandlers(MethodDispatcher& dispatcher);
 
+// Get_Zjsj: the partner's latest price of goods from the ledger.
+void registerPriceHandlers(MethodDispatcher& dispatcher);
+
 } // namespace qm::server

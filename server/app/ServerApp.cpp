@@ -116,6 +116,7 @@ int serve(const ServerSettings& settings)
     MethodDispatcher dispatcher(*registry);
     // Each subsystem that gives methods their work registers its handlers here.
     registerCoreHandlers(dispatcher);
+    registerPriceHandlers(dispatcher);
 
     rpc::Server::Options options;
     options.bindAddress = settings.bindAddress;

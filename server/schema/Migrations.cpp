@@ -159,10 +159,12 @@ create index IX_UseLog_Date on UseLog (Date_Time);
 create index IX_SMS_Record_Date on SMS_Record (Date_Time)
 )SQL";
 
-// Member columns the member lists and the SMS centre show; one code per category node, so
+// Member columns the member lists and the SMS centre show; the repair mark of ledger rows
+// (never null, so "wx_zt<>1" keeps every other row); one code per category node, so
 // that two workstations adding a node at once cannot both store the same code.
 const char* const MemberListColumnsAndCategoryCodes = R"SQL(
 alter table Member add M_Sex varchar(10), Add_RQ varchar(20), M_Credentials varchar(50);
+alter table StockChange add wx_zt int not null default 0;
 create unique index UX_Part_Class_Code on Part_Class (Child_Num);
 create unique index UX_Customer_Type_Code on Customer_Type (Child_Num);
 create unique index UX_Provide_Type_Code on Provide_Type (Child_Num)
@@ -174,7 +176,7 @@ const std::vector<Migration>& migrations()
 {
     static const std::vector<Migration> all = {
         {1, "tables of the back office core and master data", Initial},
-        {2, "member list columns, unique category codes", MemberListColumnsAndCategoryCodes},
+        {2, "member list columns, repair mark of the ledger, unique category codes", MemberListColumnsAndCategoryCodes},
     };
     return all;
 }

@@ -1,0 +1,303 @@
+#include "core/docs/StockStatement.h"
+#include "core/net/U_Public.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/sql/SqlDatabase.h"
+#include "platform/types/Format.h"
+#include <QDebug>
+#include <QHash>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+namespace qm {
+
+namespace {
+
+// One in-period column: its name, the ledger code it sums and the summed expression.
+struct Column {
+    const char* name;
+    int zt;
+    const char* expr;
+};
+
+constexpr std::array<Column, 12> kReceived{{
+    {"cgsl", 2, "SL"},
+    {"cgje", 2, "SL*dj"},
+    {"xtsl", 5, "abs(SL)"},
+    {"xtje", 5, "abs(SL)*dj"},
+    {"bysl", 10, "SL"},
+    {"byje", 10, "SL*dj"},
+    {"drsl", 8, "SL"},
+    {"drje", 8, "SL*dj"},
+    {"cfrksl", 12, "SL"},
+    {"cfrkje", 12, "abs(SL)*dj"},
+    {"kbrksl", 13, "SL"},
+    {"kbrkje", 13, "abs(SL)*dj"},
+}};
+
+constexpr std::array<Column, 12> kIssued{{
+    {"xssl", 4, "SL"},
+    {"xsje", 4, "dj*SL*dzl"},
+    {"ctsl", 3, "abs(SL)"},
+    {"ctje", 3, "abs(SL)*dj"},
+    {"bssl", 9, "abs(SL)"},
+    {"bsje", 9, "abs(SL)*dj"},
+    {"dcsl", 7, "abs(SL)"},
+    {"dcje", 7, "abs(SL)*dj"},
+    {"cfcksl", 11, "abs(SL)"},
+    {"cfckje", 11, "abs(SL)*dj"},
+    {"kbcksl", 14, "abs(SL)"},
+    {"kbckje", 14, "abs(SL)*dj"},
+}};
+
+bool takesZero(FieldType t)
+{
+    switch (t) {
+    case FieldType::Integer:
+    case FieldType::SmallInt:
+    case FieldType::Float:
+    case FieldType::Currency:
+    case FieldType::Boolean:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The goods search over the master's code, name, initials, barcode, type and brand.
+QString goodsMatch(const QString& s, const QString& idColumn)
+{
+    const QString like = sql::quote(QLatin1Char('%') + s + QLatin1Char('%'));
+    QStringList parts;
+    for (const QString& c : {idColumn, QStringLiteral("p_name"), QStringLiteral("P_NameShort"), QStringLiteral("P_Tm"),
+                             QStringLiteral("P_Type"), QStringLiteral("P_Brand")})
+        parts << c + QStringLiteral(" like ") + like;
+    return parts.join(QStringLiteral(" or "));
+}
+
+// splx comes ready made from the category tree: ",'a','b'". It goes into the SQL as it is
+// only when it is exactly such a list, so that nothing else can ride in with it.
+std::optional<QString> typeList(const QString& splx)
+{
+    if (!splx.startsWith(QLatin1Char(','))) return std::nullopt;
+    const QString list = splx.mid(1);
+    qsizetype i = 0;
+    const qsizetype n = list.size();
+    if (n == 0) return std::nullopt;
+    while (i < n) {
+        if (list[i] != u'\'') return std::nullopt;
+        ++i;
+        bool closed = false;
+        while (i < n) {
+            if (list[i] == u'\'') {
+                if (i + 1 < n && list[i + 1] == u'\'') {
+                    i += 2;
+                    continue;
+                }
+                ++i;
+                closed = true;
+                break;
+            }
+            ++i;
+        }
+        if (!closed) return std::nullopt;
+        if (i == n) break;
+        if (list[i] != u',' || i + 1 == n) return std::nullopt;
+        ++i;
+    }
+    return list;
+}
+
+QString sumsOf(const std::array<Column, 12>& columns)
+{
+    QString s;
+    for (const Column& c : columns)
+        s += QStringLiteral(", sum(case zt when %1 then %2 else 0 end) as %3")
+                 .arg(c.zt)
+                 .arg(QLatin1String(c.expr), QLatin1String(c.name));
+    return s;
+}
+
+// A summary query's rows by product code: its numeric columns in the order asked.
+using Summary = QHash<QString, std::vector<double>>;
+
+Summary summarize(DataSet& rows, const QStringList& columns)
+{
+    Summary out;
+    std::vector<int> index;
+    for (const QString& c : columns) index.push_back(rows.fieldIndex(c));
+    const int idIndex = rows.fieldIndex(QStringLiteral("p_id"));
+    ControlsDisabled quiet(rows);
+    for (rows.first(); !rows.eof(); rows.next()) {
+        std::vector<double> v;
+        v.reserve(index.size());
+        for (int i : index) v.push_back(i < 0 ? 0.0 : rows.value(i).toDouble());
+        out.insert(rows.value(idIndex).toString(), std::move(v));
+    }
+    return out;
+}
+
+QStringList namesOf(const std::array<Column, 12>& columns)
+{
+    QStringList names;
+    for (const Column& c : columns) names << QLatin1String(c.name);
+    return names;
+}
+
+} // namespace
+
+void Load_StockData(DataSet& source, DataSet& cds)
+{
+    if (cds.indexName() == QLatin1String("px")) {
+        cds.setIndexName(QString());
+        cds.deleteIndex(QStringLiteral("px"));
+    }
+    cds.close();
+    cds.createDataSet();
+    std::vector<int> zeroed;
+    for (int i = 0; i < cds.fieldCount(); ++i)
+        if (takesZero(cds.fieldDefs()[i].type)) zeroed.push_back(i);
+    const int spid = cds.fieldIndex(QStringLiteral("spid"));
+    const int spmc = cds.fieldIndex(QStringLiteral("spmc"));
+    const int dw = cds.fieldIndex(QStringLiteral("dw"));
+    const int id = source.fieldIndex(QStringLiteral("p_id"));
+    const int name = source.fieldIndex(QStringLiteral("p_name"));
+    const int unit = source.fieldIndex(QStringLiteral("P_Unit"));
+    if (spid < 0 || spmc < 0 || dw < 0 || id < 0 || name < 0 || unit < 0)
+        throw DataSetError("The stock statement's layout or goods list lacks spid, spmc or dw");
+    ControlsDisabled quietSource(source);
+    ControlsDisabled quiet(cds);
+    for (source.first(); !source.eof(); source.next()) {
+        cds.append();
+        for (int i : zeroed) cds.field(i).setValue(0);
+        cds.field(spid).setValue(source.value(id));
+        cds.field(spmc).setValue(source.value(name));
+        cds.field(dw).setValue(source.value(unit));
+        cds.post();
+    }
+}
+
+bool Load_StockBD(DataSet& cds, const TStockBD& StockBD)
+{
+    return Load_StockBD(cds, StockBD, QDate::currentDate());
+}
+
+bool Load_StockBD(DataSet& cds, const TStockBD& StockBD, const QDate& today)
+{
+    std::optional<QString> types;
+    if (!StockBD.splx.isEmpty()) {
+        types = typeList(StockBD.splx);
+        if (!types) {
+            qWarning() << "stock statement: goods types are not a list of literals:" << StockBD.splx;
+            return false;
+        }
+    }
+    const QString s = StockBD.spmc;
+    const QString f = s.isEmpty() ? QString()
+                                  : QStringLiteral(" and P_ID in (select p_id from PartBasic where ") +
+                                        goodsMatch(s, QStringLiteral("p_id")) + QLatin1Char(')');
+    const QString w = StockBD.ckmc.isEmpty() ? QString() : QStringLiteral(" and W_Name=") + sql::quote(StockBD.ckmc);
+    const QString rq1 = sql::quote(StockBD.rq1);
+    const QString rq2 = sql::quote(StockBD.rq2);
+    const QString day = sql::quote(fmt::date(today));
+
+    QString products = QStringLiteral(" select P_ID,p_name,P_Unit,P_Type,P_Brand from PartBasic where 0=0");
+    if (!s.isEmpty()) products += QStringLiteral(" and (") + goodsMatch(s, QStringLiteral("p_id")) + QLatin1Char(')');
+    if (types) products += QStringLiteral(" and P_Specifications in (") + *types + QLatin1Char(')');
+    DataSet goods;
+    if (!Select_SQL(products, goods)) return false;
+    Load_StockData(goods, cds);
+
+    DataSet after;
+    if (!Select_SQL(QStringLiteral(" select p_id, sum(case zt when 1 then abs(SL) when 2 then abs(SL) when 5 then abs(SL) "
+                                   "when 8 then abs(SL) when 10 then abs(SL) when 12 then abs(SL) when 13 then abs(SL) "
+                                   "else 0 end) as rsl, sum(case zt when 3 then abs(SL) when 4 then SL when 7 then abs(SL) "
+                                   "when 9 then abs(SL) when 11 then abs(SL) when 14 then abs(SL) else 0 end) as csl "
+                                   "from StockChange where left(Date_Time,10)>") +
+                        rq2 + QStringLiteral(" and left(Date_Time,10)<=") + day + w + f + QStringLiteral(" group by p_id"),
+                    after))
+        return false;
+
+    DataSet stock;
+    if (!Select_SQL(QStringLiteral(" select p_id,sum(Part_SL) as kcsl,case sum(Part_SL) when 0 then sum(Part_cb)/count(Part_cb) "
+                                   "else sum(Part_SL*Part_cb)/sum(Part_SL) end as kccb from Stock where p_id<>''") +
+                        w + f + QStringLiteral(" group by p_id"),
+                    stock))
+        return false;
+
+    const QString period = QStringLiteral(" from StockChange where left(Date_Time,10)>=") + rq1 +
+                           QStringLiteral(" and left(Date_Time,10)<=") + rq2 + QStringLiteral(" and wx_zt<>1") + w + f +
+                           QStringLiteral(" group by p_id");
+    DataSet received;
+    if (!Select_SQL(QStringLiteral(" select p_id") + sumsOf(kReceived) + period, received)) return false;
+    DataSet issued;
+    if (!Select_SQL(QStringLiteral(" select p_id") + sumsOf(kIssued) + period, issued)) return false;
+
+    const Summary afterBy = summarize(after, {QStringLiteral("rsl"), QStringLiteral("csl")});
+    const Summary stockBy = summarize(stock, {QStringLiteral("kcsl"), QStringLiteral("kccb")});
+    const QStringList receivedNames = namesOf(kReceived);
+    const QStringList issuedNames = namesOf(kIssued);
+    const Summary receivedBy = summarize(received, receivedNames);
+    const Summary issuedBy = summarize(issued, issuedNames);
+
+    // Field positions once: the loop below runs once per product.
+    auto at = [&cds](const QString& name) { return cds.fieldIndex(name); };
+    std::vector<int> receivedAt, issuedAt;
+    for (const QString& n : receivedNames) receivedAt.push_back(at(n));
+    for (const QString& n : issuedNames) issuedAt.push_back(at(n));
+    const int spidAt = at(QStringLiteral("spid"));
+    const int qmslAt = at(QStringLiteral("qmsl")), qmjeAt = at(QStringLiteral("qmje"));
+    const int qcslAt = at(QStringLiteral("qcsl")), qcjeAt = at(QStringLiteral("qcje"));
+    const int rkzslAt = at(QStringLiteral("rkzsl")), rkzjeAt = at(QStringLiteral("rkzje"));
+    const int ckzslAt = at(QStringLiteral("ckzsl")), ckzjeAt = at(QStringLiteral("ckzje"));
+    for (int i : {spidAt, qmslAt, qmjeAt, qcslAt, qcjeAt, rkzslAt, rkzjeAt, ckzslAt, ckzjeAt})
+        if (i < 0) throw DataSetError("The stock statement's layout lacks a field it fills");
+    for (int i : receivedAt)
+        if (i < 0) throw DataSetError("The stock statement's layout lacks a field it fills");
+    for (int i : issuedAt)
+        if (i < 0) throw DataSetError("The stock statement's layout lacks a field it fills");
+
+    ControlsDisabled quiet(cds);
+    for (cds.first(); !cds.eof(); cds.next()) {
+        const QString id = cds.value(spidAt).toString();
+        cds.edit();
+        double qmsl = 0;
+        double kccb = 0;
+        if (const auto k = stockBy.constFind(id); k != stockBy.cend()) {
+            kccb = k.value()[1];
+            qmsl = k.value()[0];
+            if (const auto a = afterBy.constFind(id); a != afterBy.cend()) qmsl = qmsl - a.value()[0] + a.value()[1];
+            cds.field(qmslAt).setValue(qmsl);
+            cds.field(qmjeAt).setValue(qmsl * kccb);
+        }
+        double rkzsl = 0;
+        double rkzje = 0;
+        if (const auto r = receivedBy.constFind(id); r != receivedBy.cend()) {
+            for (std::size_t i = 0; i < receivedAt.size(); ++i) {
+                const double v = r.value()[i];
+                cds.field(receivedAt[i]).setValue(v);
+                (i % 2 == 0 ? rkzsl : rkzje) += v;
+            }
+            cds.field(rkzslAt).setValue(rkzsl);
+            cds.field(rkzjeAt).setValue(rkzje);
+        }
+        double ckzsl = 0;
+        double ckzje = 0;
+        if (const auto c = issuedBy.constFind(id); c != issuedBy.cend()) {
+            for (std::size_t i = 0; i < issuedAt.size(); ++i) {
+                const double v = c.value()[i];
+                cds.field(issuedAt[i]).setValue(v);
+                (i % 2 == 0 ? ckzsl : ckzje) += v;
+            }
+            cds.field(ckzslAt).setValue(ckzsl);
+            cds.field(ckzjeAt).setValue(ckzje);
+        }
+        const double qcsl = qmsl + ckzsl - rkzsl;
+        cds.field(qcslAt).setValue(qcsl);
+        cds.field(qcjeAt).setValue(qcsl * kccb);
+        cds.post();
+    }
+    return true;
+}
+
+} // namespace qm
