@@ -72,12 +72,12 @@ MethodDispatcher::MethodDispatcher(AccountRegistry& registry) : m_registry(regis
 {
     m_specs.reserve(catalogue::kMethodCount);
     for (const catalogue::Method& m : catalogue::kMethods) {
-        rpc::MethodSpec spec;
-        spec.name = nameOf(m);
-        spec.result = m.result;
-        spec.id = catalogue::indexOf(m);
-        for (const catalogue::Param& p : m.params) spec.params.push_back({nameOf(p), p.type, p.isVar});
-        m_specs.push_back(std::move(spec));
+        rpc::MethodSpec signature;
+        signature.name = nameOf(m);
+        signature.result = m.result;
+        signature.id = catalogue::indexOf(m);
+        for (const catalogue::Param& p : m.params) signature.params.push_back({nameOf(p), p.type, p.isVar});
+        m_specs.push_back(std::move(signature));
     }
     for (const rpc::MethodSpec& s : m_specs) m_byText.insert(kClassPrefix + s.name, s.id);
     m_handlers.resize(m_specs.size());
@@ -121,18 +121,18 @@ qm::sql::Database& MethodDispatcher::threadDatabase(const QString& path)
     return *it->second;
 }
 
-void MethodDispatcher::invoke(const rpc::Session& session, const rpc::MethodSpec& spec,
+void MethodDispatcher::invoke(const rpc::Session& session, const rpc::MethodSpec& signature,
                               std::vector<rpc::Variant>& args, rpc::Variant& result)
 {
-    const catalogue::Method& m = catalogue::kMethods[std::size_t(spec.id)];
-    const Handler& handler = m_handlers[std::size_t(spec.id)];
+    const catalogue::Method& m = catalogue::kMethods[std::size_t(signature.id)];
+    const Handler& handler = m_handlers[std::size_t(signature.id)];
     CallContext ctx(session, m, args, nullptr, m_registry);
 
     auto answer = [&](int code) { result = rpc::Variant(qm::Value(code)); };
 
     if (!handler) {
-        ctx.setReply(notOfferedText(spec.name));
-        if (m.result == rpc::WireType::String) throw std::runtime_error(notOfferedText(spec.name).toStdString());
+        ctx.setReply(notOfferedText(signature.name));
+        if (m.result == rpc::WireType::String) throw std::runtime_error(notOfferedText(signature.name).toStdString());
         answer(-1);
         return;
     }

@@ -46,7 +46,7 @@ QList<Answer> answersFor(Buttons buttons)
     return {Answer::Ok};
 }
 
-const ButtonSpec& specOf(Answer a)
+const ButtonSpec& buttonOf(Answer a)
 {
     for (const ButtonSpec& s : kButtons)
         if (s.answer == a)
@@ -122,12 +122,12 @@ std::unique_ptr<QMessageBox> makeMessageBox(const QString& text, const QString& 
     box->setTextFormat(Qt::PlainText);
     const QList<Answer> answers = answersFor(buttons);
     for (Answer a : answers) {
-        const ButtonSpec& spec = specOf(a);
-        QPushButton* b = box->addButton(spec.standard);
-        b->setText(QString::fromUtf8(spec.text));
+        const ButtonSpec& button = buttonOf(a);
+        QPushButton* b = box->addButton(button.standard);
+        b->setText(QString::fromUtf8(button.text));
     }
     const Answer def = answers.contains(defaultAnswer) ? defaultAnswer : answers.front();
-    box->setDefaultButton(specOf(def).standard);
+    box->setDefaultButton(buttonOf(def).standard);
     return box;
 }
 
