@@ -118,6 +118,21 @@ bool readStored(const QString& sql, DataSet& ds, const QString& djid)
     return true;
 }
 
+// A re-print whose head is read first: the head becomes the print record, then the same data
+// set is refilled with the document's lines.
+template <typename MakeRecord, typename Print>
+void reprintHeadAndLines(const QString& djid, const QString& headSql, MakeRecord makeRecord, Print print,
+                         bool showPrint)
+{
+    DataSet ds;
+    if (!readStored(headSql, ds, djid))
+        return;
+    const auto record = makeRecord(ds);
+    if (!runSelect(Get_SQL(djid), ds))
+        return;
+    print(record, ds, showPrint);
+}
+
 // The links to the caller's data sets end with the print: a re-print frees its lines as soon
 // as the print returns, and a later template must never reach them.
 class LinesBound {
@@ -684,35 +699,17 @@ void Print_Xsdd(const TPrintck& Print, DataSet& Print_DB, bool Show_Print)
 
 void Print_Xsck_Cx(const QString& djid, bool Show_Print)
 {
-    DataSet ds;
-    if (!readStored(saleHeadSql(djid), ds, djid))
-        return;
-    const TPrintck p = customerRecord(ds, djid, true);
-    if (!runSelect(Get_SQL(djid), ds))
-        return;
-    Print_Xsck(p, ds, Show_Print);
+    reprintHeadAndLines(djid, saleHeadSql(djid), [&](DataSet& ds) { return customerRecord(ds, djid, true); }, Print_Xsck, Show_Print);
 }
 
 void Print_Xsth_Cx(const QString& djid, bool Show_Print)
 {
-    DataSet ds;
-    if (!readStored(saleReturnHeadSql(djid), ds, djid))
-        return;
-    const TPrintck p = customerRecord(ds, djid, false);
-    if (!runSelect(Get_SQL(djid), ds))
-        return;
-    Print_Xsth(p, ds, Show_Print);
+    reprintHeadAndLines(djid, saleReturnHeadSql(djid), [&](DataSet& ds) { return customerRecord(ds, djid, false); }, Print_Xsth, Show_Print);
 }
 
 void Print_Khjh_Cx(const QString& djid, bool Show_Print)
 {
-    DataSet ds;
-    if (!readStored(lentHeadSql(djid), ds, djid))
-        return;
-    const TPrintck p = lentRecord(ds, djid);
-    if (!runSelect(Get_SQL(djid), ds))
-        return;
-    Print_Khjh(p, ds, Show_Print);
+    reprintHeadAndLines(djid, lentHeadSql(djid), [&](DataSet& ds) { return lentRecord(ds, djid); }, Print_Khjh, Show_Print);
 }
 
 void Print_Xsdd_Cx(const TPrintck& Print, const QString& djid, bool Show_Print)
@@ -783,24 +780,12 @@ void Print_Kcdb(const TPrint_Kcdb& Print, DataSet& Print_DB, bool Show_Print)
 
 void Print_Cgjh_Cx(const QString& djid, bool Show_Print)
 {
-    DataSet ds;
-    if (!readStored(purchaseHeadSql(djid), ds, djid))
-        return;
-    const TPrintrk p = supplierRecord(ds, djid, false);
-    if (!runSelect(Get_SQL(djid), ds))
-        return;
-    Print_Cgjh(p, ds, Show_Print);
+    reprintHeadAndLines(djid, purchaseHeadSql(djid), [&](DataSet& ds) { return supplierRecord(ds, djid, false); }, Print_Cgjh, Show_Print);
 }
 
 void Print_Cgth_Cx(const QString& djid, bool Show_Print)
 {
-    DataSet ds;
-    if (!readStored(purchaseHeadSql(djid), ds, djid))
-        return;
-    const TPrintrk p = supplierRecord(ds, djid, true);
-    if (!runSelect(Get_SQL(djid), ds))
-        return;
-    Print_Cgth(p, ds, Show_Print);
+    reprintHeadAndLines(djid, purchaseHeadSql(djid), [&](DataSet& ds) { return supplierRecord(ds, djid, true); }, Print_Cgth, Show_Print);
 }
 
 void Print_Cgdd_Cx(const TPrintrk& Print, const QString& djid, bool Show_Print)
