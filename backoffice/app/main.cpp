@@ -1,29 +1,49 @@
-// Quilmar_Tavo_Client, the back office: connection, account set, system parameters, sign-in,
-// then the main window.
-#include "backoffice/app/MainWindow.h"
+// Quilmar_Tavo_Client, the back office: the single-instance guard, the data module, then the
+// main window, whose creation runs the splash with the start-up steps and the sign-in.
+#include "backoffice/mainwindow/FormRegistry.h"
+#include "backoffice/mainwindow/StartUp.h"
+#include "backoffice/mainwindow/TForm1.h"
+#include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
 #include "core/net/ui/TF_Set_Data.h"
-#include "core/session/Session.h"
 #include "core/session/ui/SessionUi.h"
+#include "core/sms/ui/TF_SMS.h"
+#include "core/sms/ui/TF_Send_SMS.h"
 #include "core/ui/widgets/WidgetSink.h"
-#include <QApplication>
+#include "platform/system/SingleInstance.h"
+
+namespace {
+
+// The forms the main window opens itself; the subsystems register theirs beside these.
+void registerForms()
+{
+    qm::registerFormClass(QStringLiteral("TF_SMS"), [] {
+        return new qm::TF_SMS(qm::Form1() ? qm::Form1()->RzTreeView2 : nullptr);
+    });
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    qm::BackOfficeApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quilmar_Tavo_Client"));
     QApplication::setApplicationDisplayName(QStringLiteral("云岚电脑销售"));
     qm::ui::installWidgetSink();
+
+    // Held until the process ends.
+    const qm::SingleInstance guard(qm::kInstanceName);
+    if (!qm::passSingleInstanceGuard(guard)) return 0;
+
     qm::installSetDataDialog();
     qm::installSessionDialogs();
+    qm::installSmsDialog();
     qm::setProgram(qm::catalogue::Program::BackOffice);
+    qm::DM();
+    registerForms();
 
     qm::TForm1 mainWindow;
-    qm::LinkData();
-    qm::Select_Account(0);
-    qm::Set_Setup();
-    qm::Set_Company();
-    if (!qm::U_Login(0)) return 0;   // leaving the sign-in has ended the program already
+    if (!mainWindow.FormCreate()) return 0;   // the sign-in was left: the program has ended
     mainWindow.showMaximized();
     return app.exec();
 }

@@ -1,0 +1,79 @@
+#include "backoffice/mainwindow/StartUp.h"
+#include "core/net/U_Public.h"
+#include "core/ui/UiService.h"
+#include "platform/system/SingleInstance.h"
+#include <QDebug>
+#include <exception>
+
+namespace qm {
+
+bool passSingleInstanceGuard(const SingleInstance& guard)
+{
+    if (!guard.alreadyRunning()) return true;
+    ui::messageBox(QStringLiteral("程序已经运行！"), QStringLiteral("提示信息"), ui::Icon::Information);
+    return false;
+}
+
+std::array<int, 9>& ys()
+{
+    static std::array<int, 9> colours{};
+    return colours;
+}
+
+void Set_Ys()
+{
+    ys() = {0x0000FF, 0x000080, 0x008000, 0xFF00FF, 0x800080, 0xFF0000, 0x00FF00, 0x00FFFF, 0xFFFF00};
+}
+
+QColor ysColor(int i)
+{
+    const int bgr = ys()[static_cast<std::size_t>(((i % 9) + 9) % 9)];
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+DateTimeFormats& dateTimeFormats()
+{
+    static DateTimeFormats formats;
+    return formats;
+}
+
+void SetDateFormat()
+{
+    DateTimeFormats& f = dateTimeFormats();
+    f.shortDate = QStringLiteral("yyyy-MM-dd");
+    f.longDate = QStringLiteral("yyyy-MM-dd");
+    f.time = QStringLiteral("HH:mm:ss");
+    f.dateSeparator = QLatin1Char('-');
+    f.timeSeparator = QLatin1Char(':');
+}
+
+void Set_Initialization()
+{
+    pub().Ware_Name.clear();
+    SetDateFormat();
+}
+
+void ApplicationEvents1Exception(const QString& message)
+{
+    qWarning().noquote() << "Unhandled error:" << message;
+    const QString caption = QApplication::applicationDisplayName().isEmpty()
+                                ? QStringLiteral("云岚电脑销售")
+                                : QApplication::applicationDisplayName();
+    ui::messageBox(message.isEmpty() ? QStringLiteral("未知错误") : message, caption, ui::Icon::Error);
+}
+
+BackOfficeApplication::BackOfficeApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool BackOfficeApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        ApplicationEvents1Exception(QString::fromUtf8(e.what()));
+    } catch (...) {
+        ApplicationEvents1Exception(QString());
+    }
+    return false;
+}
+
+} // namespace qm

@@ -1,0 +1,50 @@
+#pragma once
+// The splash window of the back office. Shown modally while the main window is created; its
+// timer fires once after the splash has been painted and runs the start-up sequence, each
+// step announced by a status line at the bottom.
+#include "core/forms/FormBase.h"
+#include <functional>
+
+class QLabel;
+class QTimer;
+
+namespace qm {
+
+// The steps of the sequence; the main window fills them with the real calls. A step that
+// fails reports in its own words and the sequence goes on; only linkData does not return
+// before a connection stands or the program has ended.
+struct StartUpSteps {
+    std::function<void()> openServer;      // start the local application server when configured
+    std::function<void()> linkData;        // connect, asking for host and port
+    std::function<void()> selectAccount;   // the account set
+    std::function<void()> loadSetup;       // system parameters, then company data
+    std::function<void()> loadTrees;       // the cached category trees
+    std::function<void()> loadSms;         // SMS settings and gateway sign-in
+    int pauseMs = 1500;                    // after starting the local server
+};
+
+class TF_Welcome : public FormBase {
+    Q_OBJECT
+public:
+    explicit TF_Welcome(StartUpSteps steps, QWidget* parent = nullptr);
+
+    QLabel* Image1;
+    QLabel* Label1;   // the status line
+    QTimer* Timer1;
+
+    void Timer1Timer();
+
+signals:
+    // Each new text of the status line, in order.
+    void statusChanged(const QString& text);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool onEscape() override;   // the sequence cannot be left half-way
+
+private:
+    void setStatus(const QString& text);
+    StartUpSteps m_steps;
+};
+
+} // namespace qm
