@@ -398,6 +398,27 @@ struct DataSet::Impl {
         filter = detail::Filter::compile(filterText, defs, [this](const QString& n) { return fieldIndex(n); });
     }
 
+    // Browse state on the rows just put in place: numbering, indexes, filter and cursor
+    // follow them. A filter that no longer compiles is reported after the set is open.
+    void openOnRows()
+    {
+        state = State::Browse;
+        buffer.clear();
+        resetAutoInc();
+        resolveIndexes();
+        std::optional<DataSetError> filterError;
+        try {
+            compileFilter();
+        } catch (const DataSetError& e) {
+            filterError = e;
+        }
+        rebuildView(-1, 0);
+        moveFirst();
+        notify(Change::Structure);
+        if (filterError)
+            throw *filterError;
+    }
+
     void resetAutoInc()
     {
         autoIncNext.assign(std::size_t(defs.size()), 1);
@@ -508,22 +529,8 @@ const QList<FieldDef>& DataSet::fieldDefs() const { return d->defs; }
 
 void DataSet::createDataSet()
 {
-    d->state = State::Browse;
     d->rows.clear();
-    d->buffer.clear();
-    d->resetAutoInc();
-    d->resolveIndexes();
-    std::optional<DataSetError> filterError;
-    try {
-        d->compileFilter();
-    } catch (const DataSetError& e) {
-        filterError = e;
-    }
-    d->rebuildView(-1, 0);
-    d->moveFirst();
-    d->notify(Change::Structure);
-    if (filterError)
-        throw *filterError;
+    d->openOnRows();
 }
 
 void DataSet::close()
@@ -837,21 +844,7 @@ void DataSet::setData(const QByteArray& packet)
     d->defs = std::move(content.fields);
     d->rows = std::move(content.rows);
     d->rebuildNames();
-    d->buffer.clear();
-    d->state = State::Browse;
-    d->resetAutoInc();
-    d->resolveIndexes();
-    std::optional<DataSetError> filterError;
-    try {
-        d->compileFilter();
-    } catch (const DataSetError& e) {
-        filterError = e;
-    }
-    d->rebuildView(-1, 0);
-    d->moveFirst();
-    d->notify(Change::Structure);
-    if (filterError)
-        throw *filterError;
+    d->openOnRows();
 }
 
 void DataSet::addIndex(const QString& name, const QString& fieldNames, bool descending)
