@@ -180,6 +180,10 @@ int runServerProgram(const QStringList& arguments)
             return fail(error);
         std::printf("Quilmar_Tavo: account set %s created in %s\n", p.value(create).toLocal8Bit().constData(),
                     settings.dataFolder.toLocal8Bit().constData());
+        // Whoever tries out the demo needs the sign-in; a real account set keeps it to itself.
+        if (p.isSet(demo))
+            std::printf("Quilmar_Tavo: sign in as admin with the password \"%s\"\n",
+                        p.value(admin).toLocal8Bit().constData());
         if (!p.isSet(serveOpt)) return 0;
     }
     return serve(settings);

@@ -4,10 +4,13 @@
 #include "core/net/U_Public.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/PacketCodec.h"
+#include "platform/ini/IniFile.h"
 #include "platform/rpc/Link.h"
 #include "platform/rpc/Wire.h"
 #include "tests/fixture/TestServer.h"
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 
 using namespace qm;
 using qm::testing::ServerTest;
@@ -374,4 +377,30 @@ TEST_F(RemoteCallTest, QueryPacketIsTypedFromTheDeclaredColumns)
     EXPECT_EQ(ds.fieldByName(QStringLiteral("je")).asCurrency(), Currency::fromRaw(123456));
     EXPECT_TRUE(ds.fieldByName(QStringLiteral("flag")).asBoolean());
     EXPECT_EQ(ds.fieldByName(QStringLiteral("name")).asString(), QStringLiteral("主板"));
+}
+
+// The demo account set is for trying the programs out, so its creation tells the admin's
+// password; a real account set's creation never does.
+TEST(AccountSetCommandTest, OnlyTheDemoTellsTheAdminPassword)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString ini = dir.filePath(QStringLiteral("Quilmar_Tavo.ini"));
+    IniFile(ini).writeString(QStringLiteral("Server"), QStringLiteral("Password"), QStringLiteral("conn-pw"));
+    struct Case {
+        const char* account;
+        bool demo;
+    };
+    for (const Case& c : {Case{"demo1", true}, Case{"plain1", false}}) {
+        QStringList args{QStringLiteral("--config"), ini, QStringLiteral("--create-account"), QLatin1String(c.account),
+                         QStringLiteral("--admin-password"), QStringLiteral("pw-of-admin")};
+        if (c.demo) args << QStringLiteral("--demo");
+        QProcess create;
+        create.start(TestServer::executable(), args);
+        ASSERT_TRUE(create.waitForFinished(60000));
+        ASSERT_EQ(create.exitCode(), 0) << create.readAllStandardError().toStdString();
+        const QString out = QString::fromLocal8Bit(create.readAllStandardOutput());
+        EXPECT_EQ(out.contains(QStringLiteral("pw-of-admin")), c.demo) << c.account << ": " << out.toStdString();
+        EXPECT_FALSE(out.contains(QStringLiteral("conn-pw"))) << c.account;
+    }
 }
