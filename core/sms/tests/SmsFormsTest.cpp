@@ -24,6 +24,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextCursor>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace qm;
@@ -305,6 +306,42 @@ TEST_F(SmsForms, PasswordChange)
     while (sent.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) QCoreApplication::processEvents();
     EXPECT_TRUE(sent.get().sent()) << qPrintable(sent.get().resultText);
     EXPECT_EQ(U_SMS::SMS_dl("shop", "n3w'pw", gateway().endpoint()), 0);
+    ASSERT_EQ(sms::SkModifyPwd("s3cret"), 0);
+    ASSERT_TRUE(Exec_SQL("update SMS_SYS set SMS_Pass='s3cret'"));
+}
+
+// The centre's account edit follows a password change made from it, so that signing in
+// again there uses the password the gateway now holds.
+TEST_F(SmsForms, CentreSignsInWithThePasswordJustChanged)
+{
+    ASSERT_EQ(U_SMS::SMS_dl("shop", "s3cret", gateway().endpoint()), 0);
+    TF_SMS centre;
+    ASSERT_EQ(centre.passEdit()->text(), "s3cret");
+    const auto changeTo = [&](const QString& pwd) {
+        QTimer::singleShot(0, [pwd] {
+            auto* dlg = qobject_cast<TF_SMS_Pass*>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            dlg->oldEdit()->setText(pub().SMS_Pass);
+            dlg->newEdit()->setText(pwd);
+            dlg->confirmEdit()->setText(pwd);
+            dlg->confirm();
+            if (dlg->isVisible()) dlg->reject();
+        });
+        centre.changePassword();
+    };
+    changeTo("n3w'pw");
+    EXPECT_EQ(sink.texts().last(), "修改密码成功！请保管好您的帐号和密码，以免被盗用或丢失！");
+    EXPECT_EQ(centre.passEdit()->text(), "n3w'pw");
+    centre.login();
+    EXPECT_EQ(sink.texts().last(), "登录成功！");
+
+    // A refused change leaves the edit as it was.
+    sms::SkLogout();
+    changeTo("other");
+    EXPECT_EQ(sink.texts().last(), "用户还未登录，请先登录！");
+    EXPECT_EQ(centre.passEdit()->text(), "n3w'pw");
+
+    ASSERT_EQ(U_SMS::SMS_dl("shop", "n3w'pw", gateway().endpoint()), 0);
     ASSERT_EQ(sms::SkModifyPwd("s3cret"), 0);
     ASSERT_TRUE(Exec_SQL("update SMS_SYS set SMS_Pass='s3cret'"));
 }

@@ -522,7 +522,9 @@ void TF_SMS::showBalance()
 void TF_SMS::changePassword()
 {
     TF_SMS_Pass dialog(this);
-    dialog.exec();
+    // The account edit must not keep the password the gateway no longer accepts, or the
+    // next "登录" here fails with it.
+    if (dialog.exec() == QDialog::Accepted) m_pass->setText(pub().SMS_Pass);
 }
 
 void TF_SMS::switchClicked(Kind kind, bool on)
