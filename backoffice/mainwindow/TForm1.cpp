@@ -608,10 +608,25 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         placeFramePanels(static_cast<QWidget*>(watched));
         return false;
     }
+    // A new key announces itself (shortcut check) or the last one ends (release): what was
+    // noted of the last key no longer applies.
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyRelease) m_keyInForm = nullptr;
     if (event->type() != QEvent::KeyPress || m_forwarding || !watched->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(watched);
     if (w->window() != this || QApplication::activeModalWidget()) return false;
     auto* key = static_cast<QKeyEvent*>(event);
+    // A key that lands inside the active tab's form has been through that form's own key
+    // preview already; from there it belongs to the control (a cell editor's Esc cancels the
+    // edit) and then to the form, also on its way up past this window.
+    if (FormBase* form = activeDockedForm(); form && (w == form || form->isAncestorOf(w))) {
+        m_keyInForm = key;
+        m_keyInFormAt = key->timestamp();
+        m_keyInFormStop = w;
+        return false;
+    }
+    if (key == m_keyInForm && key->timestamp() == m_keyInFormAt && m_keyInFormStop && w->isAncestorOf(m_keyInFormStop))
+        return false;
+    m_keyInForm = nullptr;
     if (!handleKey(key)) return false;
     // Used up: an event left unaccepted would go on to the parents and be handled again.
     key->accept();

@@ -141,6 +141,10 @@ private:
 
     bool m_shown = false;
     bool m_forwarding = false;
+    // The key last seen at its first stop inside the active tab's form.
+    const QKeyEvent* m_keyInForm = nullptr;
+    quint64 m_keyInFormAt = 0;
+    QPointer<QWidget> m_keyInFormStop;
 };
 
 // The program's main window, null while none exists.

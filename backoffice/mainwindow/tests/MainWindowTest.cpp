@@ -304,6 +304,36 @@ TEST_F(MainWindowTest, KeysOnADockedTabReachItsForm)
     EXPECT_FALSE(FindForm(QStringLiteral("TF_KC_Stock"), QStringLiteral("F_KC_Stock")));
 }
 
+// Esc in a cell being edited on a tab cancels that edit: the tab and its form stay, the row
+// keeps its value. Keys the control leaves alone still reach the form only once.
+TEST_F(MainWindowTest, EscInACellEditorOnATabCancelsTheEditOnly)
+{
+    SampleListForm* form = openTab("TF_KC_Stock", "F_KC_Stock");
+    ASSERT_NE(form, nullptr);
+    const QPointer<SampleListForm> alive(form);
+    form->grid->setEditable(true);
+    const QModelIndex cell = form->grid->model()->index(0, 1);
+    form->grid->setCurrentIndex(cell);
+    form->grid->edit(cell);
+    const QList<QLineEdit*> editors = form->grid->viewport()->findChildren<QLineEdit*>();
+    ASSERT_EQ(editors.size(), 1);
+    const QPointer<QLineEdit> editor = editors.first();
+    editor->setText(QStringLiteral("改过的名称"));
+
+    key(Qt::Key_Escape, editor);
+    settle();
+    EXPECT_TRUE(editor.isNull() || !editor->isVisible()) << "the edit stays open";
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_EQ(pages(), 2);
+    form->rows.first();
+    EXPECT_EQ(form->rows.value(QStringLiteral("sp_name")).toString(), QStringLiteral("联想 ThinkPad E14 笔记本电脑"));
+
+    form->keys.clear();
+    key(Qt::Key_F7, form->grid);
+    EXPECT_EQ(form->keys, QList<int>{Qt::Key_F7});
+    EXPECT_TRUE(sink.shown.empty());
+}
+
 TEST_F(MainWindowTest, EscOnNavigationPageAsksAndOnlyYesCloses)
 {
     sink.scripted = {ui::Answer::No};
