@@ -273,6 +273,12 @@ void Server::serve(Conn* conn)
                 ++m_calls;
                 Variant result;
                 Writer w;
+                // Whatever the call kept for later goes once its reply is out, however it ends.
+                struct AfterReply {
+                    Dispatcher& d;
+                    const Session& s;
+                    ~AfterReply() { d.replySent(s); }
+                } afterReply{m_dispatcher, conn->session};
                 try {
                     m_dispatcher.invoke(conn->session, m, args, result);
                     std::uint16_t outs = 0;

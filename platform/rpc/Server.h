@@ -47,6 +47,9 @@ public:
     // server exception; the connection stays usable.
     virtual void invoke(const Session& session, const MethodSpec& method, std::vector<Variant>& args,
                         Variant& result) = 0;
+    // The reply to the last invoke on this thread has gone out (or could not be sent): what
+    // the call kept for after its answer may be let go now.
+    virtual void replySent(const Session&) {}
     // The client's connection ended (cleanly or not).
     virtual void sessionEnded(const Session&) {}
 };

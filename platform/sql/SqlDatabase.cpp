@@ -96,6 +96,32 @@ Value typed(const Value& v, FieldType t)
     }
 }
 
+// One cell straight into its field's type: the common pairings skip the intermediate raw
+// value, anything else goes the long way through typed().
+Value cellFor(sqlite3_stmt* st, int i, FieldType t)
+{
+    const int kind = sqlite3_column_type(st, i);
+    if (kind == SQLITE_NULL) return Value();
+    switch (t) {
+    case FieldType::Integer: case FieldType::SmallInt: case FieldType::AutoInc:
+        if (kind == SQLITE_INTEGER) return Value(qint64(sqlite3_column_int64(st, i)));
+        break;
+    case FieldType::Float:
+        if (kind == SQLITE_FLOAT) return Value(sqlite3_column_double(st, i));
+        if (kind == SQLITE_INTEGER) return Value(double(sqlite3_column_int64(st, i)));
+        break;
+    case FieldType::Currency:
+        if (kind == SQLITE_INTEGER) return Value(Currency::fromInt(sqlite3_column_int64(st, i)));
+        if (kind == SQLITE_FLOAT) return Value(Currency::fromDouble(sqlite3_column_double(st, i)));
+        break;
+    case FieldType::String: case FieldType::Memo:
+        if (kind == SQLITE_TEXT) return Value(columnString(st, i));
+        break;
+    default: break;
+    }
+    return typed(rawValue(st, i), t);
+}
+
 int bindValue(sqlite3_stmt* st, int i, const Value& v)
 {
     switch (v.kind()) {
@@ -210,34 +236,52 @@ struct Database::Impl {
         return true;
     }
 
-    // Steps the statement to its end; rows go into the packet when wanted.
+    // Steps the statement to its end; rows go into the packet when wanted. Columns whose type
+    // is known from the statement are converted as they are read; only expression columns
+    // without a hint wait for all their values before they get a type.
     bool run(sqlite3_stmt* st, Result& r, bool collect, const std::vector<std::optional<FieldType>>* hints)
     {
         const int cols = sqlite3_column_count(st);
-        std::vector<std::vector<Value>> raw;
+        collect = collect && cols > 0;
+        std::vector<std::vector<Value>> rows;
+        std::vector<bool> fromValues;   // per column: typed once all its values are in
+        bool described = false;
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             if (!collect) continue;
-            std::vector<Value> row;
+            if (!described) {
+                // after the first step: a statement re-prepared for a schema change describes the new shape
+                fromValues = describe(st, cols, r.packet, hints);
+                described = true;
+            }
+            std::vector<Value>& row = rows.emplace_back();
             row.reserve(std::size_t(cols));
-            for (int i = 0; i < cols; ++i) row.push_back(rawValue(st, i));
-            raw.push_back(std::move(row));
+            for (int i = 0; i < cols; ++i)
+                row.push_back(fromValues[std::size_t(i)] ? rawValue(st, i) : cellFor(st, i, r.packet.fields[i].type));
         }
         if (rc != SQLITE_DONE) {
             r = Result::failure(errorText(db));
             sqlite3_reset(st);
             return false;
         }
-        if (collect && cols > 0) fillPacket(st, cols, std::move(raw), r.packet, hints);
+        if (collect) {
+            if (!described) fromValues = describe(st, cols, r.packet, hints);
+            for (int i = 0; i < cols; ++i)
+                if (fromValues[std::size_t(i)]) typeFromValues(rows, i, r.packet.fields[i]);
+            r.packet.rows = std::move(rows);
+        }
         sqlite3_reset(st);
         return true;
     }
 
-    void fillPacket(sqlite3_stmt* st, int cols, std::vector<std::vector<Value>> raw, PacketContent& p,
-                    const std::vector<std::optional<FieldType>>* hints)
+    // Field names and the types known without the values; tells which columns still need
+    // their values to be typed.
+    std::vector<bool> describe(sqlite3_stmt* st, int cols, PacketContent& p,
+                               const std::vector<std::optional<FieldType>>* hints)
     {
         p.fields.clear();
         QSet<QString> names;
+        std::vector<bool> fromValues(std::size_t(cols), false);
         for (int i = 0; i < cols; ++i) {
             FieldDef f;
             const char* decl = sqlite3_column_decltype(st, i);
@@ -246,26 +290,7 @@ struct Database::Impl {
             } else if (hints && std::size_t(i) < hints->size() && (*hints)[std::size_t(i)]) {
                 f.type = *(*hints)[std::size_t(i)];
             } else {
-                // an expression: typed from its values
-                bool anyInt = false, anyFloat = false, anyText = false, anyBlob = false;
-                int width = 1;
-                for (const auto& row : raw) {
-                    switch (row[std::size_t(i)].kind()) {
-                    case Value::Kind::Integer: anyInt = true; break;
-                    case Value::Kind::Float: anyFloat = true; break;
-                    case Value::Kind::Bytes: anyBlob = true; break;
-                    case Value::Kind::String:
-                        anyText = true;
-                        width = std::max(width, int(row[std::size_t(i)].toString().size()));
-                        break;
-                    default: break;
-                    }
-                }
-                if (anyBlob) f.type = FieldType::Blob;
-                else if (anyText) { f.type = FieldType::String; f.size = width; }
-                else if (anyFloat) f.type = FieldType::Float;
-                else if (anyInt) f.type = FieldType::Integer;
-                else { f.type = FieldType::String; f.size = 1; }
+                fromValues[std::size_t(i)] = true;
             }
             QString name = QString::fromUtf8(sqlite3_column_name(st, i));
             if (!plainName(name)) name = QString("COLUMN%1").arg(i + 1);
@@ -275,9 +300,32 @@ struct Database::Impl {
             f.name = unique;
             p.fields.push_back(f);
         }
-        for (auto& row : raw)
-            for (int i = 0; i < cols; ++i) row[std::size_t(i)] = typed(row[std::size_t(i)], p.fields[i].type);
-        p.rows = std::move(raw);
+        return fromValues;
+    }
+
+    // An expression column is typed from its values, then its raw cells are converted.
+    void typeFromValues(std::vector<std::vector<Value>>& rows, int i, FieldDef& f)
+    {
+        bool anyInt = false, anyFloat = false, anyText = false, anyBlob = false;
+        int width = 1;
+        for (const auto& row : rows) {
+            switch (row[std::size_t(i)].kind()) {
+            case Value::Kind::Integer: anyInt = true; break;
+            case Value::Kind::Float: anyFloat = true; break;
+            case Value::Kind::Bytes: anyBlob = true; break;
+            case Value::Kind::String:
+                anyText = true;
+                width = std::max(width, int(row[std::size_t(i)].toString().size()));
+                break;
+            default: break;
+            }
+        }
+        if (anyBlob) f.type = FieldType::Blob;
+        else if (anyText) { f.type = FieldType::String; f.size = width; }
+        else if (anyFloat) f.type = FieldType::Float;
+        else if (anyInt) f.type = FieldType::Integer;
+        else { f.type = FieldType::String; f.size = 1; }
+        for (auto& row : rows) row[std::size_t(i)] = typed(row[std::size_t(i)], f.type);
     }
 
     bool execRaw(const char* sql, QString* error)
@@ -299,7 +347,10 @@ std::unique_ptr<Database> Database::open(const QString& path, QString* error)
 {
     std::unique_ptr<Database> db(new Database());
     const QByteArray p = path.toUtf8();
-    const int rc = sqlite3_open_v2(p.constData(), &db->d->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // A Database (its statement cache, its catalog) is one thread's at a time already, so
+    // SQLite's own per-call locking of the connection would only cost time on every cell.
+    const int rc = sqlite3_open_v2(p.constData(), &db->d->db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     auto failed = [&](const QString& what) {
         if (error) *error = what;
         return nullptr;

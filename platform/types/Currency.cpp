@@ -134,6 +134,15 @@ Currency Currency::fromDouble(double value)
 {
     if (!std::isfinite(value))
         throw std::overflow_error("Currency from a value that is not a number");
+    // Most amounts carry at most four decimals. When a whole number of ten-thousandths reads
+    // back as exactly this double it is also what the shortest decimal gives: below 1e10 the
+    // doubles lie far closer together than 0.0001, so no other such number (and no shorter
+    // decimal) can read back as the same double.
+    if (std::fabs(value) < 1e10) {
+        const double units = std::nearbyint(value * 10000.0);
+        if (units / 10000.0 == value)
+            return Currency::fromRaw(std::int64_t(units));
+    }
     bool overflow = false;
     const i128 raw = scaledDecimal(detail::shortestDecimal(value), 4, overflow);
     if (overflow)

@@ -98,6 +98,7 @@ int getSearchData(CallContext& c)
     if (!r.ok) return c.refuse(r.error);
     blankPasswords(r.packet);
     c.set("V1", packetOf(r.packet));
+    c.releaseAfterReply(std::move(r.packet));
     c.setReply(QString());
     return 0;
 }

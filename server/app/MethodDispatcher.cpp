@@ -9,6 +9,13 @@ namespace qm::server {
 
 namespace {
 
+// What this serving thread's last call keeps until its reply has been sent.
+std::vector<qm::PacketContent>& keptForAfterReply()
+{
+    thread_local std::vector<qm::PacketContent> kept;
+    return kept;
+}
+
 const QString kClassPrefix = QStringLiteral("TServerMethods1.");
 
 QString nameOf(const catalogue::Param& p)
@@ -50,6 +57,11 @@ QString CallContext::text(std::string_view name) const
 qint64 CallContext::integer(std::string_view name) const
 {
     return arg(name).value().toInt();
+}
+
+void CallContext::releaseAfterReply(qm::PacketContent&& rows)
+{
+    keptForAfterReply().push_back(std::move(rows));
 }
 
 void CallContext::set(std::string_view name, const rpc::Variant& v)
@@ -124,6 +136,7 @@ qm::sql::Database& MethodDispatcher::threadDatabase(const QString& path)
 void MethodDispatcher::invoke(const rpc::Session& session, const rpc::MethodSpec& signature,
                               std::vector<rpc::Variant>& args, rpc::Variant& result)
 {
+    keptForAfterReply().clear();   // a call whose reply never went out
     const catalogue::Method& m = catalogue::kMethods[std::size_t(signature.id)];
     const Handler& handler = m_handlers[std::size_t(signature.id)];
     CallContext ctx(session, m, args, nullptr, m_registry);
@@ -172,6 +185,11 @@ std::vector<SignIn> MethodDispatcher::signIns() const
 {
     std::lock_guard lock(m_signInMutex);
     return {m_signIns.cbegin(), m_signIns.cend()};
+}
+
+void MethodDispatcher::replySent(const rpc::Session&)
+{
+    keptForAfterReply().clear();
 }
 
 void MethodDispatcher::sessionEnded(const rpc::Session& session)

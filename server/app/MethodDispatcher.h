@@ -5,6 +5,7 @@
 // handler answers 0, rolled back on a refusal or an exception. A method without a handler
 // is refused with a text saying this server does not offer it yet.
 #include "core/catalogue/ServerMethods.h"
+#include "platform/dataset/PacketCodec.h"
 #include "platform/rpc/Server.h"
 #include <QHash>
 #include <QString>
@@ -54,6 +55,9 @@ public:
         setReply(text);
         return code;
     }
+    // Rows already encoded into the reply: freeing tens of thousands of cells waits until the
+    // reply has gone out rather than holding up the client.
+    void releaseAfterReply(qm::PacketContent&& rows);
 
 private:
     int ordinal(std::string_view name) const;
@@ -72,6 +76,7 @@ public:
     const rpc::MethodSpec* resolve(const QString& commandText, QString* error) override;
     void invoke(const rpc::Session& session, const rpc::MethodSpec& method, std::vector<rpc::Variant>& args,
                 rpc::Variant& result) override;
+    void replySent(const rpc::Session& session) override;
     void sessionEnded(const rpc::Session& session) override;
 
     void recordSignIn(const rpc::Session& session, const SignIn& signIn);

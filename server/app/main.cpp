@@ -1,8 +1,14 @@
 #include "server/app/ServerApp.h"
 #include <QCoreApplication>
+#include <malloc.h>
 
 int main(int argc, char** argv)
 {
+    // A query reply builds and frees a cell for every value and a packet of megabytes. Giving
+    // that memory back to the system after each call, only to fault it in page by page on the
+    // next one, cost more than reading the rows: freed memory is kept for reuse instead.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
     QCoreApplication app(argc, argv);
     return qm::server::runServerProgram(QCoreApplication::arguments());
 }

@@ -300,3 +300,61 @@ TEST(SqlDatabase, FileDatabaseKeepsWhatWasCommitted)
 }
 
 } // namespace
+
+namespace {
+
+// SQLite keeps whatever storage class a value arrived with when the column's affinity cannot
+// convert it losslessly; the packet still answers in the declared type of the field.
+TEST(SqlDatabase, CellsTakeTheirFieldTypeWhateverSqliteStored)
+{
+    using qm::Currency;
+    using qm::FieldType;
+    using qm::Value;
+    QString error;
+    auto db = Database::open(":memory:", &error);
+    ASSERT_TRUE(db) << error.toStdString();
+    ASSERT_TRUE(db->execNative("create table M (id int primary key, i int, f float, m money, s varchar(10))").ok);
+    const QList<QList<Value>> rows = {
+        {qint64(1), qint64(5), 2.5, 12.5, QString("商品")},
+        {qint64(2), 2.5, QString("x"), qint64(3), qint64(42)},
+        {qint64(3), QString("abc"), qint64(7), QString("abc"), QByteArray("h\xc3\xa9")},
+        {qint64(4), Value(), Value(), Value(), Value()},
+    };
+    for (const auto& row : rows) {
+        const Result ins = db->execNative("insert into M values (?1, ?2, ?3, ?4, ?5)", row);
+        ASSERT_TRUE(ins.ok) << ins.error.toStdString();
+    }
+    const Result r = db->queryNative("select i, f, m, s, case when id = 1 then 5 when id = 2 then 2.5 end"
+                                     " from M order by id");
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const std::vector<std::pair<QString, FieldType>> fields = {
+        {"i", FieldType::Integer}, {"f", FieldType::Float}, {"m", FieldType::Currency},
+        {"s", FieldType::String}, {"COLUMN5", FieldType::Float}};
+    ASSERT_EQ(r.packet.fields.size(), qsizetype(fields.size()));
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        EXPECT_EQ(r.packet.fields[qsizetype(i)].name, fields[i].first);
+        EXPECT_EQ(r.packet.fields[qsizetype(i)].type, fields[i].second) << fields[i].first.toStdString();
+    }
+    const std::vector<std::vector<Value>> want = {
+        {qint64(5), 2.5, Currency::fromRaw(125000), QString("商品"), 5.0},
+        {qint64(3), 0.0, Currency::fromRaw(30000), QString("42"), 2.5},
+        {qint64(0), 7.0, Currency(), QString("hé"), Value()},
+        {Value(), Value(), Value(), Value(), Value()},
+    };
+    ASSERT_EQ(r.packet.rows.size(), want.size());
+    for (std::size_t row = 0; row < want.size(); ++row)
+        for (std::size_t c = 0; c < want[row].size(); ++c)
+            EXPECT_EQ(r.packet.rows[row][c], want[row][c]) << "row " << row << " column " << c;
+
+    // No rows: the fields are still described.
+    const Result none = db->queryNative("select s, i + 1 from M where id < 0");
+    ASSERT_TRUE(none.ok);
+    ASSERT_EQ(none.packet.fields.size(), 2);
+    EXPECT_EQ(none.packet.fields[0].type, FieldType::String);
+    EXPECT_EQ(none.packet.fields[0].size, 10);
+    EXPECT_EQ(none.packet.fields[1].type, FieldType::String);
+    EXPECT_EQ(none.packet.fields[1].size, 1);
+    EXPECT_TRUE(none.packet.rows.empty());
+}
+
+} // namespace

@@ -1,9 +1,12 @@
 #include "platform/types/Currency.h"
 
 #include <gtest/gtest.h>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 using qm::Currency;
 
@@ -26,6 +29,37 @@ TEST(Currency, FromDoubleRoundsHalfAwayFromZeroOnTheDecimalMeant)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Currency::fromDouble(c.in).raw(), c.raw) << c.in;
+}
+
+// A double converts as the shortest decimal that reads back as it, whether or not that
+// decimal has four places or fewer: the neighbours of such amounts, the amounts themselves and
+// values where the doubles grow sparse must all agree with parsing that decimal's text.
+TEST(Currency, FromDoubleAgreesWithTheShortestDecimalText)
+{
+    auto viaText = [](double v) {
+        char buf[400];
+        const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+        return Currency::parse(QString::fromLatin1(buf, res.ptr - buf)).value().raw();
+    };
+    std::vector<double> values;
+    for (double base : {0.0001, 0.0003, 0.1, 0.25, 1.0, 2.675, 9.9999, 10.0, 999.9999, 1234.5678,
+                        123456789.1234, 999999999.9999, 9999999999.9999, 10000000000.0, 12345678901.2345,
+                        99999999999999.9, 922337203685477.0}) {
+        for (double v : {base, -base}) {
+            values.push_back(v);
+            double up = v, down = v;
+            for (int k = 0; k < 3; ++k) {
+                up = std::nextafter(up, HUGE_VAL);
+                down = std::nextafter(down, -HUGE_VAL);
+                values.push_back(up);
+                values.push_back(down);
+            }
+        }
+    }
+    for (std::int64_t units = -200000; units <= 200000; units += 7)
+        values.push_back(double(units) / 10000.0);
+    for (double v : values)
+        EXPECT_EQ(Currency::fromDouble(v).raw(), viaText(v)) << std::to_string(v);
 }
 
 TEST(Currency, FromDoubleRefusesWhatItCannotHold)
