@@ -2,7 +2,7 @@
 #include "core/sms/SmsSendQueue.h"
 #include "core/net/U_Public.h"
 #include "core/util/Calendar.h"
-#include "GatewayProcess.h"
+#include "SmsServerTest.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sms/SmsLibrary.h"
@@ -29,32 +29,14 @@ struct Member {
 
 } // namespace
 
-class SmsBirthday : public qm::testing::ServerTest {
+class SmsBirthday : public qm::testing::SmsServerTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        ServerTest::SetUpTestSuite();
-        s_gateway = new qm::testing::GatewayProcess;
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_gateway;
-        ServerTest::TearDownTestSuite();
-    }
     void SetUp() override
     {
-        ServerTest::SetUp();
-        pub().U_Name = "admin";
-        IniFile::sys_Setup().writeString("SMS", "Net", s_gateway->endpoint());
+        SmsServerTest::SetUp();
         ASSERT_TRUE(Exec_SQL("update SMS_SYS set SMS_Name='shop',SMS_Pass='s3cret',Auto_dl=-1"));
         ASSERT_TRUE(Exec_SQL("delete from Member"));
-        ASSERT_TRUE(Exec_SQL("delete from SMS_Record"));
         settings = {true, "<会员姓名>生日快乐！<会员生日>，卡内余额<卡内余额>元", "shop", "s3cret"};
-    }
-    void TearDown() override
-    {
-        sms::SkLogout();
-        ServerTest::TearDown();
     }
     static void add(const Member& m)
     {
@@ -78,8 +60,6 @@ protected:
         h.sleep = [this](int ms) { pauses.push_back(ms); };
         return h;
     }
-    static qm::testing::GatewayProcess& gateway() { return *s_gateway; }
-    static inline qm::testing::GatewayProcess* s_gateway = nullptr;
     BirthdayGreetingSettings settings;
     std::vector<int> pauses;
 };

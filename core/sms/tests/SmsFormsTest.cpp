@@ -6,7 +6,7 @@
 #include "core/sms/ui/TF_SMS_Pass.h"
 #include "core/sms/ui/TF_Send_SMS.h"
 #include "core/net/U_Public.h"
-#include "GatewayProcess.h"
+#include "SmsServerTest.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/encoding/Gbk.h"
 #include "platform/ini/IniFile.h"
@@ -40,34 +40,20 @@ void drainQueue()
 
 } // namespace
 
-class SmsForms : public qm::testing::ServerTest {
+class SmsForms : public qm::testing::SmsServerTest {
 protected:
     static void SetUpTestSuite()
     {
         qm::testing::ensureApplication(true);
-        ServerTest::SetUpTestSuite();
-        s_gateway = new qm::testing::GatewayProcess;
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_gateway;
-        ServerTest::TearDownTestSuite();
+        SmsServerTest::SetUpTestSuite();
     }
     void SetUp() override
     {
-        ServerTest::SetUp();
-        pub().U_Name = "admin";
-        IniFile::sys_Setup().writeString("SMS", "Net", s_gateway->endpoint());
-        IniFile(inProgramFolder("Deploy.ini")).writeString("SMS", "Net0", s_gateway->endpoint());
+        SmsServerTest::SetUp();
+        IniFile(inProgramFolder("Deploy.ini")).writeString("SMS", "Net0", gateway().endpoint());
         ASSERT_TRUE(Exec_SQL("update SMS_SYS set SMS_Name='shop',SMS_Pass='s3cret',Auto_dl=-1,hysr=0,khxf=0"));
-        ASSERT_TRUE(Exec_SQL("delete from SMS_Record"));
         ASSERT_TRUE(Exec_SQL("delete from Member"));
         SMS_dl();
-    }
-    void TearDown() override
-    {
-        sms::SkLogout();
-        ServerTest::TearDown();
     }
     static int logCount(const QString& where = "1=1")
     {
@@ -76,8 +62,6 @@ protected:
         return int(ds.value("n").toInt());
     }
     static QString selected(QPlainTextEdit* e) { return e->textCursor().selectedText(); }
-    static qm::testing::GatewayProcess& gateway() { return *s_gateway; }
-    static inline qm::testing::GatewayProcess* s_gateway = nullptr;
 };
 
 TEST_F(SmsForms, SingleDialogRefusesAndSelectsTheFirstIllegalCharacter)

@@ -1,7 +1,7 @@
 #include "core/sms/SmsService.h"
 #include "core/sms/SmsSendQueue.h"
 #include "core/net/U_Public.h"
-#include "GatewayProcess.h"
+#include "SmsServerTest.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sms/SmsLibrary.h"
@@ -121,32 +121,14 @@ TEST(SmsLog, InsertQuotesEveryText)
 }
 
 // Against the real server and the stand-in gateway.
-class SmsServiceServer : public qm::testing::ServerTest {
+class SmsServiceServer : public qm::testing::SmsServerTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        ServerTest::SetUpTestSuite();
-        s_gateway = new qm::testing::GatewayProcess;
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_gateway;
-        ServerTest::TearDownTestSuite();
-    }
     void SetUp() override
     {
-        ServerTest::SetUp();
-        IniFile::sys_Setup().writeString("SMS", "Net", s_gateway->endpoint());
-        ASSERT_TRUE(Exec_SQL("delete from SMS_Record"));
+        SmsServerTest::SetUp();
         configure("shop", "s3cret", true);
         SmsStatus::instance().setText(QString());
-        pub().U_Name = "admin";
         sms::SkLogout();
-    }
-    void TearDown() override
-    {
-        sms::SkLogout();
-        ServerTest::TearDown();
     }
     static void configure(const QString& name, const QString& pass, bool autoSignIn)
     {
@@ -172,8 +154,6 @@ protected:
             QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }
-    static qm::testing::GatewayProcess& gateway() { return *s_gateway; }
-    static inline qm::testing::GatewayProcess* s_gateway = nullptr;
 };
 
 TEST_F(SmsServiceServer, AutomaticSignInStatus)
