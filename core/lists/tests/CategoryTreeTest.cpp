@@ -139,30 +139,14 @@ TEST(CategoryTreeFill, GetStringListsEveryCategoryBelowParentsFirst)
 
 namespace {
 
-class CategoryServerTest : public ::testing::Test {
+class CategoryServerTest : public qm::testing::ServerTest {
 protected:
     static void SetUpTestSuite()
     {
         app();
-        s_server = new qm::testing::TestServer;
         qm::testing::TestServer::Options o;
         o.demo = true;
-        s_server->start(o);
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
-    void SetUp() override
-    {
-        m_previous = ui::setSink(&sink);
-        s_server->connectClient();
-    }
-    void TearDown() override
-    {
-        s_server->disconnectClient();
-        ui::setSink(m_previous);
+        startSuite(o);
     }
 
     static QString first(const QString& sql)
@@ -181,13 +165,7 @@ protected:
             out << ds.value(0).toString();
         return out;
     }
-
-    static qm::testing::TestServer* s_server;
-    ui::RecordingSink sink;
-    ui::Sink* m_previous = nullptr;
 };
-
-qm::testing::TestServer* CategoryServerTest::s_server = nullptr;
 
 } // namespace
 
@@ -294,9 +272,9 @@ TEST_F(CategoryServerTest, TwoClientsAddingAtOnceGetDistinctCodes)
     for (int i = 0; i < 2; ++i) {
         auto* p = new QProcess;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QM_TREE_WORKER_FOLDER"), s_server->clientFolder());
-        env.insert(QStringLiteral("QM_TREE_WORKER_PORT"), QString::number(s_server->port()));
-        env.insert(QStringLiteral("QM_TREE_WORKER_ACCOUNT"), s_server->account());
+        env.insert(QStringLiteral("QM_TREE_WORKER_FOLDER"), server().clientFolder());
+        env.insert(QStringLiteral("QM_TREE_WORKER_PORT"), QString::number(server().port()));
+        env.insert(QStringLiteral("QM_TREE_WORKER_ACCOUNT"), server().account());
         env.insert(QStringLiteral("QM_TREE_WORKER_COUNT"), QString::number(kEach));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         p->setProcessEnvironment(env);

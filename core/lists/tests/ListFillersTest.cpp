@@ -30,40 +30,27 @@ QStringList list(std::initializer_list<const char*> l)
     return out;
 }
 
-class FillerTest : public ::testing::Test {
+class FillerTest : public qm::testing::ServerTest {
 protected:
     static void SetUpTestSuite()
     {
         qm::testing::ensureApplication(true);
-        s_server = new qm::testing::TestServer;
         qm::testing::TestServer::Options o;
         o.demo = true;
-        s_server->start(o);
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
+        startSuite(o);
     }
     void SetUp() override
     {
-        m_previous = ui::setSink(&sink);
-        s_server->connectClient();
+        ServerTest::SetUp();
         pub().Chain_ID = QStringLiteral("01");
         pub().Chain_Name = QStringLiteral("总店");
     }
     void TearDown() override
     {
         pub().Setup_ygxx = false;
-        s_server->disconnectClient();
-        ui::setSink(m_previous);
+        ServerTest::TearDown();
     }
-    static qm::testing::TestServer* s_server;
-    ui::RecordingSink sink;
-    ui::Sink* m_previous = nullptr;
 };
-
-qm::testing::TestServer* FillerTest::s_server = nullptr;
 
 } // namespace
 
