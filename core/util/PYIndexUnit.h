@@ -1,6 +1,7 @@
 #pragma once
 // Pinyin initials: the short search codes of goods, couriers and repair stations
-// ("电脑" -> "dn"), typed on a plain keyboard.
+// ("电脑" -> "dn"), typed on a plain keyboard. The table and its rules live in
+// platform/pinyin, which the server shares.
 #include <QString>
 
 namespace qm {

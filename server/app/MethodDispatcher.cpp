@@ -78,6 +78,14 @@ void CallContext::setReply(const QString& text)
     if (i >= 0) args[std::size_t(i)] = rpc::Variant(qm::Value(text));
 }
 
+std::optional<SignIn> CallContext::signIn() const
+{
+    if (!m_dispatcher || !method.takesDatabase()) return std::nullopt;
+    std::optional<SignIn> s = m_dispatcher->signInOf(session);
+    if (!s || s->accountSet != args[0].value().toString()) return std::nullopt;
+    return s;
+}
+
 // ---- MethodDispatcher
 
 MethodDispatcher::MethodDispatcher(AccountRegistry& registry) : m_registry(registry)
@@ -139,7 +147,7 @@ void MethodDispatcher::invoke(const rpc::Session& session, const rpc::MethodSpec
     keptForAfterReply().clear();   // a call whose reply never went out
     const catalogue::Method& m = catalogue::kMethods[std::size_t(signature.id)];
     const Handler& handler = m_handlers[std::size_t(signature.id)];
-    CallContext ctx(session, m, args, nullptr, m_registry);
+    CallContext ctx(session, m, args, nullptr, m_registry, this);
 
     auto answer = [&](int code) { result = rpc::Variant(qm::Value(code)); };
 
@@ -185,6 +193,14 @@ std::vector<SignIn> MethodDispatcher::signIns() const
 {
     std::lock_guard lock(m_signInMutex);
     return {m_signIns.cbegin(), m_signIns.cend()};
+}
+
+std::optional<SignIn> MethodDispatcher::signInOf(const rpc::Session& session) const
+{
+    std::lock_guard lock(m_signInMutex);
+    const auto it = m_signIns.constFind(session.id);
+    if (it == m_signIns.constEnd()) return std::nullopt;
+    return *it;
 }
 
 void MethodDispatcher::replySent(const rpc::Session&)

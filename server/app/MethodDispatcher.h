@@ -11,6 +11,7 @@
 #include <QString>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +22,7 @@ class Database;
 namespace qm::server {
 
 class AccountRegistry;
+class MethodDispatcher;
 
 // Who is signed in on which connection (czydl).
 struct SignIn {
@@ -33,8 +35,8 @@ struct SignIn {
 class CallContext {
 public:
     CallContext(const rpc::Session& s, const catalogue::Method& m, std::vector<rpc::Variant>& a,
-                qm::sql::Database* database, AccountRegistry& r)
-        : session(s), method(m), args(a), db(database), registry(r) {}
+                qm::sql::Database* database, AccountRegistry& r, const MethodDispatcher* d = nullptr)
+        : session(s), method(m), args(a), db(database), registry(r), m_dispatcher(d) {}
 
     const rpc::Session& session;
     const catalogue::Method& method;
@@ -59,8 +61,13 @@ public:
     // reply has gone out rather than holding up the client.
     void releaseAfterReply(qm::PacketContent&& rows);
 
+    // The operator signed in (czydl) on this connection to the account set of this call;
+    // none when the connection has not signed in, or signed in to another account set.
+    std::optional<SignIn> signIn() const;
+
 private:
     int ordinal(std::string_view name) const;
+    const MethodDispatcher* m_dispatcher;
 };
 
 using Handler = std::function<int(CallContext&)>;
@@ -81,6 +88,7 @@ public:
 
     void recordSignIn(const rpc::Session& session, const SignIn& signIn);
     std::vector<SignIn> signIns() const;
+    std::optional<SignIn> signInOf(const rpc::Session& session) const;
 
 private:
     qm::sql::Database& threadDatabase(const QString& path);

@@ -1,5 +1,5 @@
 #pragma once
-// The generated initials table (PYIndexTable.cpp, made by tools/gen_pyindex.py).
+// The generated initials table (PinyinTable.cpp, made by tools/gen_pyindex.py).
 #include <cstddef>
 
 namespace qm::pyindex {
