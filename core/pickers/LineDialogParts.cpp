@@ -1,0 +1,98 @@
+#include "core/pickers/LineDialogParts.h"
+#include "core/forms/Widgets.h"
+#include "platform/types/Format.h"
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+
+namespace qm::pickers {
+
+GoodsInfoBox makeGoodsInfoBox(QWidget* parent, const QString& detailLabel, const QStringList& valueNames)
+{
+    GoodsInfoBox g;
+    g.box = new QGroupBox(QStringLiteral("商品信息"), parent);
+    g.box->setObjectName(QStringLiteral("GroupBox1"));
+    auto* grid = new QGridLayout(g.box);
+    grid->setColumnStretch(1, 1);
+    const QStringList captions{QStringLiteral("商品编号："), QStringLiteral("商品名称："), detailLabel};
+    QLabel* values[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        grid->addWidget(new QLabel(captions[i], g.box), i, 0, Qt::AlignRight | Qt::AlignTop);
+        values[i] = new QLabel(g.box);
+        values[i]->setObjectName(valueNames.value(i));
+        values[i]->setWordWrap(true);
+        values[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        grid->addWidget(values[i], i, 1);
+    }
+    g.code = values[0];
+    g.name = values[1];
+    g.detail = values[2];
+    return g;
+}
+
+QLabel* addField(QGridLayout* grid, int row, int column, const QString& caption, QWidget* box,
+                 const QString& labelName)
+{
+    auto* label = new QLabel(caption, grid->parentWidget());
+    label->setObjectName(labelName);
+    label->setBuddy(box);
+    grid->addWidget(label, row, column, Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(box, row, column + 1);
+    return label;
+}
+
+QToolButton* makeOtherPricesButton(QWidget* parent, const QString& name)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(QStringLiteral("…"));
+    b->setToolTip(QStringLiteral("选择其它价格"));
+    b->setPopupMode(QToolButton::InstantPopup);
+    b->setMenu(new QMenu(b));
+    b->menu()->setObjectName(QStringLiteral("PopupMenu1"));
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+void setOtherPrices(QToolButton* button, const std::vector<PriceRow>& rows, NumericEdit* price)
+{
+    QMenu* menu = button->menu();
+    menu->clear();
+    for (const PriceRow& row : rows) {
+        QAction* a = menu->addAction(row.title + QStringLiteral("：") + row.price.toFixed(2));
+        const Currency p = row.price;
+        QObject::connect(a, &QAction::triggered, price, [price, p] { setMoney(price, p); });
+    }
+}
+
+QWidget* makeConfigurationField(QWidget* parent, const QString& name)
+{
+    QLineEdit* e = makeEdit(parent, name, QString(), true);
+    e->setProperty("qmItems", QStringList());
+    return e;
+}
+
+void setConfigurationItems(QWidget* field, const QStringList& items) { field->setProperty("qmItems", items); }
+
+QStringList configurationChoices(const QWidget* field) { return field->property("qmItems").toStringList(); }
+
+QString configurationOf(const QWidget* field) { return static_cast<const QLineEdit*>(field)->text(); }
+
+void setConfiguration(QWidget* field, const QString& text) { static_cast<QLineEdit*>(field)->setText(text); }
+
+void setFigure(NumericEdit* edit, double value, int decimals)
+{
+    edit->setText(fmt::fixed(value, decimals));
+}
+
+void setMoney(NumericEdit* edit, Currency value) { edit->setText(value.toFixed(2)); }
+
+Currency moneyOf(const NumericEdit* edit)
+{
+    return Currency::parse(edit->text()).value_or(Currency());
+}
+
+} // namespace qm::pickers

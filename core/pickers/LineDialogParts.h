@@ -1,0 +1,54 @@
+#pragma once
+// Pieces the three line dialogs share: the goods information box, a labelled box on the form's
+// grid layout, the menu of other prices, the configuration field and the figures in the boxes.
+#include "core/pickers/PickerLogic.h"
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QToolButton;
+class QWidget;
+
+namespace qm {
+
+class NumericEdit;
+
+namespace pickers {
+
+struct GoodsInfoBox {
+    QGroupBox* box = nullptr;
+    QLabel* code = nullptr;
+    QLabel* name = nullptr;
+    QLabel* detail = nullptr;   // "主要配置：" or "主要功能："
+};
+// Value labels named as the dialogs name them (TF_XG_SL: Label2, Label4, Label6).
+GoodsInfoBox makeGoodsInfoBox(QWidget* parent, const QString& detailLabel, const QStringList& valueNames);
+
+// A caption label and the box at (row, column pair) of a grid layout; the label returned.
+QLabel* addField(QGridLayout* grid, int row, int column, const QString& caption, QWidget* box,
+                 const QString& labelName);
+
+// The button "选择其它价格" with its menu; an item puts its price into the price box.
+QToolButton* makeOtherPricesButton(QWidget* parent, const QString& name);
+void setOtherPrices(QToolButton* button, const std::vector<PriceRow>& rows, NumericEdit* price);
+
+// The configuration field: a check list of the configuration items whose text is the ticked
+// items between "[" and "]".
+QWidget* makeConfigurationField(QWidget* parent, const QString& name);
+void setConfigurationItems(QWidget* field, const QStringList& items);
+QStringList configurationChoices(const QWidget* field);
+QString configurationOf(const QWidget* field);
+void setConfiguration(QWidget* field, const QString& text);
+
+// Figures as the boxes show them.
+void setFigure(NumericEdit* edit, double value, int decimals);
+void setMoney(NumericEdit* edit, Currency value);
+Currency moneyOf(const NumericEdit* edit);
+
+} // namespace pickers
+} // namespace qm
