@@ -4,7 +4,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
 
@@ -67,21 +66,6 @@ void setOtherPrices(QToolButton* button, const std::vector<PriceRow>& rows, Nume
         QObject::connect(a, &QAction::triggered, price, [price, p] { setMoney(price, p); });
     }
 }
-
-QWidget* makeConfigurationField(QWidget* parent, const QString& name)
-{
-    QLineEdit* e = makeEdit(parent, name, QString(), true);
-    e->setProperty("qmItems", QStringList());
-    return e;
-}
-
-void setConfigurationItems(QWidget* field, const QStringList& items) { field->setProperty("qmItems", items); }
-
-QStringList configurationChoices(const QWidget* field) { return field->property("qmItems").toStringList(); }
-
-QString configurationOf(const QWidget* field) { return static_cast<const QLineEdit*>(field)->text(); }
-
-void setConfiguration(QWidget* field, const QString& text) { static_cast<QLineEdit*>(field)->setText(text); }
 
 void setFigure(NumericEdit* edit, double value, int decimals)
 {

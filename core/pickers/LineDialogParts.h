@@ -37,14 +37,6 @@ QLabel* addField(QGridLayout* grid, int row, int column, const QString& caption,
 QToolButton* makeOtherPricesButton(QWidget* parent, const QString& name);
 void setOtherPrices(QToolButton* button, const std::vector<PriceRow>& rows, NumericEdit* price);
 
-// The configuration field: a check list of the configuration items whose text is the ticked
-// items between "[" and "]".
-QWidget* makeConfigurationField(QWidget* parent, const QString& name);
-void setConfigurationItems(QWidget* field, const QStringList& items);
-QStringList configurationChoices(const QWidget* field);
-QString configurationOf(const QWidget* field);
-void setConfiguration(QWidget* field, const QString& text);
-
 // Figures as the boxes show them.
 void setFigure(NumericEdit* edit, double value, int decimals);
 void setMoney(NumericEdit* edit, Currency value);

@@ -153,27 +153,6 @@ Currency lineAmount(Currency price, double discount, double quantity)
     }
 }
 
-QString configurationText(const QStringList& ticked)
-{
-    if (ticked.isEmpty())
-        return {};
-    return QLatin1Char('[') + ticked.join(QLatin1Char(',')) + QLatin1Char(']');
-}
-
-QStringList configurationItems(const QString& text)
-{
-    QString body = text.trimmed();
-    if (body.startsWith(QLatin1Char('[')))
-        body.remove(0, 1);
-    if (body.endsWith(QLatin1Char(']')))
-        body.chop(1);
-    QStringList items;
-    for (const QString& part : body.split(QLatin1Char(','), Qt::SkipEmptyParts))
-        if (!part.trimmed().isEmpty())
-            items << part.trimmed();
-    return items;
-}
-
 QString lineConfiguration(const QString& text) { return text.left(kLineConfigurationLength); }
 
 QStringList listItems(const QString& stored)

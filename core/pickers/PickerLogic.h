@@ -54,11 +54,6 @@ bool tooLarge(double entry);
 // refuses the entry that caused it).
 Currency lineAmount(Currency price, double discount, double quantity);
 
-// The configuration check list's text: the ticked items joined by "," between "[" and "]";
-// empty when nothing is ticked.
-QString configurationText(const QStringList& ticked);
-// The items a configuration text names, in its order.
-QStringList configurationItems(const QString& text);
 // What a goods line keeps of a configuration text: its pz field holds 100 characters.
 inline constexpr int kLineConfigurationLength = 100;
 QString lineConfiguration(const QString& text);

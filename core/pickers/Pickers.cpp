@@ -1,5 +1,6 @@
 #include "core/pickers/Pickers.h"
 #include "core/forms/DataGrid.h"
+#include "core/forms/CheckListCombo.h"
 #include "core/forms/Widgets.h"
 #include "core/pickers/LineDialogParts.h"
 #include "core/pickers/PartnerPickers.h"
@@ -229,11 +230,11 @@ std::optional<LineEditResult> editLine(QWidget* parent, const LineEditInput& inp
     dialog.AdvEdit5->setText(input.remark);
     dialog.AdvEdit6->setText(input.ch);
     dialog.AdvComboBox1->setCurrentText(input.ys);
-    setConfiguration(dialog.CheckListEdit1, input.pz);
+    dialog.CheckListEdit1->setCheckedText(input.pz);
     dialog.AdvEdit2->setEnabled(input.priceEnabled);
     dialog.AdvEdit1->setEnabled(input.discountEnabled);
     for (QWidget* w : {static_cast<QWidget*>(dialog.AdvEdit6), static_cast<QWidget*>(dialog.AdvComboBox1),
-                       dialog.CheckListEdit1})
+                       static_cast<QWidget*>(dialog.CheckListEdit1)})
         w->setEnabled(input.serialEnabled);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

@@ -1,5 +1,6 @@
 #include "core/pickers/TF_Temp_SL1.h"
 #include "core/forms/DataGrid.h"
+#include "core/forms/CheckListCombo.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ui/GridTools.h"
 #include "core/pickers/LineDialogParts.h"
@@ -95,7 +96,7 @@ TF_Temp_SL1::TF_Temp_SL1(QWidget* parent) : FormBase(QStringLiteral("F_Temp_SL1"
     auto* shared = new QGridLayout;
     AdvEdit5 = makeNumericEdit(GroupBox2, QStringLiteral("AdvEdit5"), 2, false);
     AdvComboBox1 = makeComboBox(GroupBox2, QStringLiteral("AdvComboBox1"), ComboStyle::DropDown);
-    CheckListEdit1 = makeConfigurationField(GroupBox2, QStringLiteral("CheckListEdit1"));
+    CheckListEdit1 = makeCheckListCombo(GroupBox2, QStringLiteral("CheckListEdit1"));
     addField(shared, 0, 0, QStringLiteral("进价："), AdvEdit5, QStringLiteral("Label_chjj"));
     addField(shared, 0, 2, QStringLiteral("颜色："), AdvComboBox1, QStringLiteral("Label_ys"));
     addField(shared, 1, 0, QStringLiteral("配置："), CheckListEdit1, QStringLiteral("Label_pz"));
@@ -201,7 +202,8 @@ TF_Temp_SL1::TF_Temp_SL1(QWidget* parent) : FormBase(QStringLiteral("F_Temp_SL1"
     connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) { Pages->setCurrentIndex(on ? 0 : 1); });
     connect(CheckBox2, &QCheckBox::toggled, this, [this](bool locked) {
         // Locked: the same price, colour and configuration for every serial number scanned.
-        for (QWidget* w : {static_cast<QWidget*>(AdvEdit5), static_cast<QWidget*>(AdvComboBox1), CheckListEdit1})
+        for (QWidget* w : {static_cast<QWidget*>(AdvEdit5), static_cast<QWidget*>(AdvComboBox1),
+                           static_cast<QWidget*>(CheckListEdit1)})
             w->setEnabled(!locked);
     });
     connect(SpeedButton2, &QToolButton::clicked, this, &TF_Temp_SL1::addSerial);
@@ -256,7 +258,7 @@ void TF_Temp_SL1::addSerial()
 {
     ui::BusyCursor busy;
     switch (pickers::addSerial(ClientDataSet1, AdvEdit6->text(), moneyOf(AdvEdit5), AdvComboBox1->currentText(),
-                               configurationOf(CheckListEdit1))) {
+                               CheckListEdit1->checkedText())) {
     case SerialAdded::Empty:
         ui::info(kSerialEmpty);
         break;
@@ -281,7 +283,7 @@ void TF_Temp_SL1::saveBatch()
     }
     ui::BusyCursor busy;
     addSerials(ClientDataSet1, Memo1->toPlainText(), moneyOf(AdvEdit5), AdvComboBox1->currentText(),
-               configurationOf(CheckListEdit1));
+               CheckListEdit1->checkedText());
     Memo1->clear();
     Label_pl->clear();
     Label_count->setText(serialCountText(0));
@@ -344,6 +346,7 @@ bool TF_Temp_SL1::onEnter(QWidget* focused)
     } else if (focused == AdvComboBox1 || (focused && AdvComboBox1->isAncestorOf(focused))) {
         CheckListEdit1->setFocus();
     } else if (focused == CheckListEdit1 || (focused && CheckListEdit1->isAncestorOf(focused))) {
+        CheckListEdit1->hidePopup();
         addSerial();
     } else {
         return FormBase::onEnter(focused);
@@ -356,12 +359,12 @@ void TF_Temp_SL1::loadLists()
     if (m_tag == 2)
         return;
     if (const std::optional<SetupLists> lists = readSetupLists()) {
-        setConfigurationItems(CheckListEdit1, lists->configurations);
+        CheckListEdit1->setOptions(lists->configurations);
         AdvComboBox1->clear();
         AdvComboBox1->addItems(lists->colours);
         AdvComboBox1->setCurrentIndex(-1);
     }
-    setConfiguration(CheckListEdit1, m_configurationPreset);
+    CheckListEdit1->setCheckedText(m_configurationPreset);
 }
 
 void TF_Temp_SL1::showEvent(QShowEvent* event)

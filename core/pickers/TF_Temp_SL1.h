@@ -20,6 +20,7 @@ class QToolButton;
 namespace qm {
 
 class DataGrid;
+class CheckListCombo;
 class NumericEdit;
 
 class TF_Temp_SL1 : public FormBase {
@@ -58,7 +59,7 @@ public:
     QRadioButton* RadioButton2 = nullptr;  // 批量
     NumericEdit* AdvEdit5 = nullptr;   // serial price
     QComboBox* AdvComboBox1 = nullptr; // colour
-    QWidget* CheckListEdit1 = nullptr; // configuration
+    CheckListCombo* CheckListEdit1 = nullptr;   // configuration
     QStackedWidget* Pages = nullptr;   // single / batch entry
     QLineEdit* AdvEdit6 = nullptr;     // serial number
     QToolButton* SpeedButton2 = nullptr;   // 添加序列号

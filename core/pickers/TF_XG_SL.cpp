@@ -1,4 +1,5 @@
 #include "core/pickers/TF_XG_SL.h"
+#include "core/forms/CheckListCombo.h"
 #include "core/forms/Widgets.h"
 #include "core/pickers/LineDialogParts.h"
 #include "core/ui/UiService.h"
@@ -38,7 +39,7 @@ TF_XG_SL::TF_XG_SL(QWidget* parent) : FormBase(QStringLiteral("F_XG_SL"), QStrin
     AdvEdit5 = makeEdit(fieldsBox, QStringLiteral("AdvEdit5"));
     AdvEdit6 = makeEdit(fieldsBox, QStringLiteral("AdvEdit6"));
     AdvComboBox1 = makeComboBox(fieldsBox, QStringLiteral("AdvComboBox1"), ComboStyle::DropDown);
-    CheckListEdit1 = makeConfigurationField(fieldsBox, QStringLiteral("CheckListEdit1"));
+    CheckListEdit1 = makeCheckListCombo(fieldsBox, QStringLiteral("CheckListEdit1"));
     SpeedButton1 = new QToolButton(fieldsBox);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
@@ -122,11 +123,11 @@ TF_XG_SL::TF_XG_SL(QWidget* parent) : FormBase(QStringLiteral("F_XG_SL"), QStrin
     if (const std::optional<SetupLists> lists = readSetupLists()) {
         AdvComboBox1->addItems(lists->colours);
         AdvComboBox1->setCurrentIndex(-1);
-        setConfigurationItems(CheckListEdit1, lists->configurations);
+        CheckListEdit1->setOptions(lists->configurations);
     }
 }
 
-QStringList TF_XG_SL::configurationChoices() const { return pickers::configurationChoices(CheckListEdit1); }
+QStringList TF_XG_SL::configurationChoices() const { return CheckListEdit1->options(); }
 
 LineEditResult TF_XG_SL::result() const
 {
@@ -137,7 +138,7 @@ LineEditResult TF_XG_SL::result() const
     r.bz = AdvEdit5->text();
     r.ch = AdvEdit6->text();
     r.ys = AdvComboBox1->currentText();
-    r.pz = lineConfiguration(configurationOf(CheckListEdit1));
+    r.pz = lineConfiguration(CheckListEdit1->checkedText());
     return r;
 }
 
@@ -176,7 +177,7 @@ void TF_XG_SL::save()
 
 void TF_XG_SL::editList()
 {
-    Memo1->setPlainText(pickers::configurationChoices(CheckListEdit1).join(QLatin1Char('\n')));
+    Memo1->setPlainText(CheckListEdit1->options().join(QLatin1Char('\n')));
     Panel2->show();
     Memo1->setFocus();
 }
@@ -185,7 +186,7 @@ void TF_XG_SL::storeList()
 {
     storeConfigurationList(Memo1->toPlainText());
     // The dialog's own list follows the text even when the store failed (the gateway told).
-    setConfigurationItems(CheckListEdit1, listItems(Memo1->toPlainText()));
+    CheckListEdit1->setOptions(listItems(Memo1->toPlainText()));
 }
 
 bool TF_XG_SL::onF5()

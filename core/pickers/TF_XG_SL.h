@@ -16,6 +16,7 @@ class QToolButton;
 
 namespace qm {
 
+class CheckListCombo;
 class NumericEdit;
 
 class TF_XG_SL : public FormBase {
@@ -44,7 +45,7 @@ public:
     QLineEdit* AdvEdit5 = nullptr;     // remark
     QLineEdit* AdvEdit6 = nullptr;     // serial number
     QComboBox* AdvComboBox1 = nullptr; // colour
-    QWidget* CheckListEdit1 = nullptr; // configuration
+    CheckListCombo* CheckListEdit1 = nullptr;   // configuration
     QToolButton* SpeedButton1 = nullptr;   // 编辑内容
     QWidget* Panel2 = nullptr;         // 编辑基本配置
     QPlainTextEdit* Memo1 = nullptr;
