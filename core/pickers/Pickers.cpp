@@ -238,7 +238,7 @@ std::optional<LineEditResult> editLine(QWidget* parent, const LineEditInput& inp
         w->setEnabled(input.serialEnabled);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return dialog.result();
+    return dialog.editResult();
 }
 
 } // namespace qm

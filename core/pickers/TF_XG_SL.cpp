@@ -129,7 +129,7 @@ TF_XG_SL::TF_XG_SL(QWidget* parent) : FormBase(QStringLiteral("F_XG_SL"), QStrin
 
 QStringList TF_XG_SL::configurationChoices() const { return CheckListEdit1->options(); }
 
-LineEditResult TF_XG_SL::result() const
+LineEditResult TF_XG_SL::editResult() const
 {
     LineEditResult r;
     r.dj = moneyOf(AdvEdit2);

@@ -33,7 +33,7 @@ public:
     void storeList();            // the editor's 保存
     QStringList configurationChoices() const;
     // The boxes as the calling form reads them back.
-    LineEditResult result() const;
+    LineEditResult editResult() const;
 
     QLabel* Label2 = nullptr;          // goods code
     QLabel* Label4 = nullptr;          // goods name

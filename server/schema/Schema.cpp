@@ -110,6 +110,36 @@ bool seedAccountSet(Database& db, const QString& adminPasswordHash, QString* err
     return runAll(db, s, error);
 }
 
+namespace {
+
+// ---- partner, member and price pickers: rows that show each of their filters. A stopped
+// customer and supplier (never listed), customers of two salesmen and two types, balances that
+// differ from the opening debt (the editor then locks it), the salesman 张伟's own operator
+// (sharing admin's password, so the demo brings no password of its own), an inactive member.
+void addPickerDemoRows(QStringList& s)
+{
+    s << "insert into CustomerBasic (C_ID, C_Name, C_NameShort, C_Type, C_Linkman, C_Tel, C_Address, C_Stop, C_Money,"
+         " Customer_Qcje, xszk, C_Personnel_Name, mr, mrsj, C_Xyed, C_BZ) values"
+         " ('K0003', '天河学生电脑社', 'THXSDNS', '00000002', '黄同学', '13560001111', '五山路 1 号', 0, 0, 0, 1, '李娜', 0, 0, 0, ''),"
+         " ('K0004', '番禺远航网络', 'PYYHWL', '00000003', '梁先生', '13822223333', '番禺区南村', 0, 1500, 1000, 0.95, '张伟', 1, 1, 50000, '老客户'),"
+         " ('K0005', '旧账户已停用', 'JZHYTY', '00000002', '', '13900000000', '', 1, 0, 0, 1, '张伟', 0, 0, 0, '')"
+      << "insert into ProvideBasic (Provide_id, Provide_Name, Provide_NameShort, Provide_Linkman, Provide_Tel,"
+         " Provide_Address, Provide_Money, Provide_BZ, Provide_Stop, Provide_Qcje, mr, P_Type) values"
+         " ('G0002', '深圳金士顿总代', 'SZJSDZD', '周小姐', '0755-83334444', '华强北赛格 5 楼', 800, '', 0, 500, 0, '00000002'),"
+         " ('G0003', '已停用供货商', 'YTYGHS', '', '', '', 0, '', 1, 0, 0, '00000002')"
+      << "insert into Users (id, U_Name, U_Pass, U_Ht, U_ZJ, U_Qt, U_Setup, U_Purchase, U_Sale, U_Kc, U_Money, U_Other,"
+         " U_Member, U_Wx, U_POS, U_zjqx, Ht_Myyg, U_Mobile, Chain_ID, Chain_Name)"
+         " select '02', '张伟', U_Pass, 1, 0, 0, U_Setup, U_Purchase, U_Sale, U_Kc, U_Money, U_Other, U_Member, U_Wx,"
+         " U_POS, U_zjqx, '张伟', '', '01', '总店' from Users where U_Name='admin'"
+      << "insert into U_Ware (u_name, w_name) values ('张伟', '主仓库')"
+      << "insert into Member (M_ID, M_Name, M_NameShort, M_Tel, M_Type, M_State, M_Money, M_Consume, M_Integral,"
+         " BirState, M_Birthday, M_Rq) values"
+         " ('M0003', '周杰', 'ZJ', '13588889999', '普通会员', 1, 0, 300, 30, 0, '11-20', '2023-06-01'),"
+         " ('M0004', '吴芳', 'WF', '13677778888', '金卡会员', 0, 560, 21000, 2100, 0, '05-06', '2024-03-18')";
+}
+
+} // namespace
+
 bool seedDemo(Database& db, QString* error)
 {
     const sql::Result have = db.query("select count(*) from Chain where Chain_ID='02'");
@@ -171,6 +201,7 @@ bool seedDemo(Database& db, QString* error)
          " BirState, M_Birthday, M_Rq) values"
          " ('M0001', '赵敏', 'ZM', '13711112222', '普通会员', 0, 200, 1520.5, 152, 0, '03-15', '2024-01-05'),"
          " ('M0002', '孙磊', 'SL', '13633334444', '金卡会员', 0, 1000, 26800, 2680, 1, '08-02', '2024-02-10')";
+    addPickerDemoRows(s);
     return runAll(db, s, error);
 }
 
