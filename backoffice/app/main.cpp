@@ -7,6 +7,7 @@
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
 #include "core/net/ui/TF_Set_Data.h"
+#include "core/pickers/Pickers.h"
 #include "core/session/ui/SessionUi.h"
 #include "core/sms/ui/TF_SMS.h"
 #include "core/sms/ui/TF_Send_SMS.h"
@@ -22,6 +23,13 @@ void registerForms()
         return new qm::TF_SMS(qm::Form1() ? qm::Form1()->RzTreeView2 : nullptr);
     });
     qm::registerSettingsForms();
+}
+
+// The partner pickers copy the main window's cached type trees instead of reading them again.
+void installPickerSources()
+{
+    qm::setTypeTreeSource(qm::PartnerKind::Customer, [] { return qm::Form1() ? qm::Form1()->RzTreeView2 : nullptr; });
+    qm::setTypeTreeSource(qm::PartnerKind::Supplier, [] { return qm::Form1() ? qm::Form1()->RzTreeView3 : nullptr; });
 }
 
 } // namespace
@@ -43,6 +51,7 @@ int main(int argc, char** argv)
     qm::setProgram(qm::catalogue::Program::BackOffice);
     qm::DM();
     registerForms();
+    installPickerSources();
 
     qm::TForm1 mainWindow;
     if (!mainWindow.FormCreate()) return 0;   // the sign-in was left: the program has ended
