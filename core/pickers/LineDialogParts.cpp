@@ -1,6 +1,9 @@
 #include "core/pickers/LineDialogParts.h"
 #include "core/forms/Widgets.h"
+#include "core/ui/UiService.h"
 #include "platform/types/Format.h"
+#include <QHBoxLayout>
+#include <utility>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -65,6 +68,36 @@ void setOtherPrices(QToolButton* button, const std::vector<PriceRow>& rows, Nume
         const Currency p = row.price;
         QObject::connect(a, &QAction::triggered, price, [price, p] { setMoney(price, p); });
     }
+}
+
+NumericEdit* makeAmountBox(QWidget* parent, const QString& name)
+{
+    NumericEdit* e = makeNumericEdit(parent, name, 2);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+QWidget* boxWithButton(QWidget* parent, QWidget* box, QWidget* button)
+{
+    auto* cell = new QWidget(parent);
+    auto* row = new QHBoxLayout(cell);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(box, 1);
+    row->addWidget(button);
+    return cell;
+}
+
+bool withinLimits(NumericEdit* price, const QString& priceMessage, NumericEdit* quantity)
+{
+    for (const auto& [box, message] : {std::pair{price, priceMessage}, std::pair{quantity, kQuantityTooLarge}}) {
+        if (tooLarge(box->value())) {
+            ui::info(message);
+            box->setFocus();
+            return false;
+        }
+    }
+    return true;
 }
 
 void setFigure(NumericEdit* edit, double value, int decimals)

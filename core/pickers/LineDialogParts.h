@@ -37,6 +37,14 @@ QLabel* addField(QGridLayout* grid, int row, int column, const QString& caption,
 QToolButton* makeOtherPricesButton(QWidget* parent, const QString& name);
 void setOtherPrices(QToolButton* button, const std::vector<PriceRow>& rows, NumericEdit* price);
 
+// The read-only amount box ("总金额："), passed over by Tab.
+NumericEdit* makeAmountBox(QWidget* parent, const QString& name);
+// The box with a small button at its right, as one cell of a form's grid.
+QWidget* boxWithButton(QWidget* parent, QWidget* box, QWidget* button);
+// The save's checks of the price and the quantity: a refusal is told with its message and
+// puts the focus on the box; true when both are within the limit.
+bool withinLimits(NumericEdit* price, const QString& priceMessage, NumericEdit* quantity);
+
 // Figures as the boxes show them.
 void setFigure(NumericEdit* edit, double value, int decimals);
 void setMoney(NumericEdit* edit, Currency value);

@@ -52,17 +52,10 @@ TF_Temp_SL1::TF_Temp_SL1(QWidget* parent) : FormBase(QStringLiteral("F_Temp_SL1"
     auto* fields = new QGridLayout;
     AdvEdit1 = makeNumericEdit(m_top, QStringLiteral("AdvEdit1"), 2, false);
     AdvEdit2 = makeNumericEdit(m_top, QStringLiteral("AdvEdit2"), 3, false);
-    AdvEdit3 = makeNumericEdit(m_top, QStringLiteral("AdvEdit3"), 2);
-    AdvEdit3->setReadOnly(true);
-    AdvEdit3->setFocusPolicy(Qt::NoFocus);
+    AdvEdit3 = makeAmountBox(m_top, QStringLiteral("AdvEdit3"));
     AdvEdit4 = makeEdit(m_top, QStringLiteral("AdvEdit4"));
     SpeedButton1 = makeOtherPricesButton(m_top, QStringLiteral("SpeedButton1"));
-    auto* priceBox = new QWidget(m_top);
-    auto* priceRow = new QHBoxLayout(priceBox);
-    priceRow->setContentsMargins(0, 0, 0, 0);
-    priceRow->addWidget(AdvEdit1, 1);
-    priceRow->addWidget(SpeedButton1);
-    Label_jj = addField(fields, 0, 0, QStringLiteral("进价："), priceBox, QStringLiteral("Label_jj"));
+    Label_jj = addField(fields, 0, 0, QStringLiteral("进价："), boxWithButton(m_top, AdvEdit1, SpeedButton1), QStringLiteral("Label_jj"));
     addField(fields, 0, 2, QStringLiteral("数量："), AdvEdit2, QStringLiteral("Label_sl"));
     addField(fields, 1, 0, QStringLiteral("总金额："), AdvEdit3, QStringLiteral("Label_zje"));
     addField(fields, 1, 2, QStringLiteral("备注："), AdvEdit4, QStringLiteral("Label_bz"));
@@ -306,16 +299,8 @@ void TF_Temp_SL1::deleteAll()
 
 void TF_Temp_SL1::save()
 {
-    if (tooLarge(AdvEdit1->value())) {
-        ui::info(kPriceTooLarge);
-        AdvEdit1->setFocus();
+    if (!withinLimits(AdvEdit1, kPriceTooLarge, AdvEdit2))
         return;
-    }
-    if (tooLarge(AdvEdit2->value())) {
-        ui::info(kQuantityTooLarge);
-        AdvEdit2->setFocus();
-        return;
-    }
     if (CheckBox1->isChecked() && ClientDataSet1.isEmpty()) {
         ui::info(kNoSerials);
         return;

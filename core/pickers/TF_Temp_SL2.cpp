@@ -47,17 +47,10 @@ TF_Temp_SL2::TF_Temp_SL2(QWidget* parent) : FormBase(QStringLiteral("F_Temp_SL2"
     AdvEdit1 = makeNumericEdit(m_top, QStringLiteral("AdvEdit1"), 2, false);
     AdvEdit2 = makeNumericEdit(m_top, QStringLiteral("AdvEdit2"), 3, false);
     AdvEdit3 = makeNumericEdit(m_top, QStringLiteral("AdvEdit3"), 2, false);
-    AdvEdit4 = makeNumericEdit(m_top, QStringLiteral("AdvEdit4"), 2);
-    AdvEdit4->setReadOnly(true);
-    AdvEdit4->setFocusPolicy(Qt::NoFocus);
+    AdvEdit4 = makeAmountBox(m_top, QStringLiteral("AdvEdit4"));
     AdvEdit5 = makeEdit(m_top, QStringLiteral("AdvEdit5"));
     SpeedButton1 = makeOtherPricesButton(m_top, QStringLiteral("SpeedButton1"));
-    auto* priceBox = new QWidget(m_top);
-    auto* priceRow = new QHBoxLayout(priceBox);
-    priceRow->setContentsMargins(0, 0, 0, 0);
-    priceRow->addWidget(AdvEdit1, 1);
-    priceRow->addWidget(SpeedButton1);
-    addField(fields, 0, 0, QStringLiteral("单价："), priceBox, QStringLiteral("Label_dj"));
+    addField(fields, 0, 0, QStringLiteral("单价："), boxWithButton(m_top, AdvEdit1, SpeedButton1), QStringLiteral("Label_dj"));
     addField(fields, 0, 2, QStringLiteral("折扣率："), AdvEdit2, QStringLiteral("Label_dzl"));
     addField(fields, 1, 0, QStringLiteral("数量："), AdvEdit3, QStringLiteral("Label_sl"));
     addField(fields, 1, 2, QStringLiteral("总金额："), AdvEdit4, QStringLiteral("Label_zje"));
@@ -231,16 +224,8 @@ void TF_Temp_SL2::spreadPrice()
 
 void TF_Temp_SL2::save()
 {
-    if (tooLarge(AdvEdit1->value())) {
-        ui::info(kUnitPriceTooLarge);
-        AdvEdit1->setFocus();
+    if (!withinLimits(AdvEdit1, kUnitPriceTooLarge, AdvEdit3))
         return;
-    }
-    if (tooLarge(AdvEdit3->value())) {
-        ui::info(kQuantityTooLarge);
-        AdvEdit3->setFocus();
-        return;
-    }
     // Ticked rows outside a quick selection are chosen too: the list is read whole.
     clearQuickSelect(ClientDataSet1);
     if (!Memo1->toPlainText().trimmed().isEmpty()) {

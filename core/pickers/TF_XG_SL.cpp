@@ -33,9 +33,7 @@ TF_XG_SL::TF_XG_SL(QWidget* parent) : FormBase(QStringLiteral("F_XG_SL"), QStrin
     AdvEdit2 = makeNumericEdit(fieldsBox, QStringLiteral("AdvEdit2"), 2, false);
     AdvEdit1 = makeNumericEdit(fieldsBox, QStringLiteral("AdvEdit1"), 3, false);
     AdvEdit3 = makeNumericEdit(fieldsBox, QStringLiteral("AdvEdit3"), 2, false);
-    AdvEdit4 = makeNumericEdit(fieldsBox, QStringLiteral("AdvEdit4"), 2);
-    AdvEdit4->setReadOnly(true);
-    AdvEdit4->setFocusPolicy(Qt::NoFocus);
+    AdvEdit4 = makeAmountBox(fieldsBox, QStringLiteral("AdvEdit4"));
     AdvEdit5 = makeEdit(fieldsBox, QStringLiteral("AdvEdit5"));
     AdvEdit6 = makeEdit(fieldsBox, QStringLiteral("AdvEdit6"));
     AdvComboBox1 = makeComboBox(fieldsBox, QStringLiteral("AdvComboBox1"), ComboStyle::DropDown);
@@ -45,11 +43,7 @@ TF_XG_SL::TF_XG_SL(QWidget* parent) : FormBase(QStringLiteral("F_XG_SL"), QStrin
     SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     SpeedButton1->setToolTip(QStringLiteral("编辑内容"));
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
-    auto* configBox = new QWidget(fieldsBox);
-    auto* configRow = new QHBoxLayout(configBox);
-    configRow->setContentsMargins(0, 0, 0, 0);
-    configRow->addWidget(CheckListEdit1, 1);
-    configRow->addWidget(SpeedButton1);
+    QWidget* configBox = boxWithButton(fieldsBox, CheckListEdit1, SpeedButton1);
     addField(fields, 0, 0, QStringLiteral("单价："), AdvEdit2, QStringLiteral("Label7"));
     addField(fields, 0, 2, QStringLiteral("折扣率："), AdvEdit1, QStringLiteral("Label8"));
     addField(fields, 1, 0, QStringLiteral("数量："), AdvEdit3, QStringLiteral("Label9"));
@@ -162,17 +156,8 @@ void TF_XG_SL::showEvent(QShowEvent* event)
 
 void TF_XG_SL::save()
 {
-    if (tooLarge(AdvEdit2->value())) {
-        ui::info(kPriceTooLarge);
-        AdvEdit2->setFocus();
-        return;
-    }
-    if (tooLarge(AdvEdit3->value())) {
-        ui::info(kQuantityTooLarge);
-        AdvEdit3->setFocus();
-        return;
-    }
-    accept();
+    if (withinLimits(AdvEdit2, kPriceTooLarge, AdvEdit3))
+        accept();
 }
 
 void TF_XG_SL::editList()

@@ -281,10 +281,48 @@ TEST_F(PickerHarness, ChangeHandsTheEditorTheRowKeepsTheDefaultFlagAndLocksAMove
         EXPECT_EQ(seen.back().typeTree, picker.RzTreeView1);
         EXPECT_EQ(picker.CDS_Kh.value(QStringLiteral("C_ID")).toString(), QString::fromLatin1(c.code));
     }
-    key(picker.DBGridEh1, Qt::Key_F5);
-    EXPECT_FALSE(seen.back().change);
-    EXPECT_EQ(seen.back().row, nullptr);
+}
+
+TEST_F(PickerHarness, AfterAddTheEditorsNewPartnerIsCurrentAndCancelLeavesTheListAlone)
+{
+    bool save = true;
+    setPartnerEditor(PartnerKind::Supplier, [&](const PartnerEdit& e) -> std::optional<QString> {
+        EXPECT_FALSE(e.change);
+        EXPECT_EQ(e.row, nullptr);
+        if (!save)
+            return std::nullopt;
+        // What the supplier editor stores before it closes with OK.
+        EXPECT_TRUE(Exec_SQL(QStringLiteral("insert into ProvideBasic (Provide_id, Provide_Name, Provide_Stop, P_Type)"
+                                            " values ('G0100', '新加的供货商', 0, '00000002')")));
+        return QStringLiteral(" G0100 ");
+    });
+    TF_SelectGhs picker;
+    picker.show();
+    picker.SpeedButton6Click();
+    ASSERT_EQ(picker.CDS_Ghs.recordCount(), 2);
+    key(picker.AdvEdit1, Qt::Key_F5);
+    EXPECT_EQ(picker.CDS_Ghs.recordCount(), 3);
+    EXPECT_EQ(picker.CDS_Ghs.value(QStringLiteral("Provide_id")).toString(), QStringLiteral("G0100"));
     EXPECT_TRUE(picker.isVisible());
+    ASSERT_TRUE(Exec_SQL(QStringLiteral("delete from ProvideBasic where Provide_id='G0100'")));
+    save = false;
+    picker.CDS_Ghs.first();
+    key(picker.AdvEdit1, Qt::Key_F5);
+    EXPECT_EQ(picker.CDS_Ghs.recordCount(), 3) << "cancelled: no new query";
+    EXPECT_EQ(picker.CDS_Ghs.recNo(), 1);
+}
+
+TEST_F(PickerHarness, AFailedQueryIsToldAndTheListStays)
+{
+    TF_SelectKh picker;
+    picker.SpeedButton6Click();
+    ASSERT_EQ(picker.CDS_Kh.recordCount(), 4);
+    server().stop();
+    picker.SpeedButton6Click();
+    EXPECT_FALSE(shown().isEmpty()) << "the gateway tells";
+    EXPECT_EQ(picker.CDS_Kh.recordCount(), 4);
+    server().restart();
+    server().connectClient();
 }
 
 TEST_F(PickerHarness, WithoutAnEditorAddAndChangeSayTheFormIsNotInstalled)
