@@ -26,10 +26,9 @@ using namespace pickers;
 
 PickedRow::PickedRow(const DataSet& ds)
 {
-    auto& source = const_cast<DataSet&>(ds);
-    for (int i = 0; i < source.fieldCount(); ++i) {
-        m_fields << source.fieldDefs()[i].name;
-        m_values << source.value(i);
+    for (int i = 0; i < ds.fieldCount(); ++i) {
+        m_fields << ds.fieldDefs()[i].name;
+        m_values << ds.value(i);
     }
 }
 
