@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace qm::pickers {
@@ -35,14 +36,28 @@ GoodsInfoBox makeGoodsInfoBox(QWidget* parent, const QString& detailLabel, const
     return g;
 }
 
+SaveButtons makeSaveButtons(QWidget* parent)
+{
+    SaveButtons b;
+    b.save = new QPushButton(QStringLiteral("保存(F5)"), parent);
+    b.save->setObjectName(QStringLiteral("BitBtn1"));
+    b.exit = new QPushButton(QStringLiteral("退出(Esc)"), parent);
+    b.exit->setObjectName(QStringLiteral("BitBtn2"));
+    b.row = new QHBoxLayout;
+    b.row->addStretch(1);
+    b.row->addWidget(b.save);
+    b.row->addWidget(b.exit);
+    return b;
+}
+
 QLabel* addField(QGridLayout* grid, int row, int column, const QString& caption, QWidget* box,
-                 const QString& labelName)
+                 const QString& labelName, int span)
 {
     auto* label = new QLabel(caption, grid->parentWidget());
     label->setObjectName(labelName);
     label->setBuddy(box);
     grid->addWidget(label, row, column, Qt::AlignRight | Qt::AlignVCenter);
-    grid->addWidget(box, row, column + 1);
+    grid->addWidget(box, row, column + 1, 1, span);
     return label;
 }
 

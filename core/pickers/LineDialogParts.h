@@ -7,6 +7,8 @@
 #include <vector>
 
 class QGridLayout;
+class QHBoxLayout;
+class QPushButton;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -27,11 +29,22 @@ struct GoodsInfoBox {
     QLabel* detail = nullptr;   // "主要配置：" or "主要功能："
 };
 // Value labels named as the dialogs name them (TF_XG_SL: Label2, Label4, Label6).
-GoodsInfoBox makeGoodsInfoBox(QWidget* parent, const QString& detailLabel, const QStringList& valueNames);
+GoodsInfoBox makeGoodsInfoBox(QWidget* parent, const QString& detailLabel,
+                              const QStringList& valueNames = {QStringLiteral("Label_spbh"), QStringLiteral("Label_spmc"),
+                                                               QStringLiteral("Label_zypz")});
 
-// A caption label and the box at (row, column pair) of a grid layout; the label returned.
+// "保存(F5)" (BitBtn1) and "退出(Esc)" (BitBtn2) at the right of a row.
+struct SaveButtons {
+    QPushButton* save = nullptr;
+    QPushButton* exit = nullptr;
+    QHBoxLayout* row = nullptr;
+};
+SaveButtons makeSaveButtons(QWidget* parent);
+
+// A caption label and the box at (row, column pair) of a grid layout, the box over span
+// columns; the label returned. The layout must already belong to its widget.
 QLabel* addField(QGridLayout* grid, int row, int column, const QString& caption, QWidget* box,
-                 const QString& labelName);
+                 const QString& labelName, int span = 1);
 
 // The button "选择其它价格" with its menu; an item puts its price into the price box.
 QToolButton* makeOtherPricesButton(QWidget* parent, const QString& name);

@@ -41,15 +41,14 @@ TF_Temp_SL1::TF_Temp_SL1(QWidget* parent) : FormBase(QStringLiteral("F_Temp_SL1"
     m_top = new QWidget(this);
     auto* topLayout = new QVBoxLayout(m_top);
     topLayout->setContentsMargins(0, 0, 0, 0);
-    const GoodsInfoBox info = makeGoodsInfoBox(m_top, QStringLiteral("主要配置："),
-                                               {QStringLiteral("Label_spbh"), QStringLiteral("Label_spmc"),
-                                                QStringLiteral("Label_zypz")});
+    const GoodsInfoBox info = makeGoodsInfoBox(m_top, QStringLiteral("主要配置："));
     Label_spbh = info.code;
     Label_spmc = info.name;
     Label_zypz = info.detail;
     topLayout->addWidget(info.box);
 
     auto* fields = new QGridLayout;
+    topLayout->addLayout(fields);
     AdvEdit1 = makeNumericEdit(m_top, QStringLiteral("AdvEdit1"), 2, false);
     AdvEdit2 = makeNumericEdit(m_top, QStringLiteral("AdvEdit2"), 3, false);
     AdvEdit3 = makeAmountBox(m_top, QStringLiteral("AdvEdit3"));
@@ -59,19 +58,13 @@ TF_Temp_SL1::TF_Temp_SL1(QWidget* parent) : FormBase(QStringLiteral("F_Temp_SL1"
     addField(fields, 0, 2, QStringLiteral("数量："), AdvEdit2, QStringLiteral("Label_sl"));
     addField(fields, 1, 0, QStringLiteral("总金额："), AdvEdit3, QStringLiteral("Label_zje"));
     addField(fields, 1, 2, QStringLiteral("备注："), AdvEdit4, QStringLiteral("Label_bz"));
-    topLayout->addLayout(fields);
 
     CheckBox1 = makeCheckBox(m_top, QStringLiteral("CheckBox1"), QStringLiteral("该商品有序列号"));
-    BitBtn1 = new QPushButton(QStringLiteral("保存(F5)"), m_top);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("退出(Esc)"), m_top);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(CheckBox1);
-    buttons->addStretch(1);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    topLayout->addLayout(buttons);
+    const SaveButtons buttons = makeSaveButtons(m_top);
+    BitBtn1 = buttons.save;
+    BitBtn2 = buttons.exit;
+    buttons.row->insertWidget(0, CheckBox1);
+    topLayout->addLayout(buttons.row);
 
     // ---- the serial box
     GroupBox2 = new QGroupBox(QStringLiteral("序列号录入"), this);
@@ -87,6 +80,7 @@ TF_Temp_SL1::TF_Temp_SL1(QWidget* parent) : FormBase(QStringLiteral("F_Temp_SL1"
     serialLayout->addLayout(modes);
 
     auto* shared = new QGridLayout;
+    serialLayout->addLayout(shared);
     AdvEdit5 = makeNumericEdit(GroupBox2, QStringLiteral("AdvEdit5"), 2, false);
     AdvComboBox1 = makeComboBox(GroupBox2, QStringLiteral("AdvComboBox1"), ComboStyle::DropDown);
     CheckListEdit1 = makeCheckListCombo(GroupBox2, QStringLiteral("CheckListEdit1"));
@@ -95,7 +89,6 @@ TF_Temp_SL1::TF_Temp_SL1(QWidget* parent) : FormBase(QStringLiteral("F_Temp_SL1"
     addField(shared, 1, 0, QStringLiteral("配置："), CheckListEdit1, QStringLiteral("Label_pz"));
     shared->setColumnStretch(1, 1);
     shared->setColumnStretch(3, 1);
-    serialLayout->addLayout(shared);
 
     Pages = new QStackedWidget(GroupBox2);
     Pages->setObjectName(QStringLiteral("PageControl1"));

@@ -35,15 +35,14 @@ TF_Temp_SL2::TF_Temp_SL2(QWidget* parent) : FormBase(QStringLiteral("F_Temp_SL2"
     Label_ts->setObjectName(QStringLiteral("Label_ts"));
     Label_ts->setStyleSheet(QStringLiteral("color: blue;"));
     topLayout->addWidget(Label_ts);
-    const GoodsInfoBox info = makeGoodsInfoBox(m_top, QStringLiteral("主要配置："),
-                                               {QStringLiteral("Label_spbh"), QStringLiteral("Label_spmc"),
-                                                QStringLiteral("Label_zypz")});
+    const GoodsInfoBox info = makeGoodsInfoBox(m_top, QStringLiteral("主要配置："));
     Label_spbh = info.code;
     Label_spmc = info.name;
     Label_zypz = info.detail;
     topLayout->addWidget(info.box);
 
     auto* fields = new QGridLayout;
+    topLayout->addLayout(fields);
     AdvEdit1 = makeNumericEdit(m_top, QStringLiteral("AdvEdit1"), 2, false);
     AdvEdit2 = makeNumericEdit(m_top, QStringLiteral("AdvEdit2"), 3, false);
     AdvEdit3 = makeNumericEdit(m_top, QStringLiteral("AdvEdit3"), 2, false);
@@ -54,9 +53,7 @@ TF_Temp_SL2::TF_Temp_SL2(QWidget* parent) : FormBase(QStringLiteral("F_Temp_SL2"
     addField(fields, 0, 2, QStringLiteral("折扣率："), AdvEdit2, QStringLiteral("Label_dzl"));
     addField(fields, 1, 0, QStringLiteral("数量："), AdvEdit3, QStringLiteral("Label_sl"));
     addField(fields, 1, 2, QStringLiteral("总金额："), AdvEdit4, QStringLiteral("Label_zje"));
-    addField(fields, 2, 0, QStringLiteral("备注："), AdvEdit5, QStringLiteral("Label_bz"));
-    fields->addWidget(AdvEdit5, 2, 1, 1, 3);
-    topLayout->addLayout(fields);
+    addField(fields, 2, 0, QStringLiteral("备注："), AdvEdit5, QStringLiteral("Label_bz"), 3);
 
     // ---- the serial box
     GroupBox2 = new QGroupBox(this);
@@ -105,19 +102,14 @@ TF_Temp_SL2::TF_Temp_SL2(QWidget* parent) : FormBase(QStringLiteral("F_Temp_SL2"
     PageControl1->addTab(scan, QStringLiteral("扫描粘贴模式"));
     serialLayout->addWidget(PageControl1);
 
-    BitBtn1 = new QPushButton(QStringLiteral("保存(F5)"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    const SaveButtons buttons = makeSaveButtons(this);
+    BitBtn1 = buttons.save;
+    BitBtn2 = buttons.exit;
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_top);
     layout->addWidget(GroupBox2, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     resize(600, 640);
 
     setMoney(AdvEdit1, Currency());

@@ -50,26 +50,19 @@ TF_XG_SL::TF_XG_SL(QWidget* parent) : FormBase(QStringLiteral("F_XG_SL"), QStrin
     addField(fields, 1, 2, QStringLiteral("总金额："), AdvEdit4, QStringLiteral("Label10"));
     addField(fields, 2, 0, QStringLiteral("序列号："), AdvEdit6, QStringLiteral("Label11"));
     addField(fields, 2, 2, QStringLiteral("颜色："), AdvComboBox1, QStringLiteral("Label12"));
-    addField(fields, 3, 0, QStringLiteral("配置："), configBox, QStringLiteral("Label13"));
-    fields->addWidget(configBox, 3, 1, 1, 3);
-    addField(fields, 4, 0, QStringLiteral("备注："), AdvEdit5, QStringLiteral("Label14"));
-    fields->addWidget(AdvEdit5, 4, 1, 1, 3);
+    addField(fields, 3, 0, QStringLiteral("配置："), configBox, QStringLiteral("Label13"), 3);
+    addField(fields, 4, 0, QStringLiteral("备注："), AdvEdit5, QStringLiteral("Label14"), 3);
     fields->setColumnStretch(1, 1);
     fields->setColumnStretch(3, 1);
 
-    BitBtn1 = new QPushButton(QStringLiteral("保存(F5)"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    const SaveButtons buttons = makeSaveButtons(this);
+    BitBtn1 = buttons.save;
+    BitBtn2 = buttons.exit;
 
     auto* left = new QVBoxLayout;
     left->addWidget(info.box);
     left->addWidget(fieldsBox);
-    left->addLayout(buttons);
+    left->addLayout(buttons.row);
     left->addStretch(1);
 
     // The list editor beside the line, hidden until "编辑内容".
