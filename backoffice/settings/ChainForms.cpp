@@ -45,17 +45,7 @@ TF_ChainAdd::TF_ChainAdd(QWidget* parent) : FormBase(QStringLiteral("F_ChainAdd"
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
     CheckBox2->setChecked(true);
     grid->addWidget(CheckBox2, 5, 2);
-    Button1 = new QPushButton(QStringLiteral("保存(F5)"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* b : {Button1, Button2}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    grid->addLayout(buttons, 6, 0, 1, 3);
+    grid->addLayout(saveExitRow(this, Button1, Button2), 6, 0, 1, 3);
     setEnterChain({Edit1, Edit2, Edit3, Edit4, Edit5}, Button1);
     loadLastChoices({CheckBox2});
     connect(Button1, &QPushButton::clicked, this, &TF_ChainAdd::Button1Click);

@@ -9,6 +9,26 @@
 
 namespace qm {
 
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QHBoxLayout* saveExitRow(QWidget* parent, QPushButton*& save, QPushButton*& exit, QWidget* left)
+{
+    auto* row = new QHBoxLayout;
+    if (left) row->addWidget(left);
+    row->addStretch(1);
+    save = makeButton(parent, QStringLiteral("Button1"), QStringLiteral("保存(F5)"));
+    exit = makeButton(parent, QStringLiteral("Button2"), QStringLiteral("退出(Esc)"));
+    row->addWidget(save);
+    row->addWidget(exit);
+    return row;
+}
+
 ListForm::ListForm(const QString& formName, const QString& caption, QWidget* parent)
     : FormBase(formName, caption, parent)
 {
@@ -47,9 +67,7 @@ QString ListForm::current(const QString& field) const
 
 QPushButton* ListForm::addButton(const QString& name, const QString& caption, int key, std::function<void()> action)
 {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
+    QPushButton* b = makeButton(this, name, caption);
     b->setMinimumWidth(90);
     m_buttons->addWidget(b);
     connect(b, &QPushButton::clicked, this, action);

@@ -41,14 +41,6 @@ bool flag(const DataSet& row, const char* name)
     return i >= 0 && row.value(i).toBool();
 }
 
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 // ---- the operator editor
@@ -96,13 +88,7 @@ TF_Set_UseAdd::TF_Set_UseAdd(QWidget* parent)
     CheckListBox1->setGridSize(QSize(150, 24));
     CheckListBox1->setMinimumSize(320, 150);
     grid->addWidget(CheckListBox1, 6, 1, 1, 2);
-    Button1 = button(this, QStringLiteral("Button1"), QStringLiteral("保存(F5)"));
-    Button2 = button(this, QStringLiteral("Button2"), QStringLiteral("退出(Esc)"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    grid->addLayout(buttons, 7, 0, 1, 3);
+    grid->addLayout(saveExitRow(this, Button1, Button2), 7, 0, 1, 3);
 
     DataSet wares;
     if (Select_SQL(QStringLiteral("select * from WareBasic order by id"), wares)) {
@@ -290,14 +276,7 @@ TF_Set_Use_qx::TF_Set_Use_qx(DataSet& list, QWidget* parent)
     PopupMenu1 = new QMenu(Button3);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     Button3->setMenu(PopupMenu1);
-    Button1 = button(this, QStringLiteral("Button1"), QStringLiteral("保存(F5)"));
-    Button2 = button(this, QStringLiteral("Button2"), QStringLiteral("退出(Esc)"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Button3);
-    buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    column->addLayout(buttons);
+    column->addLayout(saveExitRow(this, Button1, Button2, Button3));
 
     m_shown = {flag(list, "u_ht"), flag(list, "u_qt"), flag(list, "U_Mobile"), flag(list, "U_zj")};
     for (int t = 0; t < 4; ++t) PageControl1->setTabVisible(t, m_shown[std::size_t(t)]);

@@ -32,11 +32,8 @@ TF_Set_SettlementAdd::TF_Set_SettlementAdd(QWidget* parent)
     CheckBox2 = makeCheckBox(this, QStringLiteral("CheckBox2"), QStringLiteral("销售时默认为欠款"));
     grid->addWidget(CheckBox1, 2, 1, 1, 2);
     grid->addWidget(CheckBox2, 3, 1, 1, 2);
-    Button1 = new QPushButton(QStringLiteral("保存"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("退出"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    for (QPushButton* b : {Button1, Button2}) b->setAutoDefault(false);
+    Button1 = makeButton(this, QStringLiteral("Button1"), QStringLiteral("保存"));
+    Button2 = makeButton(this, QStringLiteral("Button2"), QStringLiteral("退出"));
     grid->addWidget(Button1, 4, 1);
     grid->addWidget(Button2, 4, 2);
     // Enter in the name skips a locked opening balance.

@@ -1,4 +1,5 @@
 #include "backoffice/settings/TF_Set_Parameter.h"
+#include "backoffice/settings/ListForm.h"
 #include "backoffice/settings/SettingsLogic.h"
 #include "backoffice/settings/SettlementForms.h"
 #include "core/forms/Widgets.h"
@@ -101,17 +102,7 @@ TF_Set_Parameter::TF_Set_Parameter(QWidget* parent)
     deskColumn->addStretch(1);
     PageControl1->addTab(desk, QStringLiteral("前台装机设置"));
 
-    Button1 = new QPushButton(QStringLiteral("保存(F5)"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* b : {Button1, Button2}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    column->addLayout(buttons);
+    column->addLayout(saveExitRow(this, Button1, Button2));
 
     connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) {
         Edit1->setEnabled(on);

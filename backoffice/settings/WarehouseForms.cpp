@@ -21,11 +21,8 @@ TF_Set_Ware_Add::TF_Set_Ware_Add(int mode, const QString& old, QWidget* parent)
     Edit1->setMaxLength(50);
     Edit1->setMinimumWidth(220);
     grid->addWidget(Edit1, 0, 1, 1, 2);
-    Button1 = new QPushButton(QStringLiteral("保存"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("退出"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    for (QPushButton* b : {Button1, Button2}) b->setAutoDefault(false);
+    Button1 = makeButton(this, QStringLiteral("Button1"), QStringLiteral("保存"));
+    Button2 = makeButton(this, QStringLiteral("Button2"), QStringLiteral("退出"));
     grid->addWidget(Button1, 1, 1);
     grid->addWidget(Button2, 1, 2);
     setEnterChain({Edit1}, Button1);
@@ -64,21 +61,22 @@ TF_Set_WareHouse::TF_Set_WareHouse(QWidget* parent)
     load(QStringLiteral("select * from WareBasic order by id"));
 }
 
-void TF_Set_WareHouse::addClick()
-{
-    TF_Set_Ware_Add editor(1, {}, this);
-    if (editor.exec() != QDialog::Accepted) return;
-    CDS.append();
-    CDS.setValue(QStringLiteral("W_Name"), editor.savedName);
-    CDS.post();
-}
+void TF_Set_WareHouse::addClick() { edit(false); }
 
 void TF_Set_WareHouse::changeClick()
 {
-    if (!hasRows()) return;
-    TF_Set_Ware_Add editor(2, current(QStringLiteral("W_Name")), this);
+    if (hasRows()) edit(true);
+}
+
+// The list takes the saved name locally: a new row or the changed one.
+void TF_Set_WareHouse::edit(bool change)
+{
+    TF_Set_Ware_Add editor(change ? 2 : 1, change ? current(QStringLiteral("W_Name")) : QString(), this);
     if (editor.exec() != QDialog::Accepted) return;
-    CDS.edit();
+    if (change)
+        CDS.edit();
+    else
+        CDS.append();
     CDS.setValue(QStringLiteral("W_Name"), editor.savedName);
     CDS.post();
 }

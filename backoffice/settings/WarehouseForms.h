@@ -29,6 +29,9 @@ public:
     void addClick();
     void changeClick();
     void deleteClick();
+
+private:
+    void edit(bool change);
 };
 
 } // namespace qm
