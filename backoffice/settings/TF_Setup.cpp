@@ -4,6 +4,7 @@
 #include "core/forms/FormBase.h"
 #include "core/forms/Widgets.h"
 #include <QGridLayout>
+#include <QStringList>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -27,10 +28,14 @@ TF_Setup::TF_Setup(QWidget* parent) : QWidget(parent)
     const QColor colours[] = {QColor(0x2b, 0x7b, 0xc0), QColor(0x3a, 0x9b, 0x5c), QColor(0xd0, 0x7a, 0x22),
                               QColor(0x8e, 0x4d, 0xb0)};
     int i = 0;
+    QStringList glyphs;
     for (const settings::Target& t : settings::setupButtons()) {
         const QString hint = QString::fromUtf8(t.hint);
+        // Two characters of the hint on the tile, told apart from the tiles before it.
+        const QString glyph = glyphs.contains(hint.left(2)) ? hint.right(2) : hint.left(2);
+        glyphs << glyph;
         QToolButton* b = makePictureButton(RzPanel1, QString::fromLatin1(t.control),
-                                           pictures::tileIcon(hint.left(2), colours[i % 4], kTile), hint);
+                                           pictures::tileIcon(glyph, colours[i % 4], kTile), hint);
         b->setIconSize(QSize(kTile, kTile));
         b->setAutoRaise(true);
         grid->addWidget(b, i / kColumns, i % kColumns);

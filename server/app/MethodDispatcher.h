@@ -110,4 +110,8 @@ void registerCoreHandlers(MethodDispatcher& dispatcher);
 // Get_Zjsj: the partner's latest price of goods from the ledger.
 void registerPriceHandlers(MethodDispatcher& dispatcher);
 
+// Update_User, Update_User_qx, Delete_User, Update_Ware, Delete_Ware, Update_Chain,
+// Update_Settlement.
+void registerSettingsHandlers(MethodDispatcher& dispatcher);
+
 } // namespace qm::server

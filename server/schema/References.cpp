@@ -142,6 +142,18 @@ bool renameKey(sql::Database& db, Kind kind, const QString& oldValue, const QStr
     return true;
 }
 
+bool dropDeleteGuards(sql::Database& db, QString* error)
+{
+    for (const Master& m : kMasters) {
+        const sql::Result r = db.execNative(QStringLiteral("DROP TRIGGER IF EXISTS ") + triggerName(m));
+        if (!r.ok) {
+            if (error) *error = r.error;
+            return false;
+        }
+    }
+    return true;
+}
+
 bool createDeleteGuards(sql::Database& db, QString* error)
 {
     for (const Master& m : kMasters) {

@@ -77,5 +77,8 @@ bool renameKey(sql::Database& db, Kind kind, const QString& oldValue, const QStr
 // delete with that text while a guarding row names the key. Run by migrate after the
 // migrations, so a row added to the list takes effect in existing account sets too.
 bool createDeleteGuards(sql::Database& db, QString* error = nullptr);
+// Drops them: migrate does so before it applies migrations, so that a migration rebuilding a
+// listed table never trips over a guard that names it.
+bool dropDeleteGuards(sql::Database& db, QString* error = nullptr);
 
 } // namespace qm::schema::refs

@@ -31,6 +31,13 @@ bool migrate(Database& db, QString* error)
         }
     }
     const int have = currentVersion(db);
+    if (have < latestVersion()) {
+        QString guardError;
+        if (!refs::dropDeleteGuards(db, &guardError)) {
+            if (error) *error = guardError;
+            return false;
+        }
+    }
     for (const Migration& m : migrations()) {
         if (m.number <= have) continue;
         Database::Transaction tx = db.transaction();

@@ -31,10 +31,13 @@ protected:
         setPopedomDialog({});
         ui::setSink(previous);
     }
+    // A button of the page by objectName, else of "其它设置" by caption.
     const settings::Target& setupButton(const char* name)
     {
         for (const settings::Target& t : settings::setupButtons())
             if (QLatin1String(t.control) == QLatin1String(name)) return t;
+        for (const settings::Target& t : settings::otherButtons())
+            if (QString::fromUtf8(t.control) == QString::fromUtf8(name)) return t;
         throw std::logic_error(name);
     }
     ui::RecordingSink sink;
@@ -76,6 +79,7 @@ TEST_F(SettingsPage, EachButtonTestsItsRightBeforeOpening)
         {"AdvShapeButton7", Module::Setup, 11}, {"AdvShapeButton5", Module::Setup, 9},
         {"AdvShapeButton9", Module::Sale, 20},  {"AdvShapeButton11", Module::Sale, 20},
         {"AdvShapeButton13", Module::Setup, 12}, {"AdvShapeButton16", Module::Setup, 21},
+        {"分店设置", Module::Setup, 22},          {"参数设置", Module::Setup, 18},
     };
     for (const Case& c : cases) {
         refused = 0;

@@ -1,0 +1,89 @@
+// Renders the settings page inside the main window and every settings form to PNG files,
+// against a stand-in server with the demo account set: settings_sample OUT_FOLDER
+#include "backoffice/mainwindow/StartUp.h"
+#include "backoffice/mainwindow/TForm1.h"
+#include "backoffice/settings/ChainForms.h"
+#include "backoffice/settings/OperatorForms.h"
+#include "backoffice/settings/Settings.h"
+#include "backoffice/settings/SettlementForms.h"
+#include "backoffice/settings/TF_Set_Parameter.h"
+#include "backoffice/settings/WarehouseForms.h"
+#include "backoffice/mainwindow/FormRegistry.h"
+#include "core/forms/FormBase.h"
+#include "core/net/DataModule.h"
+#include "core/net/U_Public.h"
+#include "core/session/Session.h"
+#include "tests/fixture/TestServer.h"
+#include <QDir>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+void save(QWidget& w, const QString& path)
+{
+    w.show();
+    QTest::qWait(150);
+    w.grab().save(path);
+    w.hide();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qm::BackOfficeApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    qm::testing::TestServer server;
+    qm::testing::TestServer::Options options;
+    options.demo = true;
+    server.start(options);
+    server.connectClient();
+    qm::Set_Setup();
+    qm::loadOperators(qm::DM().CDS_Czy);
+    if (qm::signIn(qm::DM().CDS_Czy, QStringLiteral("admin"), server.adminPassword()) != qm::SignInResult::Done) {
+        std::fputs("sign-in failed\n", stderr);
+        return 1;
+    }
+    qm::registerSettingsForms();
+    qm::Exec_SQL(QStringLiteral("insert into Users (id, U_Name, U_Ht, U_Qt, U_ZJ, U_Mobile, U_Setup, U_Sale, Chain_ID,"
+                                " Chain_Name, mryg, yhje) values ('02', '张店长', 1, 1, 0, 1, '1111111111011111111111',"
+                                " '111', '02', '天河分店', '李娜', 50)"));
+    {
+        qm::TForm1 main;
+        main.resize(1280, 800);
+        main.show();
+        main.Timer_Mrtx->stop();
+        main.Timer_jrtx->stop();
+        main.bringFrameToFront(QStringLiteral("F_Setup1"));
+        QTest::qWait(400);
+        main.grab().save(out + QStringLiteral("/settings-page.png"));
+    }
+    const char* const forms[] = {"TF_Set_Other", "TF_Set_WareHouse", "TF_Chain", "TF_Set_Settlement", "TF_Set_Use",
+                                 "TF_Set_Parameter"};
+    for (const char* f : forms) {
+        std::unique_ptr<qm::FormBase> form(qm::createForm(QString::fromLatin1(f)));
+        save(*form, out + QLatin1Char('/') + QLatin1String(f) + QStringLiteral(".png"));
+    }
+    {
+        qm::TF_Set_Ware_Add e(1);
+        save(e, out + QStringLiteral("/TF_Set_Ware_Add.png"));
+        qm::TF_ChainAdd c;
+        save(c, out + QStringLiteral("/TF_ChainAdd.png"));
+        qm::TF_Set_SettlementAdd s;
+        save(s, out + QStringLiteral("/TF_Set_SettlementAdd.png"));
+        qm::TF_Set_Use list;
+        list.CDS.locate(QStringLiteral("U_Name"), QStringLiteral("张店长"));
+        qm::TF_Set_UseAdd u;
+        u.setOperator(list.CDS);
+        save(u, out + QStringLiteral("/TF_Set_UseAdd.png"));
+        qm::TF_Set_Use_qx q(list.CDS);
+        save(q, out + QStringLiteral("/TF_Set_Use_qx.png"));
+        q.PageControl1->setCurrentIndex(1);
+        save(q, out + QStringLiteral("/TF_Set_Use_qx-pos.png"));
+    }
+    server.disconnectClient();
+    return 0;
+}
