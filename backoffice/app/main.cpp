@@ -3,6 +3,7 @@
 #include "backoffice/mainwindow/FormRegistry.h"
 #include "backoffice/mainwindow/StartUp.h"
 #include "backoffice/mainwindow/TForm1.h"
+#include "backoffice/partners/PartnerForms.h"
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
 #include "core/net/ui/TF_Set_Data.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv)
     qm::setProgram(qm::catalogue::Program::BackOffice);
     qm::DM();
     registerForms();
+    qm::registerPartnerForms();
 
     qm::TForm1 mainWindow;
     if (!mainWindow.FormCreate()) return 0;   // the sign-in was left: the program has ended

@@ -110,4 +110,7 @@ void registerCoreHandlers(MethodDispatcher& dispatcher);
 // Get_Zjsj: the partner's latest price of goods from the ledger.
 void registerPriceHandlers(MethodDispatcher& dispatcher);
 
+// Staff, customers and suppliers: automatic codes, records, commissions, type moves, deletes.
+void registerPartnerHandlers(MethodDispatcher& dispatcher);
+
 } // namespace qm::server

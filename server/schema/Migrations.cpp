@@ -170,6 +170,16 @@ create unique index UX_Customer_Type_Code on Customer_Type (Child_Num);
 create unique index UX_Provide_Type_Code on Provide_Type (Child_Num)
 )SQL";
 
+// The commission of each employee; the lookups behind a partner's and an employee's delete
+// check, which otherwise read the whole ledger.
+const char* const StaffCommissionAndPartnerIndexes = R"SQL(
+alter table PersonnelBasic add Personnel_Tc int not null default 0, Personnel_Tc_Je money not null default 0;
+create index IX_PJ_CK_Customer on PJ_CK (C_id);
+create index IX_PJ_RK_Provide on PJ_RK (Provide_id);
+create index IX_StockChange_Partner on StockChange (DW_ID);
+create index IX_StockChange_Personnel on StockChange (Personnel_Name)
+)SQL";
+
 } // namespace
 
 const std::vector<Migration>& migrations()
@@ -177,6 +187,7 @@ const std::vector<Migration>& migrations()
     static const std::vector<Migration> all = {
         {1, "tables of the back office core and master data", Initial},
         {2, "member list columns, repair mark of the ledger, unique category codes", MemberListColumnsAndCategoryCodes},
+        {6, "staff commission columns, partner and employee lookups in the ledger", StaffCommissionAndPartnerIndexes},
     };
     return all;
 }
