@@ -6,6 +6,7 @@
 #include "platform/report/NumberFormat.h"
 
 #include <QAbstractTableModel>
+#include <QDrag>
 #include <QEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -22,6 +23,23 @@
 namespace qm {
 
 namespace {
+
+// The frozen columns' view: a drag begun there is the grid's own drag.
+class FrozenView : public QTableView {
+public:
+    FrozenView(DataGrid* grid) : QTableView(grid), m_grid(grid) {}
+
+protected:
+    void startDrag(Qt::DropActions) override
+    {
+        auto* drag = new QDrag(this);
+        drag->setMimeData(m_grid->rowDragData());
+        drag->exec(Qt::MoveAction);
+    }
+
+private:
+    DataGrid* m_grid;
+};
 
 bool isNumeric(FieldType t)
 {
@@ -120,6 +138,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override
     {
         Qt::ItemFlags f = QAbstractTableModel::flags(index);
+        if (index.isValid() && m_grid->rowDrag())
+            f |= Qt::ItemIsDragEnabled;
         if (!index.isValid() || !m_grid->isEditable())
             return f;
         const GridColumn& col = m_columns[index.column()];
@@ -814,7 +834,9 @@ void DataGrid::setFrozenColumns(int count)
         return;
     }
     if (!m_frozen) {
-        m_frozen = new QTableView(this);
+        m_frozen = new FrozenView(this);
+        m_frozen->setDragEnabled(m_rowDrag);
+        m_frozen->setDragDropMode(m_rowDrag ? QAbstractItemView::DragOnly : QAbstractItemView::NoDragDrop);
         m_frozen->setObjectName(objectName() + QStringLiteral("_frozen"));
         m_frozen->setModel(m_model);
         m_frozen->setSelectionModel(selectionModel());
@@ -841,6 +863,46 @@ void DataGrid::setFrozenColumns(int count)
 }
 
 QTableView* DataGrid::frozenView() const { return m_frozen; }
+
+// ---- row drag
+
+const QString GridRowsMimeData::kMimeType = QStringLiteral("application/x-qm-grid-rows");
+
+GridRowsMimeData::GridRowsMimeData(DataGrid* grid, const QList<int>& rows) : m_grid(grid), m_rows(rows)
+{
+    QByteArray text;
+    for (int r : rows)
+        text += QByteArray::number(r) + ' ';
+    setData(kMimeType, text.trimmed());
+}
+
+const GridRowsMimeData* GridRowsMimeData::from(const QMimeData* data)
+{
+    const auto* rows = qobject_cast<const GridRowsMimeData*>(data);
+    return rows && rows->grid() ? rows : nullptr;
+}
+
+void DataGrid::setRowDrag(bool on)
+{
+    m_rowDrag = on;
+    for (QTableView* v : {static_cast<QTableView*>(this), m_frozen}) {
+        if (!v)
+            continue;
+        v->setDragEnabled(on);
+        v->setDragDropMode(on ? QAbstractItemView::DragOnly : QAbstractItemView::NoDragDrop);
+    }
+}
+
+GridRowsMimeData* DataGrid::rowDragData() { return new GridRowsMimeData(this, selectedRows()); }
+
+void DataGrid::startDrag(Qt::DropActions)
+{
+    if (!m_rowDrag)
+        return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(rowDragData());
+    drag->exec(Qt::MoveAction);   // the target does the work; nothing moves here
+}
 
 void DataGrid::syncFrozenColumns()
 {

@@ -7,6 +7,8 @@
 #include "platform/dataset/Value.h"
 #include <QHash>
 #include <QList>
+#include <QMimeData>
+#include <QPointer>
 #include <QString>
 #include <QTableView>
 #include <functional>
@@ -20,6 +22,26 @@ class DataSet;
 class IniFile;
 
 enum class FooterKind { None, Sum, Count, Text };
+
+class DataGrid;
+
+// What a row drag out of a data grid carries: the grid it came from and its selected rows
+// (0-based, ascending) at the moment the drag started. Drop targets accept only this, so
+// nothing dragged in from another program or widget is taken for goods rows.
+class GridRowsMimeData : public QMimeData {
+    Q_OBJECT
+public:
+    static const QString kMimeType;
+    GridRowsMimeData(DataGrid* grid, const QList<int>& rows);
+    DataGrid* grid() const { return m_grid; }
+    QList<int> rows() const { return m_rows; }
+    // The grid rows a drop carries; null when it comes from anywhere else.
+    static const GridRowsMimeData* from(const QMimeData* data);
+
+private:
+    QPointer<DataGrid> m_grid;
+    QList<int> m_rows;
+};
 
 // The marker a title shows. Down sorts ascending (smallest first), Up descending.
 enum class SortMarker { None, Down, Up };
@@ -106,6 +128,13 @@ public:
     QString footerText(int column) const;
     Value footerValue(int column) const;   // the sum or the count; null for none and text
 
+    // Row drag: pressing on a selected row and moving drags the selected rows (also from the
+    // frozen columns). The drop target reads them from GridRowsMimeData.
+    void setRowDrag(bool on);
+    bool rowDrag() const { return m_rowDrag; }
+    // What a drag started now would carry; the caller owns it.
+    GridRowsMimeData* rowDragData();
+
     void setColumnVisible(int column, bool visible);
     bool isColumnVisible(int column) const;
     // Logical columns in shown order, hidden ones included at their place.
@@ -131,6 +160,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
 
 private:
     class Model;
@@ -160,6 +190,7 @@ private:
     bool m_autoSortMarking = true;
     bool m_cellHints = false;
     bool m_footerVisible = false;
+    bool m_rowDrag = false;
     int m_frozenCount = 0;
     int m_markerColumn = -1;
     SortMarker m_marker = SortMarker::None;

@@ -3,6 +3,7 @@
 #include "platform/dataset/DataSet.h"
 
 #include <QHeaderView>
+#include <memory>
 #include <gtest/gtest.h>
 
 using qm::DataGrid;
@@ -269,4 +270,29 @@ TEST_F(DataGridTest, LayoutTextRoundTripsAndIgnoresWhatItCannotUse)
     EXPECT_EQ(fresh.visualOrder(), (QList<int>{0, 1, 2}));
     fresh.setColumnVisible(2, true);
     EXPECT_EQ(fresh.columnWidth(2), 60);
+}
+
+TEST_F(DataGridTest, ARowDragCarriesTheGridAndItsSelectedRowsFromEitherPart)
+{
+    const QModelIndex cell = grid.model()->index(0, 0);
+    EXPECT_FALSE(grid.model()->flags(cell) & Qt::ItemIsDragEnabled);   // off unless asked for
+    grid.setMultiSelect(true);
+    grid.setFrozenColumns(1);
+    grid.setRowDrag(true);
+    EXPECT_TRUE(grid.model()->flags(cell) & Qt::ItemIsDragEnabled);
+    EXPECT_TRUE(grid.dragEnabled());
+    ASSERT_NE(grid.frozenView(), nullptr);
+    EXPECT_TRUE(grid.frozenView()->dragEnabled());   // the code columns are where rows are grabbed
+
+    grid.selectionModel()->select(grid.model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    grid.selectionModel()->select(grid.model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    std::unique_ptr<qm::GridRowsMimeData> data(grid.rowDragData());
+    EXPECT_EQ(qm::GridRowsMimeData::from(data.get()), data.get());
+    EXPECT_EQ(data->grid(), &grid);
+    EXPECT_EQ(data->rows(), (QList<int>{0, 2}));
+    EXPECT_TRUE(data->hasFormat(qm::GridRowsMimeData::kMimeType));
+
+    QMimeData foreign;
+    foreign.setData(qm::GridRowsMimeData::kMimeType, "0 2");   // same type, not from a grid
+    EXPECT_EQ(qm::GridRowsMimeData::from(&foreign), nullptr);
 }

@@ -1,4 +1,5 @@
 #include "core/forms/Widgets.h"
+#include "core/forms/CheckListCombo.h"
 #include "TestApp.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QAbstractItemView>
+#include <memory>
 
 using qm::NumericValidator;
 
@@ -174,4 +177,77 @@ TEST(Widgets, StatusPanesKeepTheirTexts)
     EXPECT_EQ(bar.paneText(1), QStringLiteral("当前账套：演示账套"));
     EXPECT_TRUE(bar.paneText(2).isEmpty());
     EXPECT_EQ(bar.pane(7), nullptr);
+}
+
+// ---- the check-list combo
+
+TEST(CheckListText, WritesAndReadsBackEveryEntry)
+{
+    const struct {
+        QStringList checked;
+        QString text;
+    } cases[] = {
+        {{}, QString()},
+        {{QStringLiteral("内存")}, QStringLiteral("[内存]")},
+        {{QStringLiteral("内存"), QStringLiteral("硬盘")}, QStringLiteral("[内存,硬盘]")},
+        {{QStringLiteral("4G,DDR3"), QStringLiteral("显卡")}, QStringLiteral("[\"4G,DDR3\",显卡]")},
+        {{QStringLiteral("19\"屏")}, QStringLiteral("[\"19\"\"屏\"]")},
+        {{QStringLiteral("a,\"b\""), QStringLiteral(" 空格 ")}, QStringLiteral("[\"a,\"\"b\"\"\", 空格 ]")},
+        {{QString(), QStringLiteral("x")}, QStringLiteral("[,x]")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(qm::checklist::join(c.checked), c.text);
+        EXPECT_EQ(qm::checklist::split(c.text), c.checked) << c.text.toStdString();
+    }
+    // Texts written by hand or by an import: no brackets, or an unclosed quote.
+    EXPECT_EQ(qm::checklist::split(QStringLiteral("内存,硬盘")), (QStringList{"内存", "硬盘"}));
+    EXPECT_EQ(qm::checklist::split(QStringLiteral("[\"a,b")), QStringList{"a,b"});
+    EXPECT_TRUE(qm::checklist::split(QStringLiteral("[]")).isEmpty());
+}
+
+TEST(CheckListCombo, ShowsTheCheckedOptionsInListOrderAndKeepsUnknownOnes)
+{
+    qm::test::app();
+    qm::CheckListCombo* combo = qm::makeCheckListCombo(nullptr, QStringLiteral("P_Pz"));
+    std::unique_ptr<qm::CheckListCombo> owner(combo);
+    EXPECT_EQ(combo->objectName(), QStringLiteral("P_Pz"));
+    combo->setOptions({QStringLiteral("内存"), QStringLiteral("4G,DDR3"), QStringLiteral("硬盘")});
+    QSignalSpy changed(combo, &qm::CheckListCombo::checkedTextChanged);
+
+    combo->setChecked(2, true);
+    combo->setChecked(1, true);
+    EXPECT_EQ(combo->checkedText(), QStringLiteral("[\"4G,DDR3\",硬盘]"));
+    EXPECT_EQ(combo->currentText(), combo->checkedText());
+    EXPECT_EQ(changed.count(), 2);
+
+    // Options edited: the checks of options still offered stay.
+    combo->setOptions({QStringLiteral("硬盘"), QStringLiteral("光驱")});
+    EXPECT_EQ(combo->checkedText(), QStringLiteral("[硬盘]"));
+
+    // A goods saved with an option no longer offered keeps it.
+    combo->setCheckedText(QStringLiteral("[光驱,旧电源]"));
+    EXPECT_EQ(combo->options(), (QStringList{"硬盘", "光驱", "旧电源"}));
+    EXPECT_EQ(combo->checkedText(), QStringLiteral("[光驱,旧电源]"));
+    combo->clearChecks();
+    EXPECT_EQ(combo->checkedText(), QString());
+    EXPECT_EQ(combo->currentText(), QString());
+}
+
+TEST(CheckListCombo, AClickInTheOpenListTicksAndLeavesItOpen)
+{
+    qm::test::app();
+    QWidget window;
+    auto* combo = qm::makeCheckListCombo(&window, QStringLiteral("P_Pz"));
+    combo->setOptions({QStringLiteral("内存"), QStringLiteral("硬盘")});
+    ASSERT_TRUE(qm::test::showActive(&window));
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    const QRect second = list->visualRect(list->model()->index(1, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(combo->checkedText(), QStringLiteral("[硬盘]"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(combo->checkedText(), QString());
+    combo->hidePopup();
 }

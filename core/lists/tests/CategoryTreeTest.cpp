@@ -11,6 +11,11 @@
 #include <QProcess>
 #include <QSet>
 #include <QTreeWidget>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTest>
+#include <memory>
+#include "core/forms/DataGrid.h"
 #include <gtest/gtest.h>
 
 using namespace qm;
@@ -312,4 +317,62 @@ TEST(CategoryWorker, DISABLED_AddsCategories)
         ASSERT_TRUE(Add_Tree_Child_Node(QStringLiteral("Part_Class"), category::kRootCode, nullptr, &tree, added))
             << quiet.texts().join('|').toStdString();
     }
+}
+
+TEST(CategoryTreeDrop, TakesGridRowsDroppedOnANodeOnly)
+{
+    app();
+    Rows rows(categoryPacket({{1, "0", "00000001", "所有类型", 0}, {2, "00000001", "00000002", "电脑", 0}}));
+    QTreeWidget tree;
+    tree.resize(200, 200);
+    Fill_Tree_View(QStringLiteral("0"), nullptr, rows.ds, &tree);
+    tree.expandAll();
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+
+    QStringList drops;
+    acceptGridRowDrops(&tree, [&](QTreeWidgetItem* node, DataGrid* grid, const QList<int>& r) {
+        QStringList nums;
+        for (int i : r)
+            nums << QString::number(i);
+        drops << nodeDate(node).Num + ':' + (grid ? nums.join(',') : QStringLiteral("?"));
+    });
+    EXPECT_TRUE(tree.viewport()->acceptDrops());
+
+    DataSet goods;
+    goods.addFieldDef(QStringLiteral("P_ID"), FieldType::String, 50);
+    goods.createDataSet();
+    for (const char* code : {"A1", "A2", "A3"}) {
+        goods.append();
+        goods.setValue(QStringLiteral("P_ID"), QString::fromUtf8(code));
+        goods.post();
+    }
+    DataGrid grid;
+    grid.setDataSet(&goods);
+    grid.setMultiSelect(true);
+    grid.setRowDrag(true);
+    grid.selectionModel()->select(grid.model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    grid.selectionModel()->select(grid.model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+
+    auto dropAt = [&](QPoint at, QMimeData* data) {
+        QDragEnterEvent enter(at, Qt::MoveAction, data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(tree.viewport(), &enter);
+        QDragMoveEvent move(at, Qt::MoveAction, data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(tree.viewport(), &move);
+        const bool moveAccepted = move.isAccepted();
+        QDropEvent drop(QPointF(at), Qt::MoveAction, data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(tree.viewport(), &drop);
+        return moveAccepted;
+    };
+    const QPoint onLeaf = tree.visualItemRect(tree.topLevelItem(0)->child(0)).center();
+    const QPoint onRoot = tree.visualItemRect(tree.topLevelItem(0)).center();
+
+    std::unique_ptr<QMimeData> data(grid.rowDragData());
+    EXPECT_TRUE(dropAt(onLeaf, data.get()));
+    EXPECT_TRUE(dropAt(onRoot, data.get()));   // the root is a target like any node
+    EXPECT_FALSE(dropAt(QPoint(100, 190), data.get()));   // beside the nodes
+    QMimeData text;
+    text.setText(QStringLiteral("A1"));
+    EXPECT_FALSE(dropAt(onLeaf, &text));   // not from a data grid
+    EXPECT_EQ(drops, (QStringList{"00000002:1,2", "00000001:1,2"}));
 }

@@ -1,8 +1,10 @@
 #include "core/lists/ui/CategoryTreeView.h"
 
+#include "core/forms/DataGrid.h"
 #include "platform/dataset/DataSet.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QStyle>
 #include <QTreeWidget>
 
@@ -48,6 +50,55 @@ void fill(const QString& parentCode, QTreeWidgetItem* parent, const DataSet& sou
     addNodes(nodes, parent, tree, withRate);
     tree->setUpdatesEnabled(true);
 }
+
+// Watches the tree's viewport for drags: accepted while over a node, taken on the drop.
+class GridRowsDropFilter : public QObject {
+public:
+    GridRowsDropFilter(QTreeWidget* tree, GridRowsDrop onDrop) : QObject(tree), m_tree(tree), m_onDrop(std::move(onDrop)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_tree->viewport())
+            return false;
+        switch (event->type()) {
+        case QEvent::DragEnter: {
+            auto* e = static_cast<QDragEnterEvent*>(event);
+            if (GridRowsMimeData::from(e->mimeData()))
+                e->acceptProposedAction();
+            else
+                e->ignore();
+            return true;
+        }
+        case QEvent::DragMove: {
+            auto* e = static_cast<QDragMoveEvent*>(event);
+            if (GridRowsMimeData::from(e->mimeData()) && m_tree->itemAt(e->position().toPoint()))
+                e->acceptProposedAction();
+            else
+                e->ignore();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* e = static_cast<QDropEvent*>(event);
+            const GridRowsMimeData* rows = GridRowsMimeData::from(e->mimeData());
+            QTreeWidgetItem* node = m_tree->itemAt(e->position().toPoint());
+            if (!rows || !node) {
+                e->ignore();
+                return true;
+            }
+            e->acceptProposedAction();
+            m_onDrop(node, rows->grid(), rows->rows());
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    QTreeWidget* m_tree;
+    GridRowsDrop m_onDrop;
+};
 
 } // namespace
 
@@ -135,6 +186,15 @@ void CopyTree(const QTreeWidget* from, QTreeWidget* to)
     to->setColumnCount(from->columnCount());
     for (int i = 0; i < from->topLevelItemCount(); ++i)
         to->addTopLevelItem(from->topLevelItem(i)->clone());   // every role, children too
+}
+
+void acceptGridRowDrops(QTreeWidget* tree, GridRowsDrop onDrop)
+{
+    if (!tree || !onDrop)
+        return;
+    tree->setAcceptDrops(true);
+    tree->viewport()->setAcceptDrops(true);
+    tree->viewport()->installEventFilter(new GridRowsDropFilter(tree, std::move(onDrop)));
 }
 
 } // namespace qm

@@ -3,13 +3,16 @@
 // deleting categories, and the copy the main window hands to each form. Every node carries
 // its TTree_NodeDate by value (released with the node).
 #include "core/lists/CategoryTree.h"
+#include <QList>
 #include <QString>
+#include <functional>
 
 class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace qm {
 
+class DataGrid;
 class DataSet;
 
 TTree_NodeDate nodeDate(const QTreeWidgetItem* node);
@@ -34,5 +37,12 @@ void Del_Tree_Record(const QString& table, int id);
 
 // The main window's cached tree into a form's tree: nodes, captions and records.
 void CopyTree(const QTreeWidget* from, QTreeWidget* to);
+
+// Rows dragged out of a data grid (DataGrid::setRowDrag) and dropped on a node of the tree:
+// onDrop gets the node, the grid and its rows as they were when the drag started. A drop
+// beside the nodes does nothing; a drag from anything but a data grid is refused. The tree
+// keeps the handler until it is destroyed.
+using GridRowsDrop = std::function<void(QTreeWidgetItem* node, DataGrid* grid, const QList<int>& rows)>;
+void acceptGridRowDrops(QTreeWidget* tree, GridRowsDrop onDrop);
 
 } // namespace qm
