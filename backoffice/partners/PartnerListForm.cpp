@@ -10,15 +10,12 @@
 #include "core/lists/ui/ListFillers.h"
 #include "core/ui/UiService.h"
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
-#include <QDragEnterEvent>
-#include <QDrag>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTreeWidget>
@@ -31,7 +28,6 @@ using partners::namedButton;
 namespace {
 
 const QString kTreeCaption = QStringLiteral("信息提示");
-const QString kRowsMime = QStringLiteral("application/x-qm-partner-rows");
 
 void treeError(const QString& text) { ui::messageBox(text, kTreeCaption, ui::Icon::Error); }
 
@@ -47,9 +43,6 @@ PartnerListForm::PartnerListForm(const Kind& kind, QTreeWidget* mainTree, QWidge
     RzTreeView1->setObjectName(QStringLiteral("RzTreeView1"));
     RzTreeView1->setHeaderHidden(true);
     RzTreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    RzTreeView1->setAcceptDrops(true);
-    RzTreeView1->viewport()->setAcceptDrops(true);
-    RzTreeView1->viewport()->installEventFilter(this);
     if (mainTree && mainTree->topLevelItemCount() > 0)
         CopyTree(mainTree, RzTreeView1);
     else if (kind.typeTable == QStringLiteral("Customer_Type"))
@@ -59,7 +52,11 @@ PartnerListForm::PartnerListForm(const Kind& kind, QTreeWidget* mainTree, QWidge
     if (RzTreeView1->topLevelItemCount() > 0) RzTreeView1->topLevelItem(0)->setExpanded(true);
     DBGrid1 = new DataGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->viewport()->installEventFilter(this);
+    // Rows dragged onto a type node move to that type; the tree takes this grid's rows only.
+    DBGrid1->setRowDrag(true);
+    acceptGridRowDrops(RzTreeView1, [this](QTreeWidgetItem* node, DataGrid* grid, const QList<int>& rows) {
+        if (grid == DBGrid1) moveToType(node, rows);
+    });
     m_buttonBar = new QWidget(this);
     new QHBoxLayout(m_buttonBar);
     m_buttonBar->layout()->setContentsMargins(0, 0, 0, 0);
@@ -239,11 +236,10 @@ void PartnerListForm::remove()
     if (callServerChecked([&] { return deleteMany(s, list); })) query();
 }
 
-bool PartnerListForm::moveToType(QTreeWidgetItem* node)
+bool PartnerListForm::moveToType(QTreeWidgetItem* node, const QList<int>& rows)
 {
-    if (!node || !CDS.active() || CDS.isEmpty()) return false;
+    if (!node || !CDS.active() || CDS.isEmpty() || rows.isEmpty()) return false;
     const TTree_NodeDate d = nodeDate(node);
-    const QList<int> rows = DBGrid1->selectedRows();
     PublicState& s = pub();
     const OleVariant list = codesOf(rows, m_kind.moveListField);
     if (!callServerChecked([&] { return moveRows(s, d.Num, list); })) return false;
@@ -329,53 +325,6 @@ void PartnerListForm::keyPressEvent(QKeyEvent* event)
     case Qt::Key_F6: print(); return;
     default: FormBase::keyPressEvent(event);
     }
-}
-
-// Rows dragged from the grid onto a node of the tree move to that type; the tree takes drops
-// from this form's grid only, and a drop beside the nodes does nothing.
-bool PartnerListForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonPress) {
-        auto* e = static_cast<QMouseEvent*>(event);
-        const QModelIndex at = DBGrid1->indexAt(e->position().toPoint());
-        // A press on a chosen row may become a drag; elsewhere the press chooses rows.
-        m_dragArmed = e->button() == Qt::LeftButton && at.isValid() && DBGrid1->selectionModel() &&
-                      DBGrid1->selectionModel()->isRowSelected(at.row(), QModelIndex());
-        m_pressAt = e->position().toPoint();
-    }
-    if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseMove) {
-        auto* e = static_cast<QMouseEvent*>(event);
-        if (m_dragArmed && (e->buttons() & Qt::LeftButton) && CDS.active() && !CDS.isEmpty() &&
-            (e->position().toPoint() - m_pressAt).manhattanLength() >= QApplication::startDragDistance()) {
-            m_dragArmed = false;
-            auto* drag = new QDrag(DBGrid1);
-            auto* mime = new QMimeData;
-            mime->setData(kRowsMime, formName().toUtf8());
-            drag->setMimeData(mime);
-            drag->exec(Qt::MoveAction);
-            return true;
-        }
-    }
-    if (watched == RzTreeView1->viewport()) {
-        const auto fromOurGrid = [this](const QMimeData* m) { return m && m->data(kRowsMime) == formName().toUtf8(); };
-        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
-            auto* e = static_cast<QDragMoveEvent*>(event);
-            if (fromOurGrid(e->mimeData()) && RzTreeView1->itemAt(e->position().toPoint()))
-                e->acceptProposedAction();
-            else
-                e->ignore();
-            return true;
-        }
-        if (event->type() == QEvent::Drop) {
-            auto* e = static_cast<QDropEvent*>(event);
-            if (QTreeWidgetItem* node = RzTreeView1->itemAt(e->position().toPoint()); node && fromOurGrid(e->mimeData())) {
-                e->acceptProposedAction();
-                moveToType(node);
-            }
-            return true;
-        }
-    }
-    return FormBase::eventFilter(watched, event);
 }
 
 } // namespace qm

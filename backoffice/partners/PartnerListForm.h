@@ -50,8 +50,8 @@ public:
     void renameType();
     void deleteType();
     void chooseType(QTreeWidgetItem* node);
-    // The selected rows moved to the node's type (what a drop of grid rows on the node does).
-    bool moveToType(QTreeWidgetItem* node);
+    // The rows (0-based) moved to the node's type: what a drop of grid rows on the node does.
+    bool moveToType(QTreeWidgetItem* node, const QList<int>& rows);
     // The row of the code current after a new query.
     void requeryAt(const QString& code);
 
@@ -82,7 +82,6 @@ protected:
 
     bool onF5() override;
     void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     QWidget* m_buttonBar;
 
@@ -92,8 +91,6 @@ private:
     Kind m_kind;
     QPointer<QTreeWidget> m_mainTree;
     bool m_renaming = false;
-    bool m_dragArmed = false;
-    QPoint m_pressAt;
 };
 
 } // namespace qm

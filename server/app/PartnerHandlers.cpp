@@ -5,6 +5,8 @@
 #include "platform/dataset/PacketCodec.h"
 #include "platform/pinyin/Pinyin.h"
 #include "platform/sql/SqlDatabase.h"
+#include "server/posting/Posting.h"
+#include "server/schema/References.h"
 #include <QDateTime>
 #include <QRegularExpression>
 #include <algorithm>
@@ -150,33 +152,6 @@ Handler autoCode(const char* table, const char* column, const char* prefix, cons
 
 // ---- staff
 
-// Columns that name an employee: a rename is carried through them, and while one of them
-// names the employee the record stays (its documents would lose their handler).
-struct NameColumn {
-    const char* table;
-    const char* column;
-};
-constexpr NameColumn kEmployeeNameColumns[] = {
-    {"StockChange", "Personnel_Name"}, {"PJ_CK", "Personnel_Name"}, {"PJ_RK", "Personnel_Name"},
-    {"TempSheet", "Personnel_Name"},   {"CustomerBasic", "C_Personnel_Name"}, {"Users", "Ht_Myyg"},
-    {"Users", "mryg"},                 {"Users", "Mobile_Myyg"},
-};
-
-bool renameEmployee(Database& db, const QString& from, const QString& to, QString* error)
-{
-    for (const NameColumn& n : kEmployeeNameColumns) {
-        const QString table = QString::fromLatin1(n.table), column = QString::fromLatin1(n.column);
-        if (db.columnType(table, column).isEmpty()) continue;   // a column this account set lacks
-        const Result r = db.execNative(
-            QStringLiteral("update %1 set %2 = ?1 where %2 = ?2 collate binary").arg(table, column), {Value(to), Value(from)});
-        if (!r.ok) {
-            *error = r.error;
-            return false;
-        }
-    }
-    return true;
-}
-
 int updateYgxx(CallContext& c)
 {
     Database& db = *c.db;
@@ -226,7 +201,9 @@ int updateYgxx(CallContext& c)
                                          " Personnel_Section = ?4, Personnel_Stop = ?5, Personnel_BZ = ?6, Chain_Name = ?7"
                                          " where Personnel_id = ?1"),
                           {id, name, shortName, section, stop, remark, chain});
-        if (r.ok && oldName != name && !renameEmployee(db, oldName, name, &error)) return c.refuse(error);
+        // Documents know the employee by name: every column naming them follows.
+        if (r.ok && !qm::schema::refs::renameKey(db, qm::schema::refs::Kind::EmployeeName, oldName, name, &error))
+            return c.refuse(error);
     }
     if (!r.ok) return c.refuse(r.error);
     c.setReply(QString());
@@ -282,18 +259,18 @@ struct PartnerKind {
     const char* typeTable;
     const char* stopColumn;
     const char* noun;          // 客户 / 供货商
-    const char* usedIn;        // count of ledger rows naming ?1
+    qm::schema::refs::Kind key;
+    qm::posting::PartnerSide side;
 };
 
-const PartnerKind kCustomer{"CustomerBasic", "C_ID", "C_Name", "C_NameShort", "C_Type", "Customer_Type", "C_Stop", "客户",
-                            "select (select count(*) from PJ_CK where C_id = ?1)"
-                            " + (select count(*) from StockChange where DW_ID = ?1 and Zt in (4, 5, 15, 16))"
-                            " + (select count(*) from TempSheet where Provide_id = ?1 and zt in (4, 5, 44))"};
-const PartnerKind kSupplier{"ProvideBasic", "Provide_id", "Provide_Name", "Provide_NameShort", "P_Type", "Provide_Type",
-                            "Provide_Stop", "供货商",
-                            "select (select count(*) from PJ_RK where Provide_id = ?1)"
-                            " + (select count(*) from StockChange where DW_ID = ?1 and Zt in (2, 3))"
-                            " + (select count(*) from TempSheet where Provide_id = ?1 and zt in (2, 3, 22))"};
+const PartnerKind kCustomer{"CustomerBasic", "C_ID",   "C_Name",
+                            "C_NameShort",   "C_Type", "Customer_Type",
+                            "C_Stop",        "客户",   qm::schema::refs::Kind::CustomerCode,
+                            qm::posting::PartnerSide::Customer};
+const PartnerKind kSupplier{"ProvideBasic",      "Provide_id", "Provide_Name",
+                            "Provide_NameShort", "P_Type",     "Provide_Type",
+                            "Provide_Stop",      "供货商",     qm::schema::refs::Kind::SupplierCode,
+                            qm::posting::PartnerSide::Supplier};
 
 QString str(const char* s) { return QString::fromUtf8(s); }
 
@@ -536,9 +513,8 @@ int deletePartners(CallContext& c, const PartnerKind& k, const QStringList& requ
             unknown << id;
             continue;
         }
-        const Result r = db.queryNative(str(k.usedIn), {id});
-        if (!r.ok) return c.refuse(r.error);
-        if (r.packet.rows[0][0].toInt() > 0) used << id;
+        if (qm::schema::refs::findUse(db, k.key, id, &error)) used << id;
+        if (!error.isEmpty()) return c.refuse(error);
     }
     if (!unknown.isEmpty())
         return c.refuse(QStringLiteral("%1编号[%2]不存在！").arg(str(k.noun), unknown.join(QLatin1Char(','))));
@@ -602,14 +578,14 @@ Handler moveToType(const PartnerKind& k, const char* field)
 bool bookOpening(CallContext& c, const PartnerKind& k, const QString& id, const QString& name, Currency amount,
                  const QString& packetOperator, QString* error)
 {
-    (void)c;
-    (void)k;
-    (void)id;
-    (void)name;
-    (void)amount;
-    (void)packetOperator;
-    *error = QStringLiteral("期初欠款暂不能登记！");
-    return false;
+    // The operator signed in on this connection books it; a caller that never signed in
+    // names its operator in the packet.
+    const std::optional<SignIn> signedIn = c.signIn();
+    const QString who = signedIn ? signedIn->operatorName : packetOperator.trimmed();
+    qm::posting::Operator op;
+    if (!qm::posting::operatorNamed(*c.db, who, &op, error)) return false;
+    QString number;
+    return qm::posting::bookOpeningDebt(*c.db, op, k.side, id, name, amount, &number, error);
 }
 
 } // namespace
