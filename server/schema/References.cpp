@@ -21,6 +21,7 @@ const std::vector<Reference> kReferences = {
     {Kind::BranchId, "StockChange", "Chain_id", Use::Guard, nullptr},
     {Kind::BranchId, "PJ_CK", "Chain_ID", Use::Guard, nullptr},
     {Kind::BranchId, "PJ_RK", "Chain_ID", Use::Guard, nullptr},
+    {Kind::BranchId, "TempSheet", "Chain_ID", Use::Guard, nullptr},
     {Kind::BranchName, "Users", "Chain_Name", Use::Follow, nullptr},
     {Kind::BranchName, "PersonnelBasic", "Chain_Name", Use::Follow, nullptr},
     // Payment accounts.
@@ -29,14 +30,18 @@ const std::vector<Reference> kReferences = {
     {Kind::AccountName, "PJ_RK", "Settlement", Use::Guard, nullptr},
     {Kind::AccountName, "TempSheet", "Settlement", Use::Guard, nullptr},
     {Kind::AccountName, "Sys_Setup", "xjyh", Use::Guard, nullptr},
+    {Kind::AccountName, "KHFk", "Settlement", Use::Guard, nullptr},
+    {Kind::AccountName, "GhsFk", "Settlement", Use::Guard, nullptr},
     // Customers and suppliers by code: their documents, their ledger lines by kind (sales and
     // returns, goods lent and returned; purchases and returns) and their temporary sheets.
     {Kind::CustomerCode, "PJ_CK", "C_id", Use::Guard, nullptr},
     {Kind::CustomerCode, "StockChange", "DW_ID", Use::Guard, "Zt in (4, 5, 15, 16)"},
     {Kind::CustomerCode, "TempSheet", "Provide_id", Use::Guard, "zt in (4, 5, 44)"},
+    {Kind::CustomerCode, "KHFk", "C_ID", Use::Guard, nullptr},
     {Kind::SupplierCode, "PJ_RK", "Provide_id", Use::Guard, nullptr},
     {Kind::SupplierCode, "StockChange", "DW_ID", Use::Guard, "Zt in (2, 3)"},
     {Kind::SupplierCode, "TempSheet", "Provide_id", Use::Guard, "zt in (2, 3, 22)"},
+    {Kind::SupplierCode, "GhsFk", "Provide_id", Use::Guard, nullptr},
     // Employees by name, the documents' key for them: the handler of ledger lines, documents
     // and temporary sheets keeps the employee; a customer's salesman and an operator's default
     // employees follow a rename and are left when the employee goes. Their commission brackets
