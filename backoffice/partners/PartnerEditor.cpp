@@ -33,9 +33,7 @@ PartnerEditor::PartnerEditor(const Texts& texts, QWidget* parent)
     Edit_Linkman = makeEdit(this, QStringLiteral("Edit_Linkman"));
     Edit_Tel = makeEdit(this, QStringLiteral("Edit_Tel"));
     Edit_Address = makeEdit(this, QStringLiteral("Edit_Address"));
-    Edit_Qcje = makeNumericEdit(this, QStringLiteral("Edit_Qcje"));
-    Edit_Qcje->setEmptyText(QStringLiteral("0.00"));
-    Edit_Qcje->setText(QStringLiteral("0"));
+    Edit_Qcje = makeAmountEdit(this, QStringLiteral("Edit_Qcje"));
     Edit_BZ = makeEdit(this, QStringLiteral("Edit_BZ"));
     Edit_ID->setMaxLength(50);
     Edit_Name->setMaxLength(200);

@@ -32,9 +32,7 @@ TF_Set_CustomerAdd::TF_Set_CustomerAdd(QWidget* parent)
     ComboBox_Mrsj->addItems({QStringLiteral("零售价"), QStringLiteral("批发价格1"), QStringLiteral("批发价格2"),
                              QStringLiteral("批发价格3"), QStringLiteral("最近售价")});
     ComboBox_Mrsj->setCurrentIndex(0);
-    Edit_Xyed = makeNumericEdit(this, QStringLiteral("Edit_Xyed"));
-    Edit_Xyed->setEmptyText(QStringLiteral("0.00"));
-    Edit_Xyed->setText(QStringLiteral("0"));
+    Edit_Xyed = makeAmountEdit(this, QStringLiteral("Edit_Xyed"));
 
     Load_Ygxx(ComboBox_Yg, pub().Setup_ygxx ? 1 : 0);
     ComboBox_Yg->insertItem(0, QString());
