@@ -95,6 +95,7 @@ void PartnerListForm::finishLayout(const QList<GridColumn>& columns)
     top->addWidget(CheckBox1);
     top->addStretch();
     layout->addLayout(top);
+    static_cast<QHBoxLayout*>(m_buttonBar->layout())->addStretch();
     layout->addWidget(m_buttonBar);
     auto* split = new QSplitter(this);
     auto* treePanel = new QWidget(split);

@@ -36,11 +36,11 @@ constexpr ModeInfo kModes[] = {
 
 QList<GridColumn> bracketColumns(bool percent)
 {
-    return {{QStringLiteral("Tc_SX"), QStringLiteral("提成上限"), 100, true, QStringLiteral("0.00")},
-            {QStringLiteral("Tc_XX"), QStringLiteral("提成下限"), 100, true, QStringLiteral("0.00")},
+    return {{QStringLiteral("Tc_SX"), QStringLiteral("提成上限"), 80, true, QStringLiteral("0.00")},
+            {QStringLiteral("Tc_XX"), QStringLiteral("提成下限"), 80, true, QStringLiteral("0.00")},
             {QStringLiteral("Tc_JE"), percent ? QStringLiteral("提成比例(%)") : QStringLiteral("提成金额"), 90, true,
              QStringLiteral("0.00")},
-            {QStringLiteral("Tc_bz"), QStringLiteral("说明"), 220}};
+            {QStringLiteral("Tc_bz"), QStringLiteral("说明"), 200}};
 }
 
 QString twoDecimals(const NumericEdit* e) { return fmt::fixed2(e->value()); }
@@ -146,7 +146,7 @@ TF_ygtc::TF_ygtc(QWidget* parent) : FormBase(QStringLiteral("F_ygtc"), QStringLi
     setEnterChain({Edit_SX, Edit_XX, Edit_JE}, panelSave);
     SetDBGrid(this);
     RadioButtons[0]->setChecked(true);
-    resize(640, 400);
+    resize(780, 420);
 }
 
 TF_ygtc::~TF_ygtc()
