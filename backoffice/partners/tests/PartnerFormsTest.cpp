@@ -1,5 +1,7 @@
 // The staff, customer and supplier forms offscreen against the real server.
 #include "PartnerTestSupport.h"
+#include "backoffice/mainwindow/FormRegistry.h"
+#include "backoffice/partners/PartnerForms.h"
 #include "backoffice/partners/TF_InputCustomer.h"
 #include "backoffice/partners/TF_Set_Customer.h"
 #include "backoffice/partners/TF_Set_CustomerAdd.h"
@@ -342,4 +344,24 @@ TEST_F(PartnerFormsTest, SupplierSearchIgnoresSurroundingBlanks)
     list.Edit1->setText(QStringLiteral("  华硕  "));
     list.query();
     EXPECT_EQ(column(list.CDS, "Provide_id"), plain);
+}
+
+TEST_F(PartnerFormsTest, TheFormsAreRegisteredUnderTheNamesTheirCallersUse)
+{
+    registerPartnerForms();
+    const std::pair<const char*, const char*> forms[] = {
+        {"TF_Set_Personnel", "F_Set_Personnel"},     {"TF_Set_Customer", "F_Set_Customer"},
+        {"TF_Set_Provide", "F_Set_Provide"},         {"TF_Set_PersonnelAdd", "F_Set_PersonnelAdd"},
+        {"TF_Set_CustomerAdd", "F_Set_CustomerAdd"}, {"TF_Set_ProvideAdd", "F_Set_ProvideAdd"},
+        {"TF_InputCustomer", "F_InputCustomer"},
+    };
+    for (const auto& [cls, name] : forms) {
+        std::unique_ptr<FormBase> form(createForm(QString::fromLatin1(cls)));
+        ASSERT_TRUE(form) << cls;
+        EXPECT_EQ(form->objectName(), QString::fromLatin1(name)) << cls;
+    }
+    // The demo's commission settings come back into the dialog.
+    TF_ygtc dialog;
+    dialog.load("0001", "张伟", "销售部", 2, "0");
+    EXPECT_EQ(dialog.CDS_Tc1.recordCount(), 2);
 }
