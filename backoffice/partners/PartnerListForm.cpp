@@ -161,6 +161,21 @@ void PartnerListForm::addButton(const QString& name, const QString& text, void (
     m_buttonBar->layout()->addWidget(b);
 }
 
+void PartnerListForm::addStandardButtons(const std::function<void()>& import)
+{
+    addButton(QStringLiteral("Button_Add"), QStringLiteral("添加(F2)"), &PartnerListForm::add);
+    addButton(QStringLiteral("Button_Edit"), QStringLiteral("修改(F3)"), &PartnerListForm::change);
+    addButton(QStringLiteral("Button_Del"), QStringLiteral("删除(F4)"), &PartnerListForm::remove);
+    addButton(QStringLiteral("Button_Export"), QStringLiteral("导出(F5)"), &PartnerListForm::exportList);
+    addButton(QStringLiteral("Button_Print"), QStringLiteral("打印(F6)"), &PartnerListForm::print);
+    if (import) {
+        auto* b = namedButton(m_buttonBar, QStringLiteral("Button_Import"), QStringLiteral("导入"));
+        connect(b, &QPushButton::clicked, this, import);
+        m_buttonBar->layout()->addWidget(b);
+    }
+    addButton(QStringLiteral("Button_Exit"), QStringLiteral("退出(Esc)"), &PartnerListForm::quit);
+}
+
 QString PartnerListForm::typeCodes() const
 {
     const QTreeWidgetItem* node = RzTreeView1->currentItem();

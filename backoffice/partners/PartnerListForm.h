@@ -6,6 +6,7 @@
 #include "platform/dataset/DataSet.h"
 #include "core/net/U_Public.h"
 #include <QPointer>
+#include <functional>
 
 class QCheckBox;
 class QLineEdit;
@@ -68,6 +69,8 @@ protected:
     // mainTree: the main window's tree of the kind, copied in now and back when the form goes.
     PartnerListForm(const Kind& kind, QTreeWidget* mainTree, QWidget* parent);
     void addButton(const QString& name, const QString& text, void (PartnerListForm::*slot)());
+    // 添加(F2) ... 打印(F6), "导入" when the list has an import, then 退出(Esc).
+    void addStandardButtons(const std::function<void()>& import = {});
     void finishLayout(const QList<struct GridColumn>& columns);
 
     // The list query with the current search, stop box and type condition.

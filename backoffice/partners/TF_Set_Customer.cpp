@@ -55,14 +55,7 @@ QList<GridColumn> customerColumns()
 TF_Set_Customer::TF_Set_Customer(QTreeWidget* customerTypes, QWidget* parent)
     : PartnerListForm(customerKind(), customerTypes, parent)
 {
-    addButton(QStringLiteral("Button_Add"), QStringLiteral("添加(F2)"), &PartnerListForm::add);
-    addButton(QStringLiteral("Button_Edit"), QStringLiteral("修改(F3)"), &PartnerListForm::change);
-    addButton(QStringLiteral("Button_Del"), QStringLiteral("删除(F4)"), &PartnerListForm::remove);
-    addButton(QStringLiteral("Button_Export"), QStringLiteral("导出(F5)"), &PartnerListForm::exportList);
-    addButton(QStringLiteral("Button_Print"), QStringLiteral("打印(F6)"), &PartnerListForm::print);
-    addButton(QStringLiteral("Button_Import"), QStringLiteral("导入"),
-              static_cast<void (PartnerListForm::*)()>(&TF_Set_Customer::import));
-    addButton(QStringLiteral("Button_Exit"), QStringLiteral("退出(Esc)"), &PartnerListForm::quit);
+    addStandardButtons([this] { import(); });
     finishLayout(customerColumns());
 }
 

@@ -34,7 +34,7 @@ TF_Set_CustomerAdd::TF_Set_CustomerAdd(QWidget* parent)
     ComboBox_Mrsj->setCurrentIndex(0);
     Edit_Xyed = makeAmountEdit(this, QStringLiteral("Edit_Xyed"));
 
-    Load_Ygxx(ComboBox_Yg, pub().Setup_ygxx ? 1 : 0);
+    Load_Ygxx(ComboBox_Yg, 0);   // the operator's branch only when the system parameter says so
     ComboBox_Yg->insertItem(0, QString());
     ComboBox_Yg->setCurrentIndex(0);
     if (!pub().Ht_Myyg.isEmpty()) {
@@ -55,19 +55,19 @@ TF_Set_CustomerAdd::TF_Set_CustomerAdd(QWidget* parent)
     layOut({{QStringLiteral("客户编号："), Edit_ID},
             {QStringLiteral("客户名称："), Edit_Name},
             {QStringLiteral("客户类型："), Edit_Type},
+            {QStringLiteral("联系人："), Edit_Linkman},
+            {QStringLiteral("联系电话："), Edit_Tel},
             {QStringLiteral("销售折扣："), Edit_Zk},
             {QStringLiteral("业务员："), salesman},
             {QStringLiteral("默认售价："), ComboBox_Mrsj},
             {QStringLiteral("期初欠款："), Edit_Qcje},
-            {QStringLiteral("联系人："), Edit_Linkman},
-            {QStringLiteral("联系电话："), Edit_Tel},
             {QStringLiteral("联系地址："), Edit_Address},
             {QStringLiteral("信用额度："), Edit_Xyed},
             {QString(), note},
             {QStringLiteral("备    注："), Edit_BZ}});
     // From the price level to the opening debt, or past it to the address when it is disabled
     // (the chain skips disabled boxes).
-    setEnterChain({Edit_ID, Edit_Name, Edit_Type, Edit_Zk, ComboBox_Yg, ComboBox_Mrsj, Edit_Qcje, Edit_Linkman, Edit_Tel,
+    setEnterChain({Edit_ID, Edit_Name, Edit_Type, Edit_Linkman, Edit_Tel, Edit_Zk, ComboBox_Yg, ComboBox_Mrsj, Edit_Qcje,
                    Edit_Address, Edit_Xyed, Edit_BZ, Button_Save});
     resize(460, 520);
 }

@@ -53,12 +53,7 @@ QList<GridColumn> supplierColumns()
 TF_Set_Provide::TF_Set_Provide(QTreeWidget* supplierTypes, QWidget* parent)
     : PartnerListForm(supplierKind(), supplierTypes, parent)
 {
-    addButton(QStringLiteral("Button_Add"), QStringLiteral("添加(F2)"), &PartnerListForm::add);
-    addButton(QStringLiteral("Button_Edit"), QStringLiteral("修改(F3)"), &PartnerListForm::change);
-    addButton(QStringLiteral("Button_Del"), QStringLiteral("删除(F4)"), &PartnerListForm::remove);
-    addButton(QStringLiteral("Button_Export"), QStringLiteral("导出(F5)"), &PartnerListForm::exportList);
-    addButton(QStringLiteral("Button_Print"), QStringLiteral("打印(F6)"), &PartnerListForm::print);
-    addButton(QStringLiteral("Button_Exit"), QStringLiteral("退出(Esc)"), &PartnerListForm::quit);
+    addStandardButtons();
     finishLayout(supplierColumns());
 }
 

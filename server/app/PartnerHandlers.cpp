@@ -248,8 +248,8 @@ int updateYgxxTc(CallContext& c)
 
 // ---- customers and suppliers
 
-// What differs between the two partner kinds: tables, columns, texts and the ledger rows
-// that keep a partner from being deleted.
+// What differs between the two partner kinds: tables, columns, texts, the reference-list key
+// whose rows keep a partner from being deleted, and the posting side of its opening debt.
 struct PartnerKind {
     const char* table;
     const char* idColumn;
@@ -257,20 +257,15 @@ struct PartnerKind {
     const char* shortColumn;
     const char* typeColumn;
     const char* typeTable;
-    const char* stopColumn;
     const char* noun;          // 客户 / 供货商
     qm::schema::refs::Kind key;
     qm::posting::PartnerSide side;
 };
 
-const PartnerKind kCustomer{"CustomerBasic", "C_ID",   "C_Name",
-                            "C_NameShort",   "C_Type", "Customer_Type",
-                            "C_Stop",        "客户",   qm::schema::refs::Kind::CustomerCode,
-                            qm::posting::PartnerSide::Customer};
-const PartnerKind kSupplier{"ProvideBasic",      "Provide_id", "Provide_Name",
-                            "Provide_NameShort", "P_Type",     "Provide_Type",
-                            "Provide_Stop",      "供货商",     qm::schema::refs::Kind::SupplierCode,
-                            qm::posting::PartnerSide::Supplier};
+const PartnerKind kCustomer{"CustomerBasic", "C_ID", "C_Name", "C_NameShort", "C_Type", "Customer_Type", "客户",
+                            qm::schema::refs::Kind::CustomerCode, qm::posting::PartnerSide::Customer};
+const PartnerKind kSupplier{"ProvideBasic", "Provide_id", "Provide_Name", "Provide_NameShort", "P_Type", "Provide_Type",
+                            "供货商", qm::schema::refs::Kind::SupplierCode, qm::posting::PartnerSide::Supplier};
 
 QString str(const char* s) { return QString::fromUtf8(s); }
 
