@@ -35,6 +35,10 @@ public:
         QString defaultText;     // 默认客户
     };
 
+    // A change: the boxes from a partner row (the list's or a picker's fields; the opening
+    // debt from Customer_Qcje / Provide_Qcje). The caller then calls setChangeMode() and
+    // decides whether the opening debt stays editable.
+    virtual void fillFrom(const DataSet& row) = 0;
     void setChangeMode();
     bool isChange() const;
     QString code() const;

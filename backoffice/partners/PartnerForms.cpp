@@ -8,8 +8,42 @@
 #include "backoffice/partners/TF_Set_PersonnelAdd.h"
 #include "backoffice/partners/TF_Set_Provide.h"
 #include "backoffice/partners/TF_Set_ProvideAdd.h"
+#include "core/forms/Widgets.h"
+#include "core/lists/ui/CategoryTreeView.h"
+#include <QCheckBox>
+#include <QLineEdit>
 
 namespace qm {
+
+namespace {
+
+std::optional<QString> edit(PartnerEditor& editor, const QTreeWidget* types, const DataSet* row, bool openingEditable)
+{
+    CopyTree(types, editor.TreeView_Type);
+    if (row) {
+        editor.fillFrom(*row);
+        editor.setChangeMode();
+        editor.Edit_Qcje->setEnabled(openingEditable);
+    } else {
+        editor.CheckBox3->hide();
+    }
+    if (editor.exec() != QDialog::Accepted) return std::nullopt;
+    return editor.code();
+}
+
+} // namespace
+
+std::optional<QString> editCustomer(const QTreeWidget* types, const DataSet* row, bool openingEditable, QWidget* parent)
+{
+    TF_Set_CustomerAdd editor(parent);
+    return edit(editor, types, row, openingEditable);
+}
+
+std::optional<QString> editSupplier(const QTreeWidget* types, const DataSet* row, bool openingEditable, QWidget* parent)
+{
+    TF_Set_ProvideAdd editor(parent);
+    return edit(editor, types, row, openingEditable);
+}
 
 void registerPartnerForms()
 {

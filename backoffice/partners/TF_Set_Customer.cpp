@@ -79,25 +79,10 @@ QString TF_Set_Customer::typeUseSql(const QString& code) const { return partners
 
 PartnerEditor* TF_Set_Customer::newEditor() { return new TF_Set_CustomerAdd(this); }
 
-void TF_Set_Customer::fillEditor(PartnerEditor* base)
+void TF_Set_Customer::fillEditor(PartnerEditor* editor)
 {
-    auto* e = static_cast<TF_Set_CustomerAdd*>(base);
-    const auto text = [this](const char* f) { return CDS.value(QString::fromLatin1(f)).toString(); };
-    e->Edit_ID->setText(text("C_ID"));
-    e->Edit_Name->setText(text("C_Name"));
-    e->Edit_Linkman->setText(text("C_Linkman"));
-    e->Edit_Tel->setText(text("C_Tel"));
-    e->Edit_Address->setText(text("C_Address"));
-    e->Edit_BZ->setText(text("C_BZ"));
-    e->setType(text("NoteName"), text("C_Type"));
-    e->Edit_Zk->setText(fmt::fixed(CDS.value(QStringLiteral("xszk")).toDouble(), 3));
-    e->ComboBox_Yg->setCurrentIndex(std::max(0, e->ComboBox_Yg->findText(text("C_Personnel_Name"))));
-    e->ComboBox_Mrsj->setCurrentIndex(int(CDS.value(QStringLiteral("mrsj")).toInt()));
-    e->Edit_Qcje->setText(fmt::fixed2(CDS.value(QStringLiteral("Customer_Qcje")).toDouble()));
-    e->Edit_Qcje->setEnabled(false);
-    e->CheckBox_Stop->setChecked(CDS.value(QStringLiteral("C_Stop")).toBool());
-    e->CheckBox_Mr->setChecked(CDS.value(QStringLiteral("mr")).toBool());
-    e->Edit_Xyed->setText(fmt::fixed2(CDS.value(QStringLiteral("C_Xyed")).toDouble()));
+    editor->fillFrom(CDS);
+    editor->Edit_Qcje->setEnabled(false);
 }
 
 int TF_Set_Customer::deleteOne(PublicState& s, const QString& code)

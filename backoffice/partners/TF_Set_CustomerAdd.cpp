@@ -120,6 +120,25 @@ bool TF_Set_CustomerAdd::send(int zt)
     return callServerChecked([&] { return s._Server->Update_Khxx(s.Client_Database, s.Result_Str, packet, zt); });
 }
 
+void TF_Set_CustomerAdd::fillFrom(const DataSet& row)
+{
+    const auto text = [&row](const char* f) { return row.value(QString::fromLatin1(f)).toString(); };
+    Edit_ID->setText(text("C_ID"));
+    Edit_Name->setText(text("C_Name"));
+    Edit_Linkman->setText(text("C_Linkman"));
+    Edit_Tel->setText(text("C_Tel"));
+    Edit_Address->setText(text("C_Address"));
+    Edit_BZ->setText(text("C_BZ"));
+    setType(text("NoteName"), text("C_Type"));
+    Edit_Zk->setText(fmt::fixed(row.value(QStringLiteral("xszk")).toDouble(), 3));
+    ComboBox_Yg->setCurrentIndex(std::max(0, ComboBox_Yg->findText(text("C_Personnel_Name"))));
+    ComboBox_Mrsj->setCurrentIndex(int(row.value(QStringLiteral("mrsj")).toInt()));
+    Edit_Qcje->setText(fmt::fixed2(row.value(QStringLiteral("Customer_Qcje")).toDouble()));
+    CheckBox_Stop->setChecked(row.value(QStringLiteral("C_Stop")).toBool());
+    CheckBox_Mr->setChecked(row.value(QStringLiteral("mr")).toBool());
+    Edit_Xyed->setText(fmt::fixed2(row.value(QStringLiteral("C_Xyed")).toDouble()));
+}
+
 void TF_Set_CustomerAdd::resetForNext() { Edit_Xyed->setText(QStringLiteral("0")); }
 
 } // namespace qm

@@ -14,6 +14,7 @@ public:
 
     // The employee editor with its continue box hidden; its new name joins the salesman list.
     void addSalesman();
+    void fillFrom(const DataSet& row) override;
 
     NumericEdit* Edit_Zk;          // 销售折扣
     QComboBox* ComboBox_Yg;        // 业务员: empty first item, then the active staff

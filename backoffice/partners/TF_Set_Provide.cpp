@@ -66,20 +66,10 @@ QString TF_Set_Provide::typeUseSql(const QString& code) const { return partners:
 
 PartnerEditor* TF_Set_Provide::newEditor() { return new TF_Set_ProvideAdd(this); }
 
-void TF_Set_Provide::fillEditor(PartnerEditor* e)
+void TF_Set_Provide::fillEditor(PartnerEditor* editor)
 {
-    const auto text = [this](const char* f) { return CDS.value(QString::fromLatin1(f)).toString(); };
-    e->Edit_ID->setText(text("Provide_id"));
-    e->Edit_Name->setText(text("Provide_Name"));
-    e->Edit_Linkman->setText(text("Provide_Linkman"));
-    e->Edit_Tel->setText(text("Provide_Tel"));
-    e->Edit_Address->setText(text("Provide_Address"));
-    e->setType(text("NoteName"), text("p_type"));
-    e->Edit_Qcje->setText(fmt::fixed2(CDS.value(QStringLiteral("Provide_Qcje")).toDouble()));
-    e->Edit_Qcje->setEnabled(false);
-    e->Edit_BZ->setText(text("Provide_BZ"));
-    e->CheckBox_Stop->setChecked(CDS.value(QStringLiteral("Provide_Stop")).toBool());
-    e->CheckBox_Mr->setChecked(CDS.value(QStringLiteral("mr")).toBool());
+    editor->fillFrom(CDS);
+    editor->Edit_Qcje->setEnabled(false);
 }
 
 int TF_Set_Provide::deleteOne(PublicState& s, const QString& code)

@@ -2,6 +2,7 @@
 #include "backoffice/partners/PartnerLists.h"
 #include "core/forms/Widgets.h"
 #include "core/net/U_Public.h"
+#include "platform/types/Format.h"
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,6 +24,21 @@ TF_Set_ProvideAdd::TF_Set_ProvideAdd(QWidget* parent)
             {QStringLiteral("备    注："), Edit_BZ}});
     setEnterChain({Edit_ID, Edit_Name, Edit_Type, Edit_Qcje, Edit_Linkman, Edit_Tel, Edit_Address, Edit_BZ}, Button_Save);
     resize(420, 360);
+}
+
+void TF_Set_ProvideAdd::fillFrom(const DataSet& row)
+{
+    const auto text = [&row](const char* f) { return row.value(QString::fromLatin1(f)).toString(); };
+    Edit_ID->setText(text("Provide_id"));
+    Edit_Name->setText(text("Provide_Name"));
+    Edit_Linkman->setText(text("Provide_Linkman"));
+    Edit_Tel->setText(text("Provide_Tel"));
+    Edit_Address->setText(text("Provide_Address"));
+    setType(text("NoteName"), text("p_type"));
+    Edit_Qcje->setText(fmt::fixed2(row.value(QStringLiteral("Provide_Qcje")).toDouble()));
+    Edit_BZ->setText(text("Provide_BZ"));
+    CheckBox_Stop->setChecked(row.value(QStringLiteral("Provide_Stop")).toBool());
+    CheckBox_Mr->setChecked(row.value(QStringLiteral("mr")).toBool());
 }
 
 bool TF_Set_ProvideAdd::fetchCode(QString& code)

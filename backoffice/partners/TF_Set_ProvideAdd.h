@@ -9,6 +9,7 @@ class TF_Set_ProvideAdd : public PartnerEditor {
     Q_OBJECT
 public:
     explicit TF_Set_ProvideAdd(QWidget* parent = nullptr);
+    void fillFrom(const DataSet& row) override;
 
 protected:
     bool fetchCode(QString& code) override;

@@ -20,7 +20,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -364,4 +366,35 @@ TEST_F(PartnerFormsTest, TheFormsAreRegisteredUnderTheNamesTheirCallersUse)
     TF_ygtc dialog;
     dialog.load("0001", "张伟", "销售部", 2, "0");
     EXPECT_EQ(dialog.CDS_Tc1.recordCount(), 2);
+}
+
+TEST_F(PartnerFormsTest, PickersChangeThroughTheEditorWithTheOpeningDebtAsTheyDecide)
+{
+    ASSERT_EQ(updateKhxx({{"C_ID", "KP01"}, {"C_Name", "选择客户"}, {"C_Money", Currency::fromInt(30)},
+                          {"Customer_Qcje", Currency::fromInt(30)}, {"C_Type", "00000003"}}, 0), 0);
+    TF_Set_Customer list;
+    list.Edit1->setText("KP01");
+    list.query();
+    ASSERT_EQ(list.CDS.recordCount(), 1);
+    for (bool editable : {true, false}) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* editor = qobject_cast<TF_Set_CustomerAdd*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(editor);
+            seen = true;
+            EXPECT_EQ(editor->windowTitle(), "修改客户");
+            EXPECT_FALSE(editor->Edit_ID->isEnabled());
+            EXPECT_TRUE(editor->CheckBox3->isHidden());
+            EXPECT_EQ(editor->Edit_Qcje->isEnabled(), editable);
+            EXPECT_EQ(editor->Edit_Qcje->text(), "30.00");
+            EXPECT_EQ(editor->typeCode(), "00000003");
+            editor->Edit_Name->setText("选择客户改");
+            editor->Button_Save->click();
+        });
+        const std::optional<QString> code = editCustomer(list.RzTreeView1, &list.CDS, editable);
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(code.value_or(QString()), "KP01");
+    }
+    EXPECT_EQ(scalar("select C_Name from CustomerBasic where C_ID='KP01'").toString(), "选择客户改");
+    EXPECT_EQ(scalar("select Customer_Qcje from CustomerBasic where C_ID='KP01'").toCurrency(), Currency::fromInt(30));
 }
