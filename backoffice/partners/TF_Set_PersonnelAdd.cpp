@@ -30,7 +30,8 @@ TF_Set_PersonnelAdd::TF_Set_PersonnelAdd(QWidget* parent)
     Edit_Section = makeEdit(this, QStringLiteral("Edit_Section"));
     ComboBox_Chain = makeComboBox(this, QStringLiteral("ComboBox_Chain"));
     Edit_BZ = makeEdit(this, QStringLiteral("Edit_BZ"));
-    for (QLineEdit* e : {Edit_ID, Edit_Name, Edit_Section}) e->setMaxLength(50);
+    Edit_ID->setMaxLength(20);
+    for (QLineEdit* e : {Edit_Name, Edit_Section}) e->setMaxLength(50);
     Edit_BZ->setMaxLength(200);
     row(0, QStringLiteral("员工编号："), Edit_ID);
     row(1, QStringLiteral("员工姓名："), Edit_Name);

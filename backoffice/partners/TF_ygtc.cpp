@@ -7,6 +7,7 @@
 #include "core/net/U_Public.h"
 #include "core/ui/UiService.h"
 #include "platform/types/Format.h"
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -131,6 +132,10 @@ TF_ygtc::TF_ygtc(QWidget* parent) : FormBase(QStringLiteral("F_ygtc"), QStringLi
     connect(panelCancel, &QPushButton::clicked, this, &TF_ygtc::hidePanel);
     Panel1->hide();
     right->addWidget(Panel1);
+    // Leaving the panel puts it away, as "取消" does.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (Panel1->isVisible() && now && window()->isAncestorOf(now) && !Panel1->isAncestorOf(now)) hidePanel();
+    });
     body->addLayout(right, 1);
     layout->addLayout(body);
 

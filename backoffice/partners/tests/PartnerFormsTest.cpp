@@ -7,6 +7,8 @@
 #include "backoffice/partners/TF_Set_CustomerAdd.h"
 #include "backoffice/partners/TF_Set_Personnel.h"
 #include "backoffice/partners/TF_Set_Provide.h"
+#include "backoffice/partners/TF_Set_ProvideAdd.h"
+#include "core/lists/ui/ListFillers.h"
 #include "backoffice/partners/TF_ygtc.h"
 #include "core/forms/DataGrid.h"
 #include "core/forms/Widgets.h"
@@ -397,4 +399,26 @@ TEST_F(PartnerFormsTest, PickersChangeThroughTheEditorWithTheOpeningDebtAsTheyDe
     }
     EXPECT_EQ(scalar("select C_Name from CustomerBasic where C_ID='KP01'").toString(), "选择客户改");
     EXPECT_EQ(scalar("select Customer_Qcje from CustomerBasic where C_ID='KP01'").toCurrency(), Currency::fromInt(30));
+}
+
+TEST_F(PartnerFormsTest, SupplierEditorSavesWithEnterInTheRemarkAndTrimsItsTexts)
+{
+    TF_Set_ProvideAdd editor;
+    LoadTree_Ghslx(editor.TreeView_Type);
+    const QString code = editor.Edit_ID->text();
+    ASSERT_TRUE(code.startsWith('G'));
+    editor.CheckBox3->setChecked(false);
+    editor.Edit_Name->setText("  回车供货商 ");
+    editor.Edit_Linkman->setText(" 周 ");
+    editor.Edit_Qcje->setText("120.5");
+    ASSERT_TRUE(editor.takeType(node(editor.TreeView_Type, "配件供应商")));
+    EXPECT_FALSE(editor.takeType(editor.TreeView_Type->topLevelItem(0)));   // the root is no type of its own
+    editor.show();
+    editor.Edit_BZ->setFocus();
+    QTest::keyClick(editor.Edit_BZ, Qt::Key_Return);
+    EXPECT_EQ(editor.result(), QDialog::Accepted) << sink.texts().join('|').toStdString();
+    EXPECT_EQ(scalar(QString("select Provide_Name from ProvideBasic where Provide_id='%1'").arg(code)).toString(), "回车供货商");
+    EXPECT_EQ(scalar(QString("select Provide_Linkman from ProvideBasic where Provide_id='%1'").arg(code)).toString(), "周");
+    EXPECT_EQ(scalar(QString("select Provide_Qcje from ProvideBasic where Provide_id='%1'").arg(code)).toCurrency(),
+              Currency::fromDouble(120.5));
 }
