@@ -1,6 +1,10 @@
 // The staff, customer and supplier forms offscreen against the real server.
 #include "PartnerTestSupport.h"
 #include "backoffice/mainwindow/FormRegistry.h"
+#include "backoffice/mainwindow/TForm1.h"
+#include "backoffice/settings/Settings.h"
+#include "backoffice/settings/SettingsButtons.h"
+#include "core/session/Session.h"
 #include "backoffice/partners/PartnerForms.h"
 #include "backoffice/partners/TF_InputCustomer.h"
 #include "backoffice/partners/TF_Set_Customer.h"
@@ -421,4 +425,28 @@ TEST_F(PartnerFormsTest, SupplierEditorSavesWithEnterInTheRemarkAndTrimsItsTexts
     EXPECT_EQ(scalar(QString("select Provide_Linkman from ProvideBasic where Provide_id='%1'").arg(code)).toString(), "周");
     EXPECT_EQ(scalar(QString("select Provide_Qcje from ProvideBasic where Provide_id='%1'").arg(code)).toCurrency(),
               Currency::fromDouble(120.5));
+}
+
+TEST_F(PartnerFormsTest, TheSettingsPageAndTheTopPanelDockTheLists)
+{
+    registerSettingsForms();
+    registerPartnerForms();
+    pub().Qx[std::size_t(Module::Setup)] = QString(22, QLatin1Char('1'));
+    TForm1 main;
+    main.Timer_Mrtx->stop();
+    main.Timer_jrtx->stop();
+    main.Timer5->stop();
+    for (const settings::Target& t : settings::setupButtons()) {
+        const QString cls = QString::fromLatin1(t.formClass ? t.formClass : "");
+        if (cls != "TF_Set_Personnel" && cls != "TF_Set_Customer" && cls != "TF_Set_Provide") continue;
+        ASSERT_TRUE(settings::openTarget(t)) << t.formClass;
+        ASSERT_TRUE(main.activeDockedForm()) << t.formClass;
+        EXPECT_EQ(main.activeDockedForm()->objectName(), QString::fromLatin1(t.formName));
+        EXPECT_TRUE(main.closeDockedForm(main.activeDockedForm()));
+    }
+    main.AdvShapeButton2Click();
+    ASSERT_TRUE(main.activeDockedForm());
+    EXPECT_EQ(main.activeDockedForm()->objectName(), "F_Set_Customer");
+    EXPECT_TRUE(main.closeDockedForm(main.activeDockedForm()));
+    pub().Qx[std::size_t(Module::Setup)].clear();
 }
