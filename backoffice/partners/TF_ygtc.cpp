@@ -41,7 +41,7 @@ QList<GridColumn> bracketColumns(bool percent)
             {QStringLiteral("Tc_XX"), QStringLiteral("提成下限"), 80, true, QStringLiteral("0.00")},
             {QStringLiteral("Tc_JE"), percent ? QStringLiteral("提成比例(%)") : QStringLiteral("提成金额"), 90, true,
              QStringLiteral("0.00")},
-            {QStringLiteral("Tc_bz"), QStringLiteral("说明"), 200}};
+            {QStringLiteral("Tc_bz"), QStringLiteral("说明"), 230}};
 }
 
 QString twoDecimals(const NumericEdit* e) { return fmt::fixed2(e->value()); }
