@@ -3,6 +3,7 @@
 #include "backoffice/mainwindow/FormRegistry.h"
 #include "backoffice/mainwindow/StartUp.h"
 #include "backoffice/mainwindow/TForm1.h"
+#include "backoffice/partners/PartnerForms.h"
 #include "backoffice/settings/Settings.h"
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
@@ -25,9 +26,16 @@ void registerForms()
     qm::registerSettingsForms();
 }
 
-// The partner pickers copy the main window's cached type trees instead of reading them again.
+// The partner pickers copy the main window's cached type trees instead of reading them again,
+// and their "新增"/"修改" open the customer and supplier editors.
 void installPickerSources()
 {
+    qm::setPartnerEditor(qm::PartnerKind::Customer, [](const qm::PartnerEdit& e) {
+        return qm::editCustomer(e.typeTree, e.change ? e.row : nullptr, e.openingDebtEditable, e.parent);
+    });
+    qm::setPartnerEditor(qm::PartnerKind::Supplier, [](const qm::PartnerEdit& e) {
+        return qm::editSupplier(e.typeTree, e.change ? e.row : nullptr, e.openingDebtEditable, e.parent);
+    });
     qm::setTypeTreeSource(qm::PartnerKind::Customer, [] { return qm::Form1() ? qm::Form1()->RzTreeView2 : nullptr; });
     qm::setTypeTreeSource(qm::PartnerKind::Supplier, [] { return qm::Form1() ? qm::Form1()->RzTreeView3 : nullptr; });
 }
@@ -52,6 +60,7 @@ int main(int argc, char** argv)
     qm::DM();
     registerForms();
     installPickerSources();
+    qm::registerPartnerForms();
 
     qm::TForm1 mainWindow;
     if (!mainWindow.FormCreate()) return 0;   // the sign-in was left: the program has ended

@@ -233,6 +233,14 @@ NumericEdit* makeNumericEdit(QWidget* parent, const QString& name, int decimals,
     return e;
 }
 
+NumericEdit* makeAmountEdit(QWidget* parent, const QString& name)
+{
+    NumericEdit* e = makeNumericEdit(parent, name, 2, true);
+    e->setEmptyText(QStringLiteral("0.00"));
+    e->setText(QStringLiteral("0"));
+    return e;
+}
+
 QComboBox* makeComboBox(QWidget* parent, const QString& name, ComboStyle style)
 {
     auto* c = new QComboBox(parent);

@@ -100,6 +100,9 @@ QLineEdit* makeEdit(QWidget* parent, const QString& name, const QString& inputMa
 QLineEdit* makePasswordEdit(QWidget* parent, const QString& name);
 NumericEdit* makeNumericEdit(QWidget* parent, const QString& name, int decimals = 2,
                              bool allowSign = true);
+// The amount box of the partner editors: digits, one sign typed at the start, one decimal
+// point, at most two decimals; "0.00" when left empty. Starts at "0".
+NumericEdit* makeAmountEdit(QWidget* parent, const QString& name);
 // An editable combo never adds what was typed to its list, and completes case-sensitively:
 // operator and partner names are matched exactly.
 QComboBox* makeComboBox(QWidget* parent, const QString& name,

@@ -239,6 +239,14 @@ bool callServerChecked(const std::function<int()>& call)
     return o.result.has_value();
 }
 
+bool callServerTold(const std::function<int()>& call, QString* message)
+{
+    ui::BusyCursor busy;
+    const CallOutcome o = runLocked(call, true);
+    if (message) *message = o.message;
+    return o.message.isEmpty() && o.result.has_value();
+}
+
 bool Select_SQL(const QString& SQL_Str, DataSet& CDS_Select)
 {
     ui::BusyCursor busy;

@@ -113,5 +113,7 @@ void registerPriceHandlers(MethodDispatcher& dispatcher);
 // Update_User, Update_User_qx, Delete_User, Update_Ware, Delete_Ware, Update_Chain,
 // Update_Settlement.
 void registerSettingsHandlers(MethodDispatcher& dispatcher);
+// Staff, customers and suppliers: automatic codes, records, commissions, type moves, deletes.
+void registerPartnerHandlers(MethodDispatcher& dispatcher);
 
 } // namespace qm::server

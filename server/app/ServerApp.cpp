@@ -118,6 +118,7 @@ int serve(const ServerSettings& settings)
     registerCoreHandlers(dispatcher);
     registerPriceHandlers(dispatcher);
     registerSettingsHandlers(dispatcher);
+    registerPartnerHandlers(dispatcher);
 
     rpc::Server::Options options;
     options.bindAddress = settings.bindAddress;

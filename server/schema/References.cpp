@@ -21,6 +21,7 @@ const std::vector<Reference> kReferences = {
     {Kind::BranchId, "StockChange", "Chain_id", Use::Guard, nullptr},
     {Kind::BranchId, "PJ_CK", "Chain_ID", Use::Guard, nullptr},
     {Kind::BranchId, "PJ_RK", "Chain_ID", Use::Guard, nullptr},
+    {Kind::BranchId, "TempSheet", "Chain_ID", Use::Guard, nullptr},
     {Kind::BranchName, "Users", "Chain_Name", Use::Follow, nullptr},
     {Kind::BranchName, "PersonnelBasic", "Chain_Name", Use::Follow, nullptr},
     // Payment accounts.
@@ -29,6 +30,31 @@ const std::vector<Reference> kReferences = {
     {Kind::AccountName, "PJ_RK", "Settlement", Use::Guard, nullptr},
     {Kind::AccountName, "TempSheet", "Settlement", Use::Guard, nullptr},
     {Kind::AccountName, "Sys_Setup", "xjyh", Use::Guard, nullptr},
+    {Kind::AccountName, "KHFk", "Settlement", Use::Guard, nullptr},
+    {Kind::AccountName, "GhsFk", "Settlement", Use::Guard, nullptr},
+    // Customers and suppliers by code: their documents, their ledger lines by kind (sales and
+    // returns, goods lent and returned; purchases and returns) and their temporary sheets.
+    {Kind::CustomerCode, "PJ_CK", "C_id", Use::Guard, nullptr},
+    {Kind::CustomerCode, "StockChange", "DW_ID", Use::Guard, "Zt in (4, 5, 15, 16)"},
+    {Kind::CustomerCode, "TempSheet", "Provide_id", Use::Guard, "zt in (4, 5, 44)"},
+    {Kind::CustomerCode, "KHFk", "C_ID", Use::Guard, nullptr},
+    {Kind::SupplierCode, "PJ_RK", "Provide_id", Use::Guard, nullptr},
+    {Kind::SupplierCode, "StockChange", "DW_ID", Use::Guard, "Zt in (2, 3)"},
+    {Kind::SupplierCode, "TempSheet", "Provide_id", Use::Guard, "zt in (2, 3, 22)"},
+    {Kind::SupplierCode, "GhsFk", "Provide_id", Use::Guard, nullptr},
+    // Employees by name, the documents' key for them: the handler of ledger lines, documents
+    // and temporary sheets keeps the employee; a customer's salesman and an operator's default
+    // employees follow a rename and are left when the employee goes. Their commission brackets
+    // go with them.
+    {Kind::EmployeeName, "StockChange", "Personnel_Name", Use::Guard, nullptr},
+    {Kind::EmployeeName, "PJ_CK", "Personnel_Name", Use::Guard, nullptr},
+    {Kind::EmployeeName, "PJ_RK", "Personnel_Name", Use::Guard, nullptr},
+    {Kind::EmployeeName, "TempSheet", "Personnel_Name", Use::Guard, nullptr},
+    {Kind::EmployeeName, "CustomerBasic", "C_Personnel_Name", Use::Follow, nullptr},
+    {Kind::EmployeeName, "Users", "Ht_Myyg", Use::Follow, nullptr},
+    {Kind::EmployeeName, "Users", "mryg", Use::Follow, nullptr},
+    {Kind::EmployeeName, "Users", "Mobile_Myyg", Use::Follow, nullptr},
+    {Kind::EmployeeCode, "Personnel_Tc", "Personnel_id", Use::Cascade, nullptr},
 };
 
 const std::vector<Master> kMasters = {
@@ -36,6 +62,10 @@ const std::vector<Master> kMasters = {
     {Kind::BranchId, "Chain", "Chain_ID", "该分店已经在使用不能被删除！", "01", "该分店为系统默认不能被删除！"},
     {Kind::BranchName, "Chain", "Chain_Name", nullptr},
     {Kind::AccountName, "Settlement", "Settlement", "该付款方式已经在使用，不能删除！"},
+    {Kind::CustomerCode, "CustomerBasic", "C_ID", "该客户已经发生过业务，不能删除！"},
+    {Kind::SupplierCode, "ProvideBasic", "Provide_id", "该供货商已经发生过业务，不能删除！"},
+    {Kind::EmployeeName, "PersonnelBasic", "Personnel_Name", "该员工已经发生过业务，不能删除！"},
+    {Kind::EmployeeCode, "PersonnelBasic", "Personnel_id", nullptr},
 };
 
 const std::vector<Exclusion> kExclusions = {
@@ -53,6 +83,9 @@ const KeyNames kKeyNames[] = {
     {Kind::BranchId, "chain_id"},
     {Kind::BranchName, "chain_name"},
     {Kind::AccountName, "settlement xjyh"},
+    {Kind::CustomerCode, "c_id"},
+    {Kind::SupplierCode, "provide_id"},
+    {Kind::EmployeeName, "personnel_name c_personnel_name ht_myyg mryg mobile_myyg"},
 };
 
 QString ident(const char* name) { return QLatin1Char('"') + QLatin1String(name) + QLatin1Char('"'); }
@@ -157,6 +190,21 @@ bool dropDeleteGuards(sql::Database& db, QString* error)
 bool createDeleteGuards(sql::Database& db, QString* error)
 {
     for (const Master& m : kMasters) {
+        QStringList cascades;
+        for (const Reference& ref : kReferences)
+            if (ref.kind == m.kind && ref.use == Use::Cascade && db.hasTable(QString::fromLatin1(ref.table)))
+                cascades << QStringLiteral("DELETE FROM ") + ident(ref.table) + QStringLiteral(" WHERE ") +
+                                rowFilter(ref, QStringLiteral("OLD.") + ident(m.column));
+        const QString cascadeName = triggerName(m) + QStringLiteral("_rows");
+        sql::Result c = db.execNative(QStringLiteral("DROP TRIGGER IF EXISTS ") + cascadeName);
+        if (c.ok && !cascades.isEmpty())
+            c = db.execNative(QStringLiteral("CREATE TRIGGER ") + cascadeName + QStringLiteral(" AFTER DELETE ON ") +
+                              ident(m.table) + QStringLiteral(" BEGIN ") + cascades.join(QStringLiteral("; ")) +
+                              QStringLiteral("; END"));
+        if (!c.ok) {
+            if (error) *error = c.error;
+            return false;
+        }
         if (!m.inUseText) continue;
         QStringList checks;
         if (m.fixedKey)

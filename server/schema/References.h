@@ -20,11 +20,13 @@ enum class Kind {
     CustomerCode,
     SupplierCode,
     EmployeeName,
+    EmployeeCode,
 };
 
 enum class Use {
     Guard,    // a row naming the key keeps the record from being deleted; a rename carries over
     Follow,   // a rename carries over; the row does not keep the record (it goes or is left)
+    Cascade,  // the row belongs to the record and is deleted with it
 };
 
 struct Reference {
@@ -74,8 +76,9 @@ bool renameKey(sql::Database& db, Kind kind, const QString& oldValue, const QStr
                QString* error = nullptr);
 
 // (Re)creates the delete guard of every master with an in-use text: a trigger refusing the
-// delete with that text while a guarding row names the key. Run by migrate after the
-// migrations, so a row added to the list takes effect in existing account sets too.
+// delete with that text while a guarding row names the key; and for the masters with cascading
+// rows a trigger deleting those rows after the record. Run by migrate after the migrations, so
+// a row added to the list takes effect in existing account sets too.
 bool createDeleteGuards(sql::Database& db, QString* error = nullptr);
 // Drops them: migrate does so before it applies migrations, so that a migration rebuilding a
 // listed table never trips over a guard that names it.

@@ -176,6 +176,10 @@ bool seedDemo(Database& db, QString* error)
          " ('0001', '张伟', 'ZW', '销售部', '一组', 0, 0, '', '总店'),"
          " ('0002', '李娜', 'LN', '销售部', '二组', 0, 0, '', '天河分店'),"
          " ('0003', '王强', 'WQ', '维修部', '', 1, 0, '', '总店')"
+      << "update PersonnelBasic set Personnel_Tc=2 where Personnel_id='0001'"
+      << "update PersonnelBasic set Personnel_Tc=3, Personnel_Tc_Je=5 where Personnel_id='0002'"
+      << "insert into Personnel_Tc (Personnel_id, tc_zt, Tc_SX, Tc_XX, Tc_JE, Tc_bz) values"
+         " ('0001', 0, 0, 5000, 1, '0.00至5000.00元提成1.00%'), ('0001', 0, 5000, 20000, 2, '5000.00至20000.00元提成2.00%')"
       << "insert into Member_Type (M_T_Name, dzl, sx, xx) values ('普通会员', 1, 0, 0), ('银卡会员', 0.95, 5000, 0),"
          " ('金卡会员', 0.9, 20000, 5000)"
       << "insert into Kdxx (Chain_ID, Kdxx_Mc, Kdxx_Tel, Kdxx_Lxr, Kdxx_bz) values ('01', '顺丰速运', '95338', '', ''),"
@@ -201,9 +205,9 @@ bool seedDemo(Database& db, QString* error)
          " ('00003', '装机服务', 'ZJFW', '次', '00000005', '', '', '加权平均法', 0, '', 0, 50, 50, 0, 50, 0, 1, 0, '')"
       << "insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('主仓库', '00001', 10, 1050), ('主仓库', '00002', 25, 260.5)"
       << QString("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, ch, W_Name, Personnel_Name, Settlement,"
-                 " Chain_id, Date_Time, U_Name, bz, T_SL) values"
-                 " ('QC00001', 1, '期初建帐', '00001', 1050, 10, 1, 1050, '', '主仓库', '张伟', '', '01', '%1', 'admin', '', 0),"
-                 " ('QC00002', 1, '期初建帐', '00002', 260.5, 25, 1, 260.5, '', '主仓库', '张伟', '', '01', '%1', 'admin', '', 0)")
+                 " Chain_id, Date_Time, U_Name, bz, T_SL, Unit_SL, KC_sl, KcBd, jrrq) values"
+                 " ('QC00001', 1, '期初建帐', '00001', 1050, 10, 1, 1050, '', '主仓库', '张伟', '', '01', '%1', 'admin', '', 10, 10, 10, 1, '%1'),"
+                 " ('QC00002', 1, '期初建帐', '00002', 260.5, 25, 1, 260.5, '', '主仓库', '张伟', '', '01', '%1', 'admin', '', 25, 25, 25, 1, '%1')")
              .arg(today)
       << "insert into CustomerBasic (C_ID, C_Name, C_NameShort, C_Type, C_Linkman, C_Tel, C_Address, C_Stop, C_Money,"
          " Customer_Qcje, xszk, C_Personnel_Name, mr, mrsj, C_Xyed) values"

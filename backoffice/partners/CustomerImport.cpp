@@ -1,0 +1,114 @@
+#include "backoffice/partners/CustomerImport.h"
+#include "backoffice/partners/PartnerLists.h"
+#include "platform/dataset/DataSet.h"
+
+namespace qm::partners {
+
+namespace {
+
+constexpr int kMaxColumns = 50;
+constexpr int kLastRow = 65535;   // 1-based, as the sheet counts
+
+QString cell(const workbook::Table& sheet, int row, int column /* 1-based; 0 none */)
+{
+    if (column <= 0 || row < 0 || std::size_t(row) >= sheet.size()) return {};
+    const auto& r = sheet[std::size_t(row)];
+    return std::size_t(column - 1) < r.size() ? r[std::size_t(column - 1)] : QString();
+}
+
+} // namespace
+
+const QStringList& importTargetCaptions()
+{
+    static const QStringList captions{QStringLiteral("客户编号"), QStringLiteral("客户名称"), QStringLiteral("客户类型"),
+                                      QStringLiteral("联系人"),   QStringLiteral("联系电话"), QStringLiteral("联系地址"),
+                                      QStringLiteral("备注"),     QStringLiteral("期初金额"), QStringLiteral("业务员")};
+    return captions;
+}
+
+QStringList headerChoices(const workbook::Table& sheet)
+{
+    QStringList choices{QStringLiteral("无")};
+    for (int column = 1; column <= kMaxColumns; ++column) {
+        const QString text = cell(sheet, 0, column);
+        if (text.isEmpty()) break;
+        choices << text;
+    }
+    return choices;
+}
+
+ImportMapping autoMap(const QStringList& choices)
+{
+    ImportMapping m{};
+    const QStringList& targets = importTargetCaptions();
+    for (int t = 0; t < kImportTargets; ++t) {
+        const qsizetype at = choices.indexOf(targets[t], 1);
+        m[std::size_t(t)] = at > 0 ? int(at) : 0;
+    }
+    return m;
+}
+
+ImportRow readRow(const workbook::Table& sheet, int row, const ImportMapping& m)
+{
+    const auto at = [&](ImportTarget t) { return cell(sheet, row, m[std::size_t(t)]); };
+    ImportRow r;
+    r.code = at(Code).trimmed();
+    r.name = at(Name);
+    r.type = at(Type).trimmed();
+    r.linkman = at(Linkman);
+    r.tel = at(Tel);
+    r.address = at(Address);
+    r.remark = at(Remark);
+    r.salesman = at(Salesman);
+    r.amount = Currency::parse(at(Amount).trimmed()).value_or(Currency());
+    return r;
+}
+
+void fillImportPacket(DataSet& cds, const ImportRow& row, const QString& operatorName)
+{
+    createCustomerPacket(cds, true);
+    cds.append();
+    cds.setValue(QStringLiteral("C_ID"), row.code);
+    cds.setValue(QStringLiteral("C_Name"), row.name);
+    cds.setValue(QStringLiteral("C_NameShort"), QString());
+    cds.setValue(QStringLiteral("C_Type"), QString());
+    cds.setValue(QStringLiteral("C_Linkman"), row.linkman);
+    cds.setValue(QStringLiteral("C_Tel"), row.tel);
+    cds.setValue(QStringLiteral("C_Address"), row.address);
+    cds.setValue(QStringLiteral("C_ZT"), QString());
+    cds.setValue(QStringLiteral("C_Stop"), false);
+    cds.setValue(QStringLiteral("C_Money"), row.amount);
+    cds.setValue(QStringLiteral("C_Birthday"), QString());
+    cds.setValue(QStringLiteral("C_BZ"), row.remark);
+    cds.setValue(QStringLiteral("CarNO"), QString());
+    cds.setValue(QStringLiteral("Customer_Qcje"), row.amount);
+    cds.setValue(QStringLiteral("xszk"), Currency::fromInt(1));
+    cds.setValue(QStringLiteral("C_Personnel_Name"), row.salesman);
+    cds.setValue(QStringLiteral("mr"), false);
+    cds.setValue(QStringLiteral("mrsj"), 0);
+    cds.setValue(QStringLiteral("U_Name"), operatorName);
+    cds.setValue(QStringLiteral("NoteName"), row.type);
+    cds.post();
+}
+
+ImportRun runImport(const workbook::Table& sheet, const ImportMapping& mapping, const SaveImportRow& save)
+{
+    ImportRun run;
+    run.log << QStringLiteral("开始导入数据");
+    for (int row = 1; row < kLastRow; ++row) {
+        const ImportRow r = readRow(sheet, row, mapping);
+        if (r.code.isEmpty()) break;
+        const QString failure = save(r);
+        if (failure.isEmpty()) {
+            run.log << QStringLiteral("导入客户：") + r.name + QStringLiteral("成功");
+            ++run.succeeded;
+        } else {
+            run.log << QStringLiteral("导入客户：") + r.name + QStringLiteral("失败，失败原因：") + failure;
+            ++run.failed;
+        }
+    }
+    run.log << QStringLiteral("导入客户完成；导入成功%1个，导入失败%2个").arg(run.succeeded).arg(run.failed);
+    return run;
+}
+
+} // namespace qm::partners
