@@ -3,6 +3,7 @@
 #include "server/app/AccountSetBuilder.h"
 #include "server/app/MethodDispatcher.h"
 #include "server/app/PasswordHash.h"
+#include "server/app/PostingHandlers.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ini/ProgramFolder.h"
 #include "platform/rpc/Errors.h"
@@ -117,6 +118,7 @@ int serve(const ServerSettings& settings)
     // Each subsystem that gives methods their work registers its handlers here.
     registerCoreHandlers(dispatcher);
     registerPriceHandlers(dispatcher);
+    registerPostingHandlers(dispatcher);
 
     rpc::Server::Options options;
     options.bindAddress = settings.bindAddress;

@@ -116,6 +116,8 @@ bool bookOpeningStock(Database& db, const Operator& op, const std::vector<Openin
         line.price = l.cost;
         line.serial = l.serial;
         line.remark = l.remark;
+        line.colour = l.colour;
+        line.config = l.config;
         if (!bookLine(db, head, 1, line, nullptr, error)) return false;
     }
     if (number) *number = head.number;

@@ -32,6 +32,8 @@ struct OpeningStockLine {
     qm::Currency cost;
     QString serial;
     QString remark;
+    QString colour;
+    QString config;
 };
 
 // Opening stock (kind 1, "期初建帐") as one document numbered "QC…": ledger rows with lots
