@@ -115,17 +115,17 @@ int spxxQcjz(CallContext& c, const posting::Operator& op)
     const double quantity = goods.number(0, "Part_Sl");
     if (quantity < 0) return c.refuse(QStringLiteral("期初数量不能为负数！"));
     std::vector<posting::OpeningStockLine> lines;
+    std::vector<posting::OpeningLook> looks;
     for (int i = 0; i < serials.rows(); ++i) {
         const QString serial = serials.text(i, "ch");
         if (serial.isEmpty()) continue;   // the placeholder row sent without serials
-        posting::OpeningStockLine l{goodsId, warehouse, 1, qm::Currency::fromDouble(serials.number(i, "dj")), serial, {},
-                                    serials.text(i, "ys"), serials.text(i, "pz")};
-        lines.push_back(l);
+        lines.push_back({goodsId, warehouse, 1, qm::Currency::fromDouble(serials.number(i, "dj")), serial, {}});
+        looks.push_back({serials.text(i, "ys"), serials.text(i, "pz")});
     }
     if (lines.empty() && quantity > 0)
-        lines.push_back({goodsId, warehouse, quantity, qm::Currency::fromDouble(goods.number(0, "Part_CB")), {}, {}, {}, {}});
+        lines.push_back({goodsId, warehouse, quantity, qm::Currency::fromDouble(goods.number(0, "Part_CB")), {}, {}});
     QString number;
-    if (!posting::replaceOpeningStock(*c.db, op, goodsId, warehouse, lines, &number, &error)) return c.refuse(error);
+    if (!posting::replaceOpeningStock(*c.db, op, goodsId, warehouse, lines, looks, &number, &error)) return c.refuse(error);
     pauseForTests();
     c.setReply(QString());
     return 0;

@@ -32,6 +32,10 @@ struct OpeningStockLine {
     qm::Currency cost;
     QString serial;
     QString remark;
+};
+
+// Colour and configuration of an opening line (ledger ys, pz), where the entry has them.
+struct OpeningLook {
     QString colour;
     QString config;
 };
@@ -42,12 +46,17 @@ struct OpeningStockLine {
 // already in stock.
 bool bookOpeningStock(sql::Database& db, const Operator& op, const std::vector<OpeningStockLine>& lines,
                       QString* number, QString* error);
+// The same with the lines' colour and configuration (`looks` empty or one per line).
+bool bookOpeningStock(sql::Database& db, const Operator& op, const std::vector<OpeningStockLine>& lines,
+                      const std::vector<OpeningLook>& looks, QString* number, QString* error);
 
 // The opening stock of one goods in one warehouse, entered again: the earlier opening rows
 // there are taken out and the new lines booked (none: the goods start at 0 there). Refused
 // once the goods moved in that warehouse in any other way.
+// `looks` is empty or one per line.
 bool replaceOpeningStock(sql::Database& db, const Operator& op, const QString& goodsId, const QString& warehouse,
-                         const std::vector<OpeningStockLine>& lines, QString* number, QString* error);
+                         const std::vector<OpeningStockLine>& lines, const std::vector<OpeningLook>& looks,
+                         QString* number, QString* error);
 
 enum class PartnerSide { Customer, Supplier };
 

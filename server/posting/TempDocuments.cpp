@@ -114,7 +114,8 @@ bool saveTemporary(Database& db, const Operator& op, const TempHead& head, const
 }
 
 bool replaceOpeningStock(Database& db, const Operator& op, const QString& goodsId, const QString& warehouse,
-                         const std::vector<OpeningStockLine>& lines, QString* number, QString* error)
+                         const std::vector<OpeningStockLine>& lines, const std::vector<OpeningLook>& looks,
+                         QString* number, QString* error)
 {
     const std::optional<Goods> goods = findGoods(db, goodsId, error);
     if (!goods || !warehouseExists(db, warehouse, error)) return false;
@@ -133,7 +134,7 @@ bool replaceOpeningStock(Database& db, const Operator& op, const QString& goodsI
     if (!r.ok) return fail(error, r.error);
     if (number) number->clear();
     if (lines.empty()) return true;
-    return bookOpeningStock(db, op, lines, number, error);
+    return bookOpeningStock(db, op, lines, looks, number, error);
 }
 
 } // namespace qm::posting
