@@ -273,11 +273,11 @@ bool recreateTemporary(Database& db, const Operator& op, const Posted& p, const 
     for (const Row& r : rows)
         if (!run(db, QStringLiteral("insert into TempSheet (id, zt, Date_Time, Provide_id, Provide_Name, W_Name, Personnel_Name, "
                                     "Settlement, U_Name, Temp_DateTime, P_ID, T_P_Unit, dj, sl, dzl, ch, ys, pz, bz, SaveZT, "
-                                    "dj_bz, yfje, DD_ID, Chain_ID) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, "
-                                    "?13, ?14, ?15, ?16, ?17, ?18, ?19, 0, ?20, ?21, ?22, ?23)"),
+                                    "dj_bz, yfje, DD_ID) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, "
+                                    "?13, ?14, ?15, ?16, ?17, ?18, ?19, 0, ?20, ?21, ?22)"),
                  {p.number, p.tempKind, p.date, p.partnerId, p.partnerName, r.warehouse, p.employee, p.settlement, op.name,
                   now, r.goods, r.unit, r.price, std::abs(r.sl), r.discount, r.serial, r.colour, r.config, r.remark, remark,
-                  p.due < qm::Currency() ? -p.due : p.due, source, op.chainId},
+                  p.due < qm::Currency() ? -p.due : p.due, source},
                  error))
             return false;
     return true;
