@@ -26,7 +26,7 @@ struct Spec {
     bool money;
 };
 
-constexpr std::array<Spec, 9> kSpecs = {{
+constexpr std::array<Spec, 11> kSpecs = {{
     {DocumentKind::Sale, "CK", 4, Side::Customer, 1, 1, 4, 44, true},
     {DocumentKind::SalesReturn, "XT", 5, Side::Customer, 2, -1, 5, 0, true},
     {DocumentKind::Receipt, "JH", 2, Side::Supplier, 1, 1, 2, 22, true},
@@ -36,6 +36,8 @@ constexpr std::array<Spec, 9> kSpecs = {{
     {DocumentKind::Transfer, "DB", 7, Side::None, 0, 1, 0, 0, false},
     {DocumentKind::LendOut, "JC", 15, Side::Customer, 0, 1, 0, 0, false},
     {DocumentKind::LendReturn, "HC", 16, Side::Customer, 0, 1, 0, 0, false},
+    {DocumentKind::LendToSale, "CK", 4, Side::Customer, 1, 1, 0, 0, true},
+    {DocumentKind::Exchange, "HH", 4, Side::Customer, 1, 1, 0, 0, true},
 }};
 
 const Spec& specOf(DocumentKind k)
@@ -118,9 +120,14 @@ bool checkHead(Database& db, const Spec& spec, const DocumentHead& h, QString* e
                                                             : QStringLiteral("供货商 %1 不存在！"))
                                    .arg(h.partnerId));
     }
+    if (spec.kind == DocumentKind::Exchange && !warehouseExists(db, h.returnWarehouse, error)) return false;
     if (!spec.money) return true;
+    // The exchange's amounts carry the sign of the balance; nothing else goes below zero.
     for (const qm::Currency v : {h.due, h.paid, h.discount, h.prepaid, h.courierFee})
-        if (v < qm::Currency()) return fail(error, QStringLiteral("单据金额不能为负数！"));
+        if (v < qm::Currency() && spec.kind != DocumentKind::Exchange)
+            return fail(error, QStringLiteral("单据金额不能为负数！"));
+    if (spec.kind == DocumentKind::Exchange && h.prepaid != qm::Currency())
+        return fail(error, QStringLiteral("该单据不能扣除预付款！"));
     if (!h.settlement.isEmpty()) {
         bool found = false;
         if (!any(db, QStringLiteral("select count(*) from Settlement where Settlement = ?1"), {h.settlement}, &found,
@@ -133,9 +140,9 @@ bool checkHead(Database& db, const Spec& spec, const DocumentHead& h, QString* e
     return true;
 }
 
-bool checkLines(Database& db, const std::vector<DocumentLine>& lines, QString* error)
+bool checkLines(Database& db, const std::vector<DocumentLine>& lines, QString* error, bool mayBeEmpty = false)
 {
-    if (lines.empty()) return fail(error, QStringLiteral("单据中没有商品！"));
+    if (lines.empty() && !mayBeEmpty) return fail(error, QStringLiteral("单据中没有商品！"));
     QSet<QString> serials;
     for (const DocumentLine& l : lines) {
         if (!findGoods(db, l.goodsId, error)) return false;
@@ -250,6 +257,10 @@ bool bookLines(Database& db, const Spec& spec, const DocumentHead& h, const RowH
             if (s.quantity > 0) line.inboundCost = s.cost;
         }
         if (spec.kind == DocumentKind::PurchaseReturn) line.lotsOf = h.returnOf;
+        if (spec.kind == DocumentKind::LendToSale) {
+            if (!l.settlesRow) return fail(error, QStringLiteral("商品 %1 没有对应的借货记录！").arg(l.goodsId));
+            line.settlesRow = l.settlesRow;
+        }
         qint64 row = 0;
         if (!bookLine(db, head, spec.zt, line, &row, error)) return false;
         if (spec.kind == DocumentKind::Transfer) {
@@ -266,6 +277,27 @@ bool bookLines(Database& db, const Spec& spec, const DocumentHead& h, const RowH
         }
         const Result c = db.queryNative(QStringLiteral("select Cb from StockChange where auto_id = ?1"), {row});
         if (c.ok && !c.packet.rows.empty()) *cost += c.packet.rows[0][0].toCurrency() * l.quantity;
+    }
+    return true;
+}
+
+// The goods a customer brings back on an exchange come in as a sales return (kind 5): a
+// serial settles the customer's sale row of it.
+bool bookTakenBack(Database& db, const DocumentHead& h, const RowHead& head, const std::vector<DocumentLine>& lines,
+                   qm::Currency* cost, QString* error)
+{
+    for (const DocumentLine& l : lines) {
+        LedgerLine line = ledgerLine(l);
+        line.warehouse = h.returnWarehouse;
+        if (!l.serial.isEmpty() && !findTakenBack(db, 4, h, l, &line, error)) return false;
+        if (!line.settlesRow) {
+            const StockFigures s = stockOf(db, l.goodsId, h.returnWarehouse);
+            if (s.quantity > 0) line.inboundCost = s.cost;
+        }
+        qint64 row = 0;
+        if (!bookLine(db, head, 5, line, &row, error)) return false;
+        const Result c = db.queryNative(QStringLiteral("select Cb from StockChange where auto_id = ?1"), {row});
+        if (c.ok && !c.packet.rows.empty()) *cost -= c.packet.rows[0][0].toCurrency() * l.quantity;
     }
     return true;
 }
@@ -379,13 +411,17 @@ bool closeSources(Database& db, const Source& src, QString* error)
 
 } // namespace
 
-bool postDocument(Database& db, const Operator& op, const DocumentHead& h, const std::vector<DocumentLine>& lines,
-                  PostResult* result, QString* error)
+namespace {
+
+bool post(Database& db, const Operator& op, const DocumentHead& h, const std::vector<DocumentLine>* takenBack,
+          const std::vector<DocumentLine>& lines, PostResult* result, QString* error)
 {
     const Spec& spec = specOf(h.kind);
     result->code = 0;
     Source source;
-    if (!checkHead(db, spec, h, error) || !checkLines(db, lines, error) || !checkReturnOf(db, spec, h, error)
+    // An exchange may take back without giving out, or the other way round.
+    if (!checkHead(db, spec, h, error) || !checkLines(db, lines, error, takenBack != nullptr)
+        || (takenBack && !checkLines(db, *takenBack, error, true)) || !checkReturnOf(db, spec, h, error)
         || !checkSource(db, spec, h, &source, error))
         return false;
     if (spec.kind == DocumentKind::Receipt || spec.kind == DocumentKind::Overage) {
@@ -410,6 +446,7 @@ bool postDocument(Database& db, const Operator& op, const DocumentHead& h, const
     head.invoice = h.invoice;
     head.op = op;
     qm::Currency cost;
+    if (takenBack && !bookTakenBack(db, h, head, *takenBack, &cost, error)) return false;
     if (!bookLines(db, spec, h, head, lines, &cost, error)) return false;
     if (spec.money) {
         if (!deductPrepayment(db, spec, h, number, error)) return false;
@@ -419,6 +456,24 @@ bool postDocument(Database& db, const Operator& op, const DocumentHead& h, const
     if (!closeSources(db, source, error)) return false;
     result->number = number;
     return true;
+}
+
+} // namespace
+
+bool postDocument(Database& db, const Operator& op, const DocumentHead& h, const std::vector<DocumentLine>& lines,
+                  PostResult* result, QString* error)
+{
+    if (h.kind == DocumentKind::Exchange) return fail(error, QStringLiteral("换货单有退回和换出两组商品！"));
+    return post(db, op, h, nullptr, lines, result, error);
+}
+
+bool postExchange(Database& db, const Operator& op, const DocumentHead& h, const std::vector<DocumentLine>& takenBack,
+                  const std::vector<DocumentLine>& givenOut, PostResult* result, QString* error)
+{
+    DocumentHead head = h;
+    head.kind = DocumentKind::Exchange;
+    if (takenBack.empty() && givenOut.empty()) return fail(error, QStringLiteral("单据中没有商品！"));
+    return post(db, op, head, &takenBack, givenOut, result, error);
 }
 
 } // namespace qm::posting

@@ -18,6 +18,8 @@ enum class DocumentKind {
     Transfer,         // DB, kinds 7 and 8
     LendOut,          // JC, kind 15, customer, no money
     LendReturn,       // HC, kind 16, customer, no money
+    LendToSale,       // CK, kind 4 on the lent units (their stock left with the lending)
+    Exchange,         // HH, kinds 5 (taken back) and 4 (given out), customer
 };
 
 struct DocumentHead {
@@ -27,6 +29,7 @@ struct DocumentHead {
     QString date;                 // rq
     QString warehouse;            // ckmc (a transfer's sending warehouse)
     QString toWarehouse;          // ckmc1 of a transfer
+    QString returnWarehouse;      // ckmc_t of an exchange: where the goods taken back go
     QString employee;
     QString settlement;           // fkfs
     QString remark;
@@ -37,6 +40,7 @@ struct DocumentHead {
     QString courier;
     QString waybill;
     qm::Currency courierFee;
+    // The exchange carries these with the sign of the balance: negative when the shop pays back.
     qm::Currency due;             // yfje
     qm::Currency paid;            // sfje
     qm::Currency discount;        // yhje
@@ -53,7 +57,7 @@ struct DocumentLine {
     double quantity = 0;
     qm::Currency price;
     double discount = 1;
-    qint64 settlesRow = 0;        // bh: the lending row a return of lent goods settles
+    qint64 settlesRow = 0;        // bh: the lending row a return of lent goods or a lend-to-sale settles
 };
 
 struct PostResult {
@@ -63,6 +67,12 @@ struct PostResult {
 
 bool postDocument(sql::Database& db, const Operator& op, const DocumentHead& head,
                   const std::vector<DocumentLine>& lines, PostResult* result, QString* error);
+
+// An exchange: the goods taken back into head.returnWarehouse, the goods given out of
+// head.warehouse, one HH document.
+bool postExchange(sql::Database& db, const Operator& op, const DocumentHead& head,
+                  const std::vector<DocumentLine>& takenBack, const std::vector<DocumentLine>& givenOut,
+                  PostResult* result, QString* error);
 
 // Reversal (反结账) and deletion are one routine: every effect undone, the sources re-opened,
 // the head gone, a log line, and the document re-created as an open temporary document under

@@ -250,6 +250,25 @@ bool bookLine(Database& db, const RowHead& head, int zt, const LedgerLine& line,
     }
 
     const StockRow before = stockRow(db, goods->id, warehouse);
+    if (!kind->inbound && line.settlesRow) {
+        // Lent units sold: they left the stock with the lending; the sale row takes them over.
+        const Result lent = db.queryNative(QStringLiteral("select Cb from StockChange where auto_id = ?1 and Zt = 15"),
+                                           {line.settlesRow});
+        if (!lent.ok) return fail(error, lent.error);
+        if (lent.packet.rows.empty()) return fail(error, QStringLiteral("借货记录 %1 不存在！").arg(line.settlesRow));
+        f.cost = lent.packet.rows[0][0].toCurrency();
+        f.costBefore = before.figures.cost;
+        f.openQuantity = kind->keepsOpen ? line.quantity : 0;
+        f.stockAfter = before.figures.quantity;
+        qint64 id = 0;
+        if (!insertRow(db, head, *kind, *goods, warehouse, line, f, &id, error) || !settleReturned(db, id, line, error))
+            return false;
+        if (zt == 4 && !writeStock(db, before, goods->id, warehouse, before.figures.quantity, before.figures.cost,
+                                   line.quantity, error))
+            return false;
+        if (rowId) *rowId = id;
+        return true;
+    }
     const double sold = (zt == 4 || zt == 5) ? kind->sign * line.quantity : 0.0;
     f.costBefore = before.figures.cost;
     f.movedStock = true;

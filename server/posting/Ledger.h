@@ -68,7 +68,8 @@ struct LedgerLine {
     QString unit;                   // empty: the goods' unit
     QString warehouse;              // empty: the head's
     std::optional<qm::Currency> inboundCost;   // cost of the unit coming in; default price × discount
-    qint64 settlesRow = 0;          // a return: the sale/lending row it takes back (its T_SL falls)
+    qint64 settlesRow = 0;          // a return: the sale/lending row it takes back (its T_SL falls);
+                                    // an outbound line: the lending row whose units it sells
     QString lotsOf;                 // an outbound line: draw first on the lots of this document
 };
 

@@ -94,6 +94,13 @@ bool findPosted(Database& db, const QString& number, Posted* p, QString* error)
         p->due = row[11].toCurrency();
         p->cash = row[12].toCurrency();
         p->tempKind = tempKindOf(number, customer, p->djZt);
+        // A sale of lent units goes back to being lent; it is no temporary sale.
+        qint64 lent = 0;
+        if (!count(db, QStringLiteral("select count(*) from StockTrace t join StockChange s on s.auto_id = t.By_ID "
+                                      "join StockChange l on l.auto_id = t.Of_ID where s.id = ?1 and l.Zt = 15"),
+                   {number}, &lent, error))
+            return false;
+        if (lent) p->tempKind = 0;
         return true;
     }
     qint64 n = 0;
@@ -192,6 +199,12 @@ bool undoRow(Database& db, const Row& row, QString* error)
         if (!run(db, QStringLiteral("update StockChange set T_SL = T_SL + ?1 where auto_id = ?2"), {t[1].toDouble(), t[0].toInt()}, error))
             return false;
     if (!run(db, QStringLiteral("delete from StockTrace where By_ID = ?1"), {row.id}, error)) return false;
+    if (!row.moved && row.zt == 4 && !traces.packet.rows.empty()) {
+        // Lent units sold: the stock never moved, only what the sale counted as sold.
+        if (!run(db, QStringLiteral("update Stock set xssl = ifnull(xssl, 0) - ?1 where P_ID = ?2 and W_Name = ?3"),
+                 {row.sl, row.goods, row.warehouse}, error))
+            return false;
+    }
     if (row.moved) {
         const Kind* kind = kindOf(row.zt);
         const double q = std::abs(row.sl);

@@ -163,6 +163,80 @@ TEST_F(Documents, ADayOfDocumentsKeepsLotsStockAndBalancesTrue)
     expectInvariants("loss and overage");
 }
 
+// Goods lent, some brought back, some kept and paid; an exchange of a serial unit.
+TEST_F(Documents, LendingLendToSaleAndExchange)
+{
+    const QString jc = post(head(DocumentKind::LendOut, "K0002", 0, 0, ""), {line("00001", 3, 1299)});
+    ASSERT_TRUE(jc.startsWith("JC"));
+    const qint64 lent = qint64(scalar("select auto_id from StockChange where id = '" + jc + "'"));
+    EXPECT_EQ(stock("00001"), 7);
+    EXPECT_EQ(open(jc, "00001"), 3);
+    EXPECT_EQ(scalar("select Sl from StockChange where id = '" + jc + "'"), -3);
+    EXPECT_EQ(text("select Ztsm from StockChange where id = '" + jc + "'"), "客户借货");
+    expectInvariants("lent");
+
+    auto giveBack = head(DocumentKind::LendReturn, "K0002", 0, 0, "");
+    auto one = line("00001", 1, 0);
+    one.settlesRow = lent;
+    const QString hc = post(giveBack, {one});
+    EXPECT_TRUE(hc.startsWith("HC"));
+    EXPECT_EQ(open(jc, "00001"), 2);
+    EXPECT_EQ(stock("00001"), 8);
+    EXPECT_EQ(scalar("select Cb from StockChange where id = '" + hc + "'"), 1050);
+    expectInvariants("lent goods returned");
+
+    auto keep = head(DocumentKind::LendToSale, "K0002", 2598, 2598);
+    auto two = line("00001", 2, 1299);
+    two.settlesRow = lent;
+    const QString ck = post(keep, {two});
+    EXPECT_TRUE(ck.startsWith("CK"));
+    EXPECT_EQ(open(jc, "00001"), 0);
+    EXPECT_EQ(open(ck, "00001"), 2);
+    EXPECT_EQ(stock("00001"), 8);                   // the units left with the lending
+    EXPECT_EQ(scalar("select xssl from Stock where P_ID = '00001' and W_Name = '主仓库'"), 2);
+    EXPECT_EQ(cash(), 2598);
+    expectInvariants("lent goods sold");
+    QString error;
+    ASSERT_FALSE(undoDocument(*db, admin, jc, "", false, &error));   // its units were returned or sold
+    ASSERT_TRUE(undoDocument(*db, admin, ck, QStringLiteral("客户又还了"), false, &error)) << error.toStdString();
+    EXPECT_EQ(open(jc, "00001"), 2);
+    EXPECT_EQ(scalar("select xssl from Stock where P_ID = '00001' and W_Name = '主仓库'"), 0);
+    EXPECT_EQ(scalar("select count(*) from TempSheet where id = '" + ck + "'"), 0);   // lent again, not a temporary sale
+    EXPECT_EQ(cash(), 0);
+    expectInvariants("lend-to-sale undone");
+
+    // Exchange: a sold memory stick comes back into the repair warehouse, a CPU goes out; the
+    // customer pays the difference.
+    post(head(DocumentKind::Receipt, "G0001", 0, 0, ""), {line("00002", 1, 250, "X-1")});
+    const QString sold = post(head(DocumentKind::Sale, "K0002", 329, 329), {line("00002", 1, 329, "X-1")});
+    auto swap = head(DocumentKind::Exchange, "K0002", 970, 900);
+    swap.returnWarehouse = QStringLiteral("维修仓库");
+    swap.discount = money(20);
+    PostResult r;
+    ASSERT_TRUE(postExchange(*db, admin, swap, {line("00002", 1, 329, "X-1")}, {line("00001", 1, 1299)}, &r, &error))
+        << error.toStdString();
+    EXPECT_TRUE(r.number.startsWith("HH"));
+    EXPECT_EQ(open(sold, "00002"), 0);                               // the sale row is settled
+    EXPECT_EQ(text("select W_Name from StockChange where ch = 'X-1' and T_SL > 0"), "维修仓库");
+    EXPECT_EQ(scalar("select Sl from StockChange where id = '" + r.number + "' and Zt = 5"), -1);
+    EXPECT_EQ(scalar("select Sl from StockChange where id = '" + r.number + "' and Zt = 4"), 1);
+    // Back at what the sale took it out at.
+    EXPECT_EQ(scalar("select Cb from StockChange where id = '" + r.number + "' and Zt = 5"),
+              scalar("select Cb from StockChange where id = '" + sold + "'"));
+    EXPECT_EQ(customer(), 50);
+    expectInvariants("exchange");
+
+    // The shop pays back: the amounts carry the sign of the balance.
+    auto back = head(DocumentKind::Exchange, "K0002", -200, -200);
+    back.returnWarehouse = QStringLiteral("主仓库");
+    ASSERT_TRUE(postExchange(*db, admin, back, {line("00001", 1, 1299)}, {line("00002", 1, 1099)}, &r, &error))
+        << error.toStdString();
+    EXPECT_EQ(scalar("select YS_je from PJ_CK where id = '" + r.number + "'"), -200);
+    EXPECT_EQ(customer(), 50);
+    ASSERT_TRUE(undoDocument(*db, admin, r.number, "", true, &error)) << error.toStdString();
+    expectInvariants("exchange undone");
+}
+
 TEST_F(Documents, RefusalsChangeNothing)
 {
     auto soldOut = head(DocumentKind::Sale, "K0002", 0, 0);
