@@ -47,23 +47,11 @@ const Spec& specOf(DocumentKind k)
     return kSpecs[0];
 }
 
-bool fail(QString* error, const QString& text)
-{
-    if (error) *error = text;
-    return false;
-}
-
-bool run(Database& db, const QString& sql, const QList<qm::Value>& params, QString* error)
-{
-    const Result r = db.execNative(sql, params);
-    return r.ok || fail(error, r.error);
-}
-
 bool any(Database& db, const QString& sql, const QList<qm::Value>& params, bool* found, QString* error)
 {
-    const Result r = db.queryNative(sql, params);
-    if (!r.ok) return fail(error, r.error);
-    *found = !r.packet.rows.empty() && r.packet.rows[0][0].toInt() > 0;
+    qint64 n = 0;
+    if (!countRows(db, sql, params, &n, error)) return false;
+    *found = n > 0;
     return true;
 }
 
@@ -271,8 +259,8 @@ bool bookLines(Database& db, const Spec& spec, const DocumentHead& h, const RowH
             in.inboundCost = out.ok && !out.packet.rows.empty() ? out.packet.rows[0][0].toCurrency() : sent.cost;
             qint64 inRow = 0;
             if (!bookLine(db, head, 8, in, &inRow, error)) return false;
-            if (!run(db, QStringLiteral("update StockChange set w_name_kcdb = ?1 where auto_id = ?2"), {h.toWarehouse, row}, error)
-                || !run(db, QStringLiteral("update StockChange set w_name_kcdb = ?1 where auto_id = ?2"), {h.warehouse, inRow}, error))
+            if (!execute(db, QStringLiteral("update StockChange set w_name_kcdb = ?1 where auto_id = ?2"), {h.toWarehouse, row}, error)
+                || !execute(db, QStringLiteral("update StockChange set w_name_kcdb = ?1 where auto_id = ?2"), {h.warehouse, inRow}, error))
                 return false;
         }
         const Result c = db.queryNative(QStringLiteral("select Cb from StockChange where auto_id = ?1"), {row});
@@ -343,9 +331,9 @@ bool deductPrepayment(Database& db, const Spec& spec, const DocumentHead& h, con
         if (left == qm::Currency()) break;
         const qm::Currency take = std::min(left, c.available);
         left -= take;
-        if (!run(db, QStringLiteral("update %1 set yfk_je = yfk_je - ?1 where id = ?2").arg(L(b.head)), {take, c.id}, error)
-            || !run(db, QStringLiteral("insert into %1 (Fk_ID, FkTo_ID, zt, %2, Fk_je, YH_je, Settlement, Date_Time, yfk) "
-                                       "values (?1, ?2, ?3, ?4, ?5, 0, '', ?6, 1)").arg(L(b.links), L(b.linkPartner)),
+        if (!execute(db, QStringLiteral("update %1 set yfk_je = yfk_je - ?1 where id = ?2").arg(L(b.head)), {take, c.id}, error)
+            || !execute(db, QStringLiteral("insert into %1 (Fk_ID, FkTo_ID, zt, %2, Fk_je, YH_je, Settlement, Date_Time, fk_jrrq, yfk) "
+                                       "values (?1, ?2, ?3, ?4, ?5, 0, '', ?6, ?6, 1)").arg(L(b.links), L(b.linkPartner)),
                     {c.id, number, c.djZt, h.partnerId, take, now}, error))
             return false;
     }
@@ -355,7 +343,7 @@ bool deductPrepayment(Database& db, const Spec& spec, const DocumentHead& h, con
 bool moveAccount(Database& db, const QString& settlement, qm::Currency change, qm::Currency* after, QString* error)
 {
     if (settlement.isEmpty()) return true;
-    if (!run(db, QStringLiteral("update Settlement set dqje = dqje + ?1 where Settlement = ?2"), {change, settlement}, error))
+    if (!execute(db, QStringLiteral("update Settlement set dqje = dqje + ?1 where Settlement = ?2"), {change, settlement}, error))
         return false;
     const Result r = db.queryNative(QStringLiteral("select dqje from Settlement where Settlement = ?1"), {settlement});
     if (!r.ok) return fail(error, r.error);
@@ -373,7 +361,7 @@ bool writeHead(Database& db, const Spec& spec, const DocumentHead& h, const Oper
     const qm::Currency accountChange = spec.side == Side::Customer ? cash : -cash;
     qm::Currency balanceAfter;
     if (h.paid != qm::Currency() && !moveAccount(db, h.settlement, accountChange, &balanceAfter, error)) return false;
-    if (!run(db, QStringLiteral("insert into %1 (id, Date_Time, %2, %3, W_Name, InvoiceNO, %4, %5, YH_je, yfk_je, %6, "
+    if (!execute(db, QStringLiteral("insert into %1 (id, Date_Time, %2, %3, W_Name, InvoiceNO, %4, %5, YH_je, yfk_je, %6, "
                                 "Personnel_Name, Settlement, bz, %7, Chain_ID, %8, Dj_zt, HK_Date_Time, dqje, old_id, "
                                 "DD_ID, TH_ID, YH) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, "
                                 "?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, 0)")
@@ -384,17 +372,17 @@ bool writeHead(Database& db, const Spec& spec, const DocumentHead& h, const Oper
              error))
         return false;
     if (spec.side == Side::Customer
-        && !run(db, QStringLiteral("update PJ_CK set XS_CB = ?1, Kdmc = ?2, Kdje = ?3, Kddh = ?4 where id = ?5"),
+        && !execute(db, QStringLiteral("update PJ_CK set XS_CB = ?1, Kdmc = ?2, Kdje = ?3, Kddh = ?4 where id = ?5"),
                 {withSign(cost, s), h.courier, h.courierFee, h.waybill, number}, error))
         return false;
     // Money paid with the document pays the document itself.
     if (h.paid != qm::Currency() || h.discount != qm::Currency())
-        if (!run(db, QStringLiteral("insert into %1 (Fk_ID, FkTo_ID, zt, %2, Fk_je, YH_je, Settlement, Date_Time) "
-                                    "values (?1, ?1, ?2, ?3, ?4, ?5, ?6, ?7)").arg(L(b.links), L(b.linkPartner)),
+        if (!execute(db, QStringLiteral("insert into %1 (Fk_ID, FkTo_ID, zt, %2, Fk_je, YH_je, Settlement, Date_Time, fk_jrrq) "
+                                    "values (?1, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?7)").arg(L(b.links), L(b.linkPartner)),
                  {number, spec.djZt, h.partnerId, cash, withSign(h.discount, s), h.settlement, now}, error))
             return false;
     if (!h.returnOf.isEmpty()
-        && !run(db, QStringLiteral("update %1 set %2 = 1 where id = ?1").arg(L(b.head), L(b.returned)), {h.returnOf}, error))
+        && !execute(db, QStringLiteral("update %1 set %2 = 1 where id = ?1").arg(L(b.head), L(b.returned)), {h.returnOf}, error))
         return false;
     return true;
 }
@@ -404,7 +392,7 @@ bool writeHead(Database& db, const Spec& spec, const DocumentHead& h, const Oper
 bool closeSources(Database& db, const Source& src, QString* error)
 {
     for (const QString& id : {src.number, src.order})
-        if (!id.isEmpty() && !run(db, QStringLiteral("update TempSheet set SaveZT = 1 where id = ?1"), {id}, error))
+        if (!id.isEmpty() && !execute(db, QStringLiteral("update TempSheet set SaveZT = 1 where id = ?1"), {id}, error))
             return false;
     return true;
 }

@@ -47,19 +47,6 @@ struct DocumentHead {
     qm::Currency prepaid;         // yfk: prepayment deducted
 };
 
-struct DocumentLine {
-    QString goodsId;
-    QString unit;
-    QString colour;
-    QString serial;
-    QString config;
-    QString remark;
-    double quantity = 0;
-    qm::Currency price;
-    double discount = 1;
-    qint64 settlesRow = 0;        // bh: the lending row a return of lent goods or a lend-to-sale settles
-};
-
 struct PostResult {
     QString number;
     int code = 0;                 // 0 posted; 1 a receipt's serials already exist (listed in error)

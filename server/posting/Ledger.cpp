@@ -37,12 +37,6 @@ bool arrivesAsNewStock(int zt) { return zt == 1 || zt == 2 || zt == 10 || zt == 
 
 QString figure(double v) { return QString::number(v, 'g', 12); }
 
-bool fail(QString* error, const QString& text)
-{
-    if (error) *error = text;
-    return false;
-}
-
 struct StockRow {
     qint64 id = 0;
     StockFigures figures;
@@ -179,6 +173,26 @@ QString lotKindsList()
 }
 
 QString nowText() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+bool fail(QString* error, const QString& text)
+{
+    if (error) *error = text;
+    return false;
+}
+
+bool execute(Database& db, const QString& sql, const QList<qm::Value>& params, QString* error)
+{
+    const Result r = db.execNative(sql, params);
+    return r.ok || fail(error, r.error);
+}
+
+bool countRows(Database& db, const QString& sql, const QList<qm::Value>& params, qint64* n, QString* error)
+{
+    const Result r = db.queryNative(sql, params);
+    if (!r.ok) return fail(error, r.error);
+    *n = r.packet.rows.empty() ? 0 : r.packet.rows[0][0].toInt();
+    return true;
+}
 
 std::optional<Goods> findGoods(Database& db, const QString& goodsId, QString* error)
 {

@@ -86,4 +86,9 @@ bool bookLine(sql::Database& db, const RowHead& head, int zt, const LedgerLine& 
 
 QString nowText();
 
+// The small steps every booking takes: a refusal text, a statement, a count.
+bool fail(QString* error, const QString& text);
+bool execute(sql::Database& db, const QString& sql, const QList<qm::Value>& params, QString* error);
+bool countRows(sql::Database& db, const QString& sql, const QList<qm::Value>& params, qint64* n, QString* error);
+
 } // namespace qm::posting

@@ -12,12 +12,6 @@ using sql::Result;
 
 namespace {
 
-bool fail(QString* error, const QString& text)
-{
-    if (error) *error = text;
-    return false;
-}
-
 bool exists(Database& db, const char* table, const QString& number)
 {
     const Result r = db.queryNative(QStringLiteral("select 1 from %1 where id = ?1 limit 1").arg(QLatin1String(table)),

@@ -85,7 +85,8 @@ struct TempHead {
     QString replaces;        // old_id: the open temporary document saved again
 };
 
-struct TempLine {
+// A document line as the forms send it.
+struct DocumentLine {
     QString goodsId;
     QString unit;
     QString colour;
@@ -95,7 +96,9 @@ struct TempLine {
     double quantity = 0;
     qm::Currency price;
     double discount = 1;
+    qint64 settlesRow = 0;        // bh: the lending row a return of lent goods or a lend-to-sale settles
 };
+using TempLine = DocumentLine;
 
 // Numbered "ZC…", or under the number of the open document of the same kind it replaces.
 bool saveTemporary(sql::Database& db, const Operator& op, const TempHead& head, const std::vector<TempLine>& lines,

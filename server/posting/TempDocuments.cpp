@@ -12,17 +12,11 @@ using sql::Result;
 
 namespace {
 
-bool fail(QString* error, const QString& text)
-{
-    if (error) *error = text;
-    return false;
-}
-
 bool countIs0(Database& db, const QString& sql, const QList<qm::Value>& params, bool* zero, QString* error)
 {
-    const Result r = db.queryNative(sql, params);
-    if (!r.ok) return fail(error, r.error);
-    *zero = r.packet.rows.empty() || r.packet.rows[0][0].toInt() == 0;
+    qint64 n = 0;
+    if (!countRows(db, sql, params, &n, error)) return false;
+    *zero = n == 0;
     return true;
 }
 

@@ -14,25 +14,6 @@ namespace {
 
 constexpr double kEpsilon = 1e-9;
 
-bool fail(QString* error, const QString& text)
-{
-    if (error) *error = text;
-    return false;
-}
-
-bool run(Database& db, const QString& sql, const QList<qm::Value>& params, QString* error)
-{
-    const Result r = db.execNative(sql, params);
-    return r.ok || fail(error, r.error);
-}
-
-bool count(Database& db, const QString& sql, const QList<qm::Value>& params, qint64* n, QString* error)
-{
-    const Result r = db.queryNative(sql, params);
-    if (!r.ok) return fail(error, r.error);
-    *n = r.packet.rows.empty() ? 0 : r.packet.rows[0][0].toInt();
-    return true;
-}
 
 struct Posted {
     QString number;
@@ -96,7 +77,7 @@ bool findPosted(Database& db, const QString& number, Posted* p, QString* error)
         p->tempKind = tempKindOf(number, customer, p->djZt);
         // A sale of lent units goes back to being lent; it is no temporary sale.
         qint64 lent = 0;
-        if (!count(db, QStringLiteral("select count(*) from StockTrace t join StockChange s on s.auto_id = t.By_ID "
+        if (!countRows(db, QStringLiteral("select count(*) from StockTrace t join StockChange s on s.auto_id = t.By_ID "
                                       "join StockChange l on l.auto_id = t.Of_ID where s.id = ?1 and l.Zt = 15"),
                    {number}, &lent, error))
             return false;
@@ -104,7 +85,7 @@ bool findPosted(Database& db, const QString& number, Posted* p, QString* error)
         return true;
     }
     qint64 n = 0;
-    if (!count(db, QStringLiteral("select count(*) from StockChange where id = ?1"), {number}, &n, error)) return false;
+    if (!countRows(db, QStringLiteral("select count(*) from StockChange where id = ?1"), {number}, &n, error)) return false;
     if (n == 0) return fail(error, QStringLiteral("单据 %1 不存在！").arg(number));
     if (number.startsWith(QLatin1String("QC"))) return fail(error, QStringLiteral("期初建帐单不能反结账或删除！"));
     return true;
@@ -132,14 +113,14 @@ bool checkMoneyUntouched(Database& db, const Posted& p, QString* error)
     if (!p.hasHead) return true;
     const QString links = p.customer ? QStringLiteral("KHFk") : QStringLiteral("GhsFk");
     qint64 n = 0;
-    if (!count(db, QStringLiteral("select count(*) from %1 where FkTo_ID = ?1 and Fk_ID <> ?1 and ifnull(yfk, 0) = 0").arg(links),
+    if (!countRows(db, QStringLiteral("select count(*) from %1 where FkTo_ID = ?1 and Fk_ID <> ?1 and ifnull(yfk, 0) = 0").arg(links),
                {p.number}, &n, error))
         return false;
     if (n) return fail(error, QStringLiteral("单据 %1 已经有收付款记录，不能反结账或删除！").arg(p.number));
-    if (!count(db, QStringLiteral("select count(*) from %1 where Fk_ID = ?1 and FkTo_ID <> ?1").arg(links), {p.number}, &n, error))
+    if (!countRows(db, QStringLiteral("select count(*) from %1 where Fk_ID = ?1 and FkTo_ID <> ?1").arg(links), {p.number}, &n, error))
         return false;
     if (n) return fail(error, QStringLiteral("单据 %1 的预付款已经被使用，不能反结账或删除！").arg(p.number));
-    if (!count(db, QStringLiteral("select count(*) from %1 where id = ?1 and ifnull(%2, 0) = 1")
+    if (!countRows(db, QStringLiteral("select count(*) from %1 where id = ?1 and ifnull(%2, 0) = 1")
                        .arg(p.customer ? QStringLiteral("PJ_CK") : QStringLiteral("PJ_RK"),
                             p.customer ? QStringLiteral("th_zt") : QStringLiteral("TH_Zt")),
                {p.number}, &n, error))
@@ -176,17 +157,17 @@ bool freeLots(Database& db, const QString& number, const Row& row, QString* erro
         for (const auto& lot : lots.packet.rows) {
             if (need <= kEpsilon) break;
             const double take = std::min(need, lot[1].toDouble());
-            if (!run(db, QStringLiteral("update StockChange set T_SL = T_SL - ?1 where auto_id = ?2"), {take, lot[0].toInt()}, error)
-                || !run(db, QStringLiteral("insert into StockTrace (By_ID, Of_ID, sl) values (?1, ?2, ?3)"),
+            if (!execute(db, QStringLiteral("update StockChange set T_SL = T_SL - ?1 where auto_id = ?2"), {take, lot[0].toInt()}, error)
+                || !execute(db, QStringLiteral("insert into StockTrace (By_ID, Of_ID, sl) values (?1, ?2, ?3)"),
                         {t[1].toInt(), lot[0].toInt(), take}, error))
                 return false;
             need -= take;
         }
         if (need > kEpsilon)
             return fail(error, QStringLiteral("单据 %1 的商品 %2 已经出库，库存不足，不能反结账或删除！").arg(number, row.goods));
-        if (!run(db, QStringLiteral("delete from StockTrace where id = ?1"), {t[0].toInt()}, error)) return false;
+        if (!execute(db, QStringLiteral("delete from StockTrace where id = ?1"), {t[0].toInt()}, error)) return false;
     }
-    return run(db, QStringLiteral("update StockChange set T_SL = ?1 where auto_id = ?2"), {std::abs(row.sl), row.id}, error);
+    return execute(db, QStringLiteral("update StockChange set T_SL = ?1 where auto_id = ?2"), {std::abs(row.sl), row.id}, error);
 }
 
 // ---- undo ----------------------------------------------------------------------------------
@@ -196,12 +177,12 @@ bool undoRow(Database& db, const Row& row, QString* error)
     const Result traces = db.queryNative(QStringLiteral("select Of_ID, sl from StockTrace where By_ID = ?1"), {row.id});
     if (!traces.ok) return fail(error, traces.error);
     for (const auto& t : traces.packet.rows)
-        if (!run(db, QStringLiteral("update StockChange set T_SL = T_SL + ?1 where auto_id = ?2"), {t[1].toDouble(), t[0].toInt()}, error))
+        if (!execute(db, QStringLiteral("update StockChange set T_SL = T_SL + ?1 where auto_id = ?2"), {t[1].toDouble(), t[0].toInt()}, error))
             return false;
-    if (!run(db, QStringLiteral("delete from StockTrace where By_ID = ?1"), {row.id}, error)) return false;
+    if (!execute(db, QStringLiteral("delete from StockTrace where By_ID = ?1"), {row.id}, error)) return false;
     if (!row.moved && row.zt == 4 && !traces.packet.rows.empty()) {
         // Lent units sold: the stock never moved, only what the sale counted as sold.
-        if (!run(db, QStringLiteral("update Stock set xssl = ifnull(xssl, 0) - ?1 where P_ID = ?2 and W_Name = ?3"),
+        if (!execute(db, QStringLiteral("update Stock set xssl = ifnull(xssl, 0) - ?1 where P_ID = ?2 and W_Name = ?3"),
                  {row.sl, row.goods, row.warehouse}, error))
             return false;
     }
@@ -217,7 +198,7 @@ bool undoRow(Database& db, const Row& row, QString* error)
         double after = quantity + sign * q;
         if (std::abs(after) < kEpsilon) after = 0;
         qint64 later = 0;
-        if (!count(db, QStringLiteral("select count(*) from StockChange where P_ID = ?1 and W_Name = ?2 and KcBd = 1 and auto_id > ?3"),
+        if (!countRows(db, QStringLiteral("select count(*) from StockChange where P_ID = ?1 and W_Name = ?2 and KcBd = 1 and auto_id > ?3"),
                    {row.goods, row.warehouse, row.id}, &later, error))
             return false;
         qm::Currency newCost = row.costBefore;
@@ -230,11 +211,11 @@ bool undoRow(Database& db, const Row& row, QString* error)
             }
         }
         const double sold = (row.zt == 4 || row.zt == 5) ? row.sl : 0.0;
-        if (!run(db, QStringLiteral("update Stock set Part_SL = ?1, Part_CB = ?2, xssl = ifnull(xssl, 0) - ?3 where id = ?4"),
+        if (!execute(db, QStringLiteral("update Stock set Part_SL = ?1, Part_CB = ?2, xssl = ifnull(xssl, 0) - ?3 where id = ?4"),
                  {after, newCost, sold, s.packet.rows[0][0].toInt()}, error))
             return false;
     }
-    return run(db, QStringLiteral("delete from StockChange where auto_id = ?1"), {row.id}, error);
+    return execute(db, QStringLiteral("delete from StockChange where auto_id = ?1"), {row.id}, error);
 }
 
 bool undoMoney(Database& db, const Posted& p, QString* error)
@@ -246,18 +227,18 @@ bool undoMoney(Database& db, const Posted& p, QString* error)
         QStringLiteral("select Fk_ID, Fk_je from %1 where FkTo_ID = ?1 and Fk_ID <> ?1 and yfk = 1").arg(links), {p.number});
     if (!credits.ok) return fail(error, credits.error);
     for (const auto& c : credits.packet.rows)
-        if (!run(db, QStringLiteral("update %1 set yfk_je = yfk_je + ?1 where id = ?2").arg(head), {c[1].toCurrency(), c[0].toString()}, error))
+        if (!execute(db, QStringLiteral("update %1 set yfk_je = yfk_je + ?1 where id = ?2").arg(head), {c[1].toCurrency(), c[0].toString()}, error))
             return false;
-    if (!run(db, QStringLiteral("delete from %1 where FkTo_ID = ?1 or Fk_ID = ?1").arg(links), {p.number}, error)) return false;
+    if (!execute(db, QStringLiteral("delete from %1 where FkTo_ID = ?1 or Fk_ID = ?1").arg(links), {p.number}, error)) return false;
     if (p.cash != qm::Currency() && !p.settlement.isEmpty()) {
         const qm::Currency change = p.customer ? -p.cash : p.cash;
-        if (!run(db, QStringLiteral("update Settlement set dqje = dqje + ?1 where Settlement = ?2"), {change, p.settlement}, error))
+        if (!execute(db, QStringLiteral("update Settlement set dqje = dqje + ?1 where Settlement = ?2"), {change, p.settlement}, error))
             return false;
     }
-    if (!run(db, QStringLiteral("delete from %1 where id = ?1").arg(head), {p.number}, error)) return false;
+    if (!execute(db, QStringLiteral("delete from %1 where id = ?1").arg(head), {p.number}, error)) return false;
     if (!p.returnOf.isEmpty()) {
         const QString mark = p.customer ? QStringLiteral("th_zt") : QStringLiteral("TH_Zt");
-        if (!run(db, QStringLiteral("update %1 set %2 = case when exists (select 1 from %1 r where r.TH_ID = ?1) then 1 else 0 end "
+        if (!execute(db, QStringLiteral("update %1 set %2 = case when exists (select 1 from %1 r where r.TH_ID = ?1) then 1 else 0 end "
                                     "where id = ?1").arg(head, mark),
                  {p.returnOf}, error))
             return false;
@@ -271,7 +252,7 @@ bool reopenSources(Database& db, const Posted& p, QString* error)
     // since the document itself becomes that temporary document again.
     for (const QString& id : {p.order, p.source}) {
         if (id.isEmpty()) continue;
-        if (!run(db, QStringLiteral("update TempSheet set SaveZT = 0 where id = ?1 and zt in (22, 44)"), {id}, error)) return false;
+        if (!execute(db, QStringLiteral("update TempSheet set SaveZT = 0 where id = ?1 and zt in (22, 44)"), {id}, error)) return false;
     }
     return true;
 }
@@ -284,7 +265,7 @@ bool recreateTemporary(Database& db, const Operator& op, const Posted& p, const 
     const QString source = !p.order.isEmpty() ? p.order : p.returnOf;
     const QString now = nowText();
     for (const Row& r : rows)
-        if (!run(db, QStringLiteral("insert into TempSheet (id, zt, Date_Time, Provide_id, Provide_Name, W_Name, Personnel_Name, "
+        if (!execute(db, QStringLiteral("insert into TempSheet (id, zt, Date_Time, Provide_id, Provide_Name, W_Name, Personnel_Name, "
                                     "Settlement, U_Name, Temp_DateTime, P_ID, T_P_Unit, dj, sl, dzl, ch, ys, pz, bz, SaveZT, "
                                     "dj_bz, yfje, DD_ID) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, "
                                     "?13, ?14, ?15, ?16, ?17, ?18, ?19, 0, ?20, ?21, ?22)"),
@@ -312,7 +293,7 @@ bool undoDocument(Database& db, const Operator& op, const QString& number, const
     for (const Row& r : reversed)
         if (!undoRow(db, r, error)) return false;
     if (!undoMoney(db, p, error) || !reopenSources(db, p, error)) return false;
-    if (!run(db, QStringLiteral("insert into UseLog (Date_Time, U_Name, Content) values (?1, ?2, ?3)"),
+    if (!execute(db, QStringLiteral("insert into UseLog (Date_Time, U_Name, Content) values (?1, ?2, ?3)"),
              {nowText(), op.name,
               (deletion ? QStringLiteral("删除单据：%1，原因：%2") : QStringLiteral("反结账：%1，原因：%2")).arg(number, reason)},
              error))

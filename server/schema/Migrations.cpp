@@ -302,11 +302,11 @@ alter table TempSheet add SaveZT int default 0, dj_bz varchar(250), yfje money d
 create table KHFk (
   id int identity(1,1) primary key,
   Fk_ID varchar(50), FkTo_ID varchar(50), zt int default 0, C_ID varchar(50), Fk_je money default 0,
-  YH_je money default 0, Settlement varchar(50), Date_Time varchar(20), yfk int default 0);
+  YH_je money default 0, Settlement varchar(50), Date_Time varchar(20), fk_jrrq varchar(50), yfk int default 0);
 create table GhsFk (
   id int identity(1,1) primary key,
   Fk_ID varchar(50), FkTo_ID varchar(50), zt int default 0, Provide_id varchar(50), Fk_je money default 0,
-  YH_je money default 0, Settlement varchar(50), Date_Time varchar(20), yfk int default 0);
+  YH_je money default 0, Settlement varchar(50), Date_Time varchar(20), fk_jrrq varchar(50), yfk int default 0);
 create table StockTrace (id int identity(1,1) primary key, By_ID int, Of_ID int, sl float default 0);
 create table DocCounter (id int identity(1,1) primary key, Prefix varchar(10) not null, Day varchar(8) not null,
   Seq int default 0);

@@ -56,6 +56,7 @@ TEST_F(RemoteCallTest, GetSearchDataSendsTheCallersValuesAndReplacesTheVarOnes)
 
 TEST_F(RemoteCallTest, SaveWithoutHandlerIsARefusalThatKeepsTheVarValues)
 {
+    server().signIn();   // a booking method asks for the operator before anything else
     PublicState& s = pub();
     DataSet lines;
     lines.addFieldDef(QStringLiteral("P_ID"), FieldType::String, 20);

@@ -2,6 +2,7 @@
 // the form) takes, and the boxes as they then read.
 #include "backoffice/documents/DocumentAmounts.h"
 #include <gtest/gtest.h>
+#include <ostream>
 
 using qm::Currency;
 using qm::documents::CreditFlags;
@@ -23,6 +24,8 @@ struct Case {
     double due, received, discount, owing, deducted;
     const char* caption = "实收金额：";
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 Currency m(double v) { return Currency::fromDouble(v); }
 

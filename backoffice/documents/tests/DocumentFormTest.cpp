@@ -272,6 +272,21 @@ TEST_F(DocumentFormTest, DocumentDiscountAppliesToEveryLine)
     EXPECT_EQ(f.focusWidget(), f.serialBox());
 }
 
+TEST_F(DocumentFormTest, ChoicesComeBackAndTheOperatorsEmployeeComesFirst)
+{
+    {
+        SampleDocument f;
+        f.warehouse->setCurrentIndex(1);          // written on the change
+        f.printAfterSave()->click();              // and the check box on the click
+    }
+    pub().Ht_Myyg = QStringLiteral("李娜");
+    SampleDocument g;
+    EXPECT_EQ(g.warehouse->currentText(), "门市仓库");
+    EXPECT_FALSE(g.printAfterSave()->isChecked());
+    EXPECT_EQ(g.employee->currentText(), "李娜");
+    pub().Ht_Myyg.clear();
+}
+
 TEST_F(DocumentFormTest, ClosingWithLinesAsksFirst)
 {
     SampleDocument f;
