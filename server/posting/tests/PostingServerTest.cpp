@@ -232,6 +232,91 @@ TEST_F(PostingServer, OpeningStockEntryReplacesTheEarlierOne)
     ASSERT_TRUE(Exec_SQL("delete from StockChange where id = 'X'"));
 }
 
+TEST_F(PostingServer, DocumentsPostAndReverseThroughTheirMethods)
+{
+    server().signIn();
+    PublicState& s = pub();
+    auto headerOf = [](PacketLayout layout, QHash<QString, Value> v) {
+        auto* h = new DataSet;
+        v.insert("rq", "2026-12-16");
+        v.insert("ckmc", "主仓库");
+        v.insert("ygmc", "张伟");
+        v.insert("U_name", "冒名");
+        buildHeader(*h, layout, v);
+        return std::unique_ptr<DataSet>(h);
+    };
+    DataSet lines;
+    createLines(lines, PacketLayout::Lines);
+    addLine(lines, "00001", 2, 1299);
+
+    // A receipt whose serial is already in stock: result 1 with the serial; a refusal is -1.
+    DataSet serialLines;
+    createLines(serialLines, PacketLayout::Lines);
+    addLine(serialLines, "00002", 1, 250, "SRV-1");
+    auto receipt = headerOf(PacketLayout::DocumentHeader, {{"ghs_id", "G0001"}, {"Ghs_Name", "广州华硕代理商"}});
+    QString djid;
+    ASSERT_EQ(s._Server->Save_cgjh(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(serialLines.data()),
+                                   rpc::Variant::packet(receipt->data())), 0) << s.Result_Str.toStdString();
+    EXPECT_TRUE(djid.startsWith("JH"));
+    EXPECT_EQ(s._Server->Save_cgjh(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(serialLines.data()),
+                                   rpc::Variant::packet(receipt->data())), 1);
+    EXPECT_EQ(s.Result_Str, "以下序列号已经存在：SRV-1");
+    auto unknown = headerOf(PacketLayout::DocumentHeader, {{"ghs_id", "G9"}});
+    EXPECT_EQ(s._Server->Save_cgjh(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
+                                   rpc::Variant::packet(unknown->data())), -1);
+
+    // A sale, reversed: its lines come back as a temporary sale under its number. (Figures
+    // relative to what the suite's other tests left.)
+    const double stock = scalar("select Part_SL from Stock where P_ID = '00001' and W_Name = '主仓库'");
+    const double cash = scalar("select dqje from Settlement where Settlement = '现金'");
+    auto sale = headerOf(PacketLayout::SaleHeader, {{"ghs_id", "K0002"}, {"Ghs_Name", "广州新星网吧"}, {"fkfs", "现金"},
+                                                    {"yfje", 2598.0}, {"sfje", 2598.0}, {"bz", "到店自提"}});
+    djid.clear();
+    ASSERT_EQ(s._Server->Save_PfXs(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
+                                   rpc::Variant::packet(sale->data())), 0) << s.Result_Str.toStdString();
+    EXPECT_TRUE(djid.startsWith("CK"));
+    EXPECT_EQ(text("select U_Name from StockChange where id = " + qm::sql::quote(djid)), "admin");
+    EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = '00001' and W_Name = '主仓库'"), stock - 2);
+    EXPECT_EQ(scalar("select dqje from Settlement where Settlement = '现金'"), cash + 2598);
+    DataSet undo;
+    undo.addFieldDef("id", FieldType::String, 20);
+    undo.addFieldDef("Dj_zt", FieldType::Integer);
+    undo.addFieldDef("W_Name", FieldType::String, 50);
+    undo.addFieldDef("u_name", FieldType::String, 20);
+    undo.addFieldDef("YF_je", FieldType::Currency);
+    undo.addFieldDef("bz", FieldType::String, 200);
+    undo.createDataSet();
+    undo.append();
+    undo.setValue("id", djid);
+    undo.setValue("Dj_zt", 1);
+    undo.setValue("bz", "反结账");
+    undo.post();
+    EXPECT_NE(s._Server->Update_Fjz_Rkd(s.Client_Database, s.Result_Str, rpc::Variant::packet(undo.data())), 0);
+    EXPECT_EQ(s.Result_Str, "单据 " + djid + " 不存在！");      // a sale is no purchase-side document
+    ASSERT_EQ(s._Server->Update_Fjz_Ckd(s.Client_Database, s.Result_Str, rpc::Variant::packet(undo.data())), 0)
+        << s.Result_Str.toStdString();
+    EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = '00001' and W_Name = '主仓库'"), stock);
+    EXPECT_EQ(scalar("select count(*) from TempSheet where id = " + qm::sql::quote(djid) + " and zt = 4 and SaveZT = 0"), 1);
+    EXPECT_EQ(text("select dj_bz from TempSheet where id = " + qm::sql::quote(djid)), "到店自提");
+    EXPECT_EQ(scalar("select dqje from Settlement where Settlement = '现金'"), cash);
+
+    // An exchange travels header first.
+    DataSet back, out;
+    createLines(back, PacketLayout::ExchangeLines);
+    createLines(out, PacketLayout::ExchangeLines);
+    addLine(out, "00001", 1, 1299);
+    auto swap = headerOf(PacketLayout::ExchangeHeader, {{"ghs_id", "K0002"}, {"Ghs_Name", "广州新星网吧"}, {"fkfs", "现金"},
+                                                        {"ckmc_t", "维修仓库"}, {"ckmc_s", "主仓库"}, {"yfje", 1299.0},
+                                                        {"sfje", 1299.0}});
+    djid.clear();
+    ASSERT_EQ(s._Server->Update_Xshh(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(swap->data()),
+                                     rpc::Variant::packet(back.data()), rpc::Variant::packet(out.data())), 0)
+        << s.Result_Str.toStdString();
+    EXPECT_TRUE(djid.startsWith("HH"));
+    EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = '00001' and W_Name = '主仓库'"), stock - 1);
+    ASSERT_TRUE(Exec_SQL("delete from TempSheet"));
+}
+
 // A server killed after a 500-line save wrote everything but before it committed.
 TEST(PostingServerKilled, InsideALargeSaveLeavesNothing)
 {
