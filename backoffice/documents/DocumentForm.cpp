@@ -33,7 +33,7 @@ double lineAmount(double dj, double sl, double dzl) { return dj * sl * dzl; }
 
 } // namespace
 
-DocumentForm::DocumentForm(const QString& formName, const QString& caption, docs::DocumentForm kind,
+DocumentForm::DocumentForm(const QString& formName, const QString& caption, docs::FormKind kind,
                            docs::PacketLayout lineLayout, QWidget* parent)
     : FormBase(formName, caption, parent), m_kind(kind), m_lineLayout(lineLayout)
 {
@@ -204,7 +204,7 @@ std::vector<rpc::Variant> DocumentForm::packets(bool temporary)
     docs::buildHeader(m_header, headerLayout(temporary), headerValues(temporary));
     docs::prepareLines(m_kind, m_lines);
     // A temporary document travels as every save but the exchange does: lines, then header.
-    return docs::packetsInWireOrder(temporary ? docs::DocumentForm::Sale : m_kind, m_header, m_lines);
+    return docs::packetsInWireOrder(temporary ? docs::FormKind::Sale : m_kind, m_header, m_lines);
 }
 
 int DocumentForm::callTemporary(const std::vector<rpc::Variant>& p)

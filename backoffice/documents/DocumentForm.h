@@ -35,7 +35,7 @@ public:
     enum class NegativeOwing { Allowed, Ask, Refused };
     enum class Outcome { Stopped, Refused, Saved };
 
-    DocumentForm(const QString& formName, const QString& caption, docs::DocumentForm kind,
+    DocumentForm(const QString& formName, const QString& caption, docs::FormKind kind,
                  docs::PacketLayout lineLayout, QWidget* parent = nullptr);
     ~DocumentForm() override;
 
@@ -84,7 +84,9 @@ protected:
     // The save prompt is asked by the sale, sales return, purchase receipt and purchase return;
     // the others post at once.
     virtual bool asksSaveMode() const { return false; }
-    // Posting needs the right; without it only the temporary save is offered.
+    // Posting needs the right (rights::SaveSale, ...): without it the save prompt offers only
+    // the temporary save. A form that posts at once and answers false here has shown the
+    // refusal itself (TestRight), and the save stops.
     virtual bool mayPost() const { return true; }
     // Step 2 of InsertData: the header fields from the controls (temporary or document header).
     virtual docs::PacketLayout headerLayout(bool temporary) const = 0;
@@ -125,7 +127,7 @@ private:
     std::vector<rpc::Variant> packets(bool temporary);
     Currency linesTotal() const;
 
-    docs::DocumentForm m_kind;
+    docs::FormKind m_kind;
     docs::PacketLayout m_lineLayout;
     DataSet m_lines;
     DataSet m_header;

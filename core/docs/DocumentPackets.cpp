@@ -152,29 +152,29 @@ void buildHeader(DataSet& header, PacketLayout layout, const QHash<QString, Valu
     header.post();
 }
 
-bool normalisesSerials(DocumentForm form)
+bool normalisesSerials(FormKind form)
 {
     switch (form) {
-    case DocumentForm::PurchaseOrder:
-    case DocumentForm::Bundle:
-    case DocumentForm::Split:
-    case DocumentForm::Stocktake:
-    case DocumentForm::StockAlarm: return false;
+    case FormKind::PurchaseOrder:
+    case FormKind::Bundle:
+    case FormKind::Split:
+    case FormKind::Stocktake:
+    case FormKind::StockAlarm: return false;
     default: return true;
     }
 }
 
-void prepareLines(DocumentForm form, DataSet& lines)
+void prepareLines(FormKind form, DataSet& lines)
 {
     if (normalisesSerials(form)) yzCDS_Ch(lines);
 }
 
-std::vector<rpc::Variant> packetsInWireOrder(DocumentForm form, const DataSet& header, const DataSet& lines,
+std::vector<rpc::Variant> packetsInWireOrder(FormKind form, const DataSet& header, const DataSet& lines,
                                              const DataSet* issuedLines)
 {
     const rpc::Variant h = rpc::Variant::packet(header.data());
     const rpc::Variant l = rpc::Variant::packet(lines.data());
-    if (form == DocumentForm::Exchange)
+    if (form == FormKind::Exchange)
         return {h, l, rpc::Variant::packet(issuedLines ? issuedLines->data() : QByteArray())};
     return {l, h};
 }

@@ -45,20 +45,20 @@ void buildHeader(DataSet& header, PacketLayout layout, const QHash<QString, Valu
 // An empty line data set of the layout.
 void createLines(DataSet& lines, PacketLayout layout);
 
-enum class DocumentForm {
+enum class FormKind {
     Sale, SalesReturn, Exchange, PurchaseReceipt, PurchaseReturn, SalesOrder, PurchaseOrder,
     Loss, Overage, Transfer, Lending, LendReturn, LendToSale, Bundle, Split, Stocktake, StockAlarm,
 };
 
 // Whether the form's InsertData normalises serial lines (yzCDS_Ch) before sending.
-bool normalisesSerials(DocumentForm form);
+bool normalisesSerials(FormKind form);
 
 // Step 4 of InsertData: the serial lines normalised where the form does so.
-void prepareLines(DocumentForm form, DataSet& lines);
+void prepareLines(FormKind form, DataSet& lines);
 
 // The packets as they travel: the line packet before the header, except the exchange, whose
 // header goes first, then the goods taken back, then the goods given out.
-std::vector<rpc::Variant> packetsInWireOrder(DocumentForm form, const DataSet& header, const DataSet& lines,
+std::vector<rpc::Variant> packetsInWireOrder(FormKind form, const DataSet& header, const DataSet& lines,
                                              const DataSet* issuedLines = nullptr);
 
 } // namespace qm::docs

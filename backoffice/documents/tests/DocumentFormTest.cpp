@@ -25,7 +25,7 @@ namespace {
 class SampleDocument : public DocumentForm {
 public:
     explicit SampleDocument(QWidget* parent = nullptr)
-        : DocumentForm(QStringLiteral("F_SampleDocument"), QStringLiteral("测试单据"), docs::DocumentForm::Sale,
+        : DocumentForm(QStringLiteral("F_SampleDocument"), QStringLiteral("测试单据"), docs::FormKind::Sale,
                        docs::PacketLayout::Lines, parent)
     {
         auto* head = new QHBoxLayout(headPanel());

@@ -81,8 +81,8 @@ TEST(DocumentPackets, HeaderIsOneRowWithNullDdIdAndZt)
 
 TEST(DocumentPackets, SerialLinesNormalisedByTheFormsThatDoSo)
 {
-    for (DocumentForm form : {DocumentForm::Sale, DocumentForm::PurchaseOrder, DocumentForm::Transfer, DocumentForm::Stocktake,
-                              DocumentForm::Bundle, DocumentForm::Split, DocumentForm::StockAlarm, DocumentForm::LendReturn}) {
+    for (FormKind form : {FormKind::Sale, FormKind::PurchaseOrder, FormKind::Transfer, FormKind::Stocktake,
+                              FormKind::Bundle, FormKind::Split, FormKind::StockAlarm, FormKind::LendReturn}) {
         DataSet lines;
         createLines(lines, PacketLayout::Lines);
         lines.append();
@@ -99,8 +99,8 @@ TEST(DocumentPackets, SerialLinesNormalisedByTheFormsThatDoSo)
         EXPECT_EQ(lines.fieldByName("sl").asFloat(), normalised ? 1 : 3) << int(form);
         EXPECT_EQ(lines.fieldByName("zje").asFloat(), normalised ? 90 : 270) << int(form);
     }
-    EXPECT_FALSE(normalisesSerials(DocumentForm::PurchaseOrder));
-    EXPECT_TRUE(normalisesSerials(DocumentForm::Lending));
+    EXPECT_FALSE(normalisesSerials(FormKind::PurchaseOrder));
+    EXPECT_TRUE(normalisesSerials(FormKind::Lending));
 }
 
 TEST(DocumentPackets, LinesTravelBeforeTheHeaderExceptOnAnExchange)
@@ -109,11 +109,11 @@ TEST(DocumentPackets, LinesTravelBeforeTheHeaderExceptOnAnExchange)
     buildHeader(h, PacketLayout::DocumentHeader, {});
     createLines(taken, PacketLayout::ExchangeLines);
     createLines(issued, PacketLayout::Lines);
-    const auto sale = packetsInWireOrder(DocumentForm::Sale, h, taken);
+    const auto sale = packetsInWireOrder(FormKind::Sale, h, taken);
     ASSERT_EQ(sale.size(), 2u);
     EXPECT_EQ(sale[0].packetBytes(), taken.data());
     EXPECT_EQ(sale[1].packetBytes(), h.data());
-    const auto exchange = packetsInWireOrder(DocumentForm::Exchange, h, taken, &issued);
+    const auto exchange = packetsInWireOrder(FormKind::Exchange, h, taken, &issued);
     ASSERT_EQ(exchange.size(), 3u);
     EXPECT_EQ(exchange[0].packetBytes(), h.data());
     EXPECT_EQ(exchange[1].packetBytes(), taken.data());
