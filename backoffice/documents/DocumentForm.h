@@ -70,6 +70,9 @@ protected:
     void selectDefaultEmployee(QComboBox* employees);
     // The line grid's columns.
     void setLineColumns(const QList<GridColumn>& columns);
+    // A button at the right of every cell of the column (the 修改 and 删除 cells, the price
+    // chooser of the 单价 cell): a click on it runs the action with the row (0-based).
+    void addCellButton(const QString& fieldName, const QString& text, std::function<void(int row)> action);
     // One line appended or replaced from the picker's row layout (missing fields left alone).
     void appendLine(const QHash<QString, Value>& values);
 
@@ -143,6 +146,7 @@ private:
     QPushButton* m_exit = nullptr;
     QComboBox* m_warehouse = nullptr;
     std::unique_ptr<DocumentAmounts> m_amounts;
+    QObject* m_cellButtons = nullptr;
     bool m_justSaved = false;
     bool m_layoutRestored = false;
 };

@@ -46,8 +46,11 @@ public:
                         {"ch", "序列号"},
                         {"dj", "单价", 70, true, "0.00"},
                         {"sl", "数量", 60, true, {}, FooterKind::Sum},
-                        {"zje", "总金额", 80, true, "0.00", FooterKind::Sum}});
+                        {"zje", "总金额", 80, true, "0.00", FooterKind::Sum},
+                        {"bz", "修改", 40}});
+        addCellButton("bz", QStringLiteral("修改"), [this](int row) { changedRows << row; });
     }
+    QList<int> changedRows;
 
     QLineEdit* customer;
     QComboBox* warehouse;
@@ -285,6 +288,29 @@ TEST_F(DocumentFormTest, ChoicesComeBackAndTheOperatorsEmployeeComesFirst)
     EXPECT_FALSE(g.printAfterSave()->isChecked());
     EXPECT_EQ(g.employee->currentText(), "李娜");
     pub().Ht_Myyg.clear();
+}
+
+TEST_F(DocumentFormTest, CellButtonRunsItsActionForItsRow)
+{
+    SampleDocument f;
+    f.resize(700, 400);
+    f.show();
+    f.add("00001", 100, 1);
+    f.add("00002", 10, 1);
+    QApplication::processEvents();
+    const QRect cell = f.grid()->visualRect(f.grid()->model()->index(1, f.grid()->columnOf("bz")));
+    auto click = [&](QPoint at) {
+        QMouseEvent press(QEvent::MouseButtonPress, at, f.grid()->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, f.grid()->viewport()->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(f.grid()->viewport(), &press);
+        QApplication::sendEvent(f.grid()->viewport(), &release);
+    };
+    click(QPoint(cell.right() - 3, cell.center().y()));
+    EXPECT_EQ(f.changedRows, QList<int>{1});
+    click(QPoint(cell.left() + 2, cell.center().y()));      // the cell itself, not its button
+    EXPECT_EQ(f.changedRows, QList<int>{1});
 }
 
 TEST_F(DocumentFormTest, ClosingWithLinesAsksFirst)
