@@ -254,8 +254,10 @@ bool bookLine(Database& db, const RowHead& head, int zt, const LedgerLine& line,
 
     RowFigures f;
     if (!goods->stocked) {
-        // Goods not kept in stock (services) pass through the ledger without lots or stock.
+        // Goods not kept in stock (services) pass through the ledger without lots or stock; a
+        // sale of them still keeps what is not returned.
         f.cost = kind->inbound ? line.inboundCost.value_or(line.price * line.discount) : qm::Currency();
+        f.openQuantity = !kind->inbound && kind->keepsOpen ? line.quantity : 0;
         qint64 id = 0;
         if (!insertRow(db, head, *kind, *goods, warehouse, line, f, &id, error)) return false;
         if (kind->inbound && line.settlesRow && !settleReturned(db, id, line, error)) return false;

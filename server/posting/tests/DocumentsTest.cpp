@@ -126,6 +126,20 @@ TEST_F(Documents, ADayOfDocumentsKeepsLotsStockAndBalancesTrue)
     EXPECT_EQ(customer(), 3319);
     expectInvariants("sales return");
 
+    // A service sold and taken back against its sale: no stock, no lot, the sale row settled.
+    const QString service = post(head(DocumentKind::Sale, "K0002", 50, 50), {line("00003", 1, 50)});
+    EXPECT_EQ(open(service, "00003"), 1);
+    EXPECT_EQ(scalar("select KcBd from StockChange where id = '" + service + "'"), 0);
+    auto undoService = head(DocumentKind::SalesReturn, "K0002", 50, 50);
+    undoService.returnOf = service;
+    const QString serviceBack = post(undoService, {line("00003", 1, 50)});
+    EXPECT_EQ(open(service, "00003"), 0);
+    EXPECT_EQ(open(serviceBack, "00003"), 0);
+    EXPECT_EQ(stock("00003"), 0);
+    EXPECT_EQ(customer(), 3319);
+    EXPECT_EQ(cash(), 4000);
+    expectInvariants("service sold and returned");
+
     // Three CPUs go back to the supplier from the receipt's own lot.
     auto ret = head(DocumentKind::PurchaseReturn, "G0001", 3600, 0);
     ret.returnOf = jh;
