@@ -14,7 +14,7 @@ namespace {
 
 enum class Side { None, Customer, Supplier };
 
-struct Spec {
+struct DocumentRules {
     DocumentKind kind;
     const char* prefix;
     int zt;
@@ -26,7 +26,7 @@ struct Spec {
     bool money;
 };
 
-constexpr std::array<Spec, 11> kSpecs = {{
+constexpr std::array<DocumentRules, 11> kDocuments = {{
     {DocumentKind::Sale, "CK", 4, Side::Customer, 1, 1, 4, 44, true},
     {DocumentKind::SalesReturn, "XT", 5, Side::Customer, 2, -1, 5, 0, true},
     {DocumentKind::Receipt, "JH", 2, Side::Supplier, 1, 1, 2, 22, true},
@@ -40,11 +40,11 @@ constexpr std::array<Spec, 11> kSpecs = {{
     {DocumentKind::Exchange, "HH", 4, Side::Customer, 1, 1, 0, 0, true},
 }};
 
-const Spec& specOf(DocumentKind k)
+const DocumentRules& rulesOf(DocumentKind k)
 {
-    for (const Spec& s : kSpecs)
+    for (const DocumentRules& s : kDocuments)
         if (s.kind == k) return s;
-    return kSpecs[0];
+    return kDocuments[0];
 }
 
 bool any(Database& db, const QString& sql, const QList<qm::Value>& params, bool* found, QString* error)
@@ -89,32 +89,32 @@ qm::Currency withSign(qm::Currency c, int sign) { return sign < 0 ? -c : c; }
 
 // ---- check ---------------------------------------------------------------------------------
 
-bool checkHead(Database& db, const Spec& spec, const DocumentHead& h, QString* error)
+bool checkHead(Database& db, const DocumentRules& rules, const DocumentHead& h, QString* error)
 {
     if (h.date.isEmpty()) return fail(error, QStringLiteral("单据日期不能为空！"));
     if (!warehouseExists(db, h.warehouse, error)) return false;
-    if (spec.kind == DocumentKind::Transfer) {
+    if (rules.kind == DocumentKind::Transfer) {
         if (!warehouseExists(db, h.toWarehouse, error)) return false;
         if (h.toWarehouse == h.warehouse) return fail(error, QStringLiteral("调出仓库和调入仓库不能相同！"));
     }
-    if (spec.side != Side::None) {
-        const Books& b = booksOf(spec.side);
+    if (rules.side != Side::None) {
+        const Books& b = booksOf(rules.side);
         bool found = false;
         if (!any(db, QStringLiteral("select count(*) from %1 where %2 = ?1").arg(L(b.master), L(b.masterKey)),
                  {h.partnerId}, &found, error))
             return false;
         if (!found)
-            return fail(error, (spec.side == Side::Customer ? QStringLiteral("客户 %1 不存在！")
+            return fail(error, (rules.side == Side::Customer ? QStringLiteral("客户 %1 不存在！")
                                                             : QStringLiteral("供货商 %1 不存在！"))
                                    .arg(h.partnerId));
     }
-    if (spec.kind == DocumentKind::Exchange && !warehouseExists(db, h.returnWarehouse, error)) return false;
-    if (!spec.money) return true;
+    if (rules.kind == DocumentKind::Exchange && !warehouseExists(db, h.returnWarehouse, error)) return false;
+    if (!rules.money) return true;
     // The exchange's amounts carry the sign of the balance; nothing else goes below zero.
     for (const qm::Currency v : {h.due, h.paid, h.discount, h.prepaid, h.courierFee})
-        if (v < qm::Currency() && spec.kind != DocumentKind::Exchange)
+        if (v < qm::Currency() && rules.kind != DocumentKind::Exchange)
             return fail(error, QStringLiteral("单据金额不能为负数！"));
-    if (spec.kind == DocumentKind::Exchange && h.prepaid != qm::Currency())
+    if (rules.kind == DocumentKind::Exchange && h.prepaid != qm::Currency())
         return fail(error, QStringLiteral("该单据不能扣除预付款！"));
     if (!h.settlement.isEmpty()) {
         bool found = false;
@@ -158,7 +158,7 @@ struct Source {
     QString order;     // the order named by the temporary document
 };
 
-bool checkSource(Database& db, const Spec& spec, const DocumentHead& h, Source* src, QString* error)
+bool checkSource(Database& db, const DocumentRules& rules, const DocumentHead& h, Source* src, QString* error)
 {
     if (h.source.isEmpty()) return true;
     const Result r = db.queryNative(
@@ -166,19 +166,19 @@ bool checkSource(Database& db, const Spec& spec, const DocumentHead& h, Source* 
     if (!r.ok) return fail(error, r.error);
     if (r.packet.rows.empty()) return fail(error, QStringLiteral("单据 %1 不存在！").arg(h.source));
     const int zt = int(r.packet.rows[0][0].toInt());
-    if (zt != spec.tempKind && (spec.orderKind == 0 || zt != spec.orderKind))
+    if (zt != rules.tempKind && (rules.orderKind == 0 || zt != rules.orderKind))
         return fail(error, QStringLiteral("单据 %1 不是本类单据的临时单据或订单！").arg(h.source));
     if (r.packet.rows[0][1].toInt() != 0) return fail(error, QStringLiteral("该单据已经过账，请重新选择！"));
     src->number = h.source;
-    if (zt == spec.tempKind) src->order = r.packet.rows[0][2].toString();
+    if (zt == rules.tempKind) src->order = r.packet.rows[0][2].toString();
     return true;
 }
 
-bool checkReturnOf(Database& db, const Spec& spec, const DocumentHead& h, QString* error)
+bool checkReturnOf(Database& db, const DocumentRules& rules, const DocumentHead& h, QString* error)
 {
-    if (h.returnOf.isEmpty() || (spec.kind != DocumentKind::SalesReturn && spec.kind != DocumentKind::PurchaseReturn))
+    if (h.returnOf.isEmpty() || (rules.kind != DocumentKind::SalesReturn && rules.kind != DocumentKind::PurchaseReturn))
         return true;
-    const Books& b = booksOf(spec.side);
+    const Books& b = booksOf(rules.side);
     const Result r = db.queryNative(QStringLiteral("select %1, Dj_zt from %2 where id = ?1").arg(L(b.partner), L(b.head)),
                                     {h.returnOf});
     if (!r.ok) return fail(error, r.error);
@@ -186,7 +186,7 @@ bool checkReturnOf(Database& db, const Spec& spec, const DocumentHead& h, QStrin
         return fail(error, QStringLiteral("原单据 %1 不存在！").arg(h.returnOf));
     if (r.packet.rows[0][0].toString() != h.partnerId)
         return fail(error, QStringLiteral("原单据 %1 不是该%2的单据！")
-                               .arg(h.returnOf, spec.side == Side::Customer ? QStringLiteral("客户") : QStringLiteral("供货商")));
+                               .arg(h.returnOf, rules.side == Side::Customer ? QStringLiteral("客户") : QStringLiteral("供货商")));
     return true;
 }
 
@@ -233,25 +233,25 @@ LedgerLine ledgerLine(const DocumentLine& l)
     return line;
 }
 
-bool bookLines(Database& db, const Spec& spec, const DocumentHead& h, const RowHead& head,
+bool bookLines(Database& db, const DocumentRules& rules, const DocumentHead& h, const RowHead& head,
                const std::vector<DocumentLine>& lines, qm::Currency* cost, QString* error)
 {
     for (const DocumentLine& l : lines) {
         LedgerLine line = ledgerLine(l);
-        if (spec.kind == DocumentKind::SalesReturn && !findTakenBack(db, 4, h, l, &line, error)) return false;
-        if (spec.kind == DocumentKind::LendReturn && !findTakenBack(db, 15, h, l, &line, error)) return false;
-        if (spec.kind == DocumentKind::SalesReturn && !line.settlesRow) {
+        if (rules.kind == DocumentKind::SalesReturn && !findTakenBack(db, 4, h, l, &line, error)) return false;
+        if (rules.kind == DocumentKind::LendReturn && !findTakenBack(db, 15, h, l, &line, error)) return false;
+        if (rules.kind == DocumentKind::SalesReturn && !line.settlesRow) {
             const StockFigures s = stockOf(db, l.goodsId, h.warehouse);
             if (s.quantity > 0) line.inboundCost = s.cost;
         }
-        if (spec.kind == DocumentKind::PurchaseReturn) line.lotsOf = h.returnOf;
-        if (spec.kind == DocumentKind::LendToSale) {
+        if (rules.kind == DocumentKind::PurchaseReturn) line.lotsOf = h.returnOf;
+        if (rules.kind == DocumentKind::LendToSale) {
             if (!l.settlesRow) return fail(error, QStringLiteral("商品 %1 没有对应的借货记录！").arg(l.goodsId));
             line.settlesRow = l.settlesRow;
         }
         qint64 row = 0;
-        if (!bookLine(db, head, spec.zt, line, &row, error)) return false;
-        if (spec.kind == DocumentKind::Transfer) {
+        if (!bookLine(db, head, rules.zt, line, &row, error)) return false;
+        if (rules.kind == DocumentKind::Transfer) {
             const StockFigures sent = stockOf(db, l.goodsId, h.warehouse);
             const Result out = db.queryNative(QStringLiteral("select Cb from StockChange where auto_id = ?1"), {row});
             LedgerLine in = line;
@@ -313,12 +313,12 @@ bool creditsOf(Database& db, const Books& b, const QString& partnerId, std::vect
 
 // The deduction consumes earlier credits by an offsetting negative yfk_je on each, so that
 // the sum of yfk_je stays 0 and the ledger and the receipt dialog agree.
-bool deductPrepayment(Database& db, const Spec& spec, const DocumentHead& h, const QString& number, QString* error)
+bool deductPrepayment(Database& db, const DocumentRules& rules, const DocumentHead& h, const QString& number, QString* error)
 {
     if (h.prepaid == qm::Currency()) return true;
-    if (spec.kind != DocumentKind::Sale && spec.kind != DocumentKind::Receipt)
+    if (rules.kind != DocumentKind::Sale && rules.kind != DocumentKind::Receipt)
         return fail(error, QStringLiteral("该单据不能扣除预付款！"));
-    const Books& b = booksOf(spec.side);
+    const Books& b = booksOf(rules.side);
     std::vector<Credit> credits;
     if (!creditsOf(db, b, h.partnerId, &credits, error)) return false;
     qm::Currency total;
@@ -351,14 +351,14 @@ bool moveAccount(Database& db, const QString& settlement, qm::Currency change, q
     return true;
 }
 
-bool writeHead(Database& db, const Spec& spec, const DocumentHead& h, const Operator& op, const QString& number,
+bool writeHead(Database& db, const DocumentRules& rules, const DocumentHead& h, const Operator& op, const QString& number,
                const QString& now, qm::Currency cost, const QString& order, QString* error)
 {
-    const Books& b = booksOf(spec.side);
-    const int s = spec.sign;
+    const Books& b = booksOf(rules.side);
+    const int s = rules.sign;
     // Money through the account: in on a sale, out on a sales return or a receipt.
     const qm::Currency cash = withSign(h.paid, s);
-    const qm::Currency accountChange = spec.side == Side::Customer ? cash : -cash;
+    const qm::Currency accountChange = rules.side == Side::Customer ? cash : -cash;
     qm::Currency balanceAfter;
     if (h.paid != qm::Currency() && !moveAccount(db, h.settlement, accountChange, &balanceAfter, error)) return false;
     if (!execute(db, QStringLiteral("insert into %1 (id, Date_Time, %2, %3, W_Name, InvoiceNO, %4, %5, YH_je, yfk_je, %6, "
@@ -368,10 +368,10 @@ bool writeHead(Database& db, const Spec& spec, const DocumentHead& h, const Oper
                  .arg(L(b.head), L(b.partner), L(b.name), L(b.due), L(b.paid), L(b.cash), L(b.op), L(b.entered)),
              {number, h.date, h.partnerId, h.partnerName, h.warehouse, h.invoice, withSign(h.due, s), cash,
               withSign(h.discount, s), withSign(h.prepaid, s), cash, h.employee, h.settlement, h.remark, op.name, op.chainId,
-              now, spec.djZt, h.repayDate, balanceAfter, h.source, order, h.returnOf},
+              now, rules.djZt, h.repayDate, balanceAfter, h.source, order, h.returnOf},
              error))
         return false;
-    if (spec.side == Side::Customer
+    if (rules.side == Side::Customer
         && !execute(db, QStringLiteral("update PJ_CK set XS_CB = ?1, Kdmc = ?2, Kdje = ?3, Kddh = ?4 where id = ?5"),
                 {withSign(cost, s), h.courier, h.courierFee, h.waybill, number}, error))
         return false;
@@ -379,7 +379,7 @@ bool writeHead(Database& db, const Spec& spec, const DocumentHead& h, const Oper
     if (h.paid != qm::Currency() || h.discount != qm::Currency())
         if (!execute(db, QStringLiteral("insert into %1 (Fk_ID, FkTo_ID, zt, %2, Fk_je, YH_je, Settlement, Date_Time, fk_jrrq) "
                                     "values (?1, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?7)").arg(L(b.links), L(b.linkPartner)),
-                 {number, spec.djZt, h.partnerId, cash, withSign(h.discount, s), h.settlement, now}, error))
+                 {number, rules.djZt, h.partnerId, cash, withSign(h.discount, s), h.settlement, now}, error))
             return false;
     if (!h.returnOf.isEmpty()
         && !execute(db, QStringLiteral("update %1 set %2 = 1 where id = ?1").arg(L(b.head), L(b.returned)), {h.returnOf}, error))
@@ -404,15 +404,15 @@ namespace {
 bool post(Database& db, const Operator& op, const DocumentHead& h, const std::vector<DocumentLine>* takenBack,
           const std::vector<DocumentLine>& lines, PostResult* result, QString* error)
 {
-    const Spec& spec = specOf(h.kind);
+    const DocumentRules& rules = rulesOf(h.kind);
     result->code = 0;
     Source source;
     // An exchange may take back without giving out, or the other way round.
-    if (!checkHead(db, spec, h, error) || !checkLines(db, lines, error, takenBack != nullptr)
-        || (takenBack && !checkLines(db, *takenBack, error, true)) || !checkReturnOf(db, spec, h, error)
-        || !checkSource(db, spec, h, &source, error))
+    if (!checkHead(db, rules, h, error) || !checkLines(db, lines, error, takenBack != nullptr)
+        || (takenBack && !checkLines(db, *takenBack, error, true)) || !checkReturnOf(db, rules, h, error)
+        || !checkSource(db, rules, h, &source, error))
         return false;
-    if (spec.kind == DocumentKind::Receipt || spec.kind == DocumentKind::Overage) {
+    if (rules.kind == DocumentKind::Receipt || rules.kind == DocumentKind::Overage) {
         const QStringList taken = serialsAlreadyThere(db, lines);
         if (!taken.isEmpty()) {
             result->code = 1;
@@ -420,7 +420,7 @@ bool post(Database& db, const Operator& op, const DocumentHead& h, const std::ve
         }
     }
     QString number;
-    if (!nextNumber(db, QString::fromLatin1(spec.prefix), &number, error)) return false;
+    if (!nextNumber(db, QString::fromLatin1(rules.prefix), &number, error)) return false;
 
     RowHead head;
     head.number = number;
@@ -430,16 +430,16 @@ bool post(Database& db, const Operator& op, const DocumentHead& h, const std::ve
     head.partnerId = h.partnerId;
     head.partnerName = h.partnerName;
     head.employee = h.employee;
-    head.settlement = spec.money ? h.settlement : QString();
+    head.settlement = rules.money ? h.settlement : QString();
     head.invoice = h.invoice;
     head.op = op;
     qm::Currency cost;
     if (takenBack && !bookTakenBack(db, h, head, *takenBack, &cost, error)) return false;
-    if (!bookLines(db, spec, h, head, lines, &cost, error)) return false;
-    if (spec.money) {
-        if (!deductPrepayment(db, spec, h, number, error)) return false;
-        if (!writeHead(db, spec, h, op, number, head.entered, cost, source.order, error)) return false;
-        if (!settlePartnerBalance(db, partnerSide(spec.side), h.partnerId, error)) return false;
+    if (!bookLines(db, rules, h, head, lines, &cost, error)) return false;
+    if (rules.money) {
+        if (!deductPrepayment(db, rules, h, number, error)) return false;
+        if (!writeHead(db, rules, h, op, number, head.entered, cost, source.order, error)) return false;
+        if (!settlePartnerBalance(db, partnerSide(rules.side), h.partnerId, error)) return false;
     }
     if (!closeSources(db, source, error)) return false;
     result->number = number;
