@@ -64,13 +64,14 @@ bool tempHead(const PacketReader& p, posting::TempHead* h, QString* error)
     return true;
 }
 
-bool tempLines(const PacketReader& p, std::vector<posting::TempLine>* lines, QString* error)
+// The line packets of every form: the document lines, the exchange's, the lending ones.
+bool documentLines(const PacketReader& p, const QString& what, std::vector<posting::DocumentLine>* lines, QString* error)
 {
-    if (!p.require({"P_ID", "dj", "sl"}, QStringLiteral("单据明细"), error)) return false;
+    if (!p.require({"P_ID", "sl"}, what, error)) return false;
     for (int i = 0; i < p.rows(); ++i) {
-        posting::TempLine l;
+        posting::DocumentLine l;
         l.goodsId = p.text(i, "P_ID");
-        l.unit = p.text(i, "T_P_Unit");
+        l.unit = p.has("T_P_Unit") ? p.text(i, "T_P_Unit") : p.text(i, "P_Unit");
         l.colour = p.text(i, "ys");
         l.serial = p.text(i, "ch");
         l.config = p.text(i, "pz");
@@ -78,6 +79,7 @@ bool tempLines(const PacketReader& p, std::vector<posting::TempLine>* lines, QSt
         l.quantity = p.number(i, "sl");
         l.price = qm::Currency::fromDouble(p.number(i, "dj"));
         l.discount = p.has("dzl") && !p.isNull(i, "dzl") ? p.number(i, "dzl") : 1.0;
+        l.settlesRow = p.has("bh") ? p.integer(i, "bh") : 0;
         lines->push_back(l);
     }
     return true;
@@ -91,7 +93,7 @@ int saveTempDj(CallContext& c, const posting::Operator& op)
     std::vector<posting::TempLine> rows;
     if (!readPacket(c, "v1", QStringLiteral("单据明细"), &lines, &error)
         || !readPacket(c, "v2", QStringLiteral("临时单据表头"), &headPacket, &error) || !tempHead(headPacket, &head, &error)
-        || !tempLines(lines, &rows, &error))
+        || !documentLines(lines, QStringLiteral("单据明细"), &rows, &error))
         return c.refuse(error);
     QString number;
     if (!posting::saveTemporary(*c.db, op, head, rows, &number, &error)) return c.refuse(error);
@@ -166,27 +168,6 @@ bool documentHead(const PacketReader& p, DocumentKind kind, posting::DocumentHea
     h->paid = money("sfje");
     h->discount = money("yhje");
     h->prepaid = money("yfk");
-    return true;
-}
-
-// The line packets of every form: the document lines, the exchange's, the lending ones.
-bool documentLines(const PacketReader& p, const QString& what, std::vector<posting::DocumentLine>* lines, QString* error)
-{
-    if (!p.require({"P_ID", "sl", "ch"}, what, error)) return false;
-    for (int i = 0; i < p.rows(); ++i) {
-        posting::DocumentLine l;
-        l.goodsId = p.text(i, "P_ID");
-        l.unit = p.has("T_P_Unit") ? p.text(i, "T_P_Unit") : p.text(i, "P_Unit");
-        l.colour = p.text(i, "ys");
-        l.serial = p.text(i, "ch");
-        l.config = p.text(i, "pz");
-        l.remark = p.text(i, "bz");
-        l.quantity = p.number(i, "sl");
-        l.price = qm::Currency::fromDouble(p.number(i, "dj"));
-        l.discount = p.has("dzl") && !p.isNull(i, "dzl") ? p.number(i, "dzl") : 1.0;
-        l.settlesRow = p.has("bh") ? p.integer(i, "bh") : 0;
-        lines->push_back(l);
-    }
     return true;
 }
 
