@@ -1,8 +1,14 @@
 // The posting engine on an account set of a busy shop: 50,000 goods, 1,000,000 ledger rows.
 // BM_Sale20Lines: a 20-line sale (8 serial units, a prepayment deducted) booked and committed.
 // BM_EightConnectionsSaving: 8 connections posting sales at once; every save kept, no number twice.
+// BM_EightWorkstationsSavingThroughTheServer: the same through Save_PfXs of the real server, each
+// thread a workstation with its own connection and sign-in.
+#include "core/docs/DocumentPackets.h"
+#include "core/net/ServerMethodsClient.h"
+#include "platform/rpc/Connection.h"
 #include "server/posting/Documents.h"
 #include "server/schema/Schema.h"
+#include "tests/fixture/TestServer.h"
 
 #include <QDir>
 #include <QSet>
@@ -158,6 +164,75 @@ void BM_EightConnectionsSaving(benchmark::State& state)
     }
 }
 BENCHMARK(BM_EightConnectionsSaving)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+qm::testing::TestServer& realServer()
+{
+    static qm::testing::TestServer* s = [] {
+        auto* srv = new qm::testing::TestServer;
+        qm::testing::TestServer::Options o;
+        o.demo = true;
+        srv->start(o);
+        return srv;
+    }();
+    return *s;
+}
+
+void BM_EightWorkstationsSavingThroughTheServer(benchmark::State& state)
+{
+    constexpr int kEach = 25;
+    static std::mutex m;
+    static QSet<QString> numbers;
+    static std::atomic<int> refused{0};
+    if (state.thread_index() == 0) {
+        numbers.clear();
+        refused = 0;
+    }
+    qm::testing::TestServer& srv = realServer();
+    const QString user = QStringLiteral("bench-%1").arg(state.thread_index());
+    qm::rpc::Connection c;
+    c.setParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
+    c.setParam(QStringLiteral("Port"), QString::number(srv.port()));
+    c.setParam(QStringLiteral("DSAuthenticationUser"), user);
+    c.setParam(QStringLiteral("DSAuthenticationPassword"), srv.password());
+    c.open();
+    qm::TServerMethods1Client proxy(&c);
+    QString reply;
+    if (proxy.czydl(srv.account(), reply, QStringLiteral("admin"), user, 0) != 0) {
+        state.SkipWithError("sign-in refused");
+        return;
+    }
+    qm::DataSet lines, header;
+    qm::docs::createLines(lines, qm::docs::PacketLayout::Lines);
+    lines.append();
+    // The demo's assembly service: no stock to run out of across 200 sales.
+    lines.setValue("P_ID", "00003");
+    lines.setValue("sl", 1.0);
+    lines.setValue("dj", 50.0);
+    lines.setValue("dzl", 1.0);
+    lines.setValue("zje", 50.0);
+    lines.post();
+    qm::docs::buildHeader(header, qm::docs::PacketLayout::SaleHeader,
+                          {{"ghs_id", "K0002"}, {"Ghs_Name", "广州新星网吧"}, {"rq", "2026-12-16"}, {"ckmc", "主仓库"},
+                           {"fkfs", "挂账"}, {"yfje", 50.0}});
+    const auto l = qm::rpc::Variant::packet(lines.data());
+    const auto h = qm::rpc::Variant::packet(header.data());
+    for (auto _ : state) {
+        for (int i = 0; i < kEach; ++i) {
+            QString djid;
+            if (proxy.Save_PfXs(srv.account(), reply, djid, l, h) != 0) {
+                ++refused;
+                continue;
+            }
+            std::lock_guard<std::mutex> lock(m);
+            numbers.insert(djid);
+        }
+    }
+    if (state.thread_index() == 0) {
+        state.counters["refused"] = double(refused.load());
+    }
+    state.counters["distinct_numbers"] = benchmark::Counter(double(numbers.size()), benchmark::Counter::kAvgThreads);
+}
+BENCHMARK(BM_EightWorkstationsSavingThroughTheServer)->Threads(8)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
