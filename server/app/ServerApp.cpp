@@ -3,6 +3,7 @@
 #include "server/app/AccountSetBuilder.h"
 #include "server/app/MethodDispatcher.h"
 #include "server/app/PasswordHash.h"
+#include "server/app/PostingHandlers.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ini/ProgramFolder.h"
 #include "platform/rpc/Errors.h"
@@ -119,6 +120,7 @@ int serve(const ServerSettings& settings)
     registerPriceHandlers(dispatcher);
     registerSettingsHandlers(dispatcher);
     registerPartnerHandlers(dispatcher);
+    registerPostingHandlers(dispatcher);
 
     rpc::Server::Options options;
     options.bindAddress = settings.bindAddress;

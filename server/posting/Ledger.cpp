@@ -37,12 +37,6 @@ bool arrivesAsNewStock(int zt) { return zt == 1 || zt == 2 || zt == 10 || zt == 
 
 QString figure(double v) { return QString::number(v, 'g', 12); }
 
-bool fail(QString* error, const QString& text)
-{
-    if (error) *error = text;
-    return false;
-}
-
 struct StockRow {
     qint64 id = 0;
     StockFigures figures;
@@ -180,6 +174,26 @@ QString lotKindsList()
 
 QString nowText() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
+bool fail(QString* error, const QString& text)
+{
+    if (error) *error = text;
+    return false;
+}
+
+bool execute(Database& db, const QString& sql, const QList<qm::Value>& params, QString* error)
+{
+    const Result r = db.execNative(sql, params);
+    return r.ok || fail(error, r.error);
+}
+
+bool countRows(Database& db, const QString& sql, const QList<qm::Value>& params, qint64* n, QString* error)
+{
+    const Result r = db.queryNative(sql, params);
+    if (!r.ok) return fail(error, r.error);
+    *n = r.packet.rows.empty() ? 0 : r.packet.rows[0][0].toInt();
+    return true;
+}
+
 std::optional<Goods> findGoods(Database& db, const QString& goodsId, QString* error)
 {
     const Result r = db.queryNative(
@@ -240,8 +254,10 @@ bool bookLine(Database& db, const RowHead& head, int zt, const LedgerLine& line,
 
     RowFigures f;
     if (!goods->stocked) {
-        // Goods not kept in stock (services) pass through the ledger without lots or stock.
+        // Goods not kept in stock (services) pass through the ledger without lots or stock; a
+        // sale of them still keeps what is not returned.
         f.cost = kind->inbound ? line.inboundCost.value_or(line.price * line.discount) : qm::Currency();
+        f.openQuantity = !kind->inbound && kind->keepsOpen ? line.quantity : 0;
         qint64 id = 0;
         if (!insertRow(db, head, *kind, *goods, warehouse, line, f, &id, error)) return false;
         if (kind->inbound && line.settlesRow && !settleReturned(db, id, line, error)) return false;
@@ -250,6 +266,25 @@ bool bookLine(Database& db, const RowHead& head, int zt, const LedgerLine& line,
     }
 
     const StockRow before = stockRow(db, goods->id, warehouse);
+    if (!kind->inbound && line.settlesRow) {
+        // Lent units sold: they left the stock with the lending; the sale row takes them over.
+        const Result lent = db.queryNative(QStringLiteral("select Cb from StockChange where auto_id = ?1 and Zt = 15"),
+                                           {line.settlesRow});
+        if (!lent.ok) return fail(error, lent.error);
+        if (lent.packet.rows.empty()) return fail(error, QStringLiteral("借货记录 %1 不存在！").arg(line.settlesRow));
+        f.cost = lent.packet.rows[0][0].toCurrency();
+        f.costBefore = before.figures.cost;
+        f.openQuantity = kind->keepsOpen ? line.quantity : 0;
+        f.stockAfter = before.figures.quantity;
+        qint64 id = 0;
+        if (!insertRow(db, head, *kind, *goods, warehouse, line, f, &id, error) || !settleReturned(db, id, line, error))
+            return false;
+        if (zt == 4 && !writeStock(db, before, goods->id, warehouse, before.figures.quantity, before.figures.cost,
+                                   line.quantity, error))
+            return false;
+        if (rowId) *rowId = id;
+        return true;
+    }
     const double sold = (zt == 4 || zt == 5) ? kind->sign * line.quantity : 0.0;
     f.costBefore = before.figures.cost;
     f.movedStock = true;

@@ -68,7 +68,8 @@ struct LedgerLine {
     QString unit;                   // empty: the goods' unit
     QString warehouse;              // empty: the head's
     std::optional<qm::Currency> inboundCost;   // cost of the unit coming in; default price × discount
-    qint64 settlesRow = 0;          // a return: the sale/lending row it takes back (its T_SL falls)
+    qint64 settlesRow = 0;          // a return: the sale/lending row it takes back (its T_SL falls);
+                                    // an outbound line: the lending row whose units it sells
     QString lotsOf;                 // an outbound line: draw first on the lots of this document
 };
 
@@ -84,5 +85,10 @@ bool serialOpenAnywhere(sql::Database& db, const QString& serial);
 bool bookLine(sql::Database& db, const RowHead& head, int zt, const LedgerLine& line, qint64* rowId, QString* error);
 
 QString nowText();
+
+// The small steps every booking takes: a refusal text, a statement, a count.
+bool fail(QString* error, const QString& text);
+bool execute(sql::Database& db, const QString& sql, const QList<qm::Value>& params, QString* error);
+bool countRows(sql::Database& db, const QString& sql, const QList<qm::Value>& params, qint64* n, QString* error);
 
 } // namespace qm::posting

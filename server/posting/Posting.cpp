@@ -12,12 +12,6 @@ using sql::Result;
 
 namespace {
 
-bool fail(QString* error, const QString& text)
-{
-    if (error) *error = text;
-    return false;
-}
-
 bool exists(Database& db, const char* table, const QString& number)
 {
     const Result r = db.queryNative(QStringLiteral("select 1 from %1 where id = ?1 limit 1").arg(QLatin1String(table)),
@@ -89,6 +83,12 @@ bool nextNumber(Database& db, const QString& prefix, QString* number, QString* e
 bool bookOpeningStock(Database& db, const Operator& op, const std::vector<OpeningStockLine>& lines, QString* number,
                       QString* error)
 {
+    return bookOpeningStock(db, op, lines, {}, number, error);
+}
+
+bool bookOpeningStock(Database& db, const Operator& op, const std::vector<OpeningStockLine>& lines,
+                      const std::vector<OpeningLook>& looks, QString* number, QString* error)
+{
     if (lines.empty()) return fail(error, QStringLiteral("没有要建帐的商品！"));
     QSet<QString> serials;
     for (const OpeningStockLine& l : lines) {
@@ -108,7 +108,8 @@ bool bookOpeningStock(Database& db, const Operator& op, const std::vector<Openin
     head.entered = nowText();
     head.date = head.entered;
     head.op = op;
-    for (const OpeningStockLine& l : lines) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const OpeningStockLine& l = lines[i];
         LedgerLine line;
         line.goodsId = l.goodsId;
         line.warehouse = l.warehouse;
@@ -116,6 +117,10 @@ bool bookOpeningStock(Database& db, const Operator& op, const std::vector<Openin
         line.price = l.cost;
         line.serial = l.serial;
         line.remark = l.remark;
+        if (i < looks.size()) {
+            line.colour = looks[i].colour;
+            line.config = looks[i].config;
+        }
         if (!bookLine(db, head, 1, line, nullptr, error)) return false;
     }
     if (number) *number = head.number;

@@ -34,18 +34,29 @@ struct OpeningStockLine {
     QString remark;
 };
 
+// Colour and configuration of an opening line (ledger ys, pz), where the entry has them.
+struct OpeningLook {
+    QString colour;
+    QString config;
+};
+
 // Opening stock (kind 1, "期初建帐") as one document numbered "QC…": ledger rows with lots
 // (T_SL), Stock quantity and moving-average cost. Refuses (false + clear text, nothing
 // written) unknown goods or warehouse, quantity <= 0, goods not kept in stock, a serial
 // already in stock.
 bool bookOpeningStock(sql::Database& db, const Operator& op, const std::vector<OpeningStockLine>& lines,
                       QString* number, QString* error);
+// The same with the lines' colour and configuration (`looks` empty or one per line).
+bool bookOpeningStock(sql::Database& db, const Operator& op, const std::vector<OpeningStockLine>& lines,
+                      const std::vector<OpeningLook>& looks, QString* number, QString* error);
 
 // The opening stock of one goods in one warehouse, entered again: the earlier opening rows
 // there are taken out and the new lines booked (none: the goods start at 0 there). Refused
 // once the goods moved in that warehouse in any other way.
+// `looks` is empty or one per line.
 bool replaceOpeningStock(sql::Database& db, const Operator& op, const QString& goodsId, const QString& warehouse,
-                         const std::vector<OpeningStockLine>& lines, QString* number, QString* error);
+                         const std::vector<OpeningStockLine>& lines, const std::vector<OpeningLook>& looks,
+                         QString* number, QString* error);
 
 enum class PartnerSide { Customer, Supplier };
 
@@ -74,7 +85,8 @@ struct TempHead {
     QString replaces;        // old_id: the open temporary document saved again
 };
 
-struct TempLine {
+// A document line as the forms send it.
+struct DocumentLine {
     QString goodsId;
     QString unit;
     QString colour;
@@ -84,7 +96,9 @@ struct TempLine {
     double quantity = 0;
     qm::Currency price;
     double discount = 1;
+    qint64 settlesRow = 0;        // bh: the lending row a return of lent goods or a lend-to-sale settles
 };
+using TempLine = DocumentLine;
 
 // Numbered "ZC…", or under the number of the open document of the same kind it replaces.
 bool saveTemporary(sql::Database& db, const Operator& op, const TempHead& head, const std::vector<TempLine>& lines,

@@ -12,17 +12,11 @@ using sql::Result;
 
 namespace {
 
-bool fail(QString* error, const QString& text)
-{
-    if (error) *error = text;
-    return false;
-}
-
 bool countIs0(Database& db, const QString& sql, const QList<qm::Value>& params, bool* zero, QString* error)
 {
-    const Result r = db.queryNative(sql, params);
-    if (!r.ok) return fail(error, r.error);
-    *zero = r.packet.rows.empty() || r.packet.rows[0][0].toInt() == 0;
+    qint64 n = 0;
+    if (!countRows(db, sql, params, &n, error)) return false;
+    *zero = n == 0;
     return true;
 }
 
@@ -102,11 +96,11 @@ bool saveTemporary(Database& db, const Operator& op, const TempHead& head, const
         const Result r = db.execNative(
             QStringLiteral("insert into TempSheet (id, zt, Date_Time, Provide_id, Provide_Name, W_Name, Personnel_Name, "
                            "Settlement, U_Name, Temp_DateTime, P_ID, T_P_Unit, T_P_Tm, dj, sl, dzl, ch, ys, pz, bz, "
-                           "SaveZT, dj_bz, DD_ID, Chain_ID) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, "
-                           "?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, 0, ?21, ?22, ?23)"),
+                           "SaveZT, dj_bz, DD_ID) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, "
+                           "?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, 0, ?21, ?22)"),
             {id, head.kind, head.date, head.partnerId, head.partnerName, head.warehouse, head.employee, head.settlement,
              op.name, now, goods[i].id, l.unit.isEmpty() ? goods[i].unit : l.unit, goods[i].barcode, l.price, l.quantity,
-             l.discount, l.serial, l.colour, l.config, l.remark, head.remark, head.source, op.chainId});
+             l.discount, l.serial, l.colour, l.config, l.remark, head.remark, head.source});
         if (!r.ok) return fail(error, r.error);
     }
     if (number) *number = id;
@@ -114,7 +108,8 @@ bool saveTemporary(Database& db, const Operator& op, const TempHead& head, const
 }
 
 bool replaceOpeningStock(Database& db, const Operator& op, const QString& goodsId, const QString& warehouse,
-                         const std::vector<OpeningStockLine>& lines, QString* number, QString* error)
+                         const std::vector<OpeningStockLine>& lines, const std::vector<OpeningLook>& looks,
+                         QString* number, QString* error)
 {
     const std::optional<Goods> goods = findGoods(db, goodsId, error);
     if (!goods || !warehouseExists(db, warehouse, error)) return false;
@@ -133,7 +128,7 @@ bool replaceOpeningStock(Database& db, const Operator& op, const QString& goodsI
     if (!r.ok) return fail(error, r.error);
     if (number) number->clear();
     if (lines.empty()) return true;
-    return bookOpeningStock(db, op, lines, number, error);
+    return bookOpeningStock(db, op, lines, looks, number, error);
 }
 
 } // namespace qm::posting

@@ -251,14 +251,17 @@ create index IX_TempSheet_Partner on TempSheet (Provide_id)
 )SQL";
 
 // The posting engine's columns and tables. StockChange is rebuilt because T_SL becomes a
-// quantity (float) and SQLite cannot change a column's type in place: copy out, recreate
-// with every earlier column, copy back with the same auto_id. Lots: T_SL is what of an inbound
-// row is still in stock (of a sale or lending row: what is not returned); StockTrace records
-// which outbound row drew on which lot. Cb_Old is the stock's average cost before the row,
-// KcBd marks a row that moved stock (goods not kept in stock move none). DocCounter hands out
-// the day sequence of document numbers inside the saving transaction. KHFk/GhsFk link a paying
-// document to the paid one. Partners whose stored balance differs from their documents get an
-// opening-balance document for the difference, so every balance traces to documents.
+// quantity (float) and SQLite cannot change a column's type in place: copy out, recreate with
+// every earlier column and index, copy back with the same auto_id. Lots: T_SL is what of an
+// inbound row is still in stock (of a sale or lending row: what is not returned); StockTrace
+// records which outbound row drew on which lot. Cb_Old is the stock's average cost before the
+// row, KcBd marks a row that moved stock (goods not kept in stock move none). A document head
+// keeps the temporary document or order it was made from (old_id, DD_ID) and the document it
+// returns (TH_ID), so that undoing it can re-open them. DocCounter hands out the day sequence
+// of document numbers inside the saving transaction. KHFk/GhsFk link a paying document to the
+// paid one (yfk 1: a prepayment deducted from the paying document's credit). Partners whose
+// stored balance differs from their documents get an opening-balance document for the
+// difference, so every balance traces to documents.
 const char* const PostingEngine = R"SQL(
 create table StockChange_0004 (
   auto_id int, id varchar(50), Zt int, Ztsm varchar(50), P_ID varchar(50), T_P_Unit varchar(50), T_P_Tm varchar(50),
@@ -295,21 +298,24 @@ create index IX_StockChange_Id on StockChange (id);
 create index IX_StockChange_Part on StockChange (P_ID, W_Name);
 create index IX_StockChange_Ch on StockChange (ch);
 create index IX_StockChange_Partner on StockChange (DW_ID);
+create index IX_StockChange_Ware on StockChange (W_Name);
+create index IX_StockChange_WareTo on StockChange (w_name_kcdb);
+create index IX_StockChange_Chain on StockChange (Chain_id);
+create index IX_StockChange_Settlement on StockChange (Settlement);
 alter table Stock add xssl float default 0;
 alter table PJ_CK add th_zt int default 0, sm varchar(50), fk_zt int default 0, HK_Date_Time varchar(20),
-  YH money default 0, dqje money default 0;
+  YH money default 0, dqje money default 0, old_id varchar(50), DD_ID varchar(50), TH_ID varchar(50);
 alter table PJ_RK add TH_Zt int default 0, sm varchar(50), fk_zt int default 0, HK_Date_Time varchar(20),
-  YH money default 0, dqje money default 0;
-alter table TempSheet add SaveZT int default 0, dj_bz varchar(250), yfje money default 0, DD_ID varchar(50),
-  Chain_ID varchar(10);
+  YH money default 0, dqje money default 0, old_id varchar(50), DD_ID varchar(50), TH_ID varchar(50);
+alter table TempSheet add SaveZT int default 0, dj_bz varchar(250), yfje money default 0, DD_ID varchar(50);
 create table KHFk (
   id int identity(1,1) primary key,
   Fk_ID varchar(50), FkTo_ID varchar(50), zt int default 0, C_ID varchar(50), Fk_je money default 0,
-  YH_je money default 0, Settlement varchar(50), Date_Time varchar(20));
+  YH_je money default 0, Settlement varchar(50), Date_Time varchar(20), fk_jrrq varchar(50), yfk int default 0);
 create table GhsFk (
   id int identity(1,1) primary key,
   Fk_ID varchar(50), FkTo_ID varchar(50), zt int default 0, Provide_id varchar(50), Fk_je money default 0,
-  YH_je money default 0, Settlement varchar(50), Date_Time varchar(20));
+  YH_je money default 0, Settlement varchar(50), Date_Time varchar(20), fk_jrrq varchar(50), yfk int default 0);
 create table StockTrace (id int identity(1,1) primary key, By_ID int, Of_ID int, sl float default 0);
 create table DocCounter (id int identity(1,1) primary key, Prefix varchar(10) not null, Day varchar(8) not null,
   Seq int default 0);

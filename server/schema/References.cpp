@@ -29,9 +29,9 @@ const std::vector<Reference> kReferences = {
     {Kind::AccountName, "PJ_CK", "Settlement", Use::Guard, nullptr},
     {Kind::AccountName, "PJ_RK", "Settlement", Use::Guard, nullptr},
     {Kind::AccountName, "TempSheet", "Settlement", Use::Guard, nullptr},
-    {Kind::AccountName, "Sys_Setup", "xjyh", Use::Guard, nullptr},
     {Kind::AccountName, "KHFk", "Settlement", Use::Guard, nullptr},
     {Kind::AccountName, "GhsFk", "Settlement", Use::Guard, nullptr},
+    {Kind::AccountName, "Sys_Setup", "xjyh", Use::Guard, nullptr},
     // Customers and suppliers by code: their documents, their ledger lines by kind (sales and
     // returns, goods lent and returned; purchases and returns) and their temporary sheets.
     {Kind::CustomerCode, "PJ_CK", "C_id", Use::Guard, nullptr},

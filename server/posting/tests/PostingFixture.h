@@ -4,6 +4,11 @@
 #include "server/posting/Posting.h"
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
+QT_END_NAMESPACE
 
 namespace qm::posting::test {
 

@@ -1,0 +1,441 @@
+#include "backoffice/documents/DocumentForm.h"
+#include "core/docs/SerialNumbers.h"
+#include "core/docs/ui/TF_Hint.h"
+#include "core/forms/Widgets.h"
+#include "core/lists/ui/GridTools.h"
+#include "core/net/U_Public.h"
+#include "core/ui/UiService.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+namespace qm::documents {
+
+namespace {
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+// The button is as wide as its text needs (a lone "…" gets a usable 20 pixels), never wider
+// than the cell.
+QRect cellButtonRect(const QRect& cell, const QFontMetrics& metrics, const QString& text)
+{
+    const int width = std::min(cell.width(), std::max(20, metrics.horizontalAdvance(text) + 10));
+    return QRect(cell.right() - width + 1, cell.top(), width, cell.height());
+}
+
+// Paints the cell as usual, then its button at the right edge.
+class CellButtonDelegate : public QStyledItemDelegate {
+public:
+    CellButtonDelegate(const QString& text, QObject* parent) : QStyledItemDelegate(parent), m_text(text) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        QStyleOptionButton button;
+        button.rect = cellButtonRect(option.rect, option.fontMetrics, m_text);
+        button.text = m_text;
+        button.state = QStyle::State_Enabled | QStyle::State_Raised;
+        const QWidget* w = option.widget;
+        (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_PushButton, &button, painter, w);
+    }
+
+private:
+    QString m_text;
+};
+
+// A click on a cell button runs its column's action; other clicks go on to the grid.
+class CellButtons : public QObject {
+public:
+    CellButtons(DataGrid* grid) : QObject(grid), m_grid(grid) { grid->viewport()->installEventFilter(this); }
+    struct Button {
+        QString text;
+        std::function<void(int)> action;
+    };
+    QHash<int, Button> buttons;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonRelease) return false;
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() != Qt::LeftButton) return false;
+        const QPoint pos = e->position().toPoint();
+        const QModelIndex i = m_grid->indexAt(pos);
+        if (!i.isValid() || !buttons.contains(i.column())) return false;
+        const Button b = buttons.value(i.column());
+        if (!cellButtonRect(m_grid->visualRect(i), m_grid->fontMetrics(), b.text).contains(pos)) return false;
+        b.action(i.row());
+        return true;
+    }
+
+private:
+    DataGrid* m_grid;
+};
+
+// Money in the line packet is Float; a line amount is dj × sl × dzl.
+double lineAmount(double dj, double sl, double dzl) { return dj * sl * dzl; }
+
+} // namespace
+
+DocumentForm::DocumentForm(const QString& formName, const QString& caption, docs::FormKind kind,
+                           docs::PacketLayout lineLayout, QWidget* parent)
+    : FormBase(formName, caption, parent), m_kind(kind), m_lineLayout(lineLayout)
+{
+    docs::createLines(m_lines, lineLayout);
+    auto* layout = new QVBoxLayout(this);
+    m_head = new QWidget(this);
+    m_head->setObjectName(QStringLiteral("RzPanel1"));
+    layout->addWidget(m_head);
+
+    auto* tools = new QHBoxLayout;
+    tools->addWidget(new QLabel(QStringLiteral("序列号(F2)："), this));
+    m_serial = makeEdit(this, QStringLiteral("Edit_ch"));
+    tools->addWidget(m_serial, 2);
+    tools->addWidget(new QLabel(QStringLiteral("整单折扣(F3)："), this));
+    m_discount = makeNumericEdit(this, QStringLiteral("AdvEdit_zk"), 3, false);
+    m_discount->setText(QStringLiteral("1.000"));
+    tools->addWidget(m_discount);
+    m_add = button(this, "Button_Add", QStringLiteral("添加商品(F8)"));
+    m_change = button(this, "Button_Edit", QStringLiteral("修改商品(F9)"));
+    m_delete = button(this, "Button_Delete", QStringLiteral("删除商品(F10)"));
+    tools->addWidget(m_add);
+    tools->addWidget(m_change);
+    tools->addWidget(m_delete);
+    layout->addLayout(tools);
+
+    m_grid = new DataGrid(this);
+    m_grid->setObjectName(QStringLiteral("DBGridEh1"));
+    m_grid->setDataSet(&m_lines);
+    m_grid->setFooterVisible(true);
+    layout->addWidget(m_grid, 1);
+
+    auto* bottom = new QHBoxLayout;
+    m_print = makeCheckBox(this, QStringLiteral("CheckBox2"), QStringLiteral("保存后打印单据"), true);
+    bottom->addWidget(m_print);
+    bottom->addStretch(1);
+    m_save = button(this, "Button1", QStringLiteral("保存(F5)"));
+    m_exit = button(this, "Button2", QStringLiteral("退出(Esc)"));
+    bottom->addWidget(m_save);
+    bottom->addWidget(m_exit);
+    layout->addLayout(bottom);
+
+    connect(m_add, &QPushButton::clicked, this, [this] { addLine(); });
+    connect(m_change, &QPushButton::clicked, this, [this] { changeLine(); });
+    connect(m_delete, &QPushButton::clicked, this, [this] { deleteLine(); });
+    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    connect(m_exit, &QPushButton::clicked, this, [this] { onEscape(); });
+    connect(m_serial, &QLineEdit::returnPressed, this, [this] {
+        const QString serial = m_serial->text().trimmed();
+        if (!serial.isEmpty()) serialEntered(serial);
+    });
+    connect(m_discount, &QLineEdit::editingFinished, this, [this] { Update_Bdzk(); });
+    connect(m_print, &QCheckBox::clicked, this, [this] { saveLastChoices({m_print}); });
+    // Totals follow a line posted, deleted or the lines emptied; not every keystroke of an edit.
+    m_lines.addListener([this](DataSet::Change c) {
+        if (c == DataSet::Change::Data || c == DataSet::Change::Structure
+            || (c == DataSet::Change::Record && m_lines.state() == DataSet::State::Browse))
+            linesTouched();
+    });
+    loadLastChoices({m_print});
+}
+
+DocumentForm::~DocumentForm() = default;
+
+void DocumentForm::setAmounts(DocumentAmounts::Mode mode) { m_amounts = std::make_unique<DocumentAmounts>(mode); }
+
+void DocumentForm::lockWarehouseWhileLines(QComboBox* warehouse)
+{
+    m_warehouse = warehouse;
+    linesTouched();
+}
+
+void DocumentForm::rememberChoices(const QList<QComboBox*>& combos)
+{
+    QList<QWidget*> widgets;
+    for (QComboBox* c : combos) widgets << c;
+    loadLastChoices(widgets);
+    for (QComboBox* c : combos)
+        connect(c, &QComboBox::currentIndexChanged, this, [this, c] { saveLastChoices({c}); });
+}
+
+void DocumentForm::selectDefaultEmployee(QComboBox* employees)
+{
+    const QString own = pub().Ht_Myyg;
+    if (own.isEmpty()) return;
+    const int i = employees->findText(own);
+    if (i >= 0) employees->setCurrentIndex(i);
+}
+
+void DocumentForm::setLineColumns(const QList<GridColumn>& columns) { m_grid->setColumns(columns); }
+
+void DocumentForm::addCellButton(const QString& fieldName, const QString& text, std::function<void(int row)> action)
+{
+    const int column = m_grid->columnOf(fieldName);
+    if (column < 0) return;
+    if (!m_cellButtons) m_cellButtons = new CellButtons(m_grid);
+    static_cast<CellButtons*>(m_cellButtons)->buttons.insert(column, {text, std::move(action)});
+    m_grid->setItemDelegateForColumn(column, new CellButtonDelegate(text, m_grid));
+}
+
+void DocumentForm::appendLine(const QHash<QString, Value>& values)
+{
+    m_lines.append();
+    for (const FieldDef& f : m_lines.fieldDefs()) {
+        for (auto it = values.begin(); it != values.end(); ++it)
+            if (it.key().compare(f.name, Qt::CaseInsensitive) == 0) m_lines.setValue(f.name, it.value());
+    }
+    if (m_lines.fieldByName(QStringLiteral("dzl")).isNull()) m_lines.setValue(QStringLiteral("dzl"), 1.0);
+    m_lines.post();
+}
+
+Currency DocumentForm::linesTotal() const
+{
+    Currency total;
+    const int zje = m_lines.fieldIndex(QStringLiteral("zje"));
+    if (zje < 0) return total;
+    for (int r = 0; r < m_lines.recordCount(); ++r) total += m_lines.valueAt(r, zje).toCurrency();
+    return total;
+}
+
+void DocumentForm::linesTouched()
+{
+    const bool empty = m_lines.isEmpty();
+    if (m_warehouse) m_warehouse->setEnabled(empty);
+    if (empty) {
+        // An emptied document is saved as a new one.
+        temporarySource.clear();
+        orderSource.clear();
+    }
+    if (m_amounts) m_amounts->linesChanged(linesTotal());
+    emit linesChanged();
+}
+
+void DocumentForm::Update_Bdzk()
+{
+    bool ok = false;
+    double factor = m_discount->text().trimmed().toDouble(&ok);
+    if (!ok || factor <= 0 || factor > 1) factor = 1;
+    m_discount->setText(QString::number(factor, 'f', 3));
+    ControlsDisabled quiet(m_lines);
+    for (int r = 0; r < m_lines.recordCount(); ++r) {
+        m_lines.setRecNo(r + 1);
+        m_lines.edit();
+        m_lines.setValue(QStringLiteral("dzl"), factor);
+        m_lines.setValue(QStringLiteral("zje"), lineAmount(m_lines.fieldByName(QStringLiteral("dj")).asFloat(),
+                                                           m_lines.fieldByName(QStringLiteral("sl")).asFloat(), factor));
+        m_lines.post();
+    }
+}
+
+QList<DocumentForm::SaveCheck> DocumentForm::saveChecks()
+{
+    return {{[this] { return !m_lines.isEmpty(); }, QStringLiteral("请选择商品信息！"), m_grid}};
+}
+
+bool DocumentForm::chooseSaveMode(bool* temporary)
+{
+    *temporary = false;
+    if (!asksSaveMode()) return true;
+    TF_Hint hint(this);
+    const QStringList captions = hintCaptions();
+    for (int i = 0; i < captions.size() && i < 4; ++i) hint.setCaption(i + 1, captions[i]);
+    if (m_amounts) {
+        hint.setAmount(1, m_amounts->due());
+        hint.setAmount(2, m_amounts->received());
+        hint.setAmount(3, m_amounts->discount());
+        hint.setAmount(4, m_amounts->owing());
+        hint.setAmount(5, m_amounts->deducted());
+    }
+    if (!mayPost()) hint.forbidPosting();
+    if (hint.exec() != QDialog::Accepted) return false;
+    *temporary = hint.temporarySave();
+    return true;
+}
+
+std::vector<rpc::Variant> DocumentForm::packets(bool temporary)
+{
+    docs::buildHeader(m_header, headerLayout(temporary), headerValues(temporary));
+    docs::prepareLines(m_kind, m_lines);
+    // A temporary document travels as every save but the exchange does: lines, then header.
+    return docs::packetsInWireOrder(temporary ? docs::FormKind::Sale : m_kind, m_header, m_lines);
+}
+
+int DocumentForm::callTemporary(const std::vector<rpc::Variant>& p)
+{
+    PublicState& s = pub();
+    return s._Server->Save_Temp_Dj(s.Client_Database, s.Result_Str, p[0], p[1]);
+}
+
+bool DocumentForm::send(bool temporary, QString* number)
+{
+    ui::BusyCursor busy;
+    try {
+        if (!temporary) {
+            QString repeated;
+            repeated = PD_Chcf(m_lines);
+            if (!repeated.isEmpty()) {
+                ui::showMessage(QStringLiteral("本地提示：\r下列串重复输入：") + repeated);
+                return false;
+            }
+        }
+        if (!Test_Net()) {
+            ui::showMessage(QStringLiteral("本地提示：\r连接服务器失败！"));
+            return false;
+        }
+        const std::vector<rpc::Variant> p = packets(temporary);
+        PublicState& s = pub();
+        s.iRet = temporary ? callTemporary(p) : callPost(p, number);
+        if (s.iRet != 0) {
+            ui::showMessage((temporary ? QStringLiteral("服务器返回提示！") : postRefusalPrefix()) + s.Result_Str);
+            return false;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        ui::showMessage(QStringLiteral("本地提示：\r") + QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+DocumentForm::Outcome DocumentForm::save()
+{
+    for (const SaveCheck& c : saveChecks()) {
+        if (c.passes()) continue;
+        ui::messageBox(c.message, ui::kCaptionInfo, ui::Icon::Information);
+        if (c.focus) c.focus->setFocus();
+        return Outcome::Stopped;
+    }
+    if (m_amounts && m_amounts->owing() < Currency()) {
+        if (negativeOwing() == NegativeOwing::Refused) {
+            ui::messageBox(QStringLiteral("欠款金额不能为负数，请调整后再保存！"), ui::kCaptionInfo, ui::Icon::Information);
+            return Outcome::Stopped;
+        }
+        if (negativeOwing() == NegativeOwing::Ask
+            && !ui::confirm(QStringLiteral("欠款金额为负数，系统将自动保存成预付款，是否确定继续?")))
+            return Outcome::Stopped;
+    }
+    bool temporary = false;
+    if (!chooseSaveMode(&temporary)) return Outcome::Stopped;
+    if (!temporary && !mayPost()) return Outcome::Stopped;
+    QString number;
+    if (!send(temporary, &number)) return Outcome::Refused;
+    if (!temporary && m_print->isChecked() && !number.isEmpty()) printPosted(number);
+    m_justSaved = true;
+    nextSheet();
+    m_justSaved = false;
+    if (!isDocked()) {
+        m_justSaved = true;
+        accept();
+    }
+    return Outcome::Saved;
+}
+
+void DocumentForm::nextSheet()
+{
+    m_lines.emptyDataSet();
+    temporarySource.clear();
+    orderSource.clear();
+    m_serial->clear();
+    m_discount->setText(QStringLiteral("1.000"));
+}
+
+bool DocumentForm::deleteLine()
+{
+    if (m_lines.isEmpty() || m_grid->currentRow() < 0) return false;
+    if (!ui::confirm(QStringLiteral("是否要删除该商品信息?"))) return true;
+    m_lines.setRecNo(m_grid->currentRow() + 1);
+    m_lines.deleteRecord();
+    return true;
+}
+
+bool DocumentForm::askClose()
+{
+    if (m_justSaved || m_lines.isEmpty()) return true;
+    return ui::confirm(closingQuestion());
+}
+
+bool DocumentForm::onF5()
+{
+    save();
+    return true;
+}
+
+bool DocumentForm::onF8()
+{
+    addLine();
+    return true;
+}
+
+bool DocumentForm::onF9()
+{
+    changeLine();
+    return true;
+}
+
+bool DocumentForm::onF10()
+{
+    deleteLine();
+    return true;
+}
+
+bool DocumentForm::onEscape()
+{
+    if (!askClose()) return true;
+    SaveGridLayouts(this);
+    m_justSaved = true;   // asked already
+    if (isDocked()) emit closeRequested();
+    else reject();
+    m_justSaved = false;
+    return true;
+}
+
+void DocumentForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_F2) {
+        m_serial->setFocus();
+        m_serial->selectAll();
+        return;
+    }
+    if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_F3) {
+        m_discount->setFocus();
+        m_discount->selectAll();
+        return;
+    }
+    FormBase::keyPressEvent(event);
+}
+
+void DocumentForm::closeEvent(QCloseEvent* event)
+{
+    if (!askClose()) {
+        event->ignore();
+        return;
+    }
+    SaveGridLayouts(this);
+    FormBase::closeEvent(event);
+}
+
+void DocumentForm::showEvent(QShowEvent* event)
+{
+    if (!m_layoutRestored) {
+        RestoreGridLayouts(this);
+        m_layoutRestored = true;
+    }
+    FormBase::showEvent(event);
+}
+
+} // namespace qm::documents

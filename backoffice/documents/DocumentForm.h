@@ -1,0 +1,154 @@
+#pragma once
+// The base of every document form of the purchase, sales and inventory subsystems: the head
+// (controls from the subclass), the line grid with its footer, the keys (F8/F9/F10 add,
+// change, delete; F2 the serial box; F3 the document discount), the warehouse locked while
+// lines exist, and the save in the fixed order every form follows: its checks (message, then
+// the cursor to the field), the negative-owing question or refusal, the save prompt (posting
+// only with the right), the duplicate-serial and connection checks, the packets, the call and
+// its refusal text, printing by the new number, the next sheet; a modal form closes with OK.
+#include "backoffice/documents/DocumentAmounts.h"
+#include "core/docs/DocumentPackets.h"
+#include "core/forms/DataGrid.h"
+#include "core/forms/FormBase.h"
+#include "platform/dataset/DataSet.h"
+#include <QHash>
+#include <QList>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+class QWidget;
+
+namespace qm {
+class NumericEdit;
+}
+
+namespace qm::documents {
+
+class DocumentForm : public FormBase {
+    Q_OBJECT
+public:
+    enum class NegativeOwing { Allowed, Ask, Refused };
+    enum class Outcome { Stopped, Refused, Saved };
+
+    DocumentForm(const QString& formName, const QString& caption, docs::FormKind kind,
+                 docs::PacketLayout lineLayout, QWidget* parent = nullptr);
+    ~DocumentForm() override;
+
+    DataSet& lines() { return m_lines; }
+    DataGrid* grid() const { return m_grid; }
+    QWidget* headPanel() const { return m_head; }
+    QCheckBox* printAfterSave() const { return m_print; }      // CheckBox2 "保存后打印单据"
+    QLineEdit* serialBox() const { return m_serial; }          // F2
+    NumericEdit* discountBox() const { return m_discount; }    // F3, three decimals
+    DocumentAmounts* amounts() const { return m_amounts.get(); }
+
+    // The temporary document or order the lines came from; both cleared when the lines empty.
+    QString temporarySource;
+    QString orderSource;
+
+    // The whole save (F5 and the save button).
+    Outcome save();
+    // The document discount applied to every line (Update_Bdzk): empty, 0 or above 1 count as 1.
+    void Update_Bdzk();
+
+signals:
+    void linesChanged();
+
+protected:
+    // ---- for the subclasses ----
+    void setAmounts(DocumentAmounts::Mode mode);
+    // The warehouse box is disabled while the document has lines.
+    void lockWarehouseWhileLines(QComboBox* warehouse);
+    // Combo boxes whose choice is kept in SysSetup.ini (written on every change, read back now).
+    void rememberChoices(const QList<QComboBox*>& combos);
+    // The operator's default employee (Ht_Myyg) when he has one, else the stored choice.
+    void selectDefaultEmployee(QComboBox* employees);
+    // The line grid's columns.
+    void setLineColumns(const QList<GridColumn>& columns);
+    // A button at the right of every cell of the column (the 修改 and 删除 cells, the price
+    // chooser of the 单价 cell): a click on it runs the action with the row (0-based).
+    void addCellButton(const QString& fieldName, const QString& text, std::function<void(int row)> action);
+    // One line appended or replaced from the picker's row layout (missing fields left alone).
+    void appendLine(const QHash<QString, Value>& values);
+
+    struct SaveCheck {
+        std::function<bool()> passes;
+        QString message;
+        QWidget* focus = nullptr;
+    };
+    // The form's checks in order; the default has the first of every form: lines exist.
+    virtual QList<SaveCheck> saveChecks();
+    virtual NegativeOwing negativeOwing() const { return NegativeOwing::Allowed; }
+    // The save prompt is asked by the sale, sales return, purchase receipt and purchase return;
+    // the others post at once.
+    virtual bool asksSaveMode() const { return false; }
+    // Posting needs the right (rights::SaveSale, ...): without it the save prompt offers only
+    // the temporary save. A form that posts at once and answers false here has shown the
+    // refusal itself (TestRight), and the save stops.
+    virtual bool mayPost() const { return true; }
+    // Step 2 of InsertData: the header fields from the controls (temporary or document header).
+    virtual docs::PacketLayout headerLayout(bool temporary) const = 0;
+    virtual QHash<QString, Value> headerValues(bool temporary) const = 0;
+    // The server call; `packets` in wire order. Returns the server's result (0 = saved).
+    virtual int callPost(const std::vector<rpc::Variant>& packets, QString* number) = 0;
+    virtual int callTemporary(const std::vector<rpc::Variant>& packets);
+    // Which refusal prefix the form's posting shows ("服务器返回提示：" or "服务器返回提示！").
+    virtual QString postRefusalPrefix() const { return QStringLiteral("服务器返回提示："); }
+    virtual void printPosted(const QString& number) { (void)number; }
+    // Ready for the next document; the default empties the lines and the sources.
+    virtual void nextSheet();
+    // F8, F9: the subclass's pickers and line editor.
+    virtual void addLine() {}
+    virtual void changeLine() {}
+    // F2: a serial number typed or scanned in the serial box.
+    virtual void serialEntered(const QString& serial) { (void)serial; }
+    // Asked when the form closes while it holds lines ("有商品正在销售是否确认要退出?").
+    virtual QString closingQuestion() const { return QStringLiteral("有商品正在录入是否确认要退出?"); }
+    // The amounts TF_Hint repeats (due, received, discount, owing, deducted) and its captions.
+    virtual QStringList hintCaptions() const { return {}; }
+
+    bool onF5() override;
+    bool onF8() override;
+    bool onF9() override;
+    bool onF10() override;
+    bool onEscape() override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool deleteLine();
+    bool askClose();
+    void linesTouched();
+    bool chooseSaveMode(bool* temporary);
+    bool send(bool temporary, QString* number);
+    std::vector<rpc::Variant> packets(bool temporary);
+    Currency linesTotal() const;
+
+    docs::FormKind m_kind;
+    docs::PacketLayout m_lineLayout;
+    DataSet m_lines;
+    DataSet m_header;
+    DataGrid* m_grid = nullptr;
+    QWidget* m_head = nullptr;
+    QLineEdit* m_serial = nullptr;
+    NumericEdit* m_discount = nullptr;
+    QCheckBox* m_print = nullptr;
+    QPushButton* m_add = nullptr;
+    QPushButton* m_change = nullptr;
+    QPushButton* m_delete = nullptr;
+    QPushButton* m_save = nullptr;
+    QPushButton* m_exit = nullptr;
+    QComboBox* m_warehouse = nullptr;
+    std::unique_ptr<DocumentAmounts> m_amounts;
+    QObject* m_cellButtons = nullptr;
+    bool m_justSaved = false;
+    bool m_layoutRestored = false;
+};
+
+} // namespace qm::documents

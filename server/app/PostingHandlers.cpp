@@ -1,0 +1,288 @@
+#include "server/app/PostingHandlers.h"
+#include "server/posting/Documents.h"
+#include "server/posting/PacketReader.h"
+
+#include <QThread>
+#include <QFile>
+#include <cstdlib>
+
+namespace qm::server {
+
+using posting::PacketReader;
+
+namespace {
+
+// The methods that book stock, money or documents.
+constexpr std::string_view kBookingMethods[] = {
+    "Spxx_Qcjz", "Save_cgdd", "Delete_cgdd", "Save_cgjh", "Save_cgth", "Update_Fjz_Rkd", "Update_Delete_Rkd",
+    "Update_Ghszw", "Delete_Fkd", "Update_GhsJb", "Save_Xsdd", "Delete_xsdd", "Save_PfXs", "Save_XsTh",
+    "Update_Xshh", "Update_Fjz_Ckd", "Update_Delete_Ckd", "Update_Khzw", "Delete_Skd", "Update_Khjh",
+    "Update_Khhh", "Save_JzXs", "Save_Temp_Dj", "Save_KcBs", "Save_KcBy", "Save_KcDb", "Save_KcPd",
+    "Update_Kcpd_Temp", "Update_ChangeCB", "Update_KbSp", "Update_CfSp",
+};
+
+// A test stops here, inside a save that has written everything but is not committed, so
+// that it can kill the server: QM_TEST_PAUSE_IN_SAVE names a file to create, then the call
+// waits. Never set outside tests.
+void pauseForTests()
+{
+    static const QByteArray mark = qgetenv("QM_TEST_PAUSE_IN_SAVE");
+    if (mark.isEmpty()) return;
+    QFile f(QString::fromLocal8Bit(mark));
+    if (f.open(QIODevice::WriteOnly)) f.close();
+    QThread::sleep(60);
+}
+
+bool readPacket(CallContext& c, std::string_view name, const QString& what, PacketReader* out, QString* error)
+{
+    const rpc::Variant& v = c.arg(name);
+    if (!v.isPacket()) {
+        *error = QStringLiteral("%1不是数据包！").arg(what);
+        return false;
+    }
+    return PacketReader::decode(v.packetBytes(), what, out, error);
+}
+
+// ---- Save_Temp_Dj --------------------------------------------------------------------------
+
+bool tempHead(const PacketReader& p, posting::TempHead* h, QString* error)
+{
+    const QString what = QStringLiteral("临时单据表头");
+    if (!p.requireOneRow(what, error)
+        || !p.require({"Ghs_id", "Ghs_Name", "rq", "ckmc", "ygmc", "fkfs", "bz", "DD_ID", "zt", "old_id"}, what, error))
+        return false;
+    h->kind = p.isNull(0, "zt") ? 0 : int(p.integer(0, "zt"));
+    h->partnerId = p.text(0, "Ghs_id");
+    h->partnerName = p.text(0, "Ghs_Name");
+    h->date = p.text(0, "rq");
+    h->warehouse = p.text(0, "ckmc");
+    h->employee = p.text(0, "ygmc");
+    h->settlement = p.text(0, "fkfs");
+    h->remark = p.text(0, "bz");
+    h->source = p.text(0, "DD_ID");
+    h->replaces = p.text(0, "old_id");
+    return true;
+}
+
+// The line packets of every form: the document lines, the exchange's, the lending ones.
+bool documentLines(const PacketReader& p, const QString& what, std::vector<posting::DocumentLine>* lines, QString* error)
+{
+    if (!p.require({"P_ID", "sl"}, what, error)) return false;
+    for (int i = 0; i < p.rows(); ++i) {
+        posting::DocumentLine l;
+        l.goodsId = p.text(i, "P_ID");
+        l.unit = p.has("T_P_Unit") ? p.text(i, "T_P_Unit") : p.text(i, "P_Unit");
+        l.colour = p.text(i, "ys");
+        l.serial = p.text(i, "ch");
+        l.config = p.text(i, "pz");
+        l.remark = p.text(i, "bz");
+        l.quantity = p.number(i, "sl");
+        l.price = qm::Currency::fromDouble(p.number(i, "dj"));
+        l.discount = p.has("dzl") && !p.isNull(i, "dzl") ? p.number(i, "dzl") : 1.0;
+        l.settlesRow = p.has("bh") ? p.integer(i, "bh") : 0;
+        lines->push_back(l);
+    }
+    return true;
+}
+
+int saveTempDj(CallContext& c, const posting::Operator& op)
+{
+    PacketReader lines(qm::PacketContent{}), headPacket(qm::PacketContent{});
+    QString error;
+    posting::TempHead head;
+    std::vector<posting::TempLine> rows;
+    if (!readPacket(c, "v1", QStringLiteral("单据明细"), &lines, &error)
+        || !readPacket(c, "v2", QStringLiteral("临时单据表头"), &headPacket, &error) || !tempHead(headPacket, &head, &error)
+        || !documentLines(lines, QStringLiteral("单据明细"), &rows, &error))
+        return c.refuse(error);
+    QString number;
+    if (!posting::saveTemporary(*c.db, op, head, rows, &number, &error)) return c.refuse(error);
+    pauseForTests();
+    c.setReply(QString());
+    return 0;
+}
+
+// ---- Spxx_Qcjz -----------------------------------------------------------------------------
+
+int spxxQcjz(CallContext& c, const posting::Operator& op)
+{
+    PacketReader goods(qm::PacketContent{}), serials(qm::PacketContent{});
+    QString error;
+    if (!readPacket(c, "v0", QStringLiteral("商品"), &goods, &error)
+        || !readPacket(c, "v1", QStringLiteral("序列号"), &serials, &error) || !goods.requireOneRow(QStringLiteral("商品"), &error)
+        || !goods.require({"p_id", "w_name", "Part_CB", "Part_Sl"}, QStringLiteral("商品"), &error)
+        || !serials.require({"dj", "ch", "ys", "pz"}, QStringLiteral("序列号"), &error))
+        return c.refuse(error);
+    const QString goodsId = goods.text(0, "p_id");
+    const QString warehouse = goods.text(0, "w_name");
+    const double quantity = goods.number(0, "Part_Sl");
+    if (quantity < 0) return c.refuse(QStringLiteral("期初数量不能为负数！"));
+    std::vector<posting::OpeningStockLine> lines;
+    std::vector<posting::OpeningLook> looks;
+    for (int i = 0; i < serials.rows(); ++i) {
+        const QString serial = serials.text(i, "ch");
+        if (serial.isEmpty()) continue;   // the placeholder row sent without serials
+        lines.push_back({goodsId, warehouse, 1, qm::Currency::fromDouble(serials.number(i, "dj")), serial, {}});
+        looks.push_back({serials.text(i, "ys"), serials.text(i, "pz")});
+    }
+    if (lines.empty() && quantity > 0)
+        lines.push_back({goodsId, warehouse, quantity, qm::Currency::fromDouble(goods.number(0, "Part_CB")), {}, {}});
+    QString number;
+    if (!posting::replaceOpeningStock(*c.db, op, goodsId, warehouse, lines, looks, &number, &error)) return c.refuse(error);
+    pauseForTests();
+    c.setReply(QString());
+    return 0;
+}
+
+// ---- postings ------------------------------------------------------------------------------
+
+using posting::DocumentKind;
+
+bool documentHead(const PacketReader& p, DocumentKind kind, posting::DocumentHead* h, QString* error)
+{
+    const QString what = QStringLiteral("单据表头");
+    if (!p.requireOneRow(what, error) || !p.require({"ghs_id", "Ghs_Name", "rq", "ckmc", "ygmc", "fkfs", "bz", "old_id",
+                                                      "yfje", "sfje", "yhje", "yfk"}, what, error))
+        return false;
+    if (kind == DocumentKind::Transfer && !p.require({"ckmc1"}, what, error)) return false;
+    if (kind == DocumentKind::Exchange && !p.require({"ckmc_t", "ckmc_s"}, what, error)) return false;
+    auto money = [&](const char* f) { return qm::Currency::fromDouble(p.number(0, f)); };
+    h->kind = kind;
+    h->partnerId = p.text(0, "ghs_id");
+    h->partnerName = p.text(0, "Ghs_Name");
+    h->date = p.text(0, "rq");
+    h->warehouse = kind == DocumentKind::Exchange ? p.text(0, "ckmc_s") : p.text(0, "ckmc");
+    h->toWarehouse = p.text(0, "ckmc1");
+    h->returnWarehouse = p.text(0, "ckmc_t");
+    h->employee = p.text(0, "ygmc");
+    h->settlement = p.text(0, "fkfs");
+    h->remark = p.text(0, "bz");
+    h->invoice = p.text(0, "InvoiceNO");
+    h->source = p.text(0, "old_id");
+    h->returnOf = p.text(0, "TH_ID");
+    h->repayDate = p.text(0, "HK_Date_Time");
+    h->courier = p.text(0, "Kdmc");
+    h->waybill = p.text(0, "kddh");
+    h->courierFee = p.has("kdje") ? money("kdje") : qm::Currency();
+    h->due = money("yfje");
+    h->paid = money("sfje");
+    h->discount = money("yhje");
+    h->prepaid = money("yfk");
+    return true;
+}
+
+// Lines, then header; the number comes back in djid. Save_cgjh answers -1 for a refusal and
+// 1 when serials of the receipt already exist, as its form expects.
+PostingHandler posting(DocumentKind kind, int refusalCode = 1)
+{
+    return [kind, refusalCode](CallContext& c, const posting::Operator& op) {
+        PacketReader linesPacket(qm::PacketContent{}), headPacket(qm::PacketContent{});
+        QString error;
+        posting::DocumentHead head;
+        std::vector<posting::DocumentLine> lines;
+        if (!readPacket(c, "v1", QStringLiteral("单据明细"), &linesPacket, &error)
+            || !readPacket(c, "v2", QStringLiteral("单据表头"), &headPacket, &error)
+            || !documentHead(headPacket, kind, &head, &error)
+            || !documentLines(linesPacket, QStringLiteral("单据明细"), &lines, &error))
+            return c.refuse(error, refusalCode);
+        posting::PostResult result;
+        if (!posting::postDocument(*c.db, op, head, lines, &result, &error))
+            return c.refuse(error, result.code ? result.code : refusalCode);
+        pauseForTests();
+        c.set("djid", rpc::Variant(qm::Value(result.number)));
+        c.setReply(QString());
+        return 0;
+    };
+}
+
+// Header, goods taken back, goods given out.
+int updateXshh(CallContext& c, const posting::Operator& op)
+{
+    PacketReader headPacket(qm::PacketContent{}), backPacket(qm::PacketContent{}), outPacket(qm::PacketContent{});
+    QString error;
+    posting::DocumentHead head;
+    std::vector<posting::DocumentLine> back, out;
+    if (!readPacket(c, "v1", QStringLiteral("单据表头"), &headPacket, &error)
+        || !readPacket(c, "v2", QStringLiteral("退回商品"), &backPacket, &error)
+        || !readPacket(c, "v3", QStringLiteral("换出商品"), &outPacket, &error)
+        || !documentHead(headPacket, DocumentKind::Exchange, &head, &error)
+        || !documentLines(backPacket, QStringLiteral("退回商品"), &back, &error)
+        || !documentLines(outPacket, QStringLiteral("换出商品"), &out, &error))
+        return c.refuse(error);
+    posting::PostResult result;
+    if (!posting::postExchange(*c.db, op, head, back, out, &result, &error)) return c.refuse(error);
+    c.set("djid", rpc::Variant(qm::Value(result.number)));
+    c.setReply(QString());
+    return 0;
+}
+
+// The reversal and deletion packet: id, Dj_zt, W_Name, u_name, YF_je, bz (the reason).
+PostingHandler undoing(bool customerSide, bool deletion)
+{
+    return [customerSide, deletion](CallContext& c, const posting::Operator& op) {
+        PacketReader p(qm::PacketContent{});
+        QString error;
+        if (!readPacket(c, "v1", QStringLiteral("单据"), &p, &error) || !p.requireOneRow(QStringLiteral("单据"), &error)
+            || !p.require({"id", "bz"}, QStringLiteral("单据"), &error))
+            return c.refuse(error);
+        const QString number = p.text(0, "id");
+        const qm::sql::Result r = c.db->queryNative(
+            customerSide ? QStringLiteral("select count(*) from PJ_CK where id = ?1")
+                         : QStringLiteral("select count(*) from PJ_RK where id = ?1"),
+            {number});
+        if (!r.ok) return c.refuse(r.error);
+        if (r.packet.rows.empty() || r.packet.rows[0][0].toInt() == 0)
+            return c.refuse(QStringLiteral("单据 %1 不存在！").arg(number));
+        const QString reason = p.text(0, "bz");
+        if (deletion && reason.isEmpty()) return c.refuse(QStringLiteral("请输入删除原因！"));
+        if (!posting::undoDocument(*c.db, op, number, reason, deletion, &error)) return c.refuse(error);
+        c.setReply(QString());
+        return 0;
+    };
+}
+
+int notOffered(CallContext& c, const posting::Operator&)
+{
+    return c.refuse(notOfferedText(QString::fromLatin1(c.method.name.data(), qsizetype(c.method.name.size()))));
+}
+
+} // namespace
+
+QString signInRequiredText() { return QStringLiteral("请先登录操作员！"); }
+
+void registerPostingMethod(MethodDispatcher& d, std::string_view method, PostingHandler handler)
+{
+    d.registerHandler(method, [handler = std::move(handler)](CallContext& c) {
+        const std::optional<SignIn> who = c.signIn();
+        if (!who || !c.db) return c.refuse(signInRequiredText());
+        posting::Operator op;
+        QString error;
+        if (!posting::operatorNamed(*c.db, who->operatorName, &op, &error)) return c.refuse(signInRequiredText());
+        return handler(c, op);
+    });
+}
+
+void registerPostingHandlers(MethodDispatcher& d)
+{
+    registerPostingMethod(d, "Save_Temp_Dj", saveTempDj);
+    registerPostingMethod(d, "Spxx_Qcjz", spxxQcjz);
+    registerPostingMethod(d, "Save_PfXs", posting(DocumentKind::Sale));
+    registerPostingMethod(d, "Save_XsTh", posting(DocumentKind::SalesReturn));
+    registerPostingMethod(d, "Save_cgjh", posting(DocumentKind::Receipt, -1));
+    registerPostingMethod(d, "Save_cgth", posting(DocumentKind::PurchaseReturn));
+    registerPostingMethod(d, "Save_KcBs", posting(DocumentKind::Loss));
+    registerPostingMethod(d, "Save_KcBy", posting(DocumentKind::Overage));
+    registerPostingMethod(d, "Save_KcDb", posting(DocumentKind::Transfer));
+    registerPostingMethod(d, "Update_Khjh", posting(DocumentKind::LendOut));
+    registerPostingMethod(d, "Update_Khhh", posting(DocumentKind::LendReturn));
+    registerPostingMethod(d, "Save_JzXs", posting(DocumentKind::LendToSale));
+    registerPostingMethod(d, "Update_Xshh", updateXshh);
+    registerPostingMethod(d, "Update_Fjz_Ckd", undoing(true, false));
+    registerPostingMethod(d, "Update_Delete_Ckd", undoing(true, true));
+    registerPostingMethod(d, "Update_Fjz_Rkd", undoing(false, false));
+    registerPostingMethod(d, "Update_Delete_Rkd", undoing(false, true));
+    for (std::string_view m : kBookingMethods)
+        if (!d.hasHandler(m)) registerPostingMethod(d, m, notOffered);
+}
+
+} // namespace qm::server

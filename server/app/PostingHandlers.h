@@ -1,0 +1,23 @@
+#pragma once
+// Server methods that book through the posting engine. Every posting, reversal, deletion,
+// money, lending and stock method, and every temporary save, needs an operator signed in
+// (czydl) on the calling connection to that account set; the rows it writes carry that
+// operator, never the one a packet names.
+#include "server/app/MethodDispatcher.h"
+#include "server/posting/Posting.h"
+
+namespace qm::server {
+
+using PostingHandler = std::function<int(CallContext&, const posting::Operator&)>;
+
+// The guard's refusal text.
+QString signInRequiredText();
+
+// Registers a handler behind the sign-in guard.
+void registerPostingMethod(MethodDispatcher& d, std::string_view method, PostingHandler handler);
+
+// Save_Temp_Dj, Spxx_Qcjz, and the guard on every other booking method (those that have no
+// handler yet still refuse an unsigned connection first).
+void registerPostingHandlers(MethodDispatcher& d);
+
+} // namespace qm::server

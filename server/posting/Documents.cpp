@@ -1,0 +1,467 @@
+#include "server/posting/Documents.h"
+#include "server/posting/Ledger.h"
+
+#include <QSet>
+#include <array>
+#include <cmath>
+
+namespace qm::posting {
+
+using sql::Database;
+using sql::Result;
+
+namespace {
+
+enum class Side { None, Customer, Supplier };
+
+struct DocumentRules {
+    DocumentKind kind;
+    const char* prefix;
+    int zt;
+    Side side;
+    int djZt;          // PJ_CK / PJ_RK Dj_zt: 1 sale or receipt, 2 return
+    int sign;          // the head's amounts: a return is money going the other way
+    int tempKind;      // the temporary documents it may be made from
+    int orderKind;     // the orders it may be made from
+    bool money;
+};
+
+constexpr std::array<DocumentRules, 11> kDocuments = {{
+    {DocumentKind::Sale, "CK", 4, Side::Customer, 1, 1, 4, 44, true},
+    {DocumentKind::SalesReturn, "XT", 5, Side::Customer, 2, -1, 5, 0, true},
+    {DocumentKind::Receipt, "JH", 2, Side::Supplier, 1, 1, 2, 22, true},
+    {DocumentKind::PurchaseReturn, "CT", 3, Side::Supplier, 2, -1, 3, 0, true},
+    {DocumentKind::Loss, "BS", 9, Side::None, 0, 1, 0, 0, false},
+    {DocumentKind::Overage, "BY", 10, Side::None, 0, 1, 0, 0, false},
+    {DocumentKind::Transfer, "DB", 7, Side::None, 0, 1, 0, 0, false},
+    {DocumentKind::LendOut, "JC", 15, Side::Customer, 0, 1, 0, 0, false},
+    {DocumentKind::LendReturn, "HC", 16, Side::Customer, 0, 1, 0, 0, false},
+    {DocumentKind::LendToSale, "CK", 4, Side::Customer, 1, 1, 0, 0, true},
+    {DocumentKind::Exchange, "HH", 4, Side::Customer, 1, 1, 0, 0, true},
+}};
+
+const DocumentRules& rulesOf(DocumentKind k)
+{
+    for (const DocumentRules& s : kDocuments)
+        if (s.kind == k) return s;
+    return kDocuments[0];
+}
+
+bool any(Database& db, const QString& sql, const QList<qm::Value>& params, bool* found, QString* error)
+{
+    qint64 n = 0;
+    if (!countRows(db, sql, params, &n, error)) return false;
+    *found = n > 0;
+    return true;
+}
+
+// The names of the two partner sides' tables and columns.
+struct Books {
+    const char* head;      // PJ_CK / PJ_RK
+    const char* partner;   // C_id / Provide_id
+    const char* name;      // C_Name / Provide_Name
+    const char* due;       // YS_je / YF_je
+    const char* paid;      // SS_je / SF_je
+    const char* cash;      // ss / sf
+    const char* op;        // U_Name / u_name
+    const char* entered;   // ck_jrrq / rk_jrrq
+    const char* returned;  // th_zt / TH_Zt
+    const char* links;     // KHFk / GhsFk
+    const char* linkPartner;
+    const char* master;    // CustomerBasic / ProvideBasic
+    const char* masterKey;
+};
+
+const Books& booksOf(Side side)
+{
+    static const Books customer{"PJ_CK", "C_id", "C_Name", "YS_je", "SS_je", "ss", "U_Name", "ck_jrrq", "th_zt",
+                                "KHFk", "C_ID", "CustomerBasic", "C_ID"};
+    static const Books supplier{"PJ_RK", "Provide_id", "Provide_Name", "YF_je", "SF_je", "sf", "u_name", "rk_jrrq",
+                                "TH_Zt", "GhsFk", "Provide_id", "ProvideBasic", "Provide_id"};
+    return side == Side::Supplier ? supplier : customer;
+}
+
+PartnerSide partnerSide(Side s) { return s == Side::Supplier ? PartnerSide::Supplier : PartnerSide::Customer; }
+
+QString L(const char* s) { return QString::fromLatin1(s); }
+
+qm::Currency withSign(qm::Currency c, int sign) { return sign < 0 ? -c : c; }
+
+// ---- check ---------------------------------------------------------------------------------
+
+bool checkHead(Database& db, const DocumentRules& rules, const DocumentHead& h, QString* error)
+{
+    if (h.date.isEmpty()) return fail(error, QStringLiteral("单据日期不能为空！"));
+    if (!warehouseExists(db, h.warehouse, error)) return false;
+    if (rules.kind == DocumentKind::Transfer) {
+        if (!warehouseExists(db, h.toWarehouse, error)) return false;
+        if (h.toWarehouse == h.warehouse) return fail(error, QStringLiteral("调出仓库和调入仓库不能相同！"));
+    }
+    if (rules.side != Side::None) {
+        const Books& b = booksOf(rules.side);
+        bool found = false;
+        if (!any(db, QStringLiteral("select count(*) from %1 where %2 = ?1").arg(L(b.master), L(b.masterKey)),
+                 {h.partnerId}, &found, error))
+            return false;
+        if (!found)
+            return fail(error, (rules.side == Side::Customer ? QStringLiteral("客户 %1 不存在！")
+                                                            : QStringLiteral("供货商 %1 不存在！"))
+                                   .arg(h.partnerId));
+    }
+    if (rules.kind == DocumentKind::Exchange && !warehouseExists(db, h.returnWarehouse, error)) return false;
+    if (!rules.money) return true;
+    // The exchange's amounts carry the sign of the balance; nothing else goes below zero.
+    for (const qm::Currency v : {h.due, h.paid, h.discount, h.prepaid, h.courierFee})
+        if (v < qm::Currency() && rules.kind != DocumentKind::Exchange)
+            return fail(error, QStringLiteral("单据金额不能为负数！"));
+    if (rules.kind == DocumentKind::Exchange && h.prepaid != qm::Currency())
+        return fail(error, QStringLiteral("该单据不能扣除预付款！"));
+    if (!h.settlement.isEmpty()) {
+        bool found = false;
+        if (!any(db, QStringLiteral("select count(*) from Settlement where Settlement = ?1"), {h.settlement}, &found,
+                 error))
+            return false;
+        if (!found) return fail(error, QStringLiteral("付款方式 %1 不存在！").arg(h.settlement));
+    } else if (h.paid != qm::Currency()) {
+        return fail(error, QStringLiteral("请选择付款方式！"));
+    }
+    return true;
+}
+
+bool checkLines(Database& db, const std::vector<DocumentLine>& lines, QString* error, bool mayBeEmpty = false)
+{
+    if (lines.empty() && !mayBeEmpty) return fail(error, QStringLiteral("单据中没有商品！"));
+    QSet<QString> serials;
+    for (const DocumentLine& l : lines) {
+        if (!findGoods(db, l.goodsId, error)) return false;
+        if (!(l.quantity > 0)) return fail(error, QStringLiteral("商品 %1 的数量必须大于 0！").arg(l.goodsId));
+        if (l.serial.isEmpty()) continue;
+        if (std::abs(l.quantity - 1) > 1e-9)
+            return fail(error, QStringLiteral("有序列号的商品 %1 每行数量必须为 1！").arg(l.goodsId));
+        if (serials.contains(l.serial)) return fail(error, QStringLiteral("序列号 %1 重复！").arg(l.serial));
+        serials.insert(l.serial);
+    }
+    return true;
+}
+
+// A receipt names every serial that already has a row open, all at once.
+QStringList serialsAlreadyThere(Database& db, const std::vector<DocumentLine>& lines)
+{
+    QStringList out;
+    for (const DocumentLine& l : lines)
+        if (!l.serial.isEmpty() && serialOpenAnywhere(db, l.serial)) out << l.serial;
+    return out;
+}
+
+struct Source {
+    QString number;
+    QString order;     // the order named by the temporary document
+};
+
+bool checkSource(Database& db, const DocumentRules& rules, const DocumentHead& h, Source* src, QString* error)
+{
+    if (h.source.isEmpty()) return true;
+    const Result r = db.queryNative(
+        QStringLiteral("select zt, ifnull(SaveZT, 0), ifnull(DD_ID, '') from TempSheet where id = ?1 limit 1"), {h.source});
+    if (!r.ok) return fail(error, r.error);
+    if (r.packet.rows.empty()) return fail(error, QStringLiteral("单据 %1 不存在！").arg(h.source));
+    const int zt = int(r.packet.rows[0][0].toInt());
+    if (zt != rules.tempKind && (rules.orderKind == 0 || zt != rules.orderKind))
+        return fail(error, QStringLiteral("单据 %1 不是本类单据的临时单据或订单！").arg(h.source));
+    if (r.packet.rows[0][1].toInt() != 0) return fail(error, QStringLiteral("该单据已经过账，请重新选择！"));
+    src->number = h.source;
+    if (zt == rules.tempKind) src->order = r.packet.rows[0][2].toString();
+    return true;
+}
+
+bool checkReturnOf(Database& db, const DocumentRules& rules, const DocumentHead& h, QString* error)
+{
+    if (h.returnOf.isEmpty() || (rules.kind != DocumentKind::SalesReturn && rules.kind != DocumentKind::PurchaseReturn))
+        return true;
+    const Books& b = booksOf(rules.side);
+    const Result r = db.queryNative(QStringLiteral("select %1, Dj_zt from %2 where id = ?1").arg(L(b.partner), L(b.head)),
+                                    {h.returnOf});
+    if (!r.ok) return fail(error, r.error);
+    if (r.packet.rows.empty() || r.packet.rows[0][1].toInt() != 1)
+        return fail(error, QStringLiteral("原单据 %1 不存在！").arg(h.returnOf));
+    if (r.packet.rows[0][0].toString() != h.partnerId)
+        return fail(error, QStringLiteral("原单据 %1 不是该%2的单据！")
+                               .arg(h.returnOf, rules.side == Side::Customer ? QStringLiteral("客户") : QStringLiteral("供货商")));
+    return true;
+}
+
+// ---- book lines ----------------------------------------------------------------------------
+
+// A unit coming back from the customer: the sale (or lending) row it takes back and its cost.
+bool findTakenBack(Database& db, int soldKind, const DocumentHead& h, const DocumentLine& l, LedgerLine* line,
+                   QString* error)
+{
+    Result r;
+    if (l.settlesRow) {
+        r = db.queryNative(QStringLiteral("select auto_id, Cb from StockChange where auto_id = ?1 and Zt = ?2 and P_ID = ?3"),
+                           {l.settlesRow, soldKind, l.goodsId});
+    } else if (!h.returnOf.isEmpty() || !l.serial.isEmpty()) {
+        r = db.queryNative(QStringLiteral("select auto_id, Cb from StockChange where Zt = ?1 and P_ID = ?2 and T_SL >= ?3 "
+                                          "and (?4 = '' or id = ?4) and ifnull(ch, '') = ?5 and DW_ID = ?6 "
+                                          "order by auto_id limit 1"),
+                           {soldKind, l.goodsId, l.quantity, h.returnOf, l.serial, h.partnerId});
+    } else {
+        return true;   // a return without its sale comes back at the stock's cost
+    }
+    if (!r.ok) return fail(error, r.error);
+    if (r.packet.rows.empty())
+        return fail(error, l.serial.isEmpty()
+                               ? QStringLiteral("商品 %1 在原单据中没有可退回的数量！").arg(l.goodsId)
+                               : QStringLiteral("序列号 %1 不是该客户未退回的商品！").arg(l.serial));
+    line->settlesRow = r.packet.rows[0][0].toInt();
+    line->inboundCost = r.packet.rows[0][1].toCurrency();
+    return true;
+}
+
+LedgerLine ledgerLine(const DocumentLine& l)
+{
+    LedgerLine line;
+    line.goodsId = l.goodsId;
+    line.quantity = l.quantity;
+    line.price = l.price;
+    line.discount = l.discount;
+    line.serial = l.serial;
+    line.colour = l.colour;
+    line.config = l.config;
+    line.remark = l.remark;
+    line.unit = l.unit;
+    return line;
+}
+
+bool bookLines(Database& db, const DocumentRules& rules, const DocumentHead& h, const RowHead& head,
+               const std::vector<DocumentLine>& lines, qm::Currency* cost, QString* error)
+{
+    for (const DocumentLine& l : lines) {
+        LedgerLine line = ledgerLine(l);
+        if (rules.kind == DocumentKind::SalesReturn && !findTakenBack(db, 4, h, l, &line, error)) return false;
+        if (rules.kind == DocumentKind::LendReturn && !findTakenBack(db, 15, h, l, &line, error)) return false;
+        if (rules.kind == DocumentKind::SalesReturn && !line.settlesRow) {
+            const StockFigures s = stockOf(db, l.goodsId, h.warehouse);
+            if (s.quantity > 0) line.inboundCost = s.cost;
+        }
+        if (rules.kind == DocumentKind::PurchaseReturn) line.lotsOf = h.returnOf;
+        if (rules.kind == DocumentKind::LendToSale) {
+            if (!l.settlesRow) return fail(error, QStringLiteral("商品 %1 没有对应的借货记录！").arg(l.goodsId));
+            line.settlesRow = l.settlesRow;
+        }
+        qint64 row = 0;
+        if (!bookLine(db, head, rules.zt, line, &row, error)) return false;
+        if (rules.kind == DocumentKind::Transfer) {
+            const StockFigures sent = stockOf(db, l.goodsId, h.warehouse);
+            const Result out = db.queryNative(QStringLiteral("select Cb from StockChange where auto_id = ?1"), {row});
+            LedgerLine in = line;
+            in.warehouse = h.toWarehouse;
+            in.inboundCost = out.ok && !out.packet.rows.empty() ? out.packet.rows[0][0].toCurrency() : sent.cost;
+            qint64 inRow = 0;
+            if (!bookLine(db, head, 8, in, &inRow, error)) return false;
+            if (!execute(db, QStringLiteral("update StockChange set w_name_kcdb = ?1 where auto_id = ?2"), {h.toWarehouse, row}, error)
+                || !execute(db, QStringLiteral("update StockChange set w_name_kcdb = ?1 where auto_id = ?2"), {h.warehouse, inRow}, error))
+                return false;
+        }
+        const Result c = db.queryNative(QStringLiteral("select Cb from StockChange where auto_id = ?1"), {row});
+        if (c.ok && !c.packet.rows.empty()) *cost += c.packet.rows[0][0].toCurrency() * l.quantity;
+    }
+    return true;
+}
+
+// The goods a customer brings back on an exchange come in as a sales return (kind 5): a
+// serial settles the customer's sale row of it.
+bool bookTakenBack(Database& db, const DocumentHead& h, const RowHead& head, const std::vector<DocumentLine>& lines,
+                   qm::Currency* cost, QString* error)
+{
+    for (const DocumentLine& l : lines) {
+        LedgerLine line = ledgerLine(l);
+        line.warehouse = h.returnWarehouse;
+        if (!l.serial.isEmpty() && !findTakenBack(db, 4, h, l, &line, error)) return false;
+        if (!line.settlesRow) {
+            const StockFigures s = stockOf(db, l.goodsId, h.returnWarehouse);
+            if (s.quantity > 0) line.inboundCost = s.cost;
+        }
+        qint64 row = 0;
+        if (!bookLine(db, head, 5, line, &row, error)) return false;
+        const Result c = db.queryNative(QStringLiteral("select Cb from StockChange where auto_id = ?1"), {row});
+        if (c.ok && !c.packet.rows.empty()) *cost -= c.packet.rows[0][0].toCurrency() * l.quantity;
+    }
+    return true;
+}
+
+// ---- move balances -------------------------------------------------------------------------
+
+struct Credit {
+    QString id;
+    int djZt;
+    qm::Currency available;
+};
+
+// The partner's documents paid in advance (negative outstanding), oldest first.
+bool creditsOf(Database& db, const Books& b, const QString& partnerId, std::vector<Credit>* out, QString* error)
+{
+    const Result r = db.queryNative(
+        QStringLiteral("select id, Dj_zt, -(%1 - %2 - YH_je - yfk_je) from %3 where %4 = ?1 and %1 - %2 - YH_je - yfk_je < 0 "
+                       "order by Date_Time, auto_id").arg(L(b.due), L(b.paid), L(b.head), L(b.partner)),
+        {partnerId});
+    if (!r.ok) return fail(error, r.error);
+    for (const auto& row : r.packet.rows)
+        out->push_back({row[0].toString(), int(row[1].toInt()), row[2].toCurrency()});
+    return true;
+}
+
+// The deduction consumes earlier credits by an offsetting negative yfk_je on each, so that
+// the sum of yfk_je stays 0 and the ledger and the receipt dialog agree.
+bool deductPrepayment(Database& db, const DocumentRules& rules, const DocumentHead& h, const QString& number, QString* error)
+{
+    if (h.prepaid == qm::Currency()) return true;
+    if (rules.kind != DocumentKind::Sale && rules.kind != DocumentKind::Receipt)
+        return fail(error, QStringLiteral("该单据不能扣除预付款！"));
+    const Books& b = booksOf(rules.side);
+    std::vector<Credit> credits;
+    if (!creditsOf(db, b, h.partnerId, &credits, error)) return false;
+    qm::Currency total;
+    for (const Credit& c : credits) total += c.available;
+    if (total < h.prepaid)
+        return fail(error, QStringLiteral("预付款余额不足：可用 %1，本单扣除 %2！").arg(total.toFixed(2), h.prepaid.toFixed(2)));
+    qm::Currency left = h.prepaid;
+    const QString now = nowText();
+    for (const Credit& c : credits) {
+        if (left == qm::Currency()) break;
+        const qm::Currency take = std::min(left, c.available);
+        left -= take;
+        if (!execute(db, QStringLiteral("update %1 set yfk_je = yfk_je - ?1 where id = ?2").arg(L(b.head)), {take, c.id}, error)
+            || !execute(db, QStringLiteral("insert into %1 (Fk_ID, FkTo_ID, zt, %2, Fk_je, YH_je, Settlement, Date_Time, fk_jrrq, yfk) "
+                                       "values (?1, ?2, ?3, ?4, ?5, 0, '', ?6, ?6, 1)").arg(L(b.links), L(b.linkPartner)),
+                    {c.id, number, c.djZt, h.partnerId, take, now}, error))
+            return false;
+    }
+    return true;
+}
+
+bool moveAccount(Database& db, const QString& settlement, qm::Currency change, qm::Currency* after, QString* error)
+{
+    if (settlement.isEmpty()) return true;
+    if (!execute(db, QStringLiteral("update Settlement set dqje = dqje + ?1 where Settlement = ?2"), {change, settlement}, error))
+        return false;
+    const Result r = db.queryNative(QStringLiteral("select dqje from Settlement where Settlement = ?1"), {settlement});
+    if (!r.ok) return fail(error, r.error);
+    if (!r.packet.rows.empty()) *after = r.packet.rows[0][0].toCurrency();
+    return true;
+}
+
+bool writeHead(Database& db, const DocumentRules& rules, const DocumentHead& h, const Operator& op, const QString& number,
+               const QString& now, qm::Currency cost, const QString& order, QString* error)
+{
+    const Books& b = booksOf(rules.side);
+    const int s = rules.sign;
+    // Money through the account: in on a sale, out on a sales return or a receipt.
+    const qm::Currency cash = withSign(h.paid, s);
+    const qm::Currency accountChange = rules.side == Side::Customer ? cash : -cash;
+    qm::Currency balanceAfter;
+    if (h.paid != qm::Currency() && !moveAccount(db, h.settlement, accountChange, &balanceAfter, error)) return false;
+    if (!execute(db, QStringLiteral("insert into %1 (id, Date_Time, %2, %3, W_Name, InvoiceNO, %4, %5, YH_je, yfk_je, %6, "
+                                "Personnel_Name, Settlement, bz, %7, Chain_ID, %8, Dj_zt, HK_Date_Time, dqje, old_id, "
+                                "DD_ID, TH_ID, YH) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, "
+                                "?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, 0)")
+                 .arg(L(b.head), L(b.partner), L(b.name), L(b.due), L(b.paid), L(b.cash), L(b.op), L(b.entered)),
+             {number, h.date, h.partnerId, h.partnerName, h.warehouse, h.invoice, withSign(h.due, s), cash,
+              withSign(h.discount, s), withSign(h.prepaid, s), cash, h.employee, h.settlement, h.remark, op.name, op.chainId,
+              now, rules.djZt, h.repayDate, balanceAfter, h.source, order, h.returnOf},
+             error))
+        return false;
+    if (rules.side == Side::Customer
+        && !execute(db, QStringLiteral("update PJ_CK set XS_CB = ?1, Kdmc = ?2, Kdje = ?3, Kddh = ?4 where id = ?5"),
+                {withSign(cost, s), h.courier, h.courierFee, h.waybill, number}, error))
+        return false;
+    // Money paid with the document pays the document itself.
+    if (h.paid != qm::Currency() || h.discount != qm::Currency())
+        if (!execute(db, QStringLiteral("insert into %1 (Fk_ID, FkTo_ID, zt, %2, Fk_je, YH_je, Settlement, Date_Time, fk_jrrq) "
+                                    "values (?1, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?7)").arg(L(b.links), L(b.linkPartner)),
+                 {number, rules.djZt, h.partnerId, cash, withSign(h.discount, s), h.settlement, now}, error))
+            return false;
+    if (!h.returnOf.isEmpty()
+        && !execute(db, QStringLiteral("update %1 set %2 = 1 where id = ?1").arg(L(b.head), L(b.returned)), {h.returnOf}, error))
+        return false;
+    return true;
+}
+
+// ---- close sources -------------------------------------------------------------------------
+
+bool closeSources(Database& db, const Source& src, QString* error)
+{
+    for (const QString& id : {src.number, src.order})
+        if (!id.isEmpty() && !execute(db, QStringLiteral("update TempSheet set SaveZT = 1 where id = ?1"), {id}, error))
+            return false;
+    return true;
+}
+
+} // namespace
+
+namespace {
+
+bool post(Database& db, const Operator& op, const DocumentHead& h, const std::vector<DocumentLine>* takenBack,
+          const std::vector<DocumentLine>& lines, PostResult* result, QString* error)
+{
+    const DocumentRules& rules = rulesOf(h.kind);
+    result->code = 0;
+    Source source;
+    // An exchange may take back without giving out, or the other way round.
+    if (!checkHead(db, rules, h, error) || !checkLines(db, lines, error, takenBack != nullptr)
+        || (takenBack && !checkLines(db, *takenBack, error, true)) || !checkReturnOf(db, rules, h, error)
+        || !checkSource(db, rules, h, &source, error))
+        return false;
+    if (rules.kind == DocumentKind::Receipt || rules.kind == DocumentKind::Overage) {
+        const QStringList taken = serialsAlreadyThere(db, lines);
+        if (!taken.isEmpty()) {
+            result->code = 1;
+            return fail(error, QStringLiteral("以下序列号已经存在：%1").arg(taken.join(QStringLiteral("，"))));
+        }
+    }
+    QString number;
+    if (!nextNumber(db, QString::fromLatin1(rules.prefix), &number, error)) return false;
+
+    RowHead head;
+    head.number = number;
+    head.date = h.date;
+    head.entered = nowText();
+    head.warehouse = h.warehouse;
+    head.partnerId = h.partnerId;
+    head.partnerName = h.partnerName;
+    head.employee = h.employee;
+    head.settlement = rules.money ? h.settlement : QString();
+    head.invoice = h.invoice;
+    head.op = op;
+    qm::Currency cost;
+    if (takenBack && !bookTakenBack(db, h, head, *takenBack, &cost, error)) return false;
+    if (!bookLines(db, rules, h, head, lines, &cost, error)) return false;
+    if (rules.money) {
+        if (!deductPrepayment(db, rules, h, number, error)) return false;
+        if (!writeHead(db, rules, h, op, number, head.entered, cost, source.order, error)) return false;
+        if (!settlePartnerBalance(db, partnerSide(rules.side), h.partnerId, error)) return false;
+    }
+    if (!closeSources(db, source, error)) return false;
+    result->number = number;
+    return true;
+}
+
+} // namespace
+
+bool postDocument(Database& db, const Operator& op, const DocumentHead& h, const std::vector<DocumentLine>& lines,
+                  PostResult* result, QString* error)
+{
+    if (h.kind == DocumentKind::Exchange) return fail(error, QStringLiteral("换货单有退回和换出两组商品！"));
+    return post(db, op, h, nullptr, lines, result, error);
+}
+
+bool postExchange(Database& db, const Operator& op, const DocumentHead& h, const std::vector<DocumentLine>& takenBack,
+                  const std::vector<DocumentLine>& givenOut, PostResult* result, QString* error)
+{
+    DocumentHead head = h;
+    head.kind = DocumentKind::Exchange;
+    if (takenBack.empty() && givenOut.empty()) return fail(error, QStringLiteral("单据中没有商品！"));
+    return post(db, op, head, &takenBack, givenOut, result, error);
+}
+
+} // namespace qm::posting

@@ -1,0 +1,308 @@
+// Reversal (反结账) and deletion of a posted document: one routine.
+#include "server/posting/Documents.h"
+#include "server/posting/Ledger.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qm::posting {
+
+using sql::Database;
+using sql::Result;
+
+namespace {
+
+constexpr double kEpsilon = 1e-9;
+
+
+struct Posted {
+    QString number;
+    bool customer = true;
+    bool hasHead = false;
+    int djZt = 0;
+    int tempKind = 0;          // the temporary document it becomes again; 0 none
+    QString partnerId, partnerName, date, warehouse, employee, settlement, remark, source, order, returnOf;
+    qm::Currency due, cash;
+};
+
+struct Row {
+    qint64 id;
+    int zt;
+    QString goods, warehouse, serial, unit, colour, config, remark;
+    double sl, open;
+    qm::Currency price, cost, costBefore;
+    double discount;
+    bool moved;
+};
+
+
+int tempKindOf(const QString& number, bool customer, int djZt)
+{
+    if (number.startsWith(QLatin1String("CK")) || number.startsWith(QLatin1String("XT"))
+        || number.startsWith(QLatin1String("JH")) || number.startsWith(QLatin1String("CT")))
+        return customer ? (djZt == 1 ? 4 : 5) : (djZt == 1 ? 2 : 3);
+    return 0;
+}
+
+bool findPosted(Database& db, const QString& number, Posted* p, QString* error)
+{
+    p->number = number;
+    if (number.startsWith(QLatin1String("LS"))) return fail(error, QStringLiteral("前台销售单不能在这里反结账或删除！"));
+    for (bool customer : {true, false}) {
+        const Result r = db.queryNative(
+            customer ? QStringLiteral("select Dj_zt, C_id, C_Name, Date_Time, W_Name, Personnel_Name, Settlement, bz, "
+                                      "ifnull(old_id, ''), ifnull(DD_ID, ''), ifnull(TH_ID, ''), YS_je, ss from PJ_CK where id = ?1")
+                     : QStringLiteral("select Dj_zt, Provide_id, Provide_Name, Date_Time, W_Name, Personnel_Name, Settlement, "
+                                      "bz, ifnull(old_id, ''), ifnull(DD_ID, ''), ifnull(TH_ID, ''), YF_je, sf from PJ_RK where id = ?1"),
+            {number});
+        if (!r.ok) return fail(error, r.error);
+        if (r.packet.rows.empty()) continue;
+        const auto& row = r.packet.rows[0];
+        p->hasHead = true;
+        p->customer = customer;
+        p->djZt = int(row[0].toInt());
+        if (p->djZt == 3) return fail(error, QStringLiteral("收款单、付款单和期初建账单不能在这里反结账或删除！"));
+        p->partnerId = row[1].toString();
+        p->partnerName = row[2].toString();
+        p->date = row[3].toString();
+        p->warehouse = row[4].toString();
+        p->employee = row[5].toString();
+        p->settlement = row[6].toString();
+        p->remark = row[7].toString();
+        p->source = row[8].toString();
+        p->order = row[9].toString();
+        p->returnOf = row[10].toString();
+        p->due = row[11].toCurrency();
+        p->cash = row[12].toCurrency();
+        p->tempKind = tempKindOf(number, customer, p->djZt);
+        // A sale of lent units goes back to being lent; it is no temporary sale.
+        qint64 lent = 0;
+        if (!countRows(db, QStringLiteral("select count(*) from StockTrace t join StockChange s on s.auto_id = t.By_ID "
+                                      "join StockChange l on l.auto_id = t.Of_ID where s.id = ?1 and l.Zt = 15"),
+                   {number}, &lent, error))
+            return false;
+        if (lent) p->tempKind = 0;
+        return true;
+    }
+    qint64 n = 0;
+    if (!countRows(db, QStringLiteral("select count(*) from StockChange where id = ?1"), {number}, &n, error)) return false;
+    if (n == 0) return fail(error, QStringLiteral("单据 %1 不存在！").arg(number));
+    if (number.startsWith(QLatin1String("QC"))) return fail(error, QStringLiteral("期初建帐单不能反结账或删除！"));
+    return true;
+}
+
+bool loadRows(Database& db, const QString& number, std::vector<Row>* rows, QString* error)
+{
+    const Result r = db.queryNative(
+        QStringLiteral("select auto_id, Zt, P_ID, W_Name, ifnull(ch, ''), T_P_Unit, ys, pz, bz, Sl, T_SL, Dj, Cb, "
+                       "Cb_Old, dzl, KcBd, DW_ID, DW_Name, Date_Time, Personnel_Name from StockChange where id = ?1 order by auto_id"),
+        {number});
+    if (!r.ok) return fail(error, r.error);
+    for (const auto& v : r.packet.rows)
+        rows->push_back({v[0].toInt(), int(v[1].toInt()), v[2].toString(), v[3].toString(), v[4].toString(),
+                         v[5].toString(), v[6].toString(), v[7].toString(), v[8].toString(), v[9].toDouble(),
+                         v[10].toDouble(), v[11].toCurrency(), v[12].toCurrency(), v[13].toCurrency(), v[14].toDouble(),
+                         v[15].toInt() != 0});
+    return true;
+}
+
+// ---- check ---------------------------------------------------------------------------------
+
+bool checkMoneyUntouched(Database& db, const Posted& p, QString* error)
+{
+    if (!p.hasHead) return true;
+    const QString links = p.customer ? QStringLiteral("KHFk") : QStringLiteral("GhsFk");
+    qint64 n = 0;
+    if (!countRows(db, QStringLiteral("select count(*) from %1 where FkTo_ID = ?1 and Fk_ID <> ?1 and ifnull(yfk, 0) = 0").arg(links),
+               {p.number}, &n, error))
+        return false;
+    if (n) return fail(error, QStringLiteral("单据 %1 已经有收付款记录，不能反结账或删除！").arg(p.number));
+    if (!countRows(db, QStringLiteral("select count(*) from %1 where Fk_ID = ?1 and FkTo_ID <> ?1").arg(links), {p.number}, &n, error))
+        return false;
+    if (n) return fail(error, QStringLiteral("单据 %1 的预付款已经被使用，不能反结账或删除！").arg(p.number));
+    if (!countRows(db, QStringLiteral("select count(*) from %1 where id = ?1 and ifnull(%2, 0) = 1")
+                       .arg(p.customer ? QStringLiteral("PJ_CK") : QStringLiteral("PJ_RK"),
+                            p.customer ? QStringLiteral("th_zt") : QStringLiteral("TH_Zt")),
+               {p.number}, &n, error))
+        return false;
+    if (n) return fail(error, QStringLiteral("单据 %1 已经有退货，不能反结账或删除！").arg(p.number));
+    return true;
+}
+
+// An inbound row whose units left: a serial cannot come back; other quantities are re-pointed
+// to other open lots of the same goods and warehouse so that the stock those documents drew
+// stays accounted for.
+bool freeLots(Database& db, const QString& number, const Row& row, QString* error)
+{
+    const Kind* kind = kindOf(row.zt);
+    if (!row.moved) return true;
+    if (kind && !kind->inbound) {
+        if (kind->keepsOpen && row.open + kEpsilon < std::abs(row.sl))
+            return fail(error, QStringLiteral("单据 %1 的商品 %2 已经有退回，不能反结账或删除！").arg(number, row.goods));
+        return true;
+    }
+    const double drawn = std::abs(row.sl) - row.open;
+    if (drawn <= kEpsilon) return true;
+    if (!row.serial.isEmpty())
+        return fail(error, QStringLiteral("序列号 %1 已经出库，不能反结账或删除！").arg(row.serial));
+    const Result traces = db.queryNative(QStringLiteral("select id, By_ID, sl from StockTrace where Of_ID = ?1 order by id"), {row.id});
+    if (!traces.ok) return fail(error, traces.error);
+    for (const auto& t : traces.packet.rows) {
+        double need = t[2].toDouble();
+        const Result lots = db.queryNative(
+            QStringLiteral("select auto_id, T_SL from StockChange where P_ID = ?1 and W_Name = ?2 and T_SL > 0 and id <> ?3 "
+                           "and Zt in (%1) and ifnull(ch, '') = '' order by auto_id").arg(lotKindsList()),
+            {row.goods, row.warehouse, number});
+        if (!lots.ok) return fail(error, lots.error);
+        for (const auto& lot : lots.packet.rows) {
+            if (need <= kEpsilon) break;
+            const double take = std::min(need, lot[1].toDouble());
+            if (!execute(db, QStringLiteral("update StockChange set T_SL = T_SL - ?1 where auto_id = ?2"), {take, lot[0].toInt()}, error)
+                || !execute(db, QStringLiteral("insert into StockTrace (By_ID, Of_ID, sl) values (?1, ?2, ?3)"),
+                        {t[1].toInt(), lot[0].toInt(), take}, error))
+                return false;
+            need -= take;
+        }
+        if (need > kEpsilon)
+            return fail(error, QStringLiteral("单据 %1 的商品 %2 已经出库，库存不足，不能反结账或删除！").arg(number, row.goods));
+        if (!execute(db, QStringLiteral("delete from StockTrace where id = ?1"), {t[0].toInt()}, error)) return false;
+    }
+    return execute(db, QStringLiteral("update StockChange set T_SL = ?1 where auto_id = ?2"), {std::abs(row.sl), row.id}, error);
+}
+
+// ---- undo ----------------------------------------------------------------------------------
+
+bool undoRow(Database& db, const Row& row, QString* error)
+{
+    const Result traces = db.queryNative(QStringLiteral("select Of_ID, sl from StockTrace where By_ID = ?1"), {row.id});
+    if (!traces.ok) return fail(error, traces.error);
+    for (const auto& t : traces.packet.rows)
+        if (!execute(db, QStringLiteral("update StockChange set T_SL = T_SL + ?1 where auto_id = ?2"), {t[1].toDouble(), t[0].toInt()}, error))
+            return false;
+    if (!execute(db, QStringLiteral("delete from StockTrace where By_ID = ?1"), {row.id}, error)) return false;
+    if (!row.moved && row.zt == 4 && !traces.packet.rows.empty()) {
+        // Lent units sold: the stock never moved, only what the sale counted as sold.
+        if (!execute(db, QStringLiteral("update Stock set xssl = ifnull(xssl, 0) - ?1 where P_ID = ?2 and W_Name = ?3"),
+                 {row.sl, row.goods, row.warehouse}, error))
+            return false;
+    }
+    if (row.moved) {
+        const Kind* kind = kindOf(row.zt);
+        const double q = std::abs(row.sl);
+        const double sign = kind && kind->inbound ? -1.0 : 1.0;
+        const Result s = db.queryNative(QStringLiteral("select id, Part_SL, Part_CB from Stock where P_ID = ?1 and W_Name = ?2 "
+                                                       "order by id limit 1"), {row.goods, row.warehouse});
+        if (!s.ok || s.packet.rows.empty()) return fail(error, s.ok ? QStringLiteral("库存记录不存在！") : s.error);
+        const double quantity = s.packet.rows[0][1].toDouble();
+        const qm::Currency cost = s.packet.rows[0][2].toCurrency();
+        double after = quantity + sign * q;
+        if (std::abs(after) < kEpsilon) after = 0;
+        qint64 later = 0;
+        if (!countRows(db, QStringLiteral("select count(*) from StockChange where P_ID = ?1 and W_Name = ?2 and KcBd = 1 and auto_id > ?3"),
+                   {row.goods, row.warehouse, row.id}, &later, error))
+            return false;
+        qm::Currency newCost = row.costBefore;
+        if (later) {
+            // Someone booked after this row: take its value out of the stock's value.
+            newCost = cost;
+            if (after > kEpsilon) {
+                newCost = (cost * quantity + row.cost * (sign * q)) / after;
+                if (newCost < qm::Currency()) newCost = qm::Currency();
+            }
+        }
+        const double sold = (row.zt == 4 || row.zt == 5) ? row.sl : 0.0;
+        if (!execute(db, QStringLiteral("update Stock set Part_SL = ?1, Part_CB = ?2, xssl = ifnull(xssl, 0) - ?3 where id = ?4"),
+                 {after, newCost, sold, s.packet.rows[0][0].toInt()}, error))
+            return false;
+    }
+    return execute(db, QStringLiteral("delete from StockChange where auto_id = ?1"), {row.id}, error);
+}
+
+bool undoMoney(Database& db, const Posted& p, QString* error)
+{
+    if (!p.hasHead) return true;
+    const QString head = p.customer ? QStringLiteral("PJ_CK") : QStringLiteral("PJ_RK");
+    const QString links = p.customer ? QStringLiteral("KHFk") : QStringLiteral("GhsFk");
+    const Result credits = db.queryNative(
+        QStringLiteral("select Fk_ID, Fk_je from %1 where FkTo_ID = ?1 and Fk_ID <> ?1 and yfk = 1").arg(links), {p.number});
+    if (!credits.ok) return fail(error, credits.error);
+    for (const auto& c : credits.packet.rows)
+        if (!execute(db, QStringLiteral("update %1 set yfk_je = yfk_je + ?1 where id = ?2").arg(head), {c[1].toCurrency(), c[0].toString()}, error))
+            return false;
+    if (!execute(db, QStringLiteral("delete from %1 where FkTo_ID = ?1 or Fk_ID = ?1").arg(links), {p.number}, error)) return false;
+    if (p.cash != qm::Currency() && !p.settlement.isEmpty()) {
+        const qm::Currency change = p.customer ? -p.cash : p.cash;
+        if (!execute(db, QStringLiteral("update Settlement set dqje = dqje + ?1 where Settlement = ?2"), {change, p.settlement}, error))
+            return false;
+    }
+    if (!execute(db, QStringLiteral("delete from %1 where id = ?1").arg(head), {p.number}, error)) return false;
+    if (!p.returnOf.isEmpty()) {
+        const QString mark = p.customer ? QStringLiteral("th_zt") : QStringLiteral("TH_Zt");
+        if (!execute(db, QStringLiteral("update %1 set %2 = case when exists (select 1 from %1 r where r.TH_ID = ?1) then 1 else 0 end "
+                                    "where id = ?1").arg(head, mark),
+                 {p.returnOf}, error))
+            return false;
+    }
+    return settlePartnerBalance(db, p.customer ? PartnerSide::Customer : PartnerSide::Supplier, p.partnerId, error);
+}
+
+bool reopenSources(Database& db, const Posted& p, QString* error)
+{
+    // The order comes back open; the temporary document the posting consumed stays closed,
+    // since the document itself becomes that temporary document again.
+    for (const QString& id : {p.order, p.source}) {
+        if (id.isEmpty()) continue;
+        if (!execute(db, QStringLiteral("update TempSheet set SaveZT = 0 where id = ?1 and zt in (22, 44)"), {id}, error)) return false;
+    }
+    return true;
+}
+
+bool recreateTemporary(Database& db, const Operator& op, const Posted& p, const std::vector<Row>& rows,
+                       const QString& reason, bool deletion, QString* error)
+{
+    if (!p.tempKind) return true;
+    const QString remark = deletion ? QStringLiteral("删除原因：") + reason : p.remark;
+    const QString source = !p.order.isEmpty() ? p.order : p.returnOf;
+    const QString now = nowText();
+    for (const Row& r : rows)
+        if (!execute(db, QStringLiteral("insert into TempSheet (id, zt, Date_Time, Provide_id, Provide_Name, W_Name, Personnel_Name, "
+                                    "Settlement, U_Name, Temp_DateTime, P_ID, T_P_Unit, dj, sl, dzl, ch, ys, pz, bz, SaveZT, "
+                                    "dj_bz, yfje, DD_ID) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, "
+                                    "?13, ?14, ?15, ?16, ?17, ?18, ?19, 0, ?20, ?21, ?22)"),
+                 {p.number, p.tempKind, p.date, p.partnerId, p.partnerName, r.warehouse, p.employee, p.settlement, op.name,
+                  now, r.goods, r.unit, r.price, std::abs(r.sl), r.discount, r.serial, r.colour, r.config, r.remark, remark,
+                  p.due < qm::Currency() ? -p.due : p.due, source},
+                 error))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool undoDocument(Database& db, const Operator& op, const QString& number, const QString& reason, bool deletion,
+                  QString* error)
+{
+    Posted p;
+    std::vector<Row> rows;
+    if (!findPosted(db, number, &p, error) || !checkMoneyUntouched(db, p, error) || !loadRows(db, number, &rows, error))
+        return false;
+    for (const Row& r : rows)
+        if (!freeLots(db, number, r, error)) return false;
+    std::vector<Row> reversed = rows;
+    std::reverse(reversed.begin(), reversed.end());
+    for (const Row& r : reversed)
+        if (!undoRow(db, r, error)) return false;
+    if (!undoMoney(db, p, error) || !reopenSources(db, p, error)) return false;
+    if (!execute(db, QStringLiteral("insert into UseLog (Date_Time, U_Name, Content) values (?1, ?2, ?3)"),
+             {nowText(), op.name,
+              (deletion ? QStringLiteral("删除单据：%1，原因：%2") : QStringLiteral("反结账：%1，原因：%2")).arg(number, reason)},
+             error))
+        return false;
+    // Transfer rows come in pairs; the re-created document lists each line once.
+    std::vector<Row> lines;
+    for (const Row& r : rows)
+        if (r.zt != 8) lines.push_back(r);
+    return recreateTemporary(db, op, p, lines, reason, deletion, error);
+}
+
+} // namespace qm::posting
