@@ -21,7 +21,6 @@ const std::vector<Reference> kReferences = {
     {Kind::BranchId, "StockChange", "Chain_id", Use::Guard, nullptr},
     {Kind::BranchId, "PJ_CK", "Chain_ID", Use::Guard, nullptr},
     {Kind::BranchId, "PJ_RK", "Chain_ID", Use::Guard, nullptr},
-    {Kind::BranchId, "TempSheet", "Chain_ID", Use::Guard, nullptr},
     {Kind::BranchName, "Users", "Chain_Name", Use::Follow, nullptr},
     {Kind::BranchName, "PersonnelBasic", "Chain_Name", Use::Follow, nullptr},
     // Payment accounts.

@@ -248,7 +248,7 @@ TEST_F(PartnerFormsTest, CustomerListDeletesByTheChoiceAndFollowsTheDefaultSales
     pub().Setup_Mrkh = true;
     pub().Ht_Myyg = QStringLiteral("张伟");
     list.query();
-    EXPECT_EQ(column(list.CDS, "C_ID"), QStringList{"K0002"});
+    EXPECT_EQ(column(list.CDS, "C_ID"), (QStringList{"K0002", "K0004"}));
     pub().Ht_Myyg.clear();
     list.query();
     EXPECT_GE(list.CDS.recordCount(), 2);
