@@ -110,4 +110,8 @@ void registerCoreHandlers(MethodDispatcher& dispatcher);
 // Get_Zjsj: the partner's latest price of goods from the ledger.
 void registerPriceHandlers(MethodDispatcher& dispatcher);
 
+// Goods records: Get_AutoSpid, Get_dwxx, Update_Spxx, Update_Image, jy_Spxx, Update_Spxx_lb,
+// Delete_Spxx, Delete_Spxx_Pl, Update_ChangeSpid.
+void registerGoodsHandlers(MethodDispatcher& dispatcher);
+
 } // namespace qm::server

@@ -117,6 +117,7 @@ int serve(const ServerSettings& settings)
     // Each subsystem that gives methods their work registers its handlers here.
     registerCoreHandlers(dispatcher);
     registerPriceHandlers(dispatcher);
+    registerGoodsHandlers(dispatcher);
 
     rpc::Server::Options options;
     options.bindAddress = settings.bindAddress;

@@ -170,6 +170,12 @@ create unique index UX_Customer_Type_Code on Customer_Type (Child_Num);
 create unique index UX_Provide_Type_Code on Provide_Type (Child_Num)
 )SQL";
 
+// The goods list filters by category and the pickers look goods up by barcode.
+const char* const GoodsCategoryAndBarcodeIndexes = R"SQL(
+create index IX_PartBasic_Category on PartBasic (P_Specifications);
+create index IX_PartBasic_Barcode on PartBasic (P_Tm)
+)SQL";
+
 } // namespace
 
 const std::vector<Migration>& migrations()
@@ -177,6 +183,7 @@ const std::vector<Migration>& migrations()
     static const std::vector<Migration> all = {
         {1, "tables of the back office core and master data", Initial},
         {2, "member list columns, repair mark of the ledger, unique category codes", MemberListColumnsAndCategoryCodes},
+        {5, "goods indexes on category and barcode", GoodsCategoryAndBarcodeIndexes},
     };
     return all;
 }
