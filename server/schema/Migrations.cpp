@@ -170,6 +170,94 @@ create unique index UX_Customer_Type_Code on Customer_Type (Child_Num);
 create unique index UX_Provide_Type_Code on Provide_Type (Child_Num)
 )SQL";
 
+// The posting engine's columns and tables. StockChange is rebuilt because T_SL becomes a
+// quantity (float) and SQLite cannot change a column's type in place: copy out, recreate
+// with every earlier column, copy back with the same auto_id. Lots: T_SL is what of an inbound
+// row is still in stock (of a sale or lending row: what is not returned); StockTrace records
+// which outbound row drew on which lot. Cb_Old is the stock's average cost before the row,
+// KcBd marks a row that moved stock (goods not kept in stock move none). DocCounter hands out
+// the day sequence of document numbers inside the saving transaction. KHFk/GhsFk link a paying
+// document to the paid one. Partners whose stored balance differs from their documents get an
+// opening-balance document for the difference, so every balance traces to documents.
+const char* const PostingEngine = R"SQL(
+create table StockChange_0004 (
+  auto_id int, id varchar(50), Zt int, Ztsm varchar(50), P_ID varchar(50), T_P_Unit varchar(50), T_P_Tm varchar(50),
+  Dj money default 0, Sl float default 0, dzl float default 1, Cb money default 0, ch varchar(100), ys varchar(50),
+  pz varchar(500), InvoiceNO varchar(50), W_Name varchar(50), w_name_kcdb varchar(50), DW_ID varchar(50),
+  DW_Name varchar(200), Personnel_Name varchar(50), Settlement varchar(50), Chain_id varchar(10),
+  Date_Time varchar(20), U_Name varchar(50), bz varchar(250), T_SL float default 0, jrrq varchar(50),
+  sptj bit default 0, wx_zt int default 0);
+insert into StockChange_0004 (auto_id, id, Zt, Ztsm, P_ID, T_P_Unit, T_P_Tm, Dj, Sl, dzl, Cb, ch, ys, pz, InvoiceNO,
+  W_Name, w_name_kcdb, DW_ID, DW_Name, Personnel_Name, Settlement, Chain_id, Date_Time, U_Name, bz, T_SL, jrrq, sptj, wx_zt)
+  select auto_id, id, Zt, Ztsm, P_ID, T_P_Unit, T_P_Tm, Dj, Sl, dzl, Cb, ch, ys, pz, InvoiceNO,
+  W_Name, w_name_kcdb, DW_ID, DW_Name, Personnel_Name, Settlement, Chain_id, Date_Time, U_Name, bz, T_SL, jrrq, sptj, wx_zt
+  from StockChange;
+drop table StockChange;
+create table StockChange (
+  auto_id int identity(1,1) primary key,
+  id varchar(50), Zt int, Ztsm varchar(50), P_ID varchar(50), T_P_Unit varchar(50), T_P_Tm varchar(50), Dj money default 0,
+  Sl float default 0, dzl float default 1, Cb money default 0, ch varchar(100), ys varchar(50), pz varchar(500),
+  InvoiceNO varchar(50), W_Name varchar(50), w_name_kcdb varchar(50), DW_ID varchar(50), DW_Name varchar(200),
+  Personnel_Name varchar(50), Settlement varchar(50), Chain_id varchar(10), Date_Time varchar(20),
+  U_Name varchar(50), bz varchar(250), T_SL float default 0, jrrq varchar(50), sptj bit default 0,
+  wx_zt int not null default 0, Unit_SL float default 0, KC_sl float default 0, Compare_ZW int default 0,
+  KcBd int default 0, Cb_Old money default 0);
+insert into StockChange (auto_id, id, Zt, Ztsm, P_ID, T_P_Unit, T_P_Tm, Dj, Sl, dzl, Cb, ch, ys, pz, InvoiceNO,
+  W_Name, w_name_kcdb, DW_ID, DW_Name, Personnel_Name, Settlement, Chain_id, Date_Time, U_Name, bz, T_SL, jrrq, sptj,
+  wx_zt, Unit_SL, KcBd)
+  select auto_id, id, Zt, Ztsm, P_ID, T_P_Unit, T_P_Tm, Dj, Sl, dzl, Cb, ch, ys, pz, InvoiceNO,
+  W_Name, w_name_kcdb, DW_ID, DW_Name, Personnel_Name, Settlement, Chain_id, Date_Time, U_Name, bz, T_SL, jrrq, sptj,
+  isnull(wx_zt, 0), Sl, 1
+  from StockChange_0004;
+drop table StockChange_0004;
+create index IX_StockChange_Date on StockChange (Date_Time);
+create index IX_StockChange_Id on StockChange (id);
+create index IX_StockChange_Part on StockChange (P_ID, W_Name);
+create index IX_StockChange_Ch on StockChange (ch);
+create index IX_StockChange_Partner on StockChange (DW_ID);
+alter table Stock add xssl float default 0;
+alter table PJ_CK add th_zt int default 0, sm varchar(50), fk_zt int default 0, HK_Date_Time varchar(20),
+  YH money default 0, dqje money default 0;
+alter table PJ_RK add TH_Zt int default 0, sm varchar(50), fk_zt int default 0, HK_Date_Time varchar(20),
+  YH money default 0, dqje money default 0;
+alter table TempSheet add SaveZT int default 0, dj_bz varchar(250), yfje money default 0, DD_ID varchar(50),
+  Chain_ID varchar(10);
+create table KHFk (
+  id int identity(1,1) primary key,
+  Fk_ID varchar(50), FkTo_ID varchar(50), zt int default 0, C_ID varchar(50), Fk_je money default 0,
+  YH_je money default 0, Settlement varchar(50), Date_Time varchar(20));
+create table GhsFk (
+  id int identity(1,1) primary key,
+  Fk_ID varchar(50), FkTo_ID varchar(50), zt int default 0, Provide_id varchar(50), Fk_je money default 0,
+  YH_je money default 0, Settlement varchar(50), Date_Time varchar(20));
+create table StockTrace (id int identity(1,1) primary key, By_ID int, Of_ID int, sl float default 0);
+create table DocCounter (id int identity(1,1) primary key, Prefix varchar(10) not null, Day varchar(8) not null,
+  Seq int default 0);
+create unique index UX_DocCounter on DocCounter (Prefix, Day);
+create index IX_StockTrace_By on StockTrace (By_ID);
+create index IX_StockTrace_Of on StockTrace (Of_ID);
+create index IX_KHFk_Fk on KHFk (Fk_ID);
+create index IX_KHFk_To on KHFk (FkTo_ID);
+create index IX_GhsFk_Fk on GhsFk (Fk_ID);
+create index IX_GhsFk_To on GhsFk (FkTo_ID);
+create index IX_PJ_CK_Partner on PJ_CK (C_id);
+create index IX_PJ_RK_Partner on PJ_RK (Provide_id);
+create index IX_TempSheet_Kind on TempSheet (zt);
+update StockChange set T_SL = Sl where Zt = 1 and T_SL = 0 and Sl > 0 and isnull(ch, '') = '';
+insert into PJ_CK (id, Date_Time, C_id, C_Name, YS_je, SS_je, YH_je, yfk_je, Dj_zt, sm, bz, U_Name, Chain_ID)
+  select 'QK' + C_ID, '2000-01-01', C_ID, C_Name,
+  C_Money - isnull((select sum(YS_je - SS_je - YH_je - yfk_je) from PJ_CK where PJ_CK.C_id = CustomerBasic.C_ID), 0),
+  0, 0, 0, 3, '期初建账', '期初建账', '', ''
+  from CustomerBasic
+  where C_Money <> isnull((select sum(YS_je - SS_je - YH_je - yfk_je) from PJ_CK where PJ_CK.C_id = CustomerBasic.C_ID), 0);
+insert into PJ_RK (id, Date_Time, Provide_id, Provide_Name, YF_je, SF_je, YH_je, yfk_je, Dj_zt, sm, bz, u_name, Chain_ID)
+  select 'QG' + Provide_id, '2000-01-01', Provide_id, Provide_Name,
+  Provide_Money - isnull((select sum(YF_je - SF_je - YH_je - yfk_je) from PJ_RK where PJ_RK.Provide_id = ProvideBasic.Provide_id), 0),
+  0, 0, 0, 3, '期初建账', '期初建账', '', ''
+  from ProvideBasic
+  where Provide_Money <> isnull((select sum(YF_je - SF_je - YH_je - yfk_je) from PJ_RK where PJ_RK.Provide_id = ProvideBasic.Provide_id), 0)
+)SQL";
+
 // The goods list filters by category and the pickers look goods up by barcode.
 const char* const GoodsCategoryAndBarcodeIndexes = R"SQL(
 create index IX_PartBasic_Category on PartBasic (P_Specifications);
@@ -183,6 +271,7 @@ const std::vector<Migration>& migrations()
     static const std::vector<Migration> all = {
         {1, "tables of the back office core and master data", Initial},
         {2, "member list columns, repair mark of the ledger, unique category codes", MemberListColumnsAndCategoryCodes},
+        {4, "posting engine: lots, ledger figures, links of payments, number counter", PostingEngine},
         {5, "goods indexes on category and barcode", GoodsCategoryAndBarcodeIndexes},
     };
     return all;

@@ -156,9 +156,9 @@ bool seedDemo(Database& db, QString* error)
          " ('00003', '装机服务', 'ZJFW', '次', '00000005', '', '', '加权平均法', 0, '', 0, 50, 50, 0, 50, 0, 1, 0, '')"
       << "insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('主仓库', '00001', 10, 1050), ('主仓库', '00002', 25, 260.5)"
       << QString("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, ch, W_Name, Personnel_Name, Settlement,"
-                 " Chain_id, Date_Time, U_Name, bz, T_SL) values"
-                 " ('QC00001', 1, '期初建帐', '00001', 1050, 10, 1, 1050, '', '主仓库', '张伟', '', '01', '%1', 'admin', '', 0),"
-                 " ('QC00002', 1, '期初建帐', '00002', 260.5, 25, 1, 260.5, '', '主仓库', '张伟', '', '01', '%1', 'admin', '', 0)")
+                 " Chain_id, Date_Time, U_Name, bz, T_SL, Unit_SL, KC_sl, KcBd, jrrq) values"
+                 " ('QC00001', 1, '期初建帐', '00001', 1050, 10, 1, 1050, '', '主仓库', '张伟', '', '01', '%1', 'admin', '', 10, 10, 10, 1, '%1'),"
+                 " ('QC00002', 1, '期初建帐', '00002', 260.5, 25, 1, 260.5, '', '主仓库', '张伟', '', '01', '%1', 'admin', '', 25, 25, 25, 1, '%1')")
              .arg(today)
       << "insert into CustomerBasic (C_ID, C_Name, C_NameShort, C_Type, C_Linkman, C_Tel, C_Address, C_Stop, C_Money,"
          " Customer_Qcje, xszk, C_Personnel_Name, mr, mrsj, C_Xyed) values"

@@ -1,0 +1,292 @@
+#include "server/posting/Ledger.h"
+
+#include <QDateTime>
+#include <array>
+#include <cmath>
+
+namespace qm::posting {
+
+using sql::Database;
+using sql::Result;
+
+namespace {
+
+constexpr double kEpsilon = 1e-9;
+
+constexpr std::array<Kind, 16> kKinds = {{
+    {1, "期初建帐", true, 1, false},
+    {2, "采购入库", true, 1, false},
+    {3, "采购退货", false, -1, false},
+    {4, "商品销售", false, 1, true},
+    {5, "销售退货", true, -1, false},
+    {6, "维修领用", false, -1, false},
+    {7, "调拔出库", false, -1, false},
+    {8, "调拔入库", true, 1, false},
+    {9, "库存报损", false, -1, false},
+    {10, "库存报溢", true, 1, false},
+    {11, "拆分出库", false, -1, false},
+    {12, "拆分入库", true, 1, false},
+    {13, "捆绑入库", true, 1, false},
+    {14, "捆绑出库", false, -1, false},
+    {15, "客户借货", false, -1, true},
+    {16, "客户还货", true, 1, false},
+}};
+
+// Kinds whose serial arrives as new stock, not as a unit coming back from a customer.
+bool arrivesAsNewStock(int zt) { return zt == 1 || zt == 2 || zt == 10 || zt == 12 || zt == 13; }
+
+QString figure(double v) { return QString::number(v, 'g', 12); }
+
+bool fail(QString* error, const QString& text)
+{
+    if (error) *error = text;
+    return false;
+}
+
+struct StockRow {
+    qint64 id = 0;
+    StockFigures figures;
+};
+
+StockRow stockRow(Database& db, const QString& goodsId, const QString& warehouse)
+{
+    StockRow s;
+    const Result r = db.queryNative(
+        QStringLiteral("select id, Part_SL, Part_CB from Stock where P_ID = ?1 and W_Name = ?2 order by id limit 1"),
+        {goodsId, warehouse});
+    if (r.ok && !r.packet.rows.empty()) {
+        s.id = r.packet.rows[0][0].toInt();
+        s.figures.quantity = r.packet.rows[0][1].toDouble();
+        s.figures.cost = r.packet.rows[0][2].toCurrency();
+    }
+    return s;
+}
+
+bool writeStock(Database& db, const StockRow& before, const QString& goodsId, const QString& warehouse,
+                double quantity, qm::Currency cost, double sold, QString* error)
+{
+    const Result r = before.id
+        ? db.execNative(QStringLiteral("update Stock set Part_SL = ?1, Part_CB = ?2, xssl = ifnull(xssl, 0) + ?3 where id = ?4"),
+                        {quantity, cost, sold, before.id})
+        : db.execNative(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB, xssl) values (?1, ?2, ?3, ?4, ?5)"),
+                        {warehouse, goodsId, quantity, cost, sold});
+    return r.ok || fail(error, r.error);
+}
+
+struct Draw {
+    qint64 lot;
+    double quantity;
+};
+
+// The lots an outbound line takes: a serial its own, others oldest first (those of a named
+// document first, lots without serial before serial units).
+bool chooseLots(Database& db, const Goods& goods, const QString& warehouse, const LedgerLine& line,
+                std::vector<Draw>* draws, QString* error)
+{
+    if (!line.serial.isEmpty()) {
+        const qint64 lot = serialInStock(db, line.serial, warehouse);
+        if (!lot)
+            return fail(error, QStringLiteral("序列号 %1（商品 %2）不在仓库 %3 的库存中！")
+                                   .arg(line.serial, goods.id, warehouse));
+        draws->push_back({lot, 1});
+        return true;
+    }
+    const Result r = db.queryNative(
+        QStringLiteral("select auto_id, T_SL from StockChange where P_ID = ?1 and W_Name = ?2 and T_SL > 0 "
+                       "and Zt in (%1) order by case when id = ?3 then 0 else 1 end, "
+                       "case when ifnull(ch, '') = '' then 0 else 1 end, auto_id").arg(lotKindsList()),
+        {goods.id, warehouse, line.lotsOf});
+    if (!r.ok) return fail(error, r.error);
+    double left = line.quantity;
+    for (const auto& row : r.packet.rows) {
+        if (left <= kEpsilon) break;
+        const double take = std::min(left, row[1].toDouble());
+        draws->push_back({row[0].toInt(), take});
+        left -= take;
+    }
+    if (left > kEpsilon)
+        return fail(error, QStringLiteral("商品 %1 在仓库 %2 的库存批次不足：还差 %3！")
+                               .arg(goods.id, warehouse, figure(left)));
+    return true;
+}
+
+bool drawLots(Database& db, qint64 byRow, const std::vector<Draw>& draws, QString* error)
+{
+    for (const Draw& d : draws) {
+        Result r = db.execNative(QStringLiteral("update StockChange set T_SL = T_SL - ?1 where auto_id = ?2"),
+                                 {d.quantity, d.lot});
+        if (r.ok)
+            r = db.execNative(QStringLiteral("insert into StockTrace (By_ID, Of_ID, sl) values (?1, ?2, ?3)"),
+                              {byRow, d.lot, d.quantity});
+        if (!r.ok) return fail(error, r.error);
+    }
+    return true;
+}
+
+// A return takes back (part of) a sale or lending row: what is not returned falls.
+bool settleReturned(Database& db, qint64 byRow, const LedgerLine& line, QString* error)
+{
+    const Result r = db.queryNative(QStringLiteral("select T_SL, id from StockChange where auto_id = ?1"),
+                                    {line.settlesRow});
+    if (!r.ok) return fail(error, r.error);
+    if (r.packet.rows.empty() || r.packet.rows[0][0].toDouble() + kEpsilon < line.quantity)
+        return fail(error, QStringLiteral("商品 %1 的退回数量 %2 超过原单据未退回的数量！")
+                               .arg(line.goodsId, figure(line.quantity)));
+    return drawLots(db, byRow, {{line.settlesRow, line.quantity}}, error);
+}
+
+struct RowFigures {
+    double openQuantity = 0;     // T_SL
+    double stockAfter = 0;       // KC_sl
+    qm::Currency cost;           // Cb
+    qm::Currency costBefore;     // Cb_Old
+    bool movedStock = false;
+};
+
+bool insertRow(Database& db, const RowHead& head, const Kind& kind, const Goods& goods, const QString& warehouse,
+               const LedgerLine& line, const RowFigures& f, qint64* rowId, QString* error)
+{
+    const double sl = kind.sign * line.quantity;
+    const Result r = db.execNative(
+        QStringLiteral(
+            "insert into StockChange (id, Zt, Ztsm, P_ID, T_P_Unit, T_P_Tm, Dj, Sl, dzl, Cb, ch, ys, pz, InvoiceNO, "
+            "W_Name, DW_ID, DW_Name, Personnel_Name, Settlement, Chain_id, Date_Time, U_Name, bz, T_SL, jrrq, "
+            "Unit_SL, KC_sl, KcBd, Cb_Old) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, "
+            "?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29)"),
+        {head.number, kind.zt, QString::fromUtf8(kind.ztsm), goods.id, line.unit.isEmpty() ? goods.unit : line.unit,
+         goods.barcode, line.price, sl, line.discount, f.cost, line.serial, line.colour, line.config, head.invoice,
+         warehouse, head.partnerId, head.partnerName, head.employee, head.settlement, head.op.chainId, head.date,
+         head.op.name, line.remark, f.openQuantity, head.entered, sl, f.stockAfter, f.movedStock ? 1 : 0,
+         f.costBefore});
+    if (!r.ok) return fail(error, r.error);
+    *rowId = r.lastInsertId;
+    return true;
+}
+
+} // namespace
+
+const Kind* kindOf(int zt)
+{
+    return zt >= 1 && zt <= int(kKinds.size()) ? &kKinds[size_t(zt - 1)] : nullptr;
+}
+
+QString lotKindsList()
+{
+    QStringList out;
+    for (const Kind& k : kKinds)
+        if (k.inbound) out << QString::number(k.zt);
+    return out.join(',');
+}
+
+QString nowText() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+std::optional<Goods> findGoods(Database& db, const QString& goodsId, QString* error)
+{
+    const Result r = db.queryNative(
+        QStringLiteral("select P_ID, P_Name, P_Unit, P_Tm, Kc_SP from PartBasic where P_ID = ?1"), {goodsId});
+    if (!r.ok) {
+        fail(error, r.error);
+        return std::nullopt;
+    }
+    if (r.packet.rows.empty()) {
+        fail(error, QStringLiteral("商品编码 %1 不存在！").arg(goodsId));
+        return std::nullopt;
+    }
+    const auto& row = r.packet.rows[0];
+    return Goods{row[0].toString(), row[1].toString(), row[2].toString(), row[3].toString(), row[4].toInt() == 0};
+}
+
+bool warehouseExists(Database& db, const QString& name, QString* error)
+{
+    const Result r = db.queryNative(QStringLiteral("select count(*) from WareBasic where W_Name = ?1"), {name});
+    if (!r.ok) return fail(error, r.error);
+    if (r.packet.rows.empty() || r.packet.rows[0][0].toInt() == 0)
+        return fail(error, QStringLiteral("仓库 %1 不存在！").arg(name));
+    return true;
+}
+
+StockFigures stockOf(Database& db, const QString& goodsId, const QString& warehouse)
+{
+    return stockRow(db, goodsId, warehouse).figures;
+}
+
+qint64 serialInStock(Database& db, const QString& serial, const QString& warehouse)
+{
+    const Result r = db.queryNative(
+        QStringLiteral("select auto_id from StockChange where ch = ?1 and T_SL > 0 and Zt in (%1) "
+                       "and (?2 = '' or W_Name = ?2) order by auto_id limit 1").arg(lotKindsList()),
+        {serial, warehouse});
+    return r.ok && !r.packet.rows.empty() ? r.packet.rows[0][0].toInt() : 0;
+}
+
+bool serialOpenAnywhere(Database& db, const QString& serial)
+{
+    const Result r = db.queryNative(QStringLiteral("select count(*) from StockChange where ch = ?1 and T_SL <> 0"),
+                                    {serial});
+    return r.ok && !r.packet.rows.empty() && r.packet.rows[0][0].toInt() > 0;
+}
+
+bool bookLine(Database& db, const RowHead& head, int zt, const LedgerLine& line, qint64* rowId, QString* error)
+{
+    const Kind* kind = kindOf(zt);
+    if (!kind) return fail(error, QStringLiteral("未知的库存变动类型 %1！").arg(zt));
+    const std::optional<Goods> goods = findGoods(db, line.goodsId, error);
+    if (!goods) return false;
+    const QString warehouse = line.warehouse.isEmpty() ? head.warehouse : line.warehouse;
+    if (!warehouseExists(db, warehouse, error)) return false;
+    if (!(line.quantity > 0)) return fail(error, QStringLiteral("商品 %1 的数量必须大于 0！").arg(goods->id));
+    if (!line.serial.isEmpty() && std::abs(line.quantity - 1) > kEpsilon)
+        return fail(error, QStringLiteral("有序列号的商品 %1 每行数量必须为 1！").arg(goods->id));
+
+    RowFigures f;
+    if (!goods->stocked) {
+        // Goods not kept in stock (services) pass through the ledger without lots or stock.
+        f.cost = kind->inbound ? line.inboundCost.value_or(line.price * line.discount) : qm::Currency();
+        qint64 id = 0;
+        if (!insertRow(db, head, *kind, *goods, warehouse, line, f, &id, error)) return false;
+        if (kind->inbound && line.settlesRow && !settleReturned(db, id, line, error)) return false;
+        if (rowId) *rowId = id;
+        return true;
+    }
+
+    const StockRow before = stockRow(db, goods->id, warehouse);
+    const double sold = (zt == 4 || zt == 5) ? kind->sign * line.quantity : 0.0;
+    f.costBefore = before.figures.cost;
+    f.movedStock = true;
+    qint64 id = 0;
+    if (kind->inbound) {
+        if (!line.serial.isEmpty()) {
+            if (arrivesAsNewStock(zt) ? serialOpenAnywhere(db, line.serial) : serialInStock(db, line.serial, QString()) != 0)
+                return fail(error, QStringLiteral("序列号 %1 已经存在！").arg(line.serial));
+        }
+        const qm::Currency unitCost = line.inboundCost.value_or(line.price * line.discount);
+        const double after = before.figures.quantity + line.quantity;
+        qm::Currency average = unitCost;
+        if (before.figures.quantity > kEpsilon && after > kEpsilon)
+            average = (before.figures.cost * before.figures.quantity + unitCost * line.quantity) / after;
+        f.openQuantity = line.quantity;
+        f.stockAfter = after;
+        f.cost = unitCost;
+        if (!insertRow(db, head, *kind, *goods, warehouse, line, f, &id, error)) return false;
+        if (line.settlesRow && !settleReturned(db, id, line, error)) return false;
+        if (!writeStock(db, before, goods->id, warehouse, after, average, sold, error)) return false;
+    } else {
+        if (before.figures.quantity + kEpsilon < line.quantity)
+            return fail(error, QStringLiteral("商品 %1（%2）在仓库 %3 的库存不足：库存 %4，本单 %5！")
+                                   .arg(goods->id, goods->name, warehouse, figure(before.figures.quantity),
+                                        figure(line.quantity)));
+        std::vector<Draw> draws;
+        if (!chooseLots(db, *goods, warehouse, line, &draws, error)) return false;
+        f.openQuantity = kind->keepsOpen ? line.quantity : 0;
+        f.stockAfter = before.figures.quantity - line.quantity;
+        if (std::abs(f.stockAfter) < kEpsilon) f.stockAfter = 0;
+        f.cost = before.figures.cost;
+        if (!insertRow(db, head, *kind, *goods, warehouse, line, f, &id, error)) return false;
+        if (!drawLots(db, id, draws, error)) return false;
+        if (!writeStock(db, before, goods->id, warehouse, f.stockAfter, before.figures.cost, sold, error)) return false;
+    }
+    if (rowId) *rowId = id;
+    return true;
+}
+
+} // namespace qm::posting

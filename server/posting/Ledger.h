@@ -1,0 +1,88 @@
+#pragma once
+// The stock side of the engine: the movement kinds and the steps every document's lines go
+// through (check goods and warehouse, book a ledger row, settle lots, move the stock and its
+// average cost). Used by the document bookings in this folder; works inside the caller's
+// transaction.
+#include "server/posting/Posting.h"
+#include <QString>
+#include <optional>
+
+namespace qm::posting {
+
+// A ledger movement kind (StockChange.Zt). `inbound` decides the stock direction, never the
+// sign of a quantity; `sign` is how the quantity is stored in Sl (a sale keeps its quantity
+// positive, a sales return or a purchase return the negative of the document it undoes).
+struct Kind {
+    int zt;
+    const char* ztsm;
+    bool inbound;
+    int sign;
+    bool keepsOpen;     // an outbound row whose T_SL keeps what is not yet returned (sale, lending)
+};
+
+const Kind* kindOf(int zt);
+// The kinds whose rows are lots ("1,2,5,8,10,12,13,16"), for SQL texts.
+QString lotKindsList();
+
+struct Goods {
+    QString id;
+    QString name;
+    QString unit;
+    QString barcode;
+    bool stocked = true;          // PartBasic.Kc_SP = 0
+};
+
+// nullopt and *error set when the goods do not exist.
+std::optional<Goods> findGoods(sql::Database& db, const QString& goodsId, QString* error);
+bool warehouseExists(sql::Database& db, const QString& name, QString* error);
+
+struct StockFigures {
+    double quantity = 0;
+    qm::Currency cost;
+};
+StockFigures stockOf(sql::Database& db, const QString& goodsId, const QString& warehouse);
+
+// The head fields every ledger row of one document shares.
+struct RowHead {
+    QString number;
+    QString date;            // Date_Time = the document's rq
+    QString entered;         // jrrq = now
+    QString warehouse;
+    QString partnerId;
+    QString partnerName;
+    QString employee;
+    QString settlement;
+    QString invoice;
+    Operator op;
+};
+
+struct LedgerLine {
+    QString goodsId;
+    double quantity = 0;            // always > 0; the kind gives the direction
+    qm::Currency price;             // Dj
+    double discount = 1;            // dzl
+    QString serial;
+    QString colour;
+    QString config;
+    QString remark;
+    QString unit;                   // empty: the goods' unit
+    QString warehouse;              // empty: the head's
+    std::optional<qm::Currency> inboundCost;   // cost of the unit coming in; default price × discount
+    qint64 settlesRow = 0;          // a return: the sale/lending row it takes back (its T_SL falls)
+    QString lotsOf;                 // an outbound line: draw first on the lots of this document
+};
+
+// A serial unit in stock (in any warehouse when warehouse is empty): its row, 0 when none.
+qint64 serialInStock(sql::Database& db, const QString& serial, const QString& warehouse);
+// Any row of the serial with T_SL <> 0 (in stock, sold and not returned, lent): the serial
+// cannot arrive as new stock.
+bool serialOpenAnywhere(sql::Database& db, const QString& serial);
+
+// Books one line of the given kind: the ledger row with its lot and figures, the lots it
+// draws on (StockTrace) and the stock. Refuses stock that is short or a serial not in stock
+// there, naming goods, warehouse and figures. *rowId gets the new row's auto_id.
+bool bookLine(sql::Database& db, const RowHead& head, int zt, const LedgerLine& line, qint64* rowId, QString* error);
+
+QString nowText();
+
+} // namespace qm::posting

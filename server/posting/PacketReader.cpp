@@ -1,0 +1,48 @@
+#include "server/posting/PacketReader.h"
+
+namespace qm::posting {
+
+bool PacketReader::decode(const QByteArray& bytes, const QString& what, PacketReader* out, QString* error)
+{
+    try {
+        *out = PacketReader(qm::PacketCodec::decode(bytes));
+        return true;
+    } catch (const std::exception& e) {
+        if (error) *error = QStringLiteral("%1数据包不正确：%2").arg(what, QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+int PacketReader::column(const QString& field) const
+{
+    for (int i = 0; i < m_p.fields.size(); ++i)
+        if (m_p.fields[i].name.compare(field, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+bool PacketReader::require(std::initializer_list<const char*> fields, const QString& what, QString* error) const
+{
+    for (const char* f : fields)
+        if (!has(QString::fromUtf8(f))) {
+            if (error) *error = QStringLiteral("%1缺少字段 %2！").arg(what, QString::fromUtf8(f));
+            return false;
+        }
+    return true;
+}
+
+bool PacketReader::requireOneRow(const QString& what, QString* error) const
+{
+    if (rows() == 1) return true;
+    if (error) *error = QStringLiteral("%1必须只有一行，收到 %2 行！").arg(what).arg(rows());
+    return false;
+}
+
+const qm::Value& PacketReader::value(int row, const QString& field) const
+{
+    static const qm::Value null;
+    const int c = column(field);
+    if (c < 0 || row < 0 || row >= rows()) return null;
+    return m_p.rows[size_t(row)][size_t(c)];
+}
+
+} // namespace qm::posting

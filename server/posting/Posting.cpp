@@ -1,0 +1,205 @@
+#include "server/posting/Posting.h"
+#include "server/posting/Ledger.h"
+
+#include <QDate>
+#include <QSet>
+#include <cmath>
+
+namespace qm::posting {
+
+using sql::Database;
+using sql::Result;
+
+namespace {
+
+bool fail(QString* error, const QString& text)
+{
+    if (error) *error = text;
+    return false;
+}
+
+bool exists(Database& db, const char* table, const QString& number)
+{
+    const Result r = db.queryNative(QStringLiteral("select 1 from %1 where id = ?1 limit 1").arg(QLatin1String(table)),
+                                    {number});
+    return !r.ok || !r.packet.rows.empty();   // a failed look-up never hands out the number
+}
+
+struct PartnerTable {
+    const char* table;
+    const char* key;
+    const char* balance;
+    const char* documents;
+    const char* documentKey;
+    const char* due;
+    const char* paid;
+};
+
+const PartnerTable& tableOf(PartnerSide side)
+{
+    static const PartnerTable customer{"CustomerBasic", "C_ID", "C_Money", "PJ_CK", "C_id", "YS_je", "SS_je"};
+    static const PartnerTable supplier{"ProvideBasic", "Provide_id", "Provide_Money", "PJ_RK", "Provide_id", "YF_je", "SF_je"};
+    return side == PartnerSide::Customer ? customer : supplier;
+}
+
+QString outstandingSum(const PartnerTable& t)
+{
+    return QStringLiteral("ifnull((select sum(%1 - %2 - YH_je - yfk_je) from %3 where %3.%4 = %5.%6), 0)")
+        .arg(QLatin1String(t.due), QLatin1String(t.paid), QLatin1String(t.documents), QLatin1String(t.documentKey),
+             QLatin1String(t.table), QLatin1String(t.key));
+}
+
+} // namespace
+
+bool operatorNamed(Database& db, const QString& name, Operator* op, QString* error)
+{
+    const Result r = db.queryNative(
+        QStringLiteral("select U_Name, Chain_ID, Chain_Name, id from Users where U_Name = ?1 collate binary"), {name});
+    if (!r.ok) return fail(error, r.error);
+    if (r.packet.rows.empty()) return fail(error, QStringLiteral("操作员 %1 不存在！").arg(name));
+    const auto& row = r.packet.rows[0];
+    *op = Operator{row[0].toString(), row[1].toString(), row[2].toString(), row[3].toString()};
+    return true;
+}
+
+bool nextNumber(Database& db, const QString& prefix, QString* number, QString* error)
+{
+    const QString day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    if (prefix.isEmpty() || prefix.size() + day.size() + 4 > 20)
+        return fail(error, QStringLiteral("单据编号前缀 %1 不合适！").arg(prefix));
+    Result r = db.execNative(QStringLiteral("insert into DocCounter (Prefix, Day, Seq) select ?1, ?2, 0 "
+                                            "where not exists (select 1 from DocCounter where Prefix = ?1 and Day = ?2)"),
+                             {prefix, day});
+    if (!r.ok) return fail(error, r.error);
+    for (;;) {
+        r = db.execNative(QStringLiteral("update DocCounter set Seq = Seq + 1 where Prefix = ?1 and Day = ?2"), {prefix, day});
+        if (r.ok) r = db.queryNative(QStringLiteral("select Seq from DocCounter where Prefix = ?1 and Day = ?2"), {prefix, day});
+        if (!r.ok) return fail(error, r.error);
+        const qint64 seq = r.packet.rows.empty() ? 0 : r.packet.rows[0][0].toInt();
+        if (seq > 9999) return fail(error, QStringLiteral("今天的 %1 单据编号已经用完！").arg(prefix));
+        const QString candidate = prefix + day + QString::number(seq).rightJustified(4, QChar('0'));
+        if (exists(db, "PJ_CK", candidate) || exists(db, "PJ_RK", candidate) || exists(db, "StockChange", candidate)
+            || exists(db, "TempSheet", candidate))
+            continue;
+        *number = candidate;
+        return true;
+    }
+}
+
+bool bookOpeningStock(Database& db, const Operator& op, const std::vector<OpeningStockLine>& lines, QString* number,
+                      QString* error)
+{
+    if (lines.empty()) return fail(error, QStringLiteral("没有要建帐的商品！"));
+    QSet<QString> serials;
+    for (const OpeningStockLine& l : lines) {
+        const std::optional<Goods> goods = findGoods(db, l.goodsId, error);
+        if (!goods || !warehouseExists(db, l.warehouse, error)) return false;
+        if (!goods->stocked) return fail(error, QStringLiteral("商品 %1 不是库存商品，不能建帐！").arg(l.goodsId));
+        if (!(l.quantity > 0)) return fail(error, QStringLiteral("商品 %1 的数量必须大于 0！").arg(l.goodsId));
+        if (!l.serial.isEmpty()) {
+            if (serials.contains(l.serial)) return fail(error, QStringLiteral("序列号 %1 重复！").arg(l.serial));
+            serials.insert(l.serial);
+            if (serialOpenAnywhere(db, l.serial))
+                return fail(error, QStringLiteral("序列号 %1 已经在库存中！").arg(l.serial));
+        }
+    }
+    RowHead head;
+    if (!nextNumber(db, QStringLiteral("QC"), &head.number, error)) return false;
+    head.entered = nowText();
+    head.date = head.entered;
+    head.op = op;
+    for (const OpeningStockLine& l : lines) {
+        LedgerLine line;
+        line.goodsId = l.goodsId;
+        line.warehouse = l.warehouse;
+        line.quantity = l.quantity;
+        line.price = l.cost;
+        line.serial = l.serial;
+        line.remark = l.remark;
+        if (!bookLine(db, head, 1, line, nullptr, error)) return false;
+    }
+    if (number) *number = head.number;
+    return true;
+}
+
+bool settlePartnerBalance(Database& db, PartnerSide side, const QString& partnerId, QString* error)
+{
+    const PartnerTable& t = tableOf(side);
+    const Result r = db.execNative(QStringLiteral("update %1 set %2 = %3 where %4 = ?1")
+                                       .arg(QLatin1String(t.table), QLatin1String(t.balance), outstandingSum(t),
+                                            QLatin1String(t.key)),
+                                   {partnerId});
+    return r.ok || fail(error, r.error);
+}
+
+bool bookOpeningDebt(Database& db, const Operator& op, PartnerSide side, const QString& partnerId,
+                     const QString& partnerName, qm::Currency amount, QString* number, QString* error)
+{
+    if (number) number->clear();
+    const PartnerTable& t = tableOf(side);
+    const Result have = db.queryNative(
+        QStringLiteral("select count(*) from %1 where %2 = ?1").arg(QLatin1String(t.table), QLatin1String(t.key)),
+        {partnerId});
+    if (!have.ok) return fail(error, have.error);
+    if (have.packet.rows.empty() || have.packet.rows[0][0].toInt() == 0)
+        return fail(error, side == PartnerSide::Customer ? QStringLiteral("客户 %1 不存在！").arg(partnerId)
+                                                          : QStringLiteral("供货商 %1 不存在！").arg(partnerId));
+    if (amount == qm::Currency()) return true;
+    QString id;
+    if (!nextNumber(db, side == PartnerSide::Customer ? QStringLiteral("QK") : QStringLiteral("QG"), &id, error))
+        return false;
+    const QString now = nowText();
+    const QString text = QStringLiteral("期初建账");
+    const Result r = side == PartnerSide::Customer
+        ? db.execNative(QStringLiteral("insert into PJ_CK (id, Date_Time, C_id, C_Name, YS_je, SS_je, YH_je, yfk_je, ss, "
+                                       "Dj_zt, sm, bz, U_Name, Chain_ID, ck_jrrq) values "
+                                       "(?1, ?2, ?3, ?4, ?5, 0, 0, 0, 0, 3, ?6, ?6, ?7, ?8, ?2)"),
+                        {id, now, partnerId, partnerName, amount, text, op.name, op.chainId})
+        : db.execNative(QStringLiteral("insert into PJ_RK (id, Date_Time, Provide_id, Provide_Name, YF_je, SF_je, YH_je, "
+                                       "yfk_je, sf, Dj_zt, sm, bz, u_name, Chain_ID, rk_jrrq) values "
+                                       "(?1, ?2, ?3, ?4, ?5, 0, 0, 0, 0, 3, ?6, ?6, ?7, ?8, ?2)"),
+                        {id, now, partnerId, partnerName, amount, text, op.name, op.chainId});
+    if (!r.ok) return fail(error, r.error);
+    if (!settlePartnerBalance(db, side, partnerId, error)) return false;
+    if (number) *number = id;
+    return true;
+}
+
+std::vector<QString> invariantViolations(Database& db)
+{
+    std::vector<QString> out;
+    const QString lots = lotKindsList();
+    const Result stock = db.queryNative(QStringLiteral(
+        "select g.P_ID, g.W_Name, ifnull((select sum(Part_SL) from Stock s where s.P_ID = g.P_ID and s.W_Name = g.W_Name), 0),"
+        " ifnull((select sum(T_SL) from StockChange c where c.P_ID = g.P_ID and c.W_Name = g.W_Name and c.Zt in (%1)), 0)"
+        " from (select P_ID, W_Name from Stock union select P_ID, W_Name from StockChange where Zt in (%1) and T_SL <> 0) g")
+                                            .arg(lots));
+    if (!stock.ok) out.push_back(stock.error);
+    for (const auto& row : stock.packet.rows)
+        if (std::abs(row[2].toDouble() - row[3].toDouble()) > 1e-6)
+            out.push_back(QStringLiteral("%1 in %2: stock %3, open lots %4")
+                              .arg(row[0].toString(), row[1].toString()).arg(row[2].toDouble()).arg(row[3].toDouble()));
+    const Result negative = db.queryNative(QStringLiteral("select auto_id, id, T_SL from StockChange where T_SL < -1e-9"));
+    for (const auto& row : negative.packet.rows)
+        out.push_back(QStringLiteral("row %1 of %2: T_SL %3").arg(row[0].toInt()).arg(row[1].toString()).arg(row[2].toDouble()));
+    const Result serials = db.queryNative(QStringLiteral(
+        "select ch, count(*) from StockChange where ifnull(ch, '') <> '' and T_SL > 0 and Zt in (%1) group by ch having count(*) > 1")
+                                              .arg(lots));
+    for (const auto& row : serials.packet.rows)
+        out.push_back(QStringLiteral("serial %1 has %2 open rows").arg(row[0].toString()).arg(row[1].toInt()));
+    for (PartnerSide side : {PartnerSide::Customer, PartnerSide::Supplier}) {
+        const PartnerTable& t = tableOf(side);
+        const Result r = db.queryNative(QStringLiteral("select %1, %2, %3 from %4")
+                                            .arg(QLatin1String(t.key), QLatin1String(t.balance), outstandingSum(t),
+                                                 QLatin1String(t.table)));
+        if (!r.ok) out.push_back(r.error);
+        for (const auto& row : r.packet.rows)
+            if (row[1].toCurrency() != row[2].toCurrency())
+                out.push_back(QStringLiteral("%1 %2: balance %3, documents %4")
+                                  .arg(QLatin1String(t.table), row[0].toString(), row[1].toCurrency().toString(),
+                                       row[2].toCurrency().toString()));
+    }
+    return out;
+}
+
+} // namespace qm::posting

@@ -1,0 +1,139 @@
+// Temporarily saved documents and the opening-stock entry of the goods editor.
+#include "server/posting/Ledger.h"
+#include "server/posting/Posting.h"
+
+#include <QSet>
+#include <cmath>
+
+namespace qm::posting {
+
+using sql::Database;
+using sql::Result;
+
+namespace {
+
+bool fail(QString* error, const QString& text)
+{
+    if (error) *error = text;
+    return false;
+}
+
+bool countIs0(Database& db, const QString& sql, const QList<qm::Value>& params, bool* zero, QString* error)
+{
+    const Result r = db.queryNative(sql, params);
+    if (!r.ok) return fail(error, r.error);
+    *zero = r.packet.rows.empty() || r.packet.rows[0][0].toInt() == 0;
+    return true;
+}
+
+bool checkTempHead(Database& db, const TempHead& h, QString* error)
+{
+    if (h.kind < 2 || h.kind > 5) return fail(error, QStringLiteral("临时单据类型 %1 不正确，应为 2-5！").arg(h.kind));
+    bool none = false;
+    if (!h.warehouse.isEmpty() && !warehouseExists(db, h.warehouse, error)) return false;
+    if (!h.partnerId.isEmpty()) {
+        const bool customer = h.kind == 4 || h.kind == 5;
+        if (!countIs0(db, customer ? QStringLiteral("select count(*) from CustomerBasic where C_ID = ?1")
+                                   : QStringLiteral("select count(*) from ProvideBasic where Provide_id = ?1"),
+                      {h.partnerId}, &none, error))
+            return false;
+        if (none)
+            return fail(error, (customer ? QStringLiteral("客户 %1 不存在！") : QStringLiteral("供货商 %1 不存在！"))
+                                   .arg(h.partnerId));
+    }
+    if (!h.settlement.isEmpty()) {
+        if (!countIs0(db, QStringLiteral("select count(*) from Settlement where Settlement = ?1"), {h.settlement}, &none,
+                      error))
+            return false;
+        if (none) return fail(error, QStringLiteral("付款方式 %1 不存在！").arg(h.settlement));
+    }
+    return true;
+}
+
+bool checkTempLines(Database& db, const std::vector<TempLine>& lines, std::vector<Goods>* goods, QString* error)
+{
+    if (lines.empty()) return fail(error, QStringLiteral("单据中没有商品！"));
+    QSet<QString> serials;
+    for (const TempLine& l : lines) {
+        const std::optional<Goods> g = findGoods(db, l.goodsId, error);
+        if (!g) return false;
+        if (!(l.quantity > 0)) return fail(error, QStringLiteral("商品 %1 的数量必须大于 0！").arg(l.goodsId));
+        if (!l.serial.isEmpty()) {
+            if (std::abs(l.quantity - 1) > 1e-9)
+                return fail(error, QStringLiteral("有序列号的商品 %1 每行数量必须为 1！").arg(l.goodsId));
+            if (serials.contains(l.serial)) return fail(error, QStringLiteral("序列号 %1 重复！").arg(l.serial));
+            serials.insert(l.serial);
+        }
+        goods->push_back(*g);
+    }
+    return true;
+}
+
+// The open temporary document of that kind saved again keeps its number; its old rows go.
+bool takeOverNumber(Database& db, const TempHead& h, QString* number, QString* error)
+{
+    if (h.replaces.isEmpty()) return nextNumber(db, QStringLiteral("ZC"), number, error);
+    const Result r = db.queryNative(
+        QStringLiteral("select zt, ifnull(SaveZT, 0) from TempSheet where id = ?1 limit 1"), {h.replaces});
+    if (!r.ok) return fail(error, r.error);
+    if (r.packet.rows.empty()) return fail(error, QStringLiteral("临时单据 %1 不存在！").arg(h.replaces));
+    if (r.packet.rows[0][0].toInt() != h.kind)
+        return fail(error, QStringLiteral("单据 %1 不是同一类的临时单据！").arg(h.replaces));
+    if (r.packet.rows[0][1].toInt() != 0)
+        return fail(error, QStringLiteral("临时单据 %1 已经保存过了！").arg(h.replaces));
+    const Result d = db.execNative(QStringLiteral("delete from TempSheet where id = ?1"), {h.replaces});
+    if (!d.ok) return fail(error, d.error);
+    *number = h.replaces;
+    return true;
+}
+
+} // namespace
+
+bool saveTemporary(Database& db, const Operator& op, const TempHead& head, const std::vector<TempLine>& lines,
+                   QString* number, QString* error)
+{
+    std::vector<Goods> goods;
+    if (!checkTempHead(db, head, error) || !checkTempLines(db, lines, &goods, error)) return false;
+    QString id;
+    if (!takeOverNumber(db, head, &id, error)) return false;
+    const QString now = nowText();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const TempLine& l = lines[i];
+        const Result r = db.execNative(
+            QStringLiteral("insert into TempSheet (id, zt, Date_Time, Provide_id, Provide_Name, W_Name, Personnel_Name, "
+                           "Settlement, U_Name, Temp_DateTime, P_ID, T_P_Unit, T_P_Tm, dj, sl, dzl, ch, ys, pz, bz, "
+                           "SaveZT, dj_bz, DD_ID, Chain_ID) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, "
+                           "?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, 0, ?21, ?22, ?23)"),
+            {id, head.kind, head.date, head.partnerId, head.partnerName, head.warehouse, head.employee, head.settlement,
+             op.name, now, goods[i].id, l.unit.isEmpty() ? goods[i].unit : l.unit, goods[i].barcode, l.price, l.quantity,
+             l.discount, l.serial, l.colour, l.config, l.remark, head.remark, head.source, op.chainId});
+        if (!r.ok) return fail(error, r.error);
+    }
+    if (number) *number = id;
+    return true;
+}
+
+bool replaceOpeningStock(Database& db, const Operator& op, const QString& goodsId, const QString& warehouse,
+                         const std::vector<OpeningStockLine>& lines, QString* number, QString* error)
+{
+    const std::optional<Goods> goods = findGoods(db, goodsId, error);
+    if (!goods || !warehouseExists(db, warehouse, error)) return false;
+    if (!goods->stocked) return fail(error, QStringLiteral("商品 %1 不是库存商品，不能建帐！").arg(goodsId));
+    bool untouched = false;
+    if (!countIs0(db, QStringLiteral("select count(*) from StockChange where P_ID = ?1 and W_Name = ?2 and Zt <> 1"),
+                  {goodsId, warehouse}, &untouched, error))
+        return false;
+    if (!untouched) return fail(error, QStringLiteral("该商品已经发生过业务，不能期初建帐！"));
+    // Nothing but opening rows moved the goods here, so the stock is exactly theirs.
+    Result r = db.execNative(QStringLiteral("delete from StockChange where P_ID = ?1 and W_Name = ?2 and Zt = 1"),
+                             {goodsId, warehouse});
+    if (r.ok)
+        r = db.execNative(QStringLiteral("update Stock set Part_SL = 0, Part_CB = 0 where P_ID = ?1 and W_Name = ?2"),
+                          {goodsId, warehouse});
+    if (!r.ok) return fail(error, r.error);
+    if (number) number->clear();
+    if (lines.empty()) return true;
+    return bookOpeningStock(db, op, lines, number, error);
+}
+
+} // namespace qm::posting
