@@ -4,6 +4,7 @@
 #include "backoffice/mainwindow/FormRegistry.h"
 #include "backoffice/mainwindow/StartUp.h"
 #include "backoffice/mainwindow/TForm1.h"
+#include "backoffice/settings/Settings.h"
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
 #include "core/net/ui/TF_Set_Data.h"
@@ -21,6 +22,7 @@ void registerForms()
     qm::registerFormClass(QStringLiteral("TF_SMS"), [] {
         return new qm::TF_SMS(qm::Form1() ? qm::Form1()->RzTreeView2 : nullptr);
     });
+    qm::registerSettingsForms();
 }
 
 } // namespace

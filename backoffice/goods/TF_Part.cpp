@@ -15,6 +15,7 @@
 #include "core/lists/ui/GridTools.h"
 #include "core/lists/ui/ListFillers.h"
 #include "core/net/U_Public.h"
+#include "core/session/Rights.h"
 #include "core/session/Session.h"
 #include "core/ui/UiService.h"
 #include "platform/rpc/Variant.h"
@@ -315,7 +316,7 @@ void TF_Part::copyTreeBack(const TF_PartBasic& editor)
 
 void TF_Part::addGoods()
 {
-    if (!TestRight(Module::Setup, 2)) return;
+    if (!TestRight(rights::AddGoods)) return;
     TF_PartBasic editor(this);
     editor.Tag = 0;
     CopyTree(RzTreeView1, editor.TreeView);
@@ -334,7 +335,7 @@ void TF_Part::addGoods()
 
 void TF_Part::changeGoods()
 {
-    if (!TestRight(Module::Setup, 3)) return;
+    if (!TestRight(rights::ChangeGoods)) return;
     if (CDS_Spxx.isEmpty() || DBGrid1->currentRow() < 0) return;
     std::unique_ptr<TF_PartBasic> editor;
     {
@@ -356,7 +357,7 @@ void TF_Part::changeGoods()
 
 void TF_Part::deleteGoods()
 {
-    if (!TestRight(Module::Setup, 4)) return;
+    if (!TestRight(rights::DeleteGoods)) return;
     if (CDS_Spxx.isEmpty() || DBGrid1->currentRow() < 0) return;
     const QList<int> rows = DBGrid1->selectedRows();
     if (!ui::confirm(QStringLiteral("是否要删除选中的[%1]条商品信息?").arg(rows.size()))) return;
@@ -376,7 +377,7 @@ void TF_Part::deleteGoods()
 
 void TF_Part::changePrices()
 {
-    if (!TestRight(Module::Setup, 5)) return;
+    if (!TestRight(rights::BatchPriceChange)) return;
     if (CDS_Spxx.isEmpty()) return;
     TF_SetPrice dialog(&CDS_Spxx, this);
     if (runModal(&dialog) == QDialog::Accepted) query();
@@ -384,20 +385,20 @@ void TF_Part::changePrices()
 
 void TF_Part::exportGoods()
 {
-    if (!TestRight(Module::Setup, 6)) return;
+    if (!TestRight(rights::ExportPrintGoods)) return;
     SaveExcel(DBGrid1);
 }
 
 void TF_Part::importGoods()
 {
-    if (!TestRight(Module::Setup, 6)) return;
+    if (!TestRight(rights::ExportPrintGoods)) return;
     TF_M_Input_new dialog(this);
     runModal(&dialog);
 }
 
 void TF_Part::printGoods()
 {
-    if (!TestRight(Module::Setup, 6)) return;
+    if (!TestRight(rights::ExportPrintGoods)) return;
     PrintGrid(DBGrid1, windowTitle());
 }
 

@@ -1,5 +1,7 @@
 #include "backoffice/mainwindow/FormRegistry.h"
 #include "core/forms/FormBase.h"
+#include "core/ui/UiService.h"
+#include <QDebug>
 #include <QHash>
 #include <QPointer>
 
@@ -61,6 +63,12 @@ FormBase* createForm(const QString& className)
 FormBase* formVariable(const QString& className)
 {
     return registry().live.value(className).data();
+}
+
+void tellFormMissing(const QString& className)
+{
+    qWarning().noquote() << "Form class not registered:" << className;
+    ui::showMessage(QStringLiteral("本地提示：\r该功能模块未安装（%1）。").arg(className));
 }
 
 QWidget* createFrame(const QString& className, QWidget* parent)

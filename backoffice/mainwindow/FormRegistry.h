@@ -30,6 +30,9 @@ FormBase* createForm(const QString& className);
 // The live instance of a class (its global form variable); null once it was destroyed.
 FormBase* formVariable(const QString& className);
 
+// What the operator is told when a form class is not registered (not part of this build).
+void tellFormMissing(const QString& className);
+
 // A new frame of the class on parent; null when the class is not registered.
 QWidget* createFrame(const QString& className, QWidget* parent);
 

@@ -674,8 +674,7 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::tellMissing(const QString& formClass)
 {
-    qWarning().noquote() << "Form class not registered:" << formClass;
-    ui::showMessage(QStringLiteral("本地提示：\r该功能模块未安装（%1）。").arg(formClass));
+    tellFormMissing(formClass);
 }
 
 bool TForm1::showModalForm(const QString& formClass, const std::function<void(FormBase*)>& prepare)
@@ -704,12 +703,12 @@ void TForm1::AdvShapeButton2Click()
 
 void TForm1::AdvShapeButton3Click()
 {
-    if (TestRight(Module::Kc, 11)) Load_TabSheet(QStringLiteral("TF_KC_Stock"), QStringLiteral("F_KC_Stock"));
+    if (TestRight(rights::StockQuery)) Load_TabSheet(QStringLiteral("TF_KC_Stock"), QStringLiteral("F_KC_Stock"));
 }
 
 void TForm1::AdvShapeButton4Click()
 {
-    if (TestRight(Module::Other, 6)) Load_TabSheet(QStringLiteral("TF_yybb"), QStringLiteral("F_yybb"));
+    if (TestRight(rights::BusinessReport)) Load_TabSheet(QStringLiteral("TF_yybb"), QStringLiteral("F_yybb"));
 }
 
 void TForm1::AdvShapeButton6Click()

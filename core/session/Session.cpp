@@ -192,16 +192,16 @@ bool rightAllowed(const QString& rights, int position)
     return rights.at(position - 1) != QLatin1Char('0');
 }
 
-bool HasRight(Module module, int position)
+bool HasRight(rights::Right right)
 {
-    return rightAllowed(pub().Qx[std::size_t(module)], position);
+    return rightAllowed(pub().Qx[std::size_t(right.module)], right.position);
 }
 
 void setPopedomDialog(PopedomDialog dialog) { g_popedomDialog = std::move(dialog); }
 
-bool TestRight(Module module, int position)
+bool TestRight(rights::Right right)
 {
-    if (HasRight(module, position)) return true;
+    if (HasRight(right)) return true;
     if (g_popedomDialog)
         g_popedomDialog();
     else

@@ -3,6 +3,7 @@
 // The dialogs these steps open are installed by the session's widget layer
 // (installSessionDialogs in core/session/ui/SessionUi.h); the main window installs the sink
 // of its status panes.
+#include "core/session/Rights.h"
 #include <QString>
 #include <array>
 #include <functional>
@@ -64,8 +65,8 @@ void Set_Czy_Qx();
 void Get_Ware();
 
 // ---- rights
-// Module k of the rights strings: element k of Qx, filled from the Users column named here.
-enum class Module { Setup = 1, Purchase, Sale, Kc, Money, Other, Member, Wx };
+// Module k of the rights strings: element k of Qx, filled from the Users column named here
+// (the first eight strings of rights::kStrings).
 struct RightsString {
     Module module;
     const char* column;   // Users column
@@ -82,10 +83,10 @@ inline constexpr int kAdminRightsLength = 65;
 
 // Only the character "0" refuses; any other character, and a position past the end, allow.
 bool rightAllowed(const QString& rights, int position);
-bool HasRight(Module module, int position);
+bool HasRight(rights::Right right);
 // The test every guarded action makes first: when the right is refused, TF_Popedom is shown
 // and the result is false.
-bool TestRight(Module module, int position);
+bool TestRight(rights::Right right);
 using PopedomDialog = std::function<void()>;
 inline const QString kNoRightText = QStringLiteral("您没有权限操作该功能！");
 void setPopedomDialog(PopedomDialog dialog);

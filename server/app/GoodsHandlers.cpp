@@ -5,6 +5,8 @@
 #include "platform/dataset/PacketCodec.h"
 #include "platform/pinyin/Pinyin.h"
 #include "platform/sql/SqlDatabase.h"
+#include "server/posting/Posting.h"
+#include "server/schema/References.h"
 #include <QDateTime>
 #include <QStringList>
 #include <optional>
@@ -16,22 +18,6 @@ namespace {
 constexpr int kCodeWidth = 50;
 const QString kRoot = QStringLiteral("00000001");
 const qm::Currency kPriceBound = qm::Currency::fromInt(999999999);
-
-// Tables and columns that hold a goods code. A code change rewrites all of them; a goods is
-// in use (and is not deleted) while a row of an in-use table names it.
-struct CodeColumn {
-    const char* table;
-    const char* column;
-    const char* inUseWhen;   // extra condition that makes a row count as use; null: never in use
-};
-const CodeColumn kCodeColumns[] = {
-    {"PartBasic", "P_ID", nullptr},
-    {"Part_image", "p_id", nullptr},
-    {"Member_dzl", "p_id", nullptr},
-    {"Stock", "P_ID", "Part_SL <> 0"},
-    {"StockChange", "P_ID", "1 = 1"},
-    {"TempSheet", "P_ID", "1 = 1"},
-};
 
 rpc::Variant packetOf(const qm::PacketContent& p) { return rpc::Variant::packet(qm::PacketCodec::encode(p)); }
 
@@ -278,7 +264,7 @@ std::optional<OpeningStock> openingStockOf(CallContext& c, const PacketRow& row,
     return s;
 }
 
-int bookOpeningStock(CallContext& c, const QString& code, const PacketRow& row, const OpeningStock& s);
+int bookOpeningStock(CallContext& c, const QString& code, const OpeningStock& s);
 
 int updateSpxx(CallContext& c)
 {
@@ -357,7 +343,7 @@ int updateSpxx(CallContext& c)
         if (!r.ok) return c.refuse(r.error);
     }
     if (stock->quantity != 0) {
-        const int booked = bookOpeningStock(c, code, row, *stock);
+        const int booked = bookOpeningStock(c, code, *stock);
         if (booked != 0) return booked;
     }
     c.setReply(QString());
@@ -445,28 +431,22 @@ int deleteGoods(CallContext& c, const QStringList& codes)
     if (!unknown->isEmpty()) return c.refuse(QStringLiteral("商品编码[%1]不存在！").arg(joinCodes(*unknown)));
     QStringList used;
     for (const QString& code : codes) {
-        for (const CodeColumn& col : kCodeColumns) {
-            if (!col.inUseWhen) continue;
-            if (exists(*c.db,
-                       QStringLiteral("select 1 from %1 where %2 = ?1 and %3 limit 1")
-                           .arg(QLatin1String(col.table), QLatin1String(col.column), QLatin1String(col.inUseWhen)),
-                       {code}, &error)) {
-                used << code;
-                break;
-            }
-            if (!error.isEmpty()) return c.refuse(error);
-        }
+        if (qm::schema::refs::findUse(*c.db, qm::schema::refs::Kind::GoodsCode, code, &error)) used << code;
+        if (!error.isEmpty()) return c.refuse(error);
     }
     if (!used.isEmpty())
         return c.refuse(QStringLiteral("商品[%1]已经有库存或业务数据，不能删除！").arg(joinCodes(used)));
     for (const QString& code : codes) {
-        for (const CodeColumn& col : kCodeColumns) {
-            // What is left is no use: the picture, member discounts, empty stock rows.
+        // What is left is no use: the picture, member discounts, empty stock rows.
+        for (const qm::schema::refs::Reference& ref : qm::schema::refs::referencesOf(qm::schema::refs::Kind::GoodsCode)) {
+            if (ref.use != qm::schema::refs::Use::Follow) continue;
             const qm::sql::Result r = c.db->execNative(
-                QStringLiteral("delete from %1 where %2 = ?1").arg(QLatin1String(col.table), QLatin1String(col.column)),
+                QStringLiteral("delete from %1 where %2 = ?1").arg(QLatin1String(ref.table), QLatin1String(ref.column)),
                 {code});
             if (!r.ok) return c.refuse(r.error);
         }
+        const qm::sql::Result r = c.db->execNative(QStringLiteral("delete from PartBasic where P_ID = ?1"), {code});
+        if (!r.ok) return c.refuse(r.error);
     }
     c.setReply(QString());
     return 0;
@@ -500,12 +480,11 @@ int updateChangeSpid(CallContext& c)
                &error))
         return c.refuse(QStringLiteral("商品编码[%1]已经存在！").arg(newCode));
     if (!error.isEmpty()) return c.refuse(error);
-    for (const CodeColumn& col : kCodeColumns) {
-        const qm::sql::Result r = c.db->execNative(QStringLiteral("update %1 set %2 = ?1 where %2 = ?2")
-                                                       .arg(QLatin1String(col.table), QLatin1String(col.column)),
-                                                   {newCode, oldCode});
-        if (!r.ok) return c.refuse(r.error);
-    }
+    qm::sql::Result renamed =
+        c.db->execNative(QStringLiteral("update PartBasic set P_ID = ?1 where P_ID = ?2"), {newCode, oldCode});
+    if (!renamed.ok) return c.refuse(renamed.error);
+    if (!qm::schema::refs::renameKey(*c.db, qm::schema::refs::Kind::GoodsCode, oldCode, newCode, &error))
+        return c.refuse(error);
     const std::optional<SignIn> who = c.signIn();
     const QString user = who ? who->operatorName : c.text("U_Name");
     const qm::sql::Result r = c.db->execNative(
@@ -517,12 +496,23 @@ int updateChangeSpid(CallContext& c)
     return 0;
 }
 
-int bookOpeningStock(CallContext& c, const QString& code, const PacketRow& row, const OpeningStock& s)
+// The stock comes in as an opening-stock document of the operator signed in on this
+// connection, booked by the posting engine like every other stock movement.
+int bookOpeningStock(CallContext& c, const QString& code, const OpeningStock& s)
 {
-    Q_UNUSED(code);
-    Q_UNUSED(row);
-    Q_UNUSED(s);
-    return c.refuse(QStringLiteral("本服务器暂不能导入库存数量！"));
+    const std::optional<SignIn> who = c.signIn();
+    if (!who) return c.refuse(QStringLiteral("没有登录的操作员，不能导入库存数量！"));
+    qm::posting::Operator op;
+    QString error;
+    if (!qm::posting::operatorNamed(*c.db, who->operatorName, &op, &error)) return c.refuse(error);
+    qm::posting::OpeningStockLine line;
+    line.goodsId = code;
+    line.warehouse = s.warehouse;
+    line.quantity = s.quantity;
+    line.cost = s.cost;
+    QString number;
+    if (!qm::posting::bookOpeningStock(*c.db, op, {line}, &number, &error)) return c.refuse(error);
+    return 0;
 }
 
 } // namespace

@@ -264,6 +264,78 @@ create index IX_PartBasic_Category on PartBasic (P_Specifications);
 create index IX_PartBasic_Barcode on PartBasic (P_Tm)
 )SQL";
 
+
+// Operator columns of the rights editor and the mobile end; U_Mobile becomes the flag it is and
+// xjyh the account name it holds (both tables rebuilt, rows kept: an old U_Mobile text counts
+// as ticked only when it says so, an old xjyh flag names no account). The indexes serve the
+// in-use checks and renames of warehouses, branches and accounts.
+const char* const OperatorRightsAndMasterKeys = R"SQL(
+create table Users_0003 (
+  auto_id int, id varchar(10), U_Name varchar(50), U_Pass varchar(200),
+  U_Ht int, U_ZJ int, U_Qt int,
+  U_Setup varchar(22), U_Purchase varchar(26), U_Sale varchar(38), U_Kc varchar(20), U_Money varchar(10),
+  U_Other varchar(12), U_Member varchar(11), U_Wx varchar(12), U_POS varchar(9), U_zjqx varchar(7),
+  Ht_Myyg varchar(50), U_Mobile varchar(50), Chain_ID varchar(10), Chain_Name varchar(100));
+insert into Users_0003 select auto_id, id, U_Name, U_Pass, U_Ht, U_ZJ, U_Qt, U_Setup, U_Purchase, U_Sale, U_Kc,
+  U_Money, U_Other, U_Member, U_Wx, U_POS, U_zjqx, Ht_Myyg, U_Mobile, Chain_ID, Chain_Name from Users;
+drop table Users;
+create table Users (
+  auto_id int identity(1,1) primary key,
+  id varchar(10), U_Name varchar(50) not null unique, U_Pass varchar(200),
+  U_Ht int default 1, U_ZJ int default 0, U_Qt int default 0,
+  U_Setup varchar(22), U_Purchase varchar(26), U_Sale varchar(38), U_Kc varchar(20), U_Money varchar(10),
+  U_Other varchar(12), U_Member varchar(11), U_Wx varchar(12), U_POS varchar(9), U_zjqx varchar(7),
+  Ht_Myyg varchar(50), U_Mobile bit default 0, Chain_ID varchar(10), Chain_Name varchar(100),
+  mryg varchar(50), yhje money default 0, Mobile_Xsgl varchar(13), Mobile_Jhgl varchar(8), Mobile_Kcgl varchar(9),
+  Mobile_Jbxx varchar(14), Mobile_Myyg varchar(50));
+insert into Users (auto_id, id, U_Name, U_Pass, U_Ht, U_ZJ, U_Qt, U_Setup, U_Purchase, U_Sale, U_Kc, U_Money,
+  U_Other, U_Member, U_Wx, U_POS, U_zjqx, Ht_Myyg, U_Mobile, Chain_ID, Chain_Name, mryg, yhje)
+  select auto_id, id, U_Name, U_Pass, U_Ht, U_ZJ, U_Qt, U_Setup, U_Purchase, U_Sale, U_Kc, U_Money,
+  U_Other, U_Member, U_Wx, U_POS, U_zjqx, Ht_Myyg,
+  case when U_Mobile in ('1', '-1', 'true') then 1 else 0 end, Chain_ID, Chain_Name, '', 0 from Users_0003;
+drop table Users_0003;
+create table Sys_Setup_0003 (
+  id int, PurchasePrice_TS money, P_MinimumPrice_TS bit, Fkc bit, CK_TS bit, SMS_TX bit, Tm_lx int, SPid bit,
+  SPidws int, MemberID bit, Setup_ygxx bit, Setup_Mrkh bit, Setup_Xyed int, Setup_Kcdb_Cbj bit, Setup_Kcdb bit,
+  IC bit, IC_LX int, IC_DK int, IC_MM varchar(100), SelectMH bit, POSws int, POSws_zt int, ckmc varchar(50),
+  qtdj int, p_ys varchar(1000), p_pz varchar(2000), p_gn varchar(2000), P_Gzsm varchar(2000), P_Wxcs varchar(2000),
+  Tel varchar(50), jfbz_add varchar(200), jfbz_dec varchar(200), POSbz varchar(500));
+insert into Sys_Setup_0003 select id, PurchasePrice_TS, P_MinimumPrice_TS, Fkc, CK_TS, SMS_TX, Tm_lx, SPid, SPidws,
+  MemberID, Setup_ygxx, Setup_Mrkh, Setup_Xyed, Setup_Kcdb_Cbj, Setup_Kcdb, IC, IC_LX, IC_DK, IC_MM, SelectMH, POSws,
+  POSws_zt, ckmc, qtdj, p_ys, p_pz, p_gn, P_Gzsm, P_Wxcs, Tel, jfbz_add, jfbz_dec, POSbz from Sys_Setup;
+drop table Sys_Setup;
+create table Sys_Setup (
+  id int identity(1,1) primary key,
+  PurchasePrice_TS money default 0, P_MinimumPrice_TS bit default 0, Fkc bit default 0, CK_TS bit default 0,
+  SMS_TX bit default 0, Tm_lx int default 0, SPid bit default 0, SPidws int default 0, MemberID bit default 0,
+  Setup_ygxx bit default 0, Setup_Mrkh bit default 0, Setup_Xyed int default 0, Setup_Kcdb_Cbj bit default 0,
+  Setup_Kcdb bit default 0, IC bit default 0, IC_LX int default 0, IC_DK int default 0, IC_MM varchar(100),
+  SelectMH bit default 0, POSws int default 0, POSws_zt int default 0, xjyh varchar(50), ckmc varchar(50),
+  qtdj int default 0, p_ys varchar(1000), p_pz varchar(2000), p_gn varchar(2000), P_Gzsm varchar(2000),
+  P_Wxcs varchar(2000), Tel varchar(50), jfbz_add varchar(200), jfbz_dec varchar(200), POSbz varchar(500));
+insert into Sys_Setup (id, PurchasePrice_TS, P_MinimumPrice_TS, Fkc, CK_TS, SMS_TX, Tm_lx, SPid, SPidws, MemberID,
+  Setup_ygxx, Setup_Mrkh, Setup_Xyed, Setup_Kcdb_Cbj, Setup_Kcdb, IC, IC_LX, IC_DK, IC_MM, SelectMH, POSws, POSws_zt,
+  xjyh, ckmc, qtdj, p_ys, p_pz, p_gn, P_Gzsm, P_Wxcs, Tel, jfbz_add, jfbz_dec, POSbz)
+  select id, PurchasePrice_TS, P_MinimumPrice_TS, Fkc, CK_TS, SMS_TX, Tm_lx, SPid, SPidws, MemberID,
+  Setup_ygxx, Setup_Mrkh, Setup_Xyed, Setup_Kcdb_Cbj, Setup_Kcdb, IC, IC_LX, IC_DK, IC_MM, SelectMH, POSws, POSws_zt,
+  '', ckmc, qtdj, p_ys, p_pz, p_gn, P_Gzsm, P_Wxcs, Tel, jfbz_add, jfbz_dec, POSbz from Sys_Setup_0003;
+drop table Sys_Setup_0003;
+create index IX_StockChange_Ware on StockChange (W_Name);
+create index IX_StockChange_WareTo on StockChange (w_name_kcdb);
+create index IX_StockChange_Chain on StockChange (Chain_id);
+create index IX_StockChange_Settlement on StockChange (Settlement);
+create index IX_Stock_Ware on Stock (W_Name);
+create index IX_PJ_CK_Ware on PJ_CK (W_Name);
+create index IX_PJ_CK_Chain on PJ_CK (Chain_ID);
+create index IX_PJ_CK_Settlement on PJ_CK (Settlement);
+create index IX_PJ_RK_Ware on PJ_RK (W_Name);
+create index IX_PJ_RK_Chain on PJ_RK (Chain_ID);
+create index IX_PJ_RK_Settlement on PJ_RK (Settlement);
+create index IX_TempSheet_Ware on TempSheet (W_Name);
+create index IX_TempSheet_Settlement on TempSheet (Settlement);
+create index IX_U_Ware_Name on U_Ware (u_name)
+)SQL";
+
 } // namespace
 
 const std::vector<Migration>& migrations()
@@ -271,6 +343,7 @@ const std::vector<Migration>& migrations()
     static const std::vector<Migration> all = {
         {1, "tables of the back office core and master data", Initial},
         {2, "member list columns, repair mark of the ledger, unique category codes", MemberListColumnsAndCategoryCodes},
+        {3, "operator rights columns, flag U_Mobile, account xjyh, indexes of the master keys", OperatorRightsAndMasterKeys},
         {4, "posting engine: lots, ledger figures, links of payments, number counter", PostingEngine},
         {5, "goods indexes on category and barcode", GoodsCategoryAndBarcodeIndexes},
     };

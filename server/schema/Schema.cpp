@@ -1,4 +1,5 @@
 #include "server/schema/Schema.h"
+#include "server/schema/References.h"
 
 #include <QDateTime>
 
@@ -48,6 +49,13 @@ bool migrate(Database& db, QString* error)
                                                                           r.ok ? tx.error() : r.error);
             return false;
         }
+    }
+    // The delete guards follow the reference list as it is now, also in older account sets.
+    Database::Transaction tx = db.transaction();
+    QString guardError;
+    if (!tx.ok() || !refs::createDeleteGuards(db, &guardError) || !tx.commit()) {
+        if (error) *error = QStringLiteral("Delete guards: ") + (guardError.isEmpty() ? tx.error() : guardError);
+        return false;
     }
     return true;
 }
@@ -99,7 +107,7 @@ bool seedAccountSet(Database& db, const QString& adminPasswordHash, QString* err
       << "insert into WareBasic (W_Name, W_Bz) values ('主仓库', '')"
       << QString("insert into Users (id, U_Name, U_Pass, U_Ht, U_ZJ, U_Qt, U_Setup, U_Purchase, U_Sale, U_Kc, U_Money,"
                  " U_Other, U_Member, U_Wx, U_POS, U_zjqx, Ht_Myyg, U_Mobile, Chain_ID, Chain_Name)"
-                 " values ('01', 'admin', %1, 1, 1, 1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, '', '', '01', '总店')")
+                 " values ('01', 'admin', %1, 1, 1, 1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, '', 0, '01', '总店')")
              .arg(quote(adminPasswordHash), allRights(22), allRights(26), allRights(38), allRights(20), allRights(10),
                   allRights(12), allRights(11), allRights(12), allRights(9))
              .arg(allRights(7))

@@ -147,7 +147,7 @@ void DsSort(DataGrid* grid, int column)
 
 bool SeTtitle(DataGrid* grid)
 {
-    if (!grid || !TestRight(Module::Other, 9))
+    if (!grid || !TestRight(rights::GridColumns))
         return false;
     std::unique_ptr<TF_SeTtitle> dialog;
     const QList<int> order = grid->visualOrder();

@@ -365,8 +365,8 @@ TEST_F(SignIn, EnterWalksToThePasswordAndSignsInWithTheOperatorsState)
         << s.Dl_Date.toStdString();
     EXPECT_EQ(DM().CDS_Czy.value(QStringLiteral("U_Name")).toString(), QStringLiteral("张店长"));
     EXPECT_EQ(panes, (QStringList{QStringLiteral("当前操作员：张店长"), QStringLiteral("所属分店：天河分店")}));
-    EXPECT_FALSE(HasRight(Module::Setup, 1));
-    EXPECT_TRUE(HasRight(Module::Kc, 11));
+    EXPECT_FALSE(HasRight(rights::ViewGoods));
+    EXPECT_TRUE(HasRight(rights::StockQuery));
 }
 
 TEST_F(SignIn, AdminMayDoEverythingWhateverItsStoredStrings)
@@ -378,7 +378,7 @@ TEST_F(SignIn, AdminMayDoEverythingWhateverItsStoredStrings)
     f->AdvShapeButton1->click();
     ASSERT_EQ(f->result(), QDialog::Accepted) << sink.texts().join('|').toStdString();
     for (const RightsString& r : kRightsStrings)
-        for (int position : {1, 22, 65, 66}) EXPECT_TRUE(HasRight(r.module, position)) << r.column << " " << position;
+        for (int position : {1, 22, 65, 66}) EXPECT_TRUE(HasRight({r.module, position})) << r.column << " " << position;
     EXPECT_EQ(pub().Uses_ID, QStringLiteral("01"));
 }
 
@@ -439,8 +439,8 @@ TEST_F(SignIn, ARefusedRightOpensTheRightsDialogAndEscClosesIt)
         if (auto* f = qobject_cast<TF_Popedom*>(w)) label = f->Label1->text();
         press(w, Qt::Key_Escape);
     });
-    EXPECT_FALSE(TestRight(Module::Setup, 1));
-    EXPECT_TRUE(TestRight(Module::Setup, 2));
+    EXPECT_FALSE(TestRight(rights::ViewGoods));
+    EXPECT_TRUE(TestRight(rights::AddGoods));
     EXPECT_EQ(watcher.seen, QStringList{QStringLiteral("F_Popedom")});
     EXPECT_EQ(label, QStringLiteral("您没有权限操作该功能！"));
 }

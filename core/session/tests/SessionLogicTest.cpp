@@ -132,7 +132,7 @@ TEST_F(OperatorRow, AdminHasEveryRightWhateverItsColumnsHold)
     Set_Czy_Qx(ds);
     for (const RightsString& r : kRightsStrings) {
         EXPECT_EQ(pub().Qx[std::size_t(r.module)], QString(65, QLatin1Char('1')));
-        EXPECT_TRUE(HasRight(r.module, 1));
+        EXPECT_TRUE(HasRight({r.module, 1}));
     }
     EXPECT_EQ(pub().Uses_ID, QStringLiteral("01"));
     EXPECT_TRUE(pub().Ht_Myyg.isEmpty());
@@ -147,9 +147,9 @@ TEST_F(OperatorRow, OtherOperatorsTakeTheirColumnsAndAdminIsComparedExactly)
     pub().U_Name = QStringLiteral("Admin");
     Set_Czy_Qx(ds);
     EXPECT_EQ(pub().Qx[std::size_t(Module::Kc)], QStringLiteral("0111111111"));
-    EXPECT_FALSE(HasRight(Module::Kc, 1));
-    EXPECT_TRUE(HasRight(Module::Kc, 2));
-    EXPECT_TRUE(HasRight(Module::Kc, 11));   // the string is shorter than 11
+    EXPECT_FALSE(HasRight(rights::AddTransfer));
+    EXPECT_TRUE(HasRight(rights::AddLoss));
+    EXPECT_TRUE(HasRight(rights::StockQuery));   // the string is shorter than 11
     EXPECT_EQ(pub().Uses_ID, QStringLiteral("07"));
     EXPECT_EQ(pub().Ht_Myyg, QStringLiteral("张伟"));
     EXPECT_EQ(pub().Chain_ID, QStringLiteral("02"));
@@ -162,9 +162,9 @@ TEST_F(OperatorRow, TestRightShowsTheDialogOnlyWhenRefused)
     Set_Czy_Qx(ds);
     int shown = 0;
     setPopedomDialog([&] { ++shown; });
-    EXPECT_TRUE(TestRight(Module::Sale, 1));
+    EXPECT_TRUE(TestRight(rights::AddSale));
     EXPECT_EQ(shown, 0);
-    EXPECT_FALSE(TestRight(Module::Sale, 2));
+    EXPECT_FALSE(TestRight(rights::ChangeSalePrice));
     EXPECT_EQ(shown, 1);
     setPopedomDialog({});
 }
@@ -305,3 +305,60 @@ TEST_F(ParameterRows, CompanyLogoNoneValidAndInvalid)
 
 } // namespace
 } // namespace qm
+
+// ---- the rights table
+
+TEST(RightsTable, EveryStringHasItsLengthAndACaptionAtEveryPosition)
+{
+    using namespace qm::rights;
+    using qm::kRightsStrings;
+    const std::array<int, kStringCount> lengths{22, 26, 38, 20, 10, 12, 11, 12, 9, 13, 8, 9, 14, 7};
+    for (const StringLayout& s : kStrings) {
+        const std::size_t k = std::size_t(s.id);
+        EXPECT_EQ(s.length, lengths[k]) << s.column;
+        EXPECT_FALSE(moduleCaption(s.id).isEmpty()) << s.column;
+        for (int p = 1; p <= s.length; ++p) {
+            EXPECT_FALSE(rightText(s.id, p).isEmpty()) << s.column << " " << p;
+            EXPECT_TRUE(positionCaption(s.id, p).startsWith(QString::number(p) + QStringLiteral("、")));
+        }
+        EXPECT_TRUE(rightText(s.id, 0).isEmpty());
+        EXPECT_TRUE(rightText(s.id, s.length + 1).isEmpty());
+    }
+    // The back office's eight strings are the first eight, in Qx order.
+    for (std::size_t i = 0; i < kRightsStrings.size(); ++i) {
+        EXPECT_STREQ(kStrings[i].column, kRightsStrings[i].column);
+        EXPECT_EQ(kStrings[i].length, kRightsStrings[i].length);
+        EXPECT_EQ(int(kRightsStrings[i].module), int(i) + 1);
+        EXPECT_EQ(kStrings[i].tree, Tree::BackOffice);
+    }
+    EXPECT_EQ(layout(Str::POS).tree, Tree::PointOfSale);
+    EXPECT_EQ(layout(Str::MobileJbxx).tree, Tree::Mobile);
+    EXPECT_EQ(layout(Str::Zjqx).tree, Tree::FrontDesk);
+}
+
+TEST(RightsTable, NamedRightsPointAtTheirPositions)
+{
+    using namespace qm::rights;
+    using qm::kRightsStrings;
+    struct Case {
+        Right right;
+        Str string;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {AddGoods, Str::Setup, "2、添加商品"},          {Operators, Str::Setup, "11、操作员设置"},
+        {Branches, Str::Setup, "22、分店设置"},         {ChangePurchaseDate, Str::Purchase, "26、修改进货单退货单日期"},
+        {Promotions, Str::Sale, "20、促销方案"},        {SaleQueryCost, Str::Sale, "38、销售查询显示成本"},
+        {StockQuery, Str::Kc, "11、库存综合查询"},      {DeleteCashMovement, Str::Money, "10、删除出入款"},
+        {GridColumns, Str::Other, "9、设置表格显示列"}, {MemberSpendingStatistics, Str::Member, "11、会员消费统计"},
+        {RepairAllBranches, Str::Wx, "12、查询所有分店数据"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(int(c.right.module), int(c.string) + 1) << c.caption;
+        EXPECT_EQ(positionCaption(c.string, c.right.position), QString::fromUtf8(c.caption));
+    }
+    EXPECT_EQ(positionCaption(PosShiftHandover.string, PosShiftHandover.position), QStringLiteral("9、操作员交班"));
+    EXPECT_EQ(positionCaption(DeskChangeDocumentDate.string, DeskChangeDocumentDate.position), QStringLiteral("7、修改单据日期"));
+    EXPECT_EQ(moduleCaption(Str::Setup), QStringLiteral("一、系统设置"));
+    EXPECT_EQ(moduleCaption(Str::MobileJbxx), QStringLiteral("四、基本信息"));
+}

@@ -1,5 +1,7 @@
 // A new account set: the tables exist once, the seeded rows are what the programs read first.
 #include "server/schema/Schema.h"
+#include "server/schema/References.h"
+#include <QSet>
 #include <gtest/gtest.h>
 
 using qm::sql::Database;
@@ -118,6 +120,144 @@ TEST(Schema, DemoAccountSetFillsTheBackOfficeLists)
     const qm::sql::Result value = db->query("select sum(Part_SL*Part_CB) from Stock");
     ASSERT_TRUE(value.ok);
     EXPECT_DOUBLE_EQ(value.packet.rows[0][0].toDouble(), 10 * 1050 + 25 * 260.5);
+}
+
+
+// ---- operator columns and the master-key references
+
+// A database migrated up to (not including) migration `upTo`, as an older account set is.
+std::unique_ptr<Database> migratedUpTo(int upTo)
+{
+    QString error;
+    auto db = Database::open(":memory:", &error);
+    EXPECT_TRUE(db->execNative("CREATE TABLE schema_version (version INTEGER PRIMARY KEY, name TEXT, applied TEXT)").ok);
+    for (const qm::schema::Migration& m : qm::schema::migrations()) {
+        if (m.number >= upTo) break;
+        const qm::sql::Result r = db->exec(QString::fromUtf8(m.sql));
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        db->execNative("INSERT INTO schema_version (version, name, applied) VALUES (?, '', '')", {qint64(m.number)});
+    }
+    return db;
+}
+
+TEST(Schema, OperatorFlagsAndTheCardAccountBecomeTheirTypesWithRowsKept)
+{
+    auto db = migratedUpTo(3);
+    ASSERT_TRUE(db->exec("insert into Users (id, U_Name, U_Pass, U_Setup, U_Mobile, Chain_Name) values"
+                         " ('01', 'admin', 'h', '111', '', '总店'), ('02', '张三', 'h2', '0101', '1', '天河分店');"
+                         " insert into Sys_Setup (PurchasePrice_TS, SPidws, xjyh, ckmc, p_ys) values (12.5, 5, 1, '主仓库', '黑色')")
+                    .ok);
+    QString error;
+    ASSERT_TRUE(qm::schema::migrate(*db, &error)) << error.toStdString();
+    EXPECT_EQ(db->columnType("Users", "U_Mobile").toStdString(), "bit");
+    EXPECT_EQ(db->columnType("Users", "yhje").toStdString(), "money");
+    EXPECT_EQ(db->columnType("Users", "Mobile_Myyg").toStdString(), "varchar(50)");
+    EXPECT_EQ(db->columnType("Sys_Setup", "xjyh").toStdString(), "varchar(50)");
+    const qm::sql::Result users = db->query("select id, U_Name, U_Pass, U_Setup, U_Mobile, Chain_Name, yhje from Users order by id");
+    ASSERT_TRUE(users.ok) << users.error.toStdString();
+    ASSERT_EQ(users.packet.rows.size(), 2u);
+    EXPECT_EQ(users.packet.rows[1][1].toString(), QStringLiteral("张三"));
+    EXPECT_EQ(users.packet.rows[1][2].toString(), QStringLiteral("h2"));
+    EXPECT_EQ(users.packet.rows[1][3].toString(), QStringLiteral("0101"));
+    EXPECT_FALSE(users.packet.rows[0][4].toBool());
+    EXPECT_TRUE(users.packet.rows[1][4].toBool());
+    const qm::sql::Result setup = db->query("select PurchasePrice_TS, SPidws, xjyh, ckmc, p_ys from Sys_Setup");
+    ASSERT_EQ(setup.packet.rows.size(), 1u);
+    EXPECT_EQ(setup.packet.rows[0][1].toInt(), 5);
+    EXPECT_EQ(setup.packet.rows[0][2].toString(), QString());
+    EXPECT_EQ(setup.packet.rows[0][3].toString(), QStringLiteral("主仓库"));
+    EXPECT_EQ(setup.packet.rows[0][4].toString(), QStringLiteral("黑色"));
+    // a new operator row still gets its key from the identity
+    ASSERT_TRUE(db->exec("insert into Users (id, U_Name) values ('03', '李四')").ok);
+    EXPECT_EQ(count(*db, "select count(*) from Users where auto_id > 2"), 1);
+}
+
+// Every column named like a master key is a listed reference, a master's own key or a
+// deliberate exclusion: a new table naming a warehouse or an account cannot slip past the
+// in-use checks, renames and delete guards.
+TEST(References, EveryColumnNamedLikeAKeyIsListedOrExcluded)
+{
+    using namespace qm::schema::refs;
+    auto db = freshAccountSet();
+    QSet<QString> known;
+    const auto key = [](const QString& t, const QString& c) { return t.toLower() + '.' + c.toLower(); };
+    for (const Reference& r : references()) {
+        EXPECT_FALSE(db->columnType(r.table, r.column).isEmpty()) << r.table << "." << r.column;
+        known.insert(key(r.table, r.column));
+    }
+    for (const Master& m : masters()) known.insert(key(m.table, m.column));
+    for (const Exclusion& e : exclusions()) {
+        EXPECT_FALSE(db->columnType(e.table, e.column).isEmpty()) << e.table << "." << e.column;
+        known.insert(key(e.table, e.column));
+    }
+    const qm::sql::Result tables = db->queryNative("SELECT name FROM sqlite_master WHERE type = 'table'");
+    ASSERT_TRUE(tables.ok);
+    for (const auto& row : tables.packet.rows) {
+        const QString table = row[0].toString();
+        const qm::sql::Result cols = db->queryNative("SELECT name FROM pragma_table_info(?1)", {table});
+        for (const auto& c : cols.packet.rows)
+            for (Kind kind : {Kind::WarehouseName, Kind::BranchId, Kind::BranchName, Kind::AccountName, Kind::GoodsCode,
+                              Kind::CustomerCode, Kind::SupplierCode, Kind::EmployeeName})
+                if (keyColumnNames(kind).contains(c[0].toString().toLower())) {
+                    EXPECT_TRUE(known.contains(key(table, c[0].toString())))
+                        << table.toStdString() << "." << c[0].toString().toStdString() << " names a key but is not listed";
+                }
+    }
+}
+
+TEST(References, DeletesOfRecordsInUseAreRefusedWithTheirText)
+{
+    auto db = freshAccountSet();
+    ASSERT_TRUE(db->exec("insert into Chain (Chain_ID, Chain_Name) values ('02', '天河'), ('03', '北京路');"
+                         " insert into Settlement (Settlement) values ('现金'), ('银行卡'), ('微信'), ('支付宝'), ('挂账'), ('礼券');"
+                         " insert into WareBasic (W_Name) values ('门市'), ('空仓')")
+                    .ok);
+    struct Case {
+        const char* use;   // the row that names the record
+        const char* del;   // the delete it must refuse
+        const char* text;
+    };
+    const Case cases[] = {
+        {"insert into StockChange (id, Chain_id) values ('a', '02')", "delete from Chain where Chain_ID='02'", "该分店已经在使用不能被删除！"},
+        {"insert into PJ_RK (id, Chain_ID) values ('b', '03')", "delete from Chain where Chain_ID='03'", "该分店已经在使用不能被删除！"},
+        {"", "delete from Chain where Chain_ID='01'", "该分店为系统默认不能被删除！"},
+        {"insert into StockChange (id, Settlement) values ('c', '现金')", "delete from Settlement where Settlement='现金'", "该付款方式已经在使用，不能删除！"},
+        {"insert into PJ_CK (id, Settlement) values ('d', '银行卡')", "delete from Settlement where Settlement='银行卡'", "该付款方式已经在使用，不能删除！"},
+        {"insert into PJ_RK (id, Settlement) values ('e', '微信')", "delete from Settlement where Settlement='微信'", "该付款方式已经在使用，不能删除！"},
+        {"insert into TempSheet (id, Settlement) values ('f', '支付宝')", "delete from Settlement where Settlement='支付宝'", "该付款方式已经在使用，不能删除！"},
+        {"update Sys_Setup set xjyh='挂账'", "delete from Settlement where Settlement='挂账'", "该付款方式已经在使用，不能删除！"},
+        {"insert into Stock (W_Name, P_ID) values ('门市', 'x')", "delete from WareBasic where W_Name='门市'", "该仓库已经在使用，不能删除！"},
+    };
+    for (const Case& c : cases) {
+        if (*c.use) {
+            ASSERT_TRUE(db->exec(c.use).ok) << c.use;
+        }
+        const qm::sql::Result r = db->exec(c.del);
+        EXPECT_FALSE(r.ok) << c.del;
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.text))) << c.del << ": " << r.error.toStdString();
+    }
+    EXPECT_TRUE(db->exec("delete from Settlement where Settlement='礼券'").ok);
+    EXPECT_TRUE(db->exec("delete from WareBasic where W_Name='空仓'").ok);
+    EXPECT_EQ(count(*db, "select count(*) from Settlement where Settlement='礼券'"), 0);
+    EXPECT_EQ(count(*db, "select count(*) from Chain"), 3);
+}
+
+TEST(References, RenameCarriesTheNameIntoEveryListedRow)
+{
+    using namespace qm::schema::refs;
+    auto db = freshAccountSet();
+    ASSERT_TRUE(db->exec("insert into Stock (W_Name, P_ID) values ('主仓库', 'p');"
+                         " insert into StockChange (id, W_Name, w_name_kcdb) values ('a', '主仓库', '门市'), ('b', '门市', '主仓库');"
+                         " update Sys_Setup set ckmc='主仓库'")
+                    .ok);
+    QString error;
+    ASSERT_TRUE(renameKey(*db, Kind::WarehouseName, "主仓库", "总仓 'A'", &error)) << error.toStdString();
+    EXPECT_EQ(count(*db, "select count(*) from StockChange where W_Name='总仓 ''A''' or w_name_kcdb='总仓 ''A'''"), 2);
+    EXPECT_EQ(count(*db, "select count(*) from Stock where W_Name='总仓 ''A'''"), 1);
+    EXPECT_EQ(count(*db, "select count(*) from U_Ware where w_name='总仓 ''A'''"), 1);
+    EXPECT_EQ(count(*db, "select count(*) from Sys_Setup where ckmc='总仓 ''A'''"), 1);
+    EXPECT_EQ(findUse(*db, Kind::WarehouseName, "总仓 'A'").value_or(QString()), QStringLiteral("Stock"));
+    EXPECT_FALSE(findUse(*db, Kind::WarehouseName, "主仓库").has_value());
 }
 
 } // namespace

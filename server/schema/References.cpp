@@ -1,0 +1,186 @@
+#include "server/schema/References.h"
+#include <QStringList>
+
+namespace qm::schema::refs {
+
+namespace {
+
+const std::vector<Reference> kReferences = {
+    // Warehouses: stock, ledger lines (a transfer names both ends), document heads, temporary
+    // sheets, the front desk's assembly warehouse; the operators' warehouse lists follow a
+    // rename and go with the warehouse.
+    {Kind::WarehouseName, "Stock", "W_Name", Use::Guard, nullptr},
+    {Kind::WarehouseName, "StockChange", "W_Name", Use::Guard, nullptr},
+    {Kind::WarehouseName, "StockChange", "w_name_kcdb", Use::Guard, nullptr},
+    {Kind::WarehouseName, "PJ_CK", "W_Name", Use::Guard, nullptr},
+    {Kind::WarehouseName, "PJ_RK", "W_Name", Use::Guard, nullptr},
+    {Kind::WarehouseName, "TempSheet", "W_Name", Use::Guard, nullptr},
+    {Kind::WarehouseName, "Sys_Setup", "ckmc", Use::Guard, nullptr},
+    {Kind::WarehouseName, "U_Ware", "w_name", Use::Follow, nullptr},
+    // Branches by code on the ledger and the document heads; by name on operators and staff.
+    {Kind::BranchId, "StockChange", "Chain_id", Use::Guard, nullptr},
+    {Kind::BranchId, "PJ_CK", "Chain_ID", Use::Guard, nullptr},
+    {Kind::BranchId, "PJ_RK", "Chain_ID", Use::Guard, nullptr},
+    {Kind::BranchName, "Users", "Chain_Name", Use::Follow, nullptr},
+    {Kind::BranchName, "PersonnelBasic", "Chain_Name", Use::Follow, nullptr},
+    // Payment accounts.
+    {Kind::AccountName, "StockChange", "Settlement", Use::Guard, nullptr},
+    {Kind::AccountName, "PJ_CK", "Settlement", Use::Guard, nullptr},
+    {Kind::AccountName, "PJ_RK", "Settlement", Use::Guard, nullptr},
+    {Kind::AccountName, "TempSheet", "Settlement", Use::Guard, nullptr},
+    {Kind::AccountName, "Sys_Setup", "xjyh", Use::Guard, nullptr},
+    // Goods codes: the ledger, stock on hand and temporary sheets keep a goods; its picture,
+    // member discounts and empty stock rows go with it. A code change rewrites them all.
+    {Kind::GoodsCode, "StockChange", "P_ID", Use::Guard, nullptr},
+    {Kind::GoodsCode, "Stock", "P_ID", Use::Guard, "Part_SL <> 0"},
+    {Kind::GoodsCode, "Stock", "P_ID", Use::Follow, "Part_SL = 0"},
+    {Kind::GoodsCode, "TempSheet", "P_ID", Use::Guard, nullptr},
+    {Kind::GoodsCode, "Part_image", "p_id", Use::Follow, nullptr},
+    {Kind::GoodsCode, "Member_dzl", "p_id", Use::Follow, nullptr},
+};
+
+const std::vector<Master> kMasters = {
+    {Kind::WarehouseName, "WareBasic", "W_Name", "该仓库已经在使用，不能删除！"},
+    {Kind::BranchId, "Chain", "Chain_ID", "该分店已经在使用不能被删除！", "01", "该分店为系统默认不能被删除！"},
+    {Kind::BranchName, "Chain", "Chain_Name", nullptr},
+    {Kind::AccountName, "Settlement", "Settlement", "该付款方式已经在使用，不能删除！"},
+    {Kind::GoodsCode, "PartBasic", "P_ID", "该商品已经在使用，不能删除！"},
+};
+
+const std::vector<Exclusion> kExclusions = {
+    {"Users", "Chain_ID", "an operator of a removed branch keeps its code and is asked for a branch at the next save"},
+    {"Member", "Chain_ID", "the branch a member joined at; no stock movement"},
+    {"Kdxx", "Chain_ID", "a courier listed for a branch; no stock movement"},
+};
+
+struct KeyNames {
+    Kind kind;
+    const char* names;   // lower case, separated by blanks
+};
+const KeyNames kKeyNames[] = {
+    {Kind::WarehouseName, "w_name w_name_kcdb ckmc"},
+    {Kind::BranchId, "chain_id"},
+    {Kind::BranchName, "chain_name"},
+    {Kind::AccountName, "settlement xjyh"},
+    {Kind::GoodsCode, "p_id"},
+};
+
+QString ident(const char* name) { return QLatin1Char('"') + QLatin1String(name) + QLatin1Char('"'); }
+
+QString rowFilter(const Reference& r, const QString& valueExpr)
+{
+    QString where = ident(r.column) + QStringLiteral(" = ") + valueExpr;
+    if (r.condition) where += QStringLiteral(" AND (") + QLatin1String(r.condition) + QLatin1Char(')');
+    return where;
+}
+
+QString triggerName(const Master& m)
+{
+    return QStringLiteral("qm_guard_") + QLatin1String(m.table) + QLatin1Char('_') + QLatin1String(m.column);
+}
+
+} // namespace
+
+const std::vector<Reference>& references() { return kReferences; }
+
+std::vector<Reference> referencesOf(Kind kind)
+{
+    std::vector<Reference> out;
+    for (const Reference& r : kReferences)
+        if (r.kind == kind) out.push_back(r);
+    return out;
+}
+
+const std::vector<Master>& masters() { return kMasters; }
+
+const Master* masterOf(Kind kind)
+{
+    for (const Master& m : kMasters)
+        if (m.kind == kind) return &m;
+    return nullptr;
+}
+
+const std::vector<Exclusion>& exclusions() { return kExclusions; }
+
+QStringList keyColumnNames(Kind kind)
+{
+    for (const KeyNames& k : kKeyNames)
+        if (k.kind == kind) return QString::fromLatin1(k.names).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return {};
+}
+
+bool isNamedIn(sql::Database& db, const Reference& ref, const QString& value, QString* error)
+{
+    const sql::Result r = db.queryNative(QStringLiteral("SELECT 1 FROM ") + ident(ref.table) + QStringLiteral(" WHERE ") +
+                                             rowFilter(ref, QStringLiteral("?1")) + QStringLiteral(" LIMIT 1"),
+                                         {qm::Value(value)});
+    if (!r.ok) {
+        if (error) *error = r.error;
+        return false;
+    }
+    return !r.packet.rows.empty();
+}
+
+std::optional<QString> findUse(sql::Database& db, Kind kind, const QString& value, QString* error)
+{
+    for (const Reference& ref : kReferences) {
+        if (ref.kind != kind || ref.use != Use::Guard) continue;
+        QString e;
+        if (isNamedIn(db, ref, value, &e)) return QString::fromLatin1(ref.table);
+        if (!e.isEmpty()) {
+            if (error) *error = e;
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+bool renameKey(sql::Database& db, Kind kind, const QString& oldValue, const QString& newValue, QString* error)
+{
+    if (oldValue == newValue) return true;
+    for (const Reference& ref : kReferences) {
+        if (ref.kind != kind) continue;
+        const sql::Result r = db.execNative(QStringLiteral("UPDATE ") + ident(ref.table) + QStringLiteral(" SET ") +
+                                                ident(ref.column) + QStringLiteral(" = ?1 WHERE ") +
+                                                rowFilter(ref, QStringLiteral("?2")),
+                                            {qm::Value(newValue), qm::Value(oldValue)});
+        if (!r.ok) {
+            if (error) *error = r.error;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool createDeleteGuards(sql::Database& db, QString* error)
+{
+    for (const Master& m : kMasters) {
+        if (!m.inUseText) continue;
+        QStringList checks;
+        if (m.fixedKey)
+            checks << QStringLiteral("SELECT RAISE(ABORT, %1) WHERE OLD.%2 = %3")
+                          .arg(sql::quote(QString::fromUtf8(m.fixedText)), ident(m.column),
+                               sql::quote(QString::fromUtf8(m.fixedKey)));
+        QStringList uses;
+        for (const Reference& ref : kReferences)
+            if (ref.kind == m.kind && ref.use == Use::Guard && db.hasTable(QString::fromLatin1(ref.table)))
+                uses << QStringLiteral("EXISTS (SELECT 1 FROM ") + ident(ref.table) + QStringLiteral(" WHERE ") +
+                            rowFilter(ref, QStringLiteral("OLD.") + ident(m.column)) + QLatin1Char(')');
+        if (!uses.isEmpty())
+            checks << QStringLiteral("SELECT RAISE(ABORT, %1) WHERE %2")
+                          .arg(sql::quote(QString::fromUtf8(m.inUseText)), uses.join(QStringLiteral(" OR ")));
+        const QString name = triggerName(m);
+        sql::Result r = db.execNative(QStringLiteral("DROP TRIGGER IF EXISTS ") + name);
+        if (r.ok && !checks.isEmpty())
+            r = db.execNative(QStringLiteral("CREATE TRIGGER ") + name + QStringLiteral(" BEFORE DELETE ON ") +
+                              ident(m.table) + QStringLiteral(" BEGIN ") + checks.join(QStringLiteral("; ")) +
+                              QStringLiteral("; END"));
+        if (!r.ok) {
+            if (error) *error = r.error;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace qm::schema::refs
