@@ -245,7 +245,10 @@ TF_Part::TF_Part(QWidget* parent) : FormBase(QStringLiteral("F_Part"), QStringLi
     acceptGridRowDrops(RzTreeView1, [this](QTreeWidgetItem* node, DataGrid* grid, const QList<int>& rows) {
         if (grid == DBGrid1) moveToCategory(node, rows);
     });
-    if (TForm1* main = Form1()) CopyTree(main->RzTreeView1, RzTreeView1);
+    if (TForm1* main = Form1())
+        CopyTree(main->RzTreeView1, RzTreeView1);
+    else
+        LoadTree_Splx(RzTreeView1);   // opened on its own, without the window's cached tree
     SelectID.clear();
     RestoreGridLayouts(this);
     connect(RzTreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* node) { chooseCategory(node); });
