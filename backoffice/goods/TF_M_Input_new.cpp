@@ -166,8 +166,8 @@ bool TF_M_Input_new::importRows()
         return false;
     }
     ui::BusyCursor busy;
-    Memo1->clear();
-    Memo1->appendPlainText(QStringLiteral("开始导入数据"));
+    // The log is shown when the import is done; one text then, not a layout per row.
+    QStringList log{QStringLiteral("开始导入数据")};
     PublicState& s = pub();
     const goods::ImportContext context{ComboBox_Ware->currentText(), s.Chain_ID, s.U_Name};
     const int last = goods::lastImportRow(m_sheet, m_map);
@@ -192,13 +192,14 @@ bool TF_M_Input_new::importRows()
         }
         if (reason.isEmpty()) {
             ++imported;
-            Memo1->appendPlainText(QStringLiteral("导入商品：") + name + QStringLiteral("成功"));
+            log << QStringLiteral("导入商品：") + name + QStringLiteral("成功");
         } else {
             ++failed;
-            Memo1->appendPlainText(QStringLiteral("导入商品：") + name + QStringLiteral("失败，失败原因：") + reason);
+            log << QStringLiteral("导入商品：") + name + QStringLiteral("失败，失败原因：") + reason;
         }
     }
-    Memo1->appendPlainText(QStringLiteral("导入商品完成；导入成功%1个，导入失败%2个").arg(imported).arg(failed));
+    log << QStringLiteral("导入商品完成；导入成功%1个，导入失败%2个").arg(imported).arg(failed);
+    Memo1->setPlainText(log.join(QLatin1Char('\n')));
     PageControl1->setCurrentIndex(1);
     return true;
 }
