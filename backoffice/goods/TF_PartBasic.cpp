@@ -232,8 +232,7 @@ TF_PartBasic::TF_PartBasic(QWidget* parent)
     connect(Edit_Type, &QLineEdit::textChanged, this, &TF_PartBasic::showCommissionCaption);
 
     setEnterChain({Edit_Spid, Edit_Name, ComboBox_Unit, Edit_Type, Edit_NameShort, Edit_Address, Edit_StockUp,
-                   Edit_StockDown, CheckList_Pz, ComboBox_Brand, Edit_Tm, ComboBox_Bxsm, Edit_BZ},
-                  Btn_Save);
+                   Edit_StockDown, CheckList_Pz, ComboBox_Brand, Edit_Tm, ComboBox_Bxsm, Edit_BZ, Btn_Save});
 
     // Opening steps.
     PageControl1->setCurrentIndex(0);
@@ -654,6 +653,28 @@ bool TF_PartBasic::onF5()
 {
     save();
     return true;
+}
+
+// The price page and the split-unit page walk their own fields and end on "保存(F5)"; the
+// rest of the form walks the enter chain.
+bool TF_PartBasic::onEnter(QWidget* focused)
+{
+    const QList<QWidget*> pages[] = {
+        {prices.begin(), prices.end()},
+        {ComboBox_AUnit, Edit_Tm1, Edit_Connec, Edit_ATrade, Edit_ARetail, Edit_AMember},
+    };
+    for (const QList<QWidget*>& chain : pages) {
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < chain.size(); ++i)
+            if (focused == chain[i] || chain[i]->isAncestorOf(focused)) at = i;
+        if (at < 0) continue;
+        if (at + 1 < chain.size())
+            chain[at + 1]->setFocus();
+        else
+            Btn_Save->setFocus();
+        return true;
+    }
+    return FormBase::onEnter(focused);
 }
 
 bool TF_PartBasic::eventFilter(QObject* watched, QEvent* event)

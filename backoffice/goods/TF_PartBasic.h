@@ -101,6 +101,7 @@ public:
 
 protected:
     bool onF5() override;
+    bool onEnter(QWidget* focused) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int result) override;
 

@@ -21,6 +21,7 @@ const std::vector<Reference> kReferences = {
     {Kind::BranchId, "StockChange", "Chain_id", Use::Guard, nullptr},
     {Kind::BranchId, "PJ_CK", "Chain_ID", Use::Guard, nullptr},
     {Kind::BranchId, "PJ_RK", "Chain_ID", Use::Guard, nullptr},
+    {Kind::BranchId, "TempSheet", "Chain_ID", Use::Guard, nullptr},
     {Kind::BranchName, "Users", "Chain_Name", Use::Follow, nullptr},
     {Kind::BranchName, "PersonnelBasic", "Chain_Name", Use::Follow, nullptr},
     // Payment accounts.
@@ -29,6 +30,8 @@ const std::vector<Reference> kReferences = {
     {Kind::AccountName, "PJ_RK", "Settlement", Use::Guard, nullptr},
     {Kind::AccountName, "TempSheet", "Settlement", Use::Guard, nullptr},
     {Kind::AccountName, "Sys_Setup", "xjyh", Use::Guard, nullptr},
+    {Kind::AccountName, "KHFk", "Settlement", Use::Guard, nullptr},
+    {Kind::AccountName, "GhsFk", "Settlement", Use::Guard, nullptr},
     // Goods codes: the ledger, stock on hand and temporary sheets keep a goods; its picture,
     // member discounts and empty stock rows go with it. A code change rewrites them all.
     {Kind::GoodsCode, "StockChange", "P_ID", Use::Guard, nullptr},

@@ -27,6 +27,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <xlsxwriter.h>
@@ -526,3 +527,31 @@ TEST_P(GoodsImport, WithoutACodeColumnNothingStartsAndNoCategoryMeansTheRoot)
 
 INSTANTIATE_TEST_SUITE_P(Workbooks, GoodsImport, ::testing::Values(Book::Xlsx, Book::Xls),
                          [](const ::testing::TestParamInfo<Book>& i) { return i.param == Book::Xls ? "xls" : "xlsx"; });
+
+TEST_F(GoodsForms, EnterWalksThePricePageAndTheSplitUnitPageToSave)
+{
+    TF_PartBasic editor;
+    editor.show();
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor, 2000));
+    const struct {
+        int page;
+        QWidget* from;
+        QWidget* to;
+    } steps[] = {
+        {0, editor.prices[0], editor.prices[1]},
+        {0, editor.prices[7], editor.prices[8]},
+        {0, editor.prices[8], editor.Btn_Save},
+        {2, editor.ComboBox_AUnit, editor.Edit_Tm1},
+        {2, editor.Edit_ARetail, editor.Edit_AMember},
+        {2, editor.Edit_AMember, editor.Btn_Save},
+        {0, editor.Edit_BZ, editor.Btn_Save},
+    };
+    for (const auto& s : steps) {
+        editor.PageControl1->setCurrentIndex(s.page);
+        s.from->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), s.to) << s.from->objectName().toStdString();
+    }
+    EXPECT_TRUE(shownTexts().isEmpty());   // nothing was saved on the way
+}
