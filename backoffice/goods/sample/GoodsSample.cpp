@@ -8,6 +8,7 @@
 #include "backoffice/goods/TF_Unit.h"
 #include "backoffice/mainwindow/StartUp.h"
 #include "backoffice/mainwindow/TForm1.h"
+#include "backoffice/settings/Settings.h"
 #include "core/forms/CheckListCombo.h"
 #include "core/lists/ui/CategoryTreeView.h"
 #include "core/net/DataModule.h"
@@ -49,10 +50,20 @@ int main(int argc, char** argv)
         std::fputs("sign-in failed\n", stderr);
         return 1;
     }
+    qm::registerSettingsForms();
+    qm::registerGoodsForms();
     qm::TForm1 main;
     main.reloadCategoryTrees();
     main.Timer_Mrtx->stop();
     main.Timer_jrtx->stop();
+    // The goods list as the operator reaches it: "商品设置" on the settings page.
+    main.resize(1280, 800);
+    main.show();
+    main.bringFrameToFront(QStringLiteral("F_Setup1"));
+    main.clickFrameControl(QStringLiteral("F_Setup1"), QStringLiteral("AdvShapeButton1"));
+    QTest::qWait(300);
+    main.grab().save(out + QStringLiteral("/goods-list-docked.png"));
+    main.hide();
     {
         qm::TF_Part list;
         list.resize(1100, 600);

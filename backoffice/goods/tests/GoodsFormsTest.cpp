@@ -6,6 +6,8 @@
 #include "backoffice/goods/TF_Part_ChangeSpid.h"
 #include "backoffice/goods/TF_SetPrice.h"
 #include "backoffice/goods/TF_Unit.h"
+#include "backoffice/mainwindow/TForm1.h"
+#include "backoffice/settings/Settings.h"
 #include "core/forms/CheckListCombo.h"
 #include "core/forms/DataGrid.h"
 #include "core/forms/Widgets.h"
@@ -115,6 +117,10 @@ TEST_F(GoodsForms, ListQueryByCategorySearchAndStoppedGoods)
         for (const QString& code : c.in) EXPECT_TRUE(codes.contains(code)) << c.what << " " << code.toStdString();
         for (const QString& code : c.out) EXPECT_FALSE(codes.contains(code)) << c.what << " " << code.toStdString();
     }
+    // Enter in the search field runs the query.
+    list.Edit_Search->setText(quoted);
+    QTest::keyClick(list.Edit_Search, Qt::Key_Return);
+    EXPECT_EQ(listedCodes(list), QStringList{quoted});
     EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join('|').toStdString();
 }
 
@@ -554,4 +560,23 @@ TEST_F(GoodsForms, EnterWalksThePricePageAndTheSplitUnitPageToSave)
         EXPECT_EQ(QApplication::focusWidget(), s.to) << s.from->objectName().toStdString();
     }
     EXPECT_TRUE(shownTexts().isEmpty());   // nothing was saved on the way
+}
+
+TEST_F(GoodsForms, TheSettingsPagesGoodsButtonDocksTheGoodsListOnce)
+{
+    registerSettingsForms();
+    registerGoodsForms();
+    TForm1 main;
+    main.Timer_Mrtx->stop();
+    main.Timer_jrtx->stop();
+    main.Timer5->stop();
+    main.bringFrameToFront(QStringLiteral("F_Setup1"));
+    ASSERT_TRUE(main.clickFrameControl(QStringLiteral("F_Setup1"), QStringLiteral("AdvShapeButton1")));
+    FormBase* list = main.activeDockedForm();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->objectName(), QStringLiteral("F_Part"));
+    EXPECT_EQ(qobject_cast<TF_Part*>(list)->CDS_Spxx.isEmpty(), false);
+    ASSERT_TRUE(main.clickFrameControl(QStringLiteral("F_Setup1"), QStringLiteral("AdvShapeButton1")));
+    EXPECT_EQ(main.activeDockedForm(), list);   // a second click brings the same tab forward
+    EXPECT_TRUE(main.closeDockedForm(list));
 }
