@@ -1,5 +1,6 @@
 // The goods server methods on the real server with the demo account set.
 #include "GoodsTestSupport.h"
+#include "backoffice/goods/GoodsImport.h"
 #include "backoffice/goods/PriceChange.h"
 #include "core/net/U_Public.h"
 #include "platform/dataset/DataSet.h"
@@ -307,4 +308,52 @@ TEST_F(GoodsServer, BatchPriceRunsAsOneTextAndAFailingRunChangesNothing)
     const QString failing = goods::priceChangeSql(chained, codes) + QStringLiteral(";\r\nupdate PartBasic set NoSuchColumn=1");
     EXPECT_NE(s._Server->Exe_SQL(s.Client_Database, s.Result_Str, failing), 0);
     EXPECT_EQ(prices("P_RetailPrice"), QStringLiteral("120 120 120"));
+}
+
+TEST_F(GoodsServer, OpeningStockOfAnImportNeedsAWarehouseAStockedGoodsAndNoNegative)
+{
+    workbook::Sheet sheet;
+    sheet.rows = {{"商品编码", "商品名称", "库存数量", "成本均价"}, {"", "", "", ""}};
+    goods::ImportMap map{};
+    map[1] = 1;
+    map[2] = 2;
+    map[19] = 3;
+    map[20] = 4;
+    struct Case {
+        const char* what;
+        const char* warehouse;
+        const char* quantity;
+        bool notStocked;
+        const char* reply;   // null: booked
+    };
+    const Case cases[] = {
+        {"unknown warehouse", "没有的仓库", "5", false, "仓库[没有的仓库]不存在！"},
+        {"negative quantity", "主仓库", "-2", false, "库存数量不能为负数！"},
+        {"goods not kept in stock", "主仓库", "5", true, "不计库存的商品不能有库存数量！"},
+        {"booked", "主仓库", "5", false, nullptr},
+    };
+    PublicState& s = pub();
+    for (const Case& c : cases) {
+        const QString code = uniqueCode(QStringLiteral("QC"));
+        sheet.rows[1] = {code, QStringLiteral("期初"), QString::fromUtf8(c.quantity), QStringLiteral("6.5")};
+        DataSet cds;
+        goods::fillImportPacket(sheet, 2, map, {QString::fromUtf8(c.warehouse), s.Chain_ID, s.U_Name}, cds);
+        if (c.notStocked) {
+            cds.edit();
+            cds.setValue("Kc_SP", 1);
+            cds.post();
+        }
+        const int r = s._Server->Update_Spxx(s.Client_Database, s.Result_Str, rpc::Variant::fromDataSet(cds), 0);
+        if (c.reply) {
+            EXPECT_NE(r, 0) << c.what;
+            EXPECT_EQ(s.Result_Str, QString::fromUtf8(c.reply)) << c.what;
+            EXPECT_EQ(scalar("select count(*) from PartBasic where P_ID='" + code + "'"), QStringLiteral("0")) << c.what;
+            continue;
+        }
+        ASSERT_EQ(r, 0) << s.Result_Str.toStdString();
+        EXPECT_EQ(scalar("select Part_SL from Stock where P_ID='" + code + "' and W_Name='主仓库'"), QStringLiteral("5"));
+        EXPECT_EQ(scalar("select Cb from StockChange where P_ID='" + code + "' and Zt=1"), QStringLiteral("6.5"));
+        // The booked document cannot go with its goods.
+        EXPECT_NE(s._Server->Delete_Spxx(s.Client_Database, s.Result_Str, code), 0);
+    }
 }
