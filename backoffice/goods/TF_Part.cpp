@@ -272,9 +272,7 @@ void TF_Part::query()
 {
     ui::BusyCursor busy;
     const QString sql = goods::listQuery(T_SQL_Str, Edit_Search->text(), CheckBox_Stop->isChecked(), SelectID);
-    DataSet rows;
-    if (!Select_SQL(sql, rows)) return;   // the failure has been shown; the list stays
-    CDS_Spxx.setData(rows.data());
+    if (!Select_SQL(sql, CDS_Spxx)) return;   // the failure has been shown; the list stays
     if (DBGrid2->isVisible()) loadStockDetail();
 }
 
@@ -445,8 +443,7 @@ void TF_Part::toggleStockDetail()
 void TF_Part::loadStockDetail()
 {
     ui::BusyCursor busy;
-    DataSet rows;
-    if (Select_SQL(goods::stockDetailQuery(currentCode()), rows)) CDS_Kcmx.setData(rows.data());
+    Select_SQL(goods::stockDetailQuery(currentCode()), CDS_Kcmx);
 }
 
 void TF_Part::stopZeroStock()
