@@ -5,6 +5,7 @@
 #include "platform/dataset/DataSet.h"
 #include <QList>
 #include <QString>
+#include <functional>
 
 class QAction;
 class QCheckBox;
@@ -53,8 +54,8 @@ public:
     // The selected rows of the goods grid moved to the category of the node.
     void moveToCategory(QTreeWidgetItem* node, const QList<int>& rows);
 
-    // Hook for tests: called with the editor before it is shown (modal dialogs opened by
-    // the list go through here, so a test can drive them).
+    // Shows the list's modal dialogs (editor, batch price, code change, import); exec()
+    // when empty. A test puts its own driver here.
     std::function<int(QDialog*)> showModal;
 
     DataSet CDS_Spxx;

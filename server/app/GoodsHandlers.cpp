@@ -9,6 +9,7 @@
 #include "server/schema/References.h"
 #include <QDateTime>
 #include <QStringList>
+#include <algorithm>
 #include <optional>
 
 namespace qm::server {
