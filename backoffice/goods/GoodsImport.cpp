@@ -70,10 +70,17 @@ void fillImportPacket(const workbook::Sheet& sheet, int row, const ImportMap& ma
         return c > 0 ? sheet.cell(row, c) : QString();
     };
     auto mapped = [&](int k) { return map[std::size_t(k)] > 0; };
-    cds.close();
-    cds.clearFieldDefs();
-    for (const FieldDef& f : importPacketFields()) cds.addFieldDef(f.name, f.type, f.size);
-    cds.createDataSet();
+    // A data set that already has the import fields is only emptied: an import fills one
+    // packet per sheet row.
+    static const QList<FieldDef> fields = importPacketFields();
+    if (cds.active() && cds.fieldDefs() == fields) {
+        cds.emptyDataSet();
+    } else {
+        cds.close();
+        cds.clearFieldDefs();
+        for (const FieldDef& f : fields) cds.addFieldDef(f.name, f.type, f.size);
+        cds.createDataSet();
+    }
     cds.append();
     cds.setValue("P_ID", cell(1).trimmed());
     cds.setValue("P_Name", cell(2));
