@@ -426,7 +426,7 @@ void TF_PartBasic::chooseCategory()
     QTreeWidgetItem* node = TreeView->currentItem();
     if (!node) return;
     const TTree_NodeDate data = nodeDate(node);
-    if (data.Caption == QLatin1String("所有类型")) return;
+    if (node->text(0) == QStringLiteral("所有类型") || data.Num == QLatin1String(goods::kRootCategory)) return;
     presetCategory(data.Caption, data.Num);
     Panel_Type->hide();
 }

@@ -1,5 +1,6 @@
 // The goods forms offscreen against the real server with the demo account set.
 #include "GoodsTestSupport.h"
+#include "backoffice/goods/GoodsCategories.h"
 #include "backoffice/goods/TF_M_Input_new.h"
 #include "backoffice/goods/TF_Part.h"
 #include "backoffice/goods/TF_PartBasic.h"
@@ -12,6 +13,7 @@
 #include "core/forms/DataGrid.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ui/CategoryTreeView.h"
+#include "core/lists/ui/ListFillers.h"
 #include "core/net/U_Public.h"
 #include "platform/sql/SqlDatabase.h"
 #include "platform/workbook/tests/BiffWriter.h"
@@ -579,4 +581,57 @@ TEST_F(GoodsForms, TheSettingsPagesGoodsButtonDocksTheGoodsListOnce)
     ASSERT_TRUE(main.clickFrameControl(QStringLiteral("F_Setup1"), QStringLiteral("AdvShapeButton1")));
     EXPECT_EQ(main.activeDockedForm(), list);   // a second click brings the same tab forward
     EXPECT_TRUE(main.closeDockedForm(list));
+}
+
+TEST_F(GoodsForms, CategoryCommandsRefuseTheRootAndCategoriesWithGoods)
+{
+    TF_PartBasic editor;
+    LoadTree_Splx(editor.TreeView);
+    auto find = [&](const QString& code) -> QTreeWidgetItem* {
+        for (QTreeWidgetItemIterator it(editor.TreeView); *it; ++it)
+            if (nodeDate(*it).Num == code) return *it;
+        return nullptr;
+    };
+    // The root cannot be chosen in the drop-down; a leaf can.
+    editor.presetCategory(QStringLiteral("CPU"), QStringLiteral("00000003"));
+    editor.TreeView->setCurrentItem(find(QStringLiteral("00000001")));
+    editor.chooseCategory();
+    EXPECT_EQ(editor.LbID, QStringLiteral("00000003"));
+    editor.TreeView->setCurrentItem(find(QStringLiteral("00000005")));
+    editor.chooseCategory();
+    EXPECT_EQ(editor.LbID, QStringLiteral("00000005"));
+    EXPECT_EQ(editor.Edit_Type->text(), QStringLiteral("整机"));
+    EXPECT_EQ(editor.CheckBox_Tclb->text(), QStringLiteral("\"整机\"类商品都按该提成模式"));
+
+    auto* commands = editor.TreeView->findChild<goods::GoodsCategories*>();
+    ASSERT_NE(commands, nullptr);
+    const struct {
+        const char* code;
+        const char* message;
+    } refused[] = {
+        {"00000004", "该类型下有商品，不能删除！"},   // the demo's memory module is in it
+        {"00000002", "该类型下有子类型不能删除!"},
+        {"00000001", "该类型下有子类型不能删除!"},
+    };
+    for (const auto& r : refused) {
+        editor.TreeView->setCurrentItem(find(QString::fromLatin1(r.code)));
+        sink.scripted = {Answer::Yes};
+        const std::size_t before = sink.shown.size();
+        commands->remove();
+        ASSERT_EQ(sink.shown.size(), before + 2) << r.code;
+        EXPECT_EQ(sink.shown.back().text, QString::fromUtf8(r.message));
+        EXPECT_NE(find(QString::fromLatin1(r.code)), nullptr);
+    }
+    // A new child without goods goes, from the tree and the table.
+    editor.TreeView->setCurrentItem(find(QStringLiteral("00000005")));
+    commands->addChild();
+    QTreeWidgetItem* added = editor.TreeView->currentItem();
+    ASSERT_NE(added, nullptr);
+    const QString code = nodeDate(added).Num;
+    EXPECT_EQ(scalar("select count(*) from Part_Class where Child_Num='" + code + "'"), QStringLiteral("1"));
+    editor.TreeView->closePersistentEditor(added, 0);
+    sink.scripted = {Answer::Yes};
+    commands->remove();
+    EXPECT_EQ(find(code), nullptr);
+    EXPECT_EQ(scalar("select count(*) from Part_Class where Child_Num='" + code + "'"), QStringLiteral("0"));
 }
