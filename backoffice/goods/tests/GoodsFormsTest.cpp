@@ -635,3 +635,41 @@ TEST_F(GoodsForms, CategoryCommandsRefuseTheRootAndCategoriesWithGoods)
     EXPECT_EQ(find(code), nullptr);
     EXPECT_EQ(scalar("select count(*) from Part_Class where Child_Num='" + code + "'"), QStringLiteral("0"));
 }
+
+TEST_F(GoodsForms, FunctionKeysOpenTheCommandsAndTheStockDetailFollowsTheRow)
+{
+    const QString quoted = uniqueCode(QStringLiteral("K'"));
+    ASSERT_EQ(addGoods(quoted, QStringLiteral("库存明细")), 0);
+    ASSERT_TRUE(exec("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('主仓库', " + sql::quote(quoted) +
+                     ", 4, 2.5), ('门市仓库', " + sql::quote(quoted) + ", 6, 2.5)"));
+    TF_Part list;
+    QStringList opened;
+    list.showModal = [&](QDialog* dialog) {
+        opened << dialog->objectName();
+        return int(QDialog::Rejected);
+    };
+    const struct {
+        Qt::Key key;
+        const char* form;
+    } keys[] = {{Qt::Key_F3, "F_PartBasic"}, {Qt::Key_F4, "F_PartBasic"}, {Qt::Key_F6, "F_SetPrice"}, {Qt::Key_F8, "F_M_Input_new"}};
+    for (const auto& k : keys) QTest::keyClick(list.DBGrid1, k.key);
+    ASSERT_EQ(opened.size(), 4);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(opened[i], QString::fromLatin1(keys[i].form));
+    QTest::keyClick(list.DBGrid1, Qt::Key_F2);
+    EXPECT_TRUE(list.Panel_Tree->isHidden());
+    EXPECT_EQ(list.Btn_Categories->text(), QStringLiteral("显示类型"));
+
+    // A refused right shows the rights dialog and opens nothing.
+    pub().Qx[1] = QStringLiteral("1011111");   // U_Setup position 2, "添加商品", refused
+    QTest::keyClick(list.DBGrid1, Qt::Key_F3);
+    EXPECT_EQ(opened.size(), 4);
+
+    list.Edit_Search->setText(QStringLiteral("K'"));
+    list.query();
+    list.show();
+    list.toggleStockDetail();
+    EXPECT_TRUE(list.Action_StockDetail->isChecked());
+    ASSERT_TRUE(list.CDS_Spxx.locate(QStringLiteral("P_ID"), quoted));
+    EXPECT_EQ(list.CDS_Kcmx.recordCount(), 2);
+    EXPECT_EQ(list.DBGrid2->footerText(2), QStringLiteral("10"));
+}
