@@ -1,5 +1,6 @@
 // Quilmar_Tavo_Client, the back office: the single-instance guard, the data module, then the
 // main window, whose creation runs the splash with the start-up steps and the sign-in.
+#include "backoffice/goods/TF_Part.h"
 #include "backoffice/mainwindow/FormRegistry.h"
 #include "backoffice/mainwindow/StartUp.h"
 #include "backoffice/mainwindow/TForm1.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv)
     registerForms();
     installPickerSources();
     qm::registerPartnerForms();
+    qm::registerGoodsForms();
 
     qm::TForm1 mainWindow;
     if (!mainWindow.FormCreate()) return 0;   // the sign-in was left: the program has ended

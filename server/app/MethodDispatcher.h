@@ -115,5 +115,8 @@ void registerPriceHandlers(MethodDispatcher& dispatcher);
 void registerSettingsHandlers(MethodDispatcher& dispatcher);
 // Staff, customers and suppliers: automatic codes, records, commissions, type moves, deletes.
 void registerPartnerHandlers(MethodDispatcher& dispatcher);
+// Goods records: Get_AutoSpid, Get_dwxx, Update_Spxx, Update_Image, jy_Spxx, Update_Spxx_lb,
+// Delete_Spxx, Delete_Spxx_Pl, Update_ChangeSpid.
+void registerGoodsHandlers(MethodDispatcher& dispatcher);
 
 } // namespace qm::server

@@ -121,6 +121,7 @@ int serve(const ServerSettings& settings)
     registerSettingsHandlers(dispatcher);
     registerPartnerHandlers(dispatcher);
     registerPostingHandlers(dispatcher);
+    registerGoodsHandlers(dispatcher);
 
     rpc::Server::Options options;
     options.bindAddress = settings.bindAddress;

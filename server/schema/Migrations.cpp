@@ -344,6 +344,12 @@ insert into PJ_RK (id, Date_Time, Provide_id, Provide_Name, YF_je, SF_je, YH_je,
   where Provide_Money <> isnull((select sum(YF_je - SF_je - YH_je - yfk_je) from PJ_RK where PJ_RK.Provide_id = ProvideBasic.Provide_id), 0)
 )SQL";
 
+// The goods list filters by category and the pickers look goods up by barcode.
+const char* const GoodsCategoryAndBarcodeIndexes = R"SQL(
+create index IX_PartBasic_Category on PartBasic (P_Specifications);
+create index IX_PartBasic_Barcode on PartBasic (P_Tm)
+)SQL";
+
 } // namespace
 
 const std::vector<Migration>& migrations()
@@ -353,6 +359,7 @@ const std::vector<Migration>& migrations()
         {2, "member list columns, repair mark of the ledger, unique category codes", MemberListColumnsAndCategoryCodes},
         {3, "operator rights columns, flag U_Mobile, account xjyh, indexes of the master keys", OperatorRightsAndMasterKeys},
         {4, "posting engine: lots, ledger figures, links of payments, number counter", PostingEngine},
+        {5, "goods indexes on category and barcode", GoodsCategoryAndBarcodeIndexes},
         {6, "staff commission columns, partner and employee lookups in the ledger", StaffCommissionAndPartnerIndexes},
     };
     return all;

@@ -54,6 +54,14 @@ const std::vector<Reference> kReferences = {
     {Kind::EmployeeName, "Users", "mryg", Use::Follow, nullptr},
     {Kind::EmployeeName, "Users", "Mobile_Myyg", Use::Follow, nullptr},
     {Kind::EmployeeCode, "Personnel_Tc", "Personnel_id", Use::Cascade, nullptr},
+    // Goods codes: the ledger, stock on hand and temporary sheets keep a goods; its picture,
+    // member discounts and empty stock rows go with it. A code change rewrites them all.
+    {Kind::GoodsCode, "StockChange", "P_ID", Use::Guard, nullptr},
+    {Kind::GoodsCode, "Stock", "P_ID", Use::Guard, "Part_SL <> 0"},
+    {Kind::GoodsCode, "Stock", "P_ID", Use::Follow, "Part_SL = 0"},
+    {Kind::GoodsCode, "TempSheet", "P_ID", Use::Guard, nullptr},
+    {Kind::GoodsCode, "Part_image", "p_id", Use::Follow, nullptr},
+    {Kind::GoodsCode, "Member_dzl", "p_id", Use::Follow, nullptr},
 };
 
 const std::vector<Master> kMasters = {
@@ -65,6 +73,7 @@ const std::vector<Master> kMasters = {
     {Kind::SupplierCode, "ProvideBasic", "Provide_id", "该供货商已经发生过业务，不能删除！"},
     {Kind::EmployeeName, "PersonnelBasic", "Personnel_Name", "该员工已经发生过业务，不能删除！"},
     {Kind::EmployeeCode, "PersonnelBasic", "Personnel_id", nullptr},
+    {Kind::GoodsCode, "PartBasic", "P_ID", "该商品已经在使用，不能删除！"},
 };
 
 const std::vector<Exclusion> kExclusions = {
@@ -85,6 +94,7 @@ const KeyNames kKeyNames[] = {
     {Kind::CustomerCode, "c_id"},
     {Kind::SupplierCode, "provide_id"},
     {Kind::EmployeeName, "personnel_name c_personnel_name ht_myyg mryg mobile_myyg"},
+    {Kind::GoodsCode, "p_id"},
 };
 
 QString ident(const char* name) { return QLatin1Char('"') + QLatin1String(name) + QLatin1Char('"'); }

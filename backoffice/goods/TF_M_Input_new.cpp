@@ -1,0 +1,209 @@
+#include "backoffice/goods/TF_M_Input_new.h"
+
+#include "core/forms/Widgets.h"
+#include "core/net/U_Public.h"
+#include "core/ui/UiService.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/rpc/Variant.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace qm {
+
+TF_M_Input_new::TF_M_Input_new(QWidget* parent)
+    : FormBase(QStringLiteral("F_M_Input_new"), QStringLiteral("导入商品信息"), parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    PageControl1 = new QStackedWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    layout->addWidget(PageControl1);
+
+    auto* first = new QWidget(PageControl1);
+    auto* fl = new QVBoxLayout(first);
+    fl->addWidget(new QLabel(QStringLiteral("第一步：选择要导入的Excel文件"), first));
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(new QLabel(QStringLiteral("请选择文件："), first));
+    Edit_File = makeEdit(first, QStringLiteral("Edit_File"), {}, true);
+    fileRow->addWidget(Edit_File, 1);
+    auto* choose = new QPushButton(QStringLiteral("..."), first);
+    choose->setObjectName(QStringLiteral("Btn_File"));
+    choose->setFixedWidth(32);
+    fileRow->addWidget(choose);
+    fl->addLayout(fileRow);
+    fl->addWidget(new QLabel(QStringLiteral("第二步：选择Excel文件中的字段与数据库中对应的字段"), first));
+    StringGrid1 = new QTableWidget(goods::kImportTargets, 2, first);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->setHorizontalHeaderLabels({QStringLiteral("数据库中的字段"), QStringLiteral("Excel中的字段")});
+    StringGrid1->verticalHeader()->hide();
+    StringGrid1->horizontalHeader()->setStretchLastSection(true);
+    StringGrid1->setColumnWidth(0, 160);
+    for (int k = 1; k <= goods::kImportTargets; ++k) {
+        auto* item = new QTableWidgetItem(QString::fromUtf8(goods::kImportCaptions[std::size_t(k)]));
+        item->setFlags(Qt::ItemIsEnabled);
+        StringGrid1->setItem(k - 1, 0, item);
+        auto* combo = makeComboBox(StringGrid1, QStringLiteral("ComboBox_Map%1").arg(k));
+        StringGrid1->setCellWidget(k - 1, 1, combo);
+        connect(combo, &QComboBox::activated, this, [this, k](int picked) { pick(k, picked); });
+    }
+    StringGrid1->verticalHeader()->setDefaultSectionSize(StringGrid1->fontMetrics().height() + 10);
+    fl->addWidget(StringGrid1, 1);
+    auto* wareRow = new QHBoxLayout;
+    auto* wareLabel = new QLabel(QStringLiteral("存放仓库："), first);
+    ComboBox_Ware = makeComboBox(first, QStringLiteral("ComboBox_Ware"));
+    ComboBox_Ware->addItems(pub().Ware_Name);
+    ComboBox_Ware->setCurrentIndex(-1);
+    wareRow->addWidget(wareLabel);
+    wareRow->addWidget(ComboBox_Ware, 1);
+    wareRow->addStretch();
+    fl->addLayout(wareRow);
+    ComboBox_Ware->hide();
+    wareLabel->hide();
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    Btn_Input = new QPushButton(QStringLiteral("导入"), first);
+    Btn_Input->setObjectName(QStringLiteral("Btn_Input"));
+    auto* exit = new QPushButton(QStringLiteral("退出"), first);
+    exit->setObjectName(QStringLiteral("Btn_Exit"));
+    buttons->addWidget(Btn_Input);
+    buttons->addWidget(exit);
+    fl->addLayout(buttons);
+    PageControl1->addWidget(first);
+
+    auto* last = new QWidget(PageControl1);
+    auto* ll = new QVBoxLayout(last);
+    ll->addWidget(new QLabel(QStringLiteral("第三步：导入完成"), last));
+    ll->addWidget(new QLabel(QStringLiteral("导入信息"), last));
+    Memo1 = new QPlainTextEdit(last);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    ll->addWidget(Memo1, 1);
+    auto* done = new QPushButton(QStringLiteral("完成"), last);
+    done->setObjectName(QStringLiteral("Btn_Done"));
+    auto* doneRow = new QHBoxLayout;
+    doneRow->addStretch();
+    doneRow->addWidget(done);
+    ll->addLayout(doneRow);
+    PageControl1->addWidget(last);
+
+    connect(choose, &QPushButton::clicked, this, [this] {
+        const QString path =
+            QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("*.xls *.xlsx (*.xls *.xlsx)"));
+        if (!path.isEmpty()) openFile(path);
+    });
+    connect(Btn_Input, &QPushButton::clicked, this, &TF_M_Input_new::importRows);
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(done, &QPushButton::clicked, this, &QDialog::reject);
+    m_wareLabel = wareLabel;
+    resize(520, 620);
+}
+
+bool TF_M_Input_new::openFile(const QString& path)
+{
+    Edit_File->setText(path);
+    workbook::Sheet sheet = workbook::readFirstSheet(path);
+    if (!sheet.ok()) {
+        Btn_Input->setEnabled(false);
+        ui::messageBox(QStringLiteral("打开EXCEL失败,错误信息:") + sheet.error, ui::kCaptionConfirm, ui::Icon::Error);
+        return false;
+    }
+    m_sheet = std::move(sheet);
+    Btn_Input->setEnabled(true);
+    m_headers = goods::headerList(m_sheet);
+    m_map = goods::autoMap(m_headers);
+    showMapping();
+    return true;
+}
+
+void TF_M_Input_new::showMapping()
+{
+    for (int k = 1; k <= goods::kImportTargets; ++k) {
+        auto* combo = static_cast<QComboBox*>(StringGrid1->cellWidget(k - 1, 1));
+        const QSignalBlocker block(combo);
+        combo->clear();
+        combo->addItems(m_headers);
+        const int mapped = m_map[std::size_t(k)];
+        combo->setCurrentIndex(mapped > 0 ? mapped : -1);
+    }
+    const bool stock = m_map[goods::kStockTarget] > 0;
+    ComboBox_Ware->setVisible(stock);
+    m_wareLabel->setVisible(stock);
+}
+
+void TF_M_Input_new::pick(int target, int item)
+{
+    if (target < 1 || target > goods::kImportTargets) return;
+    m_map[std::size_t(target)] = std::max(0, item);
+    auto* combo = static_cast<QComboBox*>(StringGrid1->cellWidget(target - 1, 1));
+    if (combo->currentIndex() != item) {
+        const QSignalBlocker block(combo);
+        combo->setCurrentIndex(item);
+    }
+    if (target == goods::kStockTarget) {
+        ComboBox_Ware->setVisible(item > 0);
+        m_wareLabel->setVisible(item > 0);
+    }
+}
+
+bool TF_M_Input_new::importRows()
+{
+    if (m_map[goods::kCodeTarget] <= 0) {
+        ui::info(QStringLiteral("请选商品编码对应字段！"));
+        return false;
+    }
+    if (!ComboBox_Ware->isHidden() && ComboBox_Ware->currentText().isEmpty()) {
+        ui::info(QStringLiteral("导入的商品有库存数量，请选择存放仓库！"));
+        ComboBox_Ware->setFocus();
+        return false;
+    }
+    ui::BusyCursor busy;
+    // The log is shown when the import is done; one text then, not a layout per row.
+    QStringList log{QStringLiteral("开始导入数据")};
+    PublicState& s = pub();
+    const goods::ImportContext context{ComboBox_Ware->currentText(), s.Chain_ID, s.U_Name};
+    const int last = goods::lastImportRow(m_sheet, m_map);
+    int imported = 0;
+    int failed = 0;
+    DataSet cds;
+    for (int r = 2; r <= last; ++r) {
+        QString name;
+        QString reason;
+        try {
+            goods::fillImportPacket(m_sheet, r, m_map, context, cds);
+            name = cds.value(QStringLiteral("P_Name")).toString();
+            // A row's failure goes into the log, not into a message: the next row goes on.
+            const ServerCallLock lock(serverCallLock());
+            if (!Test_Net()) {
+                reason = QStringLiteral("连接服务器失败！");
+            } else if (s._Server->Update_Spxx(s.Client_Database, s.Result_Str, rpc::Variant::fromDataSet(cds), 0) != 0) {
+                reason = QStringLiteral("服务器返回提示！") + s.Result_Str;
+            }
+        } catch (const std::exception& e) {
+            reason = QString::fromUtf8(e.what());
+        }
+        if (reason.isEmpty()) {
+            ++imported;
+            log << QStringLiteral("导入商品：") + name + QStringLiteral("成功");
+        } else {
+            ++failed;
+            log << QStringLiteral("导入商品：") + name + QStringLiteral("失败，失败原因：") + reason;
+        }
+    }
+    log << QStringLiteral("导入商品完成；导入成功%1个，导入失败%2个").arg(imported).arg(failed);
+    Memo1->setPlainText(log.join(QLatin1Char('\n')));
+    PageControl1->setCurrentIndex(1);
+    return true;
+}
+
+QString TF_M_Input_new::log() const { return Memo1->toPlainText(); }
+
+} // namespace qm

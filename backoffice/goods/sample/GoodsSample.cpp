@@ -1,0 +1,109 @@
+// Renders the goods forms to PNG files against a stand-in server with the demo account set:
+// goods_sample OUT_FOLDER
+#include "backoffice/goods/TF_M_Input_new.h"
+#include "backoffice/goods/TF_Part.h"
+#include "backoffice/goods/TF_PartBasic.h"
+#include "backoffice/goods/TF_Part_ChangeSpid.h"
+#include "backoffice/goods/TF_SetPrice.h"
+#include "backoffice/goods/TF_Unit.h"
+#include "backoffice/mainwindow/StartUp.h"
+#include "backoffice/mainwindow/TForm1.h"
+#include "backoffice/settings/Settings.h"
+#include "core/forms/CheckListCombo.h"
+#include "core/lists/ui/CategoryTreeView.h"
+#include "core/net/DataModule.h"
+#include "core/net/U_Public.h"
+#include "core/session/Session.h"
+#include "tests/fixture/TestServer.h"
+
+#include <QDir>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <cstdio>
+
+namespace {
+
+void shoot(QWidget& w, const QString& file)
+{
+    w.show();
+    QTest::qWait(150);
+    w.grab().save(file);
+    w.hide();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qm::BackOfficeApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    qm::testing::TestServer server;
+    qm::testing::TestServer::Options options;
+    options.demo = true;
+    server.start(options);
+    server.connectClient();
+    qm::Set_Setup();
+    qm::loadOperators(qm::DM().CDS_Czy);
+    if (qm::signIn(qm::DM().CDS_Czy, QStringLiteral("admin"), server.adminPassword()) != qm::SignInResult::Done) {
+        std::fputs("sign-in failed\n", stderr);
+        return 1;
+    }
+    qm::registerSettingsForms();
+    qm::registerGoodsForms();
+    qm::TForm1 main;
+    main.reloadCategoryTrees();
+    main.Timer_Mrtx->stop();
+    main.Timer_jrtx->stop();
+    // The goods list as the operator reaches it: "商品设置" on the settings page.
+    main.resize(1280, 800);
+    main.show();
+    main.bringFrameToFront(QStringLiteral("F_Setup1"));
+    main.clickFrameControl(QStringLiteral("F_Setup1"), QStringLiteral("AdvShapeButton1"));
+    QTest::qWait(300);
+    main.grab().save(out + QStringLiteral("/goods-list-docked.png"));
+    main.hide();
+    {
+        qm::TF_Part list;
+        list.resize(1100, 600);
+        list.toggleStockDetail();
+        shoot(list, out + QStringLiteral("/goods-list.png"));
+        {
+            qm::TF_SetPrice price(&list.CDS_Spxx);
+            shoot(price, out + QStringLiteral("/goods-setprice.png"));
+        }
+        list.CDS_Spxx.first();
+        qm::TF_PartBasic editor;
+        qm::CopyTree(list.RzTreeView1, editor.TreeView);
+        editor.loadFromList(list.CDS_Spxx);
+        editor.setChangeMode();
+        editor.CheckList_Pz->setCheckedText(QStringLiteral("[内存,显卡]"));
+        for (int page = 0; page < editor.PageControl1->count(); ++page) {
+            editor.PageControl1->setCurrentIndex(page);
+            shoot(editor, out + QStringLiteral("/goods-editor-%1.png").arg(page));
+        }
+        editor.show();
+        editor.toggleCategoryPanel();
+        QTest::qWait(150);
+        editor.grab().save(out + QStringLiteral("/goods-editor-category.png"));
+    }
+    {
+        qm::TF_Unit units;
+        units.setPage(0);
+        units.add();
+        shoot(units, out + QStringLiteral("/goods-units.png"));
+    }
+    {
+        qm::TF_Part_ChangeSpid change;
+        change.setGoods(QStringLiteral("00001"), QStringLiteral("英特尔 酷睿 i5 处理器"), QStringLiteral("CPU"),
+                        QStringLiteral("个"), QStringLiteral("1299"), QStringLiteral("英特尔"));
+        shoot(change, out + QStringLiteral("/goods-changecode.png"));
+    }
+    {
+        qm::TF_M_Input_new import;
+        shoot(import, out + QStringLiteral("/goods-import.png"));
+    }
+    server.disconnectClient();
+    return 0;
+}
