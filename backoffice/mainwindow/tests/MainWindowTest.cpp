@@ -617,8 +617,8 @@ TEST_F(MainWindowTest, StatusPanesShowSessionAndSmsTexts)
 // ---- process start
 
 // Run as a child by SecondInstanceIsToldAndFirstKeepsRunning: holds the guard until its
-// standard input closes.
-TEST(SingleInstanceHolder, HoldGuard)
+// standard input closes. CTest does not list the HelperProcess suite (cmake/Quilmar.cmake).
+TEST(HelperProcess, HoldGuard)
 {
     if (qEnvironmentVariable("QM_HOLD_GUARD") != QLatin1String("1")) GTEST_SKIP() << "helper of another test";
     SingleInstance guard(kInstanceName);
@@ -641,7 +641,7 @@ TEST(StartUp, SecondInstanceIsToldAndFirstKeepsRunning)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QM_HOLD_GUARD"), QStringLiteral("1"));
     first.setProcessEnvironment(env);
-    first.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SingleInstanceHolder.HoldGuard")});
+    first.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=HelperProcess.HoldGuard")});
     ASSERT_TRUE(first.waitForStarted());
     QByteArray out;
     while (!out.contains("held") && first.waitForReadyRead(10000)) out += first.readAllStandardOutput();
