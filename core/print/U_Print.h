@@ -102,7 +102,6 @@ inline const QString kLogo = QStringLiteral("C_Jpg");
 // ---- values as the documents print them
 using Variables = QList<QPair<QString, QString>>;
 
-QString amountText(Currency amount);                 // general format: 12.5, 100, 0
 QString customerBalanceText(Currency C_Money);       // "客户欠款：0.00" / "客户预付：50.00"
 QString supplierBalanceText(Currency Provide_Money); // "我方欠款：..." / "我方预付：..."
 
@@ -121,8 +120,8 @@ CompanyData currentCompany();
 void loadCompany(report::Report& report, const CompanyData& company);
 
 // ---- the stored documents the re-prints read
-QString saleHeadSql(const QString& djid);            // PJ_CK with the courier columns
-QString saleReturnHeadSql(const QString& djid);      // PJ_CK without them
+// PJ_CK and its customer; a sale's head also has the courier columns, a return's not.
+QString saleHeadSql(const QString& djid, bool withCourier);
 QString lentHeadSql(const QString& djid);            // StockChange and CustomerBasic
 QString purchaseHeadSql(const QString& djid);        // PJ_RK and ProvideBasic
 QString transferOutSql(const QString& djid);         // the sending warehouse of a transfer
