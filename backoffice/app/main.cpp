@@ -6,6 +6,7 @@
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
 #include "core/net/ui/TF_Set_Data.h"
+#include "core/print/ui/PrintPreview.h"
 #include "core/session/ui/SessionUi.h"
 #include "core/sms/ui/TF_SMS.h"
 #include "core/sms/ui/TF_Send_SMS.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
     qm::installSetDataDialog();
     qm::installSessionDialogs();
     qm::installSmsDialog();
+    qm::installPrintPreview();
     qm::setProgram(qm::catalogue::Program::BackOffice);
     qm::DM();
     registerForms();

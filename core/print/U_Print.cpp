@@ -10,7 +10,6 @@
 #include "platform/report/Output.h"
 #include "platform/report/Report.h"
 #include "platform/report/UpperMoney.h"
-#include "platform/report/widgets/ReportPreview.h"
 #include "platform/sql/SqlDatabase.h"
 #include "platform/types/Format.h"
 
@@ -80,6 +79,12 @@ DocumentOutput& outputSlot()
     return f;
 }
 
+DocumentPreview& previewSlot()
+{
+    static DocumentPreview f;
+    return f;
+}
+
 bool runSelect(const QString& sql, DataSet& ds)
 {
     if (const SelectFunction& f = selectSlot())
@@ -89,8 +94,8 @@ bool runSelect(const QString& sql, DataSet& ds)
 
 void defaultOutput(report::Report& r, bool showPrint)
 {
-    if (showPrint) {
-        report::showPreview(r);
+    if (showPrint && previewSlot()) {
+        previewSlot()(r);
         return;
     }
     QString why;
@@ -188,6 +193,11 @@ QString templatePath(DocumentKind kind) { return inProgramFolder(QStringLiteral(
 SelectFunction setSelectFunction(SelectFunction select)
 {
     return std::exchange(selectSlot(), std::move(select));
+}
+
+DocumentPreview setDocumentPreview(DocumentPreview preview)
+{
+    return std::exchange(previewSlot(), std::move(preview));
 }
 
 DocumentOutput setDocumentOutput(DocumentOutput out)

@@ -145,6 +145,11 @@ SelectFunction setSelectFunction(SelectFunction select);   // returns the one be
 // What happens to a prepared document (default: the modal preview, or printing at once).
 using DocumentOutput = std::function<void(report::Report& report, bool showPrint)>;
 DocumentOutput setDocumentOutput(DocumentOutput output);   // returns the one before; {} = default
+// The preview the default output shows a document in. This library has no widgets: the
+// programs install the report engine's preview (installPrintPreview, core/print/ui). Without
+// one a document to be previewed is printed at once.
+using DocumentPreview = std::function<void(report::Report& report)>;
+DocumentPreview setDocumentPreview(DocumentPreview preview);   // returns the one before
 
 // Loads the kind's template into RMReport1 with fresh variables and data-set links. False
 // (after telling the operator) when the template is missing or unreadable.
