@@ -10,6 +10,7 @@
 #include "core/session/ui/SessionUi.h"
 #include "core/sms/ui/TF_SMS.h"
 #include "core/sms/ui/TF_Send_SMS.h"
+#include "core/ui/widgets/QtTranslations.h"
 #include "core/ui/widgets/WidgetSink.h"
 #include "platform/system/SingleInstance.h"
 
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     qm::BackOfficeApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quilmar_Tavo_Client"));
     QApplication::setApplicationDisplayName(QStringLiteral("云岚电脑销售"));
+    qm::ui::installQtTranslations();
     qm::ui::installWidgetSink();
 
     // Held until the process ends.
