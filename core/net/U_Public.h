@@ -140,4 +140,23 @@ std::optional<int> callServer(const std::function<int()>& call);
 // callServer, then a non-zero result shown as "服务器返回提示！" + Result_Str; true on 0.
 bool callServerChecked(const std::function<int()>& call);
 
+// One operator action on this thread (opening a form, say), for as long as the object lives.
+// After the first call in it that could not reach the server (told once, as above), the
+// calls that follow fail at once: no second message, no second reconnect. failed() says
+// whether that happened, so that a form that could not load is not shown. Nested actions
+// are one action.
+class ServerAction {
+public:
+    ServerAction();
+    ~ServerAction();
+    ServerAction(const ServerAction&) = delete;
+    ServerAction& operator=(const ServerAction&) = delete;
+    bool failed() const { return *m_failed; }
+
+private:
+    ServerAction* m_outer;
+    bool m_own = false;
+    bool* m_failed;
+};
+
 } // namespace qm
