@@ -483,11 +483,7 @@ TEST_F(MainWindowTest, PointOfSaleIsStartedFromTheProgramFolderOrToldMissing)
 
     QTemporaryDir folder;
     const QString mark = folder.filePath(QStringLiteral("started"));
-    QFile pos(folder.filePath(QStringLiteral("QMTavo_POS")));
-    ASSERT_TRUE(pos.open(QIODevice::WriteOnly));
-    pos.write(QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(mark).toUtf8());
-    pos.close();
-    pos.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(testing::writeStandInProgram(folder.path(), QStringLiteral("QMTavo_POS"), mark));
     setProgramFolderForTesting(folder.path());
     sink.shown.clear();
     main->AdvPOS->click();

@@ -2,6 +2,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ini/ProgramFolder.h"
 #include "platform/system/Processes.h"
+#include "tests/fixture/TestServer.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -46,11 +47,7 @@ TEST(OpenServer, StartsTheProgramFoldersServerOnlyWhenConfiguredAndNotRunning)
     QTemporaryDir folder, table;
     ASSERT_TRUE(folder.isValid() && table.isValid());
     const QString mark = folder.filePath(QStringLiteral("started"));
-    QFile server(folder.filePath(QStringLiteral("Quilmar_Tavo")));
-    ASSERT_TRUE(server.open(QIODevice::WriteOnly));
-    server.write(QStringLiteral("#!/bin/sh\necho \"$@\" > '%1'\n").arg(mark).toUtf8());
-    server.close();
-    server.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(qm::testing::writeStandInProgram(folder.path(), QStringLiteral("Quilmar_Tavo"), mark));
     qm::setProgramFolderForTesting(folder.path());
     qm::setProcessTableForTesting(table.path());
 
@@ -76,7 +73,7 @@ TEST(OpenServer, StartsTheProgramFoldersServerOnlyWhenConfiguredAndNotRunning)
         {1, true, false},  {2, true, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "SoftVer " << c.softVer << (c.running ? " running" : ""));
+        SCOPED_TRACE(::testing::Message() << "SoftVer " << c.softVer << (c.running ? " running" : ""));
         QFile::remove(mark);
         setRunning(c.running);
         qm::IniFile::sysSetup().writeInteger(QStringLiteral("user"), QStringLiteral("SoftVer"), c.softVer);
