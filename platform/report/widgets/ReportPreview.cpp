@@ -131,6 +131,7 @@ ReportPreview::ReportPreview(Report& report, QWidget* parent) : QDialog(parent),
     m_findEdit = new QLineEdit(this);
     m_findEdit->setObjectName(QStringLiteral("findEdit"));
     m_findEdit->setPlaceholderText(QStringLiteral("查找内容"));
+    m_findEdit->setMinimumWidth(110);
     m_findEdit->setMaximumWidth(160);
     connect(m_findEdit, &QLineEdit::returnPressed, this, [this] { findNext(m_findEdit->text()); });
     bar->addWidget(m_findEdit);
