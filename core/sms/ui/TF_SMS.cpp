@@ -59,9 +59,11 @@ GridColumn rowCount(const char* field, const char* title, int width)
     c.footer = FooterKind::Count;
     return c;
 }
+// The summed columns are amounts of money, shown with two decimals.
 GridColumn sum(const char* field, const char* title, int width)
 {
     GridColumn c{QString::fromLatin1(field), QString::fromUtf8(title), width};
+    c.displayFormat = QStringLiteral("0.00");
     c.footer = FooterKind::Sum;
     return c;
 }
