@@ -96,7 +96,10 @@ void repairTextMaps(QByteArray& pdf, const Radicals& radicals)
                     if (close < 0 || close > lineEnd) break;
                     const QByteArray hex = pdf.mid(i + 1, close - i - 1);
                     if (token == 0) a = hex;
-                    if (sources == 2 && token == 1) single = hex == a || pdf.indexOf('[', close) < lineEnd;
+                    if (sources == 2 && token == 1) {
+                        const qsizetype bracket = pdf.indexOf('[', close);
+                        single = hex == a || (bracket >= 0 && bracket < lineEnd);
+                    }
                     if (token >= sources && hex.size() == 4 && (single || sources == 1)) {
                         bool ok = false;
                         const ushort code = ushort(hex.toUInt(&ok, 16));
