@@ -7,7 +7,10 @@ function(qm_warnings target)
   endif()
 endfunction()
 
-# A unit-test executable from sources, linked to GoogleTest and discovered by CTest.
+# A unit-test executable from sources, linked to GoogleTest and discovered by CTest. Tests of
+# the suite HelperProcess are bodies a test starts in a child process of the same executable;
+# CTest does not list them. A parameterised test is named by its suite's name generator (give
+# every INSTANTIATE_TEST_SUITE_P one), never by a dump of its parameter's bytes.
 function(qm_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -15,6 +18,8 @@ function(qm_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${name}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    TEST_FILTER "-HelperProcess.*"
+    NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

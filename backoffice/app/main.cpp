@@ -10,9 +10,11 @@
 #include "core/net/U_Public.h"
 #include "core/net/ui/TF_Set_Data.h"
 #include "core/pickers/Pickers.h"
+#include "core/print/ui/PrintPreview.h"
 #include "core/session/ui/SessionUi.h"
 #include "core/sms/ui/TF_SMS.h"
 #include "core/sms/ui/TF_Send_SMS.h"
+#include "core/ui/widgets/QtTranslations.h"
 #include "core/ui/widgets/WidgetSink.h"
 #include "platform/system/SingleInstance.h"
 
@@ -48,6 +50,7 @@ int main(int argc, char** argv)
     qm::BackOfficeApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quilmar_Tavo_Client"));
     QApplication::setApplicationDisplayName(QStringLiteral("云岚电脑销售"));
+    qm::ui::installQtTranslations();
     qm::ui::installWidgetSink();
 
     // Held until the process ends.
@@ -57,6 +60,7 @@ int main(int argc, char** argv)
     qm::installSetDataDialog();
     qm::installSessionDialogs();
     qm::installSmsDialog();
+    qm::installPrintPreview();
     qm::setProgram(qm::catalogue::Program::BackOffice);
     qm::DM();
     registerForms();

@@ -3,6 +3,8 @@
 #include "core/ui/UiService.h"
 #include "platform/system/SingleInstance.h"
 #include <QDebug>
+#include <QKeyEvent>
+#include <QWidget>
 #include <exception>
 
 namespace qm {
@@ -31,26 +33,9 @@ QColor ysColor(int i)
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
 
-DateTimeFormats& dateTimeFormats()
-{
-    static DateTimeFormats formats;
-    return formats;
-}
-
-void SetDateFormat()
-{
-    DateTimeFormats& f = dateTimeFormats();
-    f.shortDate = QStringLiteral("yyyy-MM-dd");
-    f.longDate = QStringLiteral("yyyy-MM-dd");
-    f.time = QStringLiteral("HH:mm:ss");
-    f.dateSeparator = QLatin1Char('-');
-    f.timeSeparator = QLatin1Char(':');
-}
-
 void Set_Initialization()
 {
     pub().Ware_Name.clear();
-    SetDateFormat();
 }
 
 void ApplicationEvents1Exception(const QString& message)
@@ -62,11 +47,24 @@ void ApplicationEvents1Exception(const QString& message)
     ui::messageBox(message.isEmpty() ? QStringLiteral("未知错误") : message, caption, ui::Icon::Error);
 }
 
+namespace {
+BackOfficeApplication::KeyPreview& keyPreview()
+{
+    static BackOfficeApplication::KeyPreview preview;
+    return preview;
+}
+} // namespace
+
 BackOfficeApplication::BackOfficeApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+void BackOfficeApplication::setKeyPreview(KeyPreview preview) { keyPreview() = std::move(preview); }
 
 bool BackOfficeApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
+        if (event->type() == QEvent::KeyPress && receiver && receiver->isWidgetType() && keyPreview()
+            && keyPreview()(static_cast<QWidget*>(receiver), static_cast<QKeyEvent*>(event)))
+            return true;
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
         ApplicationEvents1Exception(QString::fromUtf8(e.what()));

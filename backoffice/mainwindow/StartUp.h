@@ -2,10 +2,12 @@
 // What the back office does before and around its main window: the single-instance guard,
 // the per-run chart colours and date formats, and the exception filter of the application.
 #include <QApplication>
-#include <QChar>
 #include <QColor>
 #include <QString>
 #include <array>
+#include <functional>
+
+class QKeyEvent;
 
 namespace qm {
 
@@ -24,18 +26,9 @@ void Set_Ys();
 // Element i % 9 of ys as a colour.
 QColor ysColor(int i);
 
-// The date and time texts every form produces and parses.
-struct DateTimeFormats {
-    QString shortDate;
-    QString longDate;
-    QString time;
-    QChar dateSeparator;
-    QChar timeSeparator;
-};
-DateTimeFormats& dateTimeFormats();
-void SetDateFormat();
-// The warehouse list empty again (filled at sign-in), then SetDateFormat. Widgets are double
-// buffered in Qt already.
+// The warehouse list empty again (filled at sign-in). Widgets are double buffered in Qt
+// already, and every date text goes through qm::fmt ("yyyy-mm-dd") whatever the locale, so
+// there is no date format to set.
 void Set_Initialization();
 
 // The application's exception filter: every error that reaches the event loop is shown with
@@ -49,6 +42,13 @@ class BackOfficeApplication : public QApplication {
 public:
     BackOfficeApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
+
+    // The main window's key preview. Called once for each key press, with the widget it is
+    // delivered to first, before that widget or any event filter sees it (the same event
+    // passed on to the parents of a control that left it alone comes here no second time);
+    // true when the key was used up.
+    using KeyPreview = std::function<bool(QWidget* receiver, QKeyEvent* key)>;
+    static void setKeyPreview(KeyPreview preview);
 };
 
 } // namespace qm

@@ -1,6 +1,7 @@
 #include "backoffice/mainwindow/TForm1.h"
 #include "backoffice/mainwindow/FormRegistry.h"
 #include "backoffice/mainwindow/Pictures.h"
+#include "backoffice/mainwindow/StartUp.h"
 #include "backoffice/mainwindow/TF_Welcome.h"
 #include "core/forms/FormBase.h"
 #include "core/forms/Widgets.h"
@@ -73,7 +74,7 @@ QString officeHint(const QString& description, const QString& shortcut)
 
 // A frame class that no subsystem registered yet: the module's picture and name, so the
 // page does not stand empty.
-QWidget* placeholderFrame(const QString& caption, const QColor& colour, QWidget* parent)
+QWidget* placeholderFrame(const QString& caption, const QString& subtitle, const QColor& colour, QWidget* parent)
 {
     auto* frame = new QFrame(parent);
     frame->setProperty("placeholder", true);
@@ -91,7 +92,8 @@ QWidget* placeholderFrame(const QString& caption, const QColor& colour, QWidget*
     title->setFont(f);
     title->setStyleSheet(QStringLiteral("color: #5a7696;"));
     layout->addWidget(title);
-    auto* hint = new QLabel(QStringLiteral("快速打开进货单、销售单、退货单等常用的单据"), frame);
+    auto* hint = new QLabel(subtitle, frame);
+    hint->setObjectName(QStringLiteral("Subtitle"));
     hint->setAlignment(Qt::AlignCenter);
     hint->setStyleSheet(QStringLiteral("color: #8aa0b8;"));
     layout->addWidget(hint);
@@ -156,13 +158,14 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     connect(Timer_Mrtx, &QTimer::timeout, this, &TForm1::Timer_MrtxTimer);
     connect(Timer_jrtx, &QTimer::timeout, this, &TForm1::Timer_jrtxTimer);
 
-    // Key preview: the window sees Esc and F1 to F9 before any of its controls.
-    qApp->installEventFilter(this);
+    // Key preview: the window sees Esc and F1 to F9 before any of its controls, each key once,
+    // where the application delivers it.
+    BackOfficeApplication::setKeyPreview([this](QWidget* w, QKeyEvent* key) { return previewKey(w, key); });
 }
 
 TForm1::~TForm1()
 {
-    qApp->removeEventFilter(this);
+    BackOfficeApplication::setKeyPreview({});
     // The docked forms go first, while the page control they report to still stands.
     for (int i = AdvPageControl1->count() - 1; i > 0; --i)
         if (FormBase* form = dockedForm(i)) {
@@ -308,7 +311,7 @@ void TForm1::buildNavigationPage()
 
         const QString frameName = QString::fromLatin1(e.frame);
         QWidget* f = createFrame(QString::fromLatin1(e.frameClass), FrameStack);
-        if (!f) f = placeholderFrame(caption, colour, FrameStack);
+        if (!f) f = placeholderFrame(caption, QString::fromUtf8(e.subtitle), colour, FrameStack);
         f->setObjectName(frameName);
         f->installEventFilter(this);
         FrameStack->addWidget(f);
@@ -545,9 +548,16 @@ FormBase* TForm1::Load_TabSheet(const QString& formClass, const QString& formStr
                 return form;
             }
     }
+    ServerAction loading;
     FormBase* form = createForm(formClass);
     if (!form) {
         tellMissing(formClass);
+        return nullptr;
+    }
+    // A form that could not read its data from the server would stand empty: the operator
+    // has been told once why, and nothing opens.
+    if (loading.failed()) {
+        delete form;
         return nullptr;
     }
     auto* sheet = new DockSheet(AdvPageControl1);
@@ -603,32 +613,21 @@ void TForm1::TabClose()
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    // The frames' panels follow the frame's size.
     if (event->type() == QEvent::Resize && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->parentWidget() == FrameStack) {
+        static_cast<QWidget*>(watched)->parentWidget() == FrameStack)
         placeFramePanels(static_cast<QWidget*>(watched));
-        return false;
-    }
-    // A new key announces itself (shortcut check) or the last one ends (release): what was
-    // noted of the last key no longer applies.
-    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyRelease) m_keyInForm = nullptr;
-    if (event->type() != QEvent::KeyPress || m_forwarding || !watched->isWidgetType()) return false;
-    auto* w = static_cast<QWidget*>(watched);
-    if (w->window() != this || QApplication::activeModalWidget()) return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    // A key that lands inside the active tab's form has been through that form's own key
-    // preview already; from there it belongs to the control (a cell editor's Esc cancels the
-    // edit) and then to the form, also on its way up past this window.
-    if (FormBase* form = activeDockedForm(); form && (w == form || form->isAncestorOf(w))) {
-        m_keyInForm = key;
-        m_keyInFormAt = key->timestamp();
-        m_keyInFormStop = w;
-        return false;
-    }
-    if (key == m_keyInForm && key->timestamp() == m_keyInFormAt && m_keyInFormStop && w->isAncestorOf(m_keyInFormStop))
-        return false;
-    m_keyInForm = nullptr;
+    return false;
+}
+
+bool TForm1::previewKey(QWidget* w, QKeyEvent* key)
+{
+    if (m_forwarding || w->window() != this || QApplication::activeModalWidget()) return false;
+    // A key that lands inside the active tab's form goes through that form's own key preview;
+    // from there it belongs to the control (a cell editor's Esc cancels the edit) and then to
+    // the form.
+    if (FormBase* form = activeDockedForm(); form && (w == form || form->isAncestorOf(w))) return false;
     if (!handleKey(key)) return false;
-    // Used up: an event left unaccepted would go on to the parents and be handled again.
     key->accept();
     return true;
 }
@@ -680,11 +679,13 @@ void TForm1::tellMissing(const QString& formClass)
 bool TForm1::showModalForm(const QString& formClass, const std::function<void(FormBase*)>& prepare)
 {
     std::unique_ptr<FormBase> form;
+    ServerAction loading;
     {
         ui::BusyCursor busy;
         form.reset(createForm(formClass));
     }
     if (!form) return false;
+    if (loading.failed()) return true;   // told once already; an empty form is not shown
     if (prepare) prepare(form.get());
     form->exec();
     return true;
@@ -748,14 +749,8 @@ void TForm1::AdvShapeButton9Click()
 void TForm1::AdvPOSClick()
 {
     // From the program folder only: a program of that name elsewhere on the search path is
-    // not ours to start.
-    if (!startProgram(QStringLiteral("QMTavo_POS")))
-        qWarning().noquote() << "The point of sale was not started: no QMTavo_POS in" << programFolder();
-}
-
-void TForm1::N78Click()
-{
-    openDocument(inProgramFolder(QStringLiteral("云岚电脑销售管理系统操作说明.doc")));
+    // not ours to start. Not there: told as every module that is not installed.
+    if (!startProgram(QStringLiteral("QMTavo_POS"))) tellMissing(QStringLiteral("QMTavo_POS"));
 }
 
 void TForm1::Label1Click()

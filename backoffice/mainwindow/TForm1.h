@@ -22,21 +22,23 @@ class FormBase;
 class StatusPanes;
 struct StartUpSteps;
 
-// A navigation button, the frame it brings to the front and the frame's class.
+// A navigation button, the frame it brings to the front, the frame's class, and what the
+// module's page says of itself while its frame is not installed.
 struct NavigationEntry {
     const char* button;
     const char* frame;
     const char* frameClass;
     const char* caption;
+    const char* subtitle;
 };
 inline constexpr NavigationEntry kNavigation[] = {
-    {"AdvShapeButton10", "F_Purchase1", "TF_Purchase", "进货管理"},
-    {"AdvShapeButton11", "F_Sale1", "TF_Sale", "销售管理"},
-    {"AdvShapeButton13", "F_KC1", "TF_KC", "库存管理"},
-    {"AdvShapeButton14", "F_Money1", "TF_Money", "资金管理"},
-    {"AdvShapeButton15", "F_Setup1", "TF_Setup", "基础设置"},
-    {"Advhy", "F_hygl1", "TF_hygl", "会员管理"},
-    {"AdvShapeButton5", "F_Wxgl1", "TF_Wxgl", "维修管理"},
+    {"AdvShapeButton10", "F_Purchase1", "TF_Purchase", "进货管理", "采购订单、进货单、进货退货和供应商付款"},
+    {"AdvShapeButton11", "F_Sale1", "TF_Sale", "销售管理", "销售订单、销售单、销售退货、换货和借货"},
+    {"AdvShapeButton13", "F_KC1", "TF_KC", "库存管理", "库存查询、调拨、报损报溢和库存盘点"},
+    {"AdvShapeButton14", "F_Money1", "TF_Money", "资金管理", "客户收款、供应商付款、费用和资金往来"},
+    {"AdvShapeButton15", "F_Setup1", "TF_Setup", "基础设置", "商品、客户、供应商、仓库、员工和系统参数"},
+    {"Advhy", "F_hygl1", "TF_hygl", "会员管理", "会员资料、会员卡充值、积分和会员提醒"},
+    {"AdvShapeButton5", "F_Wxgl1", "TF_Wxgl", "维修管理", "维修登记、送修、取机和维修查询"},
 };
 
 class TForm1 : public QMainWindow {
@@ -114,7 +116,6 @@ public:
     void AdvShapeButton8Click();
     void AdvShapeButton9Click();
     void AdvPOSClick();
-    void N78Click();
     void Label1Click();
 
     void Timer5Timer();
@@ -133,18 +134,17 @@ private:
     void buildNavigationPage();
     void buildStatusBar();
     bool handleKey(QKeyEvent* event);
+    bool previewKey(QWidget* receiver, QKeyEvent* key);
     void FormShow();
     void placeFramePanels(QWidget* frame);
     // Creates the modal form of a registered class, lets prepare set it up, shows and frees it.
+    // False when the class is not registered; a form that could not read its data from the
+    // server is not shown (the operator was told once) and counts as handled.
     bool showModalForm(const QString& formClass, const std::function<void(FormBase*)>& prepare = {});
     void tellMissing(const QString& formClass);
 
     bool m_shown = false;
     bool m_forwarding = false;
-    // The key last seen at its first stop inside the active tab's form.
-    const QKeyEvent* m_keyInForm = nullptr;
-    quint64 m_keyInFormAt = 0;
-    QPointer<QWidget> m_keyInFormStop;
 };
 
 // The program's main window, null while none exists.

@@ -3,13 +3,13 @@
 
 namespace qm {
 
-ServerMethodsCore::ServerMethodsCore(rpc::Connection* connection, bool instanceOwner)
-    : ServerMethodsCore(connection, instanceOwner, catalogue::Program::BackOffice)
+ServerMethodsCore::ServerMethodsCore(rpc::Connection* connection)
+    : ServerMethodsCore(connection, catalogue::Program::BackOffice)
 {
 }
 
-ServerMethodsCore::ServerMethodsCore(rpc::Connection* connection, bool instanceOwner, catalogue::Program program)
-    : m_connection(connection), m_instanceOwner(instanceOwner), m_program(program)
+ServerMethodsCore::ServerMethodsCore(rpc::Connection* connection, catalogue::Program program)
+    : m_connection(connection), m_program(program)
 {
     if (!connection || !connection->connected())
         throw rpc::RpcError(QStringLiteral("Connection cannot be nil.  Make sure the connection has been opened."));

@@ -52,14 +52,14 @@ template <class T> void readBack(const rpc::Parameter& p, const Out<T>& a) { tak
 
 class ServerMethodsCore {
 public:
-    // Binds the proxy to an open connection; throws rpc::RpcError when there is none.
-    explicit ServerMethodsCore(rpc::Connection* connection, bool instanceOwner = true);
+    // Binds the proxy to an open connection; throws rpc::RpcError when there is none. The
+    // proxy owns the commands it prepares.
+    explicit ServerMethodsCore(rpc::Connection* connection);
     virtual ~ServerMethodsCore();
     ServerMethodsCore(const ServerMethodsCore&) = delete;
     ServerMethodsCore& operator=(const ServerMethodsCore&) = delete;
 
     rpc::Connection* connection() const { return m_connection; }
-    bool instanceOwner() const { return m_instanceOwner; }
     catalogue::Program program() const { return m_program; }
 
     // The command of a method: empty until the method's first call.
@@ -67,7 +67,7 @@ public:
     int commandCount() const;
 
 protected:
-    ServerMethodsCore(rpc::Connection* connection, bool instanceOwner, catalogue::Program program);
+    ServerMethodsCore(rpc::Connection* connection, catalogue::Program program);
 
     template <class R, class... A>
     R call(catalogue::MethodId id, const A&... args)
@@ -87,7 +87,6 @@ private:
     rpc::Command& command(catalogue::MethodId id);
 
     rpc::Connection* m_connection;
-    bool m_instanceOwner;
     catalogue::Program m_program;
     std::array<std::unique_ptr<rpc::Command>, catalogue::kMethodCount> m_commands;
 };
@@ -147,32 +146,32 @@ private:
 // The point of sale's proxy: the methods every program has.
 class PosServerMethodsClient : public ServerMethodsCore {
 public:
-    explicit PosServerMethodsClient(rpc::Connection* connection, bool instanceOwner = true)
-        : ServerMethodsCore(connection, instanceOwner, catalogue::Program::PointOfSale) {}
+    explicit PosServerMethodsClient(rpc::Connection* connection)
+        : ServerMethodsCore(connection, catalogue::Program::PointOfSale) {}
     QM_SERVER_METHODS(QM_PX_IN_POS)
 
 protected:
-    PosServerMethodsClient(rpc::Connection* connection, bool instanceOwner, catalogue::Program program)
-        : ServerMethodsCore(connection, instanceOwner, program) {}
+    PosServerMethodsClient(rpc::Connection* connection, catalogue::Program program)
+        : ServerMethodsCore(connection, program) {}
 };
 
 // The front desk's proxy.
 class DeskServerMethodsClient : public PosServerMethodsClient {
 public:
-    explicit DeskServerMethodsClient(rpc::Connection* connection, bool instanceOwner = true)
-        : PosServerMethodsClient(connection, instanceOwner, catalogue::Program::FrontDesk) {}
+    explicit DeskServerMethodsClient(rpc::Connection* connection)
+        : PosServerMethodsClient(connection, catalogue::Program::FrontDesk) {}
     QM_SERVER_METHODS(QM_PX_IN_DESK)
 
 protected:
-    DeskServerMethodsClient(rpc::Connection* connection, bool instanceOwner, catalogue::Program program)
-        : PosServerMethodsClient(connection, instanceOwner, program) {}
+    DeskServerMethodsClient(rpc::Connection* connection, catalogue::Program program)
+        : PosServerMethodsClient(connection, program) {}
 };
 
 // The back office's proxy: the whole method set.
 class TServerMethods1Client final : public DeskServerMethodsClient {
 public:
-    explicit TServerMethods1Client(rpc::Connection* connection, bool instanceOwner = true)
-        : DeskServerMethodsClient(connection, instanceOwner, catalogue::Program::BackOffice) {}
+    explicit TServerMethods1Client(rpc::Connection* connection)
+        : DeskServerMethodsClient(connection, catalogue::Program::BackOffice) {}
     QM_SERVER_METHODS(QM_PX_IN_BACK)
 };
 

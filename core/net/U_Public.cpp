@@ -196,6 +196,23 @@ void Open_Server()
 }
 
 namespace {
+thread_local ServerAction* t_action = nullptr;
+thread_local bool* t_actionFailed = nullptr;
+} // namespace
+
+ServerAction::ServerAction() : m_outer(t_action), m_failed(t_actionFailed ? t_actionFailed : &m_own)
+{
+    t_action = this;
+    t_actionFailed = m_failed;
+}
+
+ServerAction::~ServerAction()
+{
+    t_action = m_outer;
+    t_actionFailed = m_outer ? m_outer->m_failed : nullptr;
+}
+
+namespace {
 
 struct CallOutcome {
     std::optional<int> result;   // empty after a local error
@@ -206,6 +223,8 @@ struct CallOutcome {
 // runs an event loop, and another thread waiting for the lock must not wait on the operator.
 CallOutcome runLocked(const std::function<int()>& call, bool refusalIsMessage)
 {
+    // The action this call belongs to could not reach the server already, and has said so.
+    if (t_actionFailed && *t_actionFailed) return {std::nullopt, {}};
     ServerCallLock lock(serverCallLock());
     try {
         if (!Test_Net()) throw std::runtime_error(kConnectFailed.toStdString());
@@ -214,6 +233,7 @@ CallOutcome runLocked(const std::function<int()>& call, bool refusalIsMessage)
         if (refusalIsMessage && r != 0) return {r, kServerPrefix + pub().Result_Str};
         return {r, {}};
     } catch (const std::exception& e) {
+        if (t_actionFailed) *t_actionFailed = true;
         return {std::nullopt, kLocalPrefix + QChar(13) + QString::fromUtf8(e.what())};
     }
 }

@@ -143,4 +143,23 @@ bool callServerChecked(const std::function<int()>& call);
 // (a batch logs it per row and goes on).
 bool callServerTold(const std::function<int()>& call, QString* message);
 
+// One operator action on this thread (opening a form, say), for as long as the object lives.
+// After the first call in it that could not reach the server (told once, as above), the
+// calls that follow fail at once: no second message, no second reconnect. failed() says
+// whether that happened, so that a form that could not load is not shown. Nested actions
+// are one action.
+class ServerAction {
+public:
+    ServerAction();
+    ~ServerAction();
+    ServerAction(const ServerAction&) = delete;
+    ServerAction& operator=(const ServerAction&) = delete;
+    bool failed() const { return *m_failed; }
+
+private:
+    ServerAction* m_outer;
+    bool m_own = false;
+    bool* m_failed;
+};
+
 } // namespace qm

@@ -10,7 +10,6 @@
 #include "platform/report/Output.h"
 #include "platform/report/Report.h"
 #include "platform/report/UpperMoney.h"
-#include "platform/report/widgets/ReportPreview.h"
 #include "platform/sql/SqlDatabase.h"
 #include "platform/types/Format.h"
 
@@ -80,6 +79,12 @@ DocumentOutput& outputSlot()
     return f;
 }
 
+DocumentPreview& previewSlot()
+{
+    static DocumentPreview f;
+    return f;
+}
+
 bool runSelect(const QString& sql, DataSet& ds)
 {
     if (const SelectFunction& f = selectSlot())
@@ -89,8 +94,8 @@ bool runSelect(const QString& sql, DataSet& ds)
 
 void defaultOutput(report::Report& r, bool showPrint)
 {
-    if (showPrint) {
-        report::showPreview(r);
+    if (showPrint && previewSlot()) {
+        previewSlot()(r);
         return;
     }
     QString why;
@@ -190,6 +195,11 @@ SelectFunction setSelectFunction(SelectFunction select)
     return std::exchange(selectSlot(), std::move(select));
 }
 
+DocumentPreview setDocumentPreview(DocumentPreview preview)
+{
+    return std::exchange(previewSlot(), std::move(preview));
+}
+
 DocumentOutput setDocumentOutput(DocumentOutput out)
 {
     return std::exchange(outputSlot(), std::move(out));
@@ -210,21 +220,21 @@ bool prepareReport(DocumentKind kind)
 
 // ---- amounts
 
-QString amountText(Currency amount) { return amount.toString(); }
+namespace {
 
-QString customerBalanceText(Currency C_Money)
+// A balance as the documents print it: what is owed, or (below zero) what was paid ahead.
+QString balanceText(Currency balance, const char* owed, const char* prepaid)
 {
-    if (C_Money < Currency())
-        return u8("客户预付：") + (-C_Money).toFixed(2);
-    return u8("客户欠款：") + C_Money.toFixed(2);
+    if (balance < Currency())
+        return u8(prepaid) + (-balance).toFixed(2);
+    return u8(owed) + balance.toFixed(2);
 }
 
-QString supplierBalanceText(Currency Provide_Money)
-{
-    if (Provide_Money < Currency())
-        return u8("我方预付：") + (-Provide_Money).toFixed(2);
-    return u8("我方欠款：") + Provide_Money.toFixed(2);
-}
+} // namespace
+
+QString customerBalanceText(Currency C_Money) { return balanceText(C_Money, "客户欠款：", "客户预付："); }
+
+QString supplierBalanceText(Currency Provide_Money) { return balanceText(Provide_Money, "我方欠款：", "我方预付："); }
 
 // ---- variables
 
@@ -249,30 +259,30 @@ Variables customerVariables(DocumentKind kind, const TPrintck& p)
     switch (kind) {
     case K::Xsck:
     case K::Khjh:
-        add("应收金额", amountText(p.yfje));
-        add("实收金额", amountText(p.sfje));
+        add("应收金额", p.yfje.toString());
+        add("实收金额", p.sfje.toString());
         break;
     case K::Xsth:
-        add("应付金额", amountText(p.yfje));
-        add("实付金额", amountText(p.sfje));
+        add("应付金额", p.yfje.toString());
+        add("实付金额", p.sfje.toString());
         break;
     case K::Xshh:
-        add("退回总额", amountText(p.hh_tje));
-        add("换出总额", amountText(p.hh_sje));
+        add("退回总额", p.hh_tje.toString());
+        add("换出总额", p.hh_sje.toString());
         // The label travels with the amount: the same box reads "due" or "to refund".
-        add("应收金额", (p.hhfkzt == 0 ? u8("应收金额：") : u8("应退金额：")) + amountText(p.yfje));
-        add("实收金额", (p.hhfkzt == 0 ? u8("实收金额：") : u8("实退金额：")) + amountText(p.sfje));
+        add("应收金额", (p.hhfkzt == 0 ? u8("应收金额：") : u8("应退金额：")) + p.yfje.toString());
+        add("实收金额", (p.hhfkzt == 0 ? u8("实收金额：") : u8("实退金额：")) + p.sfje.toString());
         break;
     case K::Xsdd:
-        add("订货金额", amountText(p.dhje));
-        add("预付订金", amountText(p.ydje));
+        add("订货金额", p.dhje.toString());
+        add("预付订金", p.ydje.toString());
         break;
     default: break;
     }
     if (kind != K::Xsdd) {
-        add("优惠金额", amountText(p.yhje));
-        add("欠款金额", amountText(p.qkje));
-        add("预付款扣除", amountText(p.yfk));
+        add("优惠金额", p.yhje.toString());
+        add("欠款金额", p.qkje.toString());
+        add("预付款扣除", p.yfk.toString());
         add("发票号", p.fph);
     }
     add("客户欠款", p.khqk);
@@ -301,22 +311,22 @@ Variables supplierVariables(DocumentKind kind, const TPrintrk& p)
     add("经办人", p.jbr);
     switch (kind) {
     case K::Cgjh:
-        add("应付金额", amountText(p.yfje));
-        add("实付金额", amountText(p.sfje));
+        add("应付金额", p.yfje.toString());
+        add("实付金额", p.sfje.toString());
         break;
     case K::Cgth:
-        add("应收金额", amountText(p.yfje));
-        add("实收金额", amountText(p.sfje));
+        add("应收金额", p.yfje.toString());
+        add("实收金额", p.sfje.toString());
         break;
     default:
-        add("订货金额", amountText(p.dhje));
-        add("预付订金", amountText(p.ydje));
+        add("订货金额", p.dhje.toString());
+        add("预付订金", p.ydje.toString());
         break;
     }
     if (kind != K::Cgdd) {
-        add("优惠金额", amountText(p.yhje));
-        add("欠款金额", amountText(p.qkje));
-        add("预付款扣除", amountText(p.yfk));
+        add("优惠金额", p.yhje.toString());
+        add("欠款金额", p.qkje.toString());
+        add("预付款扣除", p.yfk.toString());
         add("发票号", p.fph);
     }
     add("供货商欠款", p.ghsqk);
@@ -392,21 +402,13 @@ void loadCompany(report::Report& r, const CompanyData& c)
 
 // ---- stored documents
 
-QString saleHeadSql(const QString& djid)
+QString saleHeadSql(const QString& djid, bool withCourier)
 {
     return u8(" select id,Date_Time,PJ_CK.C_id,PJ_CK.C_Name,W_Name,InvoiceNO,YS_je, SS_je,YH_je,yfk_je,"
               "YS_je-SS_je-YH_je-yfk_je as qk,Personnel_Name,Settlement,bz, C_Linkman,C_Tel,C_Address,U_Name,"
-              "C_Money,ck_jrrq,Kdmc,Kdje,Kddh from PJ_CK left join CustomerBasic on PJ_CK.C_id=CustomerBasic.C_id "
-              "where id=")
-        + sql::quote(djid);
-}
-
-QString saleReturnHeadSql(const QString& djid)
-{
-    return u8(" select id,Date_Time,PJ_CK.C_id,PJ_CK.C_Name,W_Name,InvoiceNO,YS_je, SS_je,YH_je,yfk_je,"
-              "YS_je-SS_je-YH_je-yfk_je as qk,Personnel_Name,Settlement,bz, C_Linkman,C_Tel,C_Address,U_Name,"
-              "C_Money,ck_jrrq from PJ_CK left join CustomerBasic on PJ_CK.C_id=CustomerBasic.C_id where id=")
-        + sql::quote(djid);
+              "C_Money,ck_jrrq")
+        + (withCourier ? u8(",Kdmc,Kdje,Kddh") : QString())
+        + u8(" from PJ_CK left join CustomerBasic on PJ_CK.C_id=CustomerBasic.C_id where id=") + sql::quote(djid);
 }
 
 QString lentHeadSql(const QString& djid)
@@ -632,11 +634,11 @@ QByteArray hyczReceipt(const TPrint_Hycz& h, const ReceiptSettings& s, const QSt
         line(u8("充值时间：") + h.rq);
         line(u8("会员编号：") + h.hykh);
         line(u8("会员名称：") + h.hymc);
-        line(u8("卡内余额：") + amountText(h.knje) + u8("元"));
+        line(u8("卡内余额：") + h.knje.toString() + u8("元"));
         line(stars);
-        line(u8("交费金额：") + amountText(h.czje) + u8("元"));
-        line(u8("赠送金额：") + amountText(h.yhje) + u8("元"));
-        line(u8("实际存入：") + amountText(h.czje + h.yhje) + u8("元"));
+        line(u8("交费金额：") + h.czje.toString() + u8("元"));
+        line(u8("赠送金额：") + h.yhje.toString() + u8("元"));
+        line(u8("实际存入：") + (h.czje + h.yhje).toString() + u8("元"));
         line(u8("付款方式：") + h.fkfs);
         line(stars);
         line(u8("操作员：") + h.czy);
@@ -699,12 +701,12 @@ void Print_Xsdd(const TPrintck& Print, DataSet& Print_DB, bool Show_Print)
 
 void Print_Xsck_Cx(const QString& djid, bool Show_Print)
 {
-    reprintHeadAndLines(djid, saleHeadSql(djid), [&](DataSet& ds) { return customerRecord(ds, djid, true); }, Print_Xsck, Show_Print);
+    reprintHeadAndLines(djid, saleHeadSql(djid, true), [&](DataSet& ds) { return customerRecord(ds, djid, true); }, Print_Xsck, Show_Print);
 }
 
 void Print_Xsth_Cx(const QString& djid, bool Show_Print)
 {
-    reprintHeadAndLines(djid, saleReturnHeadSql(djid), [&](DataSet& ds) { return customerRecord(ds, djid, false); }, Print_Xsth, Show_Print);
+    reprintHeadAndLines(djid, saleHeadSql(djid, false), [&](DataSet& ds) { return customerRecord(ds, djid, false); }, Print_Xsth, Show_Print);
 }
 
 void Print_Khjh_Cx(const QString& djid, bool Show_Print)

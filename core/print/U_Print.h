@@ -102,7 +102,6 @@ inline const QString kLogo = QStringLiteral("C_Jpg");
 // ---- values as the documents print them
 using Variables = QList<QPair<QString, QString>>;
 
-QString amountText(Currency amount);                 // general format: 12.5, 100, 0
 QString customerBalanceText(Currency C_Money);       // "客户欠款：0.00" / "客户预付：50.00"
 QString supplierBalanceText(Currency Provide_Money); // "我方欠款：..." / "我方预付：..."
 
@@ -121,8 +120,8 @@ CompanyData currentCompany();
 void loadCompany(report::Report& report, const CompanyData& company);
 
 // ---- the stored documents the re-prints read
-QString saleHeadSql(const QString& djid);            // PJ_CK with the courier columns
-QString saleReturnHeadSql(const QString& djid);      // PJ_CK without them
+// PJ_CK and its customer; a sale's head also has the courier columns, a return's not.
+QString saleHeadSql(const QString& djid, bool withCourier);
 QString lentHeadSql(const QString& djid);            // StockChange and CustomerBasic
 QString purchaseHeadSql(const QString& djid);        // PJ_RK and ProvideBasic
 QString transferOutSql(const QString& djid);         // the sending warehouse of a transfer
@@ -146,6 +145,11 @@ SelectFunction setSelectFunction(SelectFunction select);   // returns the one be
 // What happens to a prepared document (default: the modal preview, or printing at once).
 using DocumentOutput = std::function<void(report::Report& report, bool showPrint)>;
 DocumentOutput setDocumentOutput(DocumentOutput output);   // returns the one before; {} = default
+// The preview the default output shows a document in. This library has no widgets: the
+// programs install the report engine's preview (installPrintPreview, core/print/ui). Without
+// one a document to be previewed is printed at once.
+using DocumentPreview = std::function<void(report::Report& report)>;
+DocumentPreview setDocumentPreview(DocumentPreview preview);   // returns the one before
 
 // Loads the kind's template into RMReport1 with fresh variables and data-set links. False
 // (after telling the operator) when the template is missing or unreadable.

@@ -1,11 +1,11 @@
 #include "core/sms/SmsBirthday.h"
 #include "core/sms/SmsService.h"
 #include "core/net/U_Public.h"
-#include "core/ui/UiService.h"
 #include "core/util/Calendar.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/sql/SqlDatabase.h"
 #include <QUuid>
+#include <optional>
 #include <chrono>
 #include <thread>
 
@@ -104,9 +104,10 @@ BirthdayJobReport runBirthdayJob(const BirthdayGreetingSettings& settings, const
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     };
-    const auto send = [&](const SmsSendJob& job) {
-        return hooks.send ? hooks.send(job) : smsSendQueue().enqueue(job).get();
-    };
+    // A sender of the tests' own gets a queue of its own; the program's queue otherwise.
+    std::optional<SmsSendQueue> ownQueue;
+    if (hooks.send) ownQueue.emplace(hooks.send, [](const SmsSendJob&, const SmsSendOutcome&) {});
+    SmsSendQueue* queue = ownQueue ? &*ownQueue : nullptr;
     const QDateTime started = now();
     const QDate today = started.date();
     const QString year = today.toString(QStringLiteral("yyyy"));
@@ -144,13 +145,7 @@ BirthdayJobReport runBirthdayJob(const BirthdayGreetingSettings& settings, const
         r.Send_zt = false;
 
         bool sent = false;
-        if (!r.SMS_nr.trimmed().isEmpty()) {
-            const QString text = fillSmsTemplate(r, now());
-            if (const auto problem = smsTextProblem(text))
-                ui::info(problem->message);
-            else
-                sent = send(SmsSendJob{tel, text, kKind}).sent();
-        }
+        if (const auto job = SMS_Send_ts(r, now(), queue)) sent = job->get().sent();
         pause(kPauseMs);
         settleClaim(id, claim, sent ? Value(year) : before);
         ++(sent ? report.greeted : report.notSent);

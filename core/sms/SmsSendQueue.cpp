@@ -179,13 +179,13 @@ void finishSmsSending(std::chrono::milliseconds grace)
 }
 
 std::optional<std::shared_future<SmsSendOutcome>> sendSmsDirect(const QString& tel, const QString& text,
-                                                                const QString& kind)
+                                                                const QString& kind, SmsSendQueue* queue)
 {
     if (const auto problem = smsTextProblem(text)) {
         ui::info(problem->message);
         return std::nullopt;
     }
-    return smsSendQueue().enqueue(SmsSendJob{tel, text, kind});
+    return (queue ? *queue : smsSendQueue()).enqueue(SmsSendJob{tel, text, kind});
 }
 
 } // namespace qm

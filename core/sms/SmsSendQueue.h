@@ -80,8 +80,9 @@ private:
 
 // The send action without a window: the text checks (a refusal shown as a message, and then
 // nothing is sent or logged), then the job queued with copies of the three texts.
+// queue: the program's queue unless given.
 std::optional<std::shared_future<SmsSendOutcome>> sendSmsDirect(const QString& tel, const QString& text,
-                                                                const QString& kind);
+                                                                const QString& kind, SmsSendQueue* queue = nullptr);
 
 // The program's queue.
 SmsSendQueue& smsSendQueue();

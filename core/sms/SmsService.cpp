@@ -265,11 +265,12 @@ void setSmsDialogOpener(SmsDialogOpener opener)
     g_dialogOpener = std::move(opener);
 }
 
-void SMS_Send_ts(const Thyxx_SMS& hyxx_sms)
+std::optional<std::shared_future<SmsSendOutcome>> SMS_Send_ts(const Thyxx_SMS& hyxx_sms, const QDateTime& now,
+                                                              SmsSendQueue* queue)
 {
-    if (hyxx_sms.SMS_nr.trimmed().isEmpty()) return;
+    if (hyxx_sms.SMS_nr.trimmed().isEmpty()) return std::nullopt;
     SmsDialogRequest request;
-    request.text = fillSmsTemplate(hyxx_sms, QDateTime::currentDateTime());
+    request.text = fillSmsTemplate(hyxx_sms, now.isValid() ? now : QDateTime::currentDateTime());
     request.tel = hyxx_sms.lxdh;
     request.hykh = hyxx_sms.hykh;
     request.hymc = hyxx_sms.hymc;
@@ -280,11 +281,9 @@ void SMS_Send_ts(const Thyxx_SMS& hyxx_sms)
         std::lock_guard<std::mutex> lock(g_openerLock);
         opener = g_dialogOpener;
     }
-    if (noDialog || !hyxx_sms.Send_zt || !opener) {
-        sendSmsDirect(request.tel, request.text, request.kind);
-        return;
-    }
+    if (noDialog || !hyxx_sms.Send_zt || !opener) return sendSmsDirect(request.tel, request.text, request.kind, queue);
     runOnWindowThread([opener, request] { opener(request); });
+    return std::nullopt;
 }
 
 } // namespace qm

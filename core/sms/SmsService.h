@@ -2,6 +2,7 @@
 // The SMS service of U_Public: the settings of the account set and of the workstation, the
 // automatic gateway sign-in with its status-bar text, templated messages and the send log.
 #include "core/sms/SmsRecords.h"
+#include "core/sms/SmsSendQueue.h"
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -109,7 +110,12 @@ using SmsDialogOpener = std::function<void(const SmsDialogRequest&)>;
 void setSmsDialogOpener(SmsDialogOpener opener);
 
 // SMS_Send_ts: fills the template and shows the single-SMS dialog, or sends at once when
-// the request asks for no dialog or SysSetup.ini [SMS] SMS_Send is set.
-void SMS_Send_ts(const Thyxx_SMS& hyxx_sms);
+// the request asks for no dialog or SysSetup.ini [SMS] SMS_Send is set. The one templated
+// send path: the birthday job goes through it too. now: the time the placeholders read
+// (the clock when invalid); queue: where a send without the dialog goes (the program's
+// queue when null). Returns the queued send; nothing when the template is empty, the filled
+// text is refused (told) or the dialog was opened.
+std::optional<std::shared_future<SmsSendOutcome>> SMS_Send_ts(const Thyxx_SMS& hyxx_sms, const QDateTime& now = {},
+                                                              SmsSendQueue* queue = nullptr);
 
 } // namespace qm

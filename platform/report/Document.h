@@ -8,6 +8,7 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace qm::report {
 
@@ -30,6 +31,9 @@ struct PageItem {
     bool wordWrap = false;
     double lineWidth = 0.2;
     QImage image;
+    int band = -1;              // index of the template band it was placed with
+    bool columnHeader = false;  // placed with a column header band
+    int dataRow = -1;           // placed with a data band: the row of its data set
 };
 
 struct RenderedPage {
@@ -39,11 +43,25 @@ struct RenderedPage {
 };
 
 struct RenderedDocument {
+    QString title;
     PageSettings page;
     QList<RenderedPage> pages;
     // Text items the caller's words occur in, page by page; case is ignored.
     struct Hit { int page; int item; };
     QList<Hit> find(const QString& words) const;
 };
+
+// A laid-out document kept as it is (".qmd", readable JSON, described in report/FORMAT.md):
+// opened again it shows, prints and exports exactly as it did, without its data.
+inline constexpr const char* DocumentFormatName = "qm-document";
+inline constexpr const char* DocumentFileSuffix = ".qmd";
+QByteArray documentToJson(const RenderedDocument& doc);
+std::optional<RenderedDocument> documentFromJson(const QByteArray& json, QString* error);
+bool saveDocument(const RenderedDocument& doc, const QString& path, QString* error);
+std::optional<RenderedDocument> loadDocument(const QString& path, QString* error);
+
+// The data bands as a worksheet (.xlsx): per data band its column titles, then one row per
+// data row with the band's texts in their left-to-right order; numbers as numbers.
+bool exportDataBands(const RenderedDocument& doc, const QString& path, QString* error);
 
 } // namespace qm::report

@@ -1,5 +1,10 @@
 #include "platform/report/Output.h"
 
+#include <QFile>
+#include <QFontDatabase>
+#include <QHash>
+#include <QRawFont>
+#include <QSet>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
@@ -37,6 +42,82 @@ QPageSize pageSizeOf(const PageSettings& page)
                      QPageSize::FuzzyOrientationMatch);
 }
 
+// The PDF writer names each glyph by the lowest code point the font maps to it. The CJK fonts
+// share a glyph between an ideograph and its radical (户 and U+2F3E, 门 and U+2ED4), so "客户"
+// would read back as "客⼾" and a search for it would fail. Which ideograph a radical stands
+// for is the font's own answer: the ideograph drawn with the same glyph.
+using Radicals = QHash<ushort, ushort>;
+
+Radicals radicalsOf(const QList<QFont>& fonts)
+{
+    constexpr ushort kFirstRadical = 0x2E80, kLastRadical = 0x2FDF, kFirstIdeograph = 0x4E00, kLastIdeograph = 0x9FFF;
+    Radicals out;
+    for (const QFont& font : fonts) {
+        const QRawFont raw = QRawFont::fromFont(font, QFontDatabase::SimplifiedChinese);
+        if (!raw.isValid()) continue;
+        QList<QChar> chars;
+        for (uint c = kFirstIdeograph; c <= kLastIdeograph; ++c) chars << QChar(ushort(c));
+        QList<quint32> glyphs(chars.size());
+        int count = int(chars.size());
+        if (!raw.glyphIndexesForChars(chars.constData(), count, glyphs.data(), &count)) continue;
+        QHash<quint32, ushort> ideographOfGlyph;
+        for (int i = 0; i < count; ++i)
+            if (glyphs[i] != 0 && !ideographOfGlyph.contains(glyphs[i])) ideographOfGlyph.insert(glyphs[i], chars[i].unicode());
+        for (uint r = kFirstRadical; r <= kLastRadical; ++r) {
+            if (out.contains(ushort(r))) continue;
+            const QList<quint32> g = raw.glyphIndexesForString(QString(QChar(ushort(r))));
+            if (g.size() == 1 && g[0] != 0 && ideographOfGlyph.contains(g[0])) out.insert(ushort(r), ideographOfGlyph.value(g[0]));
+        }
+    }
+    return out;
+}
+
+// The text maps are written uncompressed with four hex digits a character: each radical is
+// put back to its ideograph in place, at the same length, so the file's offsets stay valid.
+void repairTextMaps(QByteArray& pdf, const Radicals& radicals)
+{
+    if (radicals.isEmpty()) return;
+    const auto unified = [&](ushort code) { return radicals.value(code, code); };
+    const auto repairSection = [&](const QByteArray& begin, const QByteArray& end, int sources) {
+        qsizetype at = 0;
+        while ((at = pdf.indexOf(begin, at)) >= 0) {
+            const qsizetype stop = pdf.indexOf(end, at);
+            if (stop < 0) return;
+            qsizetype line = pdf.indexOf('\n', at) + 1;
+            while (line > 0 && line < stop) {
+                const qsizetype lineEnd = std::min(stop, pdf.indexOf('\n', line) < 0 ? stop : pdf.indexOf('\n', line));
+                // A range "<a> <b> <first>" with b > a counts on from its first character: left alone.
+                int token = 0;
+                bool single = true;
+                QByteArray a;
+                for (qsizetype i = line; i < lineEnd; ++i) {
+                    if (pdf.at(i) != '<') continue;
+                    const qsizetype close = pdf.indexOf('>', i);
+                    if (close < 0 || close > lineEnd) break;
+                    const QByteArray hex = pdf.mid(i + 1, close - i - 1);
+                    if (token == 0) a = hex;
+                    if (sources == 2 && token == 1) {
+                        const qsizetype bracket = pdf.indexOf('[', close);
+                        single = hex == a || (bracket >= 0 && bracket < lineEnd);
+                    }
+                    if (token >= sources && hex.size() == 4 && (single || sources == 1)) {
+                        bool ok = false;
+                        const ushort code = ushort(hex.toUInt(&ok, 16));
+                        const ushort fixed = ok ? unified(code) : code;
+                        if (fixed != code) pdf.replace(i + 1, 4, QByteArray::number(fixed, 16).rightJustified(4, '0').toUpper());
+                    }
+                    ++token;
+                    i = close;
+                }
+                line = lineEnd + 1;
+            }
+            at = stop;
+        }
+    };
+    repairSection("beginbfchar", "endbfchar", 1);
+    repairSection("beginbfrange", "endbfrange", 2);
+}
+
 } // namespace
 
 QFont toQFont(const FontStyle& style, double scale)
@@ -48,7 +129,11 @@ QFont toQFont(const FontStyle& style, double scale)
     f.setUnderline(style.underline);
     // Metrics must not depend on the screen's hinting, or a line breaks differently on paper.
     f.setHintingPreference(QFont::PreferNoHinting);
-    f.setStyleStrategy(QFont::PreferOutline);
+    // Without shaping every glyph is the font's own glyph of its character. Shaped, the CJK
+    // fonts give the digits of a mixed run ("单号：CK20240506001") glyphs the PDF text map has
+    // no character for, and the number is lost to copying and searching. Chinese and Latin
+    // need no shaping to look right.
+    f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::PreferNoShaping));
     return f;
 }
 
@@ -141,6 +226,34 @@ bool writePdf(const RenderedDocument& doc, const QString& path, const QString& t
         paintPage(painter, doc.pages.at(i), pxPerMm);
     }
     painter.end();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)) {
+        if (error)
+            *error = QStringLiteral("无法写入 PDF 文件“%1”").arg(QFileInfo(path).absoluteFilePath());
+        return false;
+    }
+    QByteArray bytes = file.readAll();
+    const QByteArray before = bytes;
+    QList<QFont> fonts;
+    QSet<QString> seen;
+    for (const RenderedPage& pg : doc.pages)
+        for (const PageItem& it : pg.items)
+            if (it.kind == PageItem::Kind::Text) {
+                const QFont f = toQFont(it.font);
+                if (!seen.contains(f.key())) {
+                    seen.insert(f.key());
+                    fonts << f;
+                }
+            }
+    repairTextMaps(bytes, radicalsOf(fonts));
+    if (bytes != before) {
+        file.seek(0);
+        if (file.write(bytes) != bytes.size()) {
+            if (error)
+                *error = QStringLiteral("无法写入 PDF 文件“%1”").arg(QFileInfo(path).absoluteFilePath());
+            return false;
+        }
+    }
     return true;
 }
 

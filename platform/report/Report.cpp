@@ -415,12 +415,21 @@ private:
     {
         const double left = m_t.page.margins.left();
         const QPointF at(left, m_y);
+        const qsizetype first = page().items.size();
         for (const ReportObject& obj : band.objects) {
             QRectF r(at.x() + obj.x, at.y() + obj.y, obj.width, obj.height);
             // Boxes that reach the foot of a stretching band grow with it, so table rules stay joined.
             if (band.stretch && h > band.height && obj.y + obj.height >= band.height - 1e-6)
                 r.setBottom(at.y() + h);
             placeObject(obj, r);
+        }
+        // Where each item came from, for the export of the data bands as a table.
+        const int bandIndex = int(&band - m_t.bands.constData());
+        for (qsizetype i = first; i < page().items.size(); ++i) {
+            PageItem& it = page().items[i];
+            it.band = bandIndex;
+            it.columnHeader = band.kind == Band::Kind::ColumnHeader;
+            it.dataRow = band.kind == Band::Kind::MasterData ? m_ctx.row : -1;
         }
         m_y += h;
     }
@@ -584,6 +593,7 @@ RenderedDocument Report::layout() const
     RenderedDocument doc = layout.run(0);
     if (mentionsTotalPages(d->tmpl))
         doc = layout.run(int(doc.pages.size()));
+    doc.title = d->tmpl.title;
     return doc;
 }
 

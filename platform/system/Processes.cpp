@@ -27,17 +27,23 @@ QByteArray readSmallFile(const QString& path)
     return f.read(4096);
 }
 
+QString& procRoot()
+{
+    static QString root = QStringLiteral("/proc");
+    return root;
+}
+
 QList<ProcessNames> listProcesses()
 {
     QList<ProcessNames> out;
-    const QDir proc(QStringLiteral("/proc"));
+    const QDir proc(procRoot());
     const QStringList entries = proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& pid : entries) {
         bool isPid = false;
         pid.toInt(&isPid);
         if (!isPid)
             continue;
-        const QString base = QStringLiteral("/proc/") + pid;
+        const QString base = procRoot() + QLatin1Char('/') + pid;
         const QByteArray stat = readSmallFile(base + QStringLiteral("/stat"));
         if (stat.isEmpty())
             continue;   // ended meanwhile
@@ -73,6 +79,11 @@ bool same(const QString& a, const QString& b)
 }
 
 }  // namespace
+
+void setProcessTableForTesting(const QString& root)
+{
+    procRoot() = root.isEmpty() ? QStringLiteral("/proc") : root;
+}
 
 QStringList runningProcessNames()
 {

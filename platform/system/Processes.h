@@ -12,6 +12,10 @@ bool findProcess(const QString& exeName);
 // File names of the executables of the running processes (one entry per process).
 QStringList runningProcessNames();
 
+// Tests: a folder laid out as /proc (<pid>/stat, cmdline, comm) is the process table, so
+// that what runs elsewhere on the machine does not count; empty: /proc again.
+void setProcessTableForTesting(const QString& root);
+
 // Starts a program of the program folder by its name (".exe" dropped), detached; never
 // looks in the search path. False, and nothing started, when the name is not a plain file
 // name or the file is missing or not executable.

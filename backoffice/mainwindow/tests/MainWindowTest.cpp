@@ -20,6 +20,9 @@
 #include <QLineEdit>
 #include <QDateTimeEdit>
 #include <QLabel>
+#include <QSet>
+#include <QThread>
+#include <QFile>
 #include <QProcess>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -164,7 +167,6 @@ TEST_F(MainWindowTest, SplashStatusChangesFourTimesInOrderWithEachStepBetween)
     EXPECT_GT(main->RzTreeView2->topLevelItemCount(), 0);
     EXPECT_GT(main->RzTreeView3->topLevelItemCount(), 0);
     EXPECT_EQ(ysColor(0), QColor(Qt::red));
-    EXPECT_EQ(dateTimeFormats().shortDate, QStringLiteral("yyyy-MM-dd"));
     EXPECT_TRUE(sink.shown.empty()) << sink.texts().join(QLatin1Char('|')).toStdString();
 }
 
@@ -433,6 +435,64 @@ TEST_F(MainWindowTest, UnregisteredFormIsToldNotSilentlySkipped)
     EXPECT_EQ(pages(), 1);
 }
 
+// With the server gone, opening a form that reads its data on creation tells the operator
+// once, and opens nothing: neither a tab nor an empty modal form.
+TEST_F(MainWindowTest, FormThatCannotReachTheServerTellsOnceAndDoesNotOpen)
+{
+    int created = 0;
+    const auto loading = [&created] {
+        ++created;
+        auto* form = new SampleListForm(QStringLiteral("短信群发"));
+        DataSet settings, types;
+        Select_SQL(QStringLiteral("select * from SMS_SYS"), settings);
+        Select_SQL(QStringLiteral("select * from Member_Type"), types);
+        return form;
+    };
+    registerFormClass(QStringLiteral("TF_SMS"), loading);
+    registerFormClass(QStringLiteral("TF_Loads"), loading);
+    server().stop();
+    ModalCloser closer;
+
+    main->AdvShapeButton9->click();
+    EXPECT_EQ(main->Load_TabSheet(QStringLiteral("TF_Loads"), QStringLiteral("F_Loads")), nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(created, 2);
+    EXPECT_EQ(sink.texts(), QStringList({QStringLiteral("本地提示：\r连接服务器失败！"),
+                                          QStringLiteral("本地提示：\r连接服务器失败！")}))
+        << "one message for each of the two actions";
+    EXPECT_TRUE(closer.names.isEmpty()) << closer.names.join(u',').toStdString();
+    EXPECT_EQ(pages(), 1);
+    EXPECT_FALSE(FindForm(QStringLiteral("TF_Loads"), QStringLiteral("F_Loads")));
+
+    // Back again: the same actions open their forms.
+    server().restart();
+    sink.shown.clear();
+    ASSERT_NE(main->Load_TabSheet(QStringLiteral("TF_Loads"), QStringLiteral("F_Loads")), nullptr);
+    EXPECT_EQ(pages(), 2);
+    EXPECT_TRUE(sink.shown.empty()) << sink.texts().join(u'|').toStdString();
+    unregisterClass(QStringLiteral("TF_SMS"));
+    unregisterClass(QStringLiteral("TF_Loads"));
+}
+
+// "前台销售" starts the point of sale beside the back office, or says that it is not installed.
+TEST_F(MainWindowTest, PointOfSaleIsStartedFromTheProgramFolderOrToldMissing)
+{
+    main->AdvPOS->click();
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.shown.front().text, QStringLiteral("本地提示：\r该功能模块未安装（QMTavo_POS）。"));
+
+    QTemporaryDir folder;
+    const QString mark = folder.filePath(QStringLiteral("started"));
+    ASSERT_TRUE(testing::writeStandInProgram(folder.path(), QStringLiteral("QMTavo_POS"), mark));
+    setProgramFolderForTesting(folder.path());
+    sink.shown.clear();
+    main->AdvPOS->click();
+    for (int i = 0; i < 100 && !QFile::exists(mark); ++i) QThread::msleep(20);
+    setProgramFolderForTesting(server().clientFolder());
+    EXPECT_TRUE(QFile::exists(mark));
+    EXPECT_TRUE(sink.shown.empty()) << sink.texts().join(u'|').toStdString();
+}
+
 // ---- the navigation page
 
 TEST_F(MainWindowTest, FunctionKeysOnTheNavigationPage)
@@ -522,6 +582,13 @@ TEST_F(MainWindowTest, NavigationButtonsBringTheirFrameToTheFront)
         EXPECT_EQ(main->frontFrame(), QString::fromLatin1(e.frame));
         EXPECT_EQ(main->NavigationGroup->checkedButton(), button);
     }
+    // A module not installed yet shows its own name and what it holds, not another's.
+    QStringList subtitles;
+    for (const NavigationEntry& e : kNavigation)
+        if (auto* subtitle = main->frame(QString::fromLatin1(e.frame))->findChild<QLabel*>(QStringLiteral("Subtitle")))
+            subtitles << subtitle->text();
+    EXPECT_EQ(subtitles.size(), 6) << "every frame but the registered sale frame";
+    EXPECT_EQ(QSet<QString>(subtitles.begin(), subtitles.end()).size(), subtitles.size()) << subtitles.join(u'|').toStdString();
     QWidget* sale = main->frame(QStringLiteral("F_Sale1"));
     ASSERT_NE(sale, nullptr);
     EXPECT_TRUE(sale->property("registered").toBool());
@@ -617,8 +684,8 @@ TEST_F(MainWindowTest, StatusPanesShowSessionAndSmsTexts)
 // ---- process start
 
 // Run as a child by SecondInstanceIsToldAndFirstKeepsRunning: holds the guard until its
-// standard input closes.
-TEST(SingleInstanceHolder, HoldGuard)
+// standard input closes. CTest does not list the HelperProcess suite (cmake/Quilmar.cmake).
+TEST(HelperProcess, HoldGuard)
 {
     if (qEnvironmentVariable("QM_HOLD_GUARD") != QLatin1String("1")) GTEST_SKIP() << "helper of another test";
     SingleInstance guard(kInstanceName);
@@ -641,7 +708,7 @@ TEST(StartUp, SecondInstanceIsToldAndFirstKeepsRunning)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QM_HOLD_GUARD"), QStringLiteral("1"));
     first.setProcessEnvironment(env);
-    first.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SingleInstanceHolder.HoldGuard")});
+    first.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=HelperProcess.HoldGuard")});
     ASSERT_TRUE(first.waitForStarted());
     QByteArray out;
     while (!out.contains("held") && first.waitForReadyRead(10000)) out += first.readAllStandardOutput();

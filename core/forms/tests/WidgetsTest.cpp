@@ -59,7 +59,29 @@ INSTANTIATE_TEST_SUITE_P(AmountBoxes, NumericInput, ::testing::Values(
     // whole numbers
     NumericCase{0, true, "15", A}, NumericCase{0, true, "1.", X},
     // any number of decimals
-    NumericCase{-1, true, "3.14159265", A}, NumericCase{-1, true, "3.1.4", X}));
+    NumericCase{-1, true, "3.14159265", A}, NumericCase{-1, true, "3.1.4", X}),
+    // "Dec2Signed_minus12pt3_Acceptable": the box, the typed text spelled out, the answer.
+    [](const ::testing::TestParamInfo<NumericCase>& p) {
+        const NumericCase& c = p.param;
+        std::string name = c.decimals < 0 ? "AnyDec" : "Dec" + std::to_string(c.decimals);
+        name += c.sign ? "Signed_" : "Unsigned_";
+        const QString input = QString::fromUtf8(c.input);
+        if (input.isEmpty()) name += "empty";
+        for (const QChar ch : input) {
+            switch (ch.unicode()) {
+            case '.': name += "pt"; break;
+            case '-': name += "minus"; break;
+            case '+': name += "plus"; break;
+            case ',': name += "comma"; break;
+            case ' ': name += "blank"; break;
+            default:
+                if (ch.unicode() < 128 && ch.isLetterOrNumber()) name += char(ch.unicode());
+                else name += "U" + QString::number(ch.unicode(), 16).toUpper().toStdString();
+            }
+        }
+        name += c.expected == A ? "_Acceptable" : c.expected == I ? "_Intermediate" : "_Invalid";
+        return name;
+    });
 
 TEST(NumericEdit, TypingStopsAtTheLastAllowedDecimalAndEmptyBecomesTheEmptyText)
 {

@@ -284,8 +284,7 @@ TEST_F(CategoryServerTest, TwoClientsAddingAtOnceGetDistinctCodes)
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         p->setProcessEnvironment(env);
         p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_also_run_disabled_tests"),
-                  QStringLiteral("--gtest_filter=CategoryWorker.DISABLED_AddsCategories")});
+                 {QStringLiteral("--gtest_filter=HelperProcess.AddsCategories")});
         workers << p;
     }
     for (QProcess* p : workers) {
@@ -301,8 +300,10 @@ TEST_F(CategoryServerTest, TwoClientsAddingAtOnceGetDistinctCodes)
 }
 
 // Run by the test above in its own process: one more workstation on the same server.
-TEST(CategoryWorker, DISABLED_AddsCategories)
+// CTest does not list the HelperProcess suite (cmake/Quilmar.cmake).
+TEST(HelperProcess, AddsCategories)
 {
+    if (qEnvironmentVariable("QM_TREE_WORKER_FOLDER").isEmpty()) GTEST_SKIP() << "helper of another test";
     app();
     ui::RecordingSink quiet;
     ui::setSink(&quiet);

@@ -1,10 +1,18 @@
 #include "core/lists/ui/ListFillers.h"
+#include "core/lists/ui/TF_Image.h"
+#include "core/ui/UiService.h"
+#include "platform/sql/SqlDatabase.h"
 #include "core/net/U_Public.h"
 #include "core/net/DataModule.h"
 #include "platform/dataset/DataSet.h"
 #include "tests/fixture/TestServer.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QTimer>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QPushButton>
@@ -153,3 +161,45 @@ TEST_F(FillerTest, ADateButtonPresetSetsBothPickersAndQueriesOnce)
     EXPECT_EQ(from.date(), QDate(2024, 3, 4));
     EXPECT_EQ(clicks, 1);
 }
+
+namespace {
+
+// A goods picture opens in the picture window, scaled with its proportions; a goods without
+// one is told.
+TEST_F(FillerTest, GoodsPictureOpensAndAMissingOneIsTold)
+{
+    QImage picture(120, 80, QImage::Format_RGB32);
+    picture.fill(QColor(0x2f, 0x6d, 0xb5));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(picture.save(&buffer, "JPEG"));
+    {
+        // Stored the way the goods editor stores it: straight into the account set.
+        QString error;
+        auto db = sql::Database::open(server().dataFolder() + QLatin1Char('/') + server().account() + QStringLiteral(".db"), &error);
+        ASSERT_TRUE(db) << error.toStdString();
+        const sql::Result r = db->queryNative(QStringLiteral("insert or replace into Part_image (p_id, p_image) values (?, ?)"),
+                                              {Value(QStringLiteral("PIC001")), Value(jpeg)});
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+    }
+    QSize shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<TF_Image*>(QApplication::activeModalWidget())) {
+            const QPixmap pixmap = dialog->Image1->pixmap();
+            shown = pixmap.size();
+            dialog->close();
+        }
+    });
+    EXPECT_TRUE(Open_Image(QStringLiteral("PIC001")));
+    EXPECT_FALSE(shown.isEmpty()) << "the picture was not shown";
+    EXPECT_NEAR(double(shown.width()) / shown.height(), 1.5, 0.05) << "scaled with its proportions";
+    EXPECT_TRUE(sink.shown.empty()) << sink.texts().join(u'|').toStdString();
+
+    EXPECT_FALSE(Open_Image(QStringLiteral("NOPIC")));
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.shown.front().text, QStringLiteral("该商品没有图片！"));
+    EXPECT_EQ(sink.shown.front().caption, ui::kCaptionInfo);
+}
+
+} // namespace

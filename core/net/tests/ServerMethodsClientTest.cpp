@@ -4,20 +4,10 @@
 
 using namespace qm;
 
-#define QM_HAS(Method)                                                                          \
-    template <class P> constexpr bool has_##Method = requires { &P::Method; };
-
-QM_HAS(EchoString)
-QM_HAS(Save_HyXs)
-QM_HAS(Save_RiloXs)
-QM_HAS(Update_Image)
-QM_HAS(Update_Style_Access)
-QM_HAS(Delete_Spxx_Pl)
-QM_HAS(Update_ChangeSpid)
-QM_HAS(Read_Image)
-QM_HAS(Update_KbSp)
-QM_HAS(Select_wxSelectUser)
-QM_HAS(Update_Wxjldj)
+// has_<Method><Proxy>: whether the proxy class has a member of that name, for every method
+// of the catalogue.
+#define QM_HAS_METHOD(name, ...) template <class P> constexpr bool has_##name = requires { &P::name; };
+QM_SERVER_METHODS(QM_HAS_METHOD)
 
 static_assert(has_EchoString<PosServerMethodsClient> && has_Save_HyXs<PosServerMethodsClient>);
 static_assert(!has_Save_RiloXs<PosServerMethodsClient> && !has_Update_Image<PosServerMethodsClient> &&
@@ -44,17 +34,31 @@ static_assert(std::is_same_v<decltype(&TServerMethods1Client::Getxsje),
 static_assert(std::is_same_v<decltype(&TServerMethods1Client::EchoString),
                              QString (PosServerMethodsClient::*)(const QString&)>);
 
-// Every method the catalogue offers a program is a member of that program's proxy: the
-// counts of offered methods match the list's flags.
-TEST(ServerMethodsClientTest, EachProgramIsOfferedItsShareOfTheCatalogue)
+// The proxies themselves: each method is a member of exactly the proxies of the programs the
+// catalogue offers it to, and the three proxies hold 186, 174 and 170 methods.
+struct Membership {
+    const char* name;
+    bool pos, desk, back;
+};
+#define QM_MEMBERSHIP(name, ...) \
+    Membership{#name, has_##name<PosServerMethodsClient>, has_##name<DeskServerMethodsClient>, has_##name<TServerMethods1Client>},
+constexpr Membership kMembership[] = {QM_SERVER_METHODS(QM_MEMBERSHIP)};
+
+TEST(ServerMethodsClientTest, EachProxyHasExactlyItsProgramsMethods)
 {
-    int pos = 0;
-    int desk = 0;
-    int back = 0;
-    for (const catalogue::Method& m : catalogue::kMethods) {
-        pos += m.offeredTo(catalogue::Program::PointOfSale);
-        desk += m.offeredTo(catalogue::Program::FrontDesk);
-        back += m.offeredTo(catalogue::Program::BackOffice);
+    ASSERT_EQ(std::size(kMembership), std::size(catalogue::kMethods));
+    int pos = 0, desk = 0, back = 0;
+    for (std::size_t i = 0; i < std::size(kMembership); ++i) {
+        const Membership& m = kMembership[i];
+        const catalogue::Method& c = catalogue::kMethods[i];
+        SCOPED_TRACE(m.name);
+        ASSERT_EQ(c.name, std::string_view(m.name)) << "the list and the proxies in the same order";
+        EXPECT_EQ(m.pos, c.offeredTo(catalogue::Program::PointOfSale));
+        EXPECT_EQ(m.desk, c.offeredTo(catalogue::Program::FrontDesk));
+        EXPECT_EQ(m.back, c.offeredTo(catalogue::Program::BackOffice));
+        pos += m.pos;
+        desk += m.desk;
+        back += m.back;
     }
     EXPECT_EQ(back, 186);
     EXPECT_EQ(desk, 186 - 12);

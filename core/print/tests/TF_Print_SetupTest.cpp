@@ -10,9 +10,12 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -180,3 +183,75 @@ TEST_F(TF_Print_SetupTest, EnterInTheLastFooterSavesEscLeavesWithoutSaving)
 }
 
 } // namespace
+
+// A printer that is not a queue of this machine is typed: checked on "保存", kept as typed,
+// shown again as typed, and the top-up receipt reaches it.
+TEST_F(TF_Print_SetupTest, TypedNetworkPrinterOrDeviceIsCheckedAndKept)
+{
+    struct Case {
+        const char* typed;
+        const char* refusal;   // empty: accepted
+    };
+    const Case cases[] = {
+        {"192.168.1.50:9100", ""},
+        {" /dev/usb/lp0 ", ""},
+        {"[::1]:9100", ""},
+        {"printer.shop:0", "打印机“printer.shop:0”的端口号无效，请重新输入！"},
+        {"Front_Desk", "本机没有打印机“Front_Desk”：请选择打印机，或输入网络打印机的“地址:端口”或设备路径！"},
+        {"a#b", "“a#b”不是有效的打印机名称，请重新输入！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ReceiptSettings before;
+        before.Print_Name = QStringLiteral("POS58");
+        store(before);
+        sink.shown.clear();
+        TF_Print_Setup f(kPrinters, nullptr);
+        f.printerList()->setEditText(u8(c.typed));
+        EXPECT_EQ(f.save(), !*c.refusal);
+        ASSERT_EQ(sink.shown.size(), 1u);
+        if (*c.refusal) {
+            EXPECT_EQ(sink.shown.front().text, u8(c.refusal));
+            EXPECT_EQ(stored().Print_Name, QStringLiteral("POS58"));
+            continue;
+        }
+        EXPECT_EQ(sink.shown.front().text, u8("保存成功！"));
+        EXPECT_EQ(stored().Print_Name, u8(c.typed).trimmed());
+        TF_Print_Setup again(kPrinters, nullptr);
+        EXPECT_EQ(again.printerList()->currentText(), u8(c.typed).trimmed());
+    }
+}
+
+TEST_F(TF_Print_SetupTest, TopUpReceiptGoesAsARawJobToTheTypedNetworkPrinter)
+{
+    QTcpServer printer;
+    ASSERT_TRUE(printer.listen(QHostAddress::LocalHost));
+    {
+        TF_Print_Setup f(kPrinters, nullptr);
+        f.printerList()->setEditText(QStringLiteral("127.0.0.1:%1").arg(printer.serverPort()));
+        find<QLineEdit>(f, "bt1")->setText(u8("泉码电脑"));
+        find<QLineEdit>(f, "kh")->setText(QStringLiteral("2"));
+        ASSERT_TRUE(f.save());
+    }
+    sink.shown.clear();
+    TPrint_Hycz h;
+    h.hykh = QStringLiteral("M0001");
+    h.hymc = u8("赵敏");
+    h.czje = Currency::fromDouble(100);
+    h.knje = Currency::fromDouble(150);
+    std::thread job([&] { Print_hycz(h); });
+    QByteArray got;
+    if (printer.waitForNewConnection(5000)) {
+        QTcpSocket* peer = printer.nextPendingConnection();
+        while (peer->state() == QAbstractSocket::ConnectedState || peer->bytesAvailable() > 0) {
+            if (peer->bytesAvailable() == 0 && !peer->waitForReadyRead(5000)) break;
+            got += peer->readAll();
+        }
+    }
+    job.join();
+    EXPECT_TRUE(sink.shown.empty()) << qPrintable(sink.texts().join(u'\n'));
+    // The whole receipt in one job: the title and the card number in GBK, then the feed.
+    EXPECT_TRUE(got.contains(QByteArray("\xc8\xaa\xc2\xeb\xb5\xe7\xc4\xd4")));   // 泉码电脑
+    EXPECT_TRUE(got.contains("M0001"));
+    EXPECT_TRUE(got.endsWith("\n\n"));
+}

@@ -43,7 +43,7 @@ TEST(AmountTexts, GeneralFormatAndBalances)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.general);
         const Currency a = Currency::fromDouble(c.amount);
-        EXPECT_EQ(amountText(a), QString::fromLatin1(c.general));
+        EXPECT_EQ(a.toString(), QString::fromLatin1(c.general));   // the amounts' own text
         EXPECT_EQ(customerBalanceText(a), u8(c.customer));
         EXPECT_EQ(supplierBalanceText(a), u8(c.supplier));
     }
@@ -80,8 +80,8 @@ TEST(LineQueries, NumbersEnterEveryQueryAsOneLiteral)
     const QList<QPair<const char*, QString>> texts = {
         {"Get_SQL", Get_SQL(number)},
         {"Get_SQL_DD", Get_SQL_DD(number)},
-        {"sale head", saleHeadSql(number)},
-        {"return head", saleReturnHeadSql(number)},
+        {"sale head", saleHeadSql(number, true)},
+        {"return head", saleHeadSql(number, false)},
         {"lent head", lentHeadSql(number)},
         {"purchase head", purchaseHeadSql(number)},
         {"receipt voucher", receiptVoucherSql(number)},
@@ -93,8 +93,8 @@ TEST(LineQueries, NumbersEnterEveryQueryAsOneLiteral)
         EXPECT_TRUE(text.contains(QStringLiteral("id=") + literal)) << qPrintable(text);
         EXPECT_EQ(text.count(u'\''), literal.count(u'\'') + (text.contains(QStringLiteral("ztsm")) ? 2 : 0));
     }
-    EXPECT_TRUE(saleHeadSql(QStringLiteral("X")).contains(QStringLiteral(",ck_jrrq,Kdmc,Kdje,Kddh from PJ_CK")));
-    EXPECT_FALSE(saleReturnHeadSql(QStringLiteral("X")).contains(QStringLiteral("Kdmc")));
+    EXPECT_TRUE(saleHeadSql(QStringLiteral("X"), true).contains(QStringLiteral(",ck_jrrq,Kdmc,Kdje,Kddh from PJ_CK")));
+    EXPECT_TRUE(saleHeadSql(QStringLiteral("X"), false).contains(QStringLiteral(",ck_jrrq from PJ_CK")));
 }
 
 TEST(DocumentVariables, EachKindNamesItsWarehouseAndAmounts)

@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace qm {
@@ -34,9 +35,13 @@ void TF_Print_Setup::build(const QStringList& printers)
     grid->setVerticalSpacing(8);
     const auto label = [this](const QString& text) { return new QLabel(text, this); };
 
-    m_printer = makeComboBox(this, QStringLiteral("Print_Name"), ComboStyle::DropDownList);
+    // The queues of this machine to pick from; a network printer or a device is typed.
+    m_printer = makeComboBox(this, QStringLiteral("Print_Name"), ComboStyle::DropDown);
     m_printer->addItems(printers);
-    m_printer->setMinimumWidth(220);
+    m_printer->setMinimumWidth(260);
+    m_printer->lineEdit()->setPlaceholderText(QStringLiteral("选择打印机，或输入 IP:端口 / 设备路径"));
+    m_printer->setToolTip(QStringLiteral("网络打印机输入“地址:端口”，如 192.168.1.50:9100；\n"
+                                         "直接连接的打印机输入设备路径，如 /dev/usb/lp0"));
     grid->addWidget(label(QStringLiteral("选择打印机：")), 0, 0);
     grid->addWidget(m_printer, 0, 1, 1, 2);
 
@@ -91,8 +96,13 @@ void TF_Print_Setup::build(const QStringList& printers)
 void TF_Print_Setup::load()
 {
     const print::ReceiptSettings s = print::readReceiptSettings(IniFile::sysSetup());
-    // A printer that is no longer installed is not chosen: the operator picks one again.
-    m_printer->setCurrentIndex(s.Print_Name.isEmpty() ? -1 : m_printer->findText(s.Print_Name));
+    // A queue that is no longer installed is not chosen: the operator picks one again. A
+    // network printer or a device was typed, and is shown as typed.
+    const int index = s.Print_Name.isEmpty() ? -1 : m_printer->findText(s.Print_Name);
+    m_printer->setCurrentIndex(index);
+    const auto typed = rawprint::Target::parse(s.Print_Name, nullptr);
+    m_printer->setEditText(index < 0 && typed && typed->kind != rawprint::Target::Kind::Queue ? s.Print_Name.trimmed()
+                                                                                             : m_printer->currentText());
     m_bt1->setText(s.bt1);
     m_bt2->setText(s.bt2);
     m_jz1->setText(s.jz1);
@@ -102,15 +112,31 @@ void TF_Print_Setup::load()
     m_fs->setText(QString::number(s.fs));
 }
 
+std::optional<QString> TF_Print_Setup::chosenPrinter() const
+{
+    const QString text = m_printer->currentText().trimmed();
+    const auto refuse = [this](const QString& message) -> std::optional<QString> {
+        ui::messageBox(message, ui::kCaptionInfo, ui::Icon::Information);
+        m_printer->setFocus();
+        m_printer->lineEdit()->selectAll();
+        return std::nullopt;
+    };
+    if (text.isEmpty()) return refuse(QStringLiteral("请选择打印机！"));
+    if (m_printer->findText(text) >= 0) return print::printerOfEntry(text);
+    QString why;
+    const auto target = rawprint::Target::parse(text, &why);
+    if (!target) return refuse(why + QStringLiteral("，请重新输入！"));
+    if (target->kind == rawprint::Target::Kind::Queue)
+        return refuse(QStringLiteral("本机没有打印机“%1”：请选择打印机，或输入网络打印机的“地址:端口”或设备路径！").arg(text));
+    return text;
+}
+
 bool TF_Print_Setup::save()
 {
-    if (m_printer->currentIndex() < 0) {
-        ui::messageBox(QStringLiteral("请选择打印机！"), ui::kCaptionInfo, ui::Icon::Information);
-        m_printer->setFocus();
-        return false;
-    }
+    const std::optional<QString> printer = chosenPrinter();
+    if (!printer) return false;
     print::ReceiptSettings s;
-    s.Print_Name = print::printerOfEntry(m_printer->currentText());
+    s.Print_Name = *printer;
     s.bt1 = m_bt1->text();
     s.bt2 = m_bt2->text();
     s.jz1 = m_jz1->text();

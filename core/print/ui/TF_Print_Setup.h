@@ -3,6 +3,7 @@
 // SysSetup.ini [F_Print_Setup].
 #include "core/forms/FormBase.h"
 #include <QStringList>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -25,10 +26,12 @@ public:
     QPushButton* saveButton() const { return m_save; }
     QPushButton* exitButton() const { return m_exit; }
 
-    // "保存": false (and nothing written) when no printer is chosen.
+    // "保存": false (and nothing written, the operator told) when no printer is chosen or the
+    // typed one is neither an installed queue, nor "host:port", nor a device path.
     bool save();
 
 private:
+    std::optional<QString> chosenPrinter() const;
     void build(const QStringList& printers);
     void load();
 

@@ -10,7 +10,9 @@ namespace qm::testing {
 
 class GatewayProcess {
 public:
-    // Starts qm_sms_gateway; throws std::runtime_error when it does not listen.
+    // Starts qm_sms_gateway; throws std::runtime_error when it does not listen. The accounts:
+    // "shop" (password "s3cret", 1000 points) that sending tests spend, "poor" ("poorpw", 5)
+    // and "centre" ("c3ntre", 1234) that no test sends from, so its balance stays known.
     GatewayProcess();
     ~GatewayProcess();
     GatewayProcess(const GatewayProcess&) = delete;

@@ -2,6 +2,7 @@
 #include "core/sms/SmsService.h"
 #include "core/sms/U_SMS.h"
 #include "core/sms/ui/TF_SMS.h"
+#include "core/forms/DataGrid.h"
 #include "core/sms/ui/TF_SMS_Import.h"
 #include "core/sms/ui/TF_SMS_Pass.h"
 #include "core/sms/ui/TF_Send_SMS.h"
@@ -109,13 +110,24 @@ TEST_F(SmsForms, DoNotShowAgainIsStoredEvenWhenCancelled)
 
 TEST_F(SmsForms, CentreCollectsMembersAndSendsToTheList)
 {
-    ASSERT_TRUE(Exec_SQL("insert into Member (M_ID, M_Name, M_Tel, M_Type, M_State) values"
-                         " ('M1', '甲', '13800000001 ', '普通会员', 0), ('M2', '乙', '138000000012', '普通会员', 0),"
-                         " ('M3', '丙', '02087654321', '普通会员', 0), ('M4', '丁', '', '普通会员', 0),"
-                         " ('M5', '戊', '13800000005', '普通会员', 0)"));
+    ASSERT_TRUE(Exec_SQL("insert into Member (M_ID, M_Name, M_Tel, M_Type, M_State, M_Money, M_Consume) values"
+                         " ('M1', '甲', '13800000001 ', '普通会员', 0, 10.5, 100), ('M2', '乙', '138000000012', '普通会员', 0, 20, 0),"
+                         " ('M3', '丙', '02087654321', '普通会员', 0, 0, 0.25), ('M4', '丁', '', '普通会员', 0, 0, 0),"
+                         " ('M5', '戊', '13800000005', '普通会员', 0, 0, 0)"));
     TF_SMS centre;
     centre.searchMembers();
     ASSERT_EQ(centre.CDS_Hy().recordCount(), 5);
+    // The footer counts the members found and sums their money; the state is a check box.
+    const DataGrid* grid = centre.memberGrid();
+    ASSERT_TRUE(grid->footerVisible());
+    EXPECT_EQ(grid->footerText(grid->columnOf("M_ID")), "记录数：");
+    EXPECT_EQ(grid->footerValue(grid->columnOf("M_Name")).toInt(), 5);
+    EXPECT_EQ(grid->footerValue(grid->columnOf("M_Money")).toString(), "30.5");
+    EXPECT_EQ(grid->footerValue(grid->columnOf("M_Consume")).toString(), "100.25");
+    EXPECT_TRUE(grid->columns()[grid->columnOf("M_State")].checkBox);
+    EXPECT_TRUE(centre.customerGrid()->columns()[centre.customerGrid()->columnOf("C_Stop")].checkBox);
+    EXPECT_EQ(centre.customerGrid()->frozenColumns(), 2);
+    EXPECT_EQ(centre.logGrid()->footerText(centre.logGrid()->columnOf("Tel")), "0");
     centre.collectAllMembers();
     EXPECT_EQ(centre.pages()->currentIndex(), int(TF_SMS::CustomPage));
     EXPECT_EQ(centre.numberList()->toPlainText(), "13800000001\n13800000005");
@@ -210,10 +222,10 @@ TEST_F(SmsForms, CentreSignInNeverShowsThePassword)
     };
     const Case cases[] = {
         {"", "x", "用户名称不能为空,请重新输入！"},
-        {"shop", " ", "用户密码不能为空,请重新输入！"},
-        {"nobody", "s3cret", "用户名不存在或错误，请重新输入！"},
-        {"shop", "bad'pw", "密码错误，请重新输入！"},
-        {"shop", "s3cret", "登录成功！"},
+        {"centre", " ", "用户密码不能为空,请重新输入！"},
+        {"nobody", "c3ntre", "用户名不存在或错误，请重新输入！"},
+        {"centre", "bad'pw", "密码错误，请重新输入！"},
+        {"centre", "c3ntre", "登录成功！"},
     };
     for (const Case& c : cases) {
         centre.nameEdit()->setText(c.name);
@@ -221,9 +233,10 @@ TEST_F(SmsForms, CentreSignInNeverShowsThePassword)
         centre.login();
         EXPECT_EQ(sink.texts().last(), QString::fromUtf8(c.message)) << c.name;
     }
-    EXPECT_EQ(centre.balanceLabel()->text(), "100条");
+    // The account no test sends from: 1234 points are 123 messages.
+    EXPECT_EQ(centre.balanceLabel()->text(), "123条");
     EXPECT_EQ(IniFile::sys_Setup().readString("SMS", "Net"), gateway().endpoint());
-    for (const QString& t : sink.texts()) EXPECT_FALSE(t.contains("s3cret") || t.contains("bad'pw")) << qPrintable(t);
+    for (const QString& t : sink.texts()) EXPECT_FALSE(t.contains("c3ntre") || t.contains("bad'pw")) << qPrintable(t);
 }
 
 TEST_F(SmsForms, ClearingTheLogIsRecordedInTheOperationLog)

@@ -44,6 +44,36 @@ const QString kAllCustomers = QStringLiteral("所有客户");
 const QString kTemplateNote =
     QStringLiteral("<>中的内容为系统参数，发送时系统会替换成相应的内容；短信内容中不要存在# % & [ ]等字符。");
 
+// The columns of the three grids that carry more than a title: the first column's footer
+// names the count the second one shows.
+GridColumn recordsTitle(const char* field, const char* title, int width)
+{
+    GridColumn c{QString::fromLatin1(field), QString::fromUtf8(title), width};
+    c.footer = FooterKind::Text;
+    c.footerText = QStringLiteral("记录数：");
+    return c;
+}
+GridColumn rowCount(const char* field, const char* title, int width)
+{
+    GridColumn c{QString::fromLatin1(field), QString::fromUtf8(title), width};
+    c.footer = FooterKind::Count;
+    return c;
+}
+// The summed columns are amounts of money, shown with two decimals.
+GridColumn sum(const char* field, const char* title, int width)
+{
+    GridColumn c{QString::fromLatin1(field), QString::fromUtf8(title), width};
+    c.displayFormat = QStringLiteral("0.00");
+    c.footer = FooterKind::Sum;
+    return c;
+}
+GridColumn checkBox(const char* field, const char* title, int width)
+{
+    GridColumn c{QString::fromLatin1(field), QString::fromUtf8(title), width};
+    c.checkBox = true;
+    return c;
+}
+
 struct KindInfo {
     const char* box;
     const char* column;
@@ -237,9 +267,10 @@ QWidget* TF_SMS::buildMembers()
     layout->addLayout(row);
     m_hyGrid = new DataGrid(page);
     m_hyGrid->setObjectName(QStringLiteral("DBGrid_Hy"));
-    m_hyGrid->setDataSet(&m_hy, {{"M_ID", "会员编号", 80}, {"M_Name", "会员姓名", 80}, {"M_Type", "会员类型", 80},
-                                 {"M_Integral", "会员积分", 70}, {"M_Money", "卡内金额", 80}, {"M_Consume", "累计消费", 80},
-                                 {"M_Tel", "联系电话", 100}, {"M_State", "会员状态", 60}, {"Add_RQ", "加入日期", 80},
+    m_hyGrid->setDataSet(&m_hy, {recordsTitle("M_ID", "会员编号", 80), rowCount("M_Name", "会员姓名", 80),
+                                 {"M_Type", "会员类型", 80}, {"M_Integral", "会员积分", 70},
+                                 sum("M_Money", "卡内金额", 80), sum("M_Consume", "累计消费", 80),
+                                 {"M_Tel", "联系电话", 100}, checkBox("M_State", "会员状态", 60), {"Add_RQ", "加入日期", 80},
                                  {"M_Sex", "性别", 40}, {"M_Birthday", "会员生日", 70}, {"End_Data", "到期日期", 80},
                                  {"M_Credentials", "证件号码", 120}, {"M_Address", "联系地址", 150}, {"M_Bz", "备注", 120}});
     layout->addWidget(m_hyGrid);
@@ -305,9 +336,11 @@ QWidget* TF_SMS::buildCustomers(const QTreeWidget* customerTypes)
 
     m_khGrid = new DataGrid(page);
     m_khGrid->setObjectName(QStringLiteral("DBGrid_Kh"));
-    m_khGrid->setDataSet(&m_kh, {{"C_ID", "客户编号", 80}, {"C_Name", "客户名称", 140}, {"NoteName", "客户类型", 80},
-                                 {"C_Linkman", "联系人", 70}, {"xszk", "销售折扣", 60}, {"C_Tel", "联系电话", 100},
-                                 {"C_Address", "联系地址", 160}, {"C_Stop", "是否禁用", 60}, {"C_BZ", "备注", 120}});
+    m_khGrid->setDataSet(&m_kh, {recordsTitle("C_ID", "客户编号", 80), rowCount("C_Name", "客户名称", 140),
+                                 {"NoteName", "客户类型", 80}, {"C_Linkman", "联系人", 70}, {"xszk", "销售折扣", 60},
+                                 {"C_Tel", "联系电话", 100}, {"C_Address", "联系地址", 160},
+                                 checkBox("C_Stop", "是否禁用", 60), {"C_BZ", "备注", 120}});
+    m_khGrid->setFrozenColumns(2);   // number and name stay in sight while the rest scrolls
     layout->addWidget(m_khGrid);
     auto* menu = new QMenu(m_khGrid);
     menu->addAction(QStringLiteral("给当前选中的客户发短信"), this, &TF_SMS::collectCurrentCustomer);
@@ -435,7 +468,7 @@ QWidget* TF_SMS::buildLog()
     layout->addLayout(row);
     m_smsGrid = new DataGrid(page);
     m_smsGrid->setObjectName(QStringLiteral("DBGrid_Sms"));
-    m_smsGrid->setDataSet(&m_sms, {{"Date_Time", "日期", 130}, {"Tel", "电话号码", 110}, {"nr", "发送内容", 260},
+    m_smsGrid->setDataSet(&m_sms, {{"Date_Time", "日期", 130}, rowCount("Tel", "电话号码", 110), {"nr", "发送内容", 260},
                                    {"zt", "发送状态", 120}, {"U_Name", "操作员", 70}, {"bz", "短信类型", 80}});
     layout->addWidget(m_smsGrid);
     auto* menu = new QMenu(m_smsGrid);

@@ -84,6 +84,8 @@ public:
     DataSet& CDS_Kh() { return m_kh; }
     DataSet& CDS_Sms() { return m_sms; }
     DataGrid* memberGrid() const { return m_hyGrid; }
+    DataGrid* customerGrid() const { return m_khGrid; }
+    DataGrid* logGrid() const { return m_smsGrid; }
     QString SelectID() const { return m_selectId; }
 
 private:

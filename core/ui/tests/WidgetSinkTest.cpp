@@ -1,4 +1,8 @@
 #include "core/ui/widgets/WidgetSink.h"
+#include "core/ui/widgets/QtTranslations.h"
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -147,4 +151,20 @@ TEST_F(WidgetSinkTest, BackgroundThreadMessagesAreShownByTheWindowThread)
     worker.join();
     EXPECT_TRUE(done);
     EXPECT_EQ(shownOn, app().thread());
+}
+
+// Qt's own dialogs speak Chinese: the standard buttons and the file dialog of the exports.
+TEST(QtTranslations, QtsOwnDialogsAreInChinese)
+{
+    app();
+    ASSERT_TRUE(qm::ui::installQtTranslations()) << "qt6-translations-l10n missing";
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Save)->text(), QStringLiteral("保存"));
+    QFileDialog files(nullptr, QStringLiteral("导出Excel"));
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.setAcceptMode(QFileDialog::AcceptSave);
+    auto* name = files.findChild<QLabel*>(QStringLiteral("fileNameLabel"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QStringLiteral("文件名称(&N)："));
 }

@@ -52,6 +52,17 @@ TEST(PYIndexUnit, FirstCharacterWithOrWithoutAlternatives)
         {QStringLiteral("重"), false, QStringLiteral("zc")},
         {QStringLiteral("乐"), false, QStringLiteral("ly")},
         {QStringLiteral("龥"), false, QStringLiteral("y")},  // the last slot, U+9FA5
+        // Everyday characters with readings of different initials, most common first.
+        {QStringLiteral("单"), false, QStringLiteral("dcs")},  // dān, chán, shàn
+        {QStringLiteral("便"), false, QStringLiteral("bp")},   // biàn, pián (便宜)
+        {QStringLiteral("给"), false, QStringLiteral("gj")},   // gěi, then jǐ (给予)
+        {QStringLiteral("调"), false, QStringLiteral("dt")},   // diào, tiáo
+        {QStringLiteral("会"), false, QStringLiteral("hk")},   // huì, then kuài (会计)
+        {QStringLiteral("差"), false, QStringLiteral("cj")},   // chà, chā, cī, then jiē
+        {QStringLiteral("种"), false, QStringLiteral("zc")},   // zhǒng, then the surname chóng
+        {QStringLiteral("率"), false, QStringLiteral("ls")},   // lǜ, then shuài
+        {QStringLiteral("解"), false, QStringLiteral("jx")},   // jiě, then xiè
+        {QStringLiteral("否"), false, QStringLiteral("fp")},   // fǒu, then pǐ
     };
     for (const auto& c : cases)
         EXPECT_EQ(GetPYIndex(c.text, c.onlyFirst), c.want) << c.text.toStdString() << " " << c.onlyFirst;

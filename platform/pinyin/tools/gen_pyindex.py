@@ -4,8 +4,10 @@
 Each code point gets three characters: the initial letters of its Mandarin readings, most
 common reading first, without repeats, padded with spaces. The readings come from the Unihan
 database in this order: kMandarin (the customary reading), kHanyuPinlu (by frequency),
-kXHC1983, kTGHZ2013. kHanyuPinyin is left out on purpose: it lists classical readings that
-would give hundreds of rare characters a second or third letter nobody types.
+kXHC1983, kTGHZ2013 (the modern dictionaries, every reading they list), then kHanyuPinyin.
+kHanyuPinyin also lists classical readings; for the 3755 characters of everyday use (the
+first level of GB 2312) its readings are ones staff type (否 pǐ, 茄 jiā, 厦 shà), for the
+rare rest they would give thousands of characters a second or third letter nobody types.
 
 Usage: gen_pyindex.py [Unihan_Readings.txt | Unihan_Readings.txt.bz2 | Unihan.zip] [output]
 Default input: Debian's unicode-data package under /usr/share/unicode/.
@@ -25,6 +27,7 @@ ROW = 32  # slots per source line
 # Where the shop's expectations differ from Unihan's order, or Unihan has no Mandarin reading.
 OVERRIDES = {
     "长": "cz",  # cháng first: 长度, 长城 are what goods and shop names use
+    "重": "zc",  # tóng is a classical reading only
     # Metric units and local characters without a Mandarin reading in Unihan; the letter is
     # that of the syllable the character is read with (兙 shíkè, 兡 bǎikè, 嗧 jiālún,
     # 瓧 shíkè, 瓰 fēnkè, 瓱 háokè, 甅 líkè) or of its southern reading.
@@ -35,9 +38,10 @@ OVERRIDES = {
 # Slots the programs rely on; the script refuses to write a table that breaks one.
 EXPECTED = {
     "一": "y", "丁": "dz", "丂": "k", "七": "q", "万": "wm", "中": "z", "国": "g", "人": "r",
-    "电": "d", "脑": "n", "行": "xh", "长": "cz", "重": "zc", "乐": "ly", "民": "m", "银": "y",
-    "内": "n", "存": "c",
+    "电": "d", "脑": "n", "行": "xh", "长": "cz", "重": "zc", "乐": "ly",
 }
+# Characters whose first letter the programs rely on (the rest of the slot may grow).
+EXPECTED_FIRST = {"民": "m", "银": "y", "内": "n", "存": "c"}
 
 
 def open_readings(path):
@@ -57,7 +61,15 @@ def default_input():
     sys.exit("Unihan not found: apt-get install unicode-data, or pass the file")
 
 
-def readings_of(fields):
+def everyday(ch):
+    try:
+        lead = ch.encode("gb2312")[0]
+    except UnicodeEncodeError:
+        return False
+    return 0xB0 <= lead <= 0xD7
+
+
+def readings_of(ch, fields):
     out = []
     if "kMandarin" in fields:
         out += fields["kMandarin"].split()
@@ -66,7 +78,11 @@ def readings_of(fields):
         out += [r for r, _ in sorted(found, key=lambda x: -int(x[1]))]
     for key in ("kXHC1983", "kTGHZ2013"):
         if key in fields:
-            out += [entry.split(":", 1)[1] for entry in fields[key].split()]
+            for entry in fields[key].split():
+                out += entry.split(":", 1)[1].split(",")
+    if "kHanyuPinyin" in fields and everyday(ch):
+        for entry in fields["kHanyuPinyin"].split():
+            out += entry.split(":", 1)[1].split(",")
     return out
 
 
@@ -94,7 +110,7 @@ def main():
         letters = OVERRIDES.get(chr(code))
         if letters is None:
             letters = ""
-            for r in readings_of(fields.get(code, {})):
+            for r in readings_of(chr(code), fields.get(code, {})):
                 c = initial(r)
                 if c not in letters:
                     letters += c
@@ -107,6 +123,10 @@ def main():
         got = slots[ord(ch) - FIRST].strip()
         if got != want:
             sys.exit("%s: %r, expected %r" % (ch, got, want))
+    for ch, want in EXPECTED_FIRST.items():
+        got = slots[ord(ch) - FIRST][0]
+        if got != want:
+            sys.exit("%s: first %r, expected %r" % (ch, got, want))
 
     counts = [sum(1 for s in slots if len(s.strip()) == n) for n in (1, 2, 3)]
     with open(dst, "w", encoding="utf-8", newline="\n") as out:

@@ -375,17 +375,20 @@ TEST_F(ReportTest, PdfAndImageCarryThePage)
     EXPECT_TRUE(bytes.startsWith("%PDF-"));
     EXPECT_GT(bytes.size(), 2000);
 
+    // The text layer as copying and searching see it: every character of mixed texts (the
+    // digits of a document number among Chinese) and ideographs that share their glyph with a
+    // radical (户 日 金 无) read back as themselves.
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (!pdftotext.isEmpty()) {
-        QProcess p;
-        p.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        ASSERT_TRUE(p.waitForFinished(20000));
-        // Noto CJK gives one glyph to an ideograph and its Kangxi radical, and Qt's PDF text map
-        // names the glyph by the radical (无 reads back as U+2F46); NFKC folds those back.
-        const QString out = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-        for (const char* expected : {"求实电脑销售单", "罗技无线鼠标", "6075.00", "4999.00"})
-            EXPECT_TRUE(out.contains(QString::fromUtf8(expected))) << expected << "\n" << out.toStdString();
-    }
+    ASSERT_FALSE(pdftotext.isEmpty()) << "pdftotext (poppler-utils, installed by scripts/setup)";
+    QProcess p;
+    p.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char* expected : {"求实电脑销售单", "单号：CK20240301-0007", "客户：", "罗技无线鼠标", "ThinkPad E14",
+                                 "首行：A001", "金额", "6075.00", "4999.00", "第1页 共1页"})
+        EXPECT_TRUE(out.contains(QString::fromUtf8(expected))) << expected << "\n" << out.toStdString();
+    for (const QChar c : out)
+        EXPECT_FALSE(c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF) << "radical U+" << std::hex << int(c.unicode());
 
     EXPECT_FALSE(writePdf(doc, dir.filePath(QStringLiteral("no/such/dir/x.pdf")), {}, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("无法写入 PDF 文件"))) << error.toStdString();

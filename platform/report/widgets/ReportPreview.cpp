@@ -99,6 +99,9 @@ ReportPreview::ReportPreview(Report& report, QWidget* parent) : QDialog(parent),
     };
     button("printButton", QStringLiteral("打印"), [this] { printAsked(); });
     button("exportPdfButton", QStringLiteral("导出PDF"), [this] { exportPdfAsked(); });
+    button("exportExcelButton", QStringLiteral("导出Excel"), [this] { exportExcelAsked(); });
+    button("saveButton", QStringLiteral("保存"), [this] { saveAsked(); });
+    button("openButton", QStringLiteral("打开"), [this] { openAsked(); });
     button("pageSetupButton", QStringLiteral("页面设置"), [this] { pageSetupAsked(); });
     bar->addSpacing(12);
 
@@ -128,6 +131,7 @@ ReportPreview::ReportPreview(Report& report, QWidget* parent) : QDialog(parent),
     m_findEdit = new QLineEdit(this);
     m_findEdit->setObjectName(QStringLiteral("findEdit"));
     m_findEdit->setPlaceholderText(QStringLiteral("查找内容"));
+    m_findEdit->setMinimumWidth(110);
     m_findEdit->setMaximumWidth(160);
     connect(m_findEdit, &QLineEdit::returnPressed, this, [this] { findNext(m_findEdit->text()); });
     bar->addWidget(m_findEdit);
@@ -155,6 +159,7 @@ ReportPreview::~ReportPreview() = default;
 
 void ReportPreview::relayout()
 {
+    if (m_opened) return;   // an opened document is shown as it was saved
     m_doc = m_report.layout();
     m_foundItem = m_foundPage = -1;
     m_page = std::clamp(m_page, 0, std::max(0, pageCount() - 1));
@@ -252,17 +257,65 @@ bool ReportPreview::findNext(const QString& words)
 
 bool ReportPreview::exportPdf(const QString& path, QString* error)
 {
-    return writePdf(m_doc, path, m_report.reportTemplate().title, error);
+    return writePdf(m_doc, path, m_doc.title, error);
+}
+
+bool ReportPreview::exportExcel(const QString& path, QString* error) { return exportDataBands(m_doc, path, error); }
+
+bool ReportPreview::saveDocumentTo(const QString& path, QString* error) { return saveDocument(m_doc, path, error); }
+
+bool ReportPreview::openDocument(const QString& path, QString* error)
+{
+    std::optional<RenderedDocument> doc = loadDocument(path, error);
+    if (!doc) return false;
+    m_doc = std::move(*doc);
+    m_opened = true;
+    m_foundItem = m_foundPage = -1;
+    m_page = 0;
+    if (auto* setup = findChild<QWidget*>(QStringLiteral("pageSetupButton"))) setup->setEnabled(false);
+    m_view->updateSize();
+    updateControls();
+    return true;
+}
+
+QString ReportPreview::suggestedName(const QString& suffix) const
+{
+    return (m_doc.title.isEmpty() ? QStringLiteral("report") : m_doc.title) + suffix;
+}
+
+void ReportPreview::exportExcelAsked()
+{
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出Excel"), suggestedName(QStringLiteral(".xlsx")),
+                                                      QStringLiteral("Excel 工作簿 (*.xlsx)"));
+    if (path.isEmpty()) return;
+    QString error;
+    if (!exportExcel(path, &error)) QMessageBox::warning(this, QStringLiteral("系统信息"), error);
+}
+
+void ReportPreview::saveAsked()
+{
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("保存报表"),
+                                                      suggestedName(QLatin1String(DocumentFileSuffix)),
+                                                      QStringLiteral("报表文件 (*%1)").arg(QLatin1String(DocumentFileSuffix)));
+    if (path.isEmpty()) return;
+    QString error;
+    if (!saveDocumentTo(path, &error)) QMessageBox::warning(this, QStringLiteral("系统信息"), error);
+}
+
+void ReportPreview::openAsked()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("打开报表"), QString(),
+                                                      QStringLiteral("报表文件 (*%1)").arg(QLatin1String(DocumentFileSuffix)));
+    if (path.isEmpty()) return;
+    QString error;
+    if (!openDocument(path, &error)) QMessageBox::warning(this, QStringLiteral("系统信息"), error);
 }
 
 bool ReportPreview::printTo(QPrinter& printer, QString* error) { return printDocument(m_doc, printer, error); }
 
 void ReportPreview::exportPdfAsked()
 {
-    QString name = m_report.reportTemplate().title;
-    if (name.isEmpty())
-        name = QStringLiteral("report");
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出PDF"), name + QStringLiteral(".pdf"),
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出PDF"), suggestedName(QStringLiteral(".pdf")),
                                                       QStringLiteral("PDF 文件 (*.pdf)"));
     if (path.isEmpty())
         return;

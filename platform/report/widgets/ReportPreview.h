@@ -1,5 +1,6 @@
 #pragma once
-// The modal print preview: zoom, page navigation, find, print, export to PDF, page setup.
+// The modal print preview: zoom, page navigation, find, print, export to PDF and to Excel (the
+// data bands), save and open the laid-out document, page setup.
 #include "platform/report/Document.h"
 #include "platform/report/Report.h"
 #include <QDialog>
@@ -37,12 +38,21 @@ public:
     int foundItem() const { return m_foundItem; }
 
     bool exportPdf(const QString& path, QString* error);
+    bool exportExcel(const QString& path, QString* error);
+    // The laid-out document as it is shown; opening one shows it instead of the report's own
+    // (page setup then no longer applies: the document was laid out already).
+    bool saveDocumentTo(const QString& path, QString* error);
+    bool openDocument(const QString& path, QString* error);
     bool printTo(QPrinter& printer, QString* error);
     // Lays the report out again (after page setup, or new variables).
     void relayout();
 
 private:
     void exportPdfAsked();
+    void exportExcelAsked();
+    void saveAsked();
+    void openAsked();
+    QString suggestedName(const QString& suffix) const;
     void printAsked();
     void pageSetupAsked();
     void zoomChosen(int index);
@@ -55,6 +65,7 @@ private:
     int m_foundPage = -1;
     int m_foundItem = -1;
     QString m_lastFind;
+    bool m_opened = false;
 
     QScrollArea* m_scroll = nullptr;
     PageView* m_view = nullptr;

@@ -1,5 +1,6 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/report/widgets/ReportPreview.h"
+#include "platform/workbook/Workbook.h"
 
 #include <QApplication>
 #include <QFile>
@@ -138,6 +139,126 @@ TEST_F(ReportPreviewTest, ExportsWhatItShowsToPdf)
     EXPECT_TRUE(pdf.startsWith("%PDF-"));
     const QRegularExpression page(QStringLiteral("/Type\\s*/Page[^s]"));
     EXPECT_EQ(QString::fromLatin1(pdf).count(page), preview.pageCount());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ReportPreviewTest, SavedDocumentOpensAgainAsItWasShown)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sale.qmd"));
+    QString error;
+    RenderedDocument shown;
+    {
+        ReportPreview preview(report);
+        shown = preview.document();
+        ASSERT_TRUE(preview.saveDocumentTo(path, &error)) << error.toStdString();
+    }
+    // The data are gone; the saved document still has every page and text.
+    lines.close();
+    ReportPreview again(report);
+    EXPECT_EQ(again.pageCount(), 1);
+    ASSERT_TRUE(again.openDocument(path, &error)) << error.toStdString();
+    ASSERT_EQ(again.pageCount(), int(shown.pages.size()));
+    for (int i = 0; i < again.pageCount(); ++i)
+        EXPECT_EQ(again.document().pages[i].texts(), shown.pages[i].texts()) << "page " << i + 1;
+    EXPECT_EQ(again.document().page, shown.page);
+    EXPECT_FALSE(button(again, "pageSetupButton")->isEnabled());
+    EXPECT_TRUE(again.findNext(QStringLiteral("罗技")));
+
+    // What is not a saved document is refused with a reason, and the shown one stays.
+    const struct {
+        const char* content;
+        const char* reason;
+    } bad[] = {
+        {"not json", "不是有效的报表文件"},
+        {R"({"format":"qm-report","version":1})", "不是本程序保存的报表"},
+        {R"({"format":"qm-document","version":9})", "比本程序支持的版本 1 新"},
+        {R"({"format":"qm-document","version":1,"page":{"width":100,"height":100},"pages":[{"items":[{"kind":"blob"}]}]})",
+         "pages[0].items[0]"},
+    };
+    for (const auto& b : bad) {
+        const QString file = dir.filePath(QStringLiteral("bad.qmd"));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(b.content);
+        f.close();
+        EXPECT_FALSE(again.openDocument(file, &error)) << b.content;
+        EXPECT_TRUE(error.contains(QString::fromUtf8(b.reason))) << error.toStdString();
+        EXPECT_EQ(again.pageCount(), int(shown.pages.size()));
+    }
+    EXPECT_FALSE(again.openDocument(dir.filePath(QStringLiteral("none.qmd")), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("无法打开报表文件"))) << error.toStdString();
+}
+
+// The data band's rows under their column titles, once however many pages they took;
+// amounts as numbers, codes with leading zeros as text; title and sums stay out.
+TEST_F(ReportPreviewTest, ExcelExportHasTheDataBandRowsUnderTheirTitles)
+{
+    qm::DataSet rows;
+    rows.addFieldDef(QStringLiteral("P_ID"), qm::FieldType::String, 20);
+    rows.addFieldDef(QStringLiteral("dj"), qm::FieldType::Currency);
+    rows.createDataSet();
+    for (int i = 1; i <= 30; ++i) {
+        rows.append();
+        rows.setValue(QStringLiteral("P_ID"), QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')));
+        rows.setValue(QStringLiteral("dj"), qm::Currency::fromDouble(i * 1.5));
+        rows.post();
+    }
+    const auto text = [](const char* name, const char* content, double x) {
+        ReportObject o;
+        o.name = QString::fromLatin1(name);
+        o.text = QString::fromUtf8(content);
+        o.x = x;
+        o.width = 40;
+        o.height = 8;
+        return o;
+    };
+    Template t;
+    t.title = QStringLiteral("销售单");
+    t.page.width = 105;
+    t.page.height = 148;
+    const auto band = [](Band::Kind kind, const QString& dataSet = {}) {
+        Band b;
+        b.kind = kind;
+        b.height = 8;
+        b.dataSet = dataSet;
+        return b;
+    };
+    Band title = band(Band::Kind::ReportTitle);
+    title.objects << text("caption", "销售单", 0);
+    Band header = band(Band::Kind::ColumnHeader);
+    header.objects << text("hPrice", "单价", 45) << text("hId", "商品编号", 0);
+    Band data = band(Band::Kind::MasterData, QStringLiteral("Lines"));
+    data.objects << text("price", "[dj:0.00]", 45) << text("id", "[P_ID]", 0);
+    Band footer = band(Band::Kind::Footer);
+    footer.objects << text("sum", "[SUM(Lines.dj):0.00]", 45);
+    t.bands << title << header << data << footer;
+    Report sale;
+    sale.setTemplate(t);
+    sale.bindDataSet(QStringLiteral("Lines"), &rows);
+
+    ReportPreview preview(sale);
+    ASSERT_GT(preview.pageCount(), 1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sale.xlsx"));
+    QString error;
+    ASSERT_TRUE(preview.exportExcel(path, &error)) << error.toStdString();
+    const qm::workbook::Sheet sheet = qm::workbook::readFirstSheet(path);
+    ASSERT_TRUE(sheet.ok()) << sheet.error.toStdString();
+    EXPECT_EQ(sheet.cell(1, 1), QStringLiteral("商品编号"));
+    EXPECT_EQ(sheet.cell(1, 2), QStringLiteral("单价"));
+    EXPECT_EQ(sheet.cell(2, 1), QStringLiteral("0001"));
+    EXPECT_EQ(sheet.cell(2, 2), QStringLiteral("1.5"));     // a number: the value, not the "1.50" text
+    EXPECT_EQ(sheet.cell(31, 1), QStringLiteral("0030"));
+    EXPECT_EQ(sheet.cell(31, 2), QStringLiteral("45"));
+    EXPECT_EQ(sheet.cell(32, 1), QString());
+    EXPECT_EQ(int(sheet.rows.size()), 31) << "no title, no sum, no repeated header";
+
+    EXPECT_FALSE(preview.exportExcel(dir.filePath(QStringLiteral("no/such/dir/x.xlsx")), &error));
+    EXPECT_FALSE(error.isEmpty());
 }
 
 } // namespace
