@@ -173,6 +173,9 @@ std::optional<OutgoingLineResult> enterOutgoingLine(QWidget* parent, const Outgo
     dialog.Label_zypz->setText(input.configuration);
     if (!input.hint.isEmpty())
         dialog.Label_ts->setText(input.hint);
+    if (!input.priceLabel.isEmpty())
+        if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("Label_dj")))
+            label->setText(input.priceLabel);
     setMoney(dialog.AdvEdit1, input.price);
     setFigure(dialog.AdvEdit2, input.discount, 3);
     dialog.AdvEdit1->setEnabled(input.priceEnabled);
