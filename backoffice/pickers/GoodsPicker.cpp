@@ -285,8 +285,8 @@ void GoodsPicker::build(const Layout& layout)
 
     PageControl1->setCurrentIndex(0);
     KeepGridLayouts(this);
+    resize(1100, 680);   // the size it comes back to from maximised
     setWindowState(Qt::WindowMaximized);
-    resize(1100, 680);
 }
 
 QAction* GoodsPicker::addMenuItem(QMenu* menu, const QString& text, std::function<void()> fn)
