@@ -3,6 +3,7 @@
 #include "backoffice/mainwindow/FormRegistry.h"
 #include "backoffice/mainwindow/StartUp.h"
 #include "backoffice/mainwindow/TForm1.h"
+#include "backoffice/pickers/GoodsPicker.h"
 #include "backoffice/settings/Settings.h"
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
@@ -25,11 +26,12 @@ void registerForms()
     qm::registerSettingsForms();
 }
 
-// The partner pickers copy the main window's cached type trees instead of reading them again.
+// The partner and goods pickers copy the main window's cached type trees instead of reading them again.
 void installPickerSources()
 {
     qm::setTypeTreeSource(qm::PartnerKind::Customer, [] { return qm::Form1() ? qm::Form1()->RzTreeView2 : nullptr; });
     qm::setTypeTreeSource(qm::PartnerKind::Supplier, [] { return qm::Form1() ? qm::Form1()->RzTreeView3 : nullptr; });
+    qm::setGoodsTreeSource([] { return qm::Form1() ? qm::Form1()->RzTreeView1 : nullptr; });
 }
 
 } // namespace

@@ -311,12 +311,12 @@ TF_SelectSPck::TF_SelectSPck(QWidget* parent)
     l.partnerPageName = QStringLiteral("TabSheet2");
     l.goodsColumns = goods;
     l.partnerColumns = customer;
-    l.chosenColumns = {locked(col("P_ID", "商品编号", 90)), locked(col("P_Name", "商品名称", 180)),
+    l.chosenColumns = {locked(col("P_ID", "商品编号", 90)), locked(col("P_Name", "商品名称", 170)),
                        locked(col("T_P_Unit", "单位", 45)), locked(col("ch", "序列号", 120)),
-                       col("ys", "颜色", 50),               col("pz", "基本配置", 150),
+                       col("ys", "颜色", 50),               col("pz", "基本配置", 120),
                        col("dj", "单价", 80, "0.00"),       sum(col("sl", "数量", 60, "0.##")),
                        col("dzl", "折扣率", 60, "0.####"),  locked(sum(col("zje", "总金额", 90, "0.00"))),
-                       col("bz", "备注", 150)};
+                       col("bz", "备注", 120)};
     l.hints = {kTopHints[0], kTopHints[1], QString(), kTopHints[3], kTopHints[4]};
     l.hideZeroBox = true;
     build(l);
