@@ -243,10 +243,12 @@ create index IX_U_Ware_Name on U_Ware (u_name)
 )SQL";
 
 // The goods pickers' partner pages group a partner's movements of one kind by goods; their
-// serial lists read one goods' units with stock left.
+// serial lists read one goods' units with stock left; their goods lists find a goods' stock
+// rows (one warehouse's, or all of them summed) without reading the whole stock table.
 const char* const LedgerIndexesForPickers = R"SQL(
 create index IX_StockChange_Partner on StockChange (DW_ID, Zt, P_ID);
-create index IX_StockChange_GoodsStock on StockChange (P_ID, W_Name, T_SL)
+create index IX_StockChange_GoodsStock on StockChange (P_ID, W_Name, T_SL);
+create index IX_Stock_Goods on Stock (P_ID, W_Name, Part_SL)
 )SQL";
 
 } // namespace
@@ -257,7 +259,7 @@ const std::vector<Migration>& migrations()
         {1, "tables of the back office core and master data", Initial},
         {2, "member list columns, repair mark of the ledger, unique category codes", MemberListColumnsAndCategoryCodes},
         {3, "operator rights columns, flag U_Mobile, account xjyh, indexes of the master keys", OperatorRightsAndMasterKeys},
-        {10, "ledger indexes of the goods pickers' partner pages and serial lists", LedgerIndexesForPickers},
+        {10, "ledger and stock indexes of the goods pickers", LedgerIndexesForPickers},
     };
     return all;
 }

@@ -148,7 +148,8 @@ void addPickerDemoRows(QStringList& s)
 
 // ---- goods pickers: a second goods not kept in stock, a stock row at 0, a serial notebook with
 // units in two warehouses received from G0001, one unit of it sold to K0002 (its receipt
-// then has no stock left), and customers at price levels 2 and 4 (the latter bought before).
+// then has no stock left), and the customers K0003 at price level 2 and K0004 at level 4 (who
+// bought before).
 void addGoodsPickerDemoRows(QStringList& s, const QString& today)
 {
     s << "insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_Specifications, P_Brand, P_Address, P_Costing,"
@@ -178,15 +179,11 @@ void addGoodsPickerDemoRows(QStringList& s, const QString& today)
                  " '广州华硕代理商', '张伟', '现金', '01', '2025-11-20 15:30:00', 'admin', '', 0),"
                  " ('CK00001', 4, '商品销售', '00005', 6350, 1, 1, 5600, 'SN1000', '黑色', '内存', '主仓库', 'K0002',"
                  " '广州新星网吧', '张伟', '现金', '01', '2025-12-01 11:00:00', 'admin', '', 1),"
-                 " ('CK00002', 4, '商品销售', '00001', 1180, 1, 1, 1050, '', '', '', '主仓库', 'K0007',"
-                 " '海珠鸿图科技', '李娜', '现金', '01', '%1', 'admin', '', 0)")
+                 " ('CK00002', 4, '商品销售', '00001', 1180, 1, 1, 1050, '', '', '', '主仓库', 'K0004',"
+                 " '番禺远航网络', '李娜', '现金', '01', '%1', 'admin', '', 0)")
              .arg(today)
-      << "insert into CustomerBasic (C_ID, C_Name, C_NameShort, C_Type, C_Linkman, C_Tel, C_Address, C_Stop, C_Money,"
-         " Customer_Qcje, xszk, C_Personnel_Name, mr, mrsj, C_Xyed, C_BZ) values"
-         " ('K0006', '白云装机工作室', 'BYZJGZS', '00000003', '何先生', '13711113333', '白云区机场路', 0, 0, 0, 0.95,"
-         " '张伟', 0, 2, 0, ''),"
-         " ('K0007', '海珠鸿图科技', 'HZHTKJ', '00000003', '罗小姐', '13822224444', '海珠区新港路', 0, 0, 0, 1, '李娜',"
-         " 0, 4, 0, '')";
+      << "update CustomerBasic set mrsj=2, xszk=0.95 where C_ID='K0003'"
+      << "update CustomerBasic set mrsj=4 where C_ID='K0004'";
 }
 
 } // namespace

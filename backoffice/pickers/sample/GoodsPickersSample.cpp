@@ -143,7 +143,7 @@ int main(int argc, char** argv)
         double discount;
         const char* file;
     };
-    for (const Sales m : {Sales{0, "主仓库", "K0006", 2, 0.95, "select-spck-sale"},
+    for (const Sales m : {Sales{0, "主仓库", "K0003", 2, 0.95, "select-spck-sale"},
                           Sales{0, "", "K0002", 1, 1, "select-spck-return"},
                           Sales{4, "主仓库", "K0002", 1, 1, "select-spck-lending"}}) {
         TF_SelectSPck picker;
@@ -153,7 +153,7 @@ int main(int argc, char** argv)
         picker.khmrsj = m.level;
         picker.xszk = m.discount;
         picker.setWindowTitle(picker.kcmc.isEmpty() ? QStringLiteral("选择商品 客户：广州新星网吧")
-                                                    : QStringLiteral("选择商品 当前仓库(主仓库) 客户：白云装机工作室"));
+                                                    : QStringLiteral("选择商品 当前仓库(主仓库) 客户：天河学生电脑社"));
         if (picker.kcmc.isEmpty())
             picker.setGoodsColumnVisible(QStringLiteral("库存数量"), false);
         if (m.tag == 4)

@@ -262,8 +262,8 @@ const CallerRow kCallers[] = {
          auto& sp = static_cast<TF_SelectSPck&>(p);
          sp.setTag(0);
          sp.kcmc = QStringLiteral("主仓库");
-         sp.setWindowTitle(QStringLiteral("选择商品 当前仓库(主仓库) 客户：白云装机工作室"));
-         sp.dw_id = QStringLiteral("K0006");
+         sp.setWindowTitle(QStringLiteral("选择商品 当前仓库(主仓库) 客户：天河学生电脑社"));
+         sp.dw_id = QStringLiteral("K0003");
          sp.xszk = 0.95;
          sp.khmrsj = 2;
      },
@@ -279,7 +279,7 @@ const CallerRow kCallers[] = {
      [](GoodsPicker& p) {
          auto& sp = static_cast<TF_SelectSPck&>(p);
          sp.kcmc = QStringLiteral("主仓库");
-         sp.dw_id = QStringLiteral("K0007");
+         sp.dw_id = QStringLiteral("K0004");
          sp.khmrsj = 4;
      },
      "00001", [](QWidget* w) { sl2(w)->save(); }, {{"00001", "", 1180, 1, 1, 1180}}},
@@ -332,7 +332,7 @@ const CallerRow kCallers[] = {
          auto& sp = static_cast<TF_SelectSPck&>(p);
          sp.setTag(4);
          sp.kcmc = QStringLiteral("主仓库");
-         sp.dw_id = QStringLiteral("K0006");
+         sp.dw_id = QStringLiteral("K0003");
          sp.xszk = 1;
          sp.khmrsj = 2;
          for (const char* t : {"单价", "折扣率", "总金额"})
@@ -578,7 +578,7 @@ TEST_F(GoodsPickerHarness, LatestPriceLevelGivesTheLastSaleOrZero)
     for (const Case c : {Case{"00001", 1180}, Case{"00002", 0}}) {
         TF_SelectSPck picker;
         picker.kcmc = QStringLiteral("主仓库");
-        picker.dw_id = QStringLiteral("K0007");
+        picker.dw_id = QStringLiteral("K0004");
         picker.khmrsj = 4;
         chooseBySearch<TF_Temp_SL2>(picker, QString::fromLatin1(c.code), [&](TF_Temp_SL2* d) {
             EXPECT_EQ(pickers::moneyOf(d->AdvEdit1).toDouble(), c.price) << c.code;
