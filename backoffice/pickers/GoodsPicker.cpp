@@ -4,6 +4,7 @@
 #include "core/lists/ui/GridTools.h"
 #include "core/lists/ui/ListFillers.h"
 #include "core/net/U_Public.h"
+#include "core/pickers/PickerParts.h"
 #include "core/pickers/Pickers.h"
 #include "core/ui/UiService.h"
 #include "platform/sql/SqlDatabase.h"
@@ -38,15 +39,6 @@ GoodsTreeSource& treeSource()
 
 const QString kDeleteField = QStringLiteral("sc");
 const QString kPriceTitle = QStringLiteral("单价");
-
-QToolButton* barButton(QWidget* parent, const QString& name, QStyle::StandardPixmap pixmap, const QString& caption,
-                       const QString& hint)
-{
-    QToolButton* b = makePictureButton(parent, name, parent->style()->standardIcon(pixmap), hint, caption);
-    b->setIconSize(QSize(24, 24));
-    b->setMinimumWidth(56);
-    return b;
-}
 
 // The chosen-lines grid's cells: every typed value goes through the picker's line rule (the
 // grid's own posting would store letters in a price or a second unit on a serial line), the
@@ -148,15 +140,15 @@ void GoodsPicker::build(const Layout& layout)
     top->setObjectName(QStringLiteral("Panel1"));
     auto* bar = new QHBoxLayout(top);
     bar->setContentsMargins(4, 2, 4, 2);
-    SpeedButton6 = barButton(top, QStringLiteral("SpeedButton6"), QStyle::SP_FileDialogContentsView,
+    SpeedButton6 = pickers::barButton(top, QStringLiteral("SpeedButton6"), QStyle::SP_FileDialogContentsView,
                              QStringLiteral("查询"), layout.hints.value(0));
-    SpeedButton1 = barButton(top, QStringLiteral("SpeedButton1"), QStyle::SP_DialogApplyButton,
+    SpeedButton1 = pickers::barButton(top, QStringLiteral("SpeedButton1"), QStyle::SP_DialogApplyButton,
                              QStringLiteral("选中"), layout.hints.value(1));
-    SpeedButton2 = barButton(top, QStringLiteral("SpeedButton2"), QStyle::SP_FileDialogNewFolder,
+    SpeedButton2 = pickers::barButton(top, QStringLiteral("SpeedButton2"), QStyle::SP_FileDialogNewFolder,
                              QStringLiteral("新增"), layout.hints.value(2));
-    SpeedButton3 = barButton(top, QStringLiteral("SpeedButton3"), QStyle::SP_DialogCloseButton,
+    SpeedButton3 = pickers::barButton(top, QStringLiteral("SpeedButton3"), QStyle::SP_DialogCloseButton,
                              QStringLiteral("退出"), layout.hints.value(3));
-    SpeedButton7 = barButton(top, QStringLiteral("SpeedButton7"), QStyle::SP_DialogSaveButton,
+    SpeedButton7 = pickers::barButton(top, QStringLiteral("SpeedButton7"), QStyle::SP_DialogSaveButton,
                              QStringLiteral("保存"), layout.hints.value(4));
     SpeedButton2->setVisible(layout.addButton);
     for (QToolButton* b : {SpeedButton6, SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton7})
@@ -266,6 +258,9 @@ void GoodsPicker::build(const Layout& layout)
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    addMenuItem(PopupMenu2, QStringLiteral("设置显示列"), [this] { SeTtitle(DBGridEh3); });
+    PopupMenu2->addSeparator();
+    addMenuItem(PopupMenu2, QStringLiteral("删除该商品"), [this] { N4Click(); });
 
     // A copy of the main window's tree; without one (a sample, a test) the categories are read here.
     if (const QTreeWidget* source = treeSource() ? treeSource()() : nullptr)
@@ -334,26 +329,14 @@ void GoodsPicker::searchEnter()
 {
     SpeedButton6Click();
     DataSet& goods = shownData();
-    const int rows = goods.active() ? goods.recordCount() : 0;
-    if (rows == 0) {
-        AdvEdit1->setFocus();
-        AdvEdit1->selectAll();
-    } else if (rows == 1) {
-        SpeedButton1Click();
-    } else {
-        shownGrid()->setFocus();
-    }
+    pickers::afterSearch(goods.active() ? goods.recordCount() : 0, AdvEdit1, shownGrid(), [this] { SpeedButton1Click(); });
 }
 
 void GoodsPicker::chooseCategory(QTreeWidgetItem* node)
 {
     if (!node)
         return;
-    const TTree_NodeDate data = nodeDate(node);
-    if (data.Num == category::kRootCode)
-        SelectID.clear();
-    else
-        SelectID = GetString(node) + QLatin1Char(',') + sql::quote(data.Num);
+    SelectID = pickers::categoryFilter(node);
     SpeedButton6Click();
 }
 
@@ -511,15 +494,8 @@ bool GoodsPicker::eventFilter(QObject* watched, QEvent* event)
 {
     // The arrows in the search box move the list: type, look, press Enter.
     if (watched == AdvEdit1 && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        DataSet& goods = shownData();
-        if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) && goods.active() && !goods.isEmpty()) {
-            if (key->key() == Qt::Key_Up)
-                goods.prior();
-            else
-                goods.next();
+        if (pickers::moveByArrows(static_cast<QKeyEvent*>(event), shownData()))
             return true;
-        }
     }
     return FormBase::eventFilter(watched, event);
 }

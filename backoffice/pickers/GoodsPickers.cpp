@@ -102,9 +102,7 @@ TF_SelectSP::TF_SelectSP(QWidget* parent)
     addMenuItem(PopupMenu1, QStringLiteral("新    增"), [this] { addGoods(); });
     addMenuItem(PopupMenu1, QStringLiteral("保    存"), [this] { SpeedButton7Click(); });
     addMenuItem(PopupMenu1, QStringLiteral("退    出"), [this] { N1Click(); });
-    addMenuItem(PopupMenu2, QStringLiteral("设置显示列"), [this] { SeTtitle(DBGridEh3); })->setVisible(false);
-    PopupMenu2->addSeparator();
-    addMenuItem(PopupMenu2, QStringLiteral("删除该商品"), [this] { N4Click(); });
+    PopupMenu2->actions().constFirst()->setVisible(false);   // the chosen lines keep their columns
 
     SpeedButton6Click();
 }
@@ -217,9 +215,6 @@ TF_SelectSP1::TF_SelectSP1(QWidget* parent)
     addMenuItem(PopupMenu1, QStringLiteral("选    中"), [this] { SpeedButton1Click(); });
     addMenuItem(PopupMenu1, QStringLiteral("新    增"), [this] { SpeedButton7Click(); });
     addMenuItem(PopupMenu1, QStringLiteral("退    出"), [this] { SpeedButton3Click(); });
-    addMenuItem(PopupMenu2, QStringLiteral("设置显示列"), [this] { SeTtitle(DBGridEh3); });
-    PopupMenu2->addSeparator();
-    addMenuItem(PopupMenu2, QStringLiteral("删除该商品"), [this] { N4Click(); });
 }
 
 QString TF_SelectSP1::statement(int page) const
@@ -326,9 +321,6 @@ TF_SelectSPck::TF_SelectSPck(QWidget* parent)
     PopupMenu1->addSeparator();
     addMenuItem(PopupMenu1, QStringLiteral("选    中"), [this] { SpeedButton1Click(); });
     addMenuItem(PopupMenu1, QStringLiteral("退    出"), [this] { SpeedButton3Click(); });
-    addMenuItem(PopupMenu2, QStringLiteral("设置显示列"), [this] { SeTtitle(DBGridEh3); });
-    PopupMenu2->addSeparator();
-    addMenuItem(PopupMenu2, QStringLiteral("删除该商品"), [this] { N4Click(); });
 }
 
 QString TF_SelectSPck::statement(int page) const

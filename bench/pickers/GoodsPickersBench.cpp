@@ -127,58 +127,53 @@ void BM_PurchasePickerCreatedWithAllGoods(benchmark::State& state)
 }
 BENCHMARK(BM_PurchasePickerCreatedWithAllGoods)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-// "9912" is in the names of 19 goods (09912, 19912, ... and 99120-99129).
-template <class Picker>
-void searchIn(benchmark::State& state, Picker& picker)
+enum class Picker { Purchase, Stock, Sales, SalesReturns };
+
+std::unique_ptr<qm::GoodsPicker> makePicker(Picker kind)
 {
-    picker.setWindowState(Qt::WindowNoState);
-    picker.show();
-    picker.AdvEdit1->setText(QStringLiteral("9912"));
+    std::unique_ptr<qm::GoodsPicker> p;
+    switch (kind) {
+    case Picker::Purchase: p = std::make_unique<qm::TF_SelectSP>(); break;
+    case Picker::Stock: {
+        auto sp1 = std::make_unique<qm::TF_SelectSP1>();
+        sp1->kcmc = QStringLiteral("主仓库");
+        p = std::move(sp1);
+        break;
+    }
+    case Picker::Sales:
+    case Picker::SalesReturns: {
+        auto ck = std::make_unique<qm::TF_SelectSPck>();
+        if (kind == Picker::Sales)
+            ck->kcmc = QStringLiteral("主仓库");
+        ck->dw_id = QStringLiteral("K00003");
+        ck->khmrsj = 4;
+        p = std::move(ck);
+        break;
+    }
+    }
+    return p;
+}
+
+// "9912" is in the names of 19 goods (09912, 19912, ... and 99120-99129).
+void BM_Search(benchmark::State& state, Picker kind)
+{
+    if (!serverReady(state))
+        return;
+    const std::unique_ptr<qm::GoodsPicker> picker = makePicker(kind);
+    picker->setWindowState(Qt::WindowNoState);
+    picker->show();
+    picker->AdvEdit1->setText(QStringLiteral("9912"));
     int rows = 0;
     for (auto _ : state) {
-        picker.searchEnter();
-        rows = shownRows(picker.DBGridEh1);
+        picker->searchEnter();
+        rows = shownRows(picker->DBGridEh1);
     }
     state.counters["rows"] = rows;
 }
-
-void BM_SearchPurchasePicker(benchmark::State& state)
-{
-    if (!serverReady(state))
-        return;
-    qm::TF_SelectSP picker;
-    searchIn(state, picker);
-}
-BENCHMARK(BM_SearchPurchasePicker)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_SearchStockPicker(benchmark::State& state)
-{
-    if (!serverReady(state))
-        return;
-    qm::TF_SelectSP1 picker;
-    picker.kcmc = QStringLiteral("主仓库");
-    searchIn(state, picker);
-}
-BENCHMARK(BM_SearchStockPicker)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_SearchSalesPicker(benchmark::State& state)
-{
-    if (!serverReady(state))
-        return;
-    qm::TF_SelectSPck picker;
-    picker.kcmc = QStringLiteral("主仓库");
-    searchIn(state, picker);
-}
-BENCHMARK(BM_SearchSalesPicker)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_SearchSalesPickerReturns(benchmark::State& state)
-{
-    if (!serverReady(state))
-        return;
-    qm::TF_SelectSPck picker;
-    searchIn(state, picker);
-}
-BENCHMARK(BM_SearchSalesPickerReturns)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Search, PurchasePicker, Picker::Purchase)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Search, StockPicker, Picker::Stock)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Search, SalesPicker, Picker::Sales)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Search, SalesPickerReturns, Picker::SalesReturns)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SupplierPage(benchmark::State& state)
 {
@@ -237,12 +232,14 @@ void BM_SerialsSold(benchmark::State& state)
 BENCHMARK(BM_SerialsSold)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // From "选中" until the line dialog is on the screen (its serial list loaded), then closed.
-template <class Picker>
-void chooseIn(benchmark::State& state, Picker& picker, const QString& code)
+void BM_Choose(benchmark::State& state, Picker kind)
 {
-    picker.AdvEdit1->setText(code);
-    picker.SpeedButton6Click();
-    picker.shownData().locate(QStringLiteral("P_ID"), code);
+    if (!serverReady(state))
+        return;
+    const std::unique_ptr<qm::GoodsPicker> picker = makePicker(kind);
+    picker->AdvEdit1->setText(kSerialGoods);
+    picker->SpeedButton6Click();
+    picker->shownData().locate(QStringLiteral("P_ID"), kSerialGoods);
     for (auto _ : state) {
         QElapsedTimer clock;
         double seconds = 0;
@@ -252,41 +249,13 @@ void chooseIn(benchmark::State& state, Picker& picker, const QString& code)
                 dialog->reject();
         });
         clock.start();
-        picker.SpeedButton1Click();
+        picker->SpeedButton1Click();
         state.SetIterationTime(seconds);
     }
 }
-
-void BM_ChooseIncoming(benchmark::State& state)
-{
-    if (!serverReady(state))
-        return;
-    qm::TF_SelectSP picker;
-    chooseIn(state, picker, kSerialGoods);
-}
-BENCHMARK(BM_ChooseIncoming)->Unit(benchmark::kMillisecond)->UseManualTime();
-
-void BM_ChooseFromStock(benchmark::State& state)
-{
-    if (!serverReady(state))
-        return;
-    qm::TF_SelectSP1 picker;
-    picker.kcmc = QStringLiteral("主仓库");
-    chooseIn(state, picker, kSerialGoods);
-}
-BENCHMARK(BM_ChooseFromStock)->Unit(benchmark::kMillisecond)->UseManualTime();
-
-void BM_ChooseForSale(benchmark::State& state)
-{
-    if (!serverReady(state))
-        return;
-    qm::TF_SelectSPck picker;
-    picker.kcmc = QStringLiteral("主仓库");
-    picker.dw_id = QStringLiteral("K00003");
-    picker.khmrsj = 4;
-    chooseIn(state, picker, kSerialGoods);
-}
-BENCHMARK(BM_ChooseForSale)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(BM_Choose, Incoming, Picker::Purchase)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(BM_Choose, FromStock, Picker::Stock)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(BM_Choose, ForSale, Picker::Sales)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 
