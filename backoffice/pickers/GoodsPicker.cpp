@@ -392,11 +392,27 @@ void GoodsPicker::setChosenColumnReadOnly(const QString& title, bool readOnly)
     DBGridEh3->setColumns(cols);
 }
 
+namespace {
+
+// A column a caller hides is taken out of the grid for this use only: hidden, it would be saved
+// with the layout in Grid.ini and stay hidden for the next document that wants it.
+void removeColumn(DataGrid* grid, const QString& title)
+{
+    QList<GridColumn> cols = grid->columns();
+    for (int c = 0; c < cols.size(); ++c)
+        if (cols[c].title == title) {
+            cols.removeAt(c);
+            grid->setColumns(cols);
+            return;
+        }
+}
+
+} // namespace
+
 void GoodsPicker::setChosenColumnVisible(const QString& title, bool visible)
 {
-    const int c = chosenColumn(title);
-    if (c >= 0)
-        DBGridEh3->setColumnVisible(c, visible);
+    if (!visible)
+        removeColumn(DBGridEh3, title);
 }
 
 bool GoodsPicker::chosenColumnReadOnly(const QString& title) const
@@ -407,12 +423,9 @@ bool GoodsPicker::chosenColumnReadOnly(const QString& title) const
 
 void GoodsPicker::setGoodsColumnVisible(const QString& title, bool visible)
 {
-    for (DataGrid* g : {DBGridEh1, DBGridEh2}) {
-        const QList<GridColumn> cols = g->columns();
-        for (int c = 0; c < cols.size(); ++c)
-            if (cols[c].title == title)
-                g->setColumnVisible(c, visible);
-    }
+    if (!visible)
+        for (DataGrid* g : {DBGridEh1, DBGridEh2})
+            removeColumn(g, title);
 }
 
 void GoodsPicker::choosePrice()

@@ -61,11 +61,12 @@ public:
     // An edit typed into a cell of DBGridEh3, as the grid's editor hands it over.
     bool editCell(const QString& field, const QString& text);
 
-    // The caller's column changes on DBGridEh3, by title ("单价", "颜色", ...).
+    // The caller's column changes on DBGridEh3, by title ("单价", "颜色", ...). Hiding takes the
+    // column out for this use; the layout kept in Grid.ini is not changed by it.
     void setChosenColumnReadOnly(const QString& title, bool readOnly);
     void setChosenColumnVisible(const QString& title, bool visible);
     bool chosenColumnReadOnly(const QString& title) const;
-    // The goods list's columns, by title ("库存数量").
+    // The goods lists' columns, by title ("库存数量"), taken out in the same way.
     void setGoodsColumnVisible(const QString& title, bool visible);
     // The second page ("该供货商供过货的商品" / "该客户销售过的商品").
     void setPartnerPageVisible(bool visible);

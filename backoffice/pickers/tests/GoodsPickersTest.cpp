@@ -424,6 +424,11 @@ TEST_F(GoodsPickerHarness, APartnerCategoryListsItsSubcategoriesAndTheRootClears
     QStringList ids = column(picker.CDS_Spxx, "P_ID");
     ids.sort();
     EXPECT_EQ(ids, (QStringList{QStringLiteral("00001"), QStringLiteral("00002"), QStringLiteral("00004")}));
+    picker.CDS_Spxx.first();
+    QTest::keyClick(picker.AdvEdit1, Qt::Key_Down);   // the arrows in the search box move the list
+    QTest::keyClick(picker.AdvEdit1, Qt::Key_Down);
+    QTest::keyClick(picker.AdvEdit1, Qt::Key_Up);
+    EXPECT_EQ(picker.CDS_Spxx.recNo(), 2);
     picker.chooseCategory(root);
     EXPECT_TRUE(picker.selectID().isEmpty());
     EXPECT_EQ(picker.CDS_Spxx.recordCount(), all);
@@ -481,6 +486,22 @@ TEST_F(GoodsPickerHarness, StockListsKeepZeroRowsUntilHiddenAndGoodsNotKeptInSto
     ck.kcmc.clear();
     ck.SpeedButton6Click();
     EXPECT_GE(ck.CDS_Spxx.recordCount(), 6) << "a return lists every goods";
+}
+
+TEST_F(GoodsPickerHarness, ColumnsACallerHidesAreBackForTheNextCaller)
+{
+    {
+        TF_SelectSPck returns;
+        returns.setGoodsColumnVisible(QStringLiteral("库存数量"), false);
+        returns.setChosenColumnVisible(QStringLiteral("单价"), false);
+        EXPECT_LT(returns.DBGridEh1->columnOf(QStringLiteral("Part_SL")), 0);
+        returns.show();
+        returns.hide();   // the layouts are saved
+    }
+    TF_SelectSPck sale;
+    EXPECT_GE(sale.DBGridEh1->columnOf(QStringLiteral("Part_SL")), 0);
+    EXPECT_TRUE(sale.DBGridEh1->isColumnVisible(sale.DBGridEh1->columnOf(QStringLiteral("Part_SL"))));
+    EXPECT_TRUE(sale.DBGridEh3->isColumnVisible(sale.DBGridEh3->columnOf(QStringLiteral("dj"))));
 }
 
 TEST_F(GoodsPickerHarness, AFailedQueryIsToldAndTheListsKeepTheirRows)
