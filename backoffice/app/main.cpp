@@ -5,6 +5,7 @@
 #include "backoffice/mainwindow/StartUp.h"
 #include "backoffice/mainwindow/TForm1.h"
 #include "backoffice/partners/PartnerForms.h"
+#include "backoffice/pickers/GoodsPicker.h"
 #include "backoffice/settings/Settings.h"
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
@@ -29,8 +30,8 @@ void registerForms()
     qm::registerSettingsForms();
 }
 
-// The partner pickers copy the main window's cached type trees instead of reading them again,
-// and their "新增"/"修改" open the customer and supplier editors.
+// The partner and goods pickers copy the main window's cached type trees instead of reading them
+// again, and the partner pickers' "新增"/"修改" open the customer and supplier editors.
 void installPickerSources()
 {
     qm::setPartnerEditor(qm::PartnerKind::Customer, [](const qm::PartnerEdit& e) {
@@ -41,6 +42,7 @@ void installPickerSources()
     });
     qm::setTypeTreeSource(qm::PartnerKind::Customer, [] { return qm::Form1() ? qm::Form1()->RzTreeView2 : nullptr; });
     qm::setTypeTreeSource(qm::PartnerKind::Supplier, [] { return qm::Form1() ? qm::Form1()->RzTreeView3 : nullptr; });
+    qm::setGoodsTreeSource([] { return qm::Form1() ? qm::Form1()->RzTreeView1 : nullptr; });
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "core/pickers/PartnerPickers.h"
+#include "core/pickers/PickerParts.h"
 #include "core/forms/DataGrid.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ui/CategoryTreeView.h"
@@ -20,15 +21,6 @@
 namespace qm {
 
 namespace {
-
-QToolButton* barButton(QWidget* parent, const QString& name, QStyle::StandardPixmap pixmap, const QString& caption,
-                       const QString& hint)
-{
-    QToolButton* b = makePictureButton(parent, name, parent->style()->standardIcon(pixmap), hint, caption);
-    b->setIconSize(QSize(24, 24));
-    b->setMinimumWidth(56);
-    return b;
-}
 
 QList<GridColumn> customerColumns()
 {
@@ -81,15 +73,15 @@ void PartnerPicker::build(const QString& searchLabel, const QString& searchHint,
     top->setObjectName(QStringLiteral("Panel1"));
     auto* bar = new QHBoxLayout(top);
     bar->setContentsMargins(4, 2, 4, 2);
-    SpeedButton6 = barButton(top, QStringLiteral("SpeedButton6"), QStyle::SP_FileDialogContentsView,
+    SpeedButton6 = pickers::barButton(top, QStringLiteral("SpeedButton6"), QStyle::SP_FileDialogContentsView,
                              QStringLiteral("查询"), QStringLiteral("快捷键是：F3"));
-    SpeedButton1 = barButton(top, QStringLiteral("SpeedButton1"), QStyle::SP_DialogApplyButton,
+    SpeedButton1 = pickers::barButton(top, QStringLiteral("SpeedButton1"), QStyle::SP_DialogApplyButton,
                              QStringLiteral("选中"), QStringLiteral("快捷键是：F4"));
-    SpeedButton2 = barButton(top, QStringLiteral("SpeedButton2"), QStyle::SP_FileDialogNewFolder,
+    SpeedButton2 = pickers::barButton(top, QStringLiteral("SpeedButton2"), QStyle::SP_FileDialogNewFolder,
                              QStringLiteral("新增"), QStringLiteral("快捷键是：F5"));
-    SpeedButton4 = barButton(top, QStringLiteral("SpeedButton4"), QStyle::SP_FileDialogDetailedView,
+    SpeedButton4 = pickers::barButton(top, QStringLiteral("SpeedButton4"), QStyle::SP_FileDialogDetailedView,
                              QStringLiteral("修改"), QStringLiteral("快捷键是：F6"));
-    SpeedButton3 = barButton(top, QStringLiteral("SpeedButton3"), QStyle::SP_DialogCloseButton,
+    SpeedButton3 = pickers::barButton(top, QStringLiteral("SpeedButton3"), QStyle::SP_DialogCloseButton,
                              QStringLiteral("退出"), QStringLiteral("快捷键是：Esc"));
     Label1 = new QLabel(searchLabel, top);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -168,26 +160,14 @@ void PartnerPicker::choose()
 void PartnerPicker::searchEnter()
 {
     SpeedButton6Click();
-    const int rows = m_data.active() ? m_data.recordCount() : 0;
-    if (rows == 0) {
-        AdvEdit1->setFocus();
-        AdvEdit1->selectAll();
-    } else if (rows == 1) {
-        choose();
-    } else {
-        DBGridEh1->setFocus();
-    }
+    pickers::afterSearch(m_data.active() ? m_data.recordCount() : 0, AdvEdit1, DBGridEh1, [this] { choose(); });
 }
 
 void PartnerPicker::chooseType(QTreeWidgetItem* node)
 {
     if (!node)
         return;
-    const TTree_NodeDate data = nodeDate(node);
-    if (data.Num == category::kRootCode)
-        SelectID.clear();
-    else
-        SelectID = GetString(node) + QLatin1Char(',') + sql::quote(data.Num);
+    SelectID = pickers::categoryFilter(node);
     SpeedButton6Click();
 }
 
@@ -275,13 +255,8 @@ bool PartnerPicker::eventFilter(QObject* watched, QEvent* event)
             choose();
             return true;
         }
-        if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) && m_data.active() && !m_data.isEmpty()) {
-            if (key->key() == Qt::Key_Up)
-                m_data.prior();
-            else
-                m_data.next();
+        if (pickers::moveByArrows(key, m_data))
             return true;
-        }
     }
     return FormBase::eventFilter(watched, event);
 }

@@ -19,25 +19,6 @@ const QString kXz = QStringLiteral("xz");
 // of texts, so the match is worked out here and the filter only reads the mark.
 const QString kShown = QStringLiteral("qsel");
 
-// " and (a like '%t%' or b like '%t%' ...)" for a non-empty trimmed text, t as the operator
-// typed it (trimmed only where the list trims it).
-QString searchClause(const QString& text, const QStringList& columns)
-{
-    const QString like = sql::quote(QLatin1Char('%') + text + QLatin1Char('%'));
-    QStringList terms;
-    for (const QString& c : columns)
-        terms << c + QStringLiteral(" like ") + like;
-    return QStringLiteral(" and (") + terms.join(QStringLiteral(" or ")) + QLatin1Char(')');
-}
-
-// SelectID carries a leading comma before its first code.
-QString typeClause(const QString& column, const QString& selectID)
-{
-    QString codes = selectID;
-    if (codes.startsWith(QLatin1Char(',')))
-        codes.remove(0, 1);
-    return QStringLiteral(" and ") + column + QStringLiteral(" in(") + codes + QLatin1Char(')');
-}
 
 std::optional<std::vector<PriceRow>> priceRows(const QString& sql, const QStringList& titles)
 {
@@ -70,6 +51,26 @@ private:
 bool hasQuickSelect(const DataSet& list) { return list.filtered() && !list.filter().isEmpty(); }
 
 } // namespace
+
+// " and (a like '%t%' or b like '%t%' ...)" for a non-empty trimmed text, t as the operator
+// typed it (trimmed only where the list trims it).
+QString searchClause(const QString& text, const QStringList& columns)
+{
+    const QString like = sql::quote(QLatin1Char('%') + text + QLatin1Char('%'));
+    QStringList terms;
+    for (const QString& c : columns)
+        terms << c + QStringLiteral(" like ") + like;
+    return QStringLiteral(" and (") + terms.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
+// SelectID carries a leading comma before its first code.
+QString typeClause(const QString& column, const QString& selectID)
+{
+    QString codes = selectID;
+    if (codes.startsWith(QLatin1Char(',')))
+        codes.remove(0, 1);
+    return QStringLiteral(" and ") + column + QStringLiteral(" in(") + codes + QLatin1Char(')');
+}
 
 QString customerBaseSql()
 {
@@ -126,8 +127,7 @@ std::optional<std::vector<PriceRow>> purchasePrices(const QString& goodsCode)
 {
     return priceRows(QStringLiteral("select P_PurchasePrice1,P_PurchasePrice2,P_PurchasePrice3,Lately_PurchasePrice "
                                     "from PartBasic where P_ID=") + sql::quote(goodsCode),
-                     {QStringLiteral("计划进价1"), QStringLiteral("计划进价2"), QStringLiteral("计划进价3"),
-                      QStringLiteral("最近进价")});
+                     kPurchasePriceTitles);
 }
 
 std::optional<std::vector<PriceRow>> salesPrices(const QString& goodsCode, const QString& customerId)
@@ -135,10 +135,9 @@ std::optional<std::vector<PriceRow>> salesPrices(const QString& goodsCode, const
     std::optional<std::vector<PriceRow>> rows =
         priceRows(QStringLiteral("select P_TradePrice1,P_TradePrice2,P_TradePrice3,P_RetailPrice from PartBasic "
                                  "where P_ID=") + sql::quote(goodsCode),
-                  {QStringLiteral("批发价格1"), QStringLiteral("批发价格2"), QStringLiteral("批发价格3"),
-                   QStringLiteral("零售价格")});
+                  kSalesPriceTitles.mid(0, 4));
     if (rows)
-        rows->push_back({QStringLiteral("最近售价"), Get_khxsje(customerId, goodsCode, 1)});
+        rows->push_back({kSalesPriceTitles.at(4), Get_khxsje(customerId, goodsCode, 1)});
     return rows;
 }
 

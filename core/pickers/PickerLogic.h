@@ -15,6 +15,12 @@ class DataSet;
 
 namespace pickers {
 
+// ---- clauses every picker's statement shares. " and (a like '%t%' or b like '%t%' ...)" with t
+// as given (callers decide on trimming); " and column in(codes)" for a SelectID with its
+// leading comma.
+QString searchClause(const QString& text, const QStringList& columns);
+QString typeClause(const QString& column, const QString& selectID);
+
 // ---- statements of the partner and member pickers. Every typed value enters as the body of
 // an escaped literal (qm::sql::quote), so quotes in a search text are found, never executed.
 
@@ -36,6 +42,13 @@ struct PriceRow {
     Currency price;
 };
 inline const QString kPriceTitleHeader = QStringLiteral("价格类型");
+// The titles of the two lists: plan prices 1-3 and the latest purchase price; trade prices 1-3,
+// the retail price and the customer's latest price.
+inline const QStringList kPurchasePriceTitles{QStringLiteral("计划进价1"), QStringLiteral("计划进价2"),
+                                              QStringLiteral("计划进价3"), QStringLiteral("最近进价")};
+inline const QStringList kSalesPriceTitles{QStringLiteral("批发价格1"), QStringLiteral("批发价格2"),
+                                           QStringLiteral("批发价格3"), QStringLiteral("零售价格"),
+                                           QStringLiteral("最近售价")};
 inline const QString kPriceHeader = QStringLiteral("价格");
 // Plan prices 1-3 and the latest purchase price of the goods; nullopt when the query failed
 // (the gateway has told). Goods not found give the titles with zero prices.

@@ -173,6 +173,9 @@ std::optional<OutgoingLineResult> enterOutgoingLine(QWidget* parent, const Outgo
     dialog.Label_zypz->setText(input.configuration);
     if (!input.hint.isEmpty())
         dialog.Label_ts->setText(input.hint);
+    if (!input.priceLabel.isEmpty())
+        if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("Label_dj")))
+            label->setText(input.priceLabel);
     setMoney(dialog.AdvEdit1, input.price);
     setFigure(dialog.AdvEdit2, input.discount, 3);
     dialog.AdvEdit1->setEnabled(input.priceEnabled);
@@ -181,8 +184,12 @@ std::optional<OutgoingLineResult> enterOutgoingLine(QWidget* parent, const Outgo
     dialog.SpeedButton1->setVisible(input.otherPricesVisible);
     dialog.setSerialPriceVisible(input.serialPriceVisible);
     dialog.AdvEdit3->setReadOnly(input.quantityReadOnly);
-    for (const SerialRow& row : input.serials)
-        insertCH(dialog.ClientDataSet1, row.ch, row.ys, row.pz, row.dj);
+    {
+        // One refresh of the list and the count for all the rows, not one per row.
+        ControlsDisabled quiet(dialog.ClientDataSet1);
+        for (const SerialRow& row : input.serials)
+            insertCH(dialog.ClientDataSet1, row.ch, row.ys, row.pz, row.dj);
+    }
     dialog.ClientDataSet1.first();
     dialog.setSerialBoxVisible(!input.serials.empty());
     if (dialog.exec() != QDialog::Accepted)

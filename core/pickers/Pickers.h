@@ -102,6 +102,7 @@ struct OutgoingLineInput {
     Currency price;
     double discount = 1;
     QString hint;                 // empty: "在下面表格中选择要退货的序列号"
+    QString priceLabel;           // empty: "单价："
     bool priceEnabled = true;
     bool discountEnabled = true;
     bool otherPricesVisible = true;

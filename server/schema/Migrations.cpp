@@ -350,6 +350,17 @@ create index IX_PartBasic_Category on PartBasic (P_Specifications);
 create index IX_PartBasic_Barcode on PartBasic (P_Tm)
 )SQL";
 
+// The goods pickers' partner pages group a partner's movements of one kind by goods; their
+// serial lists read one goods' units with stock left; their goods lists find a goods' stock
+// rows (one warehouse's, or all of them summed) without reading the whole stock table. The
+// partner index widens the engine's one on DW_ID alone.
+const char* const LedgerIndexesForPickers = R"SQL(
+drop index StockChange.IX_StockChange_Partner;
+create index IX_StockChange_Partner on StockChange (DW_ID, Zt, P_ID);
+create index IX_StockChange_GoodsStock on StockChange (P_ID, W_Name, T_SL);
+create index IX_Stock_Goods on Stock (P_ID, W_Name, Part_SL)
+)SQL";
+
 } // namespace
 
 const std::vector<Migration>& migrations()
@@ -361,6 +372,7 @@ const std::vector<Migration>& migrations()
         {4, "posting engine: lots, ledger figures, links of payments, number counter", PostingEngine},
         {5, "goods indexes on category and barcode", GoodsCategoryAndBarcodeIndexes},
         {6, "staff commission columns, partner and employee lookups in the ledger", StaffCommissionAndPartnerIndexes},
+        {10, "ledger and stock indexes of the goods pickers", LedgerIndexesForPickers},
     };
     return all;
 }

@@ -2,6 +2,7 @@
 #include "server/schema/References.h"
 
 #include <QDateTime>
+#include <set>
 
 namespace qm::schema {
 
@@ -30,8 +31,18 @@ bool migrate(Database& db, QString* error)
             return false;
         }
     }
-    const int have = currentVersion(db);
-    if (have < latestVersion()) {
+    // Every migration not yet recorded is applied, in number order: a number left free by one
+    // branch of work and filled later still reaches account sets that already have higher ones.
+    std::set<qint64> applied;
+    const sql::Result done = db.queryNative("SELECT version FROM schema_version");
+    if (!done.ok) {
+        if (error) *error = done.error;
+        return false;
+    }
+    for (const auto& row : done.packet.rows) applied.insert(row[0].toInt());
+    bool missing = false;
+    for (const Migration& m : migrations()) missing = missing || !applied.count(m.number);
+    if (missing) {
         QString guardError;
         if (!refs::dropDeleteGuards(db, &guardError)) {
             if (error) *error = guardError;
@@ -39,7 +50,7 @@ bool migrate(Database& db, QString* error)
         }
     }
     for (const Migration& m : migrations()) {
-        if (m.number <= have) continue;
+        if (applied.count(m.number)) continue;
         Database::Transaction tx = db.transaction();
         if (!tx.ok()) {
             if (error) *error = tx.error();
@@ -167,6 +178,46 @@ void addPickerDemoRows(QStringList& s)
          " ('M0004', '吴芳', 'WF', '13677778888', '金卡会员', 0, 560, 21000, 2100, 0, '05-06', '2024-03-18')";
 }
 
+// ---- goods pickers: a second goods not kept in stock, a stock row at 0, a serial notebook with
+// units in two warehouses received from G0001, one unit of it sold to K0002 (its receipt
+// then has no stock left), and the customers K0003 at price level 2 and K0004 at level 4 (who
+// bought before).
+void addGoodsPickerDemoRows(QStringList& s, const QString& today)
+{
+    s << "insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_Specifications, P_Brand, P_Address, P_Costing,"
+         " P_Useful_Life, P_Tm, P_PurchasePrice1, P_PurchasePrice2, P_PurchasePrice3, P_TradePrice1, P_TradePrice2,"
+         " P_TradePrice3, P_RetailPrice, P_MinimumPrice, P_Member_Price, Lately_PurchasePrice, P_StopUse, Kc_SP, bxq,"
+         " p_bxsm, P_Pz, P_Gn) values"
+         " ('00004', '罗技 无线鼠标', 'LJWXSB', '个', '00000002', 'M185', '罗技', '加权平均法', 12, '6901234567892',"
+         " 45, 44, 43, 55, 52, 50, 69, 50, 65, 45, 0, 0, 12, '一年保修', '', ''),"
+         " ('00005', '华硕 天选 笔记本电脑', 'HSTXBJBDN', '台', '00000005', 'FA507', '华硕', '加权平均法', 24,"
+         " '6901234567893', 5600, 5550, 5500, 6100, 5990, 5900, 6499, 5800, 6399, 5650, 0, 0, 24, '一年保修',"
+         " '16G内存 512G硬盘', '办公 游戏'),"
+         " ('00006', '系统安装服务', 'XTAZFW', '次', '00000005', '', '', '加权平均法', 0, '', 0, 0, 0, 30, 30, 30, 30,"
+         " 0, 30, 0, 0, 1, 0, '', '', '')"
+      << "insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('主仓库', '00004', 0, 45),"
+         " ('主仓库', '00005', 2, 5620), ('门市仓库', '00005', 1, 5650)"
+      << QString("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, ch, ys, pz, W_Name, DW_ID, DW_Name,"
+                 " Personnel_Name, Settlement, Chain_id, Date_Time, U_Name, bz, T_SL) values"
+                 " ('RK00001', 2, '商品入库', '00005', 5600, 1, 1, 5600, 'SN1000', '黑色', '内存', '主仓库', 'G0001',"
+                 " '广州华硕代理商', '张伟', '现金', '01', '2025-11-02 10:00:00', 'admin', '', 0),"
+                 " ('RK00001', 2, '商品入库', '00005', 5600, 1, 1, 5600, 'SN1001', '黑色', '内存', '主仓库', 'G0001',"
+                 " '广州华硕代理商', '张伟', '现金', '01', '2025-11-02 10:00:00', 'admin', '', 1),"
+                 " ('RK00002', 2, '商品入库', '00005', 5640, 1, 1, 5640, 'SN1002', '白色', '硬盘', '主仓库', 'G0001',"
+                 " '广州华硕代理商', '张伟', '现金', '01', '2025-11-20 15:30:00', 'admin', '', 1),"
+                 " ('RK00002', 2, '商品入库', '00005', 5650, 1, 1, 5650, 'SN2001', '银色', '', '门市仓库', 'G0001',"
+                 " '广州华硕代理商', '张伟', '现金', '01', '2025-11-20 15:30:00', 'admin', '', 1),"
+                 " ('RK00002', 2, '商品入库', '00002', 258, 10, 1, 258, '', '', '', '主仓库', 'G0001',"
+                 " '广州华硕代理商', '张伟', '现金', '01', '2025-11-20 15:30:00', 'admin', '', 0),"
+                 " ('CK00001', 4, '商品销售', '00005', 6350, 1, 1, 5600, 'SN1000', '黑色', '内存', '主仓库', 'K0002',"
+                 " '广州新星网吧', '张伟', '现金', '01', '2025-12-01 11:00:00', 'admin', '', 1),"
+                 " ('CK00002', 4, '商品销售', '00001', 1180, 1, 1, 1050, '', '', '', '主仓库', 'K0004',"
+                 " '番禺远航网络', '李娜', '现金', '01', '%1', 'admin', '', 0)")
+             .arg(today)
+      << "update CustomerBasic set mrsj=2, xszk=0.95 where C_ID='K0003'"
+      << "update CustomerBasic set mrsj=4 where C_ID='K0004'";
+}
+
 } // namespace
 
 bool seedDemo(Database& db, QString* error)
@@ -235,6 +286,7 @@ bool seedDemo(Database& db, QString* error)
          " ('M0001', '赵敏', 'ZM', '13711112222', '普通会员', 0, 200, 1520.5, 152, 0, '03-15', '2024-01-05'),"
          " ('M0002', '孙磊', 'SL', '13633334444', '金卡会员', 0, 1000, 26800, 2680, 1, '08-02', '2024-02-10')";
     addPickerDemoRows(s);
+    addGoodsPickerDemoRows(s, today);
     return runAll(db, s, error);
 }
 

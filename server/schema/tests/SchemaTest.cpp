@@ -119,7 +119,7 @@ TEST(Schema, DemoAccountSetFillsTheBackOfficeLists)
     EXPECT_EQ(count(*db, "select count(*) from Chain"), 3);
     const qm::sql::Result value = db->query("select sum(Part_SL*Part_CB) from Stock");
     ASSERT_TRUE(value.ok);
-    EXPECT_DOUBLE_EQ(value.packet.rows[0][0].toDouble(), 10 * 1050 + 25 * 260.5);
+    EXPECT_DOUBLE_EQ(value.packet.rows[0][0].toDouble(), 10 * 1050 + 25 * 260.5 + 2 * 5620 + 1 * 5650);
 }
 
 
@@ -261,3 +261,23 @@ TEST(References, RenameCarriesTheNameIntoEveryListedRow)
 }
 
 } // namespace
+
+// A migration whose number was still free when an account set reached a higher one is applied
+// all the same, once.
+TEST(Schema, AMigrationMissingBelowTheHighestIsAppliedLater)
+{
+    QString error;
+    auto db = Database::open(":memory:", &error);
+    ASSERT_TRUE(qm::schema::migrate(*db, &error)) << error.toStdString();
+    ASSERT_TRUE(db->execNative("DELETE FROM schema_version WHERE version = 5").ok);
+    ASSERT_TRUE(db->execNative("DROP INDEX IX_PartBasic_Category").ok);
+    ASSERT_TRUE(db->execNative("DROP INDEX IX_PartBasic_Barcode").ok);
+    ASSERT_TRUE(qm::schema::migrate(*db, &error)) << error.toStdString();
+    const qm::sql::Result r = db->queryNative(
+        "SELECT (SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'IX_PartBasic_Category'),"
+        " (SELECT count(*) FROM schema_version WHERE version = 5)");
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.packet.rows[0][0].toInt(), 1);
+    EXPECT_EQ(r.packet.rows[0][1].toInt(), 1);
+    ASSERT_TRUE(qm::schema::migrate(*db, &error)) << error.toStdString();   // nothing left to do
+}

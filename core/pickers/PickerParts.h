@@ -1,0 +1,33 @@
+#pragma once
+// What every list picker (partner pickers, goods pickers) does the same way: the bar's picture
+// buttons, the category filter of a tree node, what Enter in the search box does once the
+// query has run, and the arrows in the search box moving the list.
+#include <QString>
+#include <QStyle>
+#include <functional>
+
+class QKeyEvent;
+class QLineEdit;
+class QToolButton;
+class QTreeWidgetItem;
+class QWidget;
+
+namespace qm {
+
+class DataSet;
+
+namespace pickers {
+
+QToolButton* barButton(QWidget* parent, const QString& name, QStyle::StandardPixmap pixmap, const QString& caption,
+                       const QString& hint);
+// SelectID for a chosen node: the codes below it, then its own, each quoted and after a comma;
+// empty for the root "00000001" (no filter).
+QString categoryFilter(const QTreeWidgetItem* node);
+// After the query of an Enter in the search box: no row selects the text again, one row is
+// chosen at once, more move the focus to the list.
+void afterSearch(int rows, QLineEdit* searchBox, QWidget* list, const std::function<void()>& chooseOne);
+// Up or Down pressed in the search box moves the list's cursor one row; true when it did.
+bool moveByArrows(const QKeyEvent* key, DataSet& list);
+
+} // namespace pickers
+} // namespace qm
