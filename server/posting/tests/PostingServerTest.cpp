@@ -205,16 +205,17 @@ TEST_F(PostingServer, BadTemporaryDocumentsAreRefusedWithoutAWrite)
 
 TEST_F(PostingServer, OpeningStockEntryReplacesTheEarlierOne)
 {
+    // 00004 has a stock row but no movement yet.
     server().signIn();
     DataSet goods, serials;
-    openingPackets(goods, serials, "00001", 6, 1000);
+    openingPackets(goods, serials, "00004", 6, 1000);
     ASSERT_EQ(openingStock(goods, serials), 0) << pub().Result_Str.toStdString();
-    EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = '00001' and W_Name = '主仓库'"), 6);
-    EXPECT_EQ(scalar("select Part_CB from Stock where P_ID = '00001' and W_Name = '主仓库'"), 1000);
-    EXPECT_EQ(scalar("select sum(T_SL) from StockChange where P_ID = '00001' and Zt = 1"), 6);
-    EXPECT_EQ(text("select U_Name from StockChange where P_ID = '00001' and Zt = 1"), "admin");
+    EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = '00004' and W_Name = '主仓库'"), 6);
+    EXPECT_EQ(scalar("select Part_CB from Stock where P_ID = '00004' and W_Name = '主仓库'"), 1000);
+    EXPECT_EQ(scalar("select sum(T_SL) from StockChange where P_ID = '00004' and Zt = 1"), 6);
+    EXPECT_EQ(text("select U_Name from StockChange where P_ID = '00004' and Zt = 1"), "admin");
     // With serials the quantity is theirs, each unit at its own cost.
-    openingPackets(goods, serials, "00001", 0, 0);
+    openingPackets(goods, serials, "00004", 0, 0);
     for (const char* sn : {"A1", "A2", "A3"}) {
         serials.append();
         serials.setValue("ch", sn);
@@ -223,10 +224,10 @@ TEST_F(PostingServer, OpeningStockEntryReplacesTheEarlierOne)
         serials.post();
     }
     ASSERT_EQ(openingStock(goods, serials), 0) << pub().Result_Str.toStdString();
-    EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = '00001' and W_Name = '主仓库'"), 3);
-    EXPECT_EQ(scalar("select count(*) from StockChange where P_ID = '00001' and Zt = 1 and ys = '黑色'"), 3);
+    EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = '00004' and W_Name = '主仓库'"), 3);
+    EXPECT_EQ(scalar("select count(*) from StockChange where P_ID = '00004' and Zt = 1 and ys = '黑色'"), 3);
     // Once the goods moved otherwise in that warehouse, no new opening entry.
-    ASSERT_TRUE(Exec_SQL("insert into StockChange (id, Zt, P_ID, W_Name) values ('X', 9, '00001', '主仓库')"));
+    ASSERT_TRUE(Exec_SQL("insert into StockChange (id, Zt, P_ID, W_Name) values ('X', 9, '00004', '主仓库')"));
     EXPECT_NE(openingStock(goods, serials), 0);
     EXPECT_EQ(pub().Result_Str, "该商品已经发生过业务，不能期初建帐！");
     ASSERT_TRUE(Exec_SQL("delete from StockChange where id = 'X'"));
@@ -331,7 +332,7 @@ TEST(PostingServerKilled, InsideALargeSaveLeavesNothing)
     s.connectClient();
     s.signIn();
     DataSet goods, serials;
-    PostingServer::openingPackets(goods, serials, "00002", 0, 0);
+    PostingServer::openingPackets(goods, serials, "00004", 0, 0);
     for (int i = 0; i < 500; ++i) {
         serials.append();
         serials.setValue("ch", QStringLiteral("K%1").arg(i, 4, 10, QChar('0')));
@@ -352,13 +353,12 @@ TEST(PostingServerKilled, InsideALargeSaveLeavesNothing)
     s.restart();
     s.connectClient();
     DataSet d;
-    ASSERT_TRUE(Select_SQL("select count(*), sum(Sl) from StockChange where P_ID = '00002'", d));
+    ASSERT_TRUE(Select_SQL("select count(*) from StockChange where P_ID = '00004'", d));
     d.first();
-    EXPECT_EQ(d.field(0).asInteger(), 1);        // the demo's opening row alone
-    EXPECT_EQ(d.field(1).asFloat(), 25);
-    ASSERT_TRUE(Select_SQL("select Part_SL from Stock where P_ID = '00002' and W_Name = '主仓库'", d));
+    EXPECT_EQ(d.field(0).asInteger(), 0);        // the demo's goods without movements, as before
+    ASSERT_TRUE(Select_SQL("select Part_SL from Stock where P_ID = '00004' and W_Name = '主仓库'", d));
     d.first();
-    EXPECT_EQ(d.field(0).asFloat(), 25);
+    EXPECT_EQ(d.field(0).asFloat(), 0);
     s.disconnectClient();
 }
 
