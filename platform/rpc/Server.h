@@ -76,8 +76,8 @@ public:
         int frameTimeoutMs = 30000;            // from a frame's first byte to its last
         int sendTimeoutMs = 60000;
         int maxConnections = 512;              // signed-in connections
-        int maxHandshakes = 64;                // connections still in the handshake, all peers
-        int maxHandshakesPerPeer = 8;          // the same, per peer address
+        int maxHandshakes = 128;               // connections still in the handshake, all peers
+        int maxHandshakesPerPeer = 16;         // the same, per peer address
         int failureDelayMs = 250;              // after a failed handshake; doubles per failure
         int maxFailureDelayMs = 8000;
     };

@@ -156,6 +156,7 @@ struct Database::Impl {
     QHash<QString, sqlite3_stmt*> statements;
     int savepoints = 0;
     bool untrusted = false;                  // a client's text is being prepared or run
+    bool insertedInBatch = false;            // scope_identity(): NULL until the text inserts
     QString refusal;                         // why the authorizer refused the last statement
     std::function<QString()> interruptCheck;
     QString interruptReason;
@@ -441,6 +442,18 @@ int progressCallback(void* p)
     return 1;
 }
 
+void scopeIdentityFunction(sqlite3_context* c, int, sqlite3_value**)
+{
+    auto* d = static_cast<Database::Impl*>(sqlite3_user_data(c));
+    if (!d->insertedInBatch) return sqlite3_result_null(c);
+    sqlite3_result_int64(c, sqlite3_last_insert_rowid(d->db));
+}
+
+void updateHook(void* p, int op, const char*, const char*, sqlite3_int64)
+{
+    if (op == SQLITE_INSERT) static_cast<Database::Impl*>(p)->insertedInBatch = true;
+}
+
 void clientTextFunction(sqlite3_context* c, int, sqlite3_value**)
 {
     sqlite3_result_int(c, static_cast<Database::Impl*>(sqlite3_user_data(c))->untrusted ? 1 : 0);
@@ -497,6 +510,9 @@ std::unique_ptr<Database> Database::open(const QString& path, QString* error)
     sqlite3_set_authorizer(db->d->db, authorizerCallback, db->d.get());
     sqlite3_create_function_v2(db->d->db, "qm_client_text", 0, SQLITE_UTF8, db->d.get(), clientTextFunction,
                                nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db->d->db, "qm_scope_identity", 0, SQLITE_UTF8, db->d.get(), scopeIdentityFunction,
+                               nullptr, nullptr, nullptr);
+    sqlite3_update_hook(db->d->db, updateHook, db->d.get());
     QString e;
     if (!db->d->execRaw("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;", &e))
         return failed(QString("Cannot open the database %1: %2").arg(path, e));
@@ -509,6 +525,7 @@ std::unique_ptr<Database> Database::open(const QString& path, QString* error)
 
 Result Database::query(const QString& text, const Params& params)
 {
+    d->insertedInBatch = false;
     d->refreshCatalog();
     QString error;
     auto t = translateCached(text, d->catalog, &error);
@@ -524,6 +541,7 @@ Result Database::query(const QString& text, const Params& params)
 
 Result Database::exec(const QString& text, const Params& params)
 {
+    d->insertedInBatch = false;
     d->refreshCatalog();
     QString error;
     auto t = translateCached(text, d->catalog, &error);

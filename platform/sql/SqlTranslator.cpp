@@ -443,10 +443,12 @@ Ty termType(const Ctx& ctx, const Nodes& v, std::size_t b, std::size_t e)
     if (e - b >= 2 && isParen(v[e - 1])) {
         const QString& f = n.lower;
         static const QSet<QString> text = {"qm_left", "qm_right", "substr", "ltrim", "rtrim", "upper",
-                                           "lower", "replace", "trim", "qm_newid", "qm_space", "char"};
+                                           "lower", "replace", "trim", "qm_newid", "qm_space", "char",
+                                           "stuff", "reverse"};
         static const QSet<QString> num = {"qm_len", "qm_charindex", "count", "sum", "avg", "abs", "round",
                                           "qm_datediff", "year", "month", "day", "qm_datepart", "length",
-                                          "instr", "floor", "ceiling", "qm_nz", "last_insert_rowid", "unicode", "ascii"};
+                                          "instr", "floor", "ceiling", "qm_nz", "last_insert_rowid", "unicode", "ascii",
+                                          "qm_scope_identity", "datalength", "isnumeric"};
         if (text.contains(f)) return Ty::Text;
         if (num.contains(f)) return Ty::Num;
         if (f == "qm_dateadd" || f == "datetime") return Ty::Date;
@@ -710,7 +712,7 @@ void rewriteFunctions(Nodes& v)
             v[i] = Node::paren(std::move(q));
             v.erase(v.begin() + std::ptrdiff_t(i + 1));
         } else if (f == "scope_identity") {
-            n.setName("last_insert_rowid");
+            n.setName("qm_scope_identity");
         }
     }
 }
@@ -872,15 +874,54 @@ void rewriteTop(Nodes& v)
     (void)anyTop;
 }
 
-void processExpressions(Nodes& v, const Ctx& ctx)
+// Under the database's collation every comparison of texts ignores case and trailing blanks,
+// not only a bare column's: an operand that is an expression (isnull(col,''), upper(col),
+// col+'', a literal, a sub-query) takes the collation explicitly. A bare column keeps its own,
+// so an index on it still serves; numbers compare as numbers whatever the collation.
+bool needsCollation(const Node& lastOfLeftOperand)
+{
+    switch (lastOfLeftOperand.kind) {
+    case Tk::String: case Tk::Param: case Tk::Group: return true;
+    default: return false;
+    }
+}
+
+void rewriteCollation(Nodes& v, bool inCase)
+{
+    auto collate = [](Nodes& w, std::size_t at) {
+        w.insert(w.begin() + std::ptrdiff_t(at), {Node::ident("COLLATE"), Node::ident("QM_CI")});
+    };
+    for (std::size_t i = 1; i < v.size(); ++i) {
+        const bool compare = isOp(v[i], "=") || isOp(v[i], "<>") || isOp(v[i], "!=") || isOp(v[i], "<") ||
+                             isOp(v[i], ">") || isOp(v[i], "<=") || isOp(v[i], ">=") ||
+                             isKw(v[i], "in") || isKw(v[i], "between");
+        if (!compare) continue;
+        std::size_t at = i;
+        if ((isKw(v[i], "in") || isKw(v[i], "between")) && isKw(v[i - 1], "not")) at = i - 1;
+        if (at == 0 || !needsCollation(v[at - 1])) continue;
+        collate(v, at);
+        i += 2;
+    }
+    if (inCase) {
+        // CASE x WHEN 'a' compares x with each value
+        for (std::size_t w = 1; w < v.size(); ++w)
+            if (isKw(v[w], "when")) {
+                if (needsCollation(v[w - 1])) collate(v, w);
+                break;
+            }
+    }
+}
+
+void processExpressions(Nodes& v, const Ctx& ctx, bool inCase = false)
 {
     for (Node& n : v)
-        if (n.kind == Tk::Group) processExpressions(n.kids, ctx);
+        if (n.kind == Tk::Group) processExpressions(n.kids, ctx, n.group == Grp::Case);
     rewriteLeftRange(v);
     rewriteFunctions(v);
     rewriteOperators(v, ctx);
     rewritePlus(v, ctx);
     rewriteTop(v);
+    rewriteCollation(v, inCase);
 }
 
 // ---------------------------------------------------------------- writes

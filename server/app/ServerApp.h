@@ -20,8 +20,8 @@ struct ServerSettings {
     int handshakeTimeoutS = 5;
     int frameTimeoutS = 30;
     int maxConnections = 512;
-    int maxHandshakes = 64;
-    int maxHandshakesPerPeer = 8;
+    int maxHandshakes = 128;
+    int maxHandshakesPerPeer = 16;
 };
 
 // The connection password the shipped Quilmar_Tavo.ini holds: good enough on one machine,

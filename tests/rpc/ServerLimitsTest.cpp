@@ -212,10 +212,13 @@ TEST_F(ServerConcurrencyTest, SixtyFourWritersAllGetTheirTurn)
     std::atomic<int> failures{0};
     QString firstFailure;
     std::mutex failureMutex;
+    // Sixty-four workstations signed in, then all writing at once.
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int w = 0; w < kWriters; ++w) clients.push_back(std::make_unique<Client>(server(), QStringLiteral("writer-%1").arg(w)));
     std::vector<std::thread> writers;
     for (int w = 0; w < kWriters; ++w) {
         writers.emplace_back([&, w] {
-            Client c(server(), QStringLiteral("writer-%1").arg(w));
+            Client& c = *clients[std::size_t(w)];
             for (int k = 0; k < kCalls; ++k) {
                 if (c.exec(QStringLiteral("insert into Sales64 (w, k) values (%1, %2)").arg(w).arg(k)) != 0) {
                     ++failures;

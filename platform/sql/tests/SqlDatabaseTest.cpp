@@ -45,8 +45,24 @@ protected:
 struct Case {
     const char* what;
     const char* sql;
-    const char* sqlServer;   // what SQL Server answers
+    const char* sqlServer;    // what SQL Server answers
+    const char* type = "";    // and the field type it gives the column, where it matters: "String(10)", "Currency", ...
 };
+
+QString typeName(const qm::FieldDef& f)
+{
+    switch (f.type) {
+    case qm::FieldType::String: return QString("String(%1)").arg(f.size);
+    case qm::FieldType::WideString: return QString("WideString(%1)").arg(f.size);
+    case qm::FieldType::Memo: return "Memo";
+    case qm::FieldType::Integer: return "Integer";
+    case qm::FieldType::SmallInt: return "SmallInt";
+    case qm::FieldType::Float: return "Float";
+    case qm::FieldType::Currency: return "Currency";
+    case qm::FieldType::Boolean: return "Boolean";
+    default: return QString("type %1").arg(int(f.type));
+    }
+}
 
 TEST_F(ShopTable, AnswersAsSqlServerDoes)
 {
@@ -96,9 +112,56 @@ TEST_F(ShopTable, AnswersAsSqlServerDoes)
         {"N'' literals", "select count(*) from T where name=N'Abc'", "2"},
         {"bracketed names", "select [name] from [T] where [id]=1", "Abc"},
         {"ltrim and rtrim", "select ltrim(rtrim('  x  '))", "x"},
+        // the database's collation holds for every comparison of texts, not only a bare column's
+        {"isnull(col,'') compared", "select count(*) from T where isnull(name,'')='ABC'", "2"},
+        {"rtrim(col) compared", "select count(*) from T where rtrim(name)='ABC'", "2"},
+        {"upper(col) compared", "select count(*) from T where upper(name)='abc'", "2"},
+        {"col+'' compared", "select count(*) from T where name+''='ABC '", "2"},
+        {"two literals", "select count(*) from T where 'a'='A '", "3"},
+        {"in over an expression", "select count(*) from T where upper(name) in ('abc','x')", "2"},
+        {"not in over an expression", "select count(*) from T where rtrim(name) not in ('ABC')", "1"},
+        {"case with a base expression", "select case rtrim(name) when 'ABC' then 'y' else 'n' end from T where id=2", "y"},
+        {"a sub-query compared", "select count(*) from T where (select top 1 name from T order by id)='ABC'", "3"},
+        {"replace finds without case", "select replace('ABCabc','b','x')", "AxCaxc"},
+        // LIKE with SQL Server's sets
+        {"like [a-c]", "select count(*) from T where name like '[a-c]BC%'", "2"},
+        {"like [abc]", "select count(*) from T where name like '[xyza]%'", "2"},
+        {"like [^a]", "select name from T where name like '[^a]%'", "It's"},
+        {"like [_] is an underscore", "select count(*) from T where 'a_b' like 'a[_]b'", "3"},
+        {"like [_] is not any character", "select count(*) from T where 'axb' like 'a[_]b'", "0"},
+        {"like [%] is a percent sign", "select count(*) from T where '50%' like '50[%]'", "3"},
+        {"like _ is one character", "select count(*) from T where name like '_t''s'", "1"},
+        // the functions the programs' SQL uses
+        {"datalength counts GBK bytes", "select datalength('ab商品')", "6"},
+        {"datalength of an int", "select datalength(n) from T where id=1", "4"},
+        {"stuff", "select stuff('abcdef',2,3,'XY')", "aXYef"},
+        {"stuff past the end", "select stuff('abc',5,1,'X')", "NULL"},
+        {"reverse", "select reverse('商品ab')", "ba品商"},
+        {"isnumeric of a decimal", "select isnumeric('12.50')", "1"},
+        {"isnumeric of an exponent", "select isnumeric('1e5')", "1"},
+        {"isnumeric of a word", "select isnumeric('12a')", "0"},
+        {"isnumeric of a column", "select isnumeric(M_Birthday) from T where id=1", "0"},
+        {"scope_identity without an insert", "select scope_identity()", "NULL"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(answer(QString::fromUtf8(c.sql)).toStdString(), c.sqlServer) << c.what << ": " << c.sql;
+    for (const Case& c : cases) {
+        const QString sql = QString::fromUtf8(c.sql);
+        EXPECT_EQ(answer(sql).toStdString(), c.sqlServer) << c.what << ": " << c.sql;
+        if (*c.type) {
+            const Result r = db->query(sql);
+            ASSERT_TRUE(r.ok && !r.packet.fields.isEmpty()) << c.what;
+            EXPECT_EQ(typeName(r.packet.fields[0]).toStdString(), c.type) << c.what << ": " << c.sql;
+        }
+    }
+}
+
+TEST_F(ShopTable, ScopeIdentityIsTheBatchsOwn)
+{
+    Result r = db->exec("insert into T (name) values ('new'); select scope_identity()");
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.packet.rows.at(0).at(0).toInt(), 4);
+    r = db->exec("update T set n=1 where id=4; select scope_identity()");
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(r.packet.rows.at(0).at(0).isNull());
 }
 
 TEST_F(ShopTable, BitsHoldingMinusOneFromOutsideTheDialectStillReadAsTrue)
