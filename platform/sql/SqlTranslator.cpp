@@ -945,6 +945,93 @@ const ColumnInfo* targetColumn(const std::vector<const TableInfo*>& targets, con
     return nullptr;
 }
 
+// The table sources of SQL Server's "UPDATE/DELETE target ... FROM t [a] JOIN u [b] ON c ...":
+// each source with its alias and the conditions of the inner joins.
+struct Source {
+    Nodes tokens;    // name [AS] [alias]
+    QString name, alias;
+};
+struct FromClause {
+    std::vector<Source> sources;
+    std::vector<Nodes> conditions;
+};
+
+FromClause parseFrom(const Nodes& v, std::size_t b, std::size_t e)
+{
+    FromClause f;
+    auto isJoinWord = [](const Node& n) {
+        return isKw(n, "join") || isKw(n, "inner") || isKw(n, "left") || isKw(n, "right") || isKw(n, "full") ||
+               isKw(n, "cross") || isKw(n, "outer");
+    };
+    std::size_t i = b;
+    while (i < e) {
+        Source src;
+        while (i < e && !isJoinWord(v[i]) && !isKw(v[i], "on") && v[i].kind != Tk::Comma) src.tokens.push_back(v[i++]);
+        if (src.tokens.empty() || src.tokens[0].kind != Tk::Ident) throw Fail{"FROM needs a table"};
+        src.name = src.tokens[0].text;
+        std::size_t a = 1;
+        while (a + 1 < src.tokens.size() && src.tokens[a].kind == Tk::Dot) a += 2;   // dbo.T
+        if (a < src.tokens.size() && isKw(src.tokens[a], "as")) ++a;
+        if (a < src.tokens.size()) src.alias = src.tokens[a].text;
+        if (a > 1 && src.tokens[1].kind == Tk::Dot) src.name = src.tokens[a - 1].text;
+        f.sources.push_back(std::move(src));
+        if (i < e && isKw(v[i], "on")) {
+            Nodes cond;
+            ++i;
+            while (i < e && !isJoinWord(v[i]) && v[i].kind != Tk::Comma) cond.push_back(v[i++]);
+            f.conditions.push_back(std::move(cond));
+        }
+        if (i >= e) break;
+        if (v[i].kind == Tk::Comma) { ++i; continue; }
+        if (isKw(v[i], "inner")) ++i;
+        if (i < e && isKw(v[i], "join")) { ++i; continue; }
+        throw Fail{"UPDATE or DELETE through an outer join is not supported"};
+    }
+    return f;
+}
+
+// The source the target names (its alias, or its table when it has none); -1 when none does.
+int targetSource(const FromClause& f, const QString& target)
+{
+    for (std::size_t k = 0; k < f.sources.size(); ++k) {
+        const Source& s = f.sources[k];
+        if (!s.alias.isEmpty() ? s.alias.compare(target, Qt::CaseInsensitive) == 0
+                               : s.name.compare(target, Qt::CaseInsensitive) == 0)
+            return int(k);
+    }
+    return -1;
+}
+
+std::size_t topLevelWord(const Nodes& v, std::size_t from, const char* word)
+{
+    for (std::size_t i = from; i < v.size(); ++i)
+        if (v[i].kind == Tk::Ident && !v[i].quoted && v[i].lower == QLatin1String(word)) return i;
+    return v.size();
+}
+
+// "delete a from T a join U b on c where w" deletes the rows of T the join finds.
+void rewriteDeleteJoin(Nodes& v)
+{
+    // v: DELETE FROM target FROM sources [WHERE w]
+    if (v.size() < 5 || !isKw(v[1], "from")) return;
+    const std::size_t secondFrom = topLevelWord(v, 2, "from");
+    if (secondFrom >= v.size()) return;
+    Nodes target(v.begin() + 2, v.begin() + std::ptrdiff_t(secondFrom));
+    if (target.size() != 1 || target[0].kind != Tk::Ident) throw Fail{"DELETE … FROM needs one target table"};
+    const std::size_t where = topLevelWord(v, secondFrom + 1, "where");
+    const FromClause f = parseFrom(v, secondFrom + 1, where);
+    const int t = targetSource(f, target[0].text);
+    if (t < 0) throw Fail{QString("DELETE target %1 is not among the FROM tables").arg(target[0].text)};
+    Node dot;
+    dot.kind = Tk::Dot;
+    dot.text = ".";
+    Nodes inner = {Node::ident("SELECT"), target[0], dot, Node::ident("rowid")};
+    inner.insert(inner.end(), v.begin() + std::ptrdiff_t(secondFrom), v.end());
+    Nodes out = {v[0], v[1], f.sources[std::size_t(t)].tokens[0], Node::ident("WHERE"), Node::ident("rowid"),
+                 Node::ident("IN"), Node::paren(std::move(inner))};
+    v = std::move(out);
+}
+
 void rewriteUpdate(Nodes& v, const Ctx& ctx)
 {
     std::size_t set = 1;
@@ -975,6 +1062,38 @@ void rewriteUpdate(Nodes& v, const Ctx& ctx)
         out.insert(out.end(), st.begin(), st.end());
     }
     Nodes result = {v[0]};
+    if (targets.size() == 1 && end < v.size() && isKw(v[end], "from") && targets[0].size() == 1) {
+        // "update t set ... from t join u on c": SQLite joins the target with the FROM tables
+        // itself, so the target leaves the list and the join conditions join the WHERE.
+        const std::size_t where = topLevelWord(v, end + 1, "where");
+        FromClause f = parseFrom(v, end + 1, where);
+        const int t = targetSource(f, targets[0][0].text);
+        if (t >= 0) {
+            const Source& target = f.sources[std::size_t(t)];
+            result.push_back(target.tokens[0]);
+            if (!target.alias.isEmpty()) {
+                result.push_back(Node::ident("AS"));
+                result.push_back(Node::ident(target.alias));
+            }
+            result.push_back(v[set]);
+            result.insert(result.end(), out.begin(), out.end());
+            bool first = true;
+            for (std::size_t k = 0; k < f.sources.size(); ++k) {
+                if (int(k) == t) continue;
+                result.push_back(first ? Node::ident("FROM") : Node::comma());
+                result.insert(result.end(), f.sources[k].tokens.begin(), f.sources[k].tokens.end());
+                first = false;
+            }
+            std::vector<Nodes> conds = std::move(f.conditions);
+            if (where < v.size()) conds.emplace_back(v.begin() + std::ptrdiff_t(where + 1), v.end());
+            for (std::size_t k = 0; k < conds.size(); ++k) {
+                result.push_back(Node::ident(k == 0 ? "WHERE" : "AND"));
+                result.push_back(Node::paren(std::move(conds[k])));
+            }
+            v = std::move(result);
+            return;
+        }
+    }
     result.insert(result.end(), targets[0].begin(), targets[0].end());
     result.push_back(v[set]);
     result.insert(result.end(), out.begin(), out.end());
@@ -1319,6 +1438,7 @@ std::shared_ptr<const Translation> translate(const QString& text, const Catalog&
             processExpressions(v, ctx);
             if (first == "update") rewriteUpdate(v, ctx);
             else if (first == "insert") rewriteInsert(v, ctx);
+            else if (first == "delete") rewriteDeleteJoin(v);
             if (kind == Translation::Kind::Query) out->columnHints = resultHints(v, ctx);
             else out->columnHints.clear();
             out->statements.push_back({emitted(v, source.size()), kind, source});

@@ -154,6 +154,29 @@ TEST_F(ShopTable, AnswersAsSqlServerDoes)
     }
 }
 
+TEST_F(ShopTable, UpdatesAndDeletesThroughAJoin)
+{
+    run("create table U (uid int, uname varchar(20), factor int)");
+    run("insert into U (uid, uname, factor) values (1, 'ABC', 10), (3, 'x', 30), (9, 'none', 90)");
+    struct Write {
+        const char* what;
+        const char* sql;
+        const char* after;   // select n from T order by id
+    };
+    const Write writes[] = {
+        {"update from the target joined", "update T set n=U.factor from T join U on T.id=U.uid where U.uname<>'none'", "10|2|30"},
+        {"update through the target's alias", "update a set n=b.factor+1 from T a inner join U b on a.id=b.uid", "11|2|31"},
+        {"update with the join's condition only", "update T set n=0 from U join T on U.uid=T.id and U.uid=3", "11|2|0"},
+        {"delete through an alias", "delete a from T a join U b on a.id=b.uid where b.factor>20", "11|2"},
+        {"delete naming the table", "delete T from T join U on T.name=U.uname", "2"},
+    };
+    for (const Write& w : writes) {
+        run(w.sql);
+        EXPECT_EQ(answer("select isnull(n,0) from T order by id").toStdString(), w.after) << w.what;
+    }
+    EXPECT_FALSE(db->exec("update T set n=1 from T left join U on T.id=U.uid").ok);
+}
+
 TEST_F(ShopTable, ScopeIdentityIsTheBatchsOwn)
 {
     Result r = db->exec("insert into T (name) values ('new'); select scope_identity()");
