@@ -321,7 +321,7 @@ struct Database::Impl {
     // Steps the statement to its end; rows go into the packet when wanted. Columns whose type
     // is known from the statement are converted as they are read; only expression columns
     // without a hint wait for all their values before they get a type.
-    bool run(sqlite3_stmt* st, Result& r, bool collect, const std::vector<std::optional<FieldType>>* hints)
+    bool run(sqlite3_stmt* st, Result& r, bool collect, const std::vector<std::optional<FieldDef>>* hints)
     {
         const int cols = sqlite3_column_count(st);
         collect = collect && cols > 0;
@@ -349,7 +349,11 @@ struct Database::Impl {
         if (collect) {
             if (!described) fromValues = describe(st, cols, r.packet, hints);
             for (int i = 0; i < cols; ++i)
-                if (fromValues[std::size_t(i)]) typeFromValues(rows, i, r.packet.fields[i]);
+                if (fromValues[std::size_t(i)] && !typeFromValues(rows, i, r.packet.fields[i])) {
+                    r = Result::failure("SQL error: Arithmetic overflow error converting expression to data type int.");
+                    sqlite3_reset(st);
+                    return false;
+                }
             r.packet.rows = std::move(rows);
         }
         sqlite3_reset(st);
@@ -359,7 +363,7 @@ struct Database::Impl {
     // Field names and the types known without the values; tells which columns still need
     // their values to be typed.
     std::vector<bool> describe(sqlite3_stmt* st, int cols, PacketContent& p,
-                               const std::vector<std::optional<FieldType>>* hints)
+                               const std::vector<std::optional<FieldDef>>* hints)
     {
         p.fields.clear();
         QSet<QString> names;
@@ -370,7 +374,8 @@ struct Database::Impl {
             if (decl) {
                 f = fieldFor(describeDeclaredType(QString::fromUtf8(decl)));
             } else if (hints && std::size_t(i) < hints->size() && (*hints)[std::size_t(i)]) {
-                f.type = *(*hints)[std::size_t(i)];
+                f.type = (*hints)[std::size_t(i)]->type;
+                f.size = (*hints)[std::size_t(i)]->size;
             } else {
                 fromValues[std::size_t(i)] = true;
             }
@@ -385,14 +390,18 @@ struct Database::Impl {
         return fromValues;
     }
 
-    // An expression column is typed from its values, then its raw cells are converted.
-    void typeFromValues(std::vector<std::vector<Value>>& rows, int i, FieldDef& f)
+    // An expression column is typed from its values, then its raw cells are converted. An
+    // integer expression is an int, as SQL Server computes it: false when a value does not fit.
+    bool typeFromValues(std::vector<std::vector<Value>>& rows, int i, FieldDef& f)
     {
-        bool anyInt = false, anyFloat = false, anyText = false, anyBlob = false;
+        bool anyInt = false, anyFloat = false, anyText = false, anyBlob = false, pastInt = false;
         int width = 1;
         for (const auto& row : rows) {
             switch (row[std::size_t(i)].kind()) {
-            case Value::Kind::Integer: anyInt = true; break;
+            case Value::Kind::Integer:
+                anyInt = true;
+                pastInt |= row[std::size_t(i)].toInt() > INT32_MAX || row[std::size_t(i)].toInt() < INT32_MIN;
+                break;
             case Value::Kind::Float: anyFloat = true; break;
             case Value::Kind::Bytes: anyBlob = true; break;
             case Value::Kind::String:
@@ -407,7 +416,9 @@ struct Database::Impl {
         else if (anyFloat) f.type = FieldType::Float;
         else if (anyInt) f.type = FieldType::Integer;
         else { f.type = FieldType::String; f.size = 1; }
+        if (f.type == FieldType::Integer && pastInt) return false;
         for (auto& row : rows) row[std::size_t(i)] = typed(row[std::size_t(i)], f.type);
+        return true;
     }
 
     bool execRaw(const char* sql, QString* error)

@@ -782,6 +782,15 @@ void fnIsnumeric(sqlite3_context* c, int, sqlite3_value** a)
     sqlite3_result_int(c, 1);
 }
 
+void fnMoneyText(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (isNull(a[0])) return sqlite3_result_null(c);
+    double d = 0;
+    if (!moneyOf(c, a[0], &d)) return;
+    const double cents = std::round(d * 100.0);   // half away from zero
+    resultText(c, QString::number(cents / 100.0, 'f', 2));
+}
+
 int collate(void*, int na, const void* a, int nb, const void* b)
 {
     return compareText(static_cast<const char*>(a), na, static_cast<const char*>(b), nb);
@@ -812,7 +821,7 @@ int registerDialect(sqlite3* db)
         {"ceiling", 1, fnCeiling, true},     {"floor", 1, fnFloor, true},
         {"like", 2, fnLike, true},           {"like", 3, fnLike, true},          {"replace", 3, fnReplace, true},
         {"datalength", 1, fnDatalength, true}, {"stuff", 4, fnStuff, true},      {"reverse", 1, fnReverse, true},
-        {"isnumeric", 1, fnIsnumeric, true},
+        {"isnumeric", 1, fnIsnumeric, true}, {"qm_moneytext", 1, fnMoneyText, true},
     };
     for (const Fn& f : fns)
         if (rc == SQLITE_OK)

@@ -1,5 +1,6 @@
 #include <functional>
 #include "platform/sql/SqlTranslator.h"
+#include <QRegularExpression>
 
 #include <QHash>
 #include <QSet>
@@ -636,7 +637,35 @@ QString typeText(const Nodes& v, std::size_t b, std::size_t e)
     return t;
 }
 
-void rewriteFunctions(Nodes& v)
+std::size_t nextComma(const Nodes& v, std::size_t from)
+{
+    while (from < v.size() && v[from].kind != Tk::Comma) ++from;
+    return from;
+}
+
+// Money turned into text shows two decimals ("12.50"), as SQL Server's default style does.
+void moneyAsText(const QString& type, Nodes& args, std::size_t b, std::size_t e, const Ctx& ctx)
+{
+    const QString t = type.toLower();
+    if (!t.contains(QLatin1String("char")) || e <= b) return;
+    bool isMoney = false;
+    const Nodes value(args.begin() + std::ptrdiff_t(b), args.begin() + std::ptrdiff_t(e));
+    if (value.size() == 2 && value[0].lower == QLatin1String("qm_convert") && isParen(value[1]) &&
+        !value[1].kids.empty() && value[1].kids[0].kind == Tk::String) {
+        const QString inner = unquoteLiteral(value[1].kids[0].text).toLower();
+        isMoney = inner == QLatin1String("money") || inner == QLatin1String("smallmoney");
+    } else if (value.size() == 1 && value[0].kind == Tk::Ident) {
+        isMoney = ctx.columnClass(QString(), value[0].lower) == ColumnClass::Money;
+    } else if (value.size() == 3 && value[1].kind == Tk::Dot) {
+        isMoney = ctx.columnClass(value[0].lower, value[2].lower) == ColumnClass::Money;
+    }
+    if (!isMoney) return;
+    Node wrappedValue = call("qm_moneytext", {value});
+    args.erase(args.begin() + std::ptrdiff_t(b), args.begin() + std::ptrdiff_t(e));
+    args.insert(args.begin() + std::ptrdiff_t(b), std::move(wrappedValue));
+}
+
+void rewriteFunctions(Nodes& v, const Ctx& ctx)
 {
     for (std::size_t i = 0; i < v.size(); ++i) {
         Node& n = v[i];
@@ -683,6 +712,7 @@ void rewriteFunctions(Nodes& v)
             args.erase(args.begin(), args.begin() + std::ptrdiff_t(c));
             args.insert(args.begin(), Node::str(literal(t)));
             n.setName("qm_convert");
+            moneyAsText(t, args, 2, nextComma(args, 2), ctx);
         } else if (f == "cast") {
             std::size_t as = 0;
             while (as < args.size() && !isKw(args[as], "as")) ++as;
@@ -694,6 +724,7 @@ void rewriteFunctions(Nodes& v)
             args.push_back(Node::comma());
             args.insert(args.end(), value.begin(), value.end());
             n.setName("qm_convert");
+            moneyAsText(t, args, 2, args.size(), ctx);
         } else if (f == "ident_current") {
             if (args.size() != 1 || args[0].kind != Tk::String) throw Fail{"ident_current takes a table name literal"};
             // The last identity handed out; 0 for a table that never had a row, so "value + 1"
@@ -917,7 +948,7 @@ void processExpressions(Nodes& v, const Ctx& ctx, bool inCase = false)
     for (Node& n : v)
         if (n.kind == Tk::Group) processExpressions(n.kids, ctx, n.group == Grp::Case);
     rewriteLeftRange(v);
-    rewriteFunctions(v);
+    rewriteFunctions(v, ctx);
     rewriteOperators(v, ctx);
     rewritePlus(v, ctx);
     rewriteTop(v);
@@ -1331,9 +1362,9 @@ std::vector<QString> translateAlter(Nodes& v, const Ctx& ctx)
 
 // ---------------------------------------------------------------- result columns
 
-std::vector<std::optional<qm::FieldType>> resultHints(const Nodes& v, const Ctx& ctx)
+std::vector<std::optional<qm::FieldDef>> resultHints(const Nodes& v, const Ctx& ctx)
 {
-    std::vector<std::optional<qm::FieldType>> hints;
+    std::vector<std::optional<qm::FieldDef>> hints;
     std::size_t b = 0;
     while (b < v.size() && !isKw(v[b], "select")) ++b;
     if (b >= v.size()) return hints;
@@ -1342,16 +1373,25 @@ std::vector<std::optional<qm::FieldType>> resultHints(const Nodes& v, const Ctx&
     if (b + 1 < v.size() && isKw(v[b], "top")) b += 2;
     std::size_t e = b;
     while (e < v.size() && !isKw(v[e], "from") && !isKw(v[e], "limit") && !isKw(v[e], "union")) ++e;
-    // Money stays money through + - sums and the like, but not through * or / by a column.
+    // Money stays money through + - * / with money, ints and literals, sums and the like; a
+    // float column makes the expression a float.
     std::function<bool(const Nodes&, std::size_t, std::size_t, bool&)> money =
         [&](const Nodes& x, std::size_t xb, std::size_t xe, bool& sawMoney) -> bool {
         for (std::size_t i = xb; i < xe; ++i) {
             const Node& n = x[i];
             if (n.kind == Tk::Number || n.kind == Tk::Comma) continue;
             if (n.kind == Tk::Op) {
-                if (n.text == "+" || n.text == "-") continue;
-                if ((n.text == "*" || n.text == "/") && i + 1 < xe && x[i + 1].kind == Tk::Number) continue;
+                if (n.text == "+" || n.text == "-" || n.text == "*" || n.text == "/") continue;
                 return false;
+            }
+            if (n.kind == Tk::Ident && n.lower == QLatin1String("qm_convert") && i + 1 < xe && isParen(x[i + 1])) {
+                const Nodes& args = x[i + 1].kids;
+                if (args.empty() || args[0].kind != Tk::String) return false;
+                const QString t = unquoteLiteral(args[0].text).toLower();
+                if (t != QLatin1String("money") && t != QLatin1String("smallmoney")) return false;
+                sawMoney = true;
+                ++i;
+                continue;
             }
             if (n.kind == Tk::Group) {
                 if (n.group == Grp::Case) return false;
@@ -1364,16 +1404,22 @@ std::vector<std::optional<qm::FieldType>> resultHints(const Nodes& v, const Ctx&
                 if (!keep.contains(n.lower)) return false;
                 continue;
             }
-            if (i + 2 < xe && x[i + 1].kind == Tk::Dot) {
-                if (ctx.columnClass(n.lower, x[i + 2].lower) != ColumnClass::Money) return false;
-                sawMoney = true;
-                i += 2;
-                continue;
-            }
-            if (ctx.columnClass(QString(), n.lower) != ColumnClass::Money) return false;
-            sawMoney = true;
+            const bool qualified = i + 2 < xe && x[i + 1].kind == Tk::Dot;
+            const ColumnClass c = qualified ? ctx.columnClass(n.lower, x[i + 2].lower) : ctx.columnClass(QString(), n.lower);
+            if (qualified) i += 2;
+            if (c == ColumnClass::Money) sawMoney = true;
+            else if (c != ColumnClass::Integer) return false;
         }
         return true;
+    };
+    // convert(varchar(n), ...) and cast(... as char(n)): a String of that size
+    auto textSize = [&](std::size_t xb, std::size_t xe) -> int {
+        if (xe - xb != 2 || v[xb].lower != QLatin1String("qm_convert") || !isParen(v[xb + 1])) return 0;
+        const Nodes& args = v[xb + 1].kids;
+        if (args.empty() || args[0].kind != Tk::String) return 0;
+        static const QRegularExpression sized(QStringLiteral("^n?(var)?char\\((\\d+)\\)$"));
+        const auto m = sized.match(unquoteLiteral(args[0].text).toLower().remove(' '));
+        return m.hasMatch() ? m.captured(2).toInt() : 0;
     };
     for (std::size_t ib = b; ib <= e;) {
         std::size_t ie = ib;
@@ -1383,8 +1429,12 @@ std::vector<std::optional<qm::FieldType>> resultHints(const Nodes& v, const Ctx&
             ie -= isKw(v[ie - 2], "as") ? 2 : 1;
         bool saw = false;
         const bool single = ie - ib == 1 || (ie - ib == 3 && v[ib + 1].kind == Tk::Dot);
-        if (!single && ie > ib && money(v, ib, ie, saw) && saw) hints.emplace_back(qm::FieldType::Currency);
-        else hints.emplace_back(std::nullopt);
+        if (!single && ie > ib && money(v, ib, ie, saw) && saw)
+            hints.emplace_back(qm::FieldDef{QString(), qm::FieldType::Currency, 0});
+        else if (const int size = textSize(ib, ie); size > 0)
+            hints.emplace_back(qm::FieldDef{QString(), qm::FieldType::String, size});
+        else
+            hints.emplace_back(std::nullopt);
         ib = next;
     }
     return hints;

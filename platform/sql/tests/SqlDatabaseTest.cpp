@@ -142,6 +142,17 @@ TEST_F(ShopTable, AnswersAsSqlServerDoes)
         {"isnumeric of a word", "select isnumeric('12a')", "0"},
         {"isnumeric of a column", "select isnumeric(M_Birthday) from T where id=1", "0"},
         {"scope_identity without an insert", "select scope_identity()", "NULL"},
+        // money stays money, rounded to four places at every step; types as SQL Server gives them
+        {"money divided stays money", "select cast(10 as money)/3", "3.3333", "Currency"},
+        {"money times money", "select cast(1.2345 as money)*cast(1.5 as money)", "1.8518", "Currency"},
+        {"money plus money column", "select je+je from T where id=3", "24.6912", "Currency"},
+        {"money as text has two decimals", "select cast(cast(12.5 as money) as varchar(20))", "12.50"},
+        {"decimal rounds to its scale", "select cast(2.345 as decimal(10,2))", "2.35"},
+        {"numeric rounds half away from zero", "select cast(-2.345 as numeric(10,2))", "-2.35"},
+        {"int with int is int", "select n+n from T where id=1", "14", "Integer"},
+        {"convert to varchar has that size", "select convert(varchar(12), n) from T where id=1", "7", "String(12)"},
+        {"int past its range overflows", "select 2147483647+1", "ERROR SQL error: Arithmetic overflow error converting expression to data type int."},
+        {"int column past its range overflows", "select n*2147483647 from T where id=1", "ERROR SQL error: Arithmetic overflow error converting expression to data type int."},
     };
     for (const Case& c : cases) {
         const QString sql = QString::fromUtf8(c.sql);

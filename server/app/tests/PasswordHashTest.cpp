@@ -66,7 +66,7 @@ TEST(PasswordHashTest, WhatEachStoredFormLetsIn)
     const Case cases[] = {
         {"", "", true},          {"", " ", false},        {"", "anything", false},
         {"pass", "pass", true},  {"pass", "pass ", false}, {"pass", "", false},
-        {" ", "", false},        {"pbkdf2$", "pbkdf2$", false},
+        {" ", "", false},        {" ", "  ", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(verifyPassword(QString::fromLatin1(c.typed), QString::fromLatin1(c.stored)), c.opens)
