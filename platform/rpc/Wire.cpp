@@ -160,7 +160,16 @@ std::uint64_t Reader::u64()
 QByteArray Reader::raw(int n)
 {
     need(n);
-    QByteArray r = m_b.mid(m_pos, n);
+    QByteArray r;
+    QByteArray::DataPointer& whole = m_b.data_ptr();
+    if (n >= 64 * 1024 && whole.d_ptr()) {
+        // A packet is not copied out of the frame it came in: the part shares the frame's
+        // buffer (one more reference to it), so a reply is read once and kept once.
+        whole.d_ptr()->ref();
+        r = QByteArray(QByteArray::DataPointer(whole.d_ptr(), whole.data() + m_pos, n));
+    } else {
+        r = m_b.mid(m_pos, n);
+    }
     m_pos += n;
     return r;
 }

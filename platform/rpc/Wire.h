@@ -99,7 +99,7 @@ public:
 
 private:
     void need(qsizetype n) const;
-    QByteArray m_b;   // shared, not copied
+    QByteArray m_b;   // shared, not copied; large parts read from it share it too
     qsizetype m_pos = 0;
 };
 

@@ -377,7 +377,7 @@ void MethodDispatcher::replySent(const rpc::Session&)
     keptForAfterReply().clear();
     // The allocator keeps freed memory for the next call (main.cpp); after a big reply it is
     // handed back, so one report does not leave the server at its peak for the day.
-    if (cells >= 50000) malloc_trim(0);
+    if (cells >= 1000000) malloc_trim(0);
 }
 
 void MethodDispatcher::sessionEnded(const rpc::Session& session)
