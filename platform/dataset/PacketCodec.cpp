@@ -211,6 +211,9 @@ public:
         m_buf.squeeze();
         return std::move(m_buf);
     }
+    qsizetype used() const { return m_p - m_buf.data(); }
+    char* at(qsizetype offset) { return m_buf.data() + offset; }
+    void rewindTo(qsizetype offset) { m_p = m_buf.data() + offset; }
 
 private:
     QByteArray m_buf;
@@ -507,6 +510,89 @@ QByteArray encode(const QList<FieldDef>& fields, const std::vector<std::vector<V
 }
 
 QByteArray encode(const PacketContent& content) { return encode(content.fields, content.rows); }
+
+} // namespace PacketCodec
+
+// The row count comes before the rows: room for it is kept (five bytes hold any count below
+// 2^35) and the rows are moved up against it at the end.
+constexpr int kCountRoom = 5;
+
+struct PacketBuilder::Impl {
+    explicit Impl(const QList<FieldDef>& f) : fields(f), w(PacketCodec::HeaderSize + 4096) {}
+    QList<FieldDef> fields;
+    std::vector<Wire> wires;
+    Writer w;
+    qsizetype countAt = 0;
+    qsizetype bitmapBytes = 0;
+    qint64 rows = 0;
+};
+
+PacketBuilder::PacketBuilder(const QList<FieldDef>& fields) : d(std::make_unique<Impl>(fields))
+{
+    for (const auto& f : fields) d->wires.push_back(wireOf(f.type));
+    d->bitmapBytes = (fields.size() + 7) / 8;
+    Writer& w = d->w;
+    w.ensure(PacketCodec::HeaderSize);
+    w.raw(kMagic, 4);
+    w.byte(kVersion);
+    w.byte(0);
+    char zeros[12] = {};
+    w.raw(zeros, 12);
+    w.ensure(10);
+    w.varint(std::uint64_t(fields.size()));
+    for (const auto& f : fields) {
+        w.text(f.name);
+        w.ensure(11);
+        w.byte(codeOf(f.type));
+        w.varint(std::uint64_t(std::max(0, f.size)));
+    }
+    d->countAt = w.used();
+    w.ensure(kCountRoom);
+    w.advance(kCountRoom);
+}
+
+PacketBuilder::~PacketBuilder() = default;
+
+void PacketBuilder::addRow(const Value* row)
+{
+    Writer& w = d->w;
+    const qsizetype fieldCount = d->fields.size();
+    w.ensure(d->bitmapBytes);
+    char* bitmap = w.cursor();
+    std::memset(bitmap, 0, std::size_t(d->bitmapBytes));
+    for (qsizetype f = 0; f < fieldCount; ++f)
+        if (wireNull(row[f], d->wires[std::size_t(f)]))
+            bitmap[f / 8] = char(std::uint8_t(bitmap[f / 8]) | (1u << (f % 8)));
+    w.advance(d->bitmapBytes);
+    for (qsizetype f = 0; f < fieldCount; ++f)
+        if (!wireNull(row[f], d->wires[std::size_t(f)])) writeCell(w, row[f], d->wires[std::size_t(f)]);
+    ++d->rows;
+}
+
+qsizetype PacketBuilder::size() const { return d->w.used(); }
+qint64 PacketBuilder::rowCount() const { return d->rows; }
+
+QByteArray PacketBuilder::finish()
+{
+    Writer& w = d->w;
+    const qsizetype end = w.used();
+    const qsizetype rowsAt = d->countAt + kCountRoom;
+    if (d->rows >= (qint64(1) << 35)) throw PacketError("Data packet too large");
+    const int k = varintSize(std::uint64_t(d->rows));
+    w.rewindTo(d->countAt);
+    w.varint(std::uint64_t(d->rows));
+    if (k != kCountRoom)
+        std::memmove(w.at(d->countAt + k), w.at(rowsAt), std::size_t(end - rowsAt));
+    w.rewindTo(end - (kCountRoom - k));
+    QByteArray out = w.finish();
+    const qsizetype payload = out.size() - PacketCodec::HeaderSize;
+    if (payload > qsizetype(std::numeric_limits<std::uint32_t>::max())) throw PacketError("Data packet too large");
+    putU32(out.data() + 6, std::uint32_t(payload));
+    putU64(out.data() + PacketCodec::ChecksumOffset, PacketCodec::checksum(out.constData() + PacketCodec::HeaderSize, payload));
+    return out;
+}
+
+namespace PacketCodec {
 
 bool looksLikePacket(const QByteArray& bytes)
 {

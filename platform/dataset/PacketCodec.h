@@ -3,6 +3,7 @@
 // used on the wire and for held packets.
 #include "platform/dataset/DataSet.h"
 #include <QByteArray>
+#include <memory>
 #include <stdexcept>
 
 namespace qm {
@@ -31,5 +32,24 @@ constexpr int HeaderSize = 18;
 constexpr int ChecksumOffset = 10;
 quint64 checksum(const char* data, qsizetype size);
 } // namespace PacketCodec
+
+// Encodes rows one at a time as they come (a query being stepped), so a result is never held
+// twice: the same bytes encode() gives for the same fields and rows.
+class PacketBuilder {
+public:
+    explicit PacketBuilder(const QList<FieldDef>& fields);
+    ~PacketBuilder();
+    PacketBuilder(const PacketBuilder&) = delete;
+    PacketBuilder& operator=(const PacketBuilder&) = delete;
+    // One value per field, in field order.
+    void addRow(const Value* values);
+    qsizetype size() const;        // bytes so far
+    qint64 rowCount() const;
+    QByteArray finish();           // the packet; the builder is spent
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
 
 } // namespace qm

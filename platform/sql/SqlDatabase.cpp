@@ -4,6 +4,7 @@
 #include "platform/sql/SqlFunctions.h"
 #include "platform/sql/SqlTranslator.h"
 #include <sqlite3.h>
+#include <algorithm>
 #include <utility>
 
 namespace qm::sql {
@@ -547,6 +548,67 @@ Result Database::query(const QString& text, const Params& params)
     if (!st || !d->bindNamed(st, params, &error)) return Result::failure(error);
     Result r;
     d->run(st, r, true, &t->columnHints);
+    return r;
+}
+
+Result Database::queryPacket(const QString& text, qint64 maxBytes, QByteArray* packet)
+{
+    d->insertedInBatch = false;
+    d->refreshCatalog();
+    QString error;
+    auto t = translateCached(text, d->catalog, &error);
+    if (!t) return Result::failure(error);
+    if (t->statements.size() != 1 || t->statements[0].kind != Translation::Kind::Query)
+        return Result::failure("SQL error: a query must be one SELECT statement");
+    sqlite3_stmt* st = d->prepare(t->statements[0].sql, &error);
+    if (!st) return Result::failure(error);
+    const int cols = sqlite3_column_count(st);
+    Result r;
+    std::unique_ptr<PacketBuilder> builder;
+    std::vector<Value> row(std::size_t(std::max(cols, 0)));
+    bool streaming = true;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (!builder) {
+            const std::vector<bool> fromValues = d->describe(st, cols, r.packet, &t->columnHints);
+            // A column typed only by its values needs them all first: the ordinary path.
+            streaming = std::find(fromValues.begin(), fromValues.end(), true) == fromValues.end();
+            if (!streaming) break;
+            builder = std::make_unique<PacketBuilder>(r.packet.fields);
+        }
+        for (int i = 0; i < cols; ++i) row[std::size_t(i)] = cellFor(st, i, r.packet.fields[i].type);
+        builder->addRow(row.data());
+        if (builder->size() > maxBytes) {
+            sqlite3_reset(st);
+            return Result::failure(QStringLiteral("查询结果过大（超过 %1 字节），请缩小查询范围。").arg(maxBytes));
+        }
+    }
+    if (!streaming) {
+        sqlite3_reset(st);
+        Result all = query(text);
+        if (!all.ok) return all;
+        *packet = PacketCodec::encode(all.packet);
+        if (packet->size() > maxBytes) {
+            const qsizetype size = packet->size();
+            *packet = QByteArray();
+            return Result::failure(QStringLiteral("查询结果过大（%1 字节，上限 %2 字节），请缩小查询范围。").arg(size).arg(maxBytes));
+        }
+        return all;
+    }
+    if (rc != SQLITE_DONE) {
+        Result failed = Result::failure(d->err());
+        sqlite3_reset(st);
+        return failed;
+    }
+    if (!builder) {
+        d->describe(st, cols, r.packet, &t->columnHints);
+        for (int i = 0; i < cols; ++i)
+            if (!sqlite3_column_decltype(st, i) && !(std::size_t(i) < t->columnHints.size() && t->columnHints[std::size_t(i)]))
+                r.packet.fields[i] = FieldDef{r.packet.fields[i].name, FieldType::String, 1};
+        builder = std::make_unique<PacketBuilder>(r.packet.fields);
+    }
+    sqlite3_reset(st);
+    *packet = builder->finish();
     return r;
 }
 

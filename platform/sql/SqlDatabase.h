@@ -57,6 +57,10 @@ public:
 
     // A SELECT text in SQL Server syntax -> packet.
     Result query(const QString& sqlServerText, const Params& params = {});
+    // The same query encoded as it is stepped, straight into *packet (PacketCodec's bytes), so
+    // the rows are never held as cells: the packet is the only copy. Fails with the size
+    // ("… 字节") once the packet would pass maxBytes.
+    Result queryPacket(const QString& sqlServerText, qint64 maxBytes, QByteArray* packet);
     // One or more statements (separated by ";") in SQL Server syntax; all or nothing.
     // rowsAffected sums the statements' changes. A text that ends in a SELECT returns its packet.
     Result exec(const QString& sqlServerText, const Params& params = {});

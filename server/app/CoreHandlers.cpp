@@ -111,20 +111,24 @@ int getSearchData(CallContext& c)
 {
     const QString text = c.text("SqlStr");
     if (const auto tooLong = textTooLong(c, text)) return c.refuse(*tooLong);
-    qm::sql::Result r;
-    {
-        qm::sql::Database::ClientScope scope(*c.db);
+    qm::sql::Database::ClientScope scope(*c.db);
+    QByteArray packet;
+    if (c.db->readsOnly(text)) {
+        // Encoded as the rows are stepped: the packet is the only copy of the result.
+        const qm::sql::Result r = c.db->queryPacket(text, c.limits().maxReply, &packet);
+        if (!r.ok) return c.refuse(r.error);
+    } else {
         // A batch whose last statement is a select (an insert, then scope_identity()) answers
         // with that select's rows; it runs as a write, in this call's one transaction.
-        r = c.db->readsOnly(text) ? c.db->query(text) : c.db->exec(text);
+        qm::sql::Result r = c.db->exec(text);
+        if (!r.ok) return c.refuse(r.error);
+        blankPasswords(r.packet);
+        packet = qm::PacketCodec::encode(r.packet);
+        c.releaseAfterReply(std::move(r.packet));
+        if (packet.size() > c.limits().maxReply)
+            return c.refuse(QStringLiteral("查询结果过大（%1 字节，上限 %2 字节），请缩小查询范围。")
+                                .arg(packet.size()).arg(c.limits().maxReply));
     }
-    if (!r.ok) return c.refuse(r.error);
-    blankPasswords(r.packet);
-    QByteArray packet = qm::PacketCodec::encode(r.packet);
-    c.releaseAfterReply(std::move(r.packet));
-    if (packet.size() > c.limits().maxReply)
-        return c.refuse(QStringLiteral("查询结果过大（%1 字节，上限 %2 字节），请缩小查询范围。")
-                            .arg(packet.size()).arg(c.limits().maxReply));
     c.set("V1", rpc::Variant::packet(packet));
     c.setReply(QString());
     return 0;

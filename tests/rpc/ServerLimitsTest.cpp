@@ -265,7 +265,8 @@ TEST_F(ServerConcurrencyTest, ClientSqlReachesNothingBeyondTheData)
         {"select load_extension('/tmp/x.so')", "REFUSED"},
         {"select sqlite_version()", "REFUSED"},
         // the hash reads as NULL in any form, so no answer tells anything of it
-        {"select U_Pass from Users where U_Name='admin'", ""},
+        {"select U_Pass from Users where U_Name='admin'", "NULL"},
+        {"select * from Users where U_Name='admin'", "1"},
         {"select U_Pass+'' from Users where U_Name='admin'", "NULL"},
         {"select max(U_Pass) from Users", "NULL"},
         {"select count(*) from Users where U_Pass like 'pbkdf2%'", "0"},
@@ -274,7 +275,10 @@ TEST_F(ServerConcurrencyTest, ClientSqlReachesNothingBeyondTheData)
     for (const Case& k : cases)
         EXPECT_TRUE(c.first(QString::fromUtf8(k.sql)).startsWith(QString::fromUtf8(k.answer)))
             << k.sql << " -> " << c.first(QString::fromUtf8(k.sql)).toStdString();
-    EXPECT_EQ(c.first(QStringLiteral("select U_Pass from Users where U_Name='admin'")), QString());
+    DataSet users;
+    ASSERT_EQ(c.query(QStringLiteral("select * from Users where U_Name='admin'"), &users), 0);
+    users.first();
+    EXPECT_TRUE(users.fieldByName(QStringLiteral("U_Pass")).isNull());
 
     const char* refusedWrites[] = {
         "update Users set U_Pass='guess' where U_Name='admin'",
