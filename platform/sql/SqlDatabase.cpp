@@ -535,17 +535,29 @@ std::unique_ptr<Database> Database::open(const QString& path, QString* error)
     return db;
 }
 
+// The one SELECT of a query text, translated, prepared and bound; nullptr with *error.
+static sqlite3_stmt* prepareQuery(Database::Impl& d, const QString& text, const Params& params,
+                                  std::shared_ptr<const Translation>* t, QString* error)
+{
+    d.insertedInBatch = false;
+    d.refreshCatalog();
+    *t = translateCached(text, d.catalog, error);
+    if (!*t) return nullptr;
+    if ((*t)->statements.size() != 1 || (*t)->statements[0].kind != Translation::Kind::Query) {
+        *error = "SQL error: a query must be one SELECT statement";
+        return nullptr;
+    }
+    sqlite3_stmt* st = d.prepare((*t)->statements[0].sql, error);
+    if (!st || !d.bindNamed(st, params, error)) return nullptr;
+    return st;
+}
+
 Result Database::query(const QString& text, const Params& params)
 {
-    d->insertedInBatch = false;
-    d->refreshCatalog();
+    std::shared_ptr<const Translation> t;
     QString error;
-    auto t = translateCached(text, d->catalog, &error);
-    if (!t) return Result::failure(error);
-    if (t->statements.size() != 1 || t->statements[0].kind != Translation::Kind::Query)
-        return Result::failure("SQL error: a query must be one SELECT statement");
-    sqlite3_stmt* st = d->prepare(t->statements[0].sql, &error);
-    if (!st || !d->bindNamed(st, params, &error)) return Result::failure(error);
+    sqlite3_stmt* st = prepareQuery(*d, text, params, &t, &error);
+    if (!st) return Result::failure(error);
     Result r;
     d->run(st, r, true, &t->columnHints);
     return r;
@@ -553,14 +565,9 @@ Result Database::query(const QString& text, const Params& params)
 
 Result Database::queryPacket(const QString& text, qint64 maxBytes, QByteArray* packet)
 {
-    d->insertedInBatch = false;
-    d->refreshCatalog();
+    std::shared_ptr<const Translation> t;
     QString error;
-    auto t = translateCached(text, d->catalog, &error);
-    if (!t) return Result::failure(error);
-    if (t->statements.size() != 1 || t->statements[0].kind != Translation::Kind::Query)
-        return Result::failure("SQL error: a query must be one SELECT statement");
-    sqlite3_stmt* st = d->prepare(t->statements[0].sql, &error);
+    sqlite3_stmt* st = prepareQuery(*d, text, {}, &t, &error);
     if (!st) return Result::failure(error);
     const int cols = sqlite3_column_count(st);
     Result r;

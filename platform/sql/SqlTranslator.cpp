@@ -943,6 +943,53 @@ void rewriteCollation(Nodes& v, bool inCase)
     }
 }
 
+// DISTINCT, GROUP BY and UNION tell texts apart under the database's collation too: a text
+// expression among them (rtrim(name), a literal) takes it explicitly.
+void rewriteSetCollation(Nodes& v, const Ctx& ctx)
+{
+    auto collateTerms = [&](std::size_t b, std::size_t e, bool allowAlias) {
+        std::vector<std::pair<std::size_t, std::size_t>> terms;
+        std::size_t tb = b;
+        for (std::size_t i = b; i <= e; ++i)
+            if (i == e || v[i].kind == Tk::Comma) {
+                terms.emplace_back(tb, i);
+                tb = i + 1;
+            }
+        for (auto it = terms.rbegin(); it != terms.rend(); ++it) {
+            std::size_t te = it->second;
+            if (allowAlias && te - it->first >= 2 && v[te - 1].kind == Tk::Ident &&
+                (isKw(v[te - 2], "as") || endsOperand(v[te - 2])) && !isParen(v[te - 1]))
+                te -= isKw(v[te - 2], "as") ? 2 : 1;
+            if (te <= it->first || !needsCollation(v[te - 1])) continue;
+            if (exprType(ctx, v, it->first, te) != Ty::Text) continue;
+            v.insert(v.begin() + std::ptrdiff_t(te), {Node::ident("COLLATE"), Node::ident("QM_CI")});
+        }
+    };
+    auto endOf = [&](std::size_t from, std::initializer_list<const char*> words) {
+        for (std::size_t i = from; i < v.size(); ++i)
+            for (const char* w : words)
+                if (v[i].kind == Tk::Ident && !v[i].quoted && v[i].lower == QLatin1String(w)) return i;
+        return v.size();
+    };
+    // GROUP BY terms
+    for (std::size_t i = 0; i + 1 < v.size(); ++i)
+        if (isKw(v[i], "group") && isKw(v[i + 1], "by")) {
+            const std::size_t e = endOf(i + 2, {"having", "order", "limit", "union", "except", "intersect"});
+            collateTerms(i + 2, e, false);
+        }
+    // the select list of SELECT DISTINCT, and of the first member of a UNION
+    if (v.empty() || !isKw(v[0], "select")) return;
+    const std::size_t unionAt = endOf(1, {"union"});
+    const bool setUnion = unionAt + 1 < v.size() && !isKw(v[unionAt + 1], "all");
+    std::size_t b = 1;
+    const bool distinct = b < v.size() && isKw(v[b], "distinct");
+    if (!distinct && !setUnion) return;
+    if (distinct) ++b;
+    if (b + 1 < v.size() && isKw(v[b], "top")) b += 2;
+    const std::size_t e = std::min(endOf(b, {"from", "limit", "union", "where"}), v.size());
+    collateTerms(b, e, true);
+}
+
 void processExpressions(Nodes& v, const Ctx& ctx, bool inCase = false)
 {
     for (Node& n : v)
@@ -953,6 +1000,7 @@ void processExpressions(Nodes& v, const Ctx& ctx, bool inCase = false)
     rewritePlus(v, ctx);
     rewriteTop(v);
     rewriteCollation(v, inCase);
+    rewriteSetCollation(v, ctx);
 }
 
 // ---------------------------------------------------------------- writes

@@ -10,6 +10,7 @@
 #include "platform/rpc/Wire.h"
 #include "platform/sql/SqlDatabase.h"
 #include "tests/fixture/TestServer.h"
+#include "tests/rpc/RawClient.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,7 +31,32 @@ using qm::testing::ServerTest;
 using qm::testing::TestServer;
 using Clock = std::chrono::steady_clock;
 
+namespace qm::testing {
+
+rpc::Socket rawSignedIn(const TestServer& server, const QByteArray& user)
+{
+    rpc::Socket s = rpc::Socket::connectTo(QStringLiteral("127.0.0.1"), server.port(), 5000);
+    FrameType type;
+    Reader r(s.recvFrame(&type, 4096, 5000));
+    r.raw(5);
+    r.u16();
+    const QByteArray serverNonce = r.raw(kNonceSize);
+    const QByteArray clientNonce = randomNonce();
+    Writer w;
+    w.u16(kProtocolVersion);
+    w.bytes(user);
+    w.raw(clientNonce);
+    w.raw(clientProof(server.password().toUtf8(), serverNonce, clientNonce, user));
+    s.sendFrame(FrameType::Auth, w.take(), 5000);
+    s.recvFrame(&type, 4096, 5000);
+    EXPECT_EQ(type, FrameType::Welcome);
+    return s;
+}
+
+} // namespace qm::testing
+
 namespace {
+using qm::testing::rawSignedIn;
 
 double msSince(Clock::time_point t0)
 {
@@ -89,28 +115,6 @@ void fillNumbers(Client& c, const QString& table, int n)
 QString longQuery(const QString& table)
 {
     return QStringLiteral("select count(*) from %1 a, %1 b, %1 c, %1 d where a.n + b.n + c.n + d.n > 3").arg(table);
-}
-
-// An authenticated socket driven by hand, to send a call and vanish.
-Socket rawSignedIn(const TestServer& server)
-{
-    Socket s = Socket::connectTo(QStringLiteral("127.0.0.1"), server.port(), 5000);
-    FrameType type;
-    Reader r(s.recvFrame(&type, 4096, 5000));
-    r.raw(5);
-    r.u16();
-    const QByteArray serverNonce = r.raw(kNonceSize);
-    const QByteArray clientNonce = randomNonce();
-    const QByteArray user("vanishing");
-    Writer w;
-    w.u16(kProtocolVersion);
-    w.bytes(user);
-    w.raw(clientNonce);
-    w.raw(clientProof(server.password().toUtf8(), serverNonce, clientNonce, user));
-    s.sendFrame(FrameType::Auth, w.take(), 5000);
-    s.recvFrame(&type, 4096, 5000);
-    EXPECT_EQ(type, FrameType::Welcome);
-    return s;
 }
 
 // Sends Exe_SQL(account, "", sql) without waiting for its answer.

@@ -5,6 +5,7 @@
 #include "platform/rpc/Link.h"
 #include "platform/rpc/Wire.h"
 #include "tests/fixture/TestServer.h"
+#include "tests/rpc/RawClient.h"
 #include "platform/dataset/PacketCodec.h"
 #include <QThread>
 #include <QtEndian>
@@ -23,27 +24,7 @@ protected:
     Socket raw() { return Socket::connectTo(QStringLiteral("127.0.0.1"), server().port(), 5000); }
 
     // The handshake by hand, leaving an authenticated socket.
-    Socket authenticated()
-    {
-        Socket s = raw();
-        FrameType type;
-        const QByteArray hello = s.recvFrame(&type, 4096, 5000);
-        Reader r(hello);
-        r.raw(5);
-        r.u16();
-        const QByteArray serverNonce = r.raw(kNonceSize);
-        const QByteArray clientNonce = randomNonce();
-        const QByteArray user("raw-client");
-        Writer w;
-        w.u16(kProtocolVersion);
-        w.bytes(user);
-        w.raw(clientNonce);
-        w.raw(clientProof(server().password().toUtf8(), serverNonce, clientNonce, user));
-        s.sendFrame(FrameType::Auth, w.take(), 5000);
-        s.recvFrame(&type, 4096, 5000);
-        EXPECT_EQ(type, FrameType::Welcome);
-        return s;
-    }
+    Socket authenticated() { return qm::testing::rawSignedIn(server()); }
 
     // True when the server has closed this socket (reading gives end of stream).
     static bool closedByServer(Socket& s)

@@ -123,6 +123,10 @@ TEST_F(ShopTable, AnswersAsSqlServerDoes)
         {"case with a base expression", "select case rtrim(name) when 'ABC' then 'y' else 'n' end from T where id=2", "y"},
         {"a sub-query compared", "select count(*) from T where (select top 1 name from T order by id)='ABC'", "3"},
         {"replace finds without case", "select replace('ABCabc','b','x')", "AxCaxc"},
+        {"distinct over an expression", "select count(*) from (select distinct rtrim(name) as n from T) as d", "2"},
+        {"group by an expression", "select count(*) from (select upper(name) as u from T group by upper(name)) as g", "2"},
+        {"union of literals", "select count(*) from (select 'a' as x union select 'A ') as u", "1"},
+        {"union all keeps both", "select count(*) from (select 'a' as x union all select 'A ') as u", "2"},
         // LIKE with SQL Server's sets
         {"like [a-c]", "select count(*) from T where name like '[a-c]BC%'", "2"},
         {"like [abc]", "select count(*) from T where name like '[xyza]%'", "2"},
