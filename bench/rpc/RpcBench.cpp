@@ -169,8 +169,9 @@ struct OwnClient {
     QString reply;
 };
 
-// Eight clients running the 10,000-row query at once: the figure is each call's own latency.
-void BM_GetSearchData10kRowsEightClients(benchmark::State& state)
+// One client, then eight at once, running the 10,000-row query on connections of their own:
+// the figure is each call's own latency.
+void BM_GetSearchData10kRowsOwnClients(benchmark::State& state)
 {
     server();
     fillWideTable();
@@ -187,7 +188,7 @@ void BM_GetSearchData10kRowsEightClients(benchmark::State& state)
     }
     state.counters["median_us"] = benchmark::Counter(medianUs(us), benchmark::Counter::kAvgThreads);
 }
-BENCHMARK(BM_GetSearchData10kRowsEightClients)->Threads(8)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetSearchData10kRowsOwnClients)->Threads(1)->Threads(8)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // A report that keeps SQLite busy for seconds, started again as soon as it ends, on a
 // connection of its own, while a benchmark measures the counter's calls beside it.

@@ -150,6 +150,19 @@ void BM_WideQueryThroughSqlLayer(benchmark::State& state)
 }
 BENCHMARK(BM_WideQueryThroughSqlLayer)->Unit(benchmark::kMillisecond);
 
+// The same query encoded as it is stepped, as GetSearchData answers it.
+void BM_WideQueryPacket(benchmark::State& state)
+{
+    Database& db = wide();
+    for (auto _ : state) {
+        QByteArray packet;
+        Result r = db.queryPacket("select * from wide", qint64(1) << 30, &packet);
+        if (!r.ok || packet.isEmpty()) std::abort();
+        state.counters["packet_bytes"] = double(packet.size());
+    }
+}
+BENCHMARK(BM_WideQueryPacket)->Unit(benchmark::kMillisecond);
+
 // Hand-written SQLite on the same rows: prepare once, step, read every cell as its type.
 void BM_WideQueryRawSqlite(benchmark::State& state)
 {
