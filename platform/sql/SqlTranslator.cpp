@@ -449,7 +449,7 @@ Ty termType(const Ctx& ctx, const Nodes& v, std::size_t b, std::size_t e)
         static const QSet<QString> num = {"qm_len", "qm_charindex", "count", "sum", "avg", "abs", "round",
                                           "qm_datediff", "year", "month", "day", "qm_datepart", "length",
                                           "instr", "floor", "ceiling", "qm_nz", "last_insert_rowid", "unicode", "ascii",
-                                          "qm_scope_identity", "datalength", "isnumeric"};
+                                          "qm_scope_identity", "datalength", "isnumeric", "qm_money"};
         if (text.contains(f)) return Ty::Text;
         if (num.contains(f)) return Ty::Num;
         if (f == "qm_dateadd" || f == "datetime") return Ty::Date;
@@ -749,6 +749,80 @@ void rewriteFunctions(Nodes& v, const Ctx& ctx)
 }
 
 // ~ on a bit column is a logical NOT; division and modulo refuse a zero divisor.
+bool endsOperand(const Node& n);
+
+// Money stays money through + - * / with money, ints and literals, sums and the like; a
+// float column makes the expression a float. *sawMoney tells whether any money was in it.
+bool moneyExpression(const Ctx& ctx, const Nodes& x, std::size_t xb, std::size_t xe, bool& sawMoney)
+{
+    for (std::size_t i = xb; i < xe; ++i) {
+        const Node& n = x[i];
+        if (n.kind == Tk::Number || n.kind == Tk::Comma) continue;
+        if (n.kind == Tk::Op) {
+            if (n.text == "+" || n.text == "-" || n.text == "*" || n.text == "/") continue;
+            return false;
+        }
+        if (n.kind == Tk::Ident && n.lower == QLatin1String("qm_convert") && i + 1 < xe && isParen(x[i + 1])) {
+            const Nodes& args = x[i + 1].kids;
+            if (args.empty() || args[0].kind != Tk::String) return false;
+            const QString t = unquoteLiteral(args[0].text).toLower();
+            if (t != QLatin1String("money") && t != QLatin1String("smallmoney")) return false;
+            sawMoney = true;
+            ++i;
+            continue;
+        }
+        if (n.kind == Tk::Group) {
+            if (n.group == Grp::Case) return false;
+            if (!moneyExpression(ctx, n.kids, 0, n.kids.size(), sawMoney)) return false;
+            continue;
+        }
+        if (n.kind != Tk::Ident) return false;
+        if (i + 1 < xe && isParen(x[i + 1])) {
+            static const QSet<QString> keep = {"sum", "min", "max", "ifnull", "coalesce", "abs", "round", "qm_nz", "qm_money"};
+            if (!keep.contains(n.lower)) return false;
+            continue;
+        }
+        const bool qualified = i + 2 < xe && x[i + 1].kind == Tk::Dot;
+        const ColumnClass c = qualified ? ctx.columnClass(n.lower, x[i + 2].lower) : ctx.columnClass(QString(), n.lower);
+        if (qualified) i += 2;
+        if (c == ColumnClass::Money) sawMoney = true;
+        else if (c != ColumnClass::Integer) return false;
+    }
+    return true;
+}
+
+// Money arithmetic rounds to four places at every step, as SQL Server's money does:
+// cast(10 as money)/3*3 is 9.9999.
+void rewriteMoneySteps(Nodes& v, const Ctx& ctx)
+{
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (!startsOperand(v[i]) || (i > 0 && endsOperand(v[i - 1]))) continue;
+        const std::size_t te = termEnd(v, i);
+        if (te <= i + 1) continue;
+        bool hasStep = false;
+        for (std::size_t k = i; k < te; ++k) hasStep |= isOp(v[k], "*") || isOp(v[k], "/");
+        bool saw = false;
+        if (!hasStep || !moneyExpression(ctx, v, i, te, saw) || !saw) {
+            i = te - 1;
+            continue;
+        }
+        std::size_t k = unaryEnd(v, i);
+        Nodes acc(v.begin() + std::ptrdiff_t(i), v.begin() + std::ptrdiff_t(k));
+        while (k < te) {
+            const Node op = v[k];
+            const std::size_t ne = unaryEnd(v, k + 1);
+            Nodes step = wrapped(std::move(acc));
+            step.push_back(op);
+            step.insert(step.end(), v.begin() + std::ptrdiff_t(k + 1), v.begin() + std::ptrdiff_t(ne));
+            acc = {call("qm_money", {std::move(step)})};
+            k = ne;
+        }
+        v.erase(v.begin() + std::ptrdiff_t(i), v.begin() + std::ptrdiff_t(te));
+        acc[0].ty = Ty::Num;
+        v.insert(v.begin() + std::ptrdiff_t(i), std::move(acc[0]));
+    }
+}
+
 void rewriteOperators(Nodes& v, const Ctx& ctx)
 {
     for (std::size_t i = 0; i + 1 < v.size(); ++i) {
@@ -997,6 +1071,7 @@ void processExpressions(Nodes& v, const Ctx& ctx, bool inCase = false)
     rewriteLeftRange(v);
     rewriteFunctions(v, ctx);
     rewriteOperators(v, ctx);
+    rewriteMoneySteps(v, ctx);
     rewritePlus(v, ctx);
     rewriteTop(v);
     rewriteCollation(v, inCase);
@@ -1421,44 +1496,8 @@ std::vector<std::optional<qm::FieldDef>> resultHints(const Nodes& v, const Ctx& 
     if (b + 1 < v.size() && isKw(v[b], "top")) b += 2;
     std::size_t e = b;
     while (e < v.size() && !isKw(v[e], "from") && !isKw(v[e], "limit") && !isKw(v[e], "union")) ++e;
-    // Money stays money through + - * / with money, ints and literals, sums and the like; a
-    // float column makes the expression a float.
-    std::function<bool(const Nodes&, std::size_t, std::size_t, bool&)> money =
-        [&](const Nodes& x, std::size_t xb, std::size_t xe, bool& sawMoney) -> bool {
-        for (std::size_t i = xb; i < xe; ++i) {
-            const Node& n = x[i];
-            if (n.kind == Tk::Number || n.kind == Tk::Comma) continue;
-            if (n.kind == Tk::Op) {
-                if (n.text == "+" || n.text == "-" || n.text == "*" || n.text == "/") continue;
-                return false;
-            }
-            if (n.kind == Tk::Ident && n.lower == QLatin1String("qm_convert") && i + 1 < xe && isParen(x[i + 1])) {
-                const Nodes& args = x[i + 1].kids;
-                if (args.empty() || args[0].kind != Tk::String) return false;
-                const QString t = unquoteLiteral(args[0].text).toLower();
-                if (t != QLatin1String("money") && t != QLatin1String("smallmoney")) return false;
-                sawMoney = true;
-                ++i;
-                continue;
-            }
-            if (n.kind == Tk::Group) {
-                if (n.group == Grp::Case) return false;
-                if (!money(n.kids, 0, n.kids.size(), sawMoney)) return false;
-                continue;
-            }
-            if (n.kind != Tk::Ident) return false;
-            if (i + 1 < xe && isParen(x[i + 1])) {
-                static const QSet<QString> keep = {"sum", "min", "max", "ifnull", "coalesce", "abs", "round", "qm_nz"};
-                if (!keep.contains(n.lower)) return false;
-                continue;
-            }
-            const bool qualified = i + 2 < xe && x[i + 1].kind == Tk::Dot;
-            const ColumnClass c = qualified ? ctx.columnClass(n.lower, x[i + 2].lower) : ctx.columnClass(QString(), n.lower);
-            if (qualified) i += 2;
-            if (c == ColumnClass::Money) sawMoney = true;
-            else if (c != ColumnClass::Integer) return false;
-        }
-        return true;
+    auto money = [&](const Nodes& x, std::size_t xb, std::size_t xe, bool& sawMoney) {
+        return moneyExpression(ctx, x, xb, xe, sawMoney);
     };
     // convert(varchar(n), ...) and cast(... as char(n)): a String of that size
     auto textSize = [&](std::size_t xb, std::size_t xe) -> int {
@@ -1476,7 +1515,7 @@ std::vector<std::optional<qm::FieldDef>> resultHints(const Nodes& v, const Ctx& 
         if (ie - ib >= 2 && v[ie - 1].kind == Tk::Ident && (isKw(v[ie - 2], "as") || endsOperand(v[ie - 2])))
             ie -= isKw(v[ie - 2], "as") ? 2 : 1;
         bool saw = false;
-        const bool single = ie - ib == 1 || (ie - ib == 3 && v[ib + 1].kind == Tk::Dot);
+        const bool single = (ie - ib == 1 && v[ib].kind != Tk::Group) || (ie - ib == 3 && v[ib + 1].kind == Tk::Dot);
         if (!single && ie > ib && money(v, ib, ie, saw) && saw)
             hints.emplace_back(qm::FieldDef{QString(), qm::FieldType::Currency, 0});
         else if (const int size = textSize(ib, ie); size > 0)

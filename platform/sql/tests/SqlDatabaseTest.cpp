@@ -148,6 +148,9 @@ TEST_F(ShopTable, AnswersAsSqlServerDoes)
         {"scope_identity without an insert", "select scope_identity()", "NULL"},
         // money stays money, rounded to four places at every step; types as SQL Server gives them
         {"money divided stays money", "select cast(10 as money)/3", "3.3333", "Currency"},
+        {"money rounds at every step", "select cast(10 as money)/3*3", "9.9999", "Currency"},
+        {"a money column's steps round too", "select je/3*3 from T where id=1", "0.0999", "Currency"},
+        {"money times a float is a float", "select je*sl from T where id=2", "0.3", "Float"},
         {"money times money", "select cast(1.2345 as money)*cast(1.5 as money)", "1.8518", "Currency"},
         {"money plus money column", "select je+je from T where id=3", "24.6912", "Currency"},
         {"money as text has two decimals", "select cast(cast(12.5 as money) as varchar(20))", "12.50"},
