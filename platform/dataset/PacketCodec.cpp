@@ -569,6 +569,58 @@ void PacketBuilder::addRow(const Value* row)
     ++d->rows;
 }
 
+void PacketBuilder::addRow(const Value* row, const std::string_view* texts)
+{
+    Writer& w = d->w;
+    const qsizetype fieldCount = d->fields.size();
+    w.ensure(d->bitmapBytes);
+    char* bitmap = w.cursor();
+    std::memset(bitmap, 0, std::size_t(d->bitmapBytes));
+    for (qsizetype f = 0; f < fieldCount; ++f)
+        if (!texts[f].data() && wireNull(row[f], d->wires[std::size_t(f)]))
+            bitmap[f / 8] = char(std::uint8_t(bitmap[f / 8]) | (1u << (f % 8)));
+    w.advance(d->bitmapBytes);
+    for (qsizetype f = 0; f < fieldCount; ++f) {
+        const Wire wire = d->wires[std::size_t(f)];
+        if (texts[f].data() && wire == Wire::Text) {
+            const qsizetype n = qsizetype(texts[f].size());
+            w.ensure(10 + n);
+            w.varint(std::uint64_t(n));
+            w.raw(texts[f].data(), n);
+        } else if (texts[f].data()) {
+            writeCell(w, Value(QString::fromUtf8(texts[f].data(), qsizetype(texts[f].size()))), wire);
+        } else if (!wireNull(row[f], wire)) {
+            writeCell(w, row[f], wire);
+        }
+    }
+    ++d->rows;
+}
+
+bool PacketBuilder::isValidUtf8(const char* data, qsizetype size)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    const auto* end = p + size;
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) { ++p; continue; }
+        int more;
+        char32_t cp;
+        if (c >= 0xC2 && c <= 0xDF) { more = 1; cp = c & 0x1F; }
+        else if (c >= 0xE0 && c <= 0xEF) { more = 2; cp = c & 0x0F; }
+        else if (c >= 0xF0 && c <= 0xF4) { more = 3; cp = c & 0x07; }
+        else return false;
+        if (end - p <= more) return false;
+        for (int k = 1; k <= more; ++k) {
+            if ((p[k] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (p[k] & 0x3F);
+        }
+        if ((more == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (more == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
+            return false;
+        p += more + 1;
+    }
+    return true;
+}
+
 qsizetype PacketBuilder::size() const { return d->w.used(); }
 qint64 PacketBuilder::rowCount() const { return d->rows; }
 

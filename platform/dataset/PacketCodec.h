@@ -4,6 +4,7 @@
 #include "platform/dataset/DataSet.h"
 #include <QByteArray>
 #include <memory>
+#include <string_view>
 #include <stdexcept>
 
 namespace qm {
@@ -43,6 +44,11 @@ public:
     PacketBuilder& operator=(const PacketBuilder&) = delete;
     // One value per field, in field order.
     void addRow(const Value* values);
+    // The same, where a text cell may come as UTF-8 bytes straight from where it is kept:
+    // texts[i] with data for such a cell (values[i] is then not read), else values[i]. The
+    // bytes must be valid UTF-8 (see isValidUtf8).
+    void addRow(const Value* values, const std::string_view* texts);
+    static bool isValidUtf8(const char* data, qsizetype size);
     qsizetype size() const;        // bytes so far
     qint64 rowCount() const;
     QByteArray finish();           // the packet; the builder is spent

@@ -573,6 +573,7 @@ Result Database::queryPacket(const QString& text, qint64 maxBytes, QByteArray* p
     Result r;
     std::unique_ptr<PacketBuilder> builder;
     std::vector<Value> row(std::size_t(std::max(cols, 0)));
+    std::vector<std::string_view> texts(row.size());
     bool streaming = true;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -583,8 +584,21 @@ Result Database::queryPacket(const QString& text, qint64 maxBytes, QByteArray* p
             if (!streaming) break;
             builder = std::make_unique<PacketBuilder>(r.packet.fields);
         }
-        for (int i = 0; i < cols; ++i) row[std::size_t(i)] = cellFor(st, i, r.packet.fields[i].type);
-        builder->addRow(row.data());
+        // Texts go from SQLite's UTF-8 into the packet as they are, without a string between.
+        for (int i = 0; i < cols; ++i) {
+            const FieldType type = r.packet.fields[i].type;
+            texts[std::size_t(i)] = {};
+            if (sqlite3_column_type(st, i) == SQLITE_TEXT && (type == FieldType::String || type == FieldType::Memo)) {
+                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                const int n = sqlite3_column_bytes(st, i);
+                if (p && PacketBuilder::isValidUtf8(p, n)) {
+                    texts[std::size_t(i)] = std::string_view(p, std::size_t(n));
+                    continue;
+                }
+            }
+            row[std::size_t(i)] = cellFor(st, i, type);
+        }
+        builder->addRow(row.data(), texts.data());
         if (builder->size() > maxBytes) {
             sqlite3_reset(st);
             return Result::failure(QStringLiteral("查询结果过大（超过 %1 字节），请缩小查询范围。").arg(maxBytes));

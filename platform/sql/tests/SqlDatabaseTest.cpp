@@ -1,4 +1,5 @@
 // The dialect's meaning on SQLite, case by case, each with SQL Server's answer beside it.
+#include "platform/dataset/PacketCodec.h"
 #include "platform/sql/SqlDatabase.h"
 #include <QCoreApplication>
 #include <QFile>
@@ -193,6 +194,27 @@ TEST_F(ShopTable, UpdatesAndDeletesThroughAJoin)
         EXPECT_EQ(answer("select isnull(n,0) from T order by id").toStdString(), w.after) << w.what;
     }
     EXPECT_FALSE(db->exec("update T set n=1 from T left join U on T.id=U.uid").ok);
+}
+
+// The packet encoded as the rows are stepped is the packet of the rows read first.
+TEST_F(ShopTable, StreamedPacketsAreThePacketsOfTheRows)
+{
+    const char* queries[] = {
+        "select * from T order by id",
+        "select name, je+je as two, isnull(M_Birthday,'') as b, n*2 as n2, flag from T order by id",
+        "select * from T where id=99",
+        "select name+'商品' as n from T order by id",
+    };
+    for (const char* q : queries) {
+        QByteArray streamed;
+        const Result r = db->queryPacket(q, 1 << 20, &streamed);
+        ASSERT_TRUE(r.ok) << q << ": " << r.error.toStdString();
+        EXPECT_EQ(streamed, qm::PacketCodec::encode(db->query(q).packet)) << q;
+    }
+    QByteArray packet;
+    const Result capped = db->queryPacket("select * from T", 40, &packet);
+    EXPECT_FALSE(capped.ok);
+    EXPECT_TRUE(capped.error.startsWith(QStringLiteral("查询结果过大"))) << capped.error.toStdString();
 }
 
 TEST_F(ShopTable, ScopeIdentityIsTheBatchsOwn)
