@@ -1007,7 +1007,7 @@ void rewriteCollation(Nodes& v, bool inCase)
         collate(v, at);
         i += 2;
     }
-    if (inCase) {
+    if (inCase && !v.empty() && !isKw(v[0], "when")) {
         // CASE x WHEN 'a' compares x with each value
         for (std::size_t w = 1; w < v.size(); ++w)
             if (isKw(v[w], "when")) {

@@ -122,6 +122,7 @@ TEST_F(ShopTable, AnswersAsSqlServerDoes)
         {"in over an expression", "select count(*) from T where upper(name) in ('abc','x')", "2"},
         {"not in over an expression", "select count(*) from T where rtrim(name) not in ('ABC')", "1"},
         {"case with a base expression", "select case rtrim(name) when 'ABC' then 'y' else 'n' end from T where id=2", "y"},
+        {"searched case", "select case when upper(name)='ABC' then 'y' when name='x' then 'x' else 'n' end from T where id=2", "y"},
         {"a sub-query compared", "select count(*) from T where (select top 1 name from T order by id)='ABC'", "3"},
         {"replace finds without case", "select replace('ABCabc','b','x')", "AxCaxc"},
         {"distinct over an expression", "select count(*) from (select distinct rtrim(name) as n from T) as d", "2"},
