@@ -1,13 +1,17 @@
 // Remote calls against the real Quilmar_Tavo on loopback. Each benchmark reports the median
 // of its calls (median_us), which is the figure the targets are set for.
 #include "core/net/DataModule.h"
+#include "core/net/ServerMethodsClient.h"
 #include "core/net/U_Public.h"
 #include "platform/dataset/DataSet.h"
 #include "tests/fixture/TestServer.h"
 #include <benchmark/benchmark.h>
 #include <algorithm>
+#include <atomic>
+#include <barrier>
 #include <chrono>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 using namespace qm;
@@ -76,11 +80,16 @@ void BM_EchoStringEightClients(benchmark::State& state)
 }
 BENCHMARK(BM_EchoStringEightClients)->Threads(8)->Iterations(2000)->UseRealTime();
 
+void fillWideTableOnce();
+
 void fillWideTable()
 {
-    static bool done = false;
-    if (done) return;
-    done = true;
+    static std::once_flag once;
+    std::call_once(once, fillWideTableOnce);
+}
+
+void fillWideTableOnce()
+{
     QString create = QStringLiteral("create table bench_wide (id int primary key");
     for (int c = 1; c < 20; ++c) {
         const char* type = c % 4 == 0 ? "money" : c % 4 == 1 ? "varchar(30)" : c % 4 == 2 ? "int" : "float";
@@ -141,6 +150,153 @@ void BM_GetSearchData10kRowsCallOnly(benchmark::State& state)
     state.counters["median_us"] = medianUs(us);
 }
 BENCHMARK(BM_GetSearchData10kRowsCallOnly)->Iterations(30)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A workstation of its own, as the programs connect.
+struct OwnClient {
+    explicit OwnClient(const QString& user)
+    {
+        c.setParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
+        c.setParam(QStringLiteral("Port"), QString::number(server().port()));
+        c.setParam(QStringLiteral("DSAuthenticationUser"), user);
+        c.setParam(QStringLiteral("DSAuthenticationPassword"), server().password());
+        c.open();
+        proxy = std::make_unique<TServerMethods1Client>(&c);
+    }
+    int query(const QString& sql, OleVariant& v) { return proxy->GetSearchData(server().account(), reply, sql, v); }
+    int exec(const QString& sql) { return proxy->Exe_SQL(server().account(), reply, sql); }
+    rpc::Connection c;
+    std::unique_ptr<TServerMethods1Client> proxy;
+    QString reply;
+};
+
+// One client, then eight at once, running the 10,000-row query on connections of their own:
+// the figure is each call's own latency.
+void BM_GetSearchData10kRowsOwnClients(benchmark::State& state)
+{
+    server();
+    fillWideTable();
+    OwnClient client(QStringLiteral("bench-wide-%1").arg(state.thread_index()));
+    std::vector<double> us;
+    for (auto _ : state) {
+        DataSet ds;
+        us.push_back(timedUs([&] {
+            OleVariant v;
+            if (client.query(QStringLiteral("select * from bench_wide"), v) != 0) std::abort();
+            v.loadInto(ds);
+        }));
+        if (ds.recordCount() != 10000) std::abort();
+    }
+    state.counters["median_us"] = benchmark::Counter(medianUs(us), benchmark::Counter::kAvgThreads);
+}
+BENCHMARK(BM_GetSearchData10kRowsOwnClients)->Threads(1)->Threads(8)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A report that keeps SQLite busy for seconds, started again as soon as it ends, on a
+// connection of its own, while a benchmark measures the counter's calls beside it.
+void counterTables()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        OwnClient setup(QStringLiteral("bench-long-setup"));
+        QString sql = QStringLiteral("create table bench_long (n int); insert into bench_long (n) values (1)");
+        for (int i = 2; i <= 120; ++i) sql += QStringLiteral(",(%1)").arg(i);
+        if (setup.exec(sql) != 0) std::abort();
+        if (setup.exec(QStringLiteral("create table bench_counter (id int identity(1,1) primary key, what varchar(20));"
+                                      " insert into bench_counter (what) values ('first')")) != 0)
+            std::abort();
+    });
+}
+
+class LongRead {
+public:
+    LongRead()
+    {
+        m_thread = std::thread([this] {
+            OwnClient report(QStringLiteral("bench-report"));
+            while (!m_stop) {
+                OleVariant v;
+                report.query(QStringLiteral("select count(*) from bench_long a, bench_long b, bench_long c, bench_long d"
+                                            " where a.n + b.n + c.n + d.n > 4"), v);
+                ++m_runs;
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ~LongRead()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_runs{0};
+    std::thread m_thread;
+};
+
+void oneRowCalls(benchmark::State& state, bool write, bool besideLongRead)
+{
+    server();
+    counterTables();
+    std::unique_ptr<LongRead> report;
+    if (besideLongRead) report = std::make_unique<LongRead>();
+    OwnClient counter(QStringLiteral("bench-counter"));
+    std::vector<double> us;
+    for (auto _ : state) {
+        us.push_back(timedUs([&] {
+            OleVariant v;
+            const int rc = write ? counter.exec(QStringLiteral("insert into bench_counter (what) values ('sale')"))
+                                 : counter.query(QStringLiteral("select what from bench_counter where id = 1"), v);
+            if (rc != 0) std::abort();
+        }));
+    }
+    state.counters["median_us"] = medianUs(us);
+    state.counters["p99_us"] = percentileUs(us, 0.99);
+}
+
+void BM_OneRowReadIdle(benchmark::State& state) { oneRowCalls(state, false, false); }
+void BM_OneRowReadBesideLongRead(benchmark::State& state) { oneRowCalls(state, false, true); }
+void BM_InsertIdle(benchmark::State& state) { oneRowCalls(state, true, false); }
+void BM_InsertBesideLongRead(benchmark::State& state) { oneRowCalls(state, true, true); }
+BENCHMARK(BM_OneRowReadIdle)->Iterations(500)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneRowReadBesideLongRead)->Iterations(500)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InsertIdle)->Iterations(300)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InsertBesideLongRead)->Iterations(300)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// Eight workstations saving at once through the write queue: p99 over every call of all eight.
+void BM_EightWritersInserts(benchmark::State& state)
+{
+    server();
+    static std::once_flag once;
+    std::call_once(once, [] {
+        OwnClient setup(QStringLiteral("bench-writers-setup"));
+        if (setup.exec(QStringLiteral("create table bench_writes (id int identity(1,1) primary key, w int, k int)")) != 0)
+            std::abort();
+    });
+    static std::mutex all;
+    static std::vector<double> allUs;
+    static std::barrier done(8);
+    OwnClient writer(QStringLiteral("bench-writer-%1").arg(state.thread_index()));
+    std::vector<double> us;
+    int k = 0;
+    for (auto _ : state) {
+        us.push_back(timedUs([&] {
+            if (writer.exec(QStringLiteral("insert into bench_writes (w, k) values (%1, %2)").arg(state.thread_index()).arg(k++)) != 0)
+                std::abort();
+        }));
+    }
+    {
+        std::lock_guard lock(all);
+        allUs.insert(allUs.end(), us.begin(), us.end());
+    }
+    done.arrive_and_wait();
+    if (state.thread_index() == 0) {
+        std::lock_guard lock(all);
+        state.counters["p99_ms"] = percentileUs(allUs, 0.99) / 1000.0;
+        state.counters["median_ms"] = medianUs(allUs) / 1000.0;
+        state.counters["worst_ms"] = *std::max_element(allUs.begin(), allUs.end()) / 1000.0;
+    }
+}
+BENCHMARK(BM_EightWritersInserts)->Threads(8)->Iterations(500)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

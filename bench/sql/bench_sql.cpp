@@ -2,6 +2,7 @@
 #include "platform/sql/SqlDatabase.h"
 #include "platform/sql/SqlTranslator.h"
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 using namespace qm::sql;
 
@@ -112,6 +113,79 @@ void BM_DateRangeFullScanForComparison(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(db.queryNative(sql));
 }
 BENCHMARK(BM_DateRangeFullScanForComparison)->Unit(benchmark::kMillisecond);
+
+// 10,000 rows × 20 columns (int, text, money, float), as the goods and ledger lists have them.
+Database& wide()
+{
+    static std::unique_ptr<Database> db = [] {
+        QString error;
+        auto d = Database::open(":memory:", &error);
+        QString create = "create table wide (id int primary key";
+        for (int c = 1; c < 20; ++c)
+            create += QString(", c%1 %2").arg(c).arg(c % 4 == 0 ? "money" : c % 4 == 1 ? "varchar(30)" : c % 4 == 2 ? "int" : "float");
+        d->exec(create + ")");
+        Database::Transaction tx = d->transaction();
+        for (int id = 0; id < 10000; ++id) {
+            QString row = QString("insert into wide values (%1").arg(id);
+            for (int c = 1; c < 20; ++c)
+                row += c % 4 == 0 ? QString(", %1.25").arg(id % 1000) : c % 4 == 1 ? QString(", '商品名称%1'").arg(id)
+                     : c % 4 == 2 ? QString(", %1").arg(id * c) : QString(", %1.5").arg(c);
+            d->exec(row + ")");
+        }
+        tx.commit();
+        return d;
+    }();
+    return *db;
+}
+
+// The SQL layer's query of the whole table: translation (cached), typed cells, the packet rows.
+void BM_WideQueryThroughSqlLayer(benchmark::State& state)
+{
+    Database& db = wide();
+    for (auto _ : state) {
+        Result r = db.query("select * from wide");
+        if (r.packet.rows.size() != 10000) std::abort();
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_WideQueryThroughSqlLayer)->Unit(benchmark::kMillisecond);
+
+// The same query encoded as it is stepped, as GetSearchData answers it.
+void BM_WideQueryPacket(benchmark::State& state)
+{
+    Database& db = wide();
+    for (auto _ : state) {
+        QByteArray packet;
+        Result r = db.queryPacket("select * from wide", qint64(1) << 30, &packet);
+        if (!r.ok || packet.isEmpty()) std::abort();
+        state.counters["packet_bytes"] = double(packet.size());
+    }
+}
+BENCHMARK(BM_WideQueryPacket)->Unit(benchmark::kMillisecond);
+
+// Hand-written SQLite on the same rows: prepare once, step, read every cell as its type.
+void BM_WideQueryRawSqlite(benchmark::State& state)
+{
+    sqlite3* h = wide().handle();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, "SELECT * FROM wide", -1, &st, nullptr);
+    for (auto _ : state) {
+        std::int64_t sink = 0;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            for (int c = 0; c < 20; ++c) {
+                switch (sqlite3_column_type(st, c)) {
+                case SQLITE_INTEGER: sink += sqlite3_column_int64(st, c); break;
+                case SQLITE_FLOAT: sink += std::int64_t(sqlite3_column_double(st, c)); break;
+                case SQLITE_TEXT: sink += sqlite3_column_bytes(st, c) + *sqlite3_column_text(st, c); break;
+                default: break;
+                }
+            }
+        sqlite3_reset(st);
+        benchmark::DoNotOptimize(sink);
+    }
+    sqlite3_finalize(st);
+}
+BENCHMARK(BM_WideQueryRawSqlite)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

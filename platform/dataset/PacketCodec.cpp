@@ -211,6 +211,9 @@ public:
         m_buf.squeeze();
         return std::move(m_buf);
     }
+    qsizetype used() const { return m_p - m_buf.data(); }
+    char* at(qsizetype offset) { return m_buf.data() + offset; }
+    void rewindTo(qsizetype offset) { m_p = m_buf.data() + offset; }
 
 private:
     QByteArray m_buf;
@@ -507,6 +510,141 @@ QByteArray encode(const QList<FieldDef>& fields, const std::vector<std::vector<V
 }
 
 QByteArray encode(const PacketContent& content) { return encode(content.fields, content.rows); }
+
+} // namespace PacketCodec
+
+// The row count comes before the rows: room for it is kept (five bytes hold any count below
+// 2^35) and the rows are moved up against it at the end.
+constexpr int kCountRoom = 5;
+
+struct PacketBuilder::Impl {
+    explicit Impl(const QList<FieldDef>& f) : fields(f), w(PacketCodec::HeaderSize + 4096) {}
+    QList<FieldDef> fields;
+    std::vector<Wire> wires;
+    Writer w;
+    qsizetype countAt = 0;
+    qsizetype bitmapBytes = 0;
+    qint64 rows = 0;
+};
+
+PacketBuilder::PacketBuilder(const QList<FieldDef>& fields) : d(std::make_unique<Impl>(fields))
+{
+    for (const auto& f : fields) d->wires.push_back(wireOf(f.type));
+    d->bitmapBytes = (fields.size() + 7) / 8;
+    Writer& w = d->w;
+    w.ensure(PacketCodec::HeaderSize);
+    w.raw(kMagic, 4);
+    w.byte(kVersion);
+    w.byte(0);
+    char zeros[12] = {};
+    w.raw(zeros, 12);
+    w.ensure(10);
+    w.varint(std::uint64_t(fields.size()));
+    for (const auto& f : fields) {
+        w.text(f.name);
+        w.ensure(11);
+        w.byte(codeOf(f.type));
+        w.varint(std::uint64_t(std::max(0, f.size)));
+    }
+    d->countAt = w.used();
+    w.ensure(kCountRoom);
+    w.advance(kCountRoom);
+}
+
+PacketBuilder::~PacketBuilder() = default;
+
+void PacketBuilder::addRow(const Value* row)
+{
+    Writer& w = d->w;
+    const qsizetype fieldCount = d->fields.size();
+    w.ensure(d->bitmapBytes);
+    char* bitmap = w.cursor();
+    std::memset(bitmap, 0, std::size_t(d->bitmapBytes));
+    for (qsizetype f = 0; f < fieldCount; ++f)
+        if (wireNull(row[f], d->wires[std::size_t(f)]))
+            bitmap[f / 8] = char(std::uint8_t(bitmap[f / 8]) | (1u << (f % 8)));
+    w.advance(d->bitmapBytes);
+    for (qsizetype f = 0; f < fieldCount; ++f)
+        if (!wireNull(row[f], d->wires[std::size_t(f)])) writeCell(w, row[f], d->wires[std::size_t(f)]);
+    ++d->rows;
+}
+
+void PacketBuilder::addRow(const Value* row, const std::string_view* texts)
+{
+    Writer& w = d->w;
+    const qsizetype fieldCount = d->fields.size();
+    w.ensure(d->bitmapBytes);
+    char* bitmap = w.cursor();
+    std::memset(bitmap, 0, std::size_t(d->bitmapBytes));
+    for (qsizetype f = 0; f < fieldCount; ++f)
+        if (!texts[f].data() && wireNull(row[f], d->wires[std::size_t(f)]))
+            bitmap[f / 8] = char(std::uint8_t(bitmap[f / 8]) | (1u << (f % 8)));
+    w.advance(d->bitmapBytes);
+    for (qsizetype f = 0; f < fieldCount; ++f) {
+        const Wire wire = d->wires[std::size_t(f)];
+        if (texts[f].data() && wire == Wire::Text) {
+            const qsizetype n = qsizetype(texts[f].size());
+            w.ensure(10 + n);
+            w.varint(std::uint64_t(n));
+            w.raw(texts[f].data(), n);
+        } else if (texts[f].data()) {
+            writeCell(w, Value(QString::fromUtf8(texts[f].data(), qsizetype(texts[f].size()))), wire);
+        } else if (!wireNull(row[f], wire)) {
+            writeCell(w, row[f], wire);
+        }
+    }
+    ++d->rows;
+}
+
+bool PacketBuilder::isValidUtf8(const char* data, qsizetype size)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    const auto* end = p + size;
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) { ++p; continue; }
+        int more;
+        char32_t cp;
+        if (c >= 0xC2 && c <= 0xDF) { more = 1; cp = c & 0x1F; }
+        else if (c >= 0xE0 && c <= 0xEF) { more = 2; cp = c & 0x0F; }
+        else if (c >= 0xF0 && c <= 0xF4) { more = 3; cp = c & 0x07; }
+        else return false;
+        if (end - p <= more) return false;
+        for (int k = 1; k <= more; ++k) {
+            if ((p[k] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (p[k] & 0x3F);
+        }
+        if ((more == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (more == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
+            return false;
+        p += more + 1;
+    }
+    return true;
+}
+
+qsizetype PacketBuilder::size() const { return d->w.used(); }
+qint64 PacketBuilder::rowCount() const { return d->rows; }
+
+QByteArray PacketBuilder::finish()
+{
+    Writer& w = d->w;
+    const qsizetype end = w.used();
+    const qsizetype rowsAt = d->countAt + kCountRoom;
+    if (d->rows >= (qint64(1) << 35)) throw PacketError("Data packet too large");
+    const int k = varintSize(std::uint64_t(d->rows));
+    w.rewindTo(d->countAt);
+    w.varint(std::uint64_t(d->rows));
+    if (k != kCountRoom)
+        std::memmove(w.at(d->countAt + k), w.at(rowsAt), std::size_t(end - rowsAt));
+    w.rewindTo(end - (kCountRoom - k));
+    QByteArray out = w.finish();
+    const qsizetype payload = out.size() - PacketCodec::HeaderSize;
+    if (payload > qsizetype(std::numeric_limits<std::uint32_t>::max())) throw PacketError("Data packet too large");
+    putU32(out.data() + 6, std::uint32_t(payload));
+    putU64(out.data() + PacketCodec::ChecksumOffset, PacketCodec::checksum(out.constData() + PacketCodec::HeaderSize, payload));
+    return out;
+}
+
+namespace PacketCodec {
 
 bool looksLikePacket(const QByteArray& bytes)
 {

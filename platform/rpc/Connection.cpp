@@ -69,6 +69,7 @@ void Connection::open()
         FrameType type;
         QByteArray body = socket->recvFrame(&type, 4096, m_connectMs);
         Reader hello(body);
+        if (type == FrameType::Refused) throw RpcError(hello.string());
         if (type != FrameType::Hello || hello.raw(5) != QByteArray(kMagic, 5))
             throw RpcError(QStringLiteral("%1:%2 is not an application server").arg(host).arg(port));
         const std::uint16_t version = hello.u16();

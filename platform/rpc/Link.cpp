@@ -190,17 +190,39 @@ void Socket::sendFrame(FrameType type, const QByteArray& body, int timeoutMs)
     }
 }
 
-QByteArray Socket::recvFrame(FrameType* type, std::uint32_t maxFrame, int timeoutMs)
+void Socket::sendFrame(FrameType type, const std::vector<QByteArray>& pieces, int timeoutMs)
+{
+    qsizetype total = 0;
+    for (const QByteArray& p : pieces) total += p.size();
+    char header[5];
+    qToBigEndian(std::uint32_t(total + 1), header);
+    header[4] = char(type);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+    sendAll(header, 5, timeoutMs);
+    for (const QByteArray& p : pieces)
+        if (!p.isEmpty()) sendAll(p.constData(), std::size_t(p.size()), timeoutMs < 0 ? -1 : std::max(1, remainingMs(deadline, timeoutMs)));
+}
+
+QByteArray Socket::recvFrame(FrameType* type, std::uint32_t maxFrame, int timeoutMs, int frameTimeoutMs)
 {
     char header[5];
-    recvAll(header, 4, timeoutMs);
+    recvAll(header, 1, timeoutMs);
+    // A frame that has begun must be finished in time: a sender trickling bytes holds nothing.
+    const int frameMs = frameTimeoutMs < 0 ? timeoutMs : frameTimeoutMs;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(frameMs < 0 ? 0 : frameMs);
+    auto left = [&] { return frameMs < 0 ? -1 : std::max(1, remainingMs(deadline, frameMs)); };
+    try {
+        recvAll(header + 1, 3, left());
+    } catch (const LinkClosed&) {
+        throw RpcError(QStringLiteral("The connection was closed in the middle of a frame"));
+    }
     const std::uint32_t n = qFromBigEndian<std::uint32_t>(header);
     if (n == 0) throw WireError("empty frame");
-    if (n > maxFrame) throw WireError("frame too large");
+    if (n > maxFrame) throw FrameTooLarge(n, maxFrame);
     QByteArray body(qsizetype(n - 1), Qt::Uninitialized);
     try {
-        recvAll(header + 4, 1, timeoutMs);
-        if (n > 1) recvAll(body.data(), n - 1, timeoutMs);
+        recvAll(header + 4, 1, left());
+        if (n > 1) recvAll(body.data(), n - 1, left());
     } catch (const LinkClosed&) {
         throw RpcError(QStringLiteral("The connection was closed in the middle of a frame"));
     }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 namespace qm::rpc {
 
@@ -36,9 +37,12 @@ public:
     void setSpin(int microseconds) { m_spinUs = microseconds; }
 
     void sendFrame(FrameType type, const QByteArray& body, int timeoutMs);
+    void sendFrame(FrameType type, const std::vector<QByteArray>& pieces, int timeoutMs);
     // The body of the next frame; throws RpcError on a closed link or timeout and WireError
-    // on a frame over maxFrame or an empty one.
-    QByteArray recvFrame(FrameType* type, std::uint32_t maxFrame, int timeoutMs);
+    // on an empty frame (FrameTooLarge, before reading the body, on one over maxFrame).
+    // timeoutMs bounds the wait for the frame to begin; once its first byte is in, the rest
+    // must follow within frameTimeoutMs (< 0: the same as timeoutMs).
+    QByteArray recvFrame(FrameType* type, std::uint32_t maxFrame, int timeoutMs, int frameTimeoutMs = -1);
 
 private:
     int m_fd = -1;

@@ -11,16 +11,51 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <chrono>
 
 namespace qm::rpc {
 
 struct Server::Conn {
     Socket socket;
     Session session;
+    QString host;                              // the peer's address without the port
     std::thread thread;
     std::atomic<bool> done{false};
+    std::atomic<bool> signedIn{false};
     std::vector<const MethodSpec*> prepared;   // handle = index
 };
+
+bool Session::clientGone() const
+{
+    if (fd < 0) return false;
+    pollfd pfd{fd, POLLRDHUP, 0};
+    if (::poll(&pfd, 1, 0) <= 0) return false;
+    return (pfd.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+QString printable(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0) || u == 0x2028 || u == 0x2029 || u == '\\')
+            out += QStringLiteral("\\x%1").arg(unsigned(u), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+namespace {
+std::int64_t nowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Failures of one address are forgotten after this long without another.
+constexpr std::int64_t kFailureMemoryMs = 10 * 60 * 1000;
+} // namespace
 
 Server::Server(Options options, Dispatcher& dispatcher)
     : m_options(std::move(options)), m_dispatcher(dispatcher)
@@ -114,16 +149,46 @@ void Server::reap(bool all)
         if (c->thread.joinable()) c->thread.join();
 }
 
-static QString peerName(int fd)
+static QString peerName(int fd, QString* hostOnly)
 {
     sockaddr_storage addr{};
     socklen_t len = sizeof addr;
-    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) return QStringLiteral("?");
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        *hostOnly = QStringLiteral("?");
+        return QStringLiteral("?");
+    }
     char host[NI_MAXHOST] = {0};
     char serv[NI_MAXSERV] = {0};
     ::getnameinfo(reinterpret_cast<sockaddr*>(&addr), len, host, sizeof host, serv, sizeof serv,
                   NI_NUMERICHOST | NI_NUMERICSERV);
+    *hostOnly = QString::fromLatin1(host);
     return QStringLiteral("%1:%2").arg(QString::fromLatin1(host), QString::fromLatin1(serv));
+}
+
+int Server::failureDelay(const QString& host)
+{
+    std::lock_guard lock(m_failuresMutex);
+    const auto it = m_failures.find(host);
+    if (it == m_failures.end() || it->second.count == 0) return 0;
+    if (nowMs() - it->second.lastMs > kFailureMemoryMs) {
+        m_failures.erase(it);
+        return 0;
+    }
+    const int shift = std::min(it->second.count - 1, 16);
+    return int(std::min<std::int64_t>(std::int64_t(m_options.failureDelayMs) << shift, m_options.maxFailureDelayMs));
+}
+
+void Server::recordFailure(const QString& host, bool failed)
+{
+    std::lock_guard lock(m_failuresMutex);
+    if (!failed) {
+        m_failures.erase(host);
+        return;
+    }
+    if (m_failures.size() > 100000) m_failures.clear();   // a flood of addresses costs no more memory
+    Failures& f = m_failures[host];
+    ++f.count;
+    f.lastMs = nowMs();
 }
 
 void Server::acceptLoop()
@@ -141,16 +206,31 @@ void Server::acceptLoop()
         auto conn = std::make_unique<Conn>();
         conn->socket = Socket(fd);
         conn->session.id = m_nextSession++;
-        conn->session.peer = peerName(fd);
+        conn->session.fd = fd;
+        conn->session.peer = peerName(fd, &conn->host);
         std::lock_guard lock(m_connsMutex);
-        int open = 0;
-        for (const auto& c : m_conns)
-            if (!c->done) ++open;
-        if (open >= m_options.maxConnections) {
+        // Signed-in clients and connections still in the handshake are counted apart, so
+        // that sockets which never sign in cannot take the places of real clients.
+        int signedIn = 0, handshaking = 0, fromPeer = 0;
+        for (const auto& c : m_conns) {
+            if (c->done) continue;
+            if (c->signedIn) {
+                ++signedIn;
+            } else {
+                ++handshaking;
+                if (c->host == conn->host) ++fromPeer;
+            }
+        }
+        QString refusal;
+        if (signedIn >= m_options.maxConnections)
+            refusal = QStringLiteral("Too many connections");
+        else if (handshaking >= m_options.maxHandshakes || fromPeer >= m_options.maxHandshakesPerPeer)
+            refusal = QStringLiteral("Too many connections waiting for the handshake; try again shortly");
+        if (!refusal.isEmpty()) {
             Writer w;
-            w.string(QStringLiteral("Too many connections"));
+            w.string(refusal);
             try {
-                conn->socket.sendFrame(FrameType::Refused, w.take(), 1000);
+                conn->socket.sendFrame(FrameType::Refused, w.take(), 100);
             } catch (const RpcError&) {
             }
             continue;
@@ -175,6 +255,7 @@ bool Server::handshake(Conn* conn)
     conn->socket.sendFrame(FrameType::Hello, hello.take(), m_options.handshakeTimeoutMs);
 
     FrameType type;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_options.handshakeTimeoutMs);
     const QByteArray body = conn->socket.recvFrame(&type, 64 * 1024, m_options.handshakeTimeoutMs);
     if (type != FrameType::Auth) throw WireError("expected the handshake");
     Reader r(body);
@@ -194,10 +275,18 @@ bool Server::handshake(Conn* conn)
     if (m_options.password.isEmpty() ||
         !equalConstantTime(proof, clientProof(m_options.password, serverNonce, clientNonce, user))) {
         ++m_refusedAuth;
-        qWarning().noquote() << "refused" << conn->session.peer << "user" << QString::fromUtf8(user)
+        qWarning().noquote() << "refused" << conn->session.peer << "user" << printable(QString::fromUtf8(user))
                              << ": wrong connection password";
+        // Each failure from the same address waits longer before its answer, so a password
+        // cannot be guessed at speed; the handshake slots per address bound the parallel tries.
+        const int delay = failureDelay(conn->host);
+        recordFailure(conn->host, true);
+        for (int waited = 0; waited < delay && !m_stopping; waited += 50)
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(50, delay - waited)));
         return refuse(QStringLiteral("Authentication failed: wrong connection password"));
     }
+    if (std::chrono::steady_clock::now() > deadline) throw RpcError(QStringLiteral("handshake not finished in time"));
+    recordFailure(conn->host, false);
     conn->session.user = QString::fromUtf8(user);
     Writer welcome;
     welcome.raw(serverProof(m_options.password, serverNonce, clientNonce, user));
@@ -211,9 +300,19 @@ void Server::serve(Conn* conn)
     try {
         if (!handshake(conn)) return;
         authenticated = true;
+        conn->signedIn = true;
         for (;;) {
             FrameType type;
-            const QByteArray body = conn->socket.recvFrame(&type, m_options.maxFrame, -1);
+            QByteArray body;
+            try {
+                body = conn->socket.recvFrame(&type, m_options.maxFrame, -1, m_options.frameTimeoutMs);
+            } catch (const FrameTooLarge& e) {
+                // Said before closing: the body is not read, so the connection cannot go on.
+                Writer w;
+                w.string(QStringLiteral("请求过大（%1 字节，上限 %2 字节）").arg(e.size).arg(e.cap));
+                conn->socket.sendFrame(FrameType::Error, w.take(), 1000);
+                throw;
+            }
             Reader r(body);
             auto sendError = [&](const QString& message) {
                 Writer w;
@@ -293,6 +392,7 @@ void Server::serve(Conn* conn)
                     w.u16(std::uint16_t(m.params.size()));
                     w.value(result);
                 } catch (const std::exception& e) {
+                    if (conn->session.clientGone()) throw LinkClosed();
                     Writer ex;
                     ex.string(QStringLiteral("Exception"));
                     ex.string(QString::fromUtf8(e.what()));
@@ -305,7 +405,12 @@ void Server::serve(Conn* conn)
                     conn->socket.sendFrame(FrameType::Exception, ex.take(), m_options.sendTimeoutMs);
                     continue;
                 }
-                conn->socket.sendFrame(FrameType::Result, w.take(), m_options.sendTimeoutMs);
+                if (w.size() + 1 > qsizetype(m_options.maxReply)) {
+                    sendError(QStringLiteral("查询结果过大（%1 字节，上限 %2 字节），请缩小查询范围。")
+                                  .arg(w.size() + 1).arg(m_options.maxReply));
+                    continue;
+                }
+                conn->socket.sendFrame(FrameType::Result, w.takePieces(), m_options.sendTimeoutMs);
             } else {
                 throw WireError("unexpected frame type");
             }
@@ -313,7 +418,7 @@ void Server::serve(Conn* conn)
     } catch (const LinkClosed&) {
     } catch (const WireError& e) {
         ++m_droppedMalformed;
-        qWarning().noquote() << "dropped" << conn->session.peer << ":" << e.what();
+        qWarning().noquote() << "dropped" << conn->session.peer << ":" << printable(QString::fromUtf8(e.what()));
     } catch (const RpcError& e) {
         if (!m_stopping) qInfo().noquote() << "connection" << conn->session.peer << "ended:" << e.message();
     } catch (const std::exception& e) {

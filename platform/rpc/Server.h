@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -35,7 +36,16 @@ struct Session {
     std::uint64_t id = 0;
     QString user;     // the client's DSAuthenticationUser
     QString peer;     // address:port
+    int fd = -1;      // the connection's socket, only to look whether the client is still there
+
+    // True once the client has closed or lost its end of the connection (a call it started
+    // need not run on for nobody). Cheap: one poll() without waiting.
+    bool clientGone() const;
 };
+
+// A text as it may go into a log line: control characters (a forged line break, a terminal
+// escape) are written as \xNN so one client cannot make up or hide log lines.
+QString printable(const QString& text);
 
 class Dispatcher {
 public:
@@ -57,13 +67,19 @@ public:
 class Server {
 public:
     struct Options {
-        QString bindAddress = QStringLiteral("0.0.0.0");
+        QString bindAddress = QStringLiteral("127.0.0.1");
         std::uint16_t port = 0;                // 0 = any free port (see port())
         QByteArray password;                   // the shared connection password; never logged
-        std::uint32_t maxFrame = kDefaultMaxFrame;
-        int handshakeTimeoutMs = 10000;
+        std::uint32_t maxFrame = kDefaultMaxRequest;   // a request frame, checked before its body is read
+        std::uint32_t maxReply = kDefaultMaxFrame;     // a reply frame
+        int handshakeTimeoutMs = 5000;         // from accept to a signed-in connection
+        int frameTimeoutMs = 30000;            // from a frame's first byte to its last
         int sendTimeoutMs = 60000;
-        int maxConnections = 512;
+        int maxConnections = 512;              // signed-in connections
+        int maxHandshakes = 128;               // connections still in the handshake, all peers
+        int maxHandshakesPerPeer = 16;         // the same, per peer address
+        int failureDelayMs = 250;              // after a failed handshake; doubles per failure
+        int maxFailureDelayMs = 8000;
     };
 
     Server(Options options, Dispatcher& dispatcher);
@@ -91,6 +107,8 @@ private:
     void serve(Conn* conn);
     bool handshake(Conn* conn);
     void reap(bool all);
+    int failureDelay(const QString& host);
+    void recordFailure(const QString& host, bool failed);
 
     Options m_options;
     Dispatcher& m_dispatcher;
@@ -105,6 +123,12 @@ private:
     std::atomic<std::uint64_t> m_refusedAuth{0};
     std::atomic<std::uint64_t> m_droppedMalformed{0};
     std::atomic<std::uint64_t> m_calls{0};
+    struct Failures {
+        int count = 0;
+        std::int64_t lastMs = 0;
+    };
+    std::mutex m_failuresMutex;
+    std::map<QString, Failures> m_failures;   // by peer address
 };
 
 } // namespace qm::rpc

@@ -32,6 +32,46 @@ void Writer::bytes(const QByteArray& b)
     m_b.append(b);
 }
 
+void Writer::sharedBytes(const QByteArray& b)
+{
+    if (b.size() < 64 * 1024) {
+        bytes(b);
+        return;
+    }
+    u32(std::uint32_t(b.size()));
+    m_pieces.push_back(std::move(m_b));
+    m_pieces.push_back(b);
+    m_b = QByteArray();
+}
+
+QByteArray Writer::take()
+{
+    if (m_pieces.empty()) return std::move(m_b);
+    QByteArray all;
+    all.reserve(size());
+    for (const QByteArray& p : m_pieces) all.append(p);
+    all.append(m_b);
+    m_pieces.clear();
+    m_b.clear();
+    return all;
+}
+
+std::vector<QByteArray> Writer::takePieces()
+{
+    std::vector<QByteArray> out = std::move(m_pieces);
+    m_pieces.clear();
+    out.push_back(std::move(m_b));
+    m_b = QByteArray();
+    return out;
+}
+
+qsizetype Writer::size() const
+{
+    qsizetype n = m_b.size();
+    for (const QByteArray& p : m_pieces) n += p.size();
+    return n;
+}
+
 Tag tagOf(const Variant& v)
 {
     switch (v.kind()) {
@@ -77,8 +117,8 @@ void Writer::value(const Variant& v)
         u64(bits);
         break;
     }
-    case Tag::Packet: bytes(v.packetBytes()); break;
-    case Tag::Bytes: bytes(x.toBytes()); break;
+    case Tag::Packet: sharedBytes(v.packetBytes()); break;
+    case Tag::Bytes: sharedBytes(x.toBytes()); break;
     }
 }
 
@@ -120,7 +160,16 @@ std::uint64_t Reader::u64()
 QByteArray Reader::raw(int n)
 {
     need(n);
-    QByteArray r = m_b.mid(m_pos, n);
+    QByteArray r;
+    QByteArray::DataPointer& whole = m_b.data_ptr();
+    if (n >= 64 * 1024 && whole.d_ptr()) {
+        // A packet is not copied out of the frame it came in: the part shares the frame's
+        // buffer (one more reference to it), so a reply is read once and kept once.
+        whole.d_ptr()->ref();
+        r = QByteArray(QByteArray::DataPointer(whole.d_ptr(), whole.data() + m_pos, n));
+    } else {
+        r = m_b.mid(m_pos, n);
+    }
     m_pos += n;
     return r;
 }

@@ -6,12 +6,14 @@
 #include <QString>
 #include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 namespace qm::rpc {
 
 inline constexpr std::uint16_t kProtocolVersion = 1;
 inline constexpr char kMagic[] = "QMRPC";             // 5 bytes on the wire, no terminator
-inline constexpr std::uint32_t kDefaultMaxFrame = 256u * 1024u * 1024u;
+inline constexpr std::uint32_t kDefaultMaxFrame = 256u * 1024u * 1024u;   // any frame, replies included
+inline constexpr std::uint32_t kDefaultMaxRequest = 16u * 1024u * 1024u;  // a request frame
 inline constexpr int kNonceSize = 32;
 inline constexpr int kProofSize = 32;                // HMAC-SHA256
 
@@ -48,6 +50,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A frame header announcing more than the receiver takes; its body has not been read.
+class FrameTooLarge : public WireError {
+public:
+    FrameTooLarge(std::uint32_t size, std::uint32_t cap) : WireError("frame too large"), size(size), cap(cap) {}
+    std::uint32_t size;
+    std::uint32_t cap;
+};
+
 class Writer {
 public:
     void u8(std::uint8_t v) { m_b.append(char(v)); }
@@ -59,10 +69,17 @@ public:
     void string(const QString& s) { bytes(s.toUtf8()); }
     void value(const Variant& v);
     QByteArray& buffer() { return m_b; }
-    QByteArray take() { return std::move(m_b); }
+    // The whole body in one array (joins the pieces when there are several).
+    QByteArray take();
+    // The body as pieces: a large byte string (a packet) is not copied into the frame but
+    // kept as a piece of its own, shared with its owner.
+    std::vector<QByteArray> takePieces();
+    qsizetype size() const;
 
 private:
+    void sharedBytes(const QByteArray& b);
     QByteArray m_b;
+    std::vector<QByteArray> m_pieces;
 };
 
 // Reads from a buffer; every read is bounds-checked and throws WireError when short.
@@ -82,7 +99,7 @@ public:
 
 private:
     void need(qsizetype n) const;
-    QByteArray m_b;   // shared, not copied
+    QByteArray m_b;   // shared, not copied; large parts read from it share it too
     qsizetype m_pos = 0;
 };
 

@@ -4,6 +4,8 @@
 #include "platform/sql/SqlFunctions.h"
 #include "platform/sql/SqlTranslator.h"
 #include <sqlite3.h>
+#include <algorithm>
+#include <utility>
 
 namespace qm::sql {
 
@@ -19,6 +21,8 @@ constexpr int StatementCacheLimit = 256;
 
 QString errorText(sqlite3* db)
 {
+    const int code = sqlite3_extended_errcode(db) & 0xff;
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED) return busyText();
     return QString("SQL error: %1").arg(QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
@@ -152,6 +156,77 @@ struct Database::Impl {
     sqlite3_stmt* versionStmt = nullptr;
     QHash<QString, sqlite3_stmt*> statements;
     int savepoints = 0;
+    bool untrusted = false;                  // a client's text is being prepared or run
+    bool insertedInBatch = false;            // scope_identity(): NULL until the text inserts
+    QString refusal;                         // why the authorizer refused the last statement
+    std::function<QString()> interruptCheck;
+    QString interruptReason;
+    struct Protected {
+        QString table, column, trigger;
+    };
+    std::vector<Protected> protectedColumns;
+
+    // The error of the last call in the words a client should read.
+    QString err()
+    {
+        const int code = sqlite3_extended_errcode(db) & 0xff;
+        if (code == SQLITE_INTERRUPT && !interruptReason.isEmpty()) return interruptReason;
+        if (code == SQLITE_AUTH && !refusal.isEmpty()) return refusal;
+        return errorText(db);
+    }
+
+    const Protected* protectedColumn(const char* table, const char* column) const
+    {
+        if (!table || !column) return nullptr;
+        const QString t = QString::fromUtf8(table), c = QString::fromUtf8(column);
+        for (const Protected& p : protectedColumns)
+            if (p.table.compare(t, Qt::CaseInsensitive) == 0 && p.column.compare(c, Qt::CaseInsensitive) == 0) return &p;
+        return nullptr;
+    }
+
+    // Client texts may do what the programs' SQL does and nothing that reaches past the data.
+    int authorize(int action, const char* a, const char* b, const char* inner)
+    {
+        if (!untrusted) return SQLITE_OK;
+        auto deny = [&](const QString& what) {
+            refusal = QString("SQL error: %1 is not allowed in a client's SQL").arg(what);
+            return SQLITE_DENY;
+        };
+        switch (action) {
+        case SQLITE_SELECT: case SQLITE_INSERT: case SQLITE_DELETE: case SQLITE_TRANSACTION:
+        case SQLITE_SAVEPOINT: case SQLITE_RECURSIVE: case SQLITE_REINDEX: case SQLITE_ANALYZE:
+        case SQLITE_CREATE_TABLE: case SQLITE_CREATE_INDEX: case SQLITE_CREATE_VIEW:
+        case SQLITE_CREATE_TEMP_TABLE: case SQLITE_CREATE_TEMP_INDEX: case SQLITE_CREATE_TEMP_VIEW:
+        case SQLITE_DROP_TABLE: case SQLITE_DROP_INDEX: case SQLITE_DROP_VIEW:
+        case SQLITE_DROP_TEMP_TABLE: case SQLITE_DROP_TEMP_INDEX: case SQLITE_DROP_TEMP_VIEW:
+        case SQLITE_ALTER_TABLE:
+            return SQLITE_OK;
+        case SQLITE_READ: {
+            if (const Protected* p = protectedColumn(a, b))
+                return inner && p->trigger == QString::fromUtf8(inner) ? SQLITE_OK : SQLITE_IGNORE;
+            const QByteArray table(a ? a : "");
+            if (table.startsWith("pragma_") || table == "sqlite_dbpage" || table == "dbstat" || table == "sqlite_stmt")
+                return deny(QString("reading %1").arg(QString::fromUtf8(table)));
+            return SQLITE_OK;
+        }
+        case SQLITE_UPDATE:
+            if (protectedColumn(a, b)) return deny(QString("writing %1.%2").arg(QString::fromUtf8(a), QString::fromUtf8(b)));
+            return SQLITE_OK;
+        case SQLITE_FUNCTION: {
+            const QByteArray name = QByteArray(b ? b : "").toLower();
+            if (name == "fts3_tokenizer" || name == "load_extension" || name == "readfile" || name == "writefile" ||
+                name == "edit" || name == "fts5" || name.startsWith("sqlite_"))
+                return deny(QString("the function %1").arg(QString::fromUtf8(name)));
+            return SQLITE_OK;
+        }
+        case SQLITE_PRAGMA: return deny(QString("PRAGMA %1").arg(QString::fromUtf8(a ? a : "")));
+        case SQLITE_ATTACH: case SQLITE_DETACH: return deny("ATTACH/DETACH");
+        case SQLITE_CREATE_VTABLE: case SQLITE_DROP_VTABLE: return deny("a virtual table");
+        case SQLITE_CREATE_TRIGGER: case SQLITE_CREATE_TEMP_TRIGGER: case SQLITE_DROP_TRIGGER:
+        case SQLITE_DROP_TEMP_TRIGGER: return deny("a trigger");
+        default: return deny(QString("this statement (%1)").arg(action));
+        }
+    }
 
     ~Impl()
     {
@@ -162,6 +237,9 @@ struct Database::Impl {
 
     void refreshCatalog()
     {
+        // The catalog is the server's own reading of the schema, never a client's statement.
+        const bool wasUntrusted = std::exchange(untrusted, false);
+        struct Restore { bool& flag; bool value; ~Restore() { flag = value; } } restore{untrusted, wasUntrusted};
         int v = -1;
         if (versionStmt && sqlite3_step(versionStmt) == SQLITE_ROW) v = sqlite3_column_int(versionStmt, 0);
         if (versionStmt) sqlite3_reset(versionStmt);
@@ -171,9 +249,14 @@ struct Database::Impl {
         }
     }
 
-    sqlite3_stmt* prepare(const QString& sql, QString* error)
+    sqlite3_stmt* prepare(const QString& text, QString* error)
     {
-        auto it = statements.constFind(sql);
+        // A client's statement went through the authorizer: it is cached apart from the
+        // server's own statement of the same text, which did not.
+        const QString sql = text;
+        const QString key = untrusted ? QStringLiteral("\x01") + text : text;
+        refusal.clear();
+        auto it = statements.constFind(key);
         if (it != statements.constEnd()) {
             sqlite3_reset(*it);
             sqlite3_clear_bindings(*it);
@@ -183,7 +266,7 @@ struct Database::Impl {
         sqlite3_stmt* st = nullptr;
         const char* tail = nullptr;
         if (sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st, &tail) != SQLITE_OK) {
-            *error = errorText(db);
+            *error = err();
             sqlite3_finalize(st);
             return nullptr;
         }
@@ -201,7 +284,7 @@ struct Database::Impl {
             for (sqlite3_stmt* old : std::as_const(statements)) sqlite3_finalize(old);
             statements.clear();
         }
-        statements.insert(sql, st);
+        statements.insert(key, st);
         return st;
     }
 
@@ -219,7 +302,7 @@ struct Database::Impl {
                 *error = QString("SQL error: no value for parameter %1").arg(name ? QString::fromUtf8(name) : QString::number(i));
                 return false;
             }
-            if (bindValue(st, i, *it) != SQLITE_OK) { *error = errorText(db); return false; }
+            if (bindValue(st, i, *it) != SQLITE_OK) { *error = err(); return false; }
         }
         return true;
     }
@@ -232,14 +315,14 @@ struct Database::Impl {
             return false;
         }
         for (int i = 1; i <= n; ++i)
-            if (bindValue(st, i, params[i - 1]) != SQLITE_OK) { *error = errorText(db); return false; }
+            if (bindValue(st, i, params[i - 1]) != SQLITE_OK) { *error = err(); return false; }
         return true;
     }
 
     // Steps the statement to its end; rows go into the packet when wanted. Columns whose type
     // is known from the statement are converted as they are read; only expression columns
     // without a hint wait for all their values before they get a type.
-    bool run(sqlite3_stmt* st, Result& r, bool collect, const std::vector<std::optional<FieldType>>* hints)
+    bool run(sqlite3_stmt* st, Result& r, bool collect, const std::vector<std::optional<FieldDef>>* hints)
     {
         const int cols = sqlite3_column_count(st);
         collect = collect && cols > 0;
@@ -260,14 +343,18 @@ struct Database::Impl {
                 row.push_back(fromValues[std::size_t(i)] ? rawValue(st, i) : cellFor(st, i, r.packet.fields[i].type));
         }
         if (rc != SQLITE_DONE) {
-            r = Result::failure(errorText(db));
+            r = Result::failure(err());
             sqlite3_reset(st);
             return false;
         }
         if (collect) {
             if (!described) fromValues = describe(st, cols, r.packet, hints);
             for (int i = 0; i < cols; ++i)
-                if (fromValues[std::size_t(i)]) typeFromValues(rows, i, r.packet.fields[i]);
+                if (fromValues[std::size_t(i)] && !typeFromValues(rows, i, r.packet.fields[i])) {
+                    r = Result::failure("SQL error: Arithmetic overflow error converting expression to data type int.");
+                    sqlite3_reset(st);
+                    return false;
+                }
             r.packet.rows = std::move(rows);
         }
         sqlite3_reset(st);
@@ -277,7 +364,7 @@ struct Database::Impl {
     // Field names and the types known without the values; tells which columns still need
     // their values to be typed.
     std::vector<bool> describe(sqlite3_stmt* st, int cols, PacketContent& p,
-                               const std::vector<std::optional<FieldType>>* hints)
+                               const std::vector<std::optional<FieldDef>>* hints)
     {
         p.fields.clear();
         QSet<QString> names;
@@ -288,7 +375,8 @@ struct Database::Impl {
             if (decl) {
                 f = fieldFor(describeDeclaredType(QString::fromUtf8(decl)));
             } else if (hints && std::size_t(i) < hints->size() && (*hints)[std::size_t(i)]) {
-                f.type = *(*hints)[std::size_t(i)];
+                f.type = (*hints)[std::size_t(i)]->type;
+                f.size = (*hints)[std::size_t(i)]->size;
             } else {
                 fromValues[std::size_t(i)] = true;
             }
@@ -303,14 +391,18 @@ struct Database::Impl {
         return fromValues;
     }
 
-    // An expression column is typed from its values, then its raw cells are converted.
-    void typeFromValues(std::vector<std::vector<Value>>& rows, int i, FieldDef& f)
+    // An expression column is typed from its values, then its raw cells are converted. An
+    // integer expression is an int, as SQL Server computes it: false when a value does not fit.
+    bool typeFromValues(std::vector<std::vector<Value>>& rows, int i, FieldDef& f)
     {
-        bool anyInt = false, anyFloat = false, anyText = false, anyBlob = false;
+        bool anyInt = false, anyFloat = false, anyText = false, anyBlob = false, pastInt = false;
         int width = 1;
         for (const auto& row : rows) {
             switch (row[std::size_t(i)].kind()) {
-            case Value::Kind::Integer: anyInt = true; break;
+            case Value::Kind::Integer:
+                anyInt = true;
+                pastInt |= row[std::size_t(i)].toInt() > INT32_MAX || row[std::size_t(i)].toInt() < INT32_MIN;
+                break;
             case Value::Kind::Float: anyFloat = true; break;
             case Value::Kind::Bytes: anyBlob = true; break;
             case Value::Kind::String:
@@ -325,20 +417,82 @@ struct Database::Impl {
         else if (anyFloat) f.type = FieldType::Float;
         else if (anyInt) f.type = FieldType::Integer;
         else { f.type = FieldType::String; f.size = 1; }
+        if (f.type == FieldType::Integer && pastInt) return false;
         for (auto& row : rows) row[std::size_t(i)] = typed(row[std::size_t(i)], f.type);
+        return true;
     }
 
     bool execRaw(const char* sql, QString* error)
     {
         char* msg = nullptr;
         if (sqlite3_exec(db, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
-            if (error) *error = QString("SQL error: %1").arg(QString::fromUtf8(msg ? msg : sqlite3_errmsg(db)));
+            const int code = sqlite3_extended_errcode(db) & 0xff;
+            if (error)
+                *error = code == SQLITE_BUSY || code == SQLITE_LOCKED ? busyText()
+                       : code == SQLITE_INTERRUPT && !interruptReason.isEmpty() ? interruptReason
+                       : QString("SQL error: %1").arg(QString::fromUtf8(msg ? msg : sqlite3_errmsg(db)));
             sqlite3_free(msg);
             return false;
         }
         return true;
     }
 };
+
+namespace {
+int authorizerCallback(void* p, int action, const char* a, const char* b, const char*, const char* inner)
+{
+    return static_cast<Database::Impl*>(p)->authorize(action, a, b, inner);
+}
+
+int progressCallback(void* p)
+{
+    auto* d = static_cast<Database::Impl*>(p);
+    if (!d->interruptCheck) return 0;
+    QString why = d->interruptCheck();
+    if (why.isEmpty()) return 0;
+    d->interruptReason = std::move(why);
+    return 1;
+}
+
+void scopeIdentityFunction(sqlite3_context* c, int, sqlite3_value**)
+{
+    auto* d = static_cast<Database::Impl*>(sqlite3_user_data(c));
+    if (!d->insertedInBatch) return sqlite3_result_null(c);
+    sqlite3_result_int64(c, sqlite3_last_insert_rowid(d->db));
+}
+
+void updateHook(void* p, int op, const char*, const char*, sqlite3_int64)
+{
+    if (op == SQLITE_INSERT) static_cast<Database::Impl*>(p)->insertedInBatch = true;
+}
+
+void clientTextFunction(sqlite3_context* c, int, sqlite3_value**)
+{
+    sqlite3_result_int(c, static_cast<Database::Impl*>(sqlite3_user_data(c))->untrusted ? 1 : 0);
+}
+
+// Bounds on what one statement may ask of the process; a client's pathological text fails
+// here instead of taking the memory of every account set.
+void setLimits(sqlite3* db)
+{
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, 64 * 1024 * 1024);
+    sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, 8 * 1024 * 1024);
+    sqlite3_limit(db, SQLITE_LIMIT_EXPR_DEPTH, 1000);
+    sqlite3_limit(db, SQLITE_LIMIT_COMPOUND_SELECT, 500);
+    sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
+    sqlite3_limit(db, SQLITE_LIMIT_TRIGGER_DEPTH, 16);
+}
+} // namespace
+
+QString busyText()
+{
+    return QStringLiteral("数据库正忙，请稍后再试。");
+}
+
+void setHeapLimit(qint64 bytes)
+{
+    sqlite3_hard_heap_limit64(bytes);
+}
 
 Database::Database() : d(std::make_unique<Impl>()) {}
 Database::~Database() = default;
@@ -359,6 +513,18 @@ std::unique_ptr<Database> Database::open(const QString& path, QString* error)
         return failed(QString("Cannot open the database %1: %2").arg(path, db->d->db ? QString::fromUtf8(sqlite3_errmsg(db->d->db)) : QString("out of memory")));
     sqlite3_extended_result_codes(db->d->db, 1);
     sqlite3_busy_timeout(db->d->db, 10000);
+    // fts3_tokenizer hands out addresses and, with two arguments, a way to run code; the
+    // defensive flag keeps any statement from corrupting the file through the schema.
+    sqlite3_db_config(db->d->db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
+    sqlite3_db_config(db->d->db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_db_config(db->d->db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    setLimits(db->d->db);
+    sqlite3_set_authorizer(db->d->db, authorizerCallback, db->d.get());
+    sqlite3_create_function_v2(db->d->db, "qm_client_text", 0, SQLITE_UTF8, db->d.get(), clientTextFunction,
+                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db->d->db, "qm_scope_identity", 0, SQLITE_UTF8, db->d.get(), scopeIdentityFunction,
+                               nullptr, nullptr, nullptr);
+    sqlite3_update_hook(db->d->db, updateHook, db->d.get());
     QString e;
     if (!db->d->execRaw("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;", &e))
         return failed(QString("Cannot open the database %1: %2").arg(path, e));
@@ -369,23 +535,107 @@ std::unique_ptr<Database> Database::open(const QString& path, QString* error)
     return db;
 }
 
+// The one SELECT of a query text, translated, prepared and bound; nullptr with *error.
+static sqlite3_stmt* prepareQuery(Database::Impl& d, const QString& text, const Params& params,
+                                  std::shared_ptr<const Translation>* t, QString* error)
+{
+    d.insertedInBatch = false;
+    d.refreshCatalog();
+    *t = translateCached(text, d.catalog, error);
+    if (!*t) return nullptr;
+    if ((*t)->statements.size() != 1 || (*t)->statements[0].kind != Translation::Kind::Query) {
+        *error = "SQL error: a query must be one SELECT statement";
+        return nullptr;
+    }
+    sqlite3_stmt* st = d.prepare((*t)->statements[0].sql, error);
+    if (!st || !d.bindNamed(st, params, error)) return nullptr;
+    return st;
+}
+
 Result Database::query(const QString& text, const Params& params)
 {
-    d->refreshCatalog();
+    std::shared_ptr<const Translation> t;
     QString error;
-    auto t = translateCached(text, d->catalog, &error);
-    if (!t) return Result::failure(error);
-    if (t->statements.size() != 1 || t->statements[0].kind != Translation::Kind::Query)
-        return Result::failure("SQL error: a query must be one SELECT statement");
-    sqlite3_stmt* st = d->prepare(t->statements[0].sql, &error);
-    if (!st || !d->bindNamed(st, params, &error)) return Result::failure(error);
+    sqlite3_stmt* st = prepareQuery(*d, text, params, &t, &error);
+    if (!st) return Result::failure(error);
     Result r;
     d->run(st, r, true, &t->columnHints);
     return r;
 }
 
+Result Database::queryPacket(const QString& text, qint64 maxBytes, QByteArray* packet)
+{
+    std::shared_ptr<const Translation> t;
+    QString error;
+    sqlite3_stmt* st = prepareQuery(*d, text, {}, &t, &error);
+    if (!st) return Result::failure(error);
+    const int cols = sqlite3_column_count(st);
+    Result r;
+    std::unique_ptr<PacketBuilder> builder;
+    std::vector<Value> row(std::size_t(std::max(cols, 0)));
+    std::vector<std::string_view> texts(row.size());
+    bool streaming = true;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (!builder) {
+            const std::vector<bool> fromValues = d->describe(st, cols, r.packet, &t->columnHints);
+            // A column typed only by its values needs them all first: the ordinary path.
+            streaming = std::find(fromValues.begin(), fromValues.end(), true) == fromValues.end();
+            if (!streaming) break;
+            builder = std::make_unique<PacketBuilder>(r.packet.fields);
+        }
+        // Texts go from SQLite's UTF-8 into the packet as they are, without a string between.
+        for (int i = 0; i < cols; ++i) {
+            const FieldType type = r.packet.fields[i].type;
+            texts[std::size_t(i)] = {};
+            if (sqlite3_column_type(st, i) == SQLITE_TEXT && (type == FieldType::String || type == FieldType::Memo)) {
+                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                const int n = sqlite3_column_bytes(st, i);
+                if (p && PacketBuilder::isValidUtf8(p, n)) {
+                    texts[std::size_t(i)] = std::string_view(p, std::size_t(n));
+                    continue;
+                }
+            }
+            row[std::size_t(i)] = cellFor(st, i, type);
+        }
+        builder->addRow(row.data(), texts.data());
+        if (builder->size() > maxBytes) {
+            sqlite3_reset(st);
+            return Result::failure(QStringLiteral("查询结果过大（超过 %1 字节），请缩小查询范围。").arg(maxBytes));
+        }
+    }
+    if (!streaming) {
+        sqlite3_reset(st);
+        Result all = query(text);
+        if (!all.ok) return all;
+        *packet = PacketCodec::encode(all.packet);
+        if (packet->size() > maxBytes) {
+            const qsizetype size = packet->size();
+            *packet = QByteArray();
+            return Result::failure(QStringLiteral("查询结果过大（%1 字节，上限 %2 字节），请缩小查询范围。").arg(size).arg(maxBytes));
+        }
+        return all;
+    }
+    if (rc != SQLITE_DONE) {
+        Result failed = Result::failure(d->err());
+        sqlite3_reset(st);
+        return failed;
+    }
+    if (!builder) {
+        d->describe(st, cols, r.packet, &t->columnHints);
+        for (int i = 0; i < cols; ++i)
+            if (!sqlite3_column_decltype(st, i) && !(std::size_t(i) < t->columnHints.size() && t->columnHints[std::size_t(i)]))
+                r.packet.fields[i] = FieldDef{r.packet.fields[i].name, FieldType::String, 1};
+        builder = std::make_unique<PacketBuilder>(r.packet.fields);
+    }
+    sqlite3_reset(st);
+    *packet = builder->finish();
+    return r;
+}
+
 Result Database::exec(const QString& text, const Params& params)
 {
+    d->insertedInBatch = false;
     d->refreshCatalog();
     QString error;
     auto t = translateCached(text, d->catalog, &error);
@@ -449,11 +699,11 @@ Result Database::execNative(const QString& sql, const QList<Value>& params)
     return r;
 }
 
-Database::Transaction::Transaction(Database* db) : m_db(db)
+Database::Transaction::Transaction(Database* db, bool write) : m_db(db)
 {
     Impl& d = *db->d;
     if (sqlite3_get_autocommit(d.db)) {
-        m_ok = d.execRaw("BEGIN IMMEDIATE", &m_error);
+        m_ok = d.execRaw(write ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED", &m_error);
     } else {
         m_savepoint = QString("qm_sp%1").arg(++d.savepoints);
         m_ok = d.execRaw(("SAVEPOINT " + m_savepoint).toUtf8().constData(), &m_error);
@@ -503,9 +753,58 @@ void Database::Transaction::rollback()
     d.refreshCatalog();
 }
 
-Database::Transaction Database::transaction() { return Transaction(this); }
+Database::Transaction Database::transaction() { return Transaction(this, true); }
+Database::Transaction Database::readTransaction() { return Transaction(this, false); }
+
+Database::ClientScope::ClientScope(Database& db) : m_db(db), m_previous(std::exchange(db.d->untrusted, true)) {}
+Database::ClientScope::~ClientScope() { m_db.d->untrusted = m_previous; }
+
+bool Database::protectColumn(const QString& table, const QString& column, QString* error)
+{
+    if (!plainName(table) || !plainName(column)) {
+        if (error) *error = QString("SQL error: %1.%2 is not a plain column name").arg(table, column);
+        return false;
+    }
+    Impl::Protected p{table, column, QString("qm_protect_%1_%2").arg(table, column)};
+    // Inserts name their columns only in the text: a trigger sees the value instead.
+    const QString sql = QString("CREATE TEMP TRIGGER IF NOT EXISTS \"%1\" BEFORE INSERT ON main.\"%2\""
+                                " WHEN qm_client_text() AND NEW.\"%3\" IS NOT NULL"
+                                " BEGIN SELECT RAISE(ABORT, 'SQL error: writing %2.%3 is not allowed in a client''s SQL'); END")
+                            .arg(p.trigger, table, column);
+    const bool wasUntrusted = std::exchange(d->untrusted, false);
+    const bool ok = d->execRaw(sql.toUtf8().constData(), error);
+    d->untrusted = wasUntrusted;
+    if (ok) d->protectedColumns.push_back(std::move(p));
+    return ok;
+}
+
+void Database::setQueryOnly(bool on)
+{
+    d->execRaw(on ? "PRAGMA query_only=1" : "PRAGMA query_only=0", nullptr);
+}
+
+void Database::setInterruptCheck(std::function<QString()> check)
+{
+    d->interruptReason.clear();
+    d->interruptCheck = std::move(check);
+    if (d->interruptCheck)
+        sqlite3_progress_handler(d->db, 2000, progressCallback, d.get());
+    else
+        sqlite3_progress_handler(d->db, 0, nullptr, nullptr);
+}
 
 bool Database::inTransaction() const { return !sqlite3_get_autocommit(d->db); }
+
+bool Database::readsOnly(const QString& text)
+{
+    d->refreshCatalog();
+    QString error;
+    auto t = translateCached(text, d->catalog, &error);
+    if (!t || t->statements.empty()) return false;
+    for (const auto& s : t->statements)
+        if (s.kind != Translation::Kind::Query) return false;
+    return true;
+}
 
 QString Database::translate(const QString& text, QString* error)
 {

@@ -24,6 +24,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -56,6 +57,10 @@ public:
 
     // A SELECT text in SQL Server syntax -> packet.
     Result query(const QString& sqlServerText, const Params& params = {});
+    // The same query encoded as it is stepped, straight into *packet (PacketCodec's bytes), so
+    // the rows are never held as cells: the packet is the only copy. Fails with the size
+    // ("… 字节") once the packet would pass maxBytes.
+    Result queryPacket(const QString& sqlServerText, qint64 maxBytes, QByteArray* packet);
     // One or more statements (separated by ";") in SQL Server syntax; all or nothing.
     // rowsAffected sums the statements' changes. A text that ends in a SELECT returns its packet.
     Result exec(const QString& sqlServerText, const Params& params = {});
@@ -65,7 +70,8 @@ public:
     Result queryNative(const QString& sqliteSql, const QList<qm::Value>& params = {});
     Result execNative(const QString& sqliteSql, const QList<qm::Value>& params = {});
 
-    // RAII transaction: BEGIN IMMEDIATE, or a SAVEPOINT when one is already open. Rolls back on
+    // RAII transaction: BEGIN IMMEDIATE (BEGIN DEFERRED for a read transaction, whose snapshot is
+    // taken at its first read), or a SAVEPOINT when one is already open. Rolls back on
     // destruction unless committed. Movable, not copyable.
     class Transaction {
     public:
@@ -79,7 +85,7 @@ public:
         void rollback();
     private:
         friend class Database;
-        explicit Transaction(Database* db);
+        Transaction(Database* db, bool write);
         Database* m_db;
         QString m_savepoint;                       // empty for the outermost transaction
         QString m_error;
@@ -87,7 +93,37 @@ public:
         bool m_done = false;
     };
     Transaction transaction();
+    Transaction readTransaction();
     bool inTransaction() const;
+
+    // While a ClientScope lives, statements run as the text of a client: the authorizer allows
+    // what the programs' SQL uses (queries, writes, tables, indexes, views) and refuses pragmas,
+    // attach, virtual tables, triggers and extension functions; protected columns read as NULL
+    // and cannot be written. The server's own statements outside the scope are not restricted.
+    class ClientScope {
+    public:
+        explicit ClientScope(Database& db);
+        ~ClientScope();
+        ClientScope(const ClientScope&) = delete;
+        ClientScope& operator=(const ClientScope&) = delete;
+    private:
+        Database& m_db;
+        bool m_previous;
+    };
+    // A column client texts may neither read nor write (a password hash, say). The table must
+    // exist; false with *error when the guard cannot be set up.
+    bool protectColumn(const QString& table, const QString& column, QString* error);
+
+    // Refuses every write on this connection (a reader's connection).
+    void setQueryOnly(bool on);
+
+    // Asked every few thousand steps of a running statement: a non-empty answer stops the
+    // statement, which then fails with that text (a time limit, a client that has gone).
+    void setInterruptCheck(std::function<QString()> check);
+
+    // Whether a SQL Server text only reads (every statement a query); false when it cannot be
+    // translated, so that the caller's ordinary path reports the error.
+    bool readsOnly(const QString& sqlServerText);
 
     // The SQL Server text as it runs on SQLite (for logs and tests); error set when it cannot.
     QString translate(const QString& sqlServerText, QString* error);
@@ -98,13 +134,20 @@ public:
 
     sqlite3* handle();
 
+    struct Impl;   // public only for SQLite's callbacks
+
 private:
     Database();
-    struct Impl;
     std::unique_ptr<Impl> d;
 };
 
 // The SQL literal of a text: 'text' with single quotes doubled.
 QString quote(const QString& text);
+
+// The text a client is told when the database stays busy past the busy timeout.
+QString busyText();
+
+// SQLite's heap limit for the whole process: an allocation past it fails its statement.
+void setHeapLimit(qint64 bytes);
 
 } // namespace qm::sql

@@ -622,6 +622,175 @@ void avgFinal(sqlite3_context* c)
     sqlite3_result_double(c, (s->floatSum + s->comp) / double(s->count));
 }
 
+// SQL Server's LIKE: % and _, the sets [abc], [a-c] and [^a] ([_] and [%] match those
+// characters), an optional escape character; letters match without regard to case.
+bool likeMatch(const QString& pattern, const QString& text, QChar escape)
+{
+    struct Item {
+        enum Kind { Any, One, Set } kind;
+        QString chars;         // One: the character; Set: pairs of range bounds
+        bool negated = false;
+    };
+    std::vector<Item> items;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (!escape.isNull() && c == escape && i + 1 < pattern.size()) {
+            items.push_back({Item::One, QString(pattern[++i].toCaseFolded())});
+        } else if (c == '%') {
+            if (items.empty() || items.back().kind != Item::Any) items.push_back({Item::Any, QString()});
+        } else if (c == '_') {
+            items.push_back({Item::Set, QString(), true});   // a negated empty set: any one character
+        } else if (c == '[' && pattern.indexOf(']', i + 2) > i) {
+            const qsizetype close = pattern.indexOf(']', i + 2);
+            Item set{Item::Set, QString()};
+            qsizetype k = i + 1;
+            if (pattern[k] == '^' && close > k + 1) { set.negated = true; ++k; }
+            for (; k < close; ++k) {
+                const QChar lo = pattern[k].toCaseFolded();
+                if (k + 2 < close && pattern[k + 1] == '-') {
+                    set.chars += lo;
+                    set.chars += pattern[k + 2].toCaseFolded();
+                    k += 2;
+                } else {
+                    set.chars += lo;
+                    set.chars += lo;
+                }
+            }
+            items.push_back(std::move(set));
+            i = close;
+        } else {
+            items.push_back({Item::One, QString(c.toCaseFolded())});
+        }
+    }
+    auto matchesOne = [](const Item& it, QChar ch) {
+        if (it.kind == Item::One) return it.chars[0] == ch;
+        bool in = false;
+        for (qsizetype k = 0; k + 1 < it.chars.size() && !in; k += 2) in = ch >= it.chars[k] && ch <= it.chars[k + 1];
+        return in != it.negated;
+    };
+    // Every item but % takes one character: the usual wildcard walk, going back to the last %.
+    qsizetype t = 0, p = 0, starP = -1, starT = 0;
+    const qsizetype n = text.size(), m = qsizetype(items.size());
+    while (t < n) {
+        const QChar ch = text[t].toCaseFolded();
+        if (p < m && items[std::size_t(p)].kind == Item::Any) {
+            starP = p++;
+            starT = t;
+        } else if (p < m && matchesOne(items[std::size_t(p)], ch)) {
+            ++p;
+            ++t;
+        } else if (starP >= 0) {
+            p = starP + 1;
+            t = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (p < m && items[std::size_t(p)].kind == Item::Any) ++p;
+    return p == m;
+}
+
+void fnLike(sqlite3_context* c, int argc, sqlite3_value** a)
+{
+    if (isNull(a[0]) || isNull(a[1]) || (argc == 3 && isNull(a[2]))) return sqlite3_result_null(c);
+    const QString escape = argc == 3 ? textArg(a[2]) : QString();
+    if (argc == 3 && escape.size() != 1) return fail(c, "The escape of LIKE must be one character");
+    sqlite3_result_int(c, likeMatch(textArg(a[0]), textArg(a[1]), escape.isEmpty() ? QChar() : escape[0]) ? 1 : 0);
+}
+
+// replace() finds without regard to case, as under the database's collation.
+void fnReplace(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (isNull(a[0]) || isNull(a[1]) || isNull(a[2])) return sqlite3_result_null(c);
+    QString s = textArg(a[0]);
+    const QString find = textArg(a[1]);
+    if (!find.isEmpty()) s.replace(find, textArg(a[2]), Qt::CaseInsensitive);
+    resultText(c, s);
+}
+
+// Bytes as SQL Server stores the value: a character of the shop's code page (GBK) takes two
+// bytes unless it is ASCII; int 4, money and float 8.
+void fnDatalength(sqlite3_context* c, int, sqlite3_value** a)
+{
+    switch (sqlite3_value_type(a[0])) {
+    case SQLITE_NULL: return sqlite3_result_null(c);
+    case SQLITE_INTEGER: return sqlite3_result_int(c, 4);
+    case SQLITE_FLOAT: return sqlite3_result_int(c, 8);
+    case SQLITE_BLOB: return sqlite3_result_int(c, sqlite3_value_bytes(a[0]));
+    default: break;
+    }
+    int bytes = 0;
+    for (const QChar ch : textArg(a[0])) bytes += ch.unicode() < 0x80 ? 1 : ch.isLowSurrogate() ? 0 : 2;
+    sqlite3_result_int(c, bytes);
+}
+
+void fnStuff(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (isNull(a[0]) || isNull(a[1]) || isNull(a[2])) return sqlite3_result_null(c);
+    QString s = textArg(a[0]);
+    const qint64 start = sqlite3_value_int64(a[1]), length = sqlite3_value_int64(a[2]);
+    if (start < 1 || start > s.size() || length < 0) return sqlite3_result_null(c);
+    s.replace(qsizetype(start - 1), qsizetype(std::min<qint64>(length, s.size() - start + 1)),
+              isNull(a[3]) ? QString() : textArg(a[3]));
+    resultText(c, s);
+}
+
+void fnReverse(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (isNull(a[0])) return sqlite3_result_null(c);
+    const QString s = textArg(a[0]);
+    QString r;
+    r.reserve(s.size());
+    for (qsizetype i = s.size() - 1; i >= 0; --i) {
+        if (s[i].isLowSurrogate() && i > 0 && s[i - 1].isHighSurrogate()) {
+            r += s[i - 1];
+            r += s[i--];
+        } else {
+            r += s[i];
+        }
+    }
+    resultText(c, r);
+}
+
+// SQL Server's isnumeric: 1 for what converts to some numeric type, signs, a currency sign,
+// thousands commas and an exponent included ('-' and '$' alone count, as there).
+void fnIsnumeric(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (isNull(a[0])) return sqlite3_result_int(c, 0);
+    if (isNumber(a[0])) return sqlite3_result_int(c, 1);
+    QString t = textArg(a[0]).trimmed();
+    if (t.isEmpty()) return sqlite3_result_int(c, 0);
+    if (t[0] == '$' || t[0] == QChar(0xA5)) t.remove(0, 1);
+    if (!t.isEmpty() && (t[0] == '+' || t[0] == '-')) t.remove(0, 1);
+    bool digits = false, dot = false;
+    qsizetype i = 0;
+    for (; i < t.size(); ++i) {
+        const QChar ch = t[i];
+        if (ch.isDigit() && ch.unicode() < 0x80) digits = true;
+        else if (ch == ',' && !dot) continue;
+        else if (ch == '.' && !dot) dot = true;
+        else break;
+    }
+    if (i < t.size()) {
+        if (!digits || (t[i] != 'e' && t[i] != 'E' && t[i] != 'd' && t[i] != 'D')) return sqlite3_result_int(c, 0);
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        if (i >= t.size()) return sqlite3_result_int(c, 0);
+        for (; i < t.size(); ++i)
+            if (!t[i].isDigit() || t[i].unicode() >= 0x80) return sqlite3_result_int(c, 0);
+    }
+    sqlite3_result_int(c, 1);
+}
+
+void fnMoneyText(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (isNull(a[0])) return sqlite3_result_null(c);
+    double d = 0;
+    if (!moneyOf(c, a[0], &d)) return;
+    const double cents = std::round(d * 100.0);   // half away from zero
+    resultText(c, QString::number(cents / 100.0, 'f', 2));
+}
+
 int collate(void*, int na, const void* a, int nb, const void* b)
 {
     return compareText(static_cast<const char*>(a), na, static_cast<const char*>(b), nb);
@@ -650,6 +819,9 @@ int registerDialect(sqlite3* db)
         {"qm_nz", 1, fnNz, true},            {"qm_add", 2, fnAdd, true},         {"qm_sub", 2, fnSub, true},
         {"qm_convert", 2, fnConvert, true},  {"qm_convert", 3, fnConvert, true},
         {"ceiling", 1, fnCeiling, true},     {"floor", 1, fnFloor, true},
+        {"like", 2, fnLike, true},           {"like", 3, fnLike, true},          {"replace", 3, fnReplace, true},
+        {"datalength", 1, fnDatalength, true}, {"stuff", 4, fnStuff, true},      {"reverse", 1, fnReverse, true},
+        {"isnumeric", 1, fnIsnumeric, true}, {"qm_moneytext", 1, fnMoneyText, true},
     };
     for (const Fn& f : fns)
         if (rc == SQLITE_OK)

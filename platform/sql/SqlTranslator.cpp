@@ -1,5 +1,6 @@
 #include <functional>
 #include "platform/sql/SqlTranslator.h"
+#include <QRegularExpression>
 
 #include <QHash>
 #include <QSet>
@@ -443,10 +444,12 @@ Ty termType(const Ctx& ctx, const Nodes& v, std::size_t b, std::size_t e)
     if (e - b >= 2 && isParen(v[e - 1])) {
         const QString& f = n.lower;
         static const QSet<QString> text = {"qm_left", "qm_right", "substr", "ltrim", "rtrim", "upper",
-                                           "lower", "replace", "trim", "qm_newid", "qm_space", "char"};
+                                           "lower", "replace", "trim", "qm_newid", "qm_space", "char",
+                                           "stuff", "reverse"};
         static const QSet<QString> num = {"qm_len", "qm_charindex", "count", "sum", "avg", "abs", "round",
                                           "qm_datediff", "year", "month", "day", "qm_datepart", "length",
-                                          "instr", "floor", "ceiling", "qm_nz", "last_insert_rowid", "unicode", "ascii"};
+                                          "instr", "floor", "ceiling", "qm_nz", "last_insert_rowid", "unicode", "ascii",
+                                          "qm_scope_identity", "datalength", "isnumeric", "qm_money"};
         if (text.contains(f)) return Ty::Text;
         if (num.contains(f)) return Ty::Num;
         if (f == "qm_dateadd" || f == "datetime") return Ty::Date;
@@ -634,7 +637,35 @@ QString typeText(const Nodes& v, std::size_t b, std::size_t e)
     return t;
 }
 
-void rewriteFunctions(Nodes& v)
+std::size_t nextComma(const Nodes& v, std::size_t from)
+{
+    while (from < v.size() && v[from].kind != Tk::Comma) ++from;
+    return from;
+}
+
+// Money turned into text shows two decimals ("12.50"), as SQL Server's default style does.
+void moneyAsText(const QString& type, Nodes& args, std::size_t b, std::size_t e, const Ctx& ctx)
+{
+    const QString t = type.toLower();
+    if (!t.contains(QLatin1String("char")) || e <= b) return;
+    bool isMoney = false;
+    const Nodes value(args.begin() + std::ptrdiff_t(b), args.begin() + std::ptrdiff_t(e));
+    if (value.size() == 2 && value[0].lower == QLatin1String("qm_convert") && isParen(value[1]) &&
+        !value[1].kids.empty() && value[1].kids[0].kind == Tk::String) {
+        const QString inner = unquoteLiteral(value[1].kids[0].text).toLower();
+        isMoney = inner == QLatin1String("money") || inner == QLatin1String("smallmoney");
+    } else if (value.size() == 1 && value[0].kind == Tk::Ident) {
+        isMoney = ctx.columnClass(QString(), value[0].lower) == ColumnClass::Money;
+    } else if (value.size() == 3 && value[1].kind == Tk::Dot) {
+        isMoney = ctx.columnClass(value[0].lower, value[2].lower) == ColumnClass::Money;
+    }
+    if (!isMoney) return;
+    Node wrappedValue = call("qm_moneytext", {value});
+    args.erase(args.begin() + std::ptrdiff_t(b), args.begin() + std::ptrdiff_t(e));
+    args.insert(args.begin() + std::ptrdiff_t(b), std::move(wrappedValue));
+}
+
+void rewriteFunctions(Nodes& v, const Ctx& ctx)
 {
     for (std::size_t i = 0; i < v.size(); ++i) {
         Node& n = v[i];
@@ -681,6 +712,7 @@ void rewriteFunctions(Nodes& v)
             args.erase(args.begin(), args.begin() + std::ptrdiff_t(c));
             args.insert(args.begin(), Node::str(literal(t)));
             n.setName("qm_convert");
+            moneyAsText(t, args, 2, nextComma(args, 2), ctx);
         } else if (f == "cast") {
             std::size_t as = 0;
             while (as < args.size() && !isKw(args[as], "as")) ++as;
@@ -692,6 +724,7 @@ void rewriteFunctions(Nodes& v)
             args.push_back(Node::comma());
             args.insert(args.end(), value.begin(), value.end());
             n.setName("qm_convert");
+            moneyAsText(t, args, 2, args.size(), ctx);
         } else if (f == "ident_current") {
             if (args.size() != 1 || args[0].kind != Tk::String) throw Fail{"ident_current takes a table name literal"};
             // The last identity handed out; 0 for a table that never had a row, so "value + 1"
@@ -710,12 +743,86 @@ void rewriteFunctions(Nodes& v)
             v[i] = Node::paren(std::move(q));
             v.erase(v.begin() + std::ptrdiff_t(i + 1));
         } else if (f == "scope_identity") {
-            n.setName("last_insert_rowid");
+            n.setName("qm_scope_identity");
         }
     }
 }
 
 // ~ on a bit column is a logical NOT; division and modulo refuse a zero divisor.
+bool endsOperand(const Node& n);
+
+// Money stays money through + - * / with money, ints and literals, sums and the like; a
+// float column makes the expression a float. *sawMoney tells whether any money was in it.
+bool moneyExpression(const Ctx& ctx, const Nodes& x, std::size_t xb, std::size_t xe, bool& sawMoney)
+{
+    for (std::size_t i = xb; i < xe; ++i) {
+        const Node& n = x[i];
+        if (n.kind == Tk::Number || n.kind == Tk::Comma) continue;
+        if (n.kind == Tk::Op) {
+            if (n.text == "+" || n.text == "-" || n.text == "*" || n.text == "/") continue;
+            return false;
+        }
+        if (n.kind == Tk::Ident && n.lower == QLatin1String("qm_convert") && i + 1 < xe && isParen(x[i + 1])) {
+            const Nodes& args = x[i + 1].kids;
+            if (args.empty() || args[0].kind != Tk::String) return false;
+            const QString t = unquoteLiteral(args[0].text).toLower();
+            if (t != QLatin1String("money") && t != QLatin1String("smallmoney")) return false;
+            sawMoney = true;
+            ++i;
+            continue;
+        }
+        if (n.kind == Tk::Group) {
+            if (n.group == Grp::Case) return false;
+            if (!moneyExpression(ctx, n.kids, 0, n.kids.size(), sawMoney)) return false;
+            continue;
+        }
+        if (n.kind != Tk::Ident) return false;
+        if (i + 1 < xe && isParen(x[i + 1])) {
+            static const QSet<QString> keep = {"sum", "min", "max", "ifnull", "coalesce", "abs", "round", "qm_nz", "qm_money"};
+            if (!keep.contains(n.lower)) return false;
+            continue;
+        }
+        const bool qualified = i + 2 < xe && x[i + 1].kind == Tk::Dot;
+        const ColumnClass c = qualified ? ctx.columnClass(n.lower, x[i + 2].lower) : ctx.columnClass(QString(), n.lower);
+        if (qualified) i += 2;
+        if (c == ColumnClass::Money) sawMoney = true;
+        else if (c != ColumnClass::Integer) return false;
+    }
+    return true;
+}
+
+// Money arithmetic rounds to four places at every step, as SQL Server's money does:
+// cast(10 as money)/3*3 is 9.9999.
+void rewriteMoneySteps(Nodes& v, const Ctx& ctx)
+{
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (!startsOperand(v[i]) || (i > 0 && endsOperand(v[i - 1]))) continue;
+        const std::size_t te = termEnd(v, i);
+        if (te <= i + 1) continue;
+        bool hasStep = false;
+        for (std::size_t k = i; k < te; ++k) hasStep |= isOp(v[k], "*") || isOp(v[k], "/");
+        bool saw = false;
+        if (!hasStep || !moneyExpression(ctx, v, i, te, saw) || !saw) {
+            i = te - 1;
+            continue;
+        }
+        std::size_t k = unaryEnd(v, i);
+        Nodes acc(v.begin() + std::ptrdiff_t(i), v.begin() + std::ptrdiff_t(k));
+        while (k < te) {
+            const Node op = v[k];
+            const std::size_t ne = unaryEnd(v, k + 1);
+            Nodes step = wrapped(std::move(acc));
+            step.push_back(op);
+            step.insert(step.end(), v.begin() + std::ptrdiff_t(k + 1), v.begin() + std::ptrdiff_t(ne));
+            acc = {call("qm_money", {std::move(step)})};
+            k = ne;
+        }
+        v.erase(v.begin() + std::ptrdiff_t(i), v.begin() + std::ptrdiff_t(te));
+        acc[0].ty = Ty::Num;
+        v.insert(v.begin() + std::ptrdiff_t(i), std::move(acc[0]));
+    }
+}
+
 void rewriteOperators(Nodes& v, const Ctx& ctx)
 {
     for (std::size_t i = 0; i + 1 < v.size(); ++i) {
@@ -872,15 +979,103 @@ void rewriteTop(Nodes& v)
     (void)anyTop;
 }
 
-void processExpressions(Nodes& v, const Ctx& ctx)
+// Under the database's collation every comparison of texts ignores case and trailing blanks,
+// not only a bare column's: an operand that is an expression (isnull(col,''), upper(col),
+// col+'', a literal, a sub-query) takes the collation explicitly. A bare column keeps its own,
+// so an index on it still serves; numbers compare as numbers whatever the collation.
+bool needsCollation(const Node& lastOfLeftOperand)
+{
+    switch (lastOfLeftOperand.kind) {
+    case Tk::String: case Tk::Param: case Tk::Group: return true;
+    default: return false;
+    }
+}
+
+void rewriteCollation(Nodes& v, bool inCase)
+{
+    auto collate = [](Nodes& w, std::size_t at) {
+        w.insert(w.begin() + std::ptrdiff_t(at), {Node::ident("COLLATE"), Node::ident("QM_CI")});
+    };
+    for (std::size_t i = 1; i < v.size(); ++i) {
+        const bool compare = isOp(v[i], "=") || isOp(v[i], "<>") || isOp(v[i], "!=") || isOp(v[i], "<") ||
+                             isOp(v[i], ">") || isOp(v[i], "<=") || isOp(v[i], ">=") ||
+                             isKw(v[i], "in") || isKw(v[i], "between");
+        if (!compare) continue;
+        std::size_t at = i;
+        if ((isKw(v[i], "in") || isKw(v[i], "between")) && isKw(v[i - 1], "not")) at = i - 1;
+        if (at == 0 || !needsCollation(v[at - 1])) continue;
+        collate(v, at);
+        i += 2;
+    }
+    if (inCase && !v.empty() && !isKw(v[0], "when")) {
+        // CASE x WHEN 'a' compares x with each value
+        for (std::size_t w = 1; w < v.size(); ++w)
+            if (isKw(v[w], "when")) {
+                if (needsCollation(v[w - 1])) collate(v, w);
+                break;
+            }
+    }
+}
+
+// DISTINCT, GROUP BY and UNION tell texts apart under the database's collation too: a text
+// expression among them (rtrim(name), a literal) takes it explicitly.
+void rewriteSetCollation(Nodes& v, const Ctx& ctx)
+{
+    auto collateTerms = [&](std::size_t b, std::size_t e, bool allowAlias) {
+        std::vector<std::pair<std::size_t, std::size_t>> terms;
+        std::size_t tb = b;
+        for (std::size_t i = b; i <= e; ++i)
+            if (i == e || v[i].kind == Tk::Comma) {
+                terms.emplace_back(tb, i);
+                tb = i + 1;
+            }
+        for (auto it = terms.rbegin(); it != terms.rend(); ++it) {
+            std::size_t te = it->second;
+            if (allowAlias && te - it->first >= 2 && v[te - 1].kind == Tk::Ident &&
+                (isKw(v[te - 2], "as") || endsOperand(v[te - 2])) && !isParen(v[te - 1]))
+                te -= isKw(v[te - 2], "as") ? 2 : 1;
+            if (te <= it->first || !needsCollation(v[te - 1])) continue;
+            if (exprType(ctx, v, it->first, te) != Ty::Text) continue;
+            v.insert(v.begin() + std::ptrdiff_t(te), {Node::ident("COLLATE"), Node::ident("QM_CI")});
+        }
+    };
+    auto endOf = [&](std::size_t from, std::initializer_list<const char*> words) {
+        for (std::size_t i = from; i < v.size(); ++i)
+            for (const char* w : words)
+                if (v[i].kind == Tk::Ident && !v[i].quoted && v[i].lower == QLatin1String(w)) return i;
+        return v.size();
+    };
+    // GROUP BY terms
+    for (std::size_t i = 0; i + 1 < v.size(); ++i)
+        if (isKw(v[i], "group") && isKw(v[i + 1], "by")) {
+            const std::size_t e = endOf(i + 2, {"having", "order", "limit", "union", "except", "intersect"});
+            collateTerms(i + 2, e, false);
+        }
+    // the select list of SELECT DISTINCT, and of the first member of a UNION
+    if (v.empty() || !isKw(v[0], "select")) return;
+    const std::size_t unionAt = endOf(1, {"union"});
+    const bool setUnion = unionAt + 1 < v.size() && !isKw(v[unionAt + 1], "all");
+    std::size_t b = 1;
+    const bool distinct = b < v.size() && isKw(v[b], "distinct");
+    if (!distinct && !setUnion) return;
+    if (distinct) ++b;
+    if (b + 1 < v.size() && isKw(v[b], "top")) b += 2;
+    const std::size_t e = std::min(endOf(b, {"from", "limit", "union", "where"}), v.size());
+    collateTerms(b, e, true);
+}
+
+void processExpressions(Nodes& v, const Ctx& ctx, bool inCase = false)
 {
     for (Node& n : v)
-        if (n.kind == Tk::Group) processExpressions(n.kids, ctx);
+        if (n.kind == Tk::Group) processExpressions(n.kids, ctx, n.group == Grp::Case);
     rewriteLeftRange(v);
-    rewriteFunctions(v);
+    rewriteFunctions(v, ctx);
     rewriteOperators(v, ctx);
+    rewriteMoneySteps(v, ctx);
     rewritePlus(v, ctx);
     rewriteTop(v);
+    rewriteCollation(v, inCase);
+    rewriteSetCollation(v, ctx);
 }
 
 // ---------------------------------------------------------------- writes
@@ -902,6 +1097,93 @@ const ColumnInfo* targetColumn(const std::vector<const TableInfo*>& targets, con
     for (const TableInfo* t : targets)
         if (const ColumnInfo* c = t->column(name)) return c;
     return nullptr;
+}
+
+// The table sources of SQL Server's "UPDATE/DELETE target ... FROM t [a] JOIN u [b] ON c ...":
+// each source with its alias and the conditions of the inner joins.
+struct Source {
+    Nodes tokens;    // name [AS] [alias]
+    QString name, alias;
+};
+struct FromClause {
+    std::vector<Source> sources;
+    std::vector<Nodes> conditions;
+};
+
+FromClause parseFrom(const Nodes& v, std::size_t b, std::size_t e)
+{
+    FromClause f;
+    auto isJoinWord = [](const Node& n) {
+        return isKw(n, "join") || isKw(n, "inner") || isKw(n, "left") || isKw(n, "right") || isKw(n, "full") ||
+               isKw(n, "cross") || isKw(n, "outer");
+    };
+    std::size_t i = b;
+    while (i < e) {
+        Source src;
+        while (i < e && !isJoinWord(v[i]) && !isKw(v[i], "on") && v[i].kind != Tk::Comma) src.tokens.push_back(v[i++]);
+        if (src.tokens.empty() || src.tokens[0].kind != Tk::Ident) throw Fail{"FROM needs a table"};
+        src.name = src.tokens[0].text;
+        std::size_t a = 1;
+        while (a + 1 < src.tokens.size() && src.tokens[a].kind == Tk::Dot) a += 2;   // dbo.T
+        if (a < src.tokens.size() && isKw(src.tokens[a], "as")) ++a;
+        if (a < src.tokens.size()) src.alias = src.tokens[a].text;
+        if (a > 1 && src.tokens[1].kind == Tk::Dot) src.name = src.tokens[a - 1].text;
+        f.sources.push_back(std::move(src));
+        if (i < e && isKw(v[i], "on")) {
+            Nodes cond;
+            ++i;
+            while (i < e && !isJoinWord(v[i]) && v[i].kind != Tk::Comma) cond.push_back(v[i++]);
+            f.conditions.push_back(std::move(cond));
+        }
+        if (i >= e) break;
+        if (v[i].kind == Tk::Comma) { ++i; continue; }
+        if (isKw(v[i], "inner")) ++i;
+        if (i < e && isKw(v[i], "join")) { ++i; continue; }
+        throw Fail{"UPDATE or DELETE through an outer join is not supported"};
+    }
+    return f;
+}
+
+// The source the target names (its alias, or its table when it has none); -1 when none does.
+int targetSource(const FromClause& f, const QString& target)
+{
+    for (std::size_t k = 0; k < f.sources.size(); ++k) {
+        const Source& s = f.sources[k];
+        if (!s.alias.isEmpty() ? s.alias.compare(target, Qt::CaseInsensitive) == 0
+                               : s.name.compare(target, Qt::CaseInsensitive) == 0)
+            return int(k);
+    }
+    return -1;
+}
+
+std::size_t topLevelWord(const Nodes& v, std::size_t from, const char* word)
+{
+    for (std::size_t i = from; i < v.size(); ++i)
+        if (v[i].kind == Tk::Ident && !v[i].quoted && v[i].lower == QLatin1String(word)) return i;
+    return v.size();
+}
+
+// "delete a from T a join U b on c where w" deletes the rows of T the join finds.
+void rewriteDeleteJoin(Nodes& v)
+{
+    // v: DELETE FROM target FROM sources [WHERE w]
+    if (v.size() < 5 || !isKw(v[1], "from")) return;
+    const std::size_t secondFrom = topLevelWord(v, 2, "from");
+    if (secondFrom >= v.size()) return;
+    Nodes target(v.begin() + 2, v.begin() + std::ptrdiff_t(secondFrom));
+    if (target.size() != 1 || target[0].kind != Tk::Ident) throw Fail{"DELETE … FROM needs one target table"};
+    const std::size_t where = topLevelWord(v, secondFrom + 1, "where");
+    const FromClause f = parseFrom(v, secondFrom + 1, where);
+    const int t = targetSource(f, target[0].text);
+    if (t < 0) throw Fail{QString("DELETE target %1 is not among the FROM tables").arg(target[0].text)};
+    Node dot;
+    dot.kind = Tk::Dot;
+    dot.text = ".";
+    Nodes inner = {Node::ident("SELECT"), target[0], dot, Node::ident("rowid")};
+    inner.insert(inner.end(), v.begin() + std::ptrdiff_t(secondFrom), v.end());
+    Nodes out = {v[0], v[1], f.sources[std::size_t(t)].tokens[0], Node::ident("WHERE"), Node::ident("rowid"),
+                 Node::ident("IN"), Node::paren(std::move(inner))};
+    v = std::move(out);
 }
 
 void rewriteUpdate(Nodes& v, const Ctx& ctx)
@@ -934,6 +1216,38 @@ void rewriteUpdate(Nodes& v, const Ctx& ctx)
         out.insert(out.end(), st.begin(), st.end());
     }
     Nodes result = {v[0]};
+    if (targets.size() == 1 && end < v.size() && isKw(v[end], "from") && targets[0].size() == 1) {
+        // "update t set ... from t join u on c": SQLite joins the target with the FROM tables
+        // itself, so the target leaves the list and the join conditions join the WHERE.
+        const std::size_t where = topLevelWord(v, end + 1, "where");
+        FromClause f = parseFrom(v, end + 1, where);
+        const int t = targetSource(f, targets[0][0].text);
+        if (t >= 0) {
+            const Source& target = f.sources[std::size_t(t)];
+            result.push_back(target.tokens[0]);
+            if (!target.alias.isEmpty()) {
+                result.push_back(Node::ident("AS"));
+                result.push_back(Node::ident(target.alias));
+            }
+            result.push_back(v[set]);
+            result.insert(result.end(), out.begin(), out.end());
+            bool first = true;
+            for (std::size_t k = 0; k < f.sources.size(); ++k) {
+                if (int(k) == t) continue;
+                result.push_back(first ? Node::ident("FROM") : Node::comma());
+                result.insert(result.end(), f.sources[k].tokens.begin(), f.sources[k].tokens.end());
+                first = false;
+            }
+            std::vector<Nodes> conds = std::move(f.conditions);
+            if (where < v.size()) conds.emplace_back(v.begin() + std::ptrdiff_t(where + 1), v.end());
+            for (std::size_t k = 0; k < conds.size(); ++k) {
+                result.push_back(Node::ident(k == 0 ? "WHERE" : "AND"));
+                result.push_back(Node::paren(std::move(conds[k])));
+            }
+            v = std::move(result);
+            return;
+        }
+    }
     result.insert(result.end(), targets[0].begin(), targets[0].end());
     result.push_back(v[set]);
     result.insert(result.end(), out.begin(), out.end());
@@ -1171,9 +1485,9 @@ std::vector<QString> translateAlter(Nodes& v, const Ctx& ctx)
 
 // ---------------------------------------------------------------- result columns
 
-std::vector<std::optional<qm::FieldType>> resultHints(const Nodes& v, const Ctx& ctx)
+std::vector<std::optional<qm::FieldDef>> resultHints(const Nodes& v, const Ctx& ctx)
 {
-    std::vector<std::optional<qm::FieldType>> hints;
+    std::vector<std::optional<qm::FieldDef>> hints;
     std::size_t b = 0;
     while (b < v.size() && !isKw(v[b], "select")) ++b;
     if (b >= v.size()) return hints;
@@ -1182,38 +1496,17 @@ std::vector<std::optional<qm::FieldType>> resultHints(const Nodes& v, const Ctx&
     if (b + 1 < v.size() && isKw(v[b], "top")) b += 2;
     std::size_t e = b;
     while (e < v.size() && !isKw(v[e], "from") && !isKw(v[e], "limit") && !isKw(v[e], "union")) ++e;
-    // Money stays money through + - sums and the like, but not through * or / by a column.
-    std::function<bool(const Nodes&, std::size_t, std::size_t, bool&)> money =
-        [&](const Nodes& x, std::size_t xb, std::size_t xe, bool& sawMoney) -> bool {
-        for (std::size_t i = xb; i < xe; ++i) {
-            const Node& n = x[i];
-            if (n.kind == Tk::Number || n.kind == Tk::Comma) continue;
-            if (n.kind == Tk::Op) {
-                if (n.text == "+" || n.text == "-") continue;
-                if ((n.text == "*" || n.text == "/") && i + 1 < xe && x[i + 1].kind == Tk::Number) continue;
-                return false;
-            }
-            if (n.kind == Tk::Group) {
-                if (n.group == Grp::Case) return false;
-                if (!money(n.kids, 0, n.kids.size(), sawMoney)) return false;
-                continue;
-            }
-            if (n.kind != Tk::Ident) return false;
-            if (i + 1 < xe && isParen(x[i + 1])) {
-                static const QSet<QString> keep = {"sum", "min", "max", "ifnull", "coalesce", "abs", "round", "qm_nz"};
-                if (!keep.contains(n.lower)) return false;
-                continue;
-            }
-            if (i + 2 < xe && x[i + 1].kind == Tk::Dot) {
-                if (ctx.columnClass(n.lower, x[i + 2].lower) != ColumnClass::Money) return false;
-                sawMoney = true;
-                i += 2;
-                continue;
-            }
-            if (ctx.columnClass(QString(), n.lower) != ColumnClass::Money) return false;
-            sawMoney = true;
-        }
-        return true;
+    auto money = [&](const Nodes& x, std::size_t xb, std::size_t xe, bool& sawMoney) {
+        return moneyExpression(ctx, x, xb, xe, sawMoney);
+    };
+    // convert(varchar(n), ...) and cast(... as char(n)): a String of that size
+    auto textSize = [&](std::size_t xb, std::size_t xe) -> int {
+        if (xe - xb != 2 || v[xb].lower != QLatin1String("qm_convert") || !isParen(v[xb + 1])) return 0;
+        const Nodes& args = v[xb + 1].kids;
+        if (args.empty() || args[0].kind != Tk::String) return 0;
+        static const QRegularExpression sized(QStringLiteral("^n?(var)?char\\((\\d+)\\)$"));
+        const auto m = sized.match(unquoteLiteral(args[0].text).toLower().remove(' '));
+        return m.hasMatch() ? m.captured(2).toInt() : 0;
     };
     for (std::size_t ib = b; ib <= e;) {
         std::size_t ie = ib;
@@ -1222,9 +1515,13 @@ std::vector<std::optional<qm::FieldType>> resultHints(const Nodes& v, const Ctx&
         if (ie - ib >= 2 && v[ie - 1].kind == Tk::Ident && (isKw(v[ie - 2], "as") || endsOperand(v[ie - 2])))
             ie -= isKw(v[ie - 2], "as") ? 2 : 1;
         bool saw = false;
-        const bool single = ie - ib == 1 || (ie - ib == 3 && v[ib + 1].kind == Tk::Dot);
-        if (!single && ie > ib && money(v, ib, ie, saw) && saw) hints.emplace_back(qm::FieldType::Currency);
-        else hints.emplace_back(std::nullopt);
+        const bool single = (ie - ib == 1 && v[ib].kind != Tk::Group) || (ie - ib == 3 && v[ib + 1].kind == Tk::Dot);
+        if (!single && ie > ib && money(v, ib, ie, saw) && saw)
+            hints.emplace_back(qm::FieldDef{QString(), qm::FieldType::Currency, 0});
+        else if (const int size = textSize(ib, ie); size > 0)
+            hints.emplace_back(qm::FieldDef{QString(), qm::FieldType::String, size});
+        else
+            hints.emplace_back(std::nullopt);
         ib = next;
     }
     return hints;
@@ -1278,6 +1575,7 @@ std::shared_ptr<const Translation> translate(const QString& text, const Catalog&
             processExpressions(v, ctx);
             if (first == "update") rewriteUpdate(v, ctx);
             else if (first == "insert") rewriteInsert(v, ctx);
+            else if (first == "delete") rewriteDeleteJoin(v);
             if (kind == Translation::Kind::Query) out->columnHints = resultHints(v, ctx);
             else out->columnHints.clear();
             out->statements.push_back({emitted(v, source.size()), kind, source});

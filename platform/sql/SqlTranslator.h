@@ -18,9 +18,10 @@ struct Translation {
         QString source;    // the statement's own SQL Server text
     };
     std::vector<Statement> statements;
-    // For the last statement when it is a query: a field type per result column where the
-    // declared types cannot tell (sums and sums of money columns stay money).
-    std::vector<std::optional<qm::FieldType>> columnHints;
+    // For the last statement when it is a query: a field type (and size) per result column
+    // where the declared types cannot tell (sums of money stay money, a convert to varchar(n)
+    // is a String(n)).
+    std::vector<std::optional<qm::FieldDef>> columnHints;
     bool changesSchema() const;
 };
 

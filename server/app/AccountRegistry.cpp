@@ -1,7 +1,12 @@
 #include "server/app/AccountRegistry.h"
 #include "platform/sql/SqlDatabase.h"
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <sqlite3.h>
+#include <thread>
 
 namespace qm::server {
 
@@ -11,6 +16,7 @@ std::unique_ptr<AccountRegistry> AccountRegistry::open(const QString& dataFolder
         *error = QStringLiteral("Cannot create the data folder %1").arg(dataFolder);
         return nullptr;
     }
+    restrictDataFolder(dataFolder);
     std::unique_ptr<AccountRegistry> r(new AccountRegistry);
     r->m_folder = QDir(dataFolder).absolutePath();
     r->m_db = qm::sql::Database::open(r->m_folder + QStringLiteral("/accounts.registry"), error);
@@ -104,6 +110,83 @@ bool AccountRegistry::add(const AccountInfo& info, QString* error)
         return false;
     }
     m_known.insert(info.S_Name);
+    return true;
+}
+
+void restrictDataFolder(const QString& dataFolder)
+{
+    QFile::setPermissions(dataFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QDirIterator it(dataFolder, QDir::Files | QDir::Hidden);
+    while (it.hasNext()) QFile::setPermissions(it.next(), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+namespace {
+std::unique_ptr<qm::sql::Database> openAccountSet(const QString& dataFolder, const QString& sName, QString* error)
+{
+    std::unique_ptr<AccountRegistry> registry = AccountRegistry::open(dataFolder, error);
+    if (!registry) return nullptr;
+    if (!AccountRegistry::validName(sName) || !registry->exists(sName)) {
+        *error = QStringLiteral("账套不存在：%1").arg(sName);
+        return nullptr;
+    }
+    return qm::sql::Database::open(registry->databasePath(sName), error);
+}
+
+QStringList integrityProblems(qm::sql::Database& db, QString* error)
+{
+    QStringList problems;
+    const qm::sql::Result r = db.queryNative(QStringLiteral("PRAGMA integrity_check"));
+    if (!r.ok) {
+        *error = r.error;
+        problems << r.error;
+        return problems;
+    }
+    for (const auto& row : r.packet.rows)
+        if (row[0].toString() != QLatin1String("ok")) problems << row[0].toString();
+    return problems;
+}
+} // namespace
+
+bool checkAccountSet(const QString& dataFolder, const QString& sName, QStringList* problems, QString* error)
+{
+    std::unique_ptr<qm::sql::Database> db = openAccountSet(dataFolder, sName, error);
+    if (!db) return false;
+    QString failed;
+    *problems = integrityProblems(*db, &failed);
+    return true;
+}
+
+bool backupAccountSet(const QString& dataFolder, const QString& sName, const QString& target, QString* error)
+{
+    std::unique_ptr<qm::sql::Database> source = openAccountSet(dataFolder, sName, error);
+    if (!source) return false;
+    if (QFileInfo::exists(target)) {
+        *error = QStringLiteral("%1 exists already; the backup writes a new file").arg(target);
+        return false;
+    }
+    std::unique_ptr<qm::sql::Database> copy = qm::sql::Database::open(target, error);
+    if (!copy) return false;
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    sqlite3_backup* b = sqlite3_backup_init(copy->handle(), "main", source->handle(), "main");
+    if (!b) {
+        *error = QStringLiteral("Backup failed: %1").arg(QString::fromUtf8(sqlite3_errmsg(copy->handle())));
+        return false;
+    }
+    // A few pages at a time, so the server's writers are never held up for long.
+    int rc;
+    while ((rc = sqlite3_backup_step(b, 256)) == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        if (rc != SQLITE_OK) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE) {
+        *error = QStringLiteral("Backup failed: %1").arg(QString::fromUtf8(sqlite3_errstr(rc)));
+        return false;
+    }
+    QString failed;
+    const QStringList problems = integrityProblems(*copy, &failed);
+    if (!problems.isEmpty()) {
+        *error = QStringLiteral("The copy %1 does not pass the integrity check: %2").arg(target, problems.join(QStringLiteral("; ")));
+        return false;
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/dataset/PacketCodec.h"
 #include <QHash>
 #include <QSet>
+#include <QStringList>
 #include <QString>
 #include <memory>
 #include <mutex>
@@ -53,5 +54,16 @@ private:
     std::unique_ptr<qm::sql::Database> m_db;
     QSet<QString> m_known;
 };
+
+// The data folder and every file in it are the server user's alone (0700 / 0600).
+void restrictDataFolder(const QString& dataFolder);
+
+// Runs SQLite's integrity_check on an account set's database; *problems is empty when it is
+// sound. false with *error when the account set is unknown or cannot be opened.
+bool checkAccountSet(const QString& dataFolder, const QString& sName, QStringList* problems, QString* error);
+
+// Copies an account set's database to target with SQLite's online backup: safe while the
+// server runs (writes go on; the copy is one consistent state). The copy is checked.
+bool backupAccountSet(const QString& dataFolder, const QString& sName, const QString& target, QString* error);
 
 } // namespace qm::server

@@ -7,6 +7,7 @@
 #include "platform/sql/SqlDatabase.h"
 #include <QDateTime>
 #include <QDebug>
+#include <optional>
 
 namespace qm::server {
 
@@ -84,9 +85,23 @@ int insertLogSys(CallContext& c)
     return 0;
 }
 
+// A client's SQL text past its cap is refused before anything parses it.
+std::optional<QString> textTooLong(const CallContext& c, const QString& text)
+{
+    // UTF-8 takes at most three bytes per UTF-16 unit; counting exactly only near the cap.
+    const qint64 cap = c.limits().maxSqlText;
+    if (qint64(text.size()) * 3 <= cap) return std::nullopt;
+    const qint64 bytes = text.toUtf8().size();
+    if (bytes <= cap) return std::nullopt;
+    return QStringLiteral("SQL 语句过长（%1 字节，上限 %2 字节）。").arg(bytes).arg(cap);
+}
+
 int exeSql(CallContext& c)
 {
-    const qm::sql::Result r = c.db->exec(c.text("SqlStr"));
+    const QString text = c.text("SqlStr");
+    if (const auto tooLong = textTooLong(c, text)) return c.refuse(*tooLong);
+    qm::sql::Database::ClientScope scope(*c.db);
+    const qm::sql::Result r = c.db->exec(text);
     if (!r.ok) return c.refuse(r.error);
     c.setReply(QString());
     return 0;
@@ -94,11 +109,27 @@ int exeSql(CallContext& c)
 
 int getSearchData(CallContext& c)
 {
-    qm::sql::Result r = c.db->query(c.text("SqlStr"));
-    if (!r.ok) return c.refuse(r.error);
-    blankPasswords(r.packet);
-    c.set("V1", packetOf(r.packet));
-    c.releaseAfterReply(std::move(r.packet));
+    const QString text = c.text("SqlStr");
+    if (const auto tooLong = textTooLong(c, text)) return c.refuse(*tooLong);
+    qm::sql::Database::ClientScope scope(*c.db);
+    QByteArray packet;
+    if (c.db->readsOnly(text)) {
+        // Encoded as the rows are stepped: the packet is the only copy of the result.
+        const qm::sql::Result r = c.db->queryPacket(text, c.limits().maxReply, &packet);
+        if (!r.ok) return c.refuse(r.error);
+    } else {
+        // A batch whose last statement is a select (an insert, then scope_identity()) answers
+        // with that select's rows; it runs as a write, in this call's one transaction.
+        qm::sql::Result r = c.db->exec(text);
+        if (!r.ok) return c.refuse(r.error);
+        blankPasswords(r.packet);
+        packet = qm::PacketCodec::encode(r.packet);
+        c.releaseAfterReply(std::move(r.packet));
+        if (packet.size() > c.limits().maxReply)
+            return c.refuse(QStringLiteral("查询结果过大（%1 字节，上限 %2 字节），请缩小查询范围。")
+                                .arg(packet.size()).arg(c.limits().maxReply));
+    }
+    c.set("V1", rpc::Variant::packet(packet));
     c.setReply(QString());
     return 0;
 }
@@ -124,8 +155,8 @@ void registerCoreHandlers(MethodDispatcher& d)
             return c.refuse(QStringLiteral("用户名不存在！"));
         const int version = int(c.integer("Client_Ver"));
         d.recordSignIn(c.session, {name, appId, version, c.text("Client_Database")});
-        qInfo().noquote() << "operator" << name << "signed in from" << c.session.peer << "client" << appId
-                          << "version" << version;
+        qInfo().noquote() << "operator" << rpc::printable(name) << "signed in from" << c.session.peer << "client"
+                          << rpc::printable(appId) << "version" << version;
         c.setReply(QString());
         return 0;
     });

@@ -2,6 +2,10 @@
 #include "server/app/AccountRegistry.h"
 #include "platform/sql/SqlDatabase.h"
 #include <QDebug>
+#include <chrono>
+#include <condition_variable>
+#include <list>
+#include <malloc.h>
 #include <map>
 #include <stdexcept>
 
@@ -17,6 +21,29 @@ std::vector<qm::PacketContent>& keptForAfterReply()
 }
 
 const QString kClassPrefix = QStringLiteral("TServerMethods1.");
+
+// How each method touches its account set. Every method not listed is a write: it waits its
+// turn in the write queue. A method that only reads belongs here as Read, so it runs on a
+// snapshot beside the writes instead of queueing behind them.
+enum class Access { Write, Read, ReadUnlessTextWrites };
+struct AccessRow {
+    std::string_view method;
+    Access access;
+};
+constexpr AccessRow kAccessTable[] = {
+    {"GetSearchData", Access::ReadUnlessTextWrites},   // a batch with an insert is a write
+    {"czydl", Access::Read},
+    {"Get_Zjsj", Access::Read},
+};
+
+Access accessOf(std::string_view method)
+{
+    for (const AccessRow& row : kAccessTable)
+        if (row.method == method) return row.access;
+    return Access::Write;
+}
+
+using Clock = std::chrono::steady_clock;
 
 QString nameOf(const catalogue::Param& p)
 {
@@ -78,6 +105,12 @@ void CallContext::setReply(const QString& text)
     if (i >= 0) args[std::size_t(i)] = rpc::Variant(qm::Value(text));
 }
 
+const CallLimits& CallContext::limits() const
+{
+    static const CallLimits defaults;
+    return m_dispatcher ? m_dispatcher->limits() : defaults;
+}
+
 std::optional<SignIn> CallContext::signIn() const
 {
     if (!m_dispatcher || !method.takesDatabase()) return std::nullopt;
@@ -126,19 +159,163 @@ const rpc::MethodSpec* MethodDispatcher::resolve(const QString& commandText, QSt
     return &m_specs[std::size_t(*it)];
 }
 
-qm::sql::Database& MethodDispatcher::threadDatabase(const QString& path)
+// ---- account sets: one writer, a pool of readers
+
+struct MethodDispatcher::AccountSet {
+    QString path;
+
+    std::mutex readersMutex;
+    std::vector<std::unique_ptr<qm::sql::Database>> idleReaders;
+
+    // The write queue: callers are served in the order they came; one holds the writer.
+    std::mutex queueMutex;
+    std::condition_variable queueChanged;
+    std::list<std::uint64_t> waiting;
+    std::uint64_t nextTicket = 0;
+    bool writing = false;
+    std::unique_ptr<qm::sql::Database> writer;   // used only by the holder of the turn
+};
+
+namespace {
+
+std::unique_ptr<qm::sql::Database> openConnection(const QString& path, bool reader)
 {
-    // One connection per serving thread and account set: SQLite in WAL mode lets these read
-    // side by side while writers take turns.
-    thread_local std::map<QString, std::unique_ptr<qm::sql::Database>> databases;
-    auto it = databases.find(path);
-    if (it == databases.end()) {
-        QString error;
-        std::unique_ptr<qm::sql::Database> db = qm::sql::Database::open(path, &error);
-        if (!db) throw std::runtime_error(QStringLiteral("Cannot open the account-set database: %1").arg(error).toStdString());
-        it = databases.emplace(path, std::move(db)).first;
+    QString error;
+    std::unique_ptr<qm::sql::Database> db = qm::sql::Database::open(path, &error);
+    if (!db) throw std::runtime_error(QStringLiteral("Cannot open the account-set database: %1").arg(error).toStdString());
+    if (db->hasTable(QStringLiteral("Users")) && !db->protectColumn(QStringLiteral("Users"), QStringLiteral("U_Pass"), &error))
+        throw std::runtime_error(error.toStdString());
+    if (reader) db->setQueryOnly(true);
+    return db;
+}
+
+const std::size_t kIdleReadersKept = 16;
+
+} // namespace
+
+MethodDispatcher::~MethodDispatcher() = default;
+
+bool MethodDispatcher::readsOnly(std::string_view method)
+{
+    return accessOf(method) != Access::Write;
+}
+
+MethodDispatcher::AccountSet& MethodDispatcher::accountSet(const QString& account)
+{
+    std::lock_guard lock(m_setsMutex);
+    auto& slot = m_sets[account];
+    if (!slot) {
+        slot = std::make_unique<AccountSet>();
+        slot->path = m_registry.databasePath(account);
     }
-    return *it->second;
+    return *slot;
+}
+
+void MethodDispatcher::runInDatabase(CallContext& ctx, AccountSet& set, int accessCode, const Handler& handler,
+                                     rpc::Variant& result)
+{
+    const Access access = Access(accessCode);
+    auto answer = [&](int code) { result = rpc::Variant(qm::Value(code)); };
+    const auto started = Clock::now();
+    const auto deadline = started + std::chrono::milliseconds(m_limits.statementLimitMs);
+    const int limitSeconds = std::max(1, m_limits.statementLimitMs / 1000);
+    auto lastLook = started;
+    // Asked by SQLite while statements run and by the queue while a write waits.
+    auto stopReason = [&]() -> QString {
+        const auto now = Clock::now();
+        if (now > deadline)
+            return QStringLiteral("执行超过 %1 秒的时间限制，已停止。请缩小查询范围后再试。").arg(limitSeconds);
+        if (now - lastLook > std::chrono::milliseconds(50)) {
+            lastLook = now;
+            if (ctx.session.clientGone()) return QStringLiteral("客户端已断开，调用已取消。");
+        }
+        return QString();
+    };
+
+    std::unique_ptr<qm::sql::Database> reader;
+    auto takeReader = [&] {
+        {
+            std::lock_guard lock(set.readersMutex);
+            if (!set.idleReaders.empty()) {
+                reader = std::move(set.idleReaders.back());
+                set.idleReaders.pop_back();
+            }
+        }
+        if (!reader) reader = openConnection(set.path, true);
+    };
+    auto giveBackReader = [&] {
+        if (!reader) return;
+        reader->setInterruptCheck({});
+        std::lock_guard lock(set.readersMutex);
+        if (set.idleReaders.size() < kIdleReadersKept) set.idleReaders.push_back(std::move(reader));
+        reader.reset();
+    };
+    bool write = access == Access::Write;
+    if (access != Access::Write) takeReader();
+    if (access == Access::ReadUnlessTextWrites && !reader->readsOnly(ctx.text("SqlStr"))) {
+        // Only a text that reads and nothing else may run beside the writer.
+        giveBackReader();
+        write = true;
+    }
+    std::uint64_t ticket = 0;
+    if (write) {
+        std::unique_lock lock(set.queueMutex);
+        ticket = ++set.nextTicket;
+        set.waiting.push_back(ticket);
+        for (;;) {
+            if (!set.writing && set.waiting.front() == ticket) break;
+            const QString why = stopReason();
+            if (!why.isEmpty()) {
+                set.waiting.remove(ticket);
+                set.queueChanged.notify_all();
+                lock.unlock();
+                if (ctx.session.clientGone()) throw std::runtime_error("the client has gone");
+                answer(ctx.refuse(QStringLiteral("服务器正忙：等待写入超过 %1 秒，请稍后再试。").arg(limitSeconds)));
+                return;
+            }
+            set.queueChanged.wait_for(lock, std::chrono::milliseconds(50));
+        }
+        set.waiting.pop_front();
+        set.writing = true;
+    }
+    // Whatever happens below, the turn is handed on and the reader goes back to the pool.
+    struct Release {
+        AccountSet& set;
+        bool write;
+        std::function<void()> giveBack;
+        ~Release()
+        {
+            if (!write) {
+                giveBack();
+                return;
+            }
+            if (set.writer) set.writer->setInterruptCheck({});
+            std::lock_guard lock(set.queueMutex);
+            set.writing = false;
+            set.queueChanged.notify_all();
+        }
+    } release{set, write, giveBackReader};
+
+    if (write && !set.writer) set.writer = openConnection(set.path, false);
+    qm::sql::Database& db = write ? *set.writer : *reader;
+    ctx.db = &db;
+    db.setInterruptCheck(stopReason);
+    qm::sql::Database::Transaction tx = write ? db.transaction() : db.readTransaction();
+    if (!tx.ok()) {
+        answer(ctx.refuse(tx.error()));
+        return;
+    }
+    const int code = handler(ctx);
+    if (code != 0) {
+        tx.rollback();
+        answer(code);
+        return;
+    }
+    if (!tx.commit()) {
+        answer(ctx.refuse(tx.error().isEmpty() ? QStringLiteral("The transaction could not be committed") : tx.error()));
+        return;
+    }
+    answer(0);
 }
 
 void MethodDispatcher::invoke(const rpc::Session& session, const rpc::MethodSpec& signature,
@@ -170,17 +347,7 @@ void MethodDispatcher::invoke(const rpc::Session& session, const rpc::MethodSpec
         answer(ctx.refuse(QStringLiteral("账套不存在：%1").arg(account)));
         return;
     }
-    qm::sql::Database& db = threadDatabase(m_registry.databasePath(account));
-    ctx.db = &db;
-    qm::sql::Database::Transaction tx = db.transaction();
-    if (!tx.ok()) throw std::runtime_error(tx.error().toStdString());
-    const int code = handler(ctx);
-    if (code == 0) {
-        if (!tx.commit()) throw std::runtime_error("The transaction could not be committed");
-    } else {
-        tx.rollback();
-    }
-    answer(code);
+    runInDatabase(ctx, accountSet(account), int(accessOf(m.name)), handler, result);
 }
 
 void MethodDispatcher::recordSignIn(const rpc::Session& session, const SignIn& signIn)
@@ -205,7 +372,12 @@ std::optional<SignIn> MethodDispatcher::signInOf(const rpc::Session& session) co
 
 void MethodDispatcher::replySent(const rpc::Session&)
 {
+    std::size_t cells = 0;
+    for (const qm::PacketContent& p : keptForAfterReply()) cells += p.rows.size() * std::size_t(p.fields.size());
     keptForAfterReply().clear();
+    // The allocator keeps freed memory for the next call (main.cpp); after a big reply it is
+    // handed back, so one report does not leave the server at its peak for the day.
+    if (cells >= 1000000) malloc_trim(0);
 }
 
 void MethodDispatcher::sessionEnded(const rpc::Session& session)

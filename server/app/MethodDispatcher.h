@@ -4,12 +4,20 @@
 // set runs in that account set's database inside one transaction: committed when the
 // handler answers 0, rolled back on a refusal or an exception. A method without a handler
 // is refused with a text saying this server does not offer it yet.
+//
+// Per account set there is one writing connection and a pool of reading ones (WAL). A method
+// marked read-only in the access table (MethodDispatcher.cpp) runs on a reading connection in
+// a snapshot of its own, beside other reads and the one write; every other method is a write
+// and waits its turn in the account set's first-come-first-served write queue. A call whose
+// client has gone, or whose statements run past the time limit, is stopped and rolled back.
 #include "core/catalogue/ServerMethods.h"
 #include "platform/dataset/PacketCodec.h"
 #include "platform/rpc/Server.h"
 #include <QHash>
 #include <QString>
 #include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -23,6 +31,13 @@ namespace qm::server {
 
 class AccountRegistry;
 class MethodDispatcher;
+
+// Bounds every call works within (Quilmar_Tavo.ini [Server]).
+struct CallLimits {
+    int statementLimitMs = 60000;        // a call's SQL together; also the longest wait for a write turn
+    qint64 maxSqlText = 1024 * 1024;     // bytes of an Exe_SQL / GetSearchData text
+    qint64 maxReply = 256 * 1024 * 1024; // bytes of a reply packet
+};
 
 // Who is signed in on which connection (czydl).
 struct SignIn {
@@ -65,6 +80,8 @@ public:
     // none when the connection has not signed in, or signed in to another account set.
     std::optional<SignIn> signIn() const;
 
+    const CallLimits& limits() const;
+
 private:
     int ordinal(std::string_view name) const;
     const MethodDispatcher* m_dispatcher;
@@ -75,6 +92,12 @@ using Handler = std::function<int(CallContext&)>;
 class MethodDispatcher : public rpc::Dispatcher {
 public:
     explicit MethodDispatcher(AccountRegistry& registry);
+    ~MethodDispatcher() override;
+
+    void setLimits(const CallLimits& limits) { m_limits = limits; }
+    const CallLimits& limits() const { return m_limits; }
+    // Whether the method reads only (from the access table); such methods never wait for a write.
+    static bool readsOnly(std::string_view method);
 
     // Gives a method its work; the name must be in the catalogue (std::logic_error otherwise).
     void registerHandler(std::string_view method, Handler handler);
@@ -91,9 +114,14 @@ public:
     std::optional<SignIn> signInOf(const rpc::Session& session) const;
 
 private:
-    qm::sql::Database& threadDatabase(const QString& path);
+    struct AccountSet;
+    AccountSet& accountSet(const QString& account);
+    void runInDatabase(CallContext& ctx, AccountSet& set, int access, const Handler& handler, rpc::Variant& result);
 
     AccountRegistry& m_registry;
+    CallLimits m_limits;
+    std::mutex m_setsMutex;
+    std::map<QString, std::unique_ptr<AccountSet>> m_sets;
     std::vector<rpc::MethodSpec> m_specs;
     QHash<QString, int> m_byText;
     std::vector<Handler> m_handlers;

@@ -8,11 +8,13 @@
 #include "platform/ini/ProgramFolder.h"
 #include "platform/rpc/Errors.h"
 #include "platform/rpc/Server.h"
+#include "platform/rpc/Wire.h"
 #include "platform/sql/SqlDatabase.h"
 #include <QCommandLineParser>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
@@ -44,7 +46,49 @@ bool loadSettings(const QString& iniPath, ServerSettings* s, QString* error)
     if (folder.isEmpty()) folder = QStringLiteral("data");
     if (QDir::isRelativePath(folder)) folder = QFileInfo(iniPath).absoluteDir().filePath(folder);
     s->dataFolder = QDir::cleanPath(folder);
+    const QString listen = ini.readString(section, QStringLiteral("Listen")).trimmed();
+    if (!listen.isEmpty()) s->bindAddress = listen;
+    struct Limit {
+        const char* key;
+        int* value;
+    };
+    const Limit limits[] = {
+        {"StatementTimeLimit", &s->statementTimeLimitS}, {"MaxRequestMiB", &s->maxRequestMiB},
+        {"MaxReplyMiB", &s->maxReplyMiB},                 {"MaxSqlTextKiB", &s->maxSqlTextKiB},
+        {"SqliteHeapLimitMiB", &s->sqliteHeapLimitMiB},   {"HandshakeTimeout", &s->handshakeTimeoutS},
+        {"FrameTimeout", &s->frameTimeoutS},               {"MaxConnections", &s->maxConnections},
+        {"MaxHandshakes", &s->maxHandshakes},             {"MaxHandshakesPerPeer", &s->maxHandshakesPerPeer},
+    };
+    for (const Limit& l : limits) {
+        const QString key = QString::fromLatin1(l.key);
+        const QString text = ini.readString(section, key).trimmed();
+        if (text.isEmpty()) continue;
+        const int n = text.toInt(&ok);
+        if (!ok || n <= 0) {
+            *error = QStringLiteral("%1: [Server] %2 \"%3\" is not a positive number").arg(iniPath, key, text);
+            return false;
+        }
+        *l.value = n;
+    }
+    // The reply cap may not pass the frame cap every client reads.
+    s->maxReplyMiB = std::min(s->maxReplyMiB, int(rpc::kDefaultMaxFrame / (1024 * 1024)));
+    s->maxRequestMiB = std::min(s->maxRequestMiB, int(rpc::kDefaultMaxFrame / (1024 * 1024)));
     return true;
+}
+
+bool isLoopback(const QString& address)
+{
+    const QString a = address.trimmed().toLower();
+    return a == QLatin1String("localhost") || a == QLatin1String("::1") || a.startsWith(QLatin1String("127."));
+}
+
+QString listenRefusal(const ServerSettings& s)
+{
+    if (isLoopback(s.bindAddress) || s.password != kShippedPassword) return QString();
+    return QStringLiteral("Refusing to listen on %1: the connection password is still the shipped one. "
+                          "Set a password of your own in [Server] Password (and in the clients' Deploy.ini) "
+                          "before serving the shop's network.")
+        .arg(s.bindAddress.isEmpty() ? QStringLiteral("every address") : s.bindAddress);
 }
 
 bool createAccountSet(const QString& dataFolder, const QString& sName, const QString& title, bool demo,
@@ -76,7 +120,9 @@ bool createAccountSet(const QString& dataFolder, const QString& sName, const QSt
     info.S_Name = sName;
     info.DB_Name = title.isEmpty() ? sName : title;
     info.rq = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    return registry->add(info, error);
+    const bool added = registry->add(info, error);
+    restrictDataFolder(dataFolder);
+    return added;
 }
 
 bool migrateAll(const QString& dataFolder, QString* error)
@@ -114,7 +160,13 @@ int serve(const ServerSettings& settings)
     if (!migrateAll(settings.dataFolder, &error)) return fail(error);
     std::unique_ptr<AccountRegistry> registry = AccountRegistry::open(settings.dataFolder, &error);
     if (!registry) return fail(error);
+    qm::sql::setHeapLimit(qint64(settings.sqliteHeapLimitMiB) * 1024 * 1024);
     MethodDispatcher dispatcher(*registry);
+    CallLimits limits;
+    limits.statementLimitMs = settings.statementTimeLimitS * 1000;
+    limits.maxSqlText = qint64(settings.maxSqlTextKiB) * 1024;
+    limits.maxReply = qint64(settings.maxReplyMiB) * 1024 * 1024;
+    dispatcher.setLimits(limits);
     // Each subsystem that gives methods their work registers its handlers here.
     registerCoreHandlers(dispatcher);
     registerPriceHandlers(dispatcher);
@@ -127,6 +179,13 @@ int serve(const ServerSettings& settings)
     options.bindAddress = settings.bindAddress;
     options.port = settings.port;
     options.password = settings.password.toUtf8();
+    options.maxFrame = std::uint32_t(settings.maxRequestMiB) * 1024u * 1024u;
+    options.maxReply = std::uint32_t(settings.maxReplyMiB) * 1024u * 1024u;
+    options.handshakeTimeoutMs = settings.handshakeTimeoutS * 1000;
+    options.frameTimeoutMs = settings.frameTimeoutS * 1000;
+    options.maxConnections = settings.maxConnections;
+    options.maxHandshakes = settings.maxHandshakes;
+    options.maxHandshakesPerPeer = settings.maxHandshakesPerPeer;
     rpc::Server server(options, dispatcher);
     try {
         server.start();
@@ -136,6 +195,7 @@ int serve(const ServerSettings& settings)
     std::printf("Quilmar_Tavo listening on %s:%u\n", settings.bindAddress.toLocal8Bit().constData(),
                 unsigned(server.port()));
     std::fflush(stdout);
+    // ~Server and the dispatcher go in that order: no call is left running on a database.
     int sig = 0;
     sigwait(&stopSignals, &sig);
     server.stop();
@@ -159,8 +219,11 @@ int runServerProgram(const QStringList& arguments)
     const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("Data folder instead of the settings' DataFolder."), QStringLiteral("folder"));
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port instead of the settings' Port (0 = any free port)."), QStringLiteral("port"));
     const QCommandLineOption config(QStringLiteral("config"), QStringLiteral("Settings file instead of Quilmar_Tavo.ini beside the program."), QStringLiteral("ini"));
-    const QCommandLineOption bind(QStringLiteral("bind"), QStringLiteral("Listen on this address only (default all)."), QStringLiteral("address"));
-    p.addOptions({create, title, demo, admin, serveOpt, data, port, config, bind});
+    const QCommandLineOption bind(QStringLiteral("bind"), QStringLiteral("Listen on this address instead of the settings' Listen (default 127.0.0.1)."), QStringLiteral("address"));
+    const QCommandLineOption check(QStringLiteral("check"), QStringLiteral("Check the database of this account set (integrity_check) and exit."), QStringLiteral("name"));
+    const QCommandLineOption backup(QStringLiteral("backup"), QStringLiteral("Copy this account set's database with SQLite's online backup (safe while serving) and exit."), QStringLiteral("name"));
+    const QCommandLineOption backupTo(QStringLiteral("to"), QStringLiteral("The file --backup writes."), QStringLiteral("file"));
+    p.addOptions({create, title, demo, admin, serveOpt, data, port, config, bind, check, backup, backupTo});
     if (!p.parse(arguments)) return fail(p.errorText());
     if (p.isSet(QStringLiteral("help"))) {
         std::printf("%s", p.helpText().toLocal8Bit().constData());
@@ -180,6 +243,26 @@ int runServerProgram(const QStringList& arguments)
     }
     if (p.isSet(bind)) settings.bindAddress = p.value(bind);
 
+    if (p.isSet(check)) {
+        QStringList problems;
+        if (!checkAccountSet(settings.dataFolder, p.value(check), &problems, &error)) return fail(error);
+        if (problems.isEmpty()) {
+            std::printf("Quilmar_Tavo: account set %s: ok\n", p.value(check).toLocal8Bit().constData());
+            return 0;
+        }
+        for (const QString& line : problems) std::printf("%s\n", line.toLocal8Bit().constData());
+        std::fprintf(stderr, "Quilmar_Tavo: account set %s is damaged (%d problems)\n",
+                     p.value(check).toLocal8Bit().constData(), int(problems.size()));
+        return 1;
+    }
+    if (p.isSet(backup)) {
+        if (!p.isSet(backupTo)) return fail(QStringLiteral("--backup needs --to FILE"));
+        if (!backupAccountSet(settings.dataFolder, p.value(backup), p.value(backupTo), &error)) return fail(error);
+        std::printf("Quilmar_Tavo: account set %s copied to %s\n", p.value(backup).toLocal8Bit().constData(),
+                    p.value(backupTo).toLocal8Bit().constData());
+        return 0;
+    }
+
     if (p.isSet(create)) {
         if (!createAccountSet(settings.dataFolder, p.value(create), p.value(title), p.isSet(demo), p.value(admin), &error))
             return fail(error);
@@ -191,6 +274,8 @@ int runServerProgram(const QStringList& arguments)
                         p.value(admin).toLocal8Bit().constData());
         if (!p.isSet(serveOpt)) return 0;
     }
+    const QString refusal = listenRefusal(settings);
+    if (!refusal.isEmpty()) return fail(refusal);
     return serve(settings);
 }
 

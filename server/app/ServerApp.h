@@ -11,12 +11,33 @@ struct ServerSettings {
     std::uint16_t port = 8019;
     QString password;          // the shared connection password
     QString dataFolder;        // absolute
-    QString bindAddress = QStringLiteral("0.0.0.0");
+    QString bindAddress = QStringLiteral("127.0.0.1");
+    int statementTimeLimitS = 60;
+    int maxRequestMiB = 16;
+    int maxReplyMiB = 256;
+    int maxSqlTextKiB = 1024;
+    int sqliteHeapLimitMiB = 2048;
+    int handshakeTimeoutS = 5;
+    int frameTimeoutS = 30;
+    int maxConnections = 512;
+    int maxHandshakes = 128;
+    int maxHandshakesPerPeer = 16;
 };
 
-// Reads [Server] Port, Password and DataFolder of the ini (a relative data folder is taken
-// beside the ini file). *error when the file gives no password or a bad port.
+// The connection password the shipped Quilmar_Tavo.ini holds: good enough on one machine,
+// never on the shop's network.
+inline const QString kShippedPassword = QStringLiteral("qmtavo");
+
+// Reads [Server] of the ini: Port, Password, DataFolder (a relative folder is taken beside the
+// ini file), Listen and the limits. *error when the file gives no password, a bad port or a
+// limit that is not a positive number.
 bool loadSettings(const QString& iniPath, ServerSettings* settings, QString* error);
+
+// Whether an address to listen on reaches this machine only.
+bool isLoopback(const QString& address);
+// Empty when the settings may be served; otherwise why not (listening on the shop's network
+// with the shipped password).
+QString listenRefusal(const ServerSettings& settings);
 
 // Builds the database of a new account set (empty or with demo data) and registers it.
 bool createAccountSet(const QString& dataFolder, const QString& sName, const QString& title, bool demo,

@@ -5,6 +5,7 @@
 #include "platform/rpc/Link.h"
 #include "platform/rpc/Wire.h"
 #include "tests/fixture/TestServer.h"
+#include "tests/rpc/RawClient.h"
 #include "platform/dataset/PacketCodec.h"
 #include <QThread>
 #include <QtEndian>
@@ -23,27 +24,7 @@ protected:
     Socket raw() { return Socket::connectTo(QStringLiteral("127.0.0.1"), server().port(), 5000); }
 
     // The handshake by hand, leaving an authenticated socket.
-    Socket authenticated()
-    {
-        Socket s = raw();
-        FrameType type;
-        const QByteArray hello = s.recvFrame(&type, 4096, 5000);
-        Reader r(hello);
-        r.raw(5);
-        r.u16();
-        const QByteArray serverNonce = r.raw(kNonceSize);
-        const QByteArray clientNonce = randomNonce();
-        const QByteArray user("raw-client");
-        Writer w;
-        w.u16(kProtocolVersion);
-        w.bytes(user);
-        w.raw(clientNonce);
-        w.raw(clientProof(server().password().toUtf8(), serverNonce, clientNonce, user));
-        s.sendFrame(FrameType::Auth, w.take(), 5000);
-        s.recvFrame(&type, 4096, 5000);
-        EXPECT_EQ(type, FrameType::Welcome);
-        return s;
-    }
+    Socket authenticated() { return qm::testing::rawSignedIn(server()); }
 
     // True when the server has closed this socket (reading gives end of stream).
     static bool closedByServer(Socket& s)
@@ -109,18 +90,25 @@ TEST_F(ServerRobustnessTest, MalformedOrOversizedFramesAfterSignInCloseThatConne
     struct Case {
         const char* what;
         QByteArray bytes;
+        bool toldTooLarge;   // an Error frame says why before the server closes
     };
     const std::vector<Case> cases = {
-        {"over the size cap", lengthPrefix(256u * 1024u * 1024u + 1u)},
-        {"largest length", lengthPrefix(0xFFFFFFFFu)},
-        {"unknown frame type", lengthPrefix(1) + QByteArray("\x55", 1)},
-        {"prepare with a bad string length", lengthPrefix(5) + QByteArray("\x10\xFF\xFF\xFF\xFF", 5)},
-        {"execute with an unknown value tag", lengthPrefix(9) + QByteArray("\x20\x00\x00\x00\x00\x00\x01\x63\x00", 9)},
-        {"execute with trailing bytes", lengthPrefix(8) + QByteArray("\x20\x00\x00\x00\x00\x00\x00\x00", 8)},
+        {"over the request cap", lengthPrefix(16u * 1024u * 1024u + 1u), true},
+        {"largest length", lengthPrefix(0xFFFFFFFFu), true},
+        {"unknown frame type", lengthPrefix(1) + QByteArray("\x55", 1), false},
+        {"prepare with a bad string length", lengthPrefix(5) + QByteArray("\x10\xFF\xFF\xFF\xFF", 5), false},
+        {"execute with an unknown value tag", lengthPrefix(9) + QByteArray("\x20\x00\x00\x00\x00\x00\x01\x63\x00", 9), false},
+        {"execute with trailing bytes", lengthPrefix(8) + QByteArray("\x20\x00\x00\x00\x00\x00\x00\x00", 8), false},
     };
     for (const Case& c : cases) {
         Socket s = authenticated();
         sendBytes(s, c.bytes);
+        if (c.toldTooLarge) {
+            FrameType type;
+            Reader why(s.recvFrame(&type, 4096, 5000));
+            EXPECT_EQ(type, FrameType::Error) << c.what;
+            EXPECT_TRUE(why.string().startsWith(QStringLiteral("请求过大"))) << c.what;
+        }
         EXPECT_TRUE(closedByServer(s)) << c.what;
     }
     expectHealthy();

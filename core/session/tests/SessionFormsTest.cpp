@@ -260,15 +260,18 @@ protected:
     void SetUp() override
     {
         ServerTest::SetUp();
-        // Passwords in clear: the server hashes them at the first sign-in that knows them.
         ASSERT_TRUE(Exec_SQL(QStringLiteral(
             "delete from Users where U_Name<>'admin';"
             " delete from U_Ware where u_name<>'admin';"
-            " insert into Users (id, U_Name, U_Pass, U_Ht, U_Setup, U_Purchase, U_Sale, U_Kc, U_Money, U_Other, U_Member,"
+            " insert into Users (id, U_Name, U_Ht, U_Setup, U_Purchase, U_Sale, U_Kc, U_Money, U_Other, U_Member,"
             " U_Wx, Ht_Myyg, Chain_ID, Chain_Name) values"
-            " ('02', '张店长', 'zd-pass', 1, '0111', '1', '1', '1111111111', '1', '1', '1', '1', '李娜', '02', '天河分店'),"
-            " ('03', '前台小王', 'xw', 0, '1', '1', '1', '1', '1', '1', '1', '1', '', '01', '总店');"
+            " ('02', '张店长', 1, '0111', '1', '1', '1111111111', '1', '1', '1', '1', '李娜', '02', '天河分店'),"
+            " ('03', '前台小王', 0, '1', '1', '1', '1', '1', '1', '1', '1', '', '01', '总店');"
             " insert into U_Ware (u_name, w_name) values ('张店长', '门市仓库'), ('张店长', '主仓库')")));
+        // Passwords in clear, as an older tool left them: the server hashes them at the first
+        // sign-in that knows them.
+        server().storePassword(QStringLiteral("张店长"), QStringLiteral("zd-pass"));
+        server().storePassword(QStringLiteral("前台小王"), QStringLiteral("xw"));
         sink.shown.clear();
         pub().U_Name.clear();
         pub().Qx = {};

@@ -137,6 +137,28 @@ TEST(PacketCodec, RoundTripOfAllTypesInOneRowKeepsFloatBitsAndNullPlacement)
     EXPECT_TRUE(std::isnan(*PacketCodec::decode(PacketCodec::encode(nan)).rows[0][0].getIf<double>()));
 }
 
+// Rows built one at a time give the very bytes of encoding them at once, for no rows, a few,
+// and a count past one byte of varint (where the rows are moved up against the count).
+TEST(PacketCodec, BuilderGivesTheBytesOfEncode)
+{
+    const auto cases = typeCases();
+    for (const std::size_t rowCount : {std::size_t(0), std::size_t(3), std::size_t(200)}) {
+        PacketContent in;
+        for (const auto& tc : cases)
+            in.fields.append(FieldDef{QString::fromUtf8(tc.name), tc.type, tc.size});
+        PacketBuilder b(in.fields);
+        for (std::size_t r = 0; r < rowCount; ++r) {
+            std::vector<Value> row;
+            for (const auto& tc : cases)
+                row.push_back(tc.values[(r + row.size()) % tc.values.size()]);
+            b.addRow(row.data());
+            in.rows.push_back(std::move(row));
+        }
+        EXPECT_EQ(b.rowCount(), qint64(rowCount));
+        EXPECT_EQ(b.finish(), PacketCodec::encode(in)) << rowCount << " rows";
+    }
+}
+
 TEST(PacketCodec, DefinitionsOnlyAndEmptyPackets)
 {
     PacketContent defsOnly;

@@ -1,4 +1,5 @@
 // The dialect's meaning on SQLite, case by case, each with SQL Server's answer beside it.
+#include "platform/dataset/PacketCodec.h"
 #include "platform/sql/SqlDatabase.h"
 #include <QCoreApplication>
 #include <QFile>
@@ -45,8 +46,24 @@ protected:
 struct Case {
     const char* what;
     const char* sql;
-    const char* sqlServer;   // what SQL Server answers
+    const char* sqlServer;    // what SQL Server answers
+    const char* type = "";    // and the field type it gives the column, where it matters: "String(10)", "Currency", ...
 };
+
+QString typeName(const qm::FieldDef& f)
+{
+    switch (f.type) {
+    case qm::FieldType::String: return QString("String(%1)").arg(f.size);
+    case qm::FieldType::WideString: return QString("WideString(%1)").arg(f.size);
+    case qm::FieldType::Memo: return "Memo";
+    case qm::FieldType::Integer: return "Integer";
+    case qm::FieldType::SmallInt: return "SmallInt";
+    case qm::FieldType::Float: return "Float";
+    case qm::FieldType::Currency: return "Currency";
+    case qm::FieldType::Boolean: return "Boolean";
+    default: return QString("type %1").arg(int(f.type));
+    }
+}
 
 TEST_F(ShopTable, AnswersAsSqlServerDoes)
 {
@@ -96,9 +113,119 @@ TEST_F(ShopTable, AnswersAsSqlServerDoes)
         {"N'' literals", "select count(*) from T where name=N'Abc'", "2"},
         {"bracketed names", "select [name] from [T] where [id]=1", "Abc"},
         {"ltrim and rtrim", "select ltrim(rtrim('  x  '))", "x"},
+        // the database's collation holds for every comparison of texts, not only a bare column's
+        {"isnull(col,'') compared", "select count(*) from T where isnull(name,'')='ABC'", "2"},
+        {"rtrim(col) compared", "select count(*) from T where rtrim(name)='ABC'", "2"},
+        {"upper(col) compared", "select count(*) from T where upper(name)='abc'", "2"},
+        {"col+'' compared", "select count(*) from T where name+''='ABC '", "2"},
+        {"two literals", "select count(*) from T where 'a'='A '", "3"},
+        {"in over an expression", "select count(*) from T where upper(name) in ('abc','x')", "2"},
+        {"not in over an expression", "select count(*) from T where rtrim(name) not in ('ABC')", "1"},
+        {"case with a base expression", "select case rtrim(name) when 'ABC' then 'y' else 'n' end from T where id=2", "y"},
+        {"searched case", "select case when upper(name)='ABC' then 'y' when name='x' then 'x' else 'n' end from T where id=2", "y"},
+        {"a sub-query compared", "select count(*) from T where (select top 1 name from T order by id)='ABC'", "3"},
+        {"replace finds without case", "select replace('ABCabc','b','x')", "AxCaxc"},
+        {"distinct over an expression", "select count(*) from (select distinct rtrim(name) as n from T) as d", "2"},
+        {"group by an expression", "select count(*) from (select upper(name) as u from T group by upper(name)) as g", "2"},
+        {"union of literals", "select count(*) from (select 'a' as x union select 'A ') as u", "1"},
+        {"union all keeps both", "select count(*) from (select 'a' as x union all select 'A ') as u", "2"},
+        // LIKE with SQL Server's sets
+        {"like [a-c]", "select count(*) from T where name like '[a-c]BC%'", "2"},
+        {"like [abc]", "select count(*) from T where name like '[xyza]%'", "2"},
+        {"like [^a]", "select name from T where name like '[^a]%'", "It's"},
+        {"like [_] is an underscore", "select count(*) from T where 'a_b' like 'a[_]b'", "3"},
+        {"like [_] is not any character", "select count(*) from T where 'axb' like 'a[_]b'", "0"},
+        {"like [%] is a percent sign", "select count(*) from T where '50%' like '50[%]'", "3"},
+        {"like _ is one character", "select count(*) from T where name like '_t''s'", "1"},
+        // the functions the programs' SQL uses
+        {"datalength counts GBK bytes", "select datalength('ab商品')", "6"},
+        {"datalength of an int", "select datalength(n) from T where id=1", "4"},
+        {"stuff", "select stuff('abcdef',2,3,'XY')", "aXYef"},
+        {"stuff past the end", "select stuff('abc',5,1,'X')", "NULL"},
+        {"reverse", "select reverse('商品ab')", "ba品商"},
+        {"isnumeric of a decimal", "select isnumeric('12.50')", "1"},
+        {"isnumeric of an exponent", "select isnumeric('1e5')", "1"},
+        {"isnumeric of a word", "select isnumeric('12a')", "0"},
+        {"isnumeric of a column", "select isnumeric(M_Birthday) from T where id=1", "0"},
+        {"scope_identity without an insert", "select scope_identity()", "NULL"},
+        // money stays money, rounded to four places at every step; types as SQL Server gives them
+        {"money divided stays money", "select cast(10 as money)/3", "3.3333", "Currency"},
+        {"money rounds at every step", "select cast(10 as money)/3*3", "9.9999", "Currency"},
+        {"a money column's steps round too", "select je/3*3 from T where id=1", "0.0999", "Currency"},
+        {"money times a float is a float", "select je*sl from T where id=2", "0.3", "Float"},
+        {"money times money", "select cast(1.2345 as money)*cast(1.5 as money)", "1.8518", "Currency"},
+        {"money plus money column", "select je+je from T where id=3", "24.6912", "Currency"},
+        {"money as text has two decimals", "select cast(cast(12.5 as money) as varchar(20))", "12.50"},
+        {"decimal rounds to its scale", "select cast(2.345 as decimal(10,2))", "2.35"},
+        {"numeric rounds half away from zero", "select cast(-2.345 as numeric(10,2))", "-2.35"},
+        {"int with int is int", "select n+n from T where id=1", "14", "Integer"},
+        {"convert to varchar has that size", "select convert(varchar(12), n) from T where id=1", "7", "String(12)"},
+        {"int past its range overflows", "select 2147483647+1", "ERROR SQL error: Arithmetic overflow error converting expression to data type int."},
+        {"int column past its range overflows", "select n*2147483647 from T where id=1", "ERROR SQL error: Arithmetic overflow error converting expression to data type int."},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(answer(QString::fromUtf8(c.sql)).toStdString(), c.sqlServer) << c.what << ": " << c.sql;
+    for (const Case& c : cases) {
+        const QString sql = QString::fromUtf8(c.sql);
+        EXPECT_EQ(answer(sql).toStdString(), c.sqlServer) << c.what << ": " << c.sql;
+        if (*c.type) {
+            const Result r = db->query(sql);
+            ASSERT_TRUE(r.ok && !r.packet.fields.isEmpty()) << c.what;
+            EXPECT_EQ(typeName(r.packet.fields[0]).toStdString(), c.type) << c.what << ": " << c.sql;
+        }
+    }
+}
+
+TEST_F(ShopTable, UpdatesAndDeletesThroughAJoin)
+{
+    run("create table U (uid int, uname varchar(20), factor int)");
+    run("insert into U (uid, uname, factor) values (1, 'ABC', 10), (3, 'x', 30), (9, 'none', 90)");
+    struct Write {
+        const char* what;
+        const char* sql;
+        const char* after;   // select n from T order by id
+    };
+    const Write writes[] = {
+        {"update from the target joined", "update T set n=U.factor from T join U on T.id=U.uid where U.uname<>'none'", "10|2|30"},
+        {"update through the target's alias", "update a set n=b.factor+1 from T a inner join U b on a.id=b.uid", "11|2|31"},
+        {"update with the join's condition only", "update T set n=0 from U join T on U.uid=T.id and U.uid=3", "11|2|0"},
+        {"delete through an alias", "delete a from T a join U b on a.id=b.uid where b.factor>20", "11|2"},
+        {"delete naming the table", "delete T from T join U on T.name=U.uname", "2"},
+    };
+    for (const Write& w : writes) {
+        run(w.sql);
+        EXPECT_EQ(answer("select isnull(n,0) from T order by id").toStdString(), w.after) << w.what;
+    }
+    EXPECT_FALSE(db->exec("update T set n=1 from T left join U on T.id=U.uid").ok);
+}
+
+// The packet encoded as the rows are stepped is the packet of the rows read first.
+TEST_F(ShopTable, StreamedPacketsAreThePacketsOfTheRows)
+{
+    const char* queries[] = {
+        "select * from T order by id",
+        "select name, je+je as two, isnull(M_Birthday,'') as b, n*2 as n2, flag from T order by id",
+        "select * from T where id=99",
+        "select name+'商品' as n from T order by id",
+    };
+    for (const char* q : queries) {
+        QByteArray streamed;
+        const Result r = db->queryPacket(q, 1 << 20, &streamed);
+        ASSERT_TRUE(r.ok) << q << ": " << r.error.toStdString();
+        EXPECT_EQ(streamed, qm::PacketCodec::encode(db->query(q).packet)) << q;
+    }
+    QByteArray packet;
+    const Result capped = db->queryPacket("select * from T", 40, &packet);
+    EXPECT_FALSE(capped.ok);
+    EXPECT_TRUE(capped.error.startsWith(QStringLiteral("查询结果过大"))) << capped.error.toStdString();
+}
+
+TEST_F(ShopTable, ScopeIdentityIsTheBatchsOwn)
+{
+    Result r = db->exec("insert into T (name) values ('new'); select scope_identity()");
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.packet.rows.at(0).at(0).toInt(), 4);
+    r = db->exec("update T set n=1 where id=4; select scope_identity()");
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(r.packet.rows.at(0).at(0).isNull());
 }
 
 TEST_F(ShopTable, BitsHoldingMinusOneFromOutsideTheDialectStillReadAsTrue)

@@ -58,3 +58,25 @@ TEST(AccountRegistryTest, SettingsNeedAPassword)
     EXPECT_EQ(s.port, 9000);
     EXPECT_EQ(s.dataFolder, dir.filePath(QStringLiteral("data")));
 }
+
+// Beyond loopback only with a password of the shop's own.
+TEST(AccountRegistryTest, ListeningOnTheNetworkNeedsAPasswordOfOneself)
+{
+    struct Case {
+        const char* address;
+        const char* password;
+        bool serves;
+    };
+    const Case cases[] = {
+        {"127.0.0.1", "qmtavo", true}, {"::1", "qmtavo", true},       {"localhost", "qmtavo", true},
+        {"0.0.0.0", "qmtavo", false},  {"192.168.1.5", "qmtavo", false}, {"", "qmtavo", false},
+        {"0.0.0.0", "s3cret-shop", true},
+    };
+    for (const Case& c : cases) {
+        ServerSettings s;
+        s.bindAddress = QString::fromLatin1(c.address);
+        s.password = QString::fromLatin1(c.password);
+        EXPECT_EQ(listenRefusal(s).isEmpty(), c.serves) << c.address << " / " << c.password;
+    }
+    EXPECT_EQ(ServerSettings().bindAddress, QStringLiteral("127.0.0.1"));
+}

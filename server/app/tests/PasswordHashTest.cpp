@@ -53,3 +53,26 @@ TEST(PasswordHashTest, ClearOrDamagedStoredValues)
     for (const char* damaged : {"pbkdf2$x$00$00", "pbkdf2$0$0011$0011", "pbkdf2$10$$", "pbkdf2$99999999999$00$00"})
         EXPECT_FALSE(verifyPassword(QString(), QString::fromLatin1(damaged), &rehash)) << damaged;
 }
+
+// An empty stored password (NULL reads as empty) opens only to an empty typed one; a stored
+// value in clear only to itself, exactly; nothing stored lets another password in.
+TEST(PasswordHashTest, WhatEachStoredFormLetsIn)
+{
+    struct Case {
+        const char* stored;
+        const char* typed;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"", "", true},          {"", " ", false},        {"", "anything", false},
+        {"pass", "pass", true},  {"pass", "pass ", false}, {"pass", "", false},
+        {" ", "", false},        {" ", "  ", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(verifyPassword(QString::fromLatin1(c.typed), QString::fromLatin1(c.stored)), c.opens)
+            << "stored \"" << c.stored << "\", typed \"" << c.typed << "\"";
+    EXPECT_FALSE(verifyPassword(QStringLiteral("x"), QString()));   // a NULL column
+    const QString hashedEmpty = hashPassword(QString(), 10);
+    EXPECT_TRUE(verifyPassword(QString(), hashedEmpty));
+    EXPECT_FALSE(verifyPassword(QStringLiteral(" "), hashedEmpty));
+}

@@ -1,0 +1,483 @@
+// A shop's day against one account set: a long report beside the counter's short calls, many
+// writers at once, clients that vanish, and every bound the server keeps against hostile input.
+#include "core/net/DataModule.h"
+#include "core/net/ServerMethodsClient.h"
+#include "core/net/U_Public.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/rpc/Connection.h"
+#include "platform/rpc/Link.h"
+#include "platform/rpc/Server.h"
+#include "platform/rpc/Wire.h"
+#include "platform/sql/SqlDatabase.h"
+#include "tests/fixture/TestServer.h"
+#include "tests/rpc/RawClient.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace qm;
+using namespace qm::rpc;
+using qm::testing::ServerTest;
+using qm::testing::TestServer;
+using Clock = std::chrono::steady_clock;
+
+namespace qm::testing {
+
+rpc::Socket rawSignedIn(const TestServer& server, const QByteArray& user)
+{
+    rpc::Socket s = rpc::Socket::connectTo(QStringLiteral("127.0.0.1"), server.port(), 5000);
+    FrameType type;
+    Reader r(s.recvFrame(&type, 4096, 5000));
+    r.raw(5);
+    r.u16();
+    const QByteArray serverNonce = r.raw(kNonceSize);
+    const QByteArray clientNonce = randomNonce();
+    Writer w;
+    w.u16(kProtocolVersion);
+    w.bytes(user);
+    w.raw(clientNonce);
+    w.raw(clientProof(server.password().toUtf8(), serverNonce, clientNonce, user));
+    s.sendFrame(FrameType::Auth, w.take(), 5000);
+    s.recvFrame(&type, 4096, 5000);
+    EXPECT_EQ(type, FrameType::Welcome);
+    return s;
+}
+
+} // namespace qm::testing
+
+namespace {
+using qm::testing::rawSignedIn;
+
+double msSince(Clock::time_point t0)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// A workstation of its own: one connection, the two generic SQL methods.
+class Client {
+public:
+    Client(const TestServer& server, const QString& user)
+        : m_account(server.account())
+    {
+        m_connection.setParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
+        m_connection.setParam(QStringLiteral("Port"), QString::number(server.port()));
+        m_connection.setParam(QStringLiteral("DSAuthenticationUser"), user);
+        m_connection.setParam(QStringLiteral("DSAuthenticationPassword"), server.password());
+        m_connection.open();
+        m_proxy = std::make_unique<TServerMethods1Client>(&m_connection);
+    }
+    // The result code; reply() holds the server's text.
+    int exec(const QString& sql) { return m_proxy->Exe_SQL(m_account, m_reply, sql); }
+    int query(const QString& sql, DataSet* rows = nullptr)
+    {
+        OleVariant v;
+        const int rc = m_proxy->GetSearchData(m_account, m_reply, sql, v);
+        if (rc == 0 && rows) v.loadInto(*rows);
+        return rc;
+    }
+    QString first(const QString& sql)
+    {
+        DataSet ds;
+        if (query(sql, &ds) != 0) return QStringLiteral("REFUSED ") + m_reply;
+        if (ds.recordCount() == 0) return QStringLiteral("NO ROWS");
+        ds.first();
+        return ds.field(0).isNull() ? QStringLiteral("NULL") : ds.field(0).asString();
+    }
+    const QString& reply() const { return m_reply; }
+
+private:
+    QString m_account;
+    QString m_reply;
+    rpc::Connection m_connection;
+    std::unique_ptr<TServerMethods1Client> m_proxy;
+};
+
+// Numbers 1..n in a table, for queries that take as long as a test needs.
+void fillNumbers(Client& c, const QString& table, int n)
+{
+    ASSERT_EQ(c.exec(QStringLiteral("create table %1 (n int)").arg(table)), 0) << c.reply().toStdString();
+    QString sql = QStringLiteral("insert into %1 (n) values ").arg(table);
+    for (int i = 1; i <= n; ++i) sql += QStringLiteral("%1(%2)").arg(i > 1 ? "," : "").arg(i);
+    ASSERT_EQ(c.exec(sql), 0) << c.reply().toStdString();
+}
+
+// Seconds of work for SQLite: a count over a cross join of the numbers with themselves.
+QString longQuery(const QString& table)
+{
+    return QStringLiteral("select count(*) from %1 a, %1 b, %1 c, %1 d where a.n + b.n + c.n + d.n > 3").arg(table);
+}
+
+// Sends Exe_SQL(account, "", sql) without waiting for its answer.
+void sendExeSql(Socket& s, const QString& account, const QString& sql)
+{
+    Writer p;
+    p.string(QStringLiteral("TServerMethods1.Exe_SQL"));
+    s.sendFrame(FrameType::Prepare, p.take(), 5000);
+    FrameType type;
+    Reader prepared(s.recvFrame(&type, 65536, 5000));
+    ASSERT_EQ(type, FrameType::Prepared);
+    const std::uint32_t handle = prepared.u32();
+    const std::uint16_t n = prepared.u16();
+    Writer e;
+    e.u32(handle);
+    e.u16(n);
+    for (std::uint16_t i = 0; i < n; ++i) {
+        prepared.u8();
+        prepared.u8();
+        const QString name = prepared.string();
+        e.value(Variant(qm::Value(name == QLatin1String("Client_Database") ? account
+                                  : name == QLatin1String("SqlStr")        ? sql
+                                                                          : QString())));
+    }
+    s.sendFrame(FrameType::Execute, e.take(), 5000);
+}
+
+// A socket from a loopback address of its own choosing (127.0.0.x), so that tests can stand
+// for another machine.
+int rawFrom(const char* source, std::uint16_t port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    ::inet_pton(AF_INET, source, &local.sin_addr);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    sockaddr_in remote{};
+    remote.sin_family = AF_INET;
+    remote.sin_port = htons(port);
+    ::inet_pton(AF_INET, "127.0.0.1", &remote.sin_addr);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+qint64 residentKiB(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+class ServerConcurrencyTest : public ServerTest {};
+
+} // namespace
+
+TEST_F(ServerConcurrencyTest, ALongReadLeavesShortReadsAndWritesTheirPace)
+{
+    Client setup(server(), QStringLiteral("setup"));
+    fillNumbers(setup, QStringLiteral("LongNums"), 100);
+    ASSERT_EQ(setup.exec(QStringLiteral("create table Counter (id int identity(1,1) primary key, what varchar(20))")), 0);
+
+    std::atomic<bool> longDone{false};
+    auto report = std::async(std::launch::async, [&] {
+        Client c(server(), QStringLiteral("report"));
+        const QString n = c.first(longQuery(QStringLiteral("LongNums")));
+        longDone = true;
+        return n;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));   // the report is running
+
+    Client counter(server(), QStringLiteral("counter"));
+    double worstMs = 0;
+    for (int i = 0; i < 20; ++i) {
+        auto t0 = Clock::now();
+        EXPECT_EQ(counter.first(QStringLiteral("select count(*) from Counter where id > 0")).toInt(), i);
+        worstMs = std::max(worstMs, msSince(t0));
+        t0 = Clock::now();
+        EXPECT_EQ(counter.exec(QStringLiteral("insert into Counter (what) values ('sale')")), 0) << counter.reply().toStdString();
+        worstMs = std::max(worstMs, msSince(t0));
+    }
+    EXPECT_FALSE(longDone) << "the report ended before the counter's calls: it proves nothing";
+    EXPECT_LT(worstMs, 1000.0);
+    EXPECT_EQ(report.get(), QString::number(100LL * 100 * 100 * 100));
+}
+
+TEST_F(ServerConcurrencyTest, SixtyFourWritersAllGetTheirTurn)
+{
+    Client setup(server(), QStringLiteral("setup"));
+    ASSERT_EQ(setup.exec(QStringLiteral("create table Sales64 (id int identity(1,1) primary key, w int, k int)")), 0);
+    constexpr int kWriters = 64, kCalls = 100;
+    std::atomic<int> failures{0};
+    QString firstFailure;
+    std::mutex failureMutex;
+    // Sixty-four workstations signed in, then all writing at once.
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int w = 0; w < kWriters; ++w) clients.push_back(std::make_unique<Client>(server(), QStringLiteral("writer-%1").arg(w)));
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([&, w] {
+            Client& c = *clients[std::size_t(w)];
+            for (int k = 0; k < kCalls; ++k) {
+                if (c.exec(QStringLiteral("insert into Sales64 (w, k) values (%1, %2)").arg(w).arg(k)) != 0) {
+                    ++failures;
+                    std::lock_guard lock(failureMutex);
+                    if (firstFailure.isEmpty()) firstFailure = c.reply();
+                }
+            }
+        });
+    }
+    for (auto& t : writers) t.join();
+    EXPECT_EQ(failures.load(), 0) << firstFailure.toStdString();
+    EXPECT_EQ(setup.first(QStringLiteral("select count(*) from Sales64")).toInt(), kWriters * kCalls);
+    EXPECT_EQ(setup.first(QStringLiteral("select count(distinct w * 1000 + k) from Sales64")).toInt(), kWriters * kCalls);
+}
+
+TEST_F(ServerConcurrencyTest, AVanishedClientsLongWriteIsCancelledAndRolledBack)
+{
+    Client c(server(), QStringLiteral("setup"));
+    fillNumbers(c, QStringLiteral("VanishNums"), 150);
+    ASSERT_EQ(c.exec(QStringLiteral("create table Vanished (n int)")), 0);
+    {
+        Socket s = rawSignedIn(server());
+        sendExeSql(s, server().account(),
+                   QStringLiteral("insert into Vanished (n) values (1); insert into Vanished (n) ") + longQuery(QStringLiteral("VanishNums")));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }   // the client goes with its call still running, holding the write turn
+    const auto t0 = Clock::now();
+    EXPECT_EQ(c.exec(QStringLiteral("insert into Vanished (n) values (2)")), 0) << c.reply().toStdString();
+    EXPECT_LT(msSince(t0), 2000.0) << "the vanished client's write still held the turn";
+    EXPECT_EQ(c.first(QStringLiteral("select count(*) from Vanished where n = 1")), QStringLiteral("0"));
+}
+
+TEST_F(ServerConcurrencyTest, ClientSqlReachesNothingBeyondTheData)
+{
+    Client c(server(), QStringLiteral("prober"));
+    struct Case {
+        const char* sql;
+        const char* answer;   // the first cell, or the start of "REFUSED ..."
+    };
+    const Case cases[] = {
+        {"select fts3_tokenizer('simple')", "REFUSED"},
+        {"select * from pragma_database_list", "REFUSED"},
+        {"select name from pragma_table_info('Users')", "REFUSED"},
+        {"select load_extension('/tmp/x.so')", "REFUSED"},
+        {"select sqlite_version()", "REFUSED"},
+        // the hash reads as NULL in any form, so no answer tells anything of it
+        {"select U_Pass from Users where U_Name='admin'", "NULL"},
+        {"select * from Users where U_Name='admin'", "1"},
+        {"select U_Pass+'' from Users where U_Name='admin'", "NULL"},
+        {"select max(U_Pass) from Users", "NULL"},
+        {"select count(*) from Users where U_Pass like 'pbkdf2%'", "0"},
+        {"select count(*) from (select U_Pass as p from Users) as t where p is not null", "0"},
+    };
+    for (const Case& k : cases)
+        EXPECT_TRUE(c.first(QString::fromUtf8(k.sql)).startsWith(QString::fromUtf8(k.answer)))
+            << k.sql << " -> " << c.first(QString::fromUtf8(k.sql)).toStdString();
+    DataSet users;
+    ASSERT_EQ(c.query(QStringLiteral("select * from Users where U_Name='admin'"), &users), 0);
+    users.first();
+    EXPECT_TRUE(users.fieldByName(QStringLiteral("U_Pass")).isNull());
+
+    const char* refusedWrites[] = {
+        "update Users set U_Pass='guess' where U_Name='admin'",
+        "insert into Users (id, U_Name, U_Pass) values ('77', 'intruder', 'known')",
+        "attach database '/tmp/qm-attach.db' as other",
+        "create virtual table Fts using fts4(body)",
+        "create trigger T1 after insert on UseLog begin update Users set U_Name=U_Name; end",
+    };
+    for (const char* sql : refusedWrites) {
+        EXPECT_NE(c.exec(QString::fromUtf8(sql)), 0) << sql;
+        EXPECT_FALSE(c.reply().contains(QStringLiteral("locked"))) << c.reply().toStdString();
+    }
+    // An operator written by client SQL without a password is fine: only an empty password opens it.
+    EXPECT_EQ(c.exec(QStringLiteral("insert into Users (id, U_Name) values ('78', 'nopass')")), 0) << c.reply().toStdString();
+    EXPECT_EQ(c.exec(QStringLiteral("update Users set U_Name='nopass2' where U_Name='nopass'")), 0) << c.reply().toStdString();
+    QString reply;
+    OleVariant row;
+    EXPECT_NE(pub()._Server->Yz_use(server().account(), QStringLiteral("nopass2"), QStringLiteral("x"), reply, row), 0);
+    EXPECT_EQ(pub()._Server->Yz_use(server().account(), QStringLiteral("nopass2"), QString(), reply, row), 0)
+        << reply.toStdString();
+    EXPECT_NE(pub()._Server->Yz_use(server().account(), QStringLiteral("admin"), QString(), reply, row), 0);
+}
+
+TEST_F(ServerConcurrencyTest, OversizedTextsAndRepliesAreRefusedWithTheirSize)
+{
+    Client c(server(), QStringLiteral("big"));
+    QString huge = QStringLiteral("select count(*) from Users where 1=1");
+    while (huge.size() < 1100 * 1024) huge += QStringLiteral(" and 1=1");
+    EXPECT_NE(c.query(huge), 0);
+    EXPECT_TRUE(c.reply().startsWith(QStringLiteral("SQL 语句过长"))) << c.reply().toStdString();
+    EXPECT_NE(c.exec(huge), 0);
+    // deep but under the size cap: SQLite's own limits refuse it
+    QString deep = QStringLiteral("select count(*) from Users where ");
+    for (int i = 0; i < 3000; ++i) deep += QStringLiteral("(");
+    deep += QStringLiteral("1=1");
+    for (int i = 0; i < 3000; ++i) deep += QStringLiteral(")");
+    EXPECT_NE(c.query(deep), 0);
+    EXPECT_EQ(c.first(QStringLiteral("select count(*) from Users where U_Name='admin'")), QStringLiteral("1"));
+}
+
+TEST(ServerBounds, RepliesPastTheCapAreRefusedAndMemoryComesBack)
+{
+    TestServer server;
+    TestServer::Options options;
+    options.settings = {{QStringLiteral("MaxReplyMiB"), QStringLiteral("4")}};
+    server.start(options);
+    Client c(server, QStringLiteral("big"));
+    ASSERT_EQ(c.exec(QStringLiteral("create table Wide (id int primary key, t varchar(200))")), 0);
+    ASSERT_EQ(c.exec(QStringLiteral("insert into Wide (id, t) values (1, replicate('x', 200))")), 0) << c.reply().toStdString();
+    for (int doubling = 0; doubling < 15; ++doubling)   // 32768 rows of 200 characters: about 7 MB
+        ASSERT_EQ(c.exec(QStringLiteral("insert into Wide (id, t) select id + (select max(id) from Wide), t from Wide")), 0)
+            << c.reply().toStdString();
+    EXPECT_EQ(c.first(QStringLiteral("select count(*) from Wide")), QStringLiteral("32768"));   // a reader is warm
+    const qint64 idle = residentKiB(server.pid());
+    EXPECT_NE(c.query(QStringLiteral("select * from Wide")), 0);
+    EXPECT_TRUE(c.reply().startsWith(QStringLiteral("查询结果过大"))) << c.reply().toStdString();
+    DataSet ds;
+    EXPECT_EQ(c.query(QStringLiteral("select top 1000 * from Wide"), &ds), 0) << c.reply().toStdString();
+    EXPECT_EQ(ds.recordCount(), 1000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_LT(residentKiB(server.pid()), idle + 16 * 1024) << "idle " << idle << " KiB";
+}
+
+TEST(ServerBounds, StatementsPastTheTimeLimitAreStopped)
+{
+    TestServer server;
+    TestServer::Options options;
+    options.settings = {{QStringLiteral("StatementTimeLimit"), QStringLiteral("1")}};
+    server.start(options);
+    Client c(server, QStringLiteral("slow"));
+    fillNumbers(c, QStringLiteral("SlowNums"), 150);
+    const auto t0 = Clock::now();
+    EXPECT_NE(c.query(longQuery(QStringLiteral("SlowNums"))), 0);
+    EXPECT_TRUE(c.reply().contains(QStringLiteral("时间限制"))) << c.reply().toStdString();
+    EXPECT_LT(msSince(t0), 5000.0);
+    EXPECT_NE(c.exec(QStringLiteral("insert into SlowNums (n) ") + longQuery(QStringLiteral("SlowNums"))), 0);
+    EXPECT_TRUE(c.reply().contains(QStringLiteral("时间限制"))) << c.reply().toStdString();
+    EXPECT_EQ(c.first(QStringLiteral("select count(*) from SlowNums")), QStringLiteral("150"));
+}
+
+TEST(ServerBounds, SocketsThatNeverSignInLeaveRealClientsTheirPlace)
+{
+    TestServer server;
+    TestServer::Options options;
+    options.settings = {{QStringLiteral("HandshakeTimeout"), QStringLiteral("2")},
+                        {QStringLiteral("FrameTimeout"), QStringLiteral("2")}};
+    server.start(options);
+    Client signedIn(server, QStringLiteral("counter"));
+    std::vector<int> flood;
+    for (int i = 0; i < 600; ++i) {
+        const int fd = rawFrom("127.0.0.2", server.port());
+        if (fd >= 0) flood.push_back(fd);
+    }
+    EXPECT_GT(flood.size(), 500u);
+    EXPECT_EQ(signedIn.first(QStringLiteral("select count(*) from Users where U_Name='admin'")), QStringLiteral("1"));
+    {
+        Client fresh(server, QStringLiteral("another workstation"));   // from another address
+        EXPECT_EQ(fresh.first(QStringLiteral("select 1")), QStringLiteral("1"));
+    }
+    // A signed-in client trickling a frame is cut off once the frame deadline passes.
+    Socket slow = rawSignedIn(server);
+    const auto t0 = Clock::now();
+    bool cut = false;
+    for (int i = 0; i < 8 && !cut; ++i) {
+        try {
+            const char byte = i == 0 ? '\0' : 'x';
+            slow.sendAll(&byte, 1, 1000);
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        } catch (const RpcError&) {
+            cut = true;
+        }
+    }
+    char c;
+    if (!cut) {
+        try {
+            slow.recvAll(&c, 1, 3000);
+        } catch (const std::exception&) {
+            cut = true;
+        }
+    }
+    EXPECT_TRUE(cut);
+    EXPECT_LT(msSince(t0), 6000.0);
+    for (const int fd : flood) ::close(fd);
+    EXPECT_EQ(signedIn.first(QStringLiteral("select 1")), QStringLiteral("1"));
+}
+
+TEST(ServerBounds, FailedHandshakesFromOneAddressAnswerEverSlower)
+{
+    TestServer server;
+    server.start();
+    auto attempt = [&](const QString& password) {
+        rpc::Connection c;
+        c.setParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
+        c.setParam(QStringLiteral("Port"), QString::number(server.port()));
+        c.setParam(QStringLiteral("DSAuthenticationUser"), QStringLiteral("guesser"));
+        c.setParam(QStringLiteral("DSAuthenticationPassword"), password);
+        c.setTimeouts(20000, 20000);
+        const auto t0 = Clock::now();
+        bool ok = true;
+        try {
+            c.open();
+        } catch (const RpcError&) {
+            ok = false;
+        }
+        return std::make_pair(ok, msSince(t0));
+    };
+    std::vector<double> took;
+    for (int i = 0; i < 4; ++i) {
+        const auto [ok, ms] = attempt(QStringLiteral("guess-%1").arg(i));
+        EXPECT_FALSE(ok);
+        took.push_back(ms);
+    }
+    EXPECT_LT(took[0], 200.0);
+    EXPECT_GT(took[3], 900.0);   // 250, 500, 1000 ms: doubling per failure
+    EXPECT_GT(took[3], took[1]);
+    EXPECT_TRUE(attempt(server.password()).first);
+    EXPECT_LT(attempt(QStringLiteral("after a success")).second, 200.0);
+}
+
+TEST(ServerBounds, ControlCharactersInLoggedNamesAreEscaped)
+{
+    EXPECT_EQ(printable(QStringLiteral("admin\nrefused 10.0.0.9")), QStringLiteral("admin\\x0arefused 10.0.0.9"));
+    EXPECT_EQ(printable(QStringLiteral("a\x1b[31mb\\")), QStringLiteral("a\\x1b[31mb\\x5c"));
+    EXPECT_EQ(printable(QStringLiteral("张店长")), QStringLiteral("张店长"));
+}
+
+TEST_F(ServerConcurrencyTest, DataFilesAreTheServersAloneAndCanBeCheckedAndCopiedWhileServing)
+{
+    EXPECT_EQ(QFileInfo(server().dataFolder()).permissions() & 0x0077, 0) << "data folder open to others";
+    for (const QFileInfo& f : QDir(server().dataFolder()).entryInfoList(QDir::Files))
+        EXPECT_EQ(f.permissions() & 0x0077, 0) << f.fileName().toStdString();
+    Client c(server(), QStringLiteral("shop"));
+    ASSERT_EQ(c.exec(QStringLiteral("create table Kept (n int); insert into Kept (n) values (1), (2), (3)")), 0);
+
+    auto run = [&](const QStringList& args, QString* out) {
+        QProcess p;
+        p.start(TestServer::executable(),
+                QStringList{QStringLiteral("--config"), server().serverFolder() + QStringLiteral("/Quilmar_Tavo.ini")} + args);
+        p.waitForFinished(60000);
+        *out = QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
+        return p.exitCode();
+    };
+    QString out;
+    EXPECT_EQ(run({QStringLiteral("--check"), server().account()}, &out), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral(": ok"))) << out.toStdString();
+    EXPECT_NE(run({QStringLiteral("--check"), QStringLiteral("NoSuchSet")}, &out), 0);
+
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("copy.db"));
+    EXPECT_EQ(run({QStringLiteral("--backup"), server().account(), QStringLiteral("--to"), copy}, &out), 0) << out.toStdString();
+    EXPECT_EQ(QFileInfo(copy).permissions() & 0x0077, 0);
+    QString error;
+    auto db = sql::Database::open(copy, &error);
+    ASSERT_TRUE(db) << error.toStdString();
+    EXPECT_EQ(db->query(QStringLiteral("select sum(n) from Kept")).packet.rows.at(0).at(0).toInt(), 6);
+    EXPECT_NE(run({QStringLiteral("--backup"), server().account(), QStringLiteral("--to"), copy}, &out), 0)
+        << "a backup never overwrites";
+}
