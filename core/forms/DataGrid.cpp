@@ -80,8 +80,10 @@ public:
         detach();
         m_ds = ds;
         m_requested = columns;
-        if (m_ds)
+        if (m_ds) {
             m_listenerId = m_ds->addListener([this](DataSet::Change c) { onChange(c); });
+            m_dsAlive = m_ds->lifetime();
+        }
         resolveColumns();
         recount();
         endResetModel();
@@ -215,10 +217,13 @@ public:
 private:
     void detach()
     {
-        if (m_ds && m_listenerId >= 0)
+        // A form's data-set members die before its child grids: a data set already gone has
+        // no listener left to remove.
+        if (m_ds && m_listenerId >= 0 && !m_dsAlive.expired())
             m_ds->removeListener(m_listenerId);
         m_listenerId = -1;
         m_ds = nullptr;
+        m_dsAlive.reset();
     }
 
     void resolveColumns()
@@ -332,6 +337,7 @@ private:
 
     DataGrid* m_grid;
     DataSet* m_ds = nullptr;
+    std::weak_ptr<const void> m_dsAlive;
     int m_listenerId = -1;
     QList<GridColumn> m_requested;
     QList<GridColumn> m_columns;

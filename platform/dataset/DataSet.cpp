@@ -219,6 +219,7 @@ int compareValues(const Value& a, const Value& b)
 } // namespace
 
 struct DataSet::Impl {
+    std::shared_ptr<const int> alive = std::make_shared<const int>(0);
     QList<FieldDef> defs;
     QHash<QString, int> exactNames;
     QHash<QString, int> foldedNames;
@@ -992,6 +993,11 @@ int DataSet::addListener(Listener l)
     else
         d->listeners.push_back({id, std::move(l)});
     return id;
+}
+
+std::weak_ptr<const void> DataSet::lifetime() const
+{
+    return d->alive;
 }
 
 void DataSet::removeListener(int id)

@@ -174,6 +174,10 @@ public:
     bool controlsDisabled() const;
     int addListener(Listener l);      // returns an id for removeListener
     void removeListener(int id);
+    // Expires when the data set is destroyed: a listener that may outlive it (a grid whose
+    // form destroys its data-set members before its child widgets) checks it before removing
+    // itself.
+    std::weak_ptr<const void> lifetime() const;
 
     struct Impl;
 private:

@@ -296,3 +296,33 @@ TEST_F(DataGridTest, ARowDragCarriesTheGridAndItsSelectedRowsFromEitherPart)
     foreign.setData(qm::GridRowsMimeData::kMimeType, "0 2");   // same type, not from a grid
     EXPECT_EQ(qm::GridRowsMimeData::from(&foreign), nullptr);
 }
+
+namespace {
+
+// A form keeps its data set as a member and its grid as a child widget: the member dies first,
+// and the grid, freed by the widget afterwards, must not reach back into it.
+struct FormWithItsDataSet : QWidget {
+    FormWithItsDataSet()
+    {
+        rows.addFieldDef(QStringLiteral("P_Unit"), FieldType::String, 20);
+        rows.createDataSet();
+        grid = new DataGrid(this);
+        grid->setDataSet(&rows, {{QStringLiteral("P_Unit"), QStringLiteral("单位"), 80}});
+    }
+    DataSet rows;
+    DataGrid* grid = nullptr;
+};
+
+} // namespace
+
+TEST(DataGridLifetime, AGridOutlivingItsDataSetLetsGoWithoutTouchingIt)
+{
+    qm::test::app();
+    std::weak_ptr<const void> alive;
+    {
+        auto form = std::make_unique<FormWithItsDataSet>();
+        alive = form->rows.lifetime();
+        EXPECT_FALSE(alive.expired());
+    }   // under the sanitizers this was a use after free
+    EXPECT_TRUE(alive.expired());
+}
