@@ -1,5 +1,6 @@
 // Quilmar_Tavo_Client, the back office: the single-instance guard, the data module, then the
 // main window, whose creation runs the splash with the start-up steps and the sign-in.
+#include "backoffice/inventory/InventoryForms.h"
 #include "backoffice/mainwindow/FormRegistry.h"
 #include "backoffice/mainwindow/StartUp.h"
 #include "backoffice/mainwindow/TForm1.h"
@@ -24,6 +25,7 @@ void registerForms()
         return new qm::TF_SMS(qm::Form1() ? qm::Form1()->RzTreeView2 : nullptr);
     });
     qm::registerSettingsForms();
+    qm::registerInventoryForms();
 }
 
 // The partner pickers copy the main window's cached type trees instead of reading them again,

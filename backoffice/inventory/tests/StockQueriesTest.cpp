@@ -20,6 +20,7 @@ class StockQueriesServer : public qm::testing::ServerTest {
 public:
     static void SetUpTestSuite()
     {
+        qm::testing::ensureApplication(true);   // the form suite of this program needs widgets
         qm::testing::TestServer::Options o;
         o.demo = true;
         startSuite(o);

@@ -1,0 +1,101 @@
+// The stock query form offscreen against the real server: the list shows what Stock holds,
+// the average-cost change needs a warehouse and re-reads the list on the same row, the serial
+// tab wants a text, and cost columns follow the operator's right.
+#include "backoffice/inventory/TF_KC_Stock.h"
+#include "core/forms/DataGrid.h"
+#include "core/forms/Widgets.h"
+#include "core/net/DataModule.h"
+#include "core/net/U_Public.h"
+#include "core/session/Session.h"
+#include "platform/sql/SqlDatabase.h"
+#include "tests/fixture/TestServer.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+using namespace qm;
+
+namespace {
+
+class StockForm : public qm::testing::ServerTest {
+public:
+    static void SetUpTestSuite()
+    {
+        qm::testing::ensureApplication(true);
+        qm::testing::TestServer::Options o;
+        o.demo = true;
+        startSuite(o);
+    }
+
+protected:
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        server().signIn();
+        pub().U_Name = QStringLiteral("admin");
+        Get_Ware();
+        for (QString& q : pub().Qx) q = QString(65, '1');
+    }
+    static double scalar(const QString& sql)
+    {
+        DataSet d;
+        EXPECT_TRUE(Select_SQL(sql, d)) << sql.toStdString();
+        d.first();
+        return d.isEmpty() ? -1 : d.field(0).asFloat();
+    }
+};
+
+TEST_F(StockForm, ListAgreesWithStockAndTheCostChangeKeepsTheRow)
+{
+    TF_KC_Stock form;
+    form.queryStock();
+    const int total = form.DBGrid1->columnOf("zsl");
+    EXPECT_DOUBLE_EQ(form.DBGrid1->footerValue(total).toDouble(), scalar("select sum(Part_SL) from Stock where Part_SL <> 0"));
+
+    // "所有仓库": asked for a warehouse, nothing sent.
+    const double logged = scalar("select count(*) from CbChange");
+    form.Button_Cb->click();
+    EXPECT_EQ(sink.texts().join('\n'), "请先选择仓库名称！");
+    EXPECT_EQ(scalar("select count(*) from CbChange"), logged);
+
+    form.ComboBox1->setCurrentIndex(form.ComboBox1->findText("主仓库"));
+    form.queryStock();
+    ASSERT_GE(form.CDS1.recordCount(), 2);
+    form.CDS1.setRecNo(2);
+    const QString goods = form.CDS1.fieldByName("P_ID").asString();
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<TF_ChangeCB*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        dialog->Edit1->setText("123.45");
+        dialog->Button1->click();
+    });
+    form.Button_Cb->click();
+    EXPECT_EQ(scalar("select Part_CB from Stock where W_Name = '主仓库' and P_ID = " + sql::quote(goods)), 123.45);
+    EXPECT_EQ(form.CDS1.recNo(), 2);
+    EXPECT_EQ(form.CDS1.fieldByName("cb").asFloat(), 123.45);
+}
+
+TEST_F(StockForm, SerialTabWantsATextAndCostsFollowTheRight)
+{
+    pub().Qx[std::size_t(Module::Kc)] = QString(14, '1') + '0';
+    TF_KC_Stock form;
+    EXPECT_FALSE(form.DBGrid1->isColumnVisible(form.DBGrid1->columnOf("cb")));
+    EXPECT_FALSE(form.DBGrid4->isColumnVisible(form.DBGrid4->columnOf("zcb")));
+    EXPECT_TRUE(form.DBGrid1->isColumnVisible(form.DBGrid1->columnOf("zsl")));
+    pub().Qx[std::size_t(Module::Kc)] = QString(14, '1');   // shorter: shown
+    TF_KC_Stock shown;
+    EXPECT_TRUE(shown.DBGrid1->isColumnVisible(shown.DBGrid1->columnOf("cb")));
+
+    form.RzPageControl1->setCurrentIndex(TF_KC_Stock::SerialTab);
+    EXPECT_FALSE(form.Button_Cb->isEnabled());
+    form.Edit7->setText("   ");
+    form.Button7->click();
+    EXPECT_EQ(sink.texts().join('\n'), "请输入序列号信息！");
+    EXPECT_FALSE(form.CDS7.active() && !form.CDS7.isEmpty());
+}
+
+} // namespace
