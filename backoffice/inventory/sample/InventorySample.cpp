@@ -1,5 +1,7 @@
 // Renders the stock query to PNG files against a stand-in server with the demo account set:
 // inventory_sample OUT_FOLDER.
+#include "backoffice/inventory/SerialForms.h"
+#include "backoffice/inventory/TF_KC.h"
 #include "backoffice/inventory/TF_KC_Stock.h"
 #include "backoffice/mainwindow/StartUp.h"
 #include "core/net/DataModule.h"
@@ -54,5 +56,14 @@ int main(int argc, char** argv)
     save(form, out + "/TF_KC_Stock_6.png");
     qm::TF_ChangeCB cb(QStringLiteral("00001"), QStringLiteral("华硕主板"), QStringLiteral("主仓库"), 1050);
     save(cb, out + "/TF_ChangeCB.png");
+    qm::TF_KC page;
+    page.resize(760, 320);
+    save(page, out + "/TF_KC.png");
+    qm::TF_chbg log;
+    save(log, out + "/TF_chbg.png");
+    qm::TF_chbg_add add;
+    add.Edit1->setText(QStringLiteral("SN-0001"));
+    add.lookUp();
+    save(add, out + "/TF_chbg_add.png");
     return 0;
 }

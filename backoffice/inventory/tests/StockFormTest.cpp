@@ -1,6 +1,8 @@
 // The stock query form offscreen against the real server: the list shows what Stock holds,
 // the average-cost change needs a warehouse and re-reads the list on the same row, the serial
 // tab wants a text, and cost columns follow the operator's right.
+#include "backoffice/inventory/SerialForms.h"
+#include "backoffice/inventory/TF_KC.h"
 #include "backoffice/inventory/TF_KC_Stock.h"
 #include "core/forms/DataGrid.h"
 #include "core/forms/Widgets.h"
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 using namespace qm;
@@ -96,6 +99,36 @@ TEST_F(StockForm, SerialTabWantsATextAndCostsFollowTheRight)
     form.Button7->click();
     EXPECT_EQ(sink.texts().join('\n'), "请输入序列号信息！");
     EXPECT_FALSE(form.CDS7.active() && !form.CDS7.isEmpty());
+}
+
+// The inventory page: a refused right tells and opens nothing; the serial change dialog walks
+// lookup, free test and save by Enter and closes with OK.
+TEST_F(StockForm, PageRightsAndTheSerialChangeDialog)
+{
+    TF_KC page;
+    pub().Qx[std::size_t(Module::Kc)] = QString(15, '1') + '0';
+    page.command("Label4")->click();
+    EXPECT_EQ(sink.texts().join('\n'), kNoRightText);
+
+    ASSERT_TRUE(Exec_SQL("insert into StockChange (id, Zt, Ztsm, P_ID, Sl, ch, W_Name, Date_Time, T_SL) values "
+                         "('JHF1', 2, '采购入库', '00001', 1, 'FORM-1', '主仓库', '2026-01-02 10:00:00', 1)"));
+    sink.shown.clear();
+    TF_chbg_add add;
+    add.Edit1->setText(" FORM-1 ");
+    QTest::keyClick(add.Edit1, Qt::Key_Return);
+    EXPECT_EQ(add.Edit5->text(), "00001");
+    EXPECT_EQ(add.Edit8->text(), "JHF1;");
+    add.Edit2->setText("FORM-1");
+    QTest::keyClick(add.Edit2, Qt::Key_Return);
+    EXPECT_EQ(sink.texts().join('\n'), "更换后的序列号已经存在，请重新输入！");
+    add.Edit2->setText("FORM-2");
+    add.Edit3->setText("换标签");
+    add.Button1->click();
+    EXPECT_EQ(add.result(), QDialog::Accepted);
+    EXPECT_EQ(scalar("select count(*) from StockChange where ch = 'FORM-2'"), 1);
+
+    TF_chbg log;
+    EXPECT_GE(log.CDS.recordCount(), 1);
 }
 
 } // namespace
