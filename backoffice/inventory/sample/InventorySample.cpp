@@ -1,6 +1,7 @@
 // Renders the stock query to PNG files against a stand-in server with the demo account set:
 // inventory_sample OUT_FOLDER.
 #include "backoffice/inventory/SerialForms.h"
+#include "backoffice/inventory/SerialStockForms.h"
 #include "backoffice/inventory/TF_KC.h"
 #include "backoffice/inventory/TF_KC_Stock.h"
 #include "backoffice/mainwindow/StartUp.h"
@@ -65,5 +66,11 @@ int main(int argc, char** argv)
     add.Edit1->setText(QStringLiteral("SN-0001"));
     add.lookUp();
     save(add, out + "/TF_chbg_add.png");
+    qm::TF_kc_chkcqk serials;
+    serials.query();
+    save(serials, out + "/TF_kc_chkcqk.png");
+    qm::TF_xgxx editor;
+    if (!serials.CDS.isEmpty()) editor.fill(serials.CDS);
+    save(editor, out + "/TF_xgxx.png");
     return 0;
 }

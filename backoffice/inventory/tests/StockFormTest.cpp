@@ -2,6 +2,7 @@
 // the average-cost change needs a warehouse and re-reads the list on the same row, the serial
 // tab wants a text, and cost columns follow the operator's right.
 #include "backoffice/inventory/SerialForms.h"
+#include "backoffice/inventory/SerialStockForms.h"
 #include "backoffice/inventory/TF_KC.h"
 #include "backoffice/inventory/TF_KC_Stock.h"
 #include "core/forms/DataGrid.h"
@@ -13,6 +14,7 @@
 #include "tests/fixture/TestServer.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -129,6 +131,52 @@ TEST_F(StockForm, PageRightsAndTheSerialChangeDialog)
 
     TF_chbg log;
     EXPECT_GE(log.CDS.recordCount(), 1);
+}
+
+// The in-stock serial list and its editor: one unit, then every unit of the goods in stock in
+// every warehouse, the unit out of stock untouched; the edited row stays current.
+TEST_F(StockForm, SerialInformationOneUnitOrAll)
+{
+    ASSERT_TRUE(Exec_SQL("insert into StockChange (id, Zt, Ztsm, P_ID, Sl, Dj, dzl, ch, W_Name, Date_Time, T_SL) values "
+                         "('JHG1', 2, '采购入库', '00003', 1, 10, 1, 'XG-1', '主仓库', '2026-01-02 10:00:00', 1),"
+                         "('JHG2', 8, '调拔入库', '00003', 1, 10, 1, 'XG-2', '门市仓库', '2026-01-02 10:00:00', 1),"
+                         "('JHG3', 2, '采购入库', '00003', 1, 10, 1, 'XG-3', '主仓库', '2026-01-02 10:00:00', 0)"));
+    TF_kc_chkcqk list;
+    list.Edit1->setText("xg-");
+    list.query();
+    ASSERT_EQ(list.CDS.recordCount(), 2);
+    const auto figures = [] {
+        DataSet d;
+        EXPECT_TRUE(Select_SQL("select ch, ys, dj from StockChange where ch like 'XG-%' order by ch", d));
+        QString out;
+        for (d.first(); !d.eof(); d.next())
+            out += d.field(0).asString() + ':' + d.field(1).asString() + ':' + QString::number(d.field(2).asFloat()) + ' ';
+        return out.trimmed();
+    };
+    struct Case {
+        const char* name;
+        bool all;
+        const char* colour;
+        const char* after;
+    };
+    for (const Case& c : {Case{"this unit", false, "红", "XG-1:红:55.5 XG-2::10 XG-3::10"},
+                          Case{"every unit in stock", true, "蓝", "XG-1:蓝:55.5 XG-2:蓝:55.5 XG-3::10"}}) {
+        SCOPED_TRACE(c.name);
+        for (list.CDS.first(); list.CDS.fieldByName("CH").asString() != "XG-1"; list.CDS.next()) {}
+        const qint64 edited = list.CDS.fieldByName("Auto_ID").asInteger();
+        QTimer::singleShot(0, [&c] {
+            auto* editor = qobject_cast<TF_xgxx*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(editor);
+            EXPECT_EQ(editor->Edit4->text(), "XG-1");
+            editor->ComboBox1->setCurrentText(QString::fromUtf8(c.colour));
+            editor->Edit5->setText("55.5");
+            editor->CheckBox1->setChecked(c.all);
+            editor->Button1->click();
+        });
+        list.Button_Edit->click();
+        EXPECT_EQ(figures(), c.after);
+        EXPECT_EQ(list.CDS.fieldByName("Auto_ID").asInteger(), edited);
+    }
 }
 
 } // namespace
