@@ -1,5 +1,10 @@
 #include "backoffice/inventory/TF_KC_Stock.h"
 #include "backoffice/inventory/CostChange.h"
+#include "backoffice/inventory/MovementSummary.h"
+#include "backoffice/inventory/SerialQueries.h"
+#include "backoffice/inventory/SerialStockForms.h"
+#include "core/docs/StockStatement.h"
+#include "core/lists/ui/ListFillers.h"
 #include "backoffice/inventory/StockQueries.h"
 #include "core/forms/DataGrid.h"
 #include "core/forms/Widgets.h"
@@ -14,6 +19,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -156,6 +162,40 @@ TF_KC_Stock::TF_KC_Stock(QWidget* parent) : FormBase(QStringLiteral("F_KC_Stock"
     pl->addWidget(DBGrid1, 1);
     RzPageControl1->addTab(page, QStringLiteral("库存情况"));
 
+    // 进销存变动情况
+    page = new QWidget(RzPageControl1);
+    const QDate today = QDate::currentDate();
+    DateTimePicker1 = makeDateEdit(page, QStringLiteral("DateTimePicker1"), QDate(today.year(), today.month(), 1));
+    DateTimePicker2 = makeDateEdit(page, QStringLiteral("DateTimePicker2"), today);
+    ComboBox2 = warehouseBox(page, "ComboBox2");
+    Edit2 = makeEdit(page, QStringLiteral("Edit2"));
+    Button2 = button(page, "Button2", QStringLiteral("查询"));
+    auto* more = button(page, "Button_More", QStringLiteral("更多查询"));
+    auto* presets = new QMenu(more);
+    int zt = 0;
+    for (const char* preset : {"今天", "昨天", "前天", "本周", "上周", "本月", "上月", "所有"}) {
+        const int n = zt++;
+        connect(presets->addAction(QString::fromUtf8(preset)), &QAction::triggered, this,
+                [this, n] { Set_Select_Date(DateTimePicker1, DateTimePicker2, Button2, n); });
+    }
+    more->setMenu(presets);
+    inventory::movementLayout(CDS2);
+    DBGrid2 = grid(page, "DBGrid2", &CDS2, inventory::movementColumns(), 3);
+    bar = new QHBoxLayout;
+    bar->addWidget(DateTimePicker1);
+    bar->addWidget(new QLabel(QStringLiteral("至"), page));
+    bar->addWidget(DateTimePicker2);
+    bar->addWidget(more);
+    bar->addWidget(new QLabel(QStringLiteral("仓库名称："), page));
+    bar->addWidget(ComboBox2);
+    bar->addWidget(new QLabel(QStringLiteral("商品编码或名称："), page));
+    bar->addWidget(Edit2, 1);
+    bar->addWidget(Button2);
+    pl = new QVBoxLayout(page);
+    pl->addLayout(bar);
+    pl->addWidget(DBGrid2, 1);
+    RzPageControl1->addTab(page, QStringLiteral("进销存变动情况"));
+
     // 仓库分类汇总
     page = new QWidget(RzPageControl1);
     ComboBox4 = warehouseBox(page, "ComboBox4");
@@ -186,6 +226,29 @@ TF_KC_Stock::TF_KC_Stock(QWidget* parent) : FormBase(QStringLiteral("F_KC_Stock"
     pl->addLayout(bar);
     pl->addWidget(DBGrid5, 1);
     RzPageControl1->addTab(page, QStringLiteral("商品分类汇总"));
+
+    // 序列号库存情况
+    page = new QWidget(RzPageControl1);
+    ComboBox6 = warehouseBox(page, "ComboBox6");
+    Edit6 = makeEdit(page, QStringLiteral("Edit6"));
+    Button6 = button(page, "Button6", QStringLiteral("查询"));
+    DBGrid6 = grid(page, "DBGrid6", &CDS6,
+                   {count("id", "单据号", 130), text("Date_Time", "入库日期", 130), text("zl", "账龄(天)", 60),
+                    text("ztsm", "单据说明", 70), text("p_name", "商品名称", 180), text("P_Unit", "单位", 45),
+                    text("W_Name", "仓库名称", 80), text("CH", "序列号", 130), text("YS", "颜色", 50), text("PZ", "配置", 120),
+                    sum("sl", "入库数量", 60, "0.##"), number("dj", "单价", 80, "0.00"), sum("zje", "总金额", 90),
+                    text("U_Name", "操作员", 60)},
+                   2);
+    bar = new QHBoxLayout;
+    bar->addWidget(new QLabel(QStringLiteral("仓库名称："), page));
+    bar->addWidget(ComboBox6);
+    bar->addWidget(new QLabel(QStringLiteral("商品编码或序列号："), page));
+    bar->addWidget(Edit6, 1);
+    bar->addWidget(Button6);
+    pl = new QVBoxLayout(page);
+    pl->addLayout(bar);
+    pl->addWidget(DBGrid6, 1);
+    RzPageControl1->addTab(page, QStringLiteral("序列号库存情况"));
 
     // 序列号变动情况
     page = new QWidget(RzPageControl1);
@@ -221,7 +284,7 @@ TF_KC_Stock::TF_KC_Stock(QWidget* parent) : FormBase(QStringLiteral("F_KC_Stock"
     if (!HasRight(rights::StockQueryCost)) {
         for (const auto& [g, field] : std::initializer_list<std::pair<DataGrid*, const char*>>{
                  {DBGrid1, "cb"}, {DBGrid1, "zje"}, {DBGrid4, "zcb"}, {DBGrid4, "zje"}, {DBGrid5, "zcb"}, {DBGrid5, "zje"},
-                 {DBGrid7, "dj"}})
+                 {DBGrid6, "dj"}, {DBGrid6, "zje"}, {DBGrid7, "dj"}})
             g->setColumnVisible(g->columnOf(QString::fromLatin1(field)), false);
     }
 
@@ -241,6 +304,15 @@ TF_KC_Stock::TF_KC_Stock(QWidget* parent) : FormBase(QStringLiteral("F_KC_Stock"
     connect(Edit1, &QLineEdit::returnPressed, this, &TF_KC_Stock::queryStock);
     connect(CheckBox1, &QCheckBox::clicked, this, &TF_KC_Stock::queryStock);
     connect(ComboBox1, &QComboBox::activated, this, &TF_KC_Stock::queryStock);
+    connect(Button2, &QPushButton::clicked, this, &TF_KC_Stock::queryMovements);
+    connect(Edit2, &QLineEdit::returnPressed, this, &TF_KC_Stock::queryMovements);
+    connect(ComboBox2, &QComboBox::activated, this, &TF_KC_Stock::queryMovements);
+    connect(Button6, &QPushButton::clicked, this, &TF_KC_Stock::querySerialStock);
+    connect(Edit6, &QLineEdit::returnPressed, this, &TF_KC_Stock::querySerialStock);
+    connect(ComboBox6, &QComboBox::activated, this, &TF_KC_Stock::querySerialStock);
+    connect(DBGrid6, &QAbstractItemView::doubleClicked, this, [this] {
+        editSerialInfo(CDS6, [this] { querySerialStock(); }, this);
+    });
     connect(Button4, &QPushButton::clicked, this, &TF_KC_Stock::queryWarehouses);
     connect(ComboBox4, &QComboBox::activated, this, &TF_KC_Stock::queryWarehouses);
     connect(Button5, &QPushButton::clicked, this, &TF_KC_Stock::queryCategories);
@@ -257,7 +329,7 @@ TF_KC_Stock::TF_KC_Stock(QWidget* parent) : FormBase(QStringLiteral("F_KC_Stock"
 
 TF_KC_Stock::~TF_KC_Stock()
 {
-    for (DataGrid* g : {DBGrid1, DBGrid4, DBGrid5, DBGrid7}) g->setDataSet(nullptr);
+    for (DataGrid* g : {DBGrid1, DBGrid2, DBGrid4, DBGrid5, DBGrid6, DBGrid7}) g->setDataSet(nullptr);
 }
 
 void TF_KC_Stock::queryStock()
@@ -272,6 +344,26 @@ void TF_KC_Stock::queryStock()
     }
     ui::BusyCursor busy;
     Select_SQL(*sql, CDS1);
+}
+
+// Every warehouse counts under "所有仓库", not only the operator's.
+void TF_KC_Stock::queryMovements()
+{
+    if (!TestRight(rights::StockMovement)) return;
+    const TStockBD criteria{DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd")),
+                            DateTimePicker2->date().toString(QStringLiteral("yyyy-MM-dd")),
+                            ComboBox2->currentIndex() > 0 ? ComboBox2->currentText() : QString(), Edit2->text(), QString()};
+    ui::BusyCursor busy;
+    Load_StockBD(CDS2, criteria);
+}
+
+void TF_KC_Stock::querySerialStock()
+{
+    if (!TestRight(rights::SerialStock)) return;
+    inventory::StockFilter f = filterOf(ComboBox6);
+    f.text = Edit6->text();
+    ui::BusyCursor busy;
+    Select_SQL(*inventory::inStockSerialsSql(f, true), CDS6);
 }
 
 void TF_KC_Stock::queryWarehouses()
@@ -303,8 +395,10 @@ DataGrid* TF_KC_Stock::activeGrid() const
 {
     switch (RzPageControl1->currentIndex()) {
     case StockTab: return DBGrid1;
+    case MovementTab: return DBGrid2;
     case WarehouseTab: return DBGrid4;
     case CategoryTab: return DBGrid5;
+    case SerialStockTab: return DBGrid6;
     default: return DBGrid7;
     }
 }
@@ -359,6 +453,8 @@ void TF_KC_Stock::tabChanged(int index)
 {
     Button_Cb->setEnabled(index == StockTab);
     if (index == StockTab) Edit1->setFocus();
+    if (index == MovementTab) Edit2->setFocus();
+    if (index == SerialStockTab) Edit6->setFocus();
     if (index == SerialTab) Edit7->setFocus();
 }
 

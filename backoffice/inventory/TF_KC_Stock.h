@@ -7,6 +7,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDateEdit;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -35,10 +36,12 @@ public:
     explicit TF_KC_Stock(QWidget* parent = nullptr);
     ~TF_KC_Stock() override;
 
-    enum Tab { StockTab, WarehouseTab, CategoryTab, SerialTab };
+    enum Tab { StockTab, MovementTab, WarehouseTab, CategoryTab, SerialStockTab, SerialTab };
 
     void queryStock();
+    void queryMovements();
     void queryWarehouses();
+    void querySerialStock();
     void queryCategories();
     void querySerials();
     void exportGrid();
@@ -53,11 +56,21 @@ public:
     QCheckBox* CheckBox1;
     QPushButton* Button1;
     DataGrid* DBGrid1;
+    QDateEdit* DateTimePicker1;
+    QDateEdit* DateTimePicker2;
+    QComboBox* ComboBox2;
+    QLineEdit* Edit2;
+    QPushButton* Button2;
+    DataGrid* DBGrid2;
     QComboBox* ComboBox4;
     QPushButton* Button4;
     DataGrid* DBGrid4;
     QPushButton* Button5;
     DataGrid* DBGrid5;
+    QComboBox* ComboBox6;
+    QLineEdit* Edit6;
+    QPushButton* Button6;
+    DataGrid* DBGrid6;
     QLineEdit* Edit7;
     QPushButton* Button7;
     DataGrid* DBGrid7;
@@ -66,7 +79,7 @@ public:
     QPushButton* Button_Cb;
     QPushButton* Button_Exit;
     QMenu* PopupMenu1;
-    DataSet CDS1, CDS4, CDS5, CDS7;
+    DataSet CDS1, CDS2, CDS4, CDS5, CDS6, CDS7;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -45,6 +45,12 @@ int main(int argc, char** argv)
     qm::TF_KC_Stock form;
     form.queryStock();
     save(form, out + "/TF_KC_Stock_0.png");
+    form.RzPageControl1->setCurrentIndex(qm::TF_KC_Stock::MovementTab);
+    form.queryMovements();
+    save(form, out + "/TF_KC_Stock_2.png");
+    form.RzPageControl1->setCurrentIndex(qm::TF_KC_Stock::SerialStockTab);
+    form.querySerialStock();
+    save(form, out + "/TF_KC_Stock_5.png");
     form.RzPageControl1->setCurrentIndex(qm::TF_KC_Stock::WarehouseTab);
     form.queryWarehouses();
     save(form, out + "/TF_KC_Stock_3.png");

@@ -60,6 +60,11 @@ TEST_F(StockForm, ListAgreesWithStockAndTheCostChangeKeepsTheRow)
     form.queryStock();
     const int total = form.DBGrid1->columnOf("zsl");
     EXPECT_DOUBLE_EQ(form.DBGrid1->footerValue(total).toDouble(), scalar("select sum(Part_SL) from Stock where Part_SL <> 0"));
+    // The movement summary of a period ending today closes on the stock held now.
+    form.RzPageControl1->setCurrentIndex(TF_KC_Stock::MovementTab);
+    form.Button2->click();
+    EXPECT_DOUBLE_EQ(form.DBGrid2->footerValue(form.DBGrid2->columnOf("qmsl")).toDouble(), scalar("select sum(Part_SL) from Stock"));
+    form.RzPageControl1->setCurrentIndex(TF_KC_Stock::StockTab);
 
     // "所有仓库": asked for a warehouse, nothing sent.
     const double logged = scalar("select count(*) from CbChange");
