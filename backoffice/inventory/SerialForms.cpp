@@ -1,4 +1,6 @@
 #include "backoffice/inventory/SerialForms.h"
+#include "backoffice/inventory/InventoryWidgets.h"
+#include "backoffice/settings/ListForm.h"
 #include "core/forms/DataGrid.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ui/GridTools.h"
@@ -19,14 +21,6 @@
 namespace qm {
 
 namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 } // namespace
 
@@ -51,12 +45,7 @@ TF_chbg_add::TF_chbg_add(QWidget* parent) : FormBase(QStringLiteral("F_chbg_add"
     form->addRow(QStringLiteral("影响单据："), Edit8);
     form->addRow(QStringLiteral("更换后的序列号："), Edit2);
     form->addRow(QStringLiteral("更换备注信息："), Edit3);
-    Button1 = button(this, "Button1", QStringLiteral("保存(F5)"));
-    Button2 = button(this, "Button2", QStringLiteral("取消(Esc)"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    QHBoxLayout* buttons = inventory::dialogButtons(this, Button1, Button2, QStringLiteral("保存(F5)"), QStringLiteral("取消(Esc)"));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);
@@ -141,21 +130,13 @@ TF_chbg::TF_chbg(QWidget* parent) : FormBase(QStringLiteral("F_chbg"), QStringLi
     DateTimePicker1 = makeDateEdit(this, QStringLiteral("DateTimePicker1"), QDate(today.year(), today.month(), 1));
     DateTimePicker2 = makeDateEdit(this, QStringLiteral("DateTimePicker2"), today);
     Edit1 = makeEdit(this, QStringLiteral("Edit1"));
-    Button_Query = button(this, "Button_Query", QStringLiteral("查询"));
-    auto* more = button(this, "Button_More", QStringLiteral("更多查询"));
-    auto* presets = new QMenu(more);
-    int zt = 0;
-    for (const char* p : {"今天", "昨天", "前天", "本周", "上周", "本月", "上月", "所有"}) {
-        const int preset = zt++;
-        connect(presets->addAction(QString::fromUtf8(p)), &QAction::triggered, this,
-                [this, preset] { Set_Select_Date(DateTimePicker1, DateTimePicker2, Button_Query, preset); });
-    }
-    more->setMenu(presets);
-    Button_Add = button(this, "Button_Add", QStringLiteral("添加"));
-    Button_Delete = button(this, "Button_Delete", QStringLiteral("删除"));
-    Button_Export = button(this, "Button_Export", QStringLiteral("导出"));
-    Button_Print = button(this, "Button_Print", QStringLiteral("打印"));
-    Button_Exit = button(this, "Button_Exit", QStringLiteral("退出"));
+    Button_Query = makeButton(this, QStringLiteral("Button_Query"), QStringLiteral("查询"));
+    QPushButton* more = inventory::periodPresetButton(this, DateTimePicker1, DateTimePicker2, Button_Query);
+    Button_Add = makeButton(this, QStringLiteral("Button_Add"), QStringLiteral("添加"));
+    Button_Delete = makeButton(this, QStringLiteral("Button_Delete"), QStringLiteral("删除"));
+    Button_Export = makeButton(this, QStringLiteral("Button_Export"), QStringLiteral("导出"));
+    Button_Print = makeButton(this, QStringLiteral("Button_Print"), QStringLiteral("打印"));
+    Button_Exit = makeButton(this, QStringLiteral("Button_Exit"), QStringLiteral("退出"));
     DBGrid1 = new DataGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSet(&CDS, {{QStringLiteral("rq"), QStringLiteral("变更日期"), 130, true, {}, FooterKind::Count, {}},

@@ -1,6 +1,8 @@
 #include "backoffice/inventory/SerialStockForms.h"
 #include "backoffice/inventory/SerialQueries.h"
 #include "core/forms/CheckListCombo.h"
+#include "backoffice/inventory/InventoryWidgets.h"
+#include "backoffice/settings/ListForm.h"
 #include "core/forms/DataGrid.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ui/GridTools.h"
@@ -27,14 +29,6 @@ namespace qm {
 
 namespace {
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 QStringList presetLines(const QString& text)
 {
     QStringList lines = text.trimmed().split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
@@ -58,9 +52,7 @@ TF_xgxx::TF_xgxx(QWidget* parent) : FormBase(QStringLiteral("F_xgxx"), QStringLi
     Edit5 = makeNumericEdit(this, QStringLiteral("Edit5"), 2, false);
     CheckBox1 = makeCheckBox(this, QStringLiteral("CheckBox1"), QStringLiteral("同时修改本商品所有序列号"));
     CheckBox1->setToolTip(QStringLiteral("不选中时只修改本序列号，选中时修改本商品所有序列号。"));
-    Button_Edit = button(this, "Button_Edit", QStringLiteral("编辑内容"));
-    Button1 = button(this, "Button1", QStringLiteral("保存(F5)"));
-    Button2 = button(this, "Button2", QStringLiteral("退出(Esc)"));
+    Button_Edit = makeButton(this, QStringLiteral("Button_Edit"), QStringLiteral("编辑内容"));
     auto* config = new QHBoxLayout;
     config->addWidget(ComboBox2, 1);
     config->addWidget(Button_Edit);
@@ -78,8 +70,8 @@ TF_xgxx::TF_xgxx(QWidget* parent) : FormBase(QStringLiteral("F_xgxx"), QStringLi
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Memo1 = new QPlainTextEdit(Panel1);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    Button_PanelSave = button(Panel1, "Button_PanelSave", QStringLiteral("保存"));
-    Button_PanelExit = button(Panel1, "Button_PanelExit", QStringLiteral("退出"));
+    Button_PanelSave = makeButton(Panel1, QStringLiteral("Button_PanelSave"), QStringLiteral("保存"));
+    Button_PanelExit = makeButton(Panel1, QStringLiteral("Button_PanelExit"), QStringLiteral("退出"));
     auto* pl = new QVBoxLayout(Panel1);
     pl->addWidget(new QLabel(QStringLiteral("编辑基本配置"), Panel1));
     pl->addWidget(Memo1);
@@ -90,10 +82,7 @@ TF_xgxx::TF_xgxx(QWidget* parent) : FormBase(QStringLiteral("F_xgxx"), QStringLi
     pl->addLayout(pb);
     Panel1->hide();
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    QHBoxLayout* buttons = inventory::dialogButtons(this, Button1, Button2, QStringLiteral("保存(F5)"), QStringLiteral("退出(Esc)"));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(Panel1);
@@ -170,15 +159,13 @@ void editSerialInfo(DataSet& list, const std::function<void()>& query, QWidget* 
 
 TF_kc_chkcqk::TF_kc_chkcqk(QWidget* parent) : FormBase(QStringLiteral("F_kc_chkcqk"), QStringLiteral("序列号库存情况"), parent)
 {
-    ComboBox1 = makeComboBox(this, QStringLiteral("ComboBox1"));
-    ComboBox1->addItem(QStringLiteral("所有仓库"));
-    ComboBox1->addItems(pub().Ware_Name);
+    ComboBox1 = inventory::warehouseBox(this, "ComboBox1");
     Edit1 = makeEdit(this, QStringLiteral("Edit1"));
-    Button_Query = button(this, "Button_Query", QStringLiteral("查询"));
-    Button_Export = button(this, "Button_Export", QStringLiteral("导出"));
-    Button_Print = button(this, "Button_Print", QStringLiteral("打印"));
-    Button_Edit = button(this, "Button_Edit", QStringLiteral("修改"));
-    Button_Exit = button(this, "Button_Exit", QStringLiteral("退出"));
+    Button_Query = makeButton(this, QStringLiteral("Button_Query"), QStringLiteral("查询"));
+    Button_Export = makeButton(this, QStringLiteral("Button_Export"), QStringLiteral("导出"));
+    Button_Print = makeButton(this, QStringLiteral("Button_Print"), QStringLiteral("打印"));
+    Button_Edit = makeButton(this, QStringLiteral("Button_Edit"), QStringLiteral("修改"));
+    Button_Exit = makeButton(this, QStringLiteral("Button_Exit"), QStringLiteral("退出"));
     DBGrid1 = new DataGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     const auto col = [](const char* f, const char* t, int w, bool visible = true) {

@@ -6,6 +6,8 @@
 #include "core/docs/StockStatement.h"
 #include "core/lists/ui/ListFillers.h"
 #include "backoffice/inventory/StockQueries.h"
+#include "backoffice/inventory/InventoryWidgets.h"
+#include "backoffice/settings/ListForm.h"
 #include "core/forms/DataGrid.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ui/GridTools.h"
@@ -34,14 +36,6 @@ namespace qm {
 
 namespace {
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 DataGrid* grid(QWidget* parent, const char* name, DataSet* data, const QList<GridColumn>& columns, int frozen = 0)
 {
     auto* g = new DataGrid(parent);
@@ -50,15 +44,6 @@ DataGrid* grid(QWidget* parent, const char* name, DataSet* data, const QList<Gri
     g->setFooterVisible(true);
     if (frozen) g->setFrozenColumns(frozen);
     return g;
-}
-
-QComboBox* warehouseBox(QWidget* parent, const char* name)
-{
-    QComboBox* c = makeComboBox(parent, QString::fromLatin1(name));
-    c->addItem(QStringLiteral("所有仓库"));
-    c->addItems(pub().Ware_Name);
-    c->setCurrentIndex(0);
-    return c;
 }
 
 inventory::StockFilter filterOf(const QComboBox* warehouses)
@@ -112,12 +97,7 @@ TF_ChangeCB::TF_ChangeCB(const QString& goodsId, const QString& goodsName, const
     Edit1 = makeNumericEdit(this, QStringLiteral("Edit1"), 2, false);
     Edit1->setText(QString::number(cost, 'f', 2));
     form->addRow(QStringLiteral("输入新的成本均价："), Edit1);
-    Button1 = button(this, "Button1", QStringLiteral("确定"));
-    Button2 = button(this, "Button2", QStringLiteral("取消"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    QHBoxLayout* buttons = inventory::dialogButtons(this, Button1, Button2, QStringLiteral("确定"), QStringLiteral("取消"));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);
@@ -138,11 +118,11 @@ TF_KC_Stock::TF_KC_Stock(QWidget* parent) : FormBase(QStringLiteral("F_KC_Stock"
 
     // 库存情况
     auto* page = new QWidget(RzPageControl1);
-    ComboBox1 = warehouseBox(page, "ComboBox1");
+    ComboBox1 = inventory::warehouseBox(page, "ComboBox1");
     Edit1 = makeEdit(page, QStringLiteral("Edit1"));
     CheckBox1 = makeCheckBox(page, QStringLiteral("CheckBox1"), QStringLiteral("隐藏0库存商品"));
     CheckBox1->setChecked(true);
-    Button1 = button(page, "Button1", QStringLiteral("查询"));
+    Button1 = makeButton(page, QStringLiteral("Button1"), QStringLiteral("查询"));
     DBGrid1 = grid(page, "DBGrid1", &CDS1,
                    {count("P_ID", "商品编码", 90), text("P_Name", "商品名称", 200), text("P_Unit", "单位", 45),
                     text("NoteName", "商品类型", 90), text("P_Brand", "规格型号", 110), text("P_Tm", "条码", 100),
@@ -167,18 +147,10 @@ TF_KC_Stock::TF_KC_Stock(QWidget* parent) : FormBase(QStringLiteral("F_KC_Stock"
     const QDate today = QDate::currentDate();
     DateTimePicker1 = makeDateEdit(page, QStringLiteral("DateTimePicker1"), QDate(today.year(), today.month(), 1));
     DateTimePicker2 = makeDateEdit(page, QStringLiteral("DateTimePicker2"), today);
-    ComboBox2 = warehouseBox(page, "ComboBox2");
+    ComboBox2 = inventory::warehouseBox(page, "ComboBox2");
     Edit2 = makeEdit(page, QStringLiteral("Edit2"));
-    Button2 = button(page, "Button2", QStringLiteral("查询"));
-    auto* more = button(page, "Button_More", QStringLiteral("更多查询"));
-    auto* presets = new QMenu(more);
-    int zt = 0;
-    for (const char* preset : {"今天", "昨天", "前天", "本周", "上周", "本月", "上月", "所有"}) {
-        const int n = zt++;
-        connect(presets->addAction(QString::fromUtf8(preset)), &QAction::triggered, this,
-                [this, n] { Set_Select_Date(DateTimePicker1, DateTimePicker2, Button2, n); });
-    }
-    more->setMenu(presets);
+    Button2 = makeButton(page, QStringLiteral("Button2"), QStringLiteral("查询"));
+    QPushButton* more = inventory::periodPresetButton(page, DateTimePicker1, DateTimePicker2, Button2);
     inventory::movementLayout(CDS2);
     DBGrid2 = grid(page, "DBGrid2", &CDS2, inventory::movementColumns(), 3);
     bar = new QHBoxLayout;
@@ -198,8 +170,8 @@ TF_KC_Stock::TF_KC_Stock(QWidget* parent) : FormBase(QStringLiteral("F_KC_Stock"
 
     // 仓库分类汇总
     page = new QWidget(RzPageControl1);
-    ComboBox4 = warehouseBox(page, "ComboBox4");
-    Button4 = button(page, "Button4", QStringLiteral("查询"));
+    ComboBox4 = inventory::warehouseBox(page, "ComboBox4");
+    Button4 = makeButton(page, QStringLiteral("Button4"), QStringLiteral("查询"));
     DBGrid4 = grid(page, "DBGrid4", &CDS4,
                    {count("w_name", "仓库名称", 160), sum("zsl", "库存数量", 90, "0.##"), sum("zcb", "库存成本", 110),
                     sum("zje", "库存总值", 110)});
@@ -215,7 +187,7 @@ TF_KC_Stock::TF_KC_Stock(QWidget* parent) : FormBase(QStringLiteral("F_KC_Stock"
 
     // 商品分类汇总
     page = new QWidget(RzPageControl1);
-    Button5 = button(page, "Button5", QStringLiteral("查询"));
+    Button5 = makeButton(page, QStringLiteral("Button5"), QStringLiteral("查询"));
     DBGrid5 = grid(page, "DBGrid5", &CDS5,
                    {count("P_Specifications", "类别编号", 90), text("NoteName", "类别名称", 160), sum("zsl", "库存数量", 90, "0.##"),
                     sum("zcb", "库存成本", 110), sum("zje", "库存总值", 110)});
@@ -229,9 +201,9 @@ TF_KC_Stock::TF_KC_Stock(QWidget* parent) : FormBase(QStringLiteral("F_KC_Stock"
 
     // 序列号库存情况
     page = new QWidget(RzPageControl1);
-    ComboBox6 = warehouseBox(page, "ComboBox6");
+    ComboBox6 = inventory::warehouseBox(page, "ComboBox6");
     Edit6 = makeEdit(page, QStringLiteral("Edit6"));
-    Button6 = button(page, "Button6", QStringLiteral("查询"));
+    Button6 = makeButton(page, QStringLiteral("Button6"), QStringLiteral("查询"));
     DBGrid6 = grid(page, "DBGrid6", &CDS6,
                    {count("id", "单据号", 130), text("Date_Time", "入库日期", 130), text("zl", "账龄(天)", 60),
                     text("ztsm", "单据说明", 70), text("p_name", "商品名称", 180), text("P_Unit", "单位", 45),
@@ -253,7 +225,7 @@ TF_KC_Stock::TF_KC_Stock(QWidget* parent) : FormBase(QStringLiteral("F_KC_Stock"
     // 序列号变动情况
     page = new QWidget(RzPageControl1);
     Edit7 = makeEdit(page, QStringLiteral("Edit7"));
-    Button7 = button(page, "Button7", QStringLiteral("查询"));
+    Button7 = makeButton(page, QStringLiteral("Button7"), QStringLiteral("查询"));
     DBGrid7 = grid(page, "DBGrid7", &CDS7,
                    {count("id", "单据号", 130), text("Date_Time", "单据日期", 130), text("ztsm", "单据说明", 70),
                     text("dw_name", "往来单位", 140), text("p_id", "商品编码", 90), text("p_name", "商品名称", 180),
@@ -269,10 +241,10 @@ TF_KC_Stock::TF_KC_Stock(QWidget* parent) : FormBase(QStringLiteral("F_KC_Stock"
     pl->addWidget(DBGrid7, 1);
     RzPageControl1->addTab(page, QStringLiteral("序列号变动情况"));
 
-    Button_Export = button(this, "Button_Export", QStringLiteral("导出(F2)"));
-    Button_Print = button(this, "Button_Print", QStringLiteral("打印(F3)"));
-    Button_Cb = button(this, "Button_Cb", QStringLiteral("调整均价(F7)"));
-    Button_Exit = button(this, "Button_Exit", QStringLiteral("退出(Esc)"));
+    Button_Export = makeButton(this, QStringLiteral("Button_Export"), QStringLiteral("导出(F2)"));
+    Button_Print = makeButton(this, QStringLiteral("Button_Print"), QStringLiteral("打印(F3)"));
+    Button_Cb = makeButton(this, QStringLiteral("Button_Cb"), QStringLiteral("调整均价(F7)"));
+    Button_Exit = makeButton(this, QStringLiteral("Button_Exit"), QStringLiteral("退出(Esc)"));
     auto* tools = new QHBoxLayout;
     for (QPushButton* b : {Button_Export, Button_Print, Button_Cb, Button_Exit}) tools->addWidget(b);
     tools->addStretch();

@@ -3,35 +3,16 @@
 #include "backoffice/inventory/CostChange.h"
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
-#include "tests/fixture/TestServer.h"
+#include "backoffice/inventory/tests/InventoryTestSupport.h"
 
 using namespace qm;
+using qm::inventory::test::InventoryServerTest;
 using namespace qm::inventory;
 
 namespace {
 
-class CostChangeServer : public qm::testing::ServerTest {
-public:
-    static void SetUpTestSuite()
-    {
-        qm::testing::ensureApplication(true);   // the form suite of this program needs widgets
-        qm::testing::TestServer::Options o;
-        o.demo = true;
-        startSuite(o);
-    }
-
+class CostChangeServer : public InventoryServerTest {
 protected:
-    QString rows(const QString& sql)
-    {
-        DataSet d;
-        EXPECT_TRUE(Select_SQL(sql, d)) << sql.toStdString();
-        QString out;
-        for (d.first(); !d.eof(); d.next()) {
-            for (int i = 0; i < d.fieldCount(); ++i) out += d.field(i).asString() + '|';
-            out += '\n';
-        }
-        return out;
-    }
     QString logs()
     {
         return rows("select P_ID, W_Name, Part_CB from Stock order by id") + rows("select count(*) from CbChange")

@@ -6,43 +6,17 @@
 #include "core/net/U_Public.h"
 #include "core/session/Session.h"
 #include "platform/sql/SqlDatabase.h"
-#include "tests/fixture/TestServer.h"
+#include "backoffice/inventory/tests/InventoryTestSupport.h"
 
 using namespace qm;
+using qm::inventory::test::InventoryServerTest;
 using namespace qm::docs;
 using namespace qm::inventory;
 
 namespace {
 
-class SerialServer : public qm::testing::ServerTest {
-public:
-    static void SetUpTestSuite()
-    {
-        qm::testing::ensureApplication(true);
-        qm::testing::TestServer::Options o;
-        o.demo = true;
-        startSuite(o);
-    }
-
+class SerialServer : public InventoryServerTest {
 protected:
-    void SetUp() override
-    {
-        ServerTest::SetUp();
-        server().signIn();
-        pub().U_Name = QStringLiteral("admin");
-        Get_Ware();
-    }
-    static QString rows(const QString& sql)
-    {
-        DataSet d;
-        EXPECT_TRUE(Select_SQL(sql, d)) << sql.toStdString();
-        QString out;
-        for (d.first(); !d.eof(); d.next()) {
-            for (int i = 0; i < d.fieldCount(); ++i) out += d.field(i).asString() + '|';
-            out += '\n';
-        }
-        return out;
-    }
     // Warehouse and age of each listed unit of the serial.
     static QString listed(const QString& serial)
     {

@@ -11,7 +11,7 @@
 #include "core/net/U_Public.h"
 #include "core/session/Session.h"
 #include "platform/sql/SqlDatabase.h"
-#include "tests/fixture/TestServer.h"
+#include "backoffice/inventory/tests/InventoryTestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,35 +23,11 @@
 #include <QTimer>
 
 using namespace qm;
+using qm::inventory::test::InventoryServerTest;
 
 namespace {
 
-class StockForm : public qm::testing::ServerTest {
-public:
-    static void SetUpTestSuite()
-    {
-        qm::testing::ensureApplication(true);
-        qm::testing::TestServer::Options o;
-        o.demo = true;
-        startSuite(o);
-    }
-
-protected:
-    void SetUp() override
-    {
-        ServerTest::SetUp();
-        server().signIn();
-        pub().U_Name = QStringLiteral("admin");
-        Get_Ware();
-        for (QString& q : pub().Qx) q = QString(65, '1');
-    }
-    static double scalar(const QString& sql)
-    {
-        DataSet d;
-        EXPECT_TRUE(Select_SQL(sql, d)) << sql.toStdString();
-        d.first();
-        return d.isEmpty() ? -1 : d.field(0).asFloat();
-    }
+class StockForm : public InventoryServerTest {
 };
 
 TEST_F(StockForm, ListAgreesWithStockAndTheCostChangeKeepsTheRow)

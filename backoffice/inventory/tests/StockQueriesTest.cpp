@@ -6,34 +6,19 @@
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
 #include "core/session/Session.h"
-#include "tests/fixture/TestServer.h"
+#include "backoffice/inventory/tests/InventoryTestSupport.h"
 
 #include <map>
 
 using namespace qm;
+using qm::inventory::test::InventoryServerTest;
 using namespace qm::docs;
 using namespace qm::inventory;
 
 namespace {
 
-class StockQueriesServer : public qm::testing::ServerTest {
-public:
-    static void SetUpTestSuite()
-    {
-        qm::testing::ensureApplication(true);   // the form suite of this program needs widgets
-        qm::testing::TestServer::Options o;
-        o.demo = true;
-        startSuite(o);
-    }
-
+class StockQueriesServer : public InventoryServerTest {
 protected:
-    void SetUp() override
-    {
-        ServerTest::SetUp();
-        server().signIn();
-        pub().U_Name = QStringLiteral("admin");
-        Get_Ware();
-    }
     static std::map<QString, double> byKey(const QString& sql, const char* key, const char* value)
     {
         DataSet d;
