@@ -84,4 +84,16 @@ QString serialMovementsSql(const QString& text)
          + (t.isEmpty() ? QString() : QStringLiteral(" where charindex(%1, ch) > 0").arg(sql::quote(t)));
 }
 
+QString operatorSection(const QString& formName, const QString& operatorName)
+{
+    QString out = formName;
+    for (const QChar c : operatorName) {
+        if (c == u'[' || c == u']' || c == u'%' || c == u'\r' || c == u'\n' || c == u'=' || c == u';')
+            out += QLatin1Char('%') + QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            out += c;
+    }
+    return out;
+}
+
 } // namespace qm::inventory

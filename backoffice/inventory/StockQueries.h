@@ -32,6 +32,11 @@ std::optional<QString> stockByCategorySql(const StockFilter& f);   // 商品分�
 // 序列号变动情况: every ledger row whose serial contains the trimmed text.
 QString serialMovementsSql(const QString& text);
 
+// The Grid.ini section of a form's layouts kept per operator: the form's name and the
+// operator's, with the characters a section name cannot hold ("[", "]", "%", line breaks)
+// written as %XX.
+QString operatorSection(const QString& formName, const QString& operatorName);
+
 inline const QString kCategoryRefused = QStringLiteral("商品类型选择有误，请重新选择！");
 
 } // namespace qm::inventory

@@ -15,6 +15,7 @@
 #include "core/net/U_Public.h"
 #include "core/session/Session.h"
 #include "core/ui/UiService.h"
+#include "platform/ini/IniFile.h"
 #include "platform/sql/SqlDatabase.h"
 
 #include <QApplication>
@@ -252,7 +253,8 @@ TF_KC_Stock::TF_KC_Stock(QWidget* parent) : FormBase(QStringLiteral("F_KC_Stock"
     layout->addLayout(tools);
     layout->addWidget(RzPageControl1, 1);
 
-    // Cost figures are for those who may see them.
+    restoreLayouts();
+    // Cost figures are for those who may see them, whatever a layout kept.
     if (!HasRight(rights::StockQueryCost)) {
         for (const auto& [g, field] : std::initializer_list<std::pair<DataGrid*, const char*>>{
                  {DBGrid1, "cb"}, {DBGrid1, "zje"}, {DBGrid4, "zcb"}, {DBGrid4, "zje"}, {DBGrid5, "zcb"}, {DBGrid5, "zje"},
@@ -301,7 +303,24 @@ TF_KC_Stock::TF_KC_Stock(QWidget* parent) : FormBase(QStringLiteral("F_KC_Stock"
 
 TF_KC_Stock::~TF_KC_Stock()
 {
+    saveLayouts();
     for (DataGrid* g : {DBGrid1, DBGrid2, DBGrid4, DBGrid5, DBGrid6, DBGrid7}) g->setDataSet(nullptr);
+}
+
+void TF_KC_Stock::restoreLayouts()
+{
+    const IniFile ini = IniFile::grid();
+    const QString own = inventory::operatorSection(formName(), pub().U_Name);
+    for (DataGrid* g : {DBGrid1, DBGrid4, DBGrid5, DBGrid6, DBGrid7}) g->restoreLayout(ini, own);
+    DBGrid2->restoreLayout(ini, formName());
+}
+
+void TF_KC_Stock::saveLayouts()
+{
+    IniFile ini = IniFile::grid();
+    const QString own = inventory::operatorSection(formName(), pub().U_Name);
+    for (DataGrid* g : {DBGrid1, DBGrid4, DBGrid5, DBGrid6, DBGrid7}) g->saveLayout(ini, own);
+    DBGrid2->saveLayout(ini, formName());
 }
 
 void TF_KC_Stock::queryStock()

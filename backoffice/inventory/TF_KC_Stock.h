@@ -85,6 +85,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Tabs 0 and 3 to 6 under the form and the operator, the movement summary under the form.
+    void restoreLayouts();
+    void saveLayouts();
     DataGrid* activeGrid() const;
     void tabChanged(int index);
 };

@@ -3,6 +3,7 @@
 // tab wants a text, and cost columns follow the operator's right.
 #include "backoffice/inventory/SerialForms.h"
 #include "backoffice/inventory/SerialStockForms.h"
+#include "backoffice/inventory/StockQueries.h"
 #include "backoffice/inventory/TF_KC.h"
 #include "backoffice/inventory/TF_KC_Stock.h"
 #include "core/forms/DataGrid.h"
@@ -67,14 +68,30 @@ TEST_F(StockForm, ListAgreesWithStockAndTheCostChangeKeepsTheRow)
 
 TEST_F(StockForm, SerialTabWantsATextAndCostsFollowTheRight)
 {
+    // Layouts are kept per operator: each case its own.
+    pub().U_Name = QStringLiteral("无成本");
     pub().Qx[std::size_t(Module::Kc)] = QString(14, '1') + '0';
     TF_KC_Stock form;
     EXPECT_FALSE(form.DBGrid1->isColumnVisible(form.DBGrid1->columnOf("cb")));
     EXPECT_FALSE(form.DBGrid4->isColumnVisible(form.DBGrid4->columnOf("zcb")));
     EXPECT_TRUE(form.DBGrid1->isColumnVisible(form.DBGrid1->columnOf("zsl")));
     pub().Qx[std::size_t(Module::Kc)] = QString(14, '1');   // shorter: shown
+    pub().U_Name = QStringLiteral("短权限");
     TF_KC_Stock shown;
     EXPECT_TRUE(shown.DBGrid1->isColumnVisible(shown.DBGrid1->columnOf("cb")));
+
+    // Layouts are kept per operator, whatever the name holds.
+    EXPECT_EQ(inventory::operatorSection("F_KC_Stock", "张[1]=a;b%"), "F_KC_Stock张%5B1%5D%3Da%3Bb%25");
+    pub().U_Name = QStringLiteral("店员[1]");
+    {
+        TF_KC_Stock narrowed;
+        narrowed.DBGrid1->setColumnVisible(narrowed.DBGrid1->columnOf("P_Tm"), false);
+    }
+    TF_KC_Stock again;
+    EXPECT_FALSE(again.DBGrid1->isColumnVisible(again.DBGrid1->columnOf("P_Tm")));
+    pub().U_Name = QStringLiteral("另一位");
+    TF_KC_Stock other;
+    EXPECT_TRUE(other.DBGrid1->isColumnVisible(other.DBGrid1->columnOf("P_Tm")));
 
     form.RzPageControl1->setCurrentIndex(TF_KC_Stock::SerialTab);
     EXPECT_FALSE(form.Button_Cb->isEnabled());
