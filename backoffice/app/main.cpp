@@ -1,6 +1,7 @@
 // Quilmar_Tavo_Client, the back office: the single-instance guard, the data module, then the
 // main window, whose creation runs the splash with the start-up steps and the sign-in.
 #include "backoffice/goods/TF_Part.h"
+#include "backoffice/inventory/InventoryForms.h"
 #include "backoffice/mainwindow/FormRegistry.h"
 #include "backoffice/mainwindow/StartUp.h"
 #include "backoffice/mainwindow/TForm1.h"
@@ -28,6 +29,7 @@ void registerForms()
         return new qm::TF_SMS(qm::Form1() ? qm::Form1()->RzTreeView2 : nullptr);
     });
     qm::registerSettingsForms();
+    qm::registerInventoryForms();
 }
 
 // The partner and goods pickers copy the main window's cached type trees instead of reading them

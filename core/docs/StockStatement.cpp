@@ -5,6 +5,7 @@
 #include "platform/types/Format.h"
 #include <QDebug>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <array>
 #include <optional>
@@ -13,14 +14,16 @@ namespace qm {
 
 namespace {
 
-// One in-period column: its name, the ledger code it sums and the summed expression.
+// One in-period column: its name, the ledger code it sums and the summed expression. An
+// optional column counts in the totals even when the caller's layout has no field for it.
 struct Column {
     const char* name;
     int zt;
     const char* expr;
+    bool optional = false;
 };
 
-constexpr std::array<Column, 12> kReceived{{
+constexpr std::array<Column, 14> kReceived{{
     {"cgsl", 2, "SL"},
     {"cgje", 2, "SL*dj"},
     {"xtsl", 5, "abs(SL)"},
@@ -33,9 +36,11 @@ constexpr std::array<Column, 12> kReceived{{
     {"cfrkje", 12, "abs(SL)*dj"},
     {"kbrksl", 13, "SL"},
     {"kbrkje", 13, "abs(SL)*dj"},
+    {"hhsl", 16, "abs(SL)", true},
+    {"hhje", 16, "abs(SL)*dj", true},
 }};
 
-constexpr std::array<Column, 12> kIssued{{
+constexpr std::array<Column, 16> kIssued{{
     {"xssl", 4, "SL"},
     {"xsje", 4, "dj*SL*dzl"},
     {"ctsl", 3, "abs(SL)"},
@@ -48,6 +53,10 @@ constexpr std::array<Column, 12> kIssued{{
     {"cfckje", 11, "abs(SL)*dj"},
     {"kbcksl", 14, "abs(SL)"},
     {"kbckje", 14, "abs(SL)*dj"},
+    {"wxsl", 6, "abs(SL)", true},
+    {"wxje", 6, "abs(SL)*dj", true},
+    {"jhsl", 15, "abs(SL)", true},
+    {"jhje", 15, "abs(SL)*dj", true},
 }};
 
 bool takesZero(FieldType t)
@@ -108,7 +117,8 @@ std::optional<QString> typeList(const QString& splx)
     return list;
 }
 
-QString sumsOf(const std::array<Column, 12>& columns)
+template <std::size_t N>
+QString sumsOf(const std::array<Column, N>& columns)
 {
     QString s;
     for (const Column& c : columns)
@@ -137,7 +147,8 @@ Summary summarize(DataSet& rows, const QStringList& columns)
     return out;
 }
 
-QStringList namesOf(const std::array<Column, 12>& columns)
+template <std::size_t N>
+QStringList namesOf(const std::array<Column, N>& columns)
 {
     QStringList names;
     for (const Column& c : columns) names << QLatin1String(c.name);
@@ -179,11 +190,6 @@ void Load_StockData(DataSet& source, DataSet& cds)
 
 bool Load_StockBD(DataSet& cds, const TStockBD& StockBD)
 {
-    return Load_StockBD(cds, StockBD, QDate::currentDate());
-}
-
-bool Load_StockBD(DataSet& cds, const TStockBD& StockBD, const QDate& today)
-{
     std::optional<QString> types;
     if (!StockBD.splx.isEmpty()) {
         types = typeList(StockBD.splx);
@@ -199,22 +205,32 @@ bool Load_StockBD(DataSet& cds, const TStockBD& StockBD, const QDate& today)
     const QString w = StockBD.ckmc.isEmpty() ? QString() : QStringLiteral(" and W_Name=") + sql::quote(StockBD.ckmc);
     const QString rq1 = sql::quote(StockBD.rq1);
     const QString rq2 = sql::quote(StockBD.rq2);
-    const QString day = sql::quote(fmt::date(today));
 
-    QString products = QStringLiteral(" select P_ID,p_name,P_Unit,P_Type,P_Brand from PartBasic where 0=0");
+    QString products = QStringLiteral(" select P_ID,p_name,P_Unit,P_Type,P_Brand,Kc_SP from PartBasic where 0=0");
     if (!s.isEmpty()) products += QStringLiteral(" and (") + goodsMatch(s, QStringLiteral("p_id")) + QLatin1Char(')');
     if (types) products += QStringLiteral(" and P_Specifications in (") + *types + QLatin1Char(')');
     DataSet goods;
     if (!Select_SQL(products, goods)) return false;
     Load_StockData(goods, cds);
+    // Goods not kept in stock show their movements but neither opening nor closing stock.
+    QSet<QString> unstocked;
+    {
+        const int id = goods.fieldIndex(QStringLiteral("P_ID"));
+        const int kept = goods.fieldIndex(QStringLiteral("Kc_SP"));
+        ControlsDisabled quietGoods(goods);
+        for (goods.first(); !goods.eof(); goods.next())
+            if (goods.value(kept).toInt() == 1) unstocked.insert(goods.value(id).toString());
+    }
 
+    // Everything booked after the period, rows dated after today too: today's stock holds them.
     DataSet after;
     if (!Select_SQL(QStringLiteral(" select p_id, sum(case zt when 1 then abs(SL) when 2 then abs(SL) when 5 then abs(SL) "
                                    "when 8 then abs(SL) when 10 then abs(SL) when 12 then abs(SL) when 13 then abs(SL) "
-                                   "else 0 end) as rsl, sum(case zt when 3 then abs(SL) when 4 then SL when 7 then abs(SL) "
-                                   "when 9 then abs(SL) when 11 then abs(SL) when 14 then abs(SL) else 0 end) as csl "
+                                   "when 16 then abs(SL) else 0 end) as rsl, sum(case zt when 3 then abs(SL) when 4 then SL "
+                                   "when 6 then abs(SL) when 7 then abs(SL) when 9 then abs(SL) when 11 then abs(SL) "
+                                   "when 14 then abs(SL) when 15 then abs(SL) else 0 end) as csl "
                                    "from StockChange where left(Date_Time,10)>") +
-                        rq2 + QStringLiteral(" and left(Date_Time,10)<=") + day + w + f + QStringLiteral(" group by p_id"),
+                        rq2 + w + f + QStringLiteral(" group by p_id"),
                     after))
         return false;
 
@@ -252,10 +268,10 @@ bool Load_StockBD(DataSet& cds, const TStockBD& StockBD, const QDate& today)
     const int ckzslAt = at(QStringLiteral("ckzsl")), ckzjeAt = at(QStringLiteral("ckzje"));
     for (int i : {spidAt, qmslAt, qmjeAt, qcslAt, qcjeAt, rkzslAt, rkzjeAt, ckzslAt, ckzjeAt})
         if (i < 0) throw DataSetError("The stock statement's layout lacks a field it fills");
-    for (int i : receivedAt)
-        if (i < 0) throw DataSetError("The stock statement's layout lacks a field it fills");
-    for (int i : issuedAt)
-        if (i < 0) throw DataSetError("The stock statement's layout lacks a field it fills");
+    for (std::size_t i = 0; i < receivedAt.size(); ++i)
+        if (receivedAt[i] < 0 && !kReceived[i].optional) throw DataSetError("The stock statement's layout lacks a field it fills");
+    for (std::size_t i = 0; i < issuedAt.size(); ++i)
+        if (issuedAt[i] < 0 && !kIssued[i].optional) throw DataSetError("The stock statement's layout lacks a field it fills");
 
     ControlsDisabled quiet(cds);
     for (cds.first(); !cds.eof(); cds.next()) {
@@ -263,7 +279,8 @@ bool Load_StockBD(DataSet& cds, const TStockBD& StockBD, const QDate& today)
         cds.edit();
         double qmsl = 0;
         double kccb = 0;
-        if (const auto k = stockBy.constFind(id); k != stockBy.cend()) {
+        const bool stocked = !unstocked.contains(id);
+        if (const auto k = stockBy.constFind(id); stocked && k != stockBy.cend()) {
             kccb = k.value()[1];
             qmsl = k.value()[0];
             if (const auto a = afterBy.constFind(id); a != afterBy.cend()) qmsl = qmsl - a.value()[0] + a.value()[1];
@@ -275,7 +292,7 @@ bool Load_StockBD(DataSet& cds, const TStockBD& StockBD, const QDate& today)
         if (const auto r = receivedBy.constFind(id); r != receivedBy.cend()) {
             for (std::size_t i = 0; i < receivedAt.size(); ++i) {
                 const double v = r.value()[i];
-                cds.field(receivedAt[i]).setValue(v);
+                if (receivedAt[i] >= 0) cds.field(receivedAt[i]).setValue(v);
                 (i % 2 == 0 ? rkzsl : rkzje) += v;
             }
             cds.field(rkzslAt).setValue(rkzsl);
@@ -286,13 +303,13 @@ bool Load_StockBD(DataSet& cds, const TStockBD& StockBD, const QDate& today)
         if (const auto c = issuedBy.constFind(id); c != issuedBy.cend()) {
             for (std::size_t i = 0; i < issuedAt.size(); ++i) {
                 const double v = c.value()[i];
-                cds.field(issuedAt[i]).setValue(v);
+                if (issuedAt[i] >= 0) cds.field(issuedAt[i]).setValue(v);
                 (i % 2 == 0 ? ckzsl : ckzje) += v;
             }
             cds.field(ckzslAt).setValue(ckzsl);
             cds.field(ckzjeAt).setValue(ckzje);
         }
-        const double qcsl = qmsl + ckzsl - rkzsl;
+        const double qcsl = stocked ? qmsl + ckzsl - rkzsl : 0.0;
         cds.field(qcslAt).setValue(qcsl);
         cds.field(qcjeAt).setValue(qcsl * kccb);
         cds.post();

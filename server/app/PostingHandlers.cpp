@@ -33,6 +33,8 @@ void pauseForTests()
     QThread::sleep(60);
 }
 
+} // namespace
+
 bool readPacket(CallContext& c, std::string_view name, const QString& what, PacketReader* out, QString* error)
 {
     const rpc::Variant& v = c.arg(name);
@@ -42,6 +44,8 @@ bool readPacket(CallContext& c, std::string_view name, const QString& what, Pack
     }
     return PacketReader::decode(v.packetBytes(), what, out, error);
 }
+
+namespace {
 
 // ---- Save_Temp_Dj --------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 // (czydl) on the calling connection to that account set; the rows it writes carry that
 // operator, never the one a packet names.
 #include "server/app/MethodDispatcher.h"
+#include "server/posting/PacketReader.h"
 #include "server/posting/Posting.h"
 
 namespace qm::server {
@@ -12,6 +13,10 @@ using PostingHandler = std::function<int(CallContext&, const posting::Operator&)
 
 // The guard's refusal text.
 QString signInRequiredText();
+
+// The packet argument `name`; false with a text naming `what` when it is not a packet or is
+// damaged.
+bool readPacket(CallContext& c, std::string_view name, const QString& what, posting::PacketReader* out, QString* error);
 
 // Registers a handler behind the sign-in guard.
 void registerPostingMethod(MethodDispatcher& d, std::string_view method, PostingHandler handler);

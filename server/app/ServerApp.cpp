@@ -1,4 +1,5 @@
 #include "server/app/ServerApp.h"
+#include "server/app/StockHandlers.h"
 #include "server/app/AccountRegistry.h"
 #include "server/app/AccountSetBuilder.h"
 #include "server/app/MethodDispatcher.h"
@@ -172,6 +173,7 @@ int serve(const ServerSettings& settings)
     registerPriceHandlers(dispatcher);
     registerSettingsHandlers(dispatcher);
     registerPartnerHandlers(dispatcher);
+    registerStockHandlers(dispatcher);
     registerPostingHandlers(dispatcher);
     registerGoodsHandlers(dispatcher);
 

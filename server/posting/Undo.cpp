@@ -201,6 +201,12 @@ bool undoRow(Database& db, const Row& row, QString* error)
         if (!countRows(db, QStringLiteral("select count(*) from StockChange where P_ID = ?1 and W_Name = ?2 and KcBd = 1 and auto_id > ?3"),
                    {row.goods, row.warehouse, row.id}, &later, error))
             return false;
+        // A cost changed by hand after this row is a later touch too.
+        qint64 changed = 0;
+        if (!countRows(db, QStringLiteral("select count(*) from CbChange where P_ID = ?1 and W_Name = ?2 and Ledger_ID >= ?3"),
+                   {row.goods, row.warehouse, row.id}, &changed, error))
+            return false;
+        later += changed;
         qm::Currency newCost = row.costBefore;
         if (later) {
             // Someone booked after this row: take its value out of the stock's value.

@@ -361,6 +361,25 @@ create index IX_StockChange_GoodsStock on StockChange (P_ID, W_Name, T_SL);
 create index IX_Stock_Goods on Stock (P_ID, W_Name, Part_SL)
 )SQL";
 
+// The stock views: the serial change log, the log of average-cost changes and the indexes
+// that serve the ledger of one goods and the in-stock lists. CbChange.Ledger_ID is the newest
+// ledger row when the cost was changed, so that an undo sees the change as later than the
+// documents before it.
+const char* const StockViews = R"SQL(
+create table chbg (
+  id int identity(1,1) primary key,
+  rq varchar(20), P_ID varchar(50), ch1 varchar(100), ch2 varchar(100), ys varchar(50), pz varchar(500),
+  u_name varchar(50), bz varchar(250), dj_bz text);
+create table CbChange (
+  id int identity(1,1) primary key,
+  Date_Time varchar(20), U_Name varchar(50), P_ID varchar(50), W_Name varchar(50), Cb_Old money default 0,
+  y_cb money default 0, Cb money default 0, Part_SL float default 0, Bd_je money default 0, Ledger_ID int default 0);
+create index IX_chbg_Part on chbg (P_ID);
+create index IX_CbChange_Part on CbChange (P_ID, W_Name);
+create index IX_StockChange_PartRow on StockChange (P_ID, auto_id);
+create index IX_StockChange_Open on StockChange (T_SL, Zt)
+)SQL";
+
 } // namespace
 
 const std::vector<Migration>& migrations()
@@ -373,6 +392,7 @@ const std::vector<Migration>& migrations()
         {5, "goods indexes on category and barcode", GoodsCategoryAndBarcodeIndexes},
         {6, "staff commission columns, partner and employee lookups in the ledger", StaffCommissionAndPartnerIndexes},
         {10, "ledger and stock indexes of the goods pickers", LedgerIndexesForPickers},
+        {11, "stock views: serial change log, cost change log, ledger and open-lot indexes", StockViews},
     };
     return all;
 }

@@ -8,7 +8,7 @@ namespace {
 const std::vector<Reference> kReferences = {
     // Warehouses: stock, ledger lines (a transfer names both ends), document heads, temporary
     // sheets, the front desk's assembly warehouse; the operators' warehouse lists follow a
-    // rename and go with the warehouse.
+    // rename and go with the warehouse; the log of cost changes follows a rename.
     {Kind::WarehouseName, "Stock", "W_Name", Use::Guard, nullptr},
     {Kind::WarehouseName, "StockChange", "W_Name", Use::Guard, nullptr},
     {Kind::WarehouseName, "StockChange", "w_name_kcdb", Use::Guard, nullptr},
@@ -17,6 +17,7 @@ const std::vector<Reference> kReferences = {
     {Kind::WarehouseName, "TempSheet", "W_Name", Use::Guard, nullptr},
     {Kind::WarehouseName, "Sys_Setup", "ckmc", Use::Guard, nullptr},
     {Kind::WarehouseName, "U_Ware", "w_name", Use::Follow, nullptr},
+    {Kind::WarehouseName, "CbChange", "W_Name", Use::Follow, nullptr},
     // Branches by code on the ledger and the document heads; by name on operators and staff.
     {Kind::BranchId, "StockChange", "Chain_id", Use::Guard, nullptr},
     {Kind::BranchId, "PJ_CK", "Chain_ID", Use::Guard, nullptr},

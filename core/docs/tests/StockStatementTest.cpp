@@ -69,7 +69,8 @@ const Move kLedger[] = {
     {8, "E", 3, 40, 1, "门店", 17},
     // F: none in stock anywhere; one lost in the period.
     {9, "F", -1, 10, 1, "总仓", 16},
-    // G: every other kind; repair use and lending count nowhere, neither in the period nor after.
+    // G: every other kind; repair use and lending go out, lent goods come back, in the period
+    // and after it.
     {3, "G", -2, 40, 1, "总仓", 20},
     {5, "G", 1, 60, 1, "总仓", 20},
     {10, "G", 1, 30, 1, "总仓", 20},
@@ -195,9 +196,9 @@ TEST_F(StockStatement, WorksTheLedgerBackFromToday)
         {"", "F", "bssl", 1}, {"", "F", "bsje", 10}, {"", "F", "qmsl", 0}, {"", "F", "qcsl", 1}, {"", "F", "qcje", 15},
         {"", "G", "ctsl", 2}, {"", "G", "ctje", 80}, {"", "G", "xtsl", 1}, {"", "G", "xtje", 60},
         {"", "G", "bysl", 1}, {"", "G", "byje", 30}, {"", "G", "cfcksl", 1}, {"", "G", "cfckje", 50},
-        {"", "G", "cfrksl", 2}, {"", "G", "cfrkje", 50}, {"", "G", "rkzsl", 4}, {"", "G", "rkzje", 140},
-        {"", "G", "ckzsl", 3}, {"", "G", "ckzje", 130}, {"", "G", "qmsl", 10}, {"", "G", "qcsl", 9},
-        {"", "G", "qcje", 360},
+        {"", "G", "cfrksl", 2}, {"", "G", "cfrkje", 50}, {"", "G", "rkzsl", 5}, {"", "G", "rkzje", 180},
+        {"", "G", "ckzsl", 6}, {"", "G", "ckzje", 250}, {"", "G", "qmsl", 13}, {"", "G", "qcsl", 14},
+        {"", "G", "qcje", 560},
         // One warehouse: only its stock and its movements.
         {"总仓", "B", "xssl", 3}, {"总仓", "B", "xsje", 930}, {"总仓", "B", "ckzsl", 5}, {"总仓", "B", "qcsl", 10},
         {"总仓", "D", "bysl", 0}, {"总仓", "D", "qmsl", 4}, {"总仓", "D", "qmje", 80}, {"总仓", "D", "qcsl", 4},
@@ -304,6 +305,50 @@ TEST_F(StockStatement, AFailedQueryLeavesTheRowsMadeSoFar)
     const auto got = rows();
     EXPECT_EQ(got.size(), 7);
     EXPECT_EQ(got["A"]["qmsl"], 7);
+}
+
+} // namespace
+
+namespace {
+
+// The movements of repairs and lending in their own columns, a row dated after today, and
+// goods not kept in stock.
+TEST_F(StockStatement, RepairsLendingFutureRowsAndUnstockedGoods)
+{
+    for (const char* p : {"wx", "jh", "hh"}) {
+        result.addFieldDef(QString::fromLatin1(p) + QStringLiteral("sl"), FieldType::Float);
+        result.addFieldDef(QString::fromLatin1(p) + QStringLiteral("je"), FieldType::Currency);
+    }
+    ASSERT_TRUE(qm::Exec_SQL(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications, Kc_SP) values "
+                                            "('J', '鼠标', '个', '0004', 0), ('K', '装机服务', '次', '0004', 1)")));
+    ASSERT_TRUE(qm::Exec_SQL(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('总仓', 'J', 5, 10)")));
+    const Move moves[] = {
+        {2, "J", 3, 10, 1, "总仓", 20}, {6, "J", -1, 10, 1, "总仓", 15}, {15, "J", -1, 10, 1, "总仓", 14},
+        {16, "J", 1, 10, 1, "总仓", 5}, {4, "J", 1, 20, 1, "总仓", -2},   // after the period, one after today
+        {4, "K", 2, 50, 1, "总仓", 20},
+    };
+    QStringList values;
+    for (const Move& m : moves)
+        values << QStringLiteral("(%1, '%2', %3, %4, 1, '总仓', '%5')").arg(m.zt).arg(text(m.pid)).arg(m.sl).arg(m.dj).arg(day(m.daysAgo));
+    ASSERT_TRUE(qm::Exec_SQL(QStringLiteral("insert into StockChange (Zt, P_ID, Sl, Dj, dzl, W_Name, Date_Time) values ") +
+                             values.join(QStringLiteral(", "))));
+    qm::TStockBD c = criteria();
+    c.splx = QStringLiteral(",'0004'");
+    ASSERT_TRUE(qm::Load_StockBD(result, c));
+    auto got = this->rows();
+    const Expect expects[] = {
+        {"", "J", "qmsl", 5}, {"", "J", "cgsl", 3}, {"", "J", "wxsl", 1}, {"", "J", "wxje", 10}, {"", "J", "jhsl", 1},
+        {"", "J", "jhje", 10}, {"", "J", "hhsl", 0}, {"", "J", "rkzsl", 3}, {"", "J", "ckzsl", 2}, {"", "J", "qcsl", 4},
+        {"", "K", "xssl", 2}, {"", "K", "xsje", 100}, {"", "K", "qcsl", 0}, {"", "K", "qmsl", 0}, {"", "K", "qcje", 0},
+    };
+    for (const Expect& e : expects)
+        EXPECT_NEAR(got[text(e.pid)].value(text(e.column), -999), e.value, 1e-9) << e.pid << "." << e.column;
+    // qcsl + received - issued = qmsl for goods kept in stock.
+    for (auto it = got.cbegin(); it != got.cend(); ++it) {
+        if (it.key() == QLatin1String("K")) continue;
+        EXPECT_NEAR(it.value()["qcsl"] + it.value()["rkzsl"] - it.value()["ckzsl"], it.value()["qmsl"], 1e-9)
+            << it.key().toStdString();
+    }
 }
 
 } // namespace

@@ -1,0 +1,18 @@
+#include "backoffice/inventory/InventoryForms.h"
+#include "backoffice/inventory/SerialForms.h"
+#include "backoffice/inventory/SerialStockForms.h"
+#include "backoffice/inventory/TF_KC.h"
+#include "backoffice/inventory/TF_KC_Stock.h"
+#include "backoffice/mainwindow/FormRegistry.h"
+
+namespace qm {
+
+void registerInventoryForms()
+{
+    registerFrameClass(QStringLiteral("TF_KC"), [](QWidget* parent) { return new TF_KC(parent); });
+    registerFormClass(QStringLiteral("TF_KC_Stock"), [] { return new TF_KC_Stock; });
+    registerFormClass(QStringLiteral("TF_chbg"), [] { return new TF_chbg; });
+    registerFormClass(QStringLiteral("TF_kc_chkcqk"), [] { return new TF_kc_chkcqk; });
+}
+
+} // namespace qm

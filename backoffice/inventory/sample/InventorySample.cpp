@@ -1,0 +1,82 @@
+// Renders the stock query to PNG files against a stand-in server with the demo account set:
+// inventory_sample OUT_FOLDER.
+#include "backoffice/inventory/SerialForms.h"
+#include "backoffice/inventory/SerialStockForms.h"
+#include "backoffice/inventory/TF_KC.h"
+#include "backoffice/inventory/TF_KC_Stock.h"
+#include "backoffice/mainwindow/StartUp.h"
+#include "core/net/DataModule.h"
+#include "core/net/U_Public.h"
+#include "core/session/Session.h"
+#include "tests/fixture/TestServer.h"
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <cstdio>
+
+namespace {
+
+void save(QWidget& w, const QString& path)
+{
+    w.show();
+    QTest::qWait(150);
+    w.grab().save(path);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qm::BackOfficeApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    qm::testing::TestServer server;
+    qm::testing::TestServer::Options options;
+    options.demo = true;
+    server.start(options);
+    server.connectClient();
+    qm::Set_Setup();
+    qm::loadOperators(qm::DM().CDS_Czy);
+    if (qm::signIn(qm::DM().CDS_Czy, QStringLiteral("admin"), server.adminPassword()) != qm::SignInResult::Done) {
+        std::fputs("sign-in failed\n", stderr);
+        return 1;
+    }
+    qm::TF_KC_Stock form;
+    form.queryStock();
+    save(form, out + "/TF_KC_Stock_0.png");
+    form.RzPageControl1->setCurrentIndex(qm::TF_KC_Stock::MovementTab);
+    form.queryMovements();
+    save(form, out + "/TF_KC_Stock_2.png");
+    form.RzPageControl1->setCurrentIndex(qm::TF_KC_Stock::SerialStockTab);
+    form.querySerialStock();
+    save(form, out + "/TF_KC_Stock_5.png");
+    form.RzPageControl1->setCurrentIndex(qm::TF_KC_Stock::WarehouseTab);
+    form.queryWarehouses();
+    save(form, out + "/TF_KC_Stock_3.png");
+    form.RzPageControl1->setCurrentIndex(qm::TF_KC_Stock::CategoryTab);
+    form.queryCategories();
+    save(form, out + "/TF_KC_Stock_4.png");
+    form.RzPageControl1->setCurrentIndex(qm::TF_KC_Stock::SerialTab);
+    form.Edit7->setText(QStringLiteral("S"));
+    form.querySerials();
+    save(form, out + "/TF_KC_Stock_6.png");
+    qm::TF_ChangeCB cb(QStringLiteral("00001"), QStringLiteral("华硕主板"), QStringLiteral("主仓库"), 1050);
+    save(cb, out + "/TF_ChangeCB.png");
+    qm::TF_KC page;
+    page.resize(760, 320);
+    save(page, out + "/TF_KC.png");
+    qm::TF_chbg log;
+    save(log, out + "/TF_chbg.png");
+    qm::TF_chbg_add add;
+    add.Edit1->setText(QStringLiteral("SN-0001"));
+    add.lookUp();
+    save(add, out + "/TF_chbg_add.png");
+    qm::TF_kc_chkcqk serials;
+    serials.query();
+    save(serials, out + "/TF_kc_chkcqk.png");
+    qm::TF_xgxx editor;
+    if (!serials.CDS.isEmpty()) editor.fill(serials.CDS);
+    save(editor, out + "/TF_xgxx.png");
+    return 0;
+}

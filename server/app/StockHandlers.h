@@ -1,0 +1,11 @@
+#pragma once
+// Stock methods that are not documents: Update_ChangeCB (a new average cost of one goods item
+// in one warehouse, logged in CbChange and UseLog).
+#include "server/app/MethodDispatcher.h"
+
+namespace qm::server {
+
+// Before registerPostingHandlers, which guards every booking method left without work.
+void registerStockHandlers(MethodDispatcher& d);
+
+} // namespace qm::server
