@@ -1,6 +1,7 @@
 #include "backoffice/goods/GoodsImport.h"
 
 #include "backoffice/goods/GoodsPacket.h"
+#include "core/lists/ImportRun.h"
 #include "platform/types/Format.h"
 
 namespace qm::goods {
@@ -12,13 +13,7 @@ const std::array<const char*, kImportTargets + 1> kImportCaptions = {
 
 QStringList headerList(const workbook::Sheet& sheet)
 {
-    QStringList out{QStringLiteral("无")};
-    for (int c = 1; c <= 50; ++c) {
-        const QString text = sheet.cell(1, c);
-        if (text.isEmpty()) break;
-        out << text;
-    }
-    return out;
+    return lists::importHeaderChoices(sheet.rows);
 }
 
 ImportMap autoMap(const QStringList& headers)

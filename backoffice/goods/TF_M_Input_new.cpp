@@ -1,6 +1,8 @@
 #include "backoffice/goods/TF_M_Input_new.h"
 
+#include "core/forms/ImportPages.h"
 #include "core/forms/Widgets.h"
+#include "core/lists/ImportRun.h"
 #include "core/net/U_Public.h"
 #include "core/ui/UiService.h"
 #include "platform/dataset/DataSet.h"
@@ -30,31 +32,16 @@ TF_M_Input_new::TF_M_Input_new(QWidget* parent)
 
     auto* first = new QWidget(PageControl1);
     auto* fl = new QVBoxLayout(first);
-    fl->addWidget(new QLabel(QStringLiteral("第一步：选择要导入的Excel文件"), first));
-    auto* fileRow = new QHBoxLayout;
-    fileRow->addWidget(new QLabel(QStringLiteral("请选择文件："), first));
-    Edit_File = makeEdit(first, QStringLiteral("Edit_File"), {}, true);
-    fileRow->addWidget(Edit_File, 1);
     auto* choose = new QPushButton(QStringLiteral("..."), first);
     choose->setObjectName(QStringLiteral("Btn_File"));
     choose->setFixedWidth(32);
-    fileRow->addWidget(choose);
-    fl->addLayout(fileRow);
-    fl->addWidget(new QLabel(QStringLiteral("第二步：选择Excel文件中的字段与数据库中对应的字段"), first));
-    StringGrid1 = new QTableWidget(goods::kImportTargets, 2, first);
-    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    StringGrid1->setHorizontalHeaderLabels({QStringLiteral("数据库中的字段"), QStringLiteral("Excel中的字段")});
-    StringGrid1->verticalHeader()->hide();
-    StringGrid1->horizontalHeader()->setStretchLastSection(true);
-    StringGrid1->setColumnWidth(0, 160);
-    for (int k = 1; k <= goods::kImportTargets; ++k) {
-        auto* item = new QTableWidgetItem(QString::fromUtf8(goods::kImportCaptions[std::size_t(k)]));
-        item->setFlags(Qt::ItemIsEnabled);
-        StringGrid1->setItem(k - 1, 0, item);
-        auto* combo = makeComboBox(StringGrid1, QStringLiteral("ComboBox_Map%1").arg(k));
-        StringGrid1->setCellWidget(k - 1, 1, combo);
-        connect(combo, &QComboBox::activated, this, [this, k](int picked) { pick(k, picked); });
-    }
+    Edit_File = importpages::addFileRow(first, fl, choose);
+    QStringList targets;
+    for (int k = 1; k <= goods::kImportTargets; ++k) targets << QString::fromUtf8(goods::kImportCaptions[std::size_t(k)]);
+    StringGrid1 = importpages::makeMapGrid(first, targets, {QStringLiteral("数据库中的字段"), QStringLiteral("Excel中的字段")}, 1);
+    for (int k = 1; k <= goods::kImportTargets; ++k)
+        connect(importpages::mapCombo(StringGrid1, k - 1), &QComboBox::activated, this,
+                [this, k](int picked) { pick(k, picked); });
     StringGrid1->verticalHeader()->setDefaultSectionSize(StringGrid1->fontMetrics().height() + 10);
     fl->addWidget(StringGrid1, 1);
     auto* wareRow = new QHBoxLayout;
@@ -79,21 +66,11 @@ TF_M_Input_new::TF_M_Input_new(QWidget* parent)
     fl->addLayout(buttons);
     PageControl1->addWidget(first);
 
-    auto* last = new QWidget(PageControl1);
-    auto* ll = new QVBoxLayout(last);
-    ll->addWidget(new QLabel(QStringLiteral("第三步：导入完成"), last));
-    ll->addWidget(new QLabel(QStringLiteral("导入信息"), last));
-    Memo1 = new QPlainTextEdit(last);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    ll->addWidget(Memo1, 1);
-    auto* done = new QPushButton(QStringLiteral("完成"), last);
+    auto* done = new QPushButton(QStringLiteral("完成"));
     done->setObjectName(QStringLiteral("Btn_Done"));
-    auto* doneRow = new QHBoxLayout;
-    doneRow->addStretch();
-    doneRow->addWidget(done);
-    ll->addLayout(doneRow);
-    PageControl1->addWidget(last);
+    const importpages::LogPage last = importpages::makeLogPage(done);
+    Memo1 = last.log;
+    PageControl1->addWidget(last.page);
 
     connect(choose, &QPushButton::clicked, this, [this] {
         const QString path =
@@ -109,14 +86,9 @@ TF_M_Input_new::TF_M_Input_new(QWidget* parent)
 
 bool TF_M_Input_new::openFile(const QString& path)
 {
-    Edit_File->setText(path);
-    workbook::Sheet sheet = workbook::readFirstSheet(path);
-    if (!sheet.ok()) {
-        Btn_Input->setEnabled(false);
-        ui::messageBox(QStringLiteral("打开EXCEL失败,错误信息:") + sheet.error, ui::kCaptionConfirm, ui::Icon::Error);
-        return false;
-    }
-    m_sheet = std::move(sheet);
+    std::optional<workbook::Sheet> sheet = importpages::openWorkbook(path, Edit_File, Btn_Input);
+    if (!sheet) return false;
+    m_sheet = std::move(*sheet);
     Btn_Input->setEnabled(true);
     m_headers = goods::headerList(m_sheet);
     m_map = goods::autoMap(m_headers);
@@ -127,7 +99,7 @@ bool TF_M_Input_new::openFile(const QString& path)
 void TF_M_Input_new::showMapping()
 {
     for (int k = 1; k <= goods::kImportTargets; ++k) {
-        auto* combo = static_cast<QComboBox*>(StringGrid1->cellWidget(k - 1, 1));
+        auto* combo = importpages::mapCombo(StringGrid1, k - 1);
         const QSignalBlocker block(combo);
         combo->clear();
         combo->addItems(m_headers);
@@ -143,7 +115,7 @@ void TF_M_Input_new::pick(int target, int item)
 {
     if (target < 1 || target > goods::kImportTargets) return;
     m_map[std::size_t(target)] = std::max(0, item);
-    auto* combo = static_cast<QComboBox*>(StringGrid1->cellWidget(target - 1, 1));
+    auto* combo = importpages::mapCombo(StringGrid1, target - 1);
     if (combo->currentIndex() != item) {
         const QSignalBlocker block(combo);
         combo->setCurrentIndex(item);
@@ -167,12 +139,10 @@ bool TF_M_Input_new::importRows()
     }
     ui::BusyCursor busy;
     // The log is shown when the import is done; one text then, not a layout per row.
-    QStringList log{QStringLiteral("开始导入数据")};
+    lists::ImportLog log(QStringLiteral("商品"));
     PublicState& s = pub();
     const goods::ImportContext context{ComboBox_Ware->currentText(), s.Chain_ID, s.U_Name};
     const int last = goods::lastImportRow(m_sheet, m_map);
-    int imported = 0;
-    int failed = 0;
     DataSet cds;
     for (int r = 2; r <= last; ++r) {
         QString name;
@@ -190,16 +160,9 @@ bool TF_M_Input_new::importRows()
         } catch (const std::exception& e) {
             reason = QString::fromUtf8(e.what());
         }
-        if (reason.isEmpty()) {
-            ++imported;
-            log << QStringLiteral("导入商品：") + name + QStringLiteral("成功");
-        } else {
-            ++failed;
-            log << QStringLiteral("导入商品：") + name + QStringLiteral("失败，失败原因：") + reason;
-        }
+        log.row(name, reason);
     }
-    log << QStringLiteral("导入商品完成；导入成功%1个，导入失败%2个").arg(imported).arg(failed);
-    Memo1->setPlainText(log.join(QLatin1Char('\n')));
+    Memo1->setPlainText(log.finish().join(QLatin1Char('\n')));
     PageControl1->setCurrentIndex(1);
     return true;
 }

@@ -1,12 +1,12 @@
 #include "backoffice/partners/CustomerImport.h"
 #include "backoffice/partners/PartnerLists.h"
+#include "core/lists/ImportRun.h"
 #include "platform/dataset/DataSet.h"
 
 namespace qm::partners {
 
 namespace {
 
-constexpr int kMaxColumns = 50;
 constexpr int kLastRow = 65535;   // 1-based, as the sheet counts
 
 QString cell(const workbook::Table& sheet, int row, int column /* 1-based; 0 none */)
@@ -28,13 +28,7 @@ const QStringList& importTargetCaptions()
 
 QStringList headerChoices(const workbook::Table& sheet)
 {
-    QStringList choices{QStringLiteral("无")};
-    for (int column = 1; column <= kMaxColumns; ++column) {
-        const QString text = cell(sheet, 0, column);
-        if (text.isEmpty()) break;
-        choices << text;
-    }
-    return choices;
+    return lists::importHeaderChoices(sheet);
 }
 
 ImportMapping autoMap(const QStringList& choices)
@@ -93,21 +87,16 @@ void fillImportPacket(DataSet& cds, const ImportRow& row, const QString& operato
 
 ImportRun runImport(const workbook::Table& sheet, const ImportMapping& mapping, const SaveImportRow& save)
 {
-    ImportRun run;
-    run.log << QStringLiteral("开始导入数据");
+    lists::ImportLog log(QStringLiteral("客户"));
     for (int row = 1; row < kLastRow; ++row) {
         const ImportRow r = readRow(sheet, row, mapping);
         if (r.code.isEmpty()) break;
-        const QString failure = save(r);
-        if (failure.isEmpty()) {
-            run.log << QStringLiteral("导入客户：") + r.name + QStringLiteral("成功");
-            ++run.succeeded;
-        } else {
-            run.log << QStringLiteral("导入客户：") + r.name + QStringLiteral("失败，失败原因：") + failure;
-            ++run.failed;
-        }
+        log.row(r.name, save(r));
     }
-    run.log << QStringLiteral("导入客户完成；导入成功%1个，导入失败%2个").arg(run.succeeded).arg(run.failed);
+    ImportRun run;
+    run.log = log.finish();
+    run.succeeded = log.succeeded();
+    run.failed = log.failed();
     return run;
 }
 

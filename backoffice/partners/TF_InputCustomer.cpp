@@ -1,5 +1,6 @@
 #include "backoffice/partners/TF_InputCustomer.h"
 #include "backoffice/partners/FormParts.h"
+#include "core/forms/ImportPages.h"
 #include "core/forms/Widgets.h"
 #include "core/net/U_Public.h"
 #include "core/ui/UiService.h"
@@ -30,32 +31,13 @@ TF_InputCustomer::TF_InputCustomer(QWidget* parent)
 
     auto* first = new QWidget;
     auto* fl = new QVBoxLayout(first);
-    fl->addWidget(new QLabel(QStringLiteral("第一步：选择要导入的Excel文件"), first));
-    auto* fileRow = new QHBoxLayout;
-    fileRow->addWidget(new QLabel(QStringLiteral("请选择文件："), first));
-    Edit_File = makeEdit(first, QStringLiteral("Edit_File"), {}, true);
-    fileRow->addWidget(Edit_File, 1);
     auto* browse = new QToolButton(first);
     browse->setObjectName(QStringLiteral("Button_File"));
     browse->setText(QStringLiteral("..."));
-    fileRow->addWidget(browse);
-    fl->addLayout(fileRow);
-    fl->addWidget(new QLabel(QStringLiteral("第二步：选择Excel文件中的字段与数据库中对应的字段"), first));
-    StringGrid1 = new QTableWidget(partners::kImportTargets, 2, first);
-    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    StringGrid1->setHorizontalHeaderLabels({QStringLiteral("数据库字段"), QStringLiteral("Excel字段")});
-    StringGrid1->verticalHeader()->hide();
-    StringGrid1->horizontalHeader()->setStretchLastSection(true);
-    StringGrid1->setColumnWidth(0, 160);
-    const QStringList& targets = partners::importTargetCaptions();
-    for (int t = 0; t < partners::kImportTargets; ++t) {
-        auto* caption = new QTableWidgetItem(targets[t]);
-        caption->setFlags(Qt::ItemIsEnabled);
-        StringGrid1->setItem(t, 0, caption);
-        auto* combo = makeComboBox(StringGrid1, QStringLiteral("ComboBox_Map%1").arg(t));
-        combo->addItem(QStringLiteral("无"));
-        StringGrid1->setCellWidget(t, 1, combo);
-    }
+    Edit_File = importpages::addFileRow(first, fl, browse);
+    StringGrid1 = importpages::makeMapGrid(first, partners::importTargetCaptions(),
+                                           {QStringLiteral("数据库字段"), QStringLiteral("Excel字段")}, 0);
+    for (int t = 0; t < partners::kImportTargets; ++t) importpages::mapCombo(StringGrid1, t)->addItem(QStringLiteral("无"));
     fl->addWidget(StringGrid1, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -66,20 +48,10 @@ TF_InputCustomer::TF_InputCustomer(QWidget* parent)
     fl->addLayout(buttons);
     PageControl1->addTab(first, QStringLiteral("选择文件"));
 
-    auto* second = new QWidget;
-    auto* sl = new QVBoxLayout(second);
-    sl->addWidget(new QLabel(QStringLiteral("第三步：导入完成"), second));
-    sl->addWidget(new QLabel(QStringLiteral("导入信息"), second));
-    Memo1 = new QPlainTextEdit(second);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    sl->addWidget(Memo1, 1);
-    auto* done = namedButton(second, QStringLiteral("Button_Done"), QStringLiteral("完成"));
-    auto* doneRow = new QHBoxLayout;
-    doneRow->addStretch();
-    doneRow->addWidget(done);
-    sl->addLayout(doneRow);
-    PageControl1->addTab(second, QStringLiteral("导入完成"));
+    auto* done = namedButton(nullptr, QStringLiteral("Button_Done"), QStringLiteral("完成"));
+    const importpages::LogPage second = importpages::makeLogPage(done);
+    Memo1 = second.log;
+    PageControl1->addTab(second.page, QStringLiteral("导入完成"));
     PageControl1->setCurrentIndex(0);
 
     connect(browse, &QToolButton::clicked, this, &TF_InputCustomer::chooseFile);
@@ -97,18 +69,13 @@ void TF_InputCustomer::chooseFile()
 
 bool TF_InputCustomer::openFile(const QString& path)
 {
-    Edit_File->setText(path);
-    const workbook::Sheet sheet = workbook::readFirstSheet(path);
-    if (!sheet.ok()) {
-        Button_Import->setEnabled(false);
-        ui::messageBox(QStringLiteral("打开EXCEL失败,错误信息:") + sheet.error, ui::kCaptionConfirm, ui::Icon::Error);
-        return false;
-    }
-    m_sheet = sheet.rows;
+    const std::optional<workbook::Sheet> sheet = importpages::openWorkbook(path, Edit_File, Button_Import);
+    if (!sheet) return false;
+    m_sheet = sheet->rows;
     m_choices = partners::headerChoices(m_sheet);
     const partners::ImportMapping automatic = partners::autoMap(m_choices);
     for (int t = 0; t < partners::kImportTargets; ++t) {
-        auto* combo = static_cast<QComboBox*>(StringGrid1->cellWidget(t, 1));
+        auto* combo = importpages::mapCombo(StringGrid1, t);
         combo->clear();
         combo->addItems(m_choices);
         combo->setCurrentIndex(automatic[std::size_t(t)]);
@@ -120,14 +87,14 @@ partners::ImportMapping TF_InputCustomer::mapping() const
 {
     partners::ImportMapping m{};
     for (int t = 0; t < partners::kImportTargets; ++t)
-        m[std::size_t(t)] = std::max(0, static_cast<QComboBox*>(StringGrid1->cellWidget(t, 1))->currentIndex());
+        m[std::size_t(t)] = std::max(0, importpages::mapCombo(StringGrid1, t)->currentIndex());
     return m;
 }
 
 void TF_InputCustomer::setMapping(int target, int choice)
 {
     if (target >= 0 && target < partners::kImportTargets)
-        static_cast<QComboBox*>(StringGrid1->cellWidget(target, 1))->setCurrentIndex(choice);
+        importpages::mapCombo(StringGrid1, target)->setCurrentIndex(choice);
 }
 
 QString TF_InputCustomer::saveRow(const partners::ImportRow& row)

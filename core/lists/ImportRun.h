@@ -1,0 +1,36 @@
+#pragma once
+// What the workbook imports share without a window: the column choices of a sheet's header
+// row and the log of a run (a line per row, then the count).
+#include "platform/workbook/Workbook.h"
+#include <QString>
+#include <QStringList>
+
+namespace qm::lists {
+
+// "无" followed by the texts of the first row, columns 1 to 50, up to the first empty cell;
+// choice n is the sheet's column n.
+QStringList importHeaderChoices(const workbook::Table& sheet);
+
+// "开始导入数据", then per row "导入<noun>：<name>成功" or "...失败，失败原因：<why>", closed by
+// "导入<noun>完成；导入成功n个，导入失败m个".
+class ImportLog {
+public:
+    explicit ImportLog(QString noun);
+    // An empty failure is a row saved.
+    void row(const QString& name, const QString& failure);
+    // The closing count line is added once, on the first call.
+    const QStringList& finish();
+
+    int succeeded() const { return m_succeeded; }
+    int failed() const { return m_failed; }
+    const QStringList& lines() const { return m_lines; }
+
+private:
+    QString m_noun;
+    QStringList m_lines;
+    int m_succeeded = 0;
+    int m_failed = 0;
+    bool m_finished = false;
+};
+
+} // namespace qm::lists
