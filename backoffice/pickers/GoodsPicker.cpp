@@ -139,14 +139,9 @@ GoodsPicker::Layout GoodsPicker::listLayout(const QString& searchHint, const QSt
                                             const QList<GridColumn>& goodsColumns,
                                             const QList<GridColumn>& partnerColumns)
 {
-    Layout l;
-    l.searchHint = searchHint;
-    l.status = status;
-    l.partnerPageTitle = partnerPageTitle;
-    l.partnerPageName = partnerPageName;
-    l.goodsColumns = goodsColumns;
-    l.partnerColumns = partnerColumns;
-    return l;
+    return {.searchHint = searchHint, .status = status, .partnerPageTitle = partnerPageTitle,
+            .partnerPageName = partnerPageName, .goodsColumns = goodsColumns, .partnerColumns = partnerColumns,
+            .chosenColumns = {}, .hints = {}};
 }
 
 void GoodsPicker::build(const Layout& layout)
