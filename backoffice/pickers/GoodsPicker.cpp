@@ -134,6 +134,16 @@ GoodsPicker::~GoodsPicker()
             g->setDataSet(nullptr);
 }
 
+GoodsPicker::Layout GoodsPicker::listLayout(const QString& searchHint, const QString& status,
+                                            const QString& partnerPageTitle, const QString& partnerPageName,
+                                            const QList<GridColumn>& goodsColumns,
+                                            const QList<GridColumn>& partnerColumns)
+{
+    return {.searchHint = searchHint, .status = status, .partnerPageTitle = partnerPageTitle,
+            .partnerPageName = partnerPageName, .goodsColumns = goodsColumns, .partnerColumns = partnerColumns,
+            .chosenColumns = {}, .hints = {}};
+}
+
 void GoodsPicker::build(const Layout& layout)
 {
     auto* top = new QWidget(this);
@@ -476,31 +486,16 @@ bool GoodsPicker::onF9() { return false; }
 
 bool GoodsPicker::onEnter(QWidget* focused)
 {
-    if (focused == AdvEdit1) {
-        searchEnter();
+    if (pickers::enterInPicker(focused, AdvEdit1, {DBGridEh1, DBGridEh2}, [this] { searchEnter(); },
+                               [this] { SpeedButton1Click(); }))
         return true;
-    }
-    for (DataGrid* g : {DBGridEh1, DBGridEh2})
-        if (focused == g || (focused && g->isAncestorOf(focused))) {
-            SpeedButton1Click();
-            return true;
-        }
     return FormBase::onEnter(focused);
 }
 
 void GoodsPicker::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_F2:
-        AdvEdit1->setFocus();
-        AdvEdit1->selectAll();
-        return;
-    case Qt::Key_F3:
-        SpeedButton6Click();
-        return;
-    default:
+    if (!pickers::searchKeys(event->key(), AdvEdit1, [this] { SpeedButton6Click(); }))
         FormBase::keyPressEvent(event);
-    }
 }
 
 bool GoodsPicker::eventFilter(QObject* watched, QEvent* event)

@@ -112,6 +112,10 @@ protected:
         bool hideZeroBox = false;
     };
     GoodsPicker(const QString& formName, QWidget* parent);
+    // The texts and the two lists' columns every goods picker names; the rest is set after.
+    static Layout listLayout(const QString& searchHint, const QString& status, const QString& partnerPageTitle,
+                             const QString& partnerPageName, const QList<GridColumn>& goodsColumns,
+                             const QList<GridColumn>& partnerColumns);
     void build(const Layout& layout);
 
     virtual QString statement(int page) const = 0;

@@ -80,13 +80,9 @@ TF_SelectSP::TF_SelectSP(QWidget* parent)
           << col("P_StockUp", "库存上限", 70) << col("P_StockDown", "库存下限", 70) << col("P_BZ", "备注", 120);
     QList<GridColumn> supplier = goods;
     supplier[6] = col("rq", "最后供货日期", 130);
-    Layout l;
-    l.searchHint = QStringLiteral("可以输入商品编码、名称、条码、拼音简码查询。快捷键是：F2");
-    l.status = QStringLiteral("  F2-输入商品编码 F3-查询 F8-选中 F9-新增 F5-保存 Esc-退出");
-    l.partnerPageTitle = QStringLiteral("该供货商供过货的商品");
-    l.partnerPageName = QStringLiteral("TabSheet6");
-    l.goodsColumns = goods;
-    l.partnerColumns = supplier;
+    Layout l = listLayout(QStringLiteral("可以输入商品编码、名称、条码、拼音简码查询。快捷键是：F2"),
+                          QStringLiteral("  F2-输入商品编码 F3-查询 F8-选中 F9-新增 F5-保存 Esc-退出"),
+                          QStringLiteral("该供货商供过货的商品"), QStringLiteral("TabSheet6"), goods, supplier);
     l.chosenColumns = {locked(col("P_ID", "商品编号", 90)),  locked(col("P_Name", "商品名称", 180)),
                        locked(col("ys", "颜色", 50)),        locked(col("ch", "序列号", 120)),
                        locked(col("T_P_Unit", "单位", 45)),  locked(col("pz", "基本配置", 150)),
@@ -193,13 +189,8 @@ TF_SelectSP1::TF_SelectSP1(QWidget* parent)
     QList<GridColumn> supplier = goods;
     supplier.insert(6, col("rq", "最后进货日期", 130));
     goods << col("Part_SL", "库存数量", 70, "0.##");
-    Layout l;
-    l.searchHint = kShortSearchHint;
-    l.status = kShortStatus;
-    l.partnerPageTitle = QStringLiteral("该供货商供过货的商品");
-    l.partnerPageName = QStringLiteral("TabSheet5");
-    l.goodsColumns = goods;
-    l.partnerColumns = supplier;
+    Layout l = listLayout(kShortSearchHint, kShortStatus,
+                          QStringLiteral("该供货商供过货的商品"), QStringLiteral("TabSheet5"), goods, supplier);
     l.chosenColumns = {locked(col("P_ID", "商品编号", 90)), locked(col("P_Name", "商品名称", 180)),
                        locked(col("T_P_Unit", "单位", 45)), locked(col("ch", "序列号", 120)),
                        locked(col("ys", "颜色", 50)),       locked(col("pz", "基本配置", 150)),
@@ -299,13 +290,8 @@ TF_SelectSPck::TF_SelectSPck(QWidget* parent)
     QList<GridColumn> customer = head;
     customer << col("rq", "最后销售时间", 130) << sum(col("xssl", "销售数量", 70, "0.##"));
     customer += prices;
-    Layout l;
-    l.searchHint = kShortSearchHint;
-    l.status = kShortStatus;
-    l.partnerPageTitle = QStringLiteral("该客户销售过的商品");
-    l.partnerPageName = QStringLiteral("TabSheet2");
-    l.goodsColumns = goods;
-    l.partnerColumns = customer;
+    Layout l = listLayout(kShortSearchHint, kShortStatus,
+                          QStringLiteral("该客户销售过的商品"), QStringLiteral("TabSheet2"), goods, customer);
     l.chosenColumns = {locked(col("P_ID", "商品编号", 90)), locked(col("P_Name", "商品名称", 170)),
                        locked(col("T_P_Unit", "单位", 45)), locked(col("ch", "序列号", 120)),
                        col("ys", "颜色", 50),               col("pz", "基本配置", 120),

@@ -36,6 +36,15 @@ GoodsInfoBox makeGoodsInfoBox(QWidget* parent, const QString& detailLabel, const
     return g;
 }
 
+void addGoodsInfoBox(QBoxLayout* layout, QWidget* parent, QLabel*& code, QLabel*& name, QLabel*& detail)
+{
+    const GoodsInfoBox info = makeGoodsInfoBox(parent, QStringLiteral("主要配置："));
+    code = info.code;
+    name = info.name;
+    detail = info.detail;
+    layout->addWidget(info.box);
+}
+
 SaveButtons makeSaveButtons(QWidget* parent)
 {
     SaveButtons b;

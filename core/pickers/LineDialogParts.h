@@ -1,11 +1,13 @@
 #pragma once
 // Pieces the three line dialogs share: the goods information box, a labelled box on the form's
 // grid layout, the menu of other prices, the configuration field and the figures in the boxes.
+#include "core/forms/FormBase.h"
 #include "core/pickers/PickerLogic.h"
 #include <QString>
 #include <QStringList>
 #include <vector>
 
+class QBoxLayout;
 class QGridLayout;
 class QHBoxLayout;
 class QPushButton;
@@ -20,6 +22,24 @@ namespace qm {
 
 class NumericEdit;
 
+// What the three line dialogs (TF_Temp_SL1, TF_Temp_SL2, TF_XG_SL) are alike in: the caller's
+// Tag and the "保存(F5)" / "退出(Esc)" buttons each builds with makeSaveButtons.
+class LineDialog : public FormBase {
+    Q_OBJECT
+    Q_PROPERTY(int Tag READ tag WRITE setTag)
+public:
+    int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+
+    QPushButton* BitBtn1 = nullptr;    // 保存(F5)
+    QPushButton* BitBtn2 = nullptr;    // 退出(Esc)
+
+protected:
+    using FormBase::FormBase;
+
+    int m_tag = 0;
+};
+
 namespace pickers {
 
 struct GoodsInfoBox {
@@ -32,6 +52,10 @@ struct GoodsInfoBox {
 GoodsInfoBox makeGoodsInfoBox(QWidget* parent, const QString& detailLabel,
                               const QStringList& valueNames = {QStringLiteral("Label_spbh"), QStringLiteral("Label_spmc"),
                                                                QStringLiteral("Label_zypz")});
+
+// The "主要配置：" goods box at the top of a quantity dialog, added to its layout; the value labels
+// come back in the dialog's own fields.
+void addGoodsInfoBox(QBoxLayout* layout, QWidget* parent, QLabel*& code, QLabel*& name, QLabel*& detail);
 
 // "保存(F5)" (BitBtn1) and "退出(Esc)" (BitBtn2) at the right of a row.
 struct SaveButtons {

@@ -22,6 +22,20 @@ namespace qm {
 
 namespace {
 
+// The columns of the list a changed or added partner is found by.
+struct PartnerFields {
+    QString code;
+    QString balance;
+    QString openingDebt;
+};
+
+PartnerFields fieldsOf(PartnerKind kind)
+{
+    if (kind == PartnerKind::Customer)
+        return {QStringLiteral("C_ID"), QStringLiteral("C_Money"), QStringLiteral("Customer_Qcje")};
+    return {QStringLiteral("Provide_id"), QStringLiteral("Provide_Money"), QStringLiteral("Provide_Qcje")};
+}
+
 QList<GridColumn> customerColumns()
 {
     return {
@@ -194,15 +208,16 @@ void PartnerPicker::openEditor(bool changeMode)
     if (changeMode) {
         edit.row = &m_data;
         // Once money has moved the opening debt is history: it stays as it is.
+        const PartnerFields fields = fieldsOf(m_kind);
         edit.openingDebtEditable =
-            m_data.value(balanceField()).toCurrency() == m_data.value(openingDebtField()).toCurrency();
+            m_data.value(fields.balance).toCurrency() == m_data.value(fields.openingDebt).toCurrency();
         edit.defaultPartner = m_data.value(QStringLiteral("mr")).toBool();
     }
     const std::optional<QString> code = editor(edit);
     if (!code)
         return;
     SpeedButton6Click();
-    m_data.locate(codeField(), code->trimmed());
+    m_data.locate(fieldsOf(m_kind).code, code->trimmed());
 }
 
 bool PartnerPicker::onF5()
@@ -213,27 +228,16 @@ bool PartnerPicker::onF5()
 
 bool PartnerPicker::onEnter(QWidget* focused)
 {
-    if (focused == AdvEdit1) {
-        searchEnter();
+    if (pickers::enterInPicker(focused, AdvEdit1, {DBGridEh1}, [this] { searchEnter(); }, [this] { choose(); }))
         return true;
-    }
-    if (focused == DBGridEh1 || (focused && DBGridEh1->isAncestorOf(focused))) {
-        choose();
-        return true;
-    }
     return FormBase::onEnter(focused);
 }
 
 void PartnerPicker::keyPressEvent(QKeyEvent* event)
 {
+    if (pickers::searchKeys(event->key(), AdvEdit1, [this] { SpeedButton6Click(); }))
+        return;
     switch (event->key()) {
-    case Qt::Key_F2:
-        AdvEdit1->setFocus();
-        AdvEdit1->selectAll();
-        return;
-    case Qt::Key_F3:
-        SpeedButton6Click();
-        return;
     case Qt::Key_F4:
         choose();
         return;

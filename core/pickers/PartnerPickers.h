@@ -56,9 +56,6 @@ protected:
     // The window is built by the derived class once its data set exists.
     void build(const QString& searchLabel, const QString& searchHint, const QString& status);
     virtual QString statement() const = 0;
-    virtual QString codeField() const = 0;
-    virtual QString balanceField() const = 0;
-    virtual QString openingDebtField() const = 0;
 
     bool onF5() override;
     bool onEnter(QWidget* focused) override;
@@ -83,9 +80,6 @@ public:
 
 protected:
     QString statement() const override;
-    QString codeField() const override { return QStringLiteral("C_ID"); }
-    QString balanceField() const override { return QStringLiteral("C_Money"); }
-    QString openingDebtField() const override { return QStringLiteral("Customer_Qcje"); }
 };
 
 class TF_SelectGhs : public PartnerPicker {
@@ -96,9 +90,6 @@ public:
 
 protected:
     QString statement() const override;
-    QString codeField() const override { return QStringLiteral("Provide_id"); }
-    QString balanceField() const override { return QStringLiteral("Provide_Money"); }
-    QString openingDebtField() const override { return QStringLiteral("Provide_Qcje"); }
 };
 
 } // namespace qm

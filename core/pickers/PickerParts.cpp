@@ -39,6 +39,35 @@ void afterSearch(int rows, QLineEdit* searchBox, QWidget* list, const std::funct
     }
 }
 
+bool enterInPicker(QWidget* focused, QLineEdit* searchBox, std::initializer_list<QWidget*> lists,
+                   const std::function<void()>& search, const std::function<void()>& choose)
+{
+    if (focused == searchBox) {
+        search();
+        return true;
+    }
+    for (QWidget* list : lists)
+        if (focused == list || (focused && list->isAncestorOf(focused))) {
+            choose();
+            return true;
+        }
+    return false;
+}
+
+bool searchKeys(int key, QLineEdit* searchBox, const std::function<void()>& query)
+{
+    if (key == Qt::Key_F2) {
+        searchBox->setFocus();
+        searchBox->selectAll();
+        return true;
+    }
+    if (key == Qt::Key_F3) {
+        query();
+        return true;
+    }
+    return false;
+}
+
 bool moveByArrows(const QKeyEvent* key, DataSet& list)
 {
     if ((key->key() != Qt::Key_Up && key->key() != Qt::Key_Down) || !list.active() || list.isEmpty())

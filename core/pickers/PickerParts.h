@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStyle>
 #include <functional>
+#include <initializer_list>
 
 class QKeyEvent;
 class QLineEdit;
@@ -26,6 +27,13 @@ QString categoryFilter(const QTreeWidgetItem* node);
 // After the query of an Enter in the search box: no row selects the text again, one row is
 // chosen at once, more move the focus to the list.
 void afterSearch(int rows, QLineEdit* searchBox, QWidget* list, const std::function<void()>& chooseOne);
+// Enter in the search box runs the query; Enter on one of the lists (or a cell editor inside it)
+// chooses. True when the key was taken.
+bool enterInPicker(QWidget* focused, QLineEdit* searchBox, std::initializer_list<QWidget*> lists,
+                   const std::function<void()>& search, const std::function<void()>& choose);
+// F2 puts the cursor in the search box with its text selected, F3 runs the query. True when the
+// key was taken.
+bool searchKeys(int key, QLineEdit* searchBox, const std::function<void()>& query);
 // Up or Down pressed in the search box moves the list's cursor one row; true when it did.
 bool moveByArrows(const QKeyEvent* key, DataSet& list);
 

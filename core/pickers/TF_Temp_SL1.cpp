@@ -34,18 +34,14 @@ const QString kNoSerials = QStringLiteral("请输入要保存的序列号！");
 
 } // namespace
 
-TF_Temp_SL1::TF_Temp_SL1(QWidget* parent) : FormBase(QStringLiteral("F_Temp_SL1"), QStringLiteral("输入数量"), parent)
+TF_Temp_SL1::TF_Temp_SL1(QWidget* parent) : LineDialog(QStringLiteral("F_Temp_SL1"), QStringLiteral("输入数量"), parent)
 {
     createSerialList(ClientDataSet1, false);
 
     m_top = new QWidget(this);
     auto* topLayout = new QVBoxLayout(m_top);
     topLayout->setContentsMargins(0, 0, 0, 0);
-    const GoodsInfoBox info = makeGoodsInfoBox(m_top, QStringLiteral("主要配置："));
-    Label_spbh = info.code;
-    Label_spmc = info.name;
-    Label_zypz = info.detail;
-    topLayout->addWidget(info.box);
+    addGoodsInfoBox(topLayout, m_top, Label_spbh, Label_spmc, Label_zypz);
 
     auto* fields = new QGridLayout;
     topLayout->addLayout(fields);

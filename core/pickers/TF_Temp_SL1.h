@@ -3,7 +3,7 @@
 // numbers, typed or scanned one by one or pasted as a list, each with its price, colour and
 // configuration. The goods picker fills it, shows it and on OK reads the fields and
 // ClientDataSet1 (ch, dj, ys, pz, newest first).
-#include "core/forms/FormBase.h"
+#include "core/pickers/LineDialogParts.h"
 #include "platform/dataset/DataSet.h"
 
 class QCheckBox;
@@ -23,15 +23,12 @@ class DataGrid;
 class CheckListCombo;
 class NumericEdit;
 
-class TF_Temp_SL1 : public FormBase {
+class TF_Temp_SL1 : public LineDialog {
     Q_OBJECT
-    Q_PROPERTY(int Tag READ tag WRITE setTag)
 public:
     explicit TF_Temp_SL1(QWidget* parent = nullptr);
     ~TF_Temp_SL1() override;
 
-    int tag() const { return m_tag; }
-    void setTag(int tag) { m_tag = tag; }
     // Ticked in the configuration list once the list is loaded.
     void setConfigurationPreset(const QString& text) { m_configurationPreset = text; }
 
@@ -73,8 +70,6 @@ public:
     QPushButton* Button5 = nullptr;    // 保存 (panel)
     QPushButton* Button6 = nullptr;    // 退出 (panel)
     DataGrid* DBGridEh1 = nullptr;
-    QPushButton* BitBtn1 = nullptr;    // 保存(F5)
-    QPushButton* BitBtn2 = nullptr;    // 退出(Esc)
 
 protected:
     bool onF5() override;
@@ -87,7 +82,6 @@ private:
     void countRows();
     void loadLists();
 
-    int m_tag = 0;
     bool m_shownOnce = false;
     QString m_configurationPreset;
     QWidget* m_top = nullptr;

@@ -24,7 +24,7 @@ namespace qm {
 
 using namespace pickers;
 
-TF_Temp_SL2::TF_Temp_SL2(QWidget* parent) : FormBase(QStringLiteral("F_Temp_SL2"), QStringLiteral("输入数量"), parent)
+TF_Temp_SL2::TF_Temp_SL2(QWidget* parent) : LineDialog(QStringLiteral("F_Temp_SL2"), QStringLiteral("输入数量"), parent)
 {
     createSerialList(ClientDataSet1, true);
 
@@ -35,11 +35,7 @@ TF_Temp_SL2::TF_Temp_SL2(QWidget* parent) : FormBase(QStringLiteral("F_Temp_SL2"
     Label_ts->setObjectName(QStringLiteral("Label_ts"));
     Label_ts->setStyleSheet(QStringLiteral("color: blue;"));
     topLayout->addWidget(Label_ts);
-    const GoodsInfoBox info = makeGoodsInfoBox(m_top, QStringLiteral("主要配置："));
-    Label_spbh = info.code;
-    Label_spmc = info.name;
-    Label_zypz = info.detail;
-    topLayout->addWidget(info.box);
+    addGoodsInfoBox(topLayout, m_top, Label_spbh, Label_spmc, Label_zypz);
 
     auto* fields = new QGridLayout;
     topLayout->addLayout(fields);

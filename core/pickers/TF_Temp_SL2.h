@@ -3,7 +3,7 @@
 // serial goods a tick list of the units the picker loaded (insertCH), with quick selection and
 // scan-or-paste. On OK the picker reads the fields and the ticked rows of ClientDataSet1; the
 // quick selection is cleared before the dialog closes, so no ticked row is hidden then.
-#include "core/forms/FormBase.h"
+#include "core/pickers/LineDialogParts.h"
 #include "platform/dataset/DataSet.h"
 #include <QSet>
 
@@ -21,7 +21,7 @@ namespace qm {
 class DataGrid;
 class NumericEdit;
 
-class TF_Temp_SL2 : public FormBase {
+class TF_Temp_SL2 : public LineDialog {
     Q_OBJECT
 public:
     explicit TF_Temp_SL2(QWidget* parent = nullptr);
@@ -57,8 +57,6 @@ public:
     QCheckBox* CheckBox1 = nullptr;    // 全选
     QLabel* Label_count = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
-    QPushButton* BitBtn1 = nullptr;    // 保存(F5)
-    QPushButton* BitBtn2 = nullptr;    // 退出(Esc)
 
 protected:
     bool onF5() override;

@@ -19,7 +19,7 @@ namespace qm {
 
 using namespace pickers;
 
-TF_XG_SL::TF_XG_SL(QWidget* parent) : FormBase(QStringLiteral("F_XG_SL"), QStringLiteral("修改商品"), parent)
+TF_XG_SL::TF_XG_SL(QWidget* parent) : LineDialog(QStringLiteral("F_XG_SL"), QStringLiteral("修改商品"), parent)
 {
     const GoodsInfoBox info = makeGoodsInfoBox(
         this, QStringLiteral("主要功能："), {QStringLiteral("Label2"), QStringLiteral("Label4"), QStringLiteral("Label6")});

@@ -3,7 +3,7 @@
 // line, disables what the document does not let change, shows it and after OK writes the
 // boxes back (applyLineEdit). The configuration list editor stores the shared list at once,
 // whatever the dialog's result.
-#include "core/forms/FormBase.h"
+#include "core/pickers/LineDialogParts.h"
 #include "core/pickers/PickerLogic.h"
 #include <QStringList>
 
@@ -19,14 +19,10 @@ namespace qm {
 class CheckListCombo;
 class NumericEdit;
 
-class TF_XG_SL : public FormBase {
+class TF_XG_SL : public LineDialog {
     Q_OBJECT
-    Q_PROPERTY(int Tag READ tag WRITE setTag)
 public:
     explicit TF_XG_SL(QWidget* parent = nullptr);
-
-    int tag() const { return m_tag; }
-    void setTag(int tag) { m_tag = tag; }
 
     void save();                 // 保存(F5)
     void editList();             // 编辑内容
@@ -51,8 +47,6 @@ public:
     QPlainTextEdit* Memo1 = nullptr;
     QPushButton* Button1 = nullptr;    // 保存 (list editor)
     QPushButton* Button2 = nullptr;    // 退出 (list editor)
-    QPushButton* BitBtn1 = nullptr;    // 保存(F5)
-    QPushButton* BitBtn2 = nullptr;    // 退出(Esc)
 
 protected:
     bool onF5() override;
@@ -61,7 +55,6 @@ protected:
 
 private:
     void amountChanged();
-    int m_tag = 0;
 };
 
 } // namespace qm
