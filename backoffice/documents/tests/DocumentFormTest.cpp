@@ -105,15 +105,8 @@ protected:
     QString closingQuestion() const override { return QStringLiteral("有商品正在销售是否确认要退出?"); }
 };
 
-class DocumentFormTest : public qm::testing::ServerTest {
+class DocumentFormTest : public qm::testing::DemoServerTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        qm::testing::ensureApplication(true);
-        qm::testing::TestServer::Options o;
-        o.demo = true;
-        startSuite(o);
-    }
     void SetUp() override
     {
         ServerTest::SetUp();

@@ -14,42 +14,23 @@
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
 #include "core/session/Session.h"
-#include "tests/fixture/TestServer.h"
+#include "tests/fixture/SampleSupport.h"
 
-#include <QDir>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
-#include <cstdio>
 
-namespace {
-
-void shoot(QWidget& w, const QString& file)
-{
-    w.show();
-    QTest::qWait(150);
-    w.grab().save(file);
-    w.hide();
-}
-
-} // namespace
+using qm::testing::shoot;
 
 int main(int argc, char** argv)
 {
     qm::BackOfficeApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    const QString out = qm::testing::sampleOutFolder(argc, argv);
     qm::testing::TestServer server;
-    qm::testing::TestServer::Options options;
-    options.demo = true;
-    server.start(options);
-    server.connectClient();
-    qm::Set_Setup();
-    qm::loadOperators(qm::DM().CDS_Czy);
-    if (qm::signIn(qm::DM().CDS_Czy, QStringLiteral("admin"), server.adminPassword()) != qm::SignInResult::Done) {
-        std::fputs("sign-in failed\n", stderr);
+    qm::testing::startDemoServer(server);
+    if (!qm::testing::signInDemoAdmin(server))
         return 1;
-    }
     qm::registerSettingsForms();
     qm::registerGoodsForms();
     qm::TForm1 main;

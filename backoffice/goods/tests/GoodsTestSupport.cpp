@@ -9,14 +9,6 @@
 
 namespace qm::goodstest {
 
-void GoodsTest::SetUpTestSuite()
-{
-    qm::testing::ensureApplication(true);
-    qm::testing::TestServer::Options o;
-    o.demo = true;
-    startSuite(o);
-}
-
 void GoodsTest::SetUp()
 {
     ServerTest::SetUp();

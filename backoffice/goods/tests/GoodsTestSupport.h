@@ -8,9 +8,8 @@
 
 namespace qm::goodstest {
 
-class GoodsTest : public qm::testing::ServerTest {
+class GoodsTest : public qm::testing::DemoServerTest {
 protected:
-    static void SetUpTestSuite();
     void SetUp() override;
 };
 

@@ -8,30 +8,19 @@
 #include "core/net/U_Public.h"
 #include "core/session/Session.h"
 #include "core/net/DataModule.h"
-#include "tests/fixture/TestServer.h"
-#include <QDir>
+#include "tests/fixture/SampleSupport.h"
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
-#include <cstdio>
 
 int main(int argc, char** argv)
 {
     qm::BackOfficeApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    const QString out = qm::testing::sampleOutFolder(argc, argv);
     qm::testing::TestServer server;
-    qm::testing::TestServer::Options options;
-    options.demo = true;
-    server.start(options);
-    server.connectClient();
-
-    qm::Set_Setup();
-    qm::Set_Company();
-    qm::loadOperators(qm::DM().CDS_Czy);
-    if (qm::signIn(qm::DM().CDS_Czy, QStringLiteral("admin"), server.adminPassword()) != qm::SignInResult::Done) {
-        std::fputs("sign-in failed\n", stderr);
+    qm::testing::startDemoServer(server);
+    if (!qm::testing::signInDemoAdmin(server))
         return 1;
-    }
     qm::setStatusPane(qm::StatusPane::AccountSet, QStringLiteral("当前账套：") + server.account());
     qm::setStatusPane(qm::StatusPane::Operator, QStringLiteral("当前操作员：") + qm::pub().U_Name);
     qm::setStatusPane(qm::StatusPane::Branch, QStringLiteral("所属分店：") + qm::pub().Chain_Name);

@@ -20,43 +20,22 @@
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
 #include "core/session/Session.h"
-#include "tests/fixture/TestServer.h"
-#include <QDir>
+#include "tests/fixture/SampleSupport.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
-#include <cstdio>
-
-namespace {
-
-void save(QWidget& w, const QString& path)
-{
-    w.show();
-    QTest::qWait(150);
-    w.grab().save(path);
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
     qm::BackOfficeApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    const QString out = qm::testing::sampleOutFolder(argc, argv);
     qm::testing::TestServer server;
-    qm::testing::TestServer::Options options;
-    options.demo = true;
-    server.start(options);
-    server.connectClient();
-    qm::Set_Setup();
-    qm::Set_Company();
-    qm::loadOperators(qm::DM().CDS_Czy);
-    if (qm::signIn(qm::DM().CDS_Czy, QStringLiteral("admin"), server.adminPassword()) != qm::SignInResult::Done) {
-        std::fputs("sign-in failed\n", stderr);
+    qm::testing::startDemoServer(server);
+    if (!qm::testing::signInDemoAdmin(server))
         return 1;
-    }
     qm::registerSettingsForms();
     qm::registerPartnerForms();
     {
@@ -76,11 +55,11 @@ int main(int argc, char** argv)
     {
         qm::TF_Set_Personnel staff;
         staff.query();
-        save(staff, out + QStringLiteral("/staff.png"));
+        qm::testing::shoot(staff, out + QStringLiteral("/staff.png"));
     }
     {
         qm::TF_Set_PersonnelAdd editor;
-        save(editor, out + QStringLiteral("/staff-editor.png"));
+        qm::testing::shoot(editor, out + QStringLiteral("/staff-editor.png"));
     }
     {
         qm::TF_ygtc dialog;
@@ -91,26 +70,26 @@ int main(int argc, char** argv)
         dialog.Edit_JE->setText(QStringLiteral("3"));
         dialog.saveBracket();
         dialog.addBracket();
-        save(dialog, out + QStringLiteral("/commission.png"));
+        qm::testing::shoot(dialog, out + QStringLiteral("/commission.png"));
     }
     {
         qm::TF_Set_Provide suppliers;
         suppliers.query();
-        save(suppliers, out + QStringLiteral("/suppliers.png"));
+        qm::testing::shoot(suppliers, out + QStringLiteral("/suppliers.png"));
     }
     {
         qm::TF_Set_CustomerAdd editor;
         qm::LoadTree_Khlx(editor.TreeView_Type);
         editor.setType(QStringLiteral("批发客户"), QStringLiteral("00000003"));
-        save(editor, out + QStringLiteral("/customer-editor.png"));
+        qm::testing::shoot(editor, out + QStringLiteral("/customer-editor.png"));
     }
     {
         qm::TF_Set_ProvideAdd editor;
-        save(editor, out + QStringLiteral("/supplier-editor.png"));
+        qm::testing::shoot(editor, out + QStringLiteral("/supplier-editor.png"));
     }
     {
         qm::TF_InputCustomer dialog;
-        save(dialog, out + QStringLiteral("/customer-import.png"));
+        qm::testing::shoot(dialog, out + QStringLiteral("/customer-import.png"));
     }
     server.disconnectClient();
     return 0;

@@ -6,14 +6,6 @@
 
 namespace qm::testing {
 
-void PartnerTest::SetUpTestSuite()
-{
-    ensureApplication(true);
-    TestServer::Options o;
-    o.demo = true;
-    startSuite(o);
-}
-
 void PartnerTest::SetUp()
 {
     ServerTest::SetUp();

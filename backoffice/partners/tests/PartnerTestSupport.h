@@ -14,9 +14,8 @@ namespace qm::testing {
 
 using Fields = std::initializer_list<std::pair<const char*, Value>>;
 
-class PartnerTest : public ServerTest {
+class PartnerTest : public DemoServerTest {
 protected:
-    static void SetUpTestSuite();
     void SetUp() override;
     void TearDown() override;
 

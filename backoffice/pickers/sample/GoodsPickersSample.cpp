@@ -6,9 +6,8 @@
 #include "core/pickers/TF_Temp_SL1.h"
 #include "core/pickers/TF_Temp_SL2.h"
 #include "platform/dataset/DataSet.h"
-#include "tests/fixture/TestServer.h"
+#include "tests/fixture/SampleSupport.h"
 #include <QApplication>
-#include <QDir>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -64,12 +63,9 @@ void saveOutgoing(QWidget* w) { qobject_cast<qm::TF_Temp_SL2*>(w)->save(); }
 int main(int argc, char** argv)
 {
     qm::testing::ensureApplication(true);
-    g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    g_out = qm::testing::sampleOutFolder(argc, argv);
     qm::testing::TestServer server;
-    qm::testing::TestServer::Options options;
-    options.demo = true;
-    server.start(options);
-    server.connectClient();
+    qm::testing::startDemoServer(server);
     using namespace qm;
 
     struct Incoming {

@@ -96,15 +96,8 @@ std::vector<Line> walk(DataSet& lines)
     return out;
 }
 
-class GoodsPickerHarness : public qm::testing::ServerTest {
+class GoodsPickerHarness : public qm::testing::DemoServerTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        qm::testing::ensureApplication(true);
-        qm::testing::TestServer::Options o;
-        o.demo = true;
-        startSuite(o);
-    }
     void SetUp() override
     {
         ServerTest::SetUp();

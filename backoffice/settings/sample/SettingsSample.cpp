@@ -13,40 +13,19 @@
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
 #include "core/session/Session.h"
-#include "tests/fixture/TestServer.h"
-#include <QDir>
+#include "tests/fixture/SampleSupport.h"
 #include <QTest>
 #include <QTimer>
-#include <cstdio>
 #include <memory>
-
-namespace {
-
-void save(QWidget& w, const QString& path)
-{
-    w.show();
-    QTest::qWait(150);
-    w.grab().save(path);
-    w.hide();
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
     qm::BackOfficeApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    const QString out = qm::testing::sampleOutFolder(argc, argv);
     qm::testing::TestServer server;
-    qm::testing::TestServer::Options options;
-    options.demo = true;
-    server.start(options);
-    server.connectClient();
-    qm::Set_Setup();
-    qm::loadOperators(qm::DM().CDS_Czy);
-    if (qm::signIn(qm::DM().CDS_Czy, QStringLiteral("admin"), server.adminPassword()) != qm::SignInResult::Done) {
-        std::fputs("sign-in failed\n", stderr);
+    qm::testing::startDemoServer(server);
+    if (!qm::testing::signInDemoAdmin(server))
         return 1;
-    }
     qm::registerSettingsForms();
     qm::Exec_SQL(QStringLiteral("insert into Users (id, U_Name, U_Ht, U_Qt, U_ZJ, U_Mobile, U_Setup, U_Sale, Chain_ID,"
                                 " Chain_Name, mryg, yhje) values ('02', '张店长', 1, 1, 0, 1, '1111111111011111111111',"
@@ -65,24 +44,24 @@ int main(int argc, char** argv)
                                  "TF_Set_Parameter"};
     for (const char* f : forms) {
         std::unique_ptr<qm::FormBase> form(qm::createForm(QString::fromLatin1(f)));
-        save(*form, out + QLatin1Char('/') + QLatin1String(f) + QStringLiteral(".png"));
+        qm::testing::shoot(*form, out + QLatin1Char('/') + QLatin1String(f) + QStringLiteral(".png"));
     }
     {
         qm::TF_Set_Ware_Add e(1);
-        save(e, out + QStringLiteral("/TF_Set_Ware_Add.png"));
+        qm::testing::shoot(e, out + QStringLiteral("/TF_Set_Ware_Add.png"));
         qm::TF_ChainAdd c;
-        save(c, out + QStringLiteral("/TF_ChainAdd.png"));
+        qm::testing::shoot(c, out + QStringLiteral("/TF_ChainAdd.png"));
         qm::TF_Set_SettlementAdd s;
-        save(s, out + QStringLiteral("/TF_Set_SettlementAdd.png"));
+        qm::testing::shoot(s, out + QStringLiteral("/TF_Set_SettlementAdd.png"));
         qm::TF_Set_Use list;
         list.CDS.locate(QStringLiteral("U_Name"), QStringLiteral("张店长"));
         qm::TF_Set_UseAdd u;
         u.setOperator(list.CDS);
-        save(u, out + QStringLiteral("/TF_Set_UseAdd.png"));
+        qm::testing::shoot(u, out + QStringLiteral("/TF_Set_UseAdd.png"));
         qm::TF_Set_Use_qx q(list.CDS);
-        save(q, out + QStringLiteral("/TF_Set_Use_qx.png"));
+        qm::testing::shoot(q, out + QStringLiteral("/TF_Set_Use_qx.png"));
         q.PageControl1->setCurrentIndex(1);
-        save(q, out + QStringLiteral("/TF_Set_Use_qx-pos.png"));
+        qm::testing::shoot(q, out + QStringLiteral("/TF_Set_Use_qx-pos.png"));
     }
     server.disconnectClient();
     return 0;

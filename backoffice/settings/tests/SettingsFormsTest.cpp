@@ -34,6 +34,7 @@ namespace qm {
 namespace {
 
 using testing::ServerTest;
+using testing::DemoServerTest;
 
 // Every row of a query as "a|b|c" lines.
 QStringList rows(const QString& sql)
@@ -107,16 +108,8 @@ void onNextModal(std::function<void(QWidget*)> act)
     timer->start(20);
 }
 
-class SettingsForms : public ServerTest {
+class SettingsForms : public DemoServerTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        testing::ensureApplication(true);
-        testing::TestServer::Options options;
-        options.demo = true;
-        startSuite(options);
-    }
-
     void SetUp() override
     {
         ServerTest::SetUp();

@@ -38,15 +38,8 @@ QStringList list(std::initializer_list<const char*> l)
     return out;
 }
 
-class FillerTest : public qm::testing::ServerTest {
+class FillerTest : public qm::testing::DemoServerTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        qm::testing::ensureApplication(true);
-        qm::testing::TestServer::Options o;
-        o.demo = true;
-        startSuite(o);
-    }
     void SetUp() override
     {
         ServerTest::SetUp();

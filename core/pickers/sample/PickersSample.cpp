@@ -12,11 +12,10 @@
 #include "core/pickers/TF_Temp_SL1.h"
 #include "core/pickers/TF_Temp_SL2.h"
 #include "core/pickers/TF_XG_SL.h"
-#include "tests/fixture/TestServer.h"
+#include "tests/fixture/SampleSupport.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -24,7 +23,6 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
-#include <cstdio>
 
 namespace {
 
@@ -32,10 +30,7 @@ QString g_out;
 
 void render(QWidget& w, const char* file)
 {
-    w.show();
-    QTest::qWait(150);
-    w.grab().save(g_out + QLatin1Char('/') + QString::fromLatin1(file));
-    w.hide();
+    qm::testing::shoot(w, g_out + QLatin1Char('/') + QString::fromLatin1(file));
 }
 
 } // namespace
@@ -43,12 +38,9 @@ void render(QWidget& w, const char* file)
 int main(int argc, char** argv)
 {
     qm::testing::ensureApplication(true);
-    g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    g_out = qm::testing::sampleOutFolder(argc, argv);
     qm::testing::TestServer server;
-    qm::testing::TestServer::Options options;
-    options.demo = true;
-    server.start(options);
-    server.connectClient();
+    qm::testing::startDemoServer(server);
     using namespace qm;
     using namespace qm::pickers;
 

@@ -68,15 +68,8 @@ void type(QLineEdit* e, const QString& text)
     e->insert(text);
 }
 
-class PickerHarness : public qm::testing::ServerTest {
+class PickerHarness : public qm::testing::DemoServerTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        qm::testing::ensureApplication(true);
-        qm::testing::TestServer::Options o;
-        o.demo = true;
-        startSuite(o);
-    }
     void SetUp() override
     {
         ServerTest::SetUp();
