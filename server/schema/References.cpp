@@ -63,6 +63,9 @@ const std::vector<Reference> kReferences = {
     {Kind::GoodsCode, "TempSheet", "P_ID", Use::Guard, nullptr},
     {Kind::GoodsCode, "Part_image", "p_id", Use::Follow, nullptr},
     {Kind::GoodsCode, "Member_dzl", "p_id", Use::Follow, nullptr},
+    // The stock views' logs of serial and cost changes keep the goods they name through a code change.
+    {Kind::GoodsCode, "chbg", "P_ID", Use::Follow, nullptr},
+    {Kind::GoodsCode, "CbChange", "P_ID", Use::Follow, nullptr},
 };
 
 const std::vector<Master> kMasters = {
