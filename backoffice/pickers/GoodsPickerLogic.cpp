@@ -10,14 +10,12 @@ namespace {
 
 QString text(const DataSet& ds, const char* field)
 {
-    const int f = ds.fieldIndex(QString::fromLatin1(field));
-    return f < 0 ? QString() : ds.value(f).toString();
+    return ds.valueIfAny(QString::fromLatin1(field)).toString();
 }
 
 Currency money(const DataSet& ds, const char* field)
 {
-    const int f = ds.fieldIndex(QString::fromLatin1(field));
-    return f < 0 ? Currency() : ds.value(f).toCurrency();
+    return ds.valueIfAny(QString::fromLatin1(field)).toCurrency();
 }
 
 QString category(const QString& selectID)

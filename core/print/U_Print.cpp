@@ -57,14 +57,12 @@ Currency absolute(Currency c) { return c < Currency() ? -c : c; }
 // Head and line columns are read by name; a column the query did not give reads empty.
 QString text(const DataSet& ds, const char* field)
 {
-    const int i = ds.fieldIndex(QString::fromLatin1(field));
-    return i < 0 ? QString() : ds.value(i).toString();
+    return ds.valueIfAny(QString::fromLatin1(field)).toString();
 }
 
 Currency money(const DataSet& ds, const char* field)
 {
-    const int i = ds.fieldIndex(QString::fromLatin1(field));
-    return i < 0 ? Currency() : ds.value(i).toCurrency();
+    return ds.valueIfAny(QString::fromLatin1(field)).toCurrency();
 }
 
 SelectFunction& selectSlot()

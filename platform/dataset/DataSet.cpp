@@ -817,6 +817,12 @@ Value DataSet::value(int fieldIndex) const
 
 Value DataSet::value(const QString& fieldName) const { return value(d->requireField(fieldName)); }
 
+Value DataSet::valueIfAny(const QString& fieldName) const
+{
+    const int f = fieldIndex(fieldName);
+    return f < 0 ? Value() : value(f);
+}
+
 Value DataSet::valueAt(int row, int fieldIndex) const
 {
     if (fieldIndex < 0 || fieldIndex >= d->defs.size())

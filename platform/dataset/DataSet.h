@@ -133,6 +133,9 @@ public:
     // Shorthand for the current record.
     Value value(int fieldIndex) const;
     Value value(const QString& fieldName) const;
+    // The current record's value, or null when the data set has no such field: for reading
+    // rows of queries that may or may not give a column.
+    Value valueIfAny(const QString& fieldName) const;
     void setValue(const QString& fieldName, const Value& v);  // Field::setValue
     // The posted value of row `row` (0-based, in cursor order: index and filter applied)
     // without moving the cursor, as a grid reads the rows it paints. A record being edited or

@@ -71,6 +71,8 @@ TEST_F(GoodsLines, FieldsAreFoundWithoutRegardToCase)
     } catch (const DataSetError& e) {
         EXPECT_STREQ(e.what(), "Field 'kcsl' not found");
     }
+    EXPECT_EQ(ds.valueIfAny("P_ID").toString(), "A1");   // leniently, a missing field reads null
+    EXPECT_TRUE(ds.valueIfAny("kcsl").isNull());
     EXPECT_THROW(ds.addFieldDef("x", FieldType::Integer), DataSetError);   // open data set
 }
 
