@@ -1,6 +1,7 @@
-// Stock methods outside the posting engine's documents: the average-cost change.
+// Stock methods: the average-cost change, bundling and splitting.
 #include "server/app/StockHandlers.h"
 #include "server/app/PostingHandlers.h"
+#include "server/posting/Assembly.h"
 #include "server/posting/Ledger.h"
 #include "platform/sql/SqlDatabase.h"
 
@@ -61,11 +62,49 @@ int updateChangeCb(CallContext& c, const posting::Operator& op)
     return 0;
 }
 
+// Lines (v1, the bundle line packet), then the header (v2): the product, its quantity and
+// warehouse; each line a component or result with its coefficient, total and warehouse. No
+// number comes back: the rows carry it.
+PostingHandler assembly(posting::AssemblyKind kind)
+{
+    return [kind](CallContext& c, const posting::Operator& op) {
+        posting::PacketReader linesPacket(qm::PacketContent{}), headPacket(qm::PacketContent{});
+        QString error;
+        const QString linesWhat = QStringLiteral("单据明细");
+        const QString headWhat = QStringLiteral("单据表头");
+        if (!readPacket(c, "v1", linesWhat, &linesPacket, &error) || !readPacket(c, "v2", headWhat, &headPacket, &error)
+            || !headPacket.requireOneRow(headWhat, &error)
+            || !headPacket.require({"rq", "ckmc", "ygmc", "bz", "p_id", "sl", "Save_zt"}, headWhat, &error)
+            || !linesPacket.require({"P_ID", "sl", "zsl", "ckmc", "dj", "bz"}, linesWhat, &error))
+            return c.refuse(error);
+        posting::AssemblyHead head;
+        head.kind = kind;
+        head.date = headPacket.text(0, "rq");
+        head.warehouse = headPacket.text(0, "ckmc");
+        head.employee = headPacket.text(0, "ygmc");
+        head.remark = headPacket.text(0, "bz");
+        head.product = headPacket.text(0, "p_id");
+        head.quantity = headPacket.number(0, "sl");
+        head.saveRecipe = headPacket.value(0, "Save_zt").toBool();
+        std::vector<posting::AssemblyLine> lines;
+        for (int i = 0; i < linesPacket.rows(); ++i)
+            lines.push_back({linesPacket.text(i, "P_ID"), linesPacket.text(i, "ckmc"), linesPacket.number(i, "sl"),
+                             linesPacket.number(i, "zsl"), qm::Currency::fromDouble(linesPacket.number(i, "dj")),
+                             linesPacket.text(i, "bz")});
+        QString number;
+        if (!posting::postAssembly(*c.db, op, head, lines, &number, &error)) return c.refuse(error);
+        c.setReply(QString());
+        return 0;
+    };
+}
+
 } // namespace
 
 void registerStockHandlers(MethodDispatcher& d)
 {
     registerPostingMethod(d, "Update_ChangeCB", updateChangeCb);
+    registerPostingMethod(d, "Update_KbSp", assembly(posting::AssemblyKind::Bundle));
+    registerPostingMethod(d, "Update_CfSp", assembly(posting::AssemblyKind::Split));
 }
 
 } // namespace qm::server

@@ -1,6 +1,7 @@
 #pragma once
-// Stock methods that are not documents: Update_ChangeCB (a new average cost of one goods item
-// in one warehouse, logged in CbChange and UseLog).
+// Stock methods: Update_ChangeCB (a new average cost of one goods item in one warehouse,
+// logged in CbChange and UseLog), Update_KbSp and Update_CfSp (bundling and splitting through
+// the posting engine).
 #include "server/app/MethodDispatcher.h"
 
 namespace qm::server {

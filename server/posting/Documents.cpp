@@ -144,6 +144,24 @@ bool checkLines(Database& db, const std::vector<DocumentLine>& lines, QString* e
     return true;
 }
 
+// Loss, overage and transfer only move stock: goods not kept in stock have no place on them,
+// and their price (the loss or overage value) is never negative.
+bool isStockDocument(DocumentKind k)
+{
+    return k == DocumentKind::Loss || k == DocumentKind::Overage || k == DocumentKind::Transfer;
+}
+
+bool checkStockLines(Database& db, const std::vector<DocumentLine>& lines, QString* error)
+{
+    for (const DocumentLine& l : lines) {
+        const std::optional<Goods> g = findGoods(db, l.goodsId, error);
+        if (!g) return false;
+        if (!g->stocked) return fail(error, QStringLiteral("商品 %1（%2）不是库存商品！").arg(g->id, g->name));
+        if (l.price < qm::Currency()) return fail(error, QStringLiteral("商品 %1 的单价不能为负数！").arg(l.goodsId));
+    }
+    return true;
+}
+
 // A receipt names every serial that already has a row open, all at once.
 QStringList serialsAlreadyThere(Database& db, const std::vector<DocumentLine>& lines)
 {
@@ -410,7 +428,8 @@ bool post(Database& db, const Operator& op, const DocumentHead& h, const std::ve
     // An exchange may take back without giving out, or the other way round.
     if (!checkHead(db, rules, h, error) || !checkLines(db, lines, error, takenBack != nullptr)
         || (takenBack && !checkLines(db, *takenBack, error, true)) || !checkReturnOf(db, rules, h, error)
-        || !checkSource(db, rules, h, &source, error))
+        || !checkSource(db, rules, h, &source, error)
+        || (isStockDocument(rules.kind) && !checkStockLines(db, lines, error)))
         return false;
     if (rules.kind == DocumentKind::Receipt || rules.kind == DocumentKind::Overage) {
         const QStringList taken = serialsAlreadyThere(db, lines);
@@ -431,7 +450,9 @@ bool post(Database& db, const Operator& op, const DocumentHead& h, const std::ve
     head.partnerName = h.partnerName;
     head.employee = h.employee;
     head.settlement = rules.money ? h.settlement : QString();
-    head.invoice = h.invoice;
+    // The stock documents keep their remark in every row's InvoiceNO, where their lists and
+    // prints read it; a line's own remark stays in bz.
+    head.invoice = isStockDocument(rules.kind) ? h.remark : h.invoice;
     head.op = op;
     qm::Currency cost;
     if (takenBack && !bookTakenBack(db, h, head, *takenBack, &cost, error)) return false;

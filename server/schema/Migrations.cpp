@@ -380,6 +380,16 @@ create index IX_StockChange_PartRow on StockChange (P_ID, auto_id);
 create index IX_StockChange_Open on StockChange (T_SL, Zt)
 )SQL";
 
+// Recipes of bundling (zt 2) and splitting (zt 1): how many of P_ID_2 per unit of P_ID_1.
+// The stock-document lists read one kind over a date range.
+const char* const AssemblyRecipes = R"SQL(
+create table CfKb (
+  id int identity(1,1) primary key,
+  P_ID_1 varchar(50) not null, P_ID_2 varchar(50) not null, sl float default 0, zt int not null);
+create unique index UX_CfKb on CfKb (P_ID_1, zt, P_ID_2);
+create index IX_StockChange_KindDate on StockChange (Zt, Date_Time)
+)SQL";
+
 } // namespace
 
 const std::vector<Migration>& migrations()
@@ -393,6 +403,7 @@ const std::vector<Migration>& migrations()
         {6, "staff commission columns, partner and employee lookups in the ledger", StaffCommissionAndPartnerIndexes},
         {10, "ledger and stock indexes of the goods pickers", LedgerIndexesForPickers},
         {11, "stock views: serial change log, cost change log, ledger and open-lot indexes", StockViews},
+        {19, "bundle and split recipes, the ledger by kind and date", AssemblyRecipes},
     };
     return all;
 }

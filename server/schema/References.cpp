@@ -66,6 +66,9 @@ const std::vector<Reference> kReferences = {
     // The stock views' logs of serial and cost changes keep the goods they name through a code change.
     {Kind::GoodsCode, "chbg", "P_ID", Use::Follow, nullptr},
     {Kind::GoodsCode, "CbChange", "P_ID", Use::Follow, nullptr},
+    // Bundle and split recipes follow a code change and go with either of their goods.
+    {Kind::GoodsCode, "CfKb", "P_ID_1", Use::Cascade, nullptr},
+    {Kind::GoodsCode, "CfKb", "P_ID_2", Use::Cascade, nullptr},
 };
 
 const std::vector<Master> kMasters = {

@@ -14,7 +14,7 @@ void PostingFixture::SetUp()
     ASSERT_TRUE(operatorNamed(*db, QStringLiteral("admin"), &admin, &error)) << error.toStdString();
 }
 
-QString PostingFixture::fingerprint()
+QString fingerprintOf(sql::Database& db)
 {
     QString out;
     for (const char* sql : {"select * from StockChange order by auto_id", "select * from Stock order by id",
@@ -23,8 +23,9 @@ QString PostingFixture::fingerprint()
                             "select * from KHFk order by id", "select * from GhsFk order by id",
                             "select C_ID, C_Money from CustomerBasic order by C_ID",
                             "select Provide_id, Provide_Money from ProvideBasic order by Provide_id",
-                            "select Settlement, dqje from Settlement order by id", "select * from UseLog order by id"}) {
-        const sql::Result r = db->queryNative(QString::fromUtf8(sql));
+                            "select Settlement, dqje from Settlement order by id", "select * from UseLog order by id",
+                            "select * from CfKb order by id"}) {
+        const sql::Result r = db.queryNative(QString::fromUtf8(sql));
         EXPECT_TRUE(r.ok) << r.error.toStdString();
         for (const auto& row : r.packet.rows) {
             for (const auto& v : row) out += v.toString() + QLatin1Char('|');
@@ -34,6 +35,8 @@ QString PostingFixture::fingerprint()
     }
     return out;
 }
+
+QString PostingFixture::fingerprint() { return fingerprintOf(*db); }
 
 void PostingFixture::expectInvariants(const char* step)
 {

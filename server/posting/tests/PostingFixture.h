@@ -12,6 +12,9 @@ QT_END_NAMESPACE
 
 namespace qm::posting::test {
 
+// Every table the engine writes, as text: equal before and after means nothing changed.
+QString fingerprintOf(sql::Database& db);
+
 class PostingFixture : public ::testing::Test {
 protected:
     void SetUp() override;
