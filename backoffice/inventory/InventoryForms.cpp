@@ -1,6 +1,9 @@
 #include "backoffice/inventory/InventoryForms.h"
+#include "backoffice/inventory/AssemblyForms.h"
 #include "backoffice/inventory/SerialForms.h"
 #include "backoffice/inventory/SerialStockForms.h"
+#include "backoffice/inventory/StockDocumentForms.h"
+#include "backoffice/inventory/StockDocumentLists.h"
 #include "backoffice/inventory/TF_KC.h"
 #include "backoffice/inventory/TF_KC_Stock.h"
 #include "backoffice/mainwindow/FormRegistry.h"
@@ -13,6 +16,13 @@ void registerInventoryForms()
     registerFormClass(QStringLiteral("TF_KC_Stock"), [] { return new TF_KC_Stock; });
     registerFormClass(QStringLiteral("TF_chbg"), [] { return new TF_chbg; });
     registerFormClass(QStringLiteral("TF_kc_chkcqk"), [] { return new TF_kc_chkcqk; });
+    registerFormClass(QStringLiteral("TF_Bsd"), [] { return new TF_Bsd; });
+    registerFormClass(QStringLiteral("TF_Byd"), [] { return new TF_Byd; });
+    registerFormClass(QStringLiteral("TF_KC_Change"), [] { return new TF_KC_Change; });
+    registerFormClass(QStringLiteral("TF_KC_Kb"), [] { return new TF_KC_Kb; });
+    registerFormClass(QStringLiteral("TF_KC_Cf"), [] { return new TF_KC_Cf; });
+    registerFormClass(QStringLiteral("TF_KC_ChangeCX"), [] { return new TF_KC_ChangeCX; });
+    registerFormClass(QStringLiteral("TF_BsByCX"), [] { return new TF_BsByCX; });
 }
 
 } // namespace qm
