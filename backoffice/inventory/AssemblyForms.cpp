@@ -204,7 +204,7 @@ AssemblyForm::AssemblyForm(Kind kind, QWidget* parent)
     auto detail = [productBox](const char* name) {
         auto* l = new QLabel(productBox);
         l->setObjectName(QString::fromLatin1(name));
-        l->setMinimumWidth(90);
+        l->setMinimumWidth(60);
         return l;
     };
     Label_spmc = detail("Label_spmc");
@@ -219,12 +219,14 @@ AssemblyForm::AssemblyForm(Kind kind, QWidget* parent)
     pg->addWidget(AdvEdit2, 0, 4);
     pg->addWidget(new QLabel(U(w.productWarehouse), productBox), 0, 5);
     pg->addWidget(AdvComboBox1, 0, 6);
-    int c = 0;
-    for (auto [caption, label] : {std::pair{"商品名称：", Label_spmc}, {"单位：", Label_dw}, {"规格型号：", Label_ggxh},
-                                  {"库存数量：", Label_kcsl}, {"销售单价：", Label_xsdj}}) {
-        pg->addWidget(new QLabel(U(caption), productBox), 1, c++);
-        pg->addWidget(label, 1, c++);
+    auto* details = new QHBoxLayout;
+    for (auto [caption, label, stretch] : {std::tuple{"商品名称：", Label_spmc, 3}, {"单位：", Label_dw, 1},
+                                           {"规格型号：", Label_ggxh, 2}, {"库存数量：", Label_kcsl, 1},
+                                           {"销售单价：", Label_xsdj, 1}}) {
+        details->addWidget(new QLabel(U(caption), productBox));
+        details->addWidget(label, stretch);
     }
+    pg->addLayout(details, 1, 0, 1, 7);
     auto* note = new QLabel(U(w.quantityNote), productBox);
     note->setStyleSheet(QStringLiteral("color: #1a5fb4;"));
     pg->addWidget(note, 2, 0, 1, 7);

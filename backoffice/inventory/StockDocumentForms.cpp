@@ -140,16 +140,16 @@ StockDocumentForm::StockDocumentForm(Kind kind, QWidget* parent)
     }
 
     QList<GridColumn> columns = {{"P_ID", "商品编码", 90, true, {}, FooterKind::Text, "记录数：", false, true},
-                                 {"P_Name", "商品名称", 180, true, {}, FooterKind::Count, {}, false, true},
+                                 {"P_Name", "商品名称", 160, true, {}, FooterKind::Count, {}, false, true},
                                  {"T_P_Unit", "单位", 50, true, {}, FooterKind::None, {}, false, true},
                                  {"P_Brand", "规格型号", 100, true, {}, FooterKind::None, {}, false, transfer},
-                                 {"ch", "序列号", 120, true, {}, FooterKind::None, {}, false, transfer},
+                                 {"ch", "序列号", 110, true, {}, FooterKind::None, {}, false, transfer},
                                  {"ys", "颜色", 60, true, {}, FooterKind::None, {}, false, transfer}};
     if (kind == Kind::Overage) columns.swapItemsAt(4, 5);
     if (!transfer) columns << GridColumn{"dj", "单价", 70, true, "0.00"};
     columns << GridColumn{"sl", "数量", 60, true, {}, FooterKind::Sum};
     if (!transfer) columns << GridColumn{"zje", "总金额", 80, true, "0.00", FooterKind::Sum, {}, false, true};
-    columns << GridColumn{"bz", "备注", 120} << GridColumn{"xg", "修改", 40, true, {}, FooterKind::None, {}, false, true}
+    columns << GridColumn{"bz", "备注", 90} << GridColumn{"xg", "修改", 40, true, {}, FooterKind::None, {}, false, true}
             << GridColumn{"sc", "删除", 40, true, {}, FooterKind::None, {}, false, true};
     setLineColumns(columns);
     grid()->setEditable(true);
