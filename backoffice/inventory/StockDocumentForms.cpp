@@ -342,7 +342,8 @@ void StockDocumentForm::serialEntered(const QString& serial)
         return;
     }
     DataSet found;
-    if (!Select_SQL(inventory::serialEntrySql(serial, warehouse), found)) return;
+    if (!Select_SQL(inventory::serialEntrySql(serial, warehouse, true), found)) return;
+    if (found.isEmpty() && !Select_SQL(inventory::serialEntrySql(serial, warehouse), found)) return;
     if (found.isEmpty()) {
         ui::messageBox(QStringLiteral("序列号不存在，请重新输入！"), ui::kCaptionInfo, ui::Icon::Information);
         serialBox()->clear();

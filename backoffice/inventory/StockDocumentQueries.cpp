@@ -7,9 +7,11 @@
 
 namespace qm::inventory {
 
-QString serialEntrySql(const QString& typed, const QString& warehouse)
+QString serialEntrySql(const QString& typed, const QString& warehouse, bool exactOnly)
 {
     const QString text = typed.trimmed();
+    const QString match = exactOnly ? QStringLiteral(" and StockChange.ch = ") + sql::quote(text)
+                                    : textRule(text, {QStringLiteral("StockChange.ch")});
     return QStringLiteral(
                "select top 1 StockChange.P_ID, PartBasic.P_Unit as T_P_Unit, PartBasic.P_Name, PartBasic.P_Brand,"
                " StockChange.ch, StockChange.ys, StockChange.Dj as dj, StockChange.pz, PartBasic.Kc_SP, PartBasic.P_Gn as p_gn,"
@@ -17,8 +19,7 @@ QString serialEntrySql(const QString& typed, const QString& warehouse)
                " from StockChange join PartBasic on PartBasic.P_ID = StockChange.P_ID"
                " where %1 and StockChange.W_Name = %2%3"
                " order by case when upper(StockChange.ch) = upper(%4) then 0 else 1 end, StockChange.auto_id")
-        .arg(inStockSerialRule(), sql::quote(warehouse), textRule(text, {QStringLiteral("StockChange.ch")}),
-             sql::quote(text));
+        .arg(inStockSerialRule(), sql::quote(warehouse), match, sql::quote(text));
 }
 
 QString assemblyGoodsSql(const QString& text, const QString& warehouse)

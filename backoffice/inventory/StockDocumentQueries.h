@@ -15,7 +15,9 @@ namespace qm::inventory {
 // typed text; an exact match (case aside) before any other, else the oldest row. The text is
 // found literally (quotes, % and _ included). Columns as a document line takes them, sl 1,
 // dzl 1, zje = the row's dj.
-QString serialEntrySql(const QString& typed, const QString& warehouse);
+// `exactOnly` asks for the exact serial alone, which the serial index answers at once: a
+// scanner's usual case, tried before the substring search.
+QString serialEntrySql(const QString& typed, const QString& warehouse, bool exactOnly = false);
 
 // ---- bundling and splitting
 // Active goods with their stock in the warehouse where one exists; a non-blank text narrows
