@@ -1,5 +1,6 @@
 #include "backoffice/inventory/AssemblyForms.h"
 #include "backoffice/inventory/StockDocumentQueries.h"
+#include "backoffice/settings/ListForm.h"
 #include "core/docs/DocumentPackets.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ui/GridTools.h"
@@ -16,29 +17,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTime>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace qm {
 
 namespace {
-
-QPushButton* pushButton(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-QToolButton* toolButton(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(text);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return b;
-}
 
 struct Words {
     const char* formName;
@@ -105,8 +88,8 @@ TF_cfsl::TF_cfsl(QWidget* parent) : FormBase(QStringLiteral("F_cfsl"), QStringLi
     layout->addWidget(Label_sm);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    Button1 = pushButton(this, "Button1", QStringLiteral("保存(F5)"));
-    Button2 = pushButton(this, "Button2", QStringLiteral("退出(Esc)"));
+    Button1 = makeButton(this, QStringLiteral("Button1"), QStringLiteral("保存(F5)"));
+    Button2 = makeButton(this, QStringLiteral("Button2"), QStringLiteral("退出(Esc)"));
     buttons->addWidget(Button1);
     buttons->addWidget(Button2);
     layout->addLayout(buttons);
@@ -178,8 +161,8 @@ AssemblyForm::AssemblyForm(Kind kind, QWidget* parent)
         v->addWidget(grid);
         auto* bar = new QHBoxLayout;
         bar->addStretch(1);
-        QPushButton* choose = pushButton(panel, product ? "BitBtn1" : "BitBtn3", QStringLiteral("选中"));
-        QPushButton* cancel = pushButton(panel, product ? "BitBtn2" : "BitBtn4", QStringLiteral("取消"));
+        QPushButton* choose = makeButton(panel, product ? QStringLiteral("BitBtn1") : QStringLiteral("BitBtn3"), QStringLiteral("选中"));
+        QPushButton* cancel = makeButton(panel, product ? QStringLiteral("BitBtn2") : QStringLiteral("BitBtn4"), QStringLiteral("取消"));
         bar->addWidget(choose);
         bar->addWidget(cancel);
         v->addLayout(bar);
@@ -196,7 +179,7 @@ AssemblyForm::AssemblyForm(Kind kind, QWidget* parent)
     auto* pg = new QGridLayout(productBox);
     AdvEdit1 = makeEdit(productBox, QStringLiteral("AdvEdit1"));
     AdvEdit1->setToolTip(QStringLiteral("可以输入商品编号、名称、名称简码、条码查询"));
-    SpeedButton1 = toolButton(productBox, "SpeedButton1", QStringLiteral("查找商品"));
+    SpeedButton1 = makeButton(productBox, QStringLiteral("SpeedButton1"), QStringLiteral("查找商品"));
     AdvEdit2 = makeNumericEdit(productBox, QStringLiteral("AdvEdit2"), bundle ? 0 : 3, false);
     AdvEdit2->setText(bundle ? QStringLiteral("1") : QStringLiteral("1.000"));
     AdvComboBox1 = makeComboBox(productBox, QStringLiteral("AdvComboBox1"));
@@ -240,11 +223,11 @@ AssemblyForm::AssemblyForm(Kind kind, QWidget* parent)
     auto* og = new QHBoxLayout(otherBox);
     AdvEdit3 = makeEdit(otherBox, QStringLiteral("AdvEdit3"));
     AdvEdit3->setToolTip(QStringLiteral("可以输入商品编号、名称、名称简码、条码查询"));
-    SpeedButton5 = toolButton(otherBox, "SpeedButton5", QStringLiteral("查找商品"));
+    SpeedButton5 = makeButton(otherBox, QStringLiteral("SpeedButton5"), QStringLiteral("查找商品"));
     AdvComboBox2 = makeComboBox(otherBox, QStringLiteral("AdvComboBox2"));
     AdvComboBox2->addItems(pub().Ware_Name);
-    SpeedButton3 = toolButton(otherBox, "SpeedButton3", QStringLiteral("修改商品"));
-    SpeedButton4 = toolButton(otherBox, "SpeedButton4", QStringLiteral("删除商品"));
+    SpeedButton3 = makeButton(otherBox, QStringLiteral("SpeedButton3"), QStringLiteral("修改商品"));
+    SpeedButton4 = makeButton(otherBox, QStringLiteral("SpeedButton4"), QStringLiteral("删除商品"));
     og->addWidget(new QLabel(QStringLiteral("商品编码："), otherBox));
     og->addWidget(AdvEdit3, 1);
     og->addWidget(SpeedButton5);
@@ -274,16 +257,16 @@ AssemblyForm::AssemblyForm(Kind kind, QWidget* parent)
     CheckBox2 = makeCheckBox(this, QStringLiteral("CheckBox2"), U(w.recipe), true);
     bottom->addWidget(CheckBox2);
     bottom->addStretch(1);
-    Button5 = pushButton(this, "Button5", U(w.saveButton));
-    Button6 = pushButton(this, "Button6", QStringLiteral("退出(Esc)"));
+    Button5 = makeButton(this, QStringLiteral("Button5"), U(w.saveButton));
+    Button6 = makeButton(this, QStringLiteral("Button6"), QStringLiteral("退出(Esc)"));
     bottom->addWidget(Button5);
     bottom->addWidget(Button6);
     layout->addLayout(bottom);
 
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { searchProduct(); });
-    connect(SpeedButton5, &QToolButton::clicked, this, [this] { searchOther(); });
-    connect(SpeedButton3, &QToolButton::clicked, this, [this] { changeLine(); });
-    connect(SpeedButton4, &QToolButton::clicked, this, [this] { deleteLine(); });
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { searchProduct(); });
+    connect(SpeedButton5, &QPushButton::clicked, this, [this] { searchOther(); });
+    connect(SpeedButton3, &QPushButton::clicked, this, [this] { changeLine(); });
+    connect(SpeedButton4, &QPushButton::clicked, this, [this] { deleteLine(); });
     connect(Button5, &QPushButton::clicked, this, [this] { save(); });
     connect(Button6, &QPushButton::clicked, this, [this] { onEscape(); });
     connect(AdvEdit2, &QLineEdit::editingFinished, this, [this] { quantityLeft(); });
@@ -520,9 +503,7 @@ bool AssemblyForm::onF5()
 bool AssemblyForm::onEscape()
 {
     SaveGridLayouts(this);
-    if (isDocked()) emit closeRequested();
-    else reject();
-    return true;
+    return FormBase::onEscape();
 }
 
 bool AssemblyForm::onEnter(QWidget* focused)

@@ -12,7 +12,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QToolButton;
 
 namespace qm {
 
@@ -72,10 +71,10 @@ public:
     QCheckBox* CheckBox2 = nullptr;       // keep the recipe
     QPushButton* Button5 = nullptr;
     QPushButton* Button6 = nullptr;
-    QToolButton* SpeedButton1 = nullptr;  // 查找商品 (product)
-    QToolButton* SpeedButton3 = nullptr;  // 修改商品
-    QToolButton* SpeedButton4 = nullptr;  // 删除商品
-    QToolButton* SpeedButton5 = nullptr;  // 查找商品 (other goods)
+    QPushButton* SpeedButton1 = nullptr;  // 查找商品 (product)
+    QPushButton* SpeedButton3 = nullptr;  // 修改商品
+    QPushButton* SpeedButton4 = nullptr;  // 删除商品
+    QPushButton* SpeedButton5 = nullptr;  // 查找商品 (other goods)
     QLabel* Label_spmc = nullptr;         // product name
     QLabel* Label_dw = nullptr;           // unit
     QLabel* Label_ggxh = nullptr;         // specification

@@ -1,6 +1,7 @@
 #include "backoffice/inventory/StockDocumentForms.h"
 #include "backoffice/inventory/StockDocumentQueries.h"
 #include "backoffice/pickers/GoodsPickers.h"
+#include "backoffice/settings/ListForm.h"
 #include "core/docs/SerialNumbers.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ui/GridTools.h"
@@ -117,9 +118,7 @@ StockDocumentForm::StockDocumentForm(Kind kind, QWidget* parent)
     place(QStringLiteral("单据日期："), DateTimePicker_djrq, 0);
     place(QStringLiteral("经办人："), AdvComboBox_jbr);
     place(QStringLiteral("备注："), AdvEdit_bz, 2);
-    auto* printButton = new QPushButton(QStringLiteral("打印单据"), headPanel());
-    printButton->setObjectName(QStringLiteral("SpeedButton5"));
-    printButton->setAutoDefault(false);
+    QPushButton* printButton = makeButton(headPanel(), QStringLiteral("SpeedButton5"), QStringLiteral("打印单据"));
     head->addWidget(printButton, 0, col);
     connect(printButton, &QPushButton::clicked, this, [this] { preview(); });
 

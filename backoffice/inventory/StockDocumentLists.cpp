@@ -1,4 +1,6 @@
 #include "backoffice/inventory/StockDocumentLists.h"
+#include "backoffice/inventory/InventoryWidgets.h"
+#include "backoffice/settings/ListForm.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ListTools.h"
 #include "core/lists/ui/GridTools.h"
@@ -14,27 +16,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QToolButton>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace qm {
 
 using inventory::StockDocumentList;
-
-namespace {
-
-QToolButton* toolButton(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(text);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return b;
-}
-
-const char* const kPresets[] = {"今天", "昨天", "前天", "本周", "上周", "本月", "上月", "所有"};
-
-} // namespace
 
 StockDocumentListForm::StockDocumentListForm(StockDocumentList list, QWidget* parent)
     : FormBase(list == StockDocumentList::Transfers ? QStringLiteral("F_KC_ChangeCX") : QStringLiteral("F_BsByCX"),
@@ -51,17 +38,16 @@ StockDocumentListForm::StockDocumentListForm(StockDocumentList list, QWidget* pa
     bar->addWidget(DateTimePicker1);
     bar->addWidget(new QLabel(QStringLiteral("至"), this));
     bar->addWidget(DateTimePicker2);
-    SpeedButton1 = toolButton(this, "SpeedButton1", QStringLiteral("…"));
+    BitBtn1 = makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("查询"));
+    SpeedButton1 = inventory::periodPresetButton(this, DateTimePicker1, DateTimePicker2, BitBtn1);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setToolTip(QStringLiteral("更多查询"));
     bar->addWidget(SpeedButton1);
-    const QStringList warehouses = QStringList{QStringLiteral("所有仓库")} + pub().Ware_Name;
-    warehouse = makeComboBox(this, transfers ? QStringLiteral("AdvComboBox_ck1") : QStringLiteral("AdvComboBox_ck"));
-    warehouse->addItems(warehouses);
+    warehouse = inventory::warehouseBox(this, transfers ? "AdvComboBox_ck1" : "AdvComboBox_ck");
     bar->addWidget(new QLabel(transfers ? QStringLiteral("调出仓库：") : QStringLiteral("仓库名称："), this));
     bar->addWidget(warehouse);
     if (transfers) {
-        AdvComboBox_ck2 = makeComboBox(this, QStringLiteral("AdvComboBox_ck2"));
-        AdvComboBox_ck2->addItems(warehouses);
+        AdvComboBox_ck2 = inventory::warehouseBox(this, "AdvComboBox_ck2");
         bar->addWidget(new QLabel(QStringLiteral("调入仓库："), this));
         bar->addWidget(AdvComboBox_ck2);
     }
@@ -77,21 +63,14 @@ StockDocumentListForm::StockDocumentListForm(StockDocumentList list, QWidget* pa
         bar->addWidget(new QLabel(QStringLiteral("类型："), this));
         bar->addWidget(AdvComboBox_zt);
     }
-    BitBtn1 = toolButton(this, "BitBtn1", QStringLiteral("查询"));
     bar->addWidget(BitBtn1);
     bar->addStretch(1);
-    QToolButton* exportButton = toolButton(this, "SpeedButton10", QStringLiteral("导出"));
-    QToolButton* printButton = toolButton(this, "SpeedButton12", QStringLiteral("打印"));
-    QToolButton* viewButton = toolButton(this, "SpeedButton3", QStringLiteral("查看单据"));
-    QToolButton* exitButton = toolButton(this, "SpeedButton13", QStringLiteral("退出"));
-    for (QToolButton* b : {exportButton, printButton, viewButton, exitButton}) bar->addWidget(b);
+    QPushButton* exportButton = makeButton(this, QStringLiteral("SpeedButton10"), QStringLiteral("导出"));
+    QPushButton* printButton = makeButton(this, QStringLiteral("SpeedButton12"), QStringLiteral("打印"));
+    QPushButton* viewButton = makeButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("查看单据"));
+    QPushButton* exitButton = makeButton(this, QStringLiteral("SpeedButton13"), QStringLiteral("退出"));
+    for (QPushButton* b : {exportButton, printButton, viewButton, exitButton}) bar->addWidget(b);
     layout->addLayout(bar);
-
-    datesMenu = new QMenu(this);
-    for (int zt = 0; zt < 8; ++zt)
-        connect(datesMenu->addAction(QString::fromUtf8(kPresets[zt])), &QAction::triggered, this, [this, zt] { datePreset(zt); });
-    connect(SpeedButton1, &QToolButton::clicked, this,
-            [this] { datesMenu->popup(SpeedButton1->mapToGlobal(QPoint(0, SpeedButton1->height()))); });
 
     DBGridEh1 = new DataGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
@@ -121,7 +100,7 @@ StockDocumentListForm::StockDocumentListForm(StockDocumentList list, QWidget* pa
     Label_djh = new QLabel(this);
     Label_djh->setObjectName(QStringLiteral("Label_djh"));
     lowerBar->addWidget(Label_djh, 1);
-    QToolButton* exportLinesButton = toolButton(this, "SpeedButton18", QStringLiteral("导出"));
+    QPushButton* exportLinesButton = makeButton(this, QStringLiteral("SpeedButton18"), QStringLiteral("导出"));
     lowerBar->addWidget(exportLinesButton);
     layout->addLayout(lowerBar);
 
@@ -153,12 +132,12 @@ StockDocumentListForm::StockDocumentListForm(StockDocumentList list, QWidget* pa
     connect(DBGridEh1, &QWidget::customContextMenuRequested, this,
             [this, popup](const QPoint& at) { popup->popup(DBGridEh1->viewport()->mapToGlobal(at)); });
 
-    connect(BitBtn1, &QToolButton::clicked, this, [this] { query(); });
-    connect(exportButton, &QToolButton::clicked, this, [this] { exportList(); });
-    connect(printButton, &QToolButton::clicked, this, [this] { printList(); });
-    connect(viewButton, &QToolButton::clicked, this, [this] { viewDocument(); });
-    connect(exitButton, &QToolButton::clicked, this, [this] { onEscape(); });
-    connect(exportLinesButton, &QToolButton::clicked, this, [this] { exportLines(); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { query(); });
+    connect(exportButton, &QPushButton::clicked, this, [this] { exportList(); });
+    connect(printButton, &QPushButton::clicked, this, [this] { printList(); });
+    connect(viewButton, &QPushButton::clicked, this, [this] { viewDocument(); });
+    connect(exitButton, &QPushButton::clicked, this, [this] { onEscape(); });
+    connect(exportLinesButton, &QPushButton::clicked, this, [this] { exportLines(); });
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this] { viewDocument(); });
     for (QComboBox* c : {warehouse, AdvComboBox_ck2, AdvComboBox_jbr, AdvComboBox_zt})
         if (c) connect(c, &QComboBox::currentIndexChanged, this, [this] { query(); });
@@ -258,9 +237,7 @@ void StockDocumentListForm::keyPressEvent(QKeyEvent* event)
 bool StockDocumentListForm::onEscape()
 {
     SaveGridLayouts(this);
-    if (isDocked()) emit closeRequested();
-    else reject();
-    return true;
+    return FormBase::onEscape();
 }
 
 void StockDocumentListForm::showEvent(QShowEvent* event)

@@ -10,8 +10,7 @@
 class QComboBox;
 class QDateEdit;
 class QLabel;
-class QMenu;
-class QToolButton;
+class QPushButton;
 
 namespace qm {
 
@@ -32,9 +31,8 @@ public:
     QComboBox* AdvComboBox_ck2 = nullptr;  // transfers only
     QComboBox* AdvComboBox_jbr = nullptr;
     QComboBox* AdvComboBox_zt = nullptr;   // losses and overages only
-    QToolButton* BitBtn1 = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
-    QMenu* datesMenu = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* SpeedButton1 = nullptr;   // 更多查询
     QLabel* Label_djh = nullptr;
     QLabel* StatusBar1 = nullptr;
     DataGrid* DBGridEh1 = nullptr;

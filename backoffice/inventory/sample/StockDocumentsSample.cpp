@@ -4,26 +4,15 @@
 #include "backoffice/inventory/StockDocumentForms.h"
 #include "backoffice/inventory/StockDocumentLists.h"
 #include "backoffice/mainwindow/StartUp.h"
-#include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
-#include "core/session/Session.h"
-#include "tests/fixture/TestServer.h"
+#include "tests/fixture/SampleSupport.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QLineEdit>
-#include <QTest>
-#include <cstdio>
 
 namespace {
-
-void save(QWidget& w, const QString& path)
-{
-    w.show();
-    QTest::qWait(150);
-    w.grab().save(path);
-}
 
 void serial(qm::StockDocumentForm& f, const char* warehouse, const char* text)
 {
@@ -38,27 +27,19 @@ void serial(qm::StockDocumentForm& f, const char* warehouse, const char* text)
 int main(int argc, char** argv)
 {
     qm::BackOfficeApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    const QString out = qm::testing::sampleOutFolder(argc, argv);
     qm::testing::TestServer server;
-    qm::testing::TestServer::Options options;
-    options.demo = true;
-    server.start(options);
-    server.connectClient();
-    qm::Set_Setup();
-    qm::loadOperators(qm::DM().CDS_Czy);
-    if (qm::signIn(qm::DM().CDS_Czy, QStringLiteral("admin"), server.adminPassword()) != qm::SignInResult::Done) {
-        std::fputs("sign-in failed\n", stderr);
-        return 1;
-    }
+    qm::testing::startDemoServer(server);
+    if (!qm::testing::signInDemoAdmin(server)) return 1;
     qm::TF_Bsd loss;
     serial(loss, "主仓库", "SN1001");
-    save(loss, out + "/TF_Bsd.png");
+    qm::testing::shoot(loss, out + "/TF_Bsd.png");
     qm::TF_Byd overage;
-    save(overage, out + "/TF_Byd.png");
+    qm::testing::shoot(overage, out + "/TF_Byd.png");
     qm::TF_KC_Change transfer;
     serial(transfer, "主仓库", "SN1002");
     transfer.AdvComboBox_ck2->setCurrentIndex(transfer.AdvComboBox_ck2->findText(QStringLiteral("门市仓库")));
-    save(transfer, out + "/TF_KC_Change.png");
+    qm::testing::shoot(transfer, out + "/TF_KC_Change.png");
     transfer.printAfterSave()->setChecked(false);
     transfer.save();
     qm::TF_KC_Kb bundle;
@@ -66,19 +47,19 @@ int main(int argc, char** argv)
     bundle.searchProduct();
     bundle.AdvEdit3->setText(QStringLiteral("0000"));
     bundle.searchOther();
-    save(bundle, out + "/TF_KC_Kb.png");
+    qm::testing::shoot(bundle, out + "/TF_KC_Kb.png");
     qm::TF_KC_Cf split;
-    save(split, out + "/TF_KC_Cf.png");
+    qm::testing::shoot(split, out + "/TF_KC_Cf.png");
     qm::TF_cfsl coefficient;
     coefficient.setBundleWording();
     coefficient.setGoods(QStringLiteral("00002"), QStringLiteral("金士顿 16G 内存条"), QStringLiteral("条"), QStringLiteral("DDR4 16G"));
-    save(coefficient, out + "/TF_cfsl.png");
+    qm::testing::shoot(coefficient, out + "/TF_cfsl.png");
     qm::TF_KC_ChangeCX transfers;
     transfers.query();
-    save(transfers, out + "/TF_KC_ChangeCX.png");
+    qm::testing::shoot(transfers, out + "/TF_KC_ChangeCX.png");
     qm::TF_BsByCX losses;
     losses.datePreset(7);
-    save(losses, out + "/TF_BsByCX.png");
+    qm::testing::shoot(losses, out + "/TF_BsByCX.png");
     server.disconnectClient();
     return 0;
 }
