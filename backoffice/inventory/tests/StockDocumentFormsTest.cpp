@@ -2,6 +2,9 @@
 // arithmetic, serial entry and next sheet; the transfer's warehouse checks and saved rows;
 // the bundle form's recipe and totals; and the two lists read back through their SQL.
 #include "backoffice/inventory/AssemblyForms.h"
+#include "backoffice/inventory/InventoryForms.h"
+#include "backoffice/inventory/TF_KC.h"
+#include "backoffice/mainwindow/FormRegistry.h"
 #include "backoffice/inventory/StockDocumentForms.h"
 #include "backoffice/inventory/StockDocumentLists.h"
 #include "backoffice/inventory/StockDocumentQueries.h"
@@ -12,6 +15,7 @@
 #include "core/net/U_Public.h"
 #include "core/lists/ListTools.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -324,6 +328,24 @@ TEST_F(StockDocumentForms, ListsGroupDocumentsAndReadTheirLines)
     form.datePreset(7);
     EXPECT_EQ(form.DateTimePicker1->date(), QDate(2000, 1, 1));
     EXPECT_EQ(form.DateTimePicker2->date(), QDate::currentDate());
+}
+
+// Each form is reached from its command of the inventory page.
+TEST_F(StockDocumentForms, TheInventoryPageReachesEveryForm)
+{
+    registerInventoryForms();
+    TF_KC page;
+    const struct {
+        const char* command;
+        const char* formClass;
+    } commands[] = {{"AdvShapeButton1", "TF_KC_Change"}, {"AdvShapeButton2", "TF_Bsd"},  {"AdvShapeButton3", "TF_Byd"},
+                    {"AdvShapeButton8", "TF_KC_Kb"},     {"AdvShapeButton9", "TF_KC_Cf"}, {"Label1", "TF_KC_ChangeCX"},
+                    {"Label2", "TF_BsByCX"}};
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.formClass);
+        EXPECT_TRUE(page.command(QString::fromLatin1(c.command)));
+        EXPECT_TRUE(isFormClassRegistered(QString::fromLatin1(c.formClass)));
+    }
 }
 
 } // namespace
