@@ -381,13 +381,15 @@ create index IX_StockChange_Open on StockChange (T_SL, Zt)
 )SQL";
 
 // Recipes of bundling (zt 2) and splitting (zt 1): how many of P_ID_2 per unit of P_ID_1.
-// The stock-document lists read one kind over a date range.
+// The stock-document lists read one kind over a date range and group its rows by document:
+// the index holds every column they read, so a month is grouped without a visit to the table.
 const char* const AssemblyRecipes = R"SQL(
 create table CfKb (
   id int identity(1,1) primary key,
   P_ID_1 varchar(50) not null, P_ID_2 varchar(50) not null, sl float default 0, zt int not null);
 create unique index UX_CfKb on CfKb (P_ID_1, zt, P_ID_2);
-create index IX_StockChange_KindDate on StockChange (Zt, Date_Time)
+create index IX_StockChange_KindDate on StockChange (Zt, Date_Time, id, W_Name, w_name_kcdb, Personnel_Name, Ztsm,
+  InvoiceNO, Sl, Dj)
 )SQL";
 
 } // namespace
