@@ -129,7 +129,7 @@ bool clearTables(sql::Database& db, const QStringList& tables, QString* error)
     for (const QString& t : tables) {
         QString sql = QStringLiteral("delete from %1").arg(t);
         if (t == QLatin1String("PJ_CK") || t == QLatin1String("PJ_RK"))
-            sql += QStringLiteral(" where not (%1)").arg(QLatin1String(kOpeningRow));
+            sql += QStringLiteral(" where not (%1)").arg(QString::fromUtf8(kOpeningRow));
         if (!run(db, sql, error)) return false;
     }
     for (const char* t : {"PJ_CK", "PJ_RK"})
@@ -220,11 +220,11 @@ bool clearClosedDocuments(sql::Database& db, const QString& from, const QString&
         QStringLiteral("insert or ignore into init_gone select id from PJ_CK where %1 and not (%2) "
                        "and round(YS_je - SS_je - YH_je - yfk_je, 4) = 0 "
                        "and not exists (select 1 from StockChange c where c.id = PJ_CK.id and c.T_SL <> 0)")
-            .arg(inRange, QLatin1String(kOpeningRow)),
+            .arg(inRange, QString::fromUtf8(kOpeningRow)),
         QStringLiteral("insert or ignore into init_gone select id from PJ_RK where %1 and not (%2) "
                        "and round(YF_je - SF_je - YH_je - yfk_je, 4) = 0 "
                        "and not exists (select 1 from StockChange c where c.id = PJ_RK.id and c.T_SL <> 0)")
-            .arg(inRange, QLatin1String(kOpeningRow)),
+            .arg(inRange, QString::fromUtf8(kOpeningRow)),
         // Stock documents have ledger rows only; opening stock stays.
         QStringLiteral("insert or ignore into init_gone select id from StockChange where %1 and Zt <> 1 "
                        "and id not in (select id from PJ_CK) and id not in (select id from PJ_RK) "
