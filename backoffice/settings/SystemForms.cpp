@@ -469,11 +469,16 @@ bool TF_Report::designTemplate(const QString& file)
         return false;
     }
     RMReport1().setTemplate(std::move(*t), QFileInfo(path).absolutePath());
+    return design(path, this);
+}
+
+bool TF_Report::design(const QString& path, QWidget* parent)
+{
     if (!designerHook()) {
         tellFormMissing(QStringLiteral("ReportDesigner"));
         return false;
     }
-    designerHook()(path, this);
+    designerHook()(path, parent);
     return true;
 }
 
