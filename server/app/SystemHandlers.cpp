@@ -269,28 +269,7 @@ int updateInitialization(CallContext& c)
     }
     posting::Operator op;
     if (!posting::operatorNamed(*c.db, who->operatorName, &op, &error)) return c.refuse(error);
-
-    bool ok = true;
-    switch (mode) {
-    case 1:
-        ok = clearEverythingButOpenings(*c.db, &error) && settleBalances(*c.db, true, &error);
-        break;
-    case 2:
-        ok = clearEverythingButOpenings(*c.db, &error) && clearMasterData(*c.db, &error);
-        break;
-    case 3: {
-        std::vector<posting::OpeningStockLine> stock;
-        QString number;
-        ok = presentStock(*c.db, &stock, &error) && clearEverythingButOpenings(*c.db, &error)
-             && (stock.empty() || posting::bookOpeningStock(*c.db, op, stock, &number, &error))
-             && settleBalances(*c.db, true, &error);
-        break;
-    }
-    case 4:
-        ok = clearClosedDocuments(*c.db, from, to, &error);
-        break;
-    }
-    if (!ok) return c.refuse(error);
+    if (!initializeAccountSet(*c.db, op, mode, from, to, &error)) return c.refuse(error);
     const QString content = mode == 4 ? QStringLiteral("系统初始化：方式4，清除%1至%2的营业数据").arg(from, to)
                                       : QStringLiteral("系统初始化：方式%1").arg(mode);
     if (!writeLog(*c.db, who->operatorName, content, &error)) return c.refuse(error);
@@ -299,6 +278,24 @@ int updateInitialization(CallContext& c)
 }
 
 } // namespace
+
+bool initializeAccountSet(sql::Database& db, const posting::Operator& op, int mode, const QString& from,
+                          const QString& to, QString* error)
+{
+    switch (mode) {
+    case 1: return clearEverythingButOpenings(db, error) && settleBalances(db, true, error);
+    case 2: return clearEverythingButOpenings(db, error) && clearMasterData(db, error);
+    case 3: {
+        std::vector<posting::OpeningStockLine> stock;
+        QString number;
+        return presentStock(db, &stock, error) && clearEverythingButOpenings(db, error)
+               && (stock.empty() || posting::bookOpeningStock(db, op, stock, &number, error))
+               && settleBalances(db, true, error);
+    }
+    case 4: return clearClosedDocuments(db, from, to, error);
+    default: *error = QStringLiteral("初始化方式不正确！"); return false;
+    }
+}
 
 std::optional<int> answerPasswordChange(CallContext& c, const QString& sqlText)
 {
