@@ -2,6 +2,7 @@
 // main window, whose creation runs the splash with the start-up steps and the sign-in.
 #include "backoffice/goods/TF_Part.h"
 #include "backoffice/inventory/InventoryForms.h"
+#include "backoffice/labels/Labels.h"
 #include "backoffice/mainwindow/FormRegistry.h"
 #include "backoffice/mainwindow/StartUp.h"
 #include "backoffice/mainwindow/TForm1.h"
@@ -30,6 +31,7 @@ void registerForms()
     });
     qm::registerSettingsForms();
     qm::registerInventoryForms();
+    qm::registerLabelForms();
 }
 
 // The partner and goods pickers copy the main window's cached type trees instead of reading them

@@ -1,5 +1,6 @@
 #include "backoffice/mainwindow/TForm1.h"
 #include "backoffice/mainwindow/FormRegistry.h"
+#include "backoffice/mainwindow/MainMenu.h"
 #include "backoffice/mainwindow/Pictures.h"
 #include "backoffice/mainwindow/StartUp.h"
 #include "backoffice/mainwindow/TF_Welcome.h"
@@ -143,6 +144,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     buildNavigationPage();
     layout->addWidget(AdvPageControl1, 1);
     buildStatusBar();
+    menu::build(menuBar(), this);
 
     const auto oneShot = [this](const char* name, int ms) {
         auto* t = new QTimer(this);

@@ -2,6 +2,7 @@
 #include "backoffice/mainwindow/FormRegistry.h"
 #include "backoffice/mainwindow/TForm1.h"
 #include "core/forms/FormBase.h"
+#include "core/lists/ui/TF_Ys_Set.h"
 #include "core/session/Session.h"
 #include "core/ui/UiService.h"
 #include <QTabWidget>
@@ -78,7 +79,7 @@ bool openModal(const Target& t, QWidget* parent)
         tellFormMissing(formClass);
         return false;
     }
-    if (t.tag) form->setProperty("Tag", t.tag);
+    if (t.tag) TF_Ys_Set::prepare(form.get(), t.tag);
     if (parent) {
         form->setParent(parent, form->windowFlags() | Qt::Dialog);
     }

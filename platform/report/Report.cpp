@@ -246,12 +246,18 @@ private:
         if (it == m_tables.end())
             return;
         const Table& table = it.value();
+        const int columns = std::max(1, band.columns);
+        const PageSettings& p = m_t.page;
+        const double step = band.columnWidth > 0
+                                ? band.columnWidth
+                                : (p.pageWidth() - p.margins.left() - p.margins.right()) / columns;
         for (int r = 0; r < int(table.rows.size()); ++r) {
             m_ctx.bandTable = &table;
             m_ctx.row = r;
             m_ctx.lineNo = r + 1;
-            const double h = bandHeight(band);
-            if (m_y + h > m_bottom + 1e-6 && m_y > m_contentTop + 1e-6) {
+            const int column = r % columns;
+            const double h = columns > 1 ? band.height : bandHeight(band);
+            if (column == 0 && m_y + h > m_bottom + 1e-6 && m_y > m_contentTop + 1e-6) {
                 finishPage();
                 startPage();
                 if (header) {
@@ -261,7 +267,9 @@ private:
                     m_ctx = saved;
                 }
             }
-            place(band, h);
+            // A line of labels moves down once its last column is placed.
+            const bool lineEnds = column == columns - 1 || r == int(table.rows.size()) - 1;
+            place(band, h, column * step, lineEnds);
         }
         m_ctx.bandTable = nullptr;
         m_ctx.row = -1;
@@ -411,9 +419,9 @@ private:
 
     RenderedPage& page() { return m_doc.pages.last(); }
 
-    void place(const Band& band, double h)
+    void place(const Band& band, double h, double dx = 0, bool advance = true)
     {
-        const double left = m_t.page.margins.left();
+        const double left = m_t.page.margins.left() + dx;
         const QPointF at(left, m_y);
         const qsizetype first = page().items.size();
         for (const ReportObject& obj : band.objects) {
@@ -431,7 +439,8 @@ private:
             it.columnHeader = band.kind == Band::Kind::ColumnHeader;
             it.dataRow = band.kind == Band::Kind::MasterData ? m_ctx.row : -1;
         }
-        m_y += h;
+        if (advance)
+            m_y += h;
     }
 
     void addBorders(const ReportObject& obj, const QRectF& r)

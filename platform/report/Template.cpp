@@ -196,6 +196,14 @@ public:
             return fail(where + QStringLiteral(".height"), QStringLiteral("不能为负"));
         if (b.kind == Band::Kind::MasterData && b.dataSet.isEmpty())
             return fail(where, QStringLiteral("数据带必须指定 dataSet"));
+        double columns = 1;
+        if (!(number(o, "columns", where, columns) && number(o, "columnWidth", where, b.columnWidth)))
+            return false;
+        if (columns != double(int(columns)) || columns < 1 || columns > 50)
+            return fail(where + QStringLiteral(".columns"), QStringLiteral("应为 1 到 50 的整数"));
+        if (b.columnWidth < 0)
+            return fail(where + QStringLiteral(".columnWidth"), QStringLiteral("不能为负"));
+        b.columns = int(columns);
         const QJsonValue objects = o.value(QStringLiteral("objects"));
         if (objects.isUndefined())
             return true;
@@ -406,7 +414,10 @@ QByteArray Template::toJson() const
 {
     QJsonObject root;
     root.insert(QStringLiteral("format"), FormatName);
-    root.insert(QStringLiteral("version"), CurrentVersion);
+    bool columns = false;
+    for (const Band& b : bands)
+        columns = columns || b.columns > 1;
+    root.insert(QStringLiteral("version"), columns ? CurrentVersion : 1);
     root.insert(QStringLiteral("title"), title);
 
     QJsonObject p;
@@ -434,6 +445,11 @@ QByteArray Template::toJson() const
             o.insert(QStringLiteral("dataSet"), b.dataSet);
         if (b.stretch)
             o.insert(QStringLiteral("stretch"), true);
+        if (b.columns > 1) {
+            o.insert(QStringLiteral("columns"), b.columns);
+            if (b.columnWidth > 0)
+                o.insert(QStringLiteral("columnWidth"), b.columnWidth);
+        }
         QJsonArray objs;
         for (const ReportObject& obj : b.objects)
             objs.append(objectJson(obj));

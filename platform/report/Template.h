@@ -88,13 +88,19 @@ struct Band {
     double height = 10;
     QString dataSet;              // MasterData: the name the caller binds the data set under
     bool stretch = false;         // MasterData: grow a row to fit its wrapped texts
+    // MasterData: rows side by side across the page (label sheets), each `columnWidth` apart;
+    // 0: the printable width shared equally. Rows of a line keep the band's height.
+    int columns = 1;
+    double columnWidth = 0;
     QList<ReportObject> objects;
     friend bool operator==(const Band&, const Band&) = default;
 };
 
 class Template {
 public:
-    static constexpr int CurrentVersion = 1;
+    // Version 2 brought data bands in several columns; a template that uses none is still
+    // written as version 1, which older programs print alike.
+    static constexpr int CurrentVersion = 2;
     static inline const QString FormatName = QStringLiteral("quilmar-report");
     static inline const QString FileSuffix = QStringLiteral(".qmr");
 

@@ -1637,4 +1637,24 @@ QString sqliteColumnType(const QString& sqlServerType)
     return mapType(sqlServerType);
 }
 
+std::optional<PasswordChange> passwordChange(const QString& text)
+{
+    Nodes t;
+    try {
+        t = tokenize(text);
+    } catch (const Fail&) {
+        return std::nullopt;
+    }
+    if (!t.empty() && t.back().kind == Tk::Semi) t.pop_back();
+    if (t.size() != 10) return std::nullopt;
+    const auto name = [&](std::size_t i, const char* n) {
+        return t[i].kind == Tk::Ident && t[i].lower == QLatin1String(n);
+    };
+    if (!isKw(t[0], "update") || !name(1, "users") || !isKw(t[2], "set") || !name(3, "u_pass") || !isOp(t[4], "=")
+        || t[5].kind != Tk::String || !isKw(t[6], "where") || !name(7, "u_name") || !isOp(t[8], "=")
+        || t[9].kind != Tk::String)
+        return std::nullopt;
+    return PasswordChange{unquoteLiteral(t[5].text), unquoteLiteral(t[9].text)};
+}
+
 } // namespace qm::sql

@@ -43,4 +43,13 @@ void clearTranslationCache();
 // Empty when the type is not one the system uses.
 QString sqliteColumnType(const QString& sqlServerType);
 
+// The back office's password change "update Users set U_Pass='…' where U_Name='…'" (names
+// without regard to case, an optional ";" at the end, nothing else): its two literals,
+// unquoted. Anything else, however close: none.
+struct PasswordChange {
+    QString password;
+    QString userName;
+};
+std::optional<PasswordChange> passwordChange(const QString& sqlServerText);
+
 } // namespace qm::sql

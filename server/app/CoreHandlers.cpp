@@ -3,6 +3,7 @@
 #include "server/app/AccountRegistry.h"
 #include "server/app/MethodDispatcher.h"
 #include "server/app/PasswordHash.h"
+#include "server/app/SystemHandlers.h"
 #include "platform/dataset/PacketCodec.h"
 #include "platform/sql/SqlDatabase.h"
 #include <QDateTime>
@@ -100,6 +101,8 @@ int exeSql(CallContext& c)
 {
     const QString text = c.text("SqlStr");
     if (const auto tooLong = textTooLong(c, text)) return c.refuse(*tooLong);
+    // The one write of U_Pass client SQL may make, and never as the clear text it names.
+    if (const std::optional<int> answer = answerPasswordChange(c, text)) return *answer;
     qm::sql::Database::ClientScope scope(*c.db);
     const qm::sql::Result r = c.db->exec(text);
     if (!r.ok) return c.refuse(r.error);

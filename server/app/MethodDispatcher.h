@@ -146,5 +146,7 @@ void registerPartnerHandlers(MethodDispatcher& dispatcher);
 // Goods records: Get_AutoSpid, Get_dwxx, Update_Spxx, Update_Image, jy_Spxx, Update_Spxx_lb,
 // Delete_Spxx, Delete_Spxx_Pl, Update_ChangeSpid.
 void registerGoodsHandlers(MethodDispatcher& dispatcher);
+// Update_Company, Update_Data, Update_Initialization.
+void registerSystemHandlers(MethodDispatcher& dispatcher);
 
 } // namespace qm::server

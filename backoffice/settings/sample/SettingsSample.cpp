@@ -7,6 +7,8 @@
 #include "backoffice/settings/Settings.h"
 #include "backoffice/settings/SettlementForms.h"
 #include "backoffice/settings/TF_Set_Parameter.h"
+#include "backoffice/labels/LabelForms.h"
+#include "core/lists/ui/TF_Ys_Set.h"
 #include "backoffice/settings/WarehouseForms.h"
 #include "backoffice/mainwindow/FormRegistry.h"
 #include "core/forms/FormBase.h"
@@ -41,7 +43,21 @@ int main(int argc, char** argv)
         main.grab().save(out + QStringLiteral("/settings-page.png"));
     }
     const char* const forms[] = {"TF_Set_Other", "TF_Set_WareHouse", "TF_Chain", "TF_Set_Settlement", "TF_Set_Use",
-                                 "TF_Set_Parameter"};
+                                 "TF_Set_Parameter", "TF_Company", "TF_ChangePassword", "TF_Log",
+                                 "TF_Set_Initialization", "TF_SET_UpdateDB", "TF_Report"};
+    {
+        qm::TF_Ys_Set lines;
+        qm::TF_Ys_Set::prepare(&lines, 2);
+        qm::testing::shoot(lines, out + QStringLiteral("/TF_Ys_Set.png"));
+        qm::TF_Set_BarCode labels;
+        labels.resize(1000, 500);
+        labels.query();
+        qm::testing::shoot(labels, out + QStringLiteral("/TF_Set_BarCode.png"));
+        qm::TF_TM_SetReport layout;
+        qm::testing::shoot(layout, out + QStringLiteral("/TF_TM_SetReport.png"));
+        qm::TF_TM_SL count;
+        qm::testing::shoot(count, out + QStringLiteral("/TF_TM_SL.png"));
+    }
     for (const char* f : forms) {
         std::unique_ptr<qm::FormBase> form(qm::createForm(QString::fromLatin1(f)));
         qm::testing::shoot(*form, out + QLatin1Char('/') + QLatin1String(f) + QStringLiteral(".png"));

@@ -464,3 +464,43 @@ TEST_F(ReportTest, TemplateFromFileFindsItsPictureBesideIt)
 }
 
 } // namespace
+
+TEST_F(ReportTest, ColumnsPutRowsSideBySideAndBreakPagesByLine)
+{
+    QList<Line> many;
+    for (int i = 0; i < 25; ++i)
+        many << Line{"X", "标签", 1, 10};
+    Fixture f(many);
+    Template& t = f.report.reportTemplate();
+    Band& data = t.bands[2];
+    ASSERT_EQ(data.kind, Band::Kind::MasterData);
+    data.columns = 3;
+    data.height = 40;
+    const RenderedDocument doc = f.report.layout();
+    const double step = (t.page.pageWidth() - t.page.margins.left() - t.page.margins.right()) / 3;
+    QList<QPointF> at;
+    for (const RenderedPage& page : doc.pages)
+        for (const PageItem& it : page.itemsOf(QStringLiteral("name")))
+            if (it.kind == PageItem::Kind::Text)
+                at << it.rect.topLeft();
+    ASSERT_EQ(at.size(), 25);
+    EXPECT_DOUBLE_EQ(at[1].x() - at[0].x(), step);
+    EXPECT_DOUBLE_EQ(at[2].x() - at[0].x(), 2 * step);
+    EXPECT_DOUBLE_EQ(at[1].y(), at[0].y());
+    EXPECT_DOUBLE_EQ(at[3].x(), at[0].x());
+    EXPECT_DOUBLE_EQ(at[3].y(), at[0].y() + 40);
+    EXPECT_GE(doc.pages.size(), 2);
+    // The line after the rows starts under the last line, not beside it.
+    const QList<PageItem> total = doc.pages.last().itemsOf(QStringLiteral("total"));
+    ASSERT_EQ(total.size(), 1);
+    EXPECT_GE(total[0].rect.top(), at.last().y() + 40 - 1e-9);
+
+    // Saved, the columns come back, in a version an older program refuses.
+    const QByteArray json = t.toJson();
+    EXPECT_TRUE(json.contains("\"version\": 2"));
+    QString error;
+    const auto again = Template::fromJson(json, &error);
+    ASSERT_TRUE(again) << error.toStdString();
+    EXPECT_EQ(again->bands[2].columns, 3);
+    EXPECT_EQ(*again, t);
+}

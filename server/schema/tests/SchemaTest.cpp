@@ -1,6 +1,7 @@
 // A new account set: the tables exist once, the seeded rows are what the programs read first.
 #include "server/schema/Schema.h"
 #include "server/schema/References.h"
+#include "server/schema/TableClasses.h"
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -280,4 +281,21 @@ TEST(Schema, AMigrationMissingBelowTheHighestIsAppliedLater)
     EXPECT_EQ(r.packet.rows[0][0].toInt(), 1);
     EXPECT_EQ(r.packet.rows[0][1].toInt(), 1);
     ASSERT_TRUE(qm::schema::migrate(*db, &error)) << error.toStdString();   // nothing left to do
+}
+
+TEST(TableClasses, EveryTableOfAnAccountSetIsClassedOnceAndEveryClassedOneExists)
+{
+    auto db = freshAccountSet();
+    QSet<QString> classed;
+    for (const qm::schema::ClassedTable& t : qm::schema::tableClasses()) {
+        EXPECT_TRUE(db->hasTable(QString::fromLatin1(t.name))) << t.name << " is classed but no table";
+        EXPECT_FALSE(classed.contains(QString::fromLatin1(t.name).toLower())) << t.name << " is classed twice";
+        classed.insert(QString::fromLatin1(t.name).toLower());
+    }
+    const qm::sql::Result tables =
+        db->queryNative("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'");
+    ASSERT_TRUE(tables.ok);
+    for (const auto& row : tables.packet.rows)
+        EXPECT_TRUE(classed.contains(row[0].toString().toLower()))
+            << row[0].toString().toStdString() << " has no class: say what an initialisation does with it";
 }

@@ -1,0 +1,59 @@
+#include "server/schema/TableClasses.h"
+
+namespace qm::schema {
+
+namespace {
+
+constexpr ClassedTable kTables[] = {
+    {"schema_version", TableClass::Setup},
+    {"Users", TableClass::Setup},
+    {"U_Ware", TableClass::Setup},
+    {"UseLog", TableClass::Setup},
+    {"Sys_Setup", TableClass::Setup},
+    {"Company", TableClass::Setup},
+    {"SMS_SYS", TableClass::Setup},
+
+    {"Chain", TableClass::Master},
+    {"WareBasic", TableClass::Master},
+    {"Settlement", TableClass::Master},
+    {"PersonnelBasic", TableClass::Master},
+    {"Personnel_Tc", TableClass::Master},
+    {"Part_Class", TableClass::Master},
+    {"Customer_Type", TableClass::Master},
+    {"Provide_Type", TableClass::Master},
+    {"Member_Type", TableClass::Master},
+    {"Member", TableClass::Master},
+    {"Member_dzl", TableClass::Master},
+    {"Part_image", TableClass::Master},
+    {"P_Unit", TableClass::Master},
+    {"P_Brand", TableClass::Master},
+    {"P_bxsm", TableClass::Master},
+    {"Kdxx", TableClass::Master},
+    {"Fy_Sr", TableClass::Master},
+    {"PartBasic", TableClass::Master},
+    {"CustomerBasic", TableClass::Master},
+    {"ProvideBasic", TableClass::Master},
+
+    {"Stock", TableClass::Stock},
+    {"StockChange", TableClass::Stock},
+    {"StockTrace", TableClass::Stock},
+    {"chbg", TableClass::Stock},
+    {"CbChange", TableClass::Stock},
+
+    {"PJ_CK", TableClass::Business},
+    {"PJ_RK", TableClass::Business},
+    {"TempSheet", TableClass::Business},
+    {"KHFk", TableClass::Business},
+    {"GhsFk", TableClass::Business},
+    {"SMS_Record", TableClass::Business},
+    {"DocCounter", TableClass::Business},
+};
+
+} // namespace
+
+std::span<const ClassedTable> tableClasses()
+{
+    return kTables;
+}
+
+} // namespace qm::schema
