@@ -633,7 +633,7 @@ void PacketBuilder::addRow(const detail::WireCell* cells, const char* base, cons
             if (wire == (c.kind == K::Text ? Wire::Text : Wire::Bytes)) {
                 w.ensure(10 + c.size);
                 w.varint(std::uint64_t(c.size));
-                w.raw(base + c.offset, c.size);
+                w.raw(base ? base + c.offset : reinterpret_cast<const char*>(c.offset), c.size);
                 continue;
             }
             break;
@@ -681,9 +681,10 @@ void PacketBuilder::addRow(const detail::WireCell* cells, const char* base, cons
         }
         // A cell of another kind than its field's: through a Value, as encode() would write it.
         Value v;
+        const char* at = base ? base + c.offset : reinterpret_cast<const char*>(c.offset);
         switch (c.kind) {
-        case K::Text: v = Value(QString::fromUtf8(base + c.offset, c.size)); break;
-        case K::Bytes: v = Value(QByteArray(base + c.offset, c.size)); break;
+        case K::Text: v = Value(QString::fromUtf8(at, c.size)); break;
+        case K::Bytes: v = Value(QByteArray(at, c.size)); break;
         case K::Int: v = Value(c.number); break;
         case K::Money: v = Value(Currency::fromRaw(c.number)); break;
         case K::Bool: v = Value(c.number != 0); break;

@@ -75,8 +75,8 @@ public:
     // texts[i] with data for such a cell (values[i] is then not read), else values[i]. The
     // bytes must be valid UTF-8 (see isValidUtf8).
     void addRow(const Value* values, const std::string_view* texts);
-    // Rows kept in their wire form (see detail::scan): texts and blobs at base + offset, a cell
-    // of kind Value in values[i].
+    // Rows kept in their wire form (see detail::scan): texts and blobs at base + offset (with
+    // base null, offset is their address), a cell of kind Value in values[i].
     void addRow(const detail::WireCell* cells, const char* base, const Value* values);
     static bool isValidUtf8(const char* data, qsizetype size);
     qsizetype size() const;        // bytes so far
