@@ -7,6 +7,7 @@
 #include "platform/types/Format.h"
 
 #include <benchmark/benchmark.h>
+#include <memory>
 #include <random>
 
 using namespace qm;
@@ -138,6 +139,20 @@ void BM_Decode(benchmark::State& state)
     counters(state);
 }
 
+// What a client does with a reply: the packet into a data set (freeing the set not timed).
+void BM_DecodeIntoDataSet(benchmark::State& state)
+{
+    const QByteArray& p = samplePacket();
+    for (auto _ : state) {
+        auto ds = std::make_unique<DataSet>();
+        ds->setData(p);
+        benchmark::DoNotOptimize(ds->recordCount());
+        state.PauseTiming();
+        ds.reset();
+        state.ResumeTiming();
+    }
+}
+
 void BM_SetDataAndWalk(benchmark::State& state)
 {
     const QByteArray& p = samplePacket();
@@ -169,6 +184,7 @@ void BM_Data(benchmark::State& state)
 
 BENCHMARK(BM_Encode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeIntoDataSet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetDataAndWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Data)->Unit(benchmark::kMillisecond);
 

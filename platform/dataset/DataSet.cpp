@@ -4,6 +4,7 @@
 #include "platform/types/Format.h"
 
 #include <QHash>
+#include <cstring>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -216,6 +217,253 @@ int compareValues(const Value& a, const Value& b)
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
+
+// The rows as fixed-size cells in one block: numbers, money, flags and dates in the cell, texts
+// and blobs of a loaded packet as their place in that packet, which the data set keeps. Loading
+// a reply of a hundred thousand rows thus takes no allocation per row or per cell, and a value
+// is only made when someone reads it. A value put in by editing is kept in a box beside.
+// Rows are slots of the block; the natural order is a list of slots, so inserting or deleting
+// a row moves four bytes a row, not its cells.
+class RowLoader;
+
+class RowStore {
+public:
+    enum class Tag : std::uint8_t { Null, Int, Float, Money, Bool, DateTime, PacketText, PacketBytes, Boxed };
+    struct Cell {
+        std::uint64_t bits = 0;   // the number, or the packet offset, or the box
+        std::uint32_t size = 0;   // bytes of a packet text or blob
+        Tag tag = Tag::Null;
+    };
+
+    void reset(int fieldCount, QByteArray packet = QByteArray())
+    {
+        m_fields = std::size_t(fieldCount);
+        m_packet = std::move(packet);
+        m_cells.clear();
+        m_cells.shrink_to_fit();
+        m_order.clear();
+        m_order.shrink_to_fit();
+        m_freeSlots.clear();
+        m_boxes.clear();
+        m_boxes.shrink_to_fit();
+        m_freeBoxes.clear();
+    }
+
+    int rowCount() const { return int(m_order.size()); }
+
+    Value value(int natural, int f) const { return valueOf(cellAt(m_order[std::size_t(natural)], f)); }
+
+    void readRow(int natural, std::vector<Value>& out) const
+    {
+        const std::uint32_t slot = m_order[std::size_t(natural)];
+        out.resize(m_fields);
+        for (std::size_t f = 0; f < m_fields; ++f)
+            out[f] = valueOf(cellAt(slot, int(f)));
+    }
+
+    void writeRow(int natural, const std::vector<Value>& row)
+    {
+        const std::uint32_t slot = m_order[std::size_t(natural)];
+        for (std::size_t f = 0; f < m_fields; ++f)
+            put(m_cells[slot * m_fields + f], row[f]);
+    }
+
+    void insertRow(int at, const std::vector<Value>& row)
+    {
+        std::uint32_t slot;
+        if (!m_freeSlots.empty()) {
+            slot = m_freeSlots.back();
+            m_freeSlots.pop_back();
+        } else {
+            if (m_cells.size() / std::max<std::size_t>(m_fields, 1) >= std::numeric_limits<std::uint32_t>::max())
+                raise(QStringLiteral("Too many rows in one dataset"));
+            slot = std::uint32_t(m_fields ? m_cells.size() / m_fields : m_order.size());
+            m_cells.resize(m_cells.size() + m_fields);
+        }
+        m_order.insert(m_order.begin() + at, slot);
+        writeRow(at, row);
+    }
+
+    void eraseRow(int natural)
+    {
+        const std::uint32_t slot = m_order[std::size_t(natural)];
+        for (std::size_t f = 0; f < m_fields; ++f)
+            release(m_cells[slot * m_fields + f]);
+        m_order.erase(m_order.begin() + natural);
+        m_freeSlots.push_back(slot);
+    }
+
+    // The packet of the rows in natural order; texts and blobs still in the loaded packet are
+    // copied from there without being made into strings.
+    QByteArray encode(const QList<FieldDef>& defs) const
+    {
+        using K = detail::WireCell::Kind;
+        // The loaded packet, give or take the edits, is about what comes out.
+        PacketBuilder b(defs, m_packet.size() + qsizetype(m_boxes.size()) * 16 + 64);
+        std::vector<detail::WireCell> wire(m_fields);
+        std::vector<Value> values(m_fields);
+        for (const std::uint32_t slot : m_order) {
+            for (std::size_t f = 0; f < m_fields; ++f) {
+                const Cell& c = cellAt(slot, int(f));
+                detail::WireCell& o = wire[f];
+                switch (c.tag) {
+                case Tag::Null: o.kind = K::Null; break;
+                case Tag::Int: o.kind = K::Int; o.number = qint64(c.bits); break;
+                case Tag::Money: o.kind = K::Money; o.number = qint64(c.bits); break;
+                case Tag::Bool: o.kind = K::Bool; o.number = qint64(c.bits); break;
+                case Tag::DateTime: o.kind = K::DateTime; o.number = qint64(c.bits); break;
+                case Tag::Float: o.kind = K::Float; std::memcpy(&o.real, &c.bits, 8); break;
+                case Tag::PacketText:
+                case Tag::PacketBytes:
+                    o.kind = c.tag == Tag::PacketText ? K::Text : K::Bytes;
+                    o.offset = qsizetype(c.bits);
+                    o.size = qsizetype(c.size);
+                    break;
+                case Tag::Boxed: o.kind = K::Value; values[f] = m_boxes[std::size_t(c.bits)]; break;
+                }
+            }
+            b.addRow(wire.data(), m_packet.constData(), values.data());
+        }
+        return b.finish();
+    }
+
+private:
+    const Cell& cellAt(std::uint32_t slot, int f) const { return m_cells[slot * m_fields + std::size_t(f)]; }
+
+    Value valueOf(const Cell& c) const
+    {
+        switch (c.tag) {
+        case Tag::Null: return Value();
+        case Tag::Int: return Value(qint64(c.bits));
+        case Tag::Money: return Value(Currency::fromRaw(qint64(c.bits)));
+        case Tag::Bool: return Value(c.bits != 0);
+        case Tag::DateTime: return Value(QDateTime::fromMSecsSinceEpoch(qint64(c.bits), Qt::UTC));
+        case Tag::Float: {
+            double d;
+            std::memcpy(&d, &c.bits, 8);
+            return Value(d);
+        }
+        case Tag::PacketText: return Value(QString::fromUtf8(m_packet.constData() + c.bits, qsizetype(c.size)));
+        case Tag::PacketBytes: return Value(QByteArray(m_packet.constData() + c.bits, qsizetype(c.size)));
+        case Tag::Boxed: return m_boxes[std::size_t(c.bits)];
+        }
+        return Value();
+    }
+
+    void release(Cell& c)
+    {
+        if (c.tag == Tag::Boxed) {
+            m_boxes[std::size_t(c.bits)] = Value();
+            m_freeBoxes.push_back(std::uint32_t(c.bits));
+        }
+        c = Cell();
+    }
+
+    void put(Cell& c, const Value& v)
+    {
+        Cell n;
+        switch (v.kind()) {
+        case Value::Kind::Null: break;
+        case Value::Kind::Integer: n.tag = Tag::Int; n.bits = std::uint64_t(*v.getIf<qint64>()); break;
+        case Value::Kind::Currency: n.tag = Tag::Money; n.bits = std::uint64_t(v.getIf<Currency>()->raw()); break;
+        case Value::Kind::Boolean: n.tag = Tag::Bool; n.bits = *v.getIf<bool>() ? 1 : 0; break;
+        case Value::Kind::Float: n.tag = Tag::Float; std::memcpy(&n.bits, v.getIf<double>(), 8); break;
+        case Value::Kind::DateTime: {
+            const QDateTime& dt = *v.getIf<QDateTime>();
+            if (dt.isValid() && dt.timeSpec() == Qt::UTC) {
+                n.tag = Tag::DateTime;
+                n.bits = std::uint64_t(dt.toMSecsSinceEpoch());
+            } else {
+                n.tag = Tag::Boxed;   // kept exactly as given
+            }
+            break;
+        }
+        case Value::Kind::String:
+        case Value::Kind::Bytes: n.tag = Tag::Boxed; break;
+        }
+        if (n.tag != Tag::Boxed) {
+            release(c);
+            c = n;
+            return;
+        }
+        if (c.tag == Tag::Boxed) {   // the box is reused
+            m_boxes[std::size_t(c.bits)] = v;
+            return;
+        }
+        c = Cell();
+        c.tag = Tag::Boxed;
+        if (!m_freeBoxes.empty()) {
+            c.bits = m_freeBoxes.back();
+            m_freeBoxes.pop_back();
+            m_boxes[std::size_t(c.bits)] = v;
+        } else {
+            c.bits = m_boxes.size();
+            m_boxes.push_back(v);
+        }
+    }
+
+    std::size_t m_fields = 0;
+    QByteArray m_packet;
+    std::vector<Cell> m_cells;
+    std::vector<std::uint32_t> m_order;
+    std::vector<std::uint32_t> m_freeSlots;
+    std::vector<Value> m_boxes;
+    std::vector<std::uint32_t> m_freeBoxes;
+    friend class RowLoader;
+};
+
+// Takes the rows a packet holds; the packet itself is kept for its texts.
+class RowLoader final : public detail::PacketSink {
+public:
+    explicit RowLoader(const QByteArray& packet)
+        // A packet that does not own its bytes could lose them under the data set.
+        : m_packet(packet)
+    {
+        if (!m_packet.data_ptr().isMutable()) m_packet = QByteArray(packet.constData(), packet.size());
+    }
+    void begin(QList<FieldDef>&& fields, qint64 rowCount) override
+    {
+        defs = std::move(fields);
+        store.reset(int(defs.size()), m_packet);
+        store.m_cells.reserve(std::size_t(rowCount) * std::size_t(defs.size()));
+        store.m_order.reserve(std::size_t(rowCount));
+    }
+    void row(const detail::WireCell* in) override
+    {
+        using K = detail::WireCell::Kind;
+        const std::size_t n = store.m_fields;
+        const auto slot = std::uint32_t(store.m_order.size());
+        store.m_order.push_back(slot);
+        store.m_cells.resize(store.m_cells.size() + n);
+        RowStore::Cell* out = store.m_cells.data() + std::size_t(slot) * n;
+        for (std::size_t f = 0; f < n; ++f) {
+            const detail::WireCell& c = in[f];
+            RowStore::Cell& o = out[f];
+            switch (c.kind) {
+            case K::Null:
+            case K::Value: break;
+            case K::Text:
+            case K::Bytes:
+                o.tag = c.kind == K::Text ? RowStore::Tag::PacketText : RowStore::Tag::PacketBytes;
+                o.bits = std::uint64_t(c.offset);
+                o.size = std::uint32_t(c.size);
+                break;
+            case K::Int: o.tag = RowStore::Tag::Int; o.bits = std::uint64_t(c.number); break;
+            case K::Money: o.tag = RowStore::Tag::Money; o.bits = std::uint64_t(c.number); break;
+            case K::Bool: o.tag = RowStore::Tag::Bool; o.bits = std::uint64_t(c.number); break;
+            case K::DateTime: o.tag = RowStore::Tag::DateTime; o.bits = std::uint64_t(c.number); break;
+            case K::Float: o.tag = RowStore::Tag::Float; std::memcpy(&o.bits, &c.real, 8); break;
+            }
+        }
+    }
+    QList<FieldDef> defs;
+    RowStore store;
+    const QByteArray& packet() const { return m_packet; }
+
+private:
+    QByteArray m_packet;
+};
+
 } // namespace
 
 struct DataSet::Impl {
@@ -225,7 +473,7 @@ struct DataSet::Impl {
     QHash<QString, int> foldedNames;
 
     State state = State::Inactive;
-    std::vector<std::vector<Value>> rows;   // posted rows in natural order
+    RowStore rows;   // posted rows in natural order
 
     // The cursor runs over `view` (natural row numbers in index order, filter applied) when an
     // index or a filter is in force, otherwise over the rows directly.
@@ -298,14 +546,14 @@ struct DataSet::Impl {
     }
 
     // ---- cursor helpers
-    int count() const { return useView ? int(view.size()) : int(rows.size()); }
+    int count() const { return useView ? int(view.size()) : rows.rowCount(); }
     int naturalAt(int p) const { return useView ? view[std::size_t(p)] : p; }
     int positionOf(int natural) const
     {
         if (natural < 0)
             return -1;
         if (!useView)
-            return natural < int(rows.size()) ? natural : -1;
+            return natural < rows.rowCount() ? natural : -1;
         const auto it = std::find(view.begin(), view.end(), natural);
         return it == view.end() ? -1 : int(it - view.begin());
     }
@@ -317,13 +565,13 @@ struct DataSet::Impl {
             raise(QStringLiteral("Cannot perform this operation on a closed dataset"));
     }
 
-    const std::vector<Value>* currentRow() const
+    Value currentValue(int f) const
     {
         if (editing())
-            return &buffer;
+            return buffer[std::size_t(f)];
         if (state == State::Inactive || pos < 0)
-            return nullptr;
-        return &rows[std::size_t(naturalAt(pos))];
+            return Value();
+        return rows.value(naturalAt(pos), f);
     }
 
     // Recomputes the cursor order and puts the cursor on `keepNatural` when it is still
@@ -334,18 +582,24 @@ struct DataSet::Impl {
         useView = currentIndex >= 0 || filterOn;
         view.clear();
         if (useView) {
-            view.reserve(rows.size());
-            for (int i = 0; i < int(rows.size()); ++i)
-                if (!filterOn || filter->matches(rows[std::size_t(i)]))
+            const int n = rows.rowCount();
+            view.reserve(std::size_t(n));
+            for (int i = 0; i < n; ++i)
+                if (!filterOn || filter->matches([&](int f) { return rows.value(i, f); }))
                     view.push_back(i);
             if (currentIndex >= 0) {
                 const Index& ix = indexes[std::size_t(currentIndex)];
+                // Each key is made once, not at every comparison.
+                std::vector<std::vector<Value>> keys(ix.fields.size());
+                for (std::size_t k = 0; k < ix.fields.size(); ++k) {
+                    keys[k].resize(std::size_t(n));
+                    for (int row : view)
+                        keys[k][std::size_t(row)] = rows.value(row, ix.fields[k]);
+                }
                 // Stable: rows with equal keys keep their natural order, in both directions.
                 std::stable_sort(view.begin(), view.end(), [&](int a, int b) {
-                    const auto& ra = rows[std::size_t(a)];
-                    const auto& rb = rows[std::size_t(b)];
-                    for (int f : ix.fields) {
-                        const int c = compareValues(ra[std::size_t(f)], rb[std::size_t(f)]);
+                    for (const auto& key : keys) {
+                        const int c = compareValues(key[std::size_t(a)], key[std::size_t(b)]);
                         if (c != 0)
                             return ix.descending ? c > 0 : c < 0;
                     }
@@ -427,9 +681,11 @@ struct DataSet::Impl {
             if (defs[f].type != FieldType::AutoInc)
                 continue;
             qint64 next = 1;
-            for (const auto& r : rows)
-                if (const auto* i = r[std::size_t(f)].getIf<qint64>())
+            for (int r = 0; r < rows.rowCount(); ++r) {
+                const Value v = rows.value(r, f);
+                if (const auto* i = v.getIf<qint64>())
                     next = std::max(next, *i + 1);
+            }
             autoIncNext[std::size_t(f)] = next;
         }
     }
@@ -530,15 +786,14 @@ const QList<FieldDef>& DataSet::fieldDefs() const { return d->defs; }
 
 void DataSet::createDataSet()
 {
-    d->rows.clear();
+    d->rows.reset(int(d->defs.size()));
     d->openOnRows();
 }
 
 void DataSet::close()
 {
     d->state = State::Inactive;
-    d->rows.clear();
-    d->rows.shrink_to_fit();
+    d->rows.reset(int(d->defs.size()));
     d->buffer.clear();
     d->indexes.clear();
     d->currentIndex = -1;
@@ -657,7 +912,7 @@ bool DataSet::locate(const QString& fieldName, const Value& value, bool caseInse
     const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
     const int n = d->count();
     for (int p = 0; p < n; ++p) {
-        const Value& cell = d->rows[std::size_t(d->naturalAt(p))][std::size_t(f)];
+        const Value cell = d->rows.value(d->naturalAt(p), f);
         bool hit;
         if (text) {
             // A null text field is found by "" as well, as the filter treats it.
@@ -681,7 +936,7 @@ void DataSet::append()
     if (d->editing())
         post();
     d->buffer.assign(std::size_t(d->defs.size()), Value());
-    d->insertAt = int(d->rows.size());
+    d->insertAt = d->rows.rowCount();
     d->state = State::Insert;
     d->notify(Change::Record);
 }
@@ -692,7 +947,7 @@ void DataSet::insert()
     if (d->editing())
         post();
     d->buffer.assign(std::size_t(d->defs.size()), Value());
-    d->insertAt = d->pos >= 0 ? d->naturalAt(d->pos) : int(d->rows.size());
+    d->insertAt = d->pos >= 0 ? d->naturalAt(d->pos) : d->rows.rowCount();
     d->state = State::Insert;
     d->notify(Change::Record);
 }
@@ -708,7 +963,7 @@ void DataSet::edit()
         return;
     }
     d->editRow = d->naturalAt(d->pos);
-    d->buffer = d->rows[std::size_t(d->editRow)];
+    d->rows.readRow(d->editRow, d->buffer);
     d->state = State::Edit;
     d->notify(Change::Record);
 }
@@ -721,7 +976,7 @@ void DataSet::post()
     if (d->state == State::Insert) {
         d->numberAutoInc(d->buffer);
         const int at = d->insertAt;
-        d->rows.insert(d->rows.begin() + at, std::move(d->buffer));
+        d->rows.insertRow(at, d->buffer);
         d->buffer.clear();
         d->state = State::Browse;
         if (d->useView)
@@ -736,7 +991,7 @@ void DataSet::post()
     }
     d->numberAutoInc(d->buffer);
     const int row = d->editRow;
-    d->rows[std::size_t(row)] = std::move(d->buffer);
+    d->rows.writeRow(row, d->buffer);
     d->buffer.clear();
     d->state = State::Browse;
     if (d->useView) {
@@ -770,7 +1025,7 @@ void DataSet::deleteRecord()
     d->state = State::Browse;
     const int p = d->pos;
     const int natural = d->naturalAt(p);
-    d->rows.erase(d->rows.begin() + natural);
+    d->rows.eraseRow(natural);
     if (d->useView) {
         // Removing one row keeps the order of the others: drop it and renumber the rest.
         d->view.erase(d->view.begin() + p);
@@ -800,7 +1055,7 @@ void DataSet::emptyDataSet()
     d->requireActive();
     d->buffer.clear();
     d->state = State::Browse;
-    d->rows.clear();
+    d->rows.reset(int(d->defs.size()));
     d->view.clear();
     d->pos = -1;
     d->eof = d->bof = true;
@@ -811,8 +1066,7 @@ Value DataSet::value(int fieldIndex) const
 {
     if (fieldIndex < 0 || fieldIndex >= d->defs.size())
         raise(QStringLiteral("Field index %1 out of range").arg(fieldIndex));
-    const auto* row = d->currentRow();
-    return row ? (*row)[std::size_t(fieldIndex)] : Value();
+    return d->currentValue(fieldIndex);
 }
 
 Value DataSet::value(const QString& fieldName) const { return value(d->requireField(fieldName)); }
@@ -829,7 +1083,7 @@ Value DataSet::valueAt(int row, int fieldIndex) const
         raise(QStringLiteral("Field index %1 out of range").arg(fieldIndex));
     if (d->state == State::Inactive || row < 0 || row >= d->count())
         return Value();
-    return d->rows[std::size_t(d->naturalAt(row))][std::size_t(fieldIndex)];
+    return d->rows.value(d->naturalAt(row), fieldIndex);
 }
 
 void DataSet::setValue(const QString& fieldName, const Value& v) { fieldByName(fieldName).setValue(v); }
@@ -838,7 +1092,7 @@ QByteArray DataSet::data() const
 {
     if (d->state == State::Inactive)
         return QByteArray();
-    return PacketCodec::encode(d->defs, d->rows);
+    return d->rows.encode(d->defs);
 }
 
 void DataSet::setData(const QByteArray& packet)
@@ -847,9 +1101,10 @@ void DataSet::setData(const QByteArray& packet)
         close();
         return;
     }
-    PacketContent content = PacketCodec::decode(packet);   // throws before anything changes
-    d->defs = std::move(content.fields);
-    d->rows = std::move(content.rows);
+    RowLoader loaded(packet);
+    detail::scan(packet, loaded);   // throws before anything changes
+    d->defs = std::move(loaded.defs);
+    d->rows = std::move(loaded.store);
     d->rebuildNames();
     d->openOnRows();
 }

@@ -262,16 +262,16 @@ Filter Filter::compile(const QString& text, const QList<FieldDef>& defs,
     return f;
 }
 
-bool Filter::eval(int node, const std::vector<Value>& row) const
+bool Filter::eval(int node, const Row& cell) const
 {
     const Node& n = m_nodes[std::size_t(node)];
     switch (n.kind) {
     case Node::And:
-        return eval(n.left, row) && eval(n.right, row);
-    case Node::Or:
-        return eval(n.left, row) || eval(n.right, row);
+        return eval(n.left, cell) && eval(n.right, cell);
     case Node::Compare:
-        return compare(n, row[std::size_t(n.field)]);
+        return compare(n, cell(n.field));
+    case Node::Or:
+        return eval(n.left, cell) || eval(n.right, cell);
     }
     return false;
 }

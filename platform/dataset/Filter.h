@@ -22,7 +22,9 @@ public:
     static Filter compile(const QString& text, const QList<FieldDef>& defs,
                           const std::function<int(const QString&)>& fieldIndex);
     bool empty() const { return m_root < 0; }
-    bool matches(const std::vector<Value>& row) const { return m_root < 0 || eval(m_root, row); }
+    // `cell(f)` gives the row's value of field f.
+    using Row = std::function<Value(int)>;
+    bool matches(const Row& cell) const { return m_root < 0 || eval(m_root, cell); }
 
     enum class Op : std::uint8_t { Eq, Ne, Lt, Le, Gt, Ge };
     struct Literal {
@@ -43,7 +45,7 @@ public:
     };
 
 private:
-    bool eval(int node, const std::vector<Value>& row) const;
+    bool eval(int node, const Row& cell) const;
     bool compare(const Node& n, const Value& v) const;
     std::vector<Node> m_nodes;
     int m_root = -1;

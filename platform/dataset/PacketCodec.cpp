@@ -370,55 +370,65 @@ private:
     const char* m_end;
 };
 
-Value readCell(Reader& r, const FieldDef& def, Wire wire)
+// Reads one non-null cell, checked, into its wire form; texts and blobs stay where they are.
+void readCell(Reader& r, const char* base, const FieldDef& def, Wire wire, detail::WireCell& c)
 {
+    using K = detail::WireCell::Kind;
     switch (wire) {
-    case Wire::Text: {
-        const qsizetype n = r.length("text longer than the packet");
-        const char* s = r.take(n, "text longer than the packet");
-        return Value(QString::fromUtf8(s, n));
-    }
+    case Wire::Text:
     case Wire::Bytes: {
-        const qsizetype n = r.length("blob longer than the packet");
-        const char* s = r.take(n, "blob longer than the packet");
-        return Value(QByteArray(s, n));
+        const char* what = wire == Wire::Text ? "text longer than the packet" : "blob longer than the packet";
+        const qsizetype n = r.length(what);
+        c.kind = wire == Wire::Text ? K::Text : K::Bytes;
+        c.offset = r.take(n, what) - base;
+        c.size = n;
+        return;
     }
     case Wire::Int: {
         const qint64 i = unzigzag(r.varint("bad integer"));
         if (def.type == FieldType::SmallInt && (i < -32768 || i > 32767))
             r.fail("small integer out of range");
-        return Value(i);
+        c.kind = K::Int;
+        c.number = i;
+        return;
     }
     case Wire::Float: {
         std::uint64_t bits;
         std::memcpy(&bits, r.take(8, "float cut short"), 8);
         bits = qFromLittleEndian(bits);
-        double d;
-        std::memcpy(&d, &bits, 8);
-        return Value(d);
+        c.kind = K::Float;
+        std::memcpy(&c.real, &bits, 8);
+        return;
     }
     case Wire::Money:
-        return Value(Currency::fromRaw(unzigzag(r.varint("bad currency"))));
+        c.kind = K::Money;
+        c.number = unzigzag(r.varint("bad currency"));
+        return;
     case Wire::Bool: {
         const std::uint8_t b = r.byte("boolean cut short");
         if (b > 1)
             r.fail("boolean neither 0 nor 1");
-        return Value(b == 1);
+        c.kind = K::Bool;
+        c.number = b;
+        return;
     }
     case Wire::Date: {
         const qint64 days = unzigzag(r.varint("bad date"));
         if (days < -kMaxDays || days > kMaxDays)
             r.fail("date out of range");
-        return Value(QDateTime::fromMSecsSinceEpoch(days * kMsPerDay, Qt::UTC));
+        c.kind = K::DateTime;
+        c.number = days * kMsPerDay;
+        return;
     }
     case Wire::DateTime: {
         const qint64 ms = unzigzag(r.varint("bad date and time"));
         if (ms < -kMaxDays * kMsPerDay || ms > kMaxDays * kMsPerDay)
             r.fail("date and time out of range");
-        return Value(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC));
+        c.kind = K::DateTime;
+        c.number = ms;
+        return;
     }
     }
-    return Value();
 }
 
 void putU32(char* at, std::uint32_t v) { qToLittleEndian(v, at); }
@@ -518,7 +528,8 @@ QByteArray encode(const PacketContent& content) { return encode(content.fields, 
 constexpr int kCountRoom = 5;
 
 struct PacketBuilder::Impl {
-    explicit Impl(const QList<FieldDef>& f) : fields(f), w(PacketCodec::HeaderSize + 4096) {}
+    Impl(const QList<FieldDef>& f, qsizetype expected)
+        : fields(f), w(PacketCodec::HeaderSize + std::max<qsizetype>(4096, expected)) {}
     QList<FieldDef> fields;
     std::vector<Wire> wires;
     Writer w;
@@ -527,7 +538,8 @@ struct PacketBuilder::Impl {
     qint64 rows = 0;
 };
 
-PacketBuilder::PacketBuilder(const QList<FieldDef>& fields) : d(std::make_unique<Impl>(fields))
+PacketBuilder::PacketBuilder(const QList<FieldDef>& fields, qsizetype expectedBytes)
+    : d(std::make_unique<Impl>(fields, expectedBytes))
 {
     for (const auto& f : fields) d->wires.push_back(wireOf(f.type));
     d->bitmapBytes = (fields.size() + 7) / 8;
@@ -596,6 +608,96 @@ void PacketBuilder::addRow(const Value* row, const std::string_view* texts)
     ++d->rows;
 }
 
+void PacketBuilder::addRow(const detail::WireCell* cells, const char* base, const Value* values)
+{
+    using K = detail::WireCell::Kind;
+    Writer& w = d->w;
+    const qsizetype fieldCount = d->fields.size();
+    w.ensure(d->bitmapBytes);
+    char* bitmap = w.cursor();
+    std::memset(bitmap, 0, std::size_t(d->bitmapBytes));
+    for (qsizetype f = 0; f < fieldCount; ++f) {
+        const K k = cells[f].kind;
+        if (k == K::Null || (k == K::Value && wireNull(values[f], d->wires[std::size_t(f)])))
+            bitmap[f / 8] = char(std::uint8_t(bitmap[f / 8]) | (1u << (f % 8)));
+    }
+    w.advance(d->bitmapBytes);
+    for (qsizetype f = 0; f < fieldCount; ++f) {
+        const detail::WireCell& c = cells[f];
+        const Wire wire = d->wires[std::size_t(f)];
+        switch (c.kind) {
+        case K::Null:
+            continue;
+        case K::Text:
+        case K::Bytes:
+            if (wire == (c.kind == K::Text ? Wire::Text : Wire::Bytes)) {
+                w.ensure(10 + c.size);
+                w.varint(std::uint64_t(c.size));
+                w.raw(base ? base + c.offset : reinterpret_cast<const char*>(c.offset), c.size);
+                continue;
+            }
+            break;
+        case K::Int:
+            if (wire == Wire::Int) {
+                w.ensure(10);
+                w.varint(zigzag(c.number));
+                continue;
+            }
+            break;
+        case K::Money:
+            if (wire == Wire::Money) {
+                w.ensure(10);
+                w.varint(zigzag(c.number));
+                continue;
+            }
+            break;
+        case K::Bool:
+            if (wire == Wire::Bool) {
+                w.ensure(1);
+                w.byte(c.number ? 1 : 0);
+                continue;
+            }
+            break;
+        case K::Float:
+            if (wire == Wire::Float) {
+                std::uint64_t bits;
+                std::memcpy(&bits, &c.real, 8);
+                bits = qToLittleEndian(bits);
+                w.ensure(8);
+                w.raw(&bits, 8);
+                continue;
+            }
+            break;
+        case K::DateTime:
+            if (wire == Wire::DateTime || (wire == Wire::Date && c.number % kMsPerDay == 0)) {
+                w.ensure(10);
+                w.varint(zigzag(wire == Wire::Date ? c.number / kMsPerDay : c.number));
+                continue;
+            }
+            break;
+        case K::Value:
+            writeCell(w, values[f], wire);
+            continue;
+        }
+        // A cell of another kind than its field's: through a Value, as encode() would write it.
+        Value v;
+        const char* at = base ? base + c.offset : reinterpret_cast<const char*>(c.offset);
+        switch (c.kind) {
+        case K::Text: v = Value(QString::fromUtf8(at, c.size)); break;
+        case K::Bytes: v = Value(QByteArray(at, c.size)); break;
+        case K::Int: v = Value(c.number); break;
+        case K::Money: v = Value(Currency::fromRaw(c.number)); break;
+        case K::Bool: v = Value(c.number != 0); break;
+        case K::Float: v = Value(c.real); break;
+        case K::DateTime: v = Value(QDateTime::fromMSecsSinceEpoch(c.number, Qt::UTC)); break;
+        case K::Null:
+        case K::Value: break;
+        }
+        writeCell(w, v, wire);
+    }
+    ++d->rows;
+}
+
 bool PacketBuilder::isValidUtf8(const char* data, qsizetype size)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(data);
@@ -653,6 +755,54 @@ bool looksLikePacket(const QByteArray& bytes)
 
 PacketContent decode(const QByteArray& packet)
 {
+    // The rows as Values, for code that works on them directly (the server's own queries).
+    class ToContent final : public detail::PacketSink {
+    public:
+        ToContent(const char* base, PacketContent& out) : m_base(base), m_out(out) {}
+        void begin(QList<FieldDef>&& fields, qint64 rowCount) override
+        {
+            m_out.fields = std::move(fields);
+            m_out.rows.reserve(std::size_t(rowCount));
+        }
+        void row(const detail::WireCell* cells) override
+        {
+            using K = detail::WireCell::Kind;
+            std::vector<Value>& row = m_out.rows.emplace_back();
+            const qsizetype n = m_out.fields.size();
+            row.reserve(std::size_t(n));
+            for (qsizetype f = 0; f < n; ++f) {
+                const detail::WireCell& c = cells[f];
+                switch (c.kind) {
+                case K::Null: row.emplace_back(); break;
+                case K::Text: row.emplace_back(QString::fromUtf8(m_base + c.offset, c.size)); break;
+                case K::Bytes: row.emplace_back(QByteArray(m_base + c.offset, c.size)); break;
+                case K::Int: row.emplace_back(c.number); break;
+                case K::Float: row.emplace_back(c.real); break;
+                case K::Money: row.emplace_back(Currency::fromRaw(c.number)); break;
+                case K::Bool: row.emplace_back(c.number != 0); break;
+                case K::DateTime: row.emplace_back(QDateTime::fromMSecsSinceEpoch(c.number, Qt::UTC)); break;
+                case K::Value: row.emplace_back(); break;
+                }
+            }
+        }
+
+    private:
+        const char* m_base;
+        PacketContent& m_out;
+    };
+    PacketContent out;
+    ToContent sink(packet.constData(), out);
+    detail::scan(packet, sink);
+    return out;
+}
+
+} // namespace PacketCodec
+
+namespace detail {
+
+void scan(const QByteArray& packet, PacketSink& sink)
+{
+    using namespace PacketCodec;
     const qsizetype size = packet.size();
     const char* data = packet.constData();
     const std::size_t magicPart = std::size_t(std::min<qsizetype>(size, 4));
@@ -677,12 +827,12 @@ PacketContent decode(const QByteArray& packet)
         throw PacketError("Damaged data packet: checksum mismatch");
 
     Reader r(data + HeaderSize, data + size);
-    PacketContent out;
     // Each definition takes at least 3 bytes (name length, type, size).
     const std::uint64_t fieldCount = r.varint("bad field count");
     if (fieldCount > std::uint64_t(r.left() / 3))
         r.fail("field count beyond the packet");
-    out.fields.reserve(qsizetype(fieldCount));
+    QList<FieldDef> fields;
+    fields.reserve(qsizetype(fieldCount));
     std::vector<Wire> wires;
     wires.reserve(std::size_t(fieldCount));
     for (std::uint64_t i = 0; i < fieldCount; ++i) {
@@ -699,33 +849,35 @@ PacketContent decode(const QByteArray& packet)
             r.fail("field size out of range");
         def.size = int(fsize);
         wires.push_back(wireOf(def.type));
-        out.fields.append(std::move(def));
+        fields.append(std::move(def));
     }
     const qsizetype bitmapBytes = qsizetype((fieldCount + 7) / 8);
     const std::uint64_t rowCount = r.varint("bad row count");
     if (fieldCount == 0 ? rowCount != 0 : rowCount > std::uint64_t(r.left() / bitmapBytes))
         r.fail("row count beyond the packet");
-    out.rows.reserve(std::size_t(rowCount));
+    // The sink may take the definitions; the checks below keep their own copy of the types.
+    std::vector<FieldDef> defs(fields.cbegin(), fields.cend());
+    sink.begin(std::move(fields), qint64(rowCount));
+    std::vector<WireCell> cells(static_cast<std::size_t>(fieldCount));
     const int padBits = int(bitmapBytes * 8 - qsizetype(fieldCount));
     const std::uint8_t padMask = padBits ? std::uint8_t(0xFF << (8 - padBits)) : 0;
     for (std::uint64_t i = 0; i < rowCount; ++i) {
         const auto* bitmap = reinterpret_cast<const std::uint8_t*>(r.take(bitmapBytes, "row cut short"));
         if (bitmap[bitmapBytes - 1] & padMask)
             r.fail("bad null bitmap");
-        std::vector<Value>& row = out.rows.emplace_back();
-        row.reserve(std::size_t(fieldCount));
         for (qsizetype f = 0; f < qsizetype(fieldCount); ++f) {
+            WireCell& c = cells[std::size_t(f)];
             if (bitmap[f / 8] & (1u << (f % 8)))
-                row.emplace_back();
+                c.kind = WireCell::Kind::Null;
             else
-                row.push_back(readCell(r, out.fields[f], wires[std::size_t(f)]));
+                readCell(r, data, defs[std::size_t(f)], wires[std::size_t(f)], c);
         }
+        sink.row(cells.data());
     }
     if (!r.atEnd())
         r.fail("bytes left after the last row");
-    return out;
 }
 
-} // namespace PacketCodec
+} // namespace detail
 
 } // namespace qm

@@ -130,7 +130,8 @@ void Reader::need(qsizetype n) const
 std::uint8_t Reader::u8()
 {
     need(1);
-    return std::uint8_t(m_b[m_pos++]);
+    // constData: a non-const read would copy the whole frame once a packet shares it.
+    return std::uint8_t(m_b.constData()[m_pos++]);
 }
 
 std::uint16_t Reader::u16()

@@ -573,7 +573,7 @@ Result Database::queryPacket(const QString& text, qint64 maxBytes, QByteArray* p
     Result r;
     std::unique_ptr<PacketBuilder> builder;
     std::vector<Value> row(std::size_t(std::max(cols, 0)));
-    std::vector<std::string_view> texts(row.size());
+    std::vector<detail::WireCell> wire(row.size());
     bool streaming = true;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -584,21 +584,61 @@ Result Database::queryPacket(const QString& text, qint64 maxBytes, QByteArray* p
             if (!streaming) break;
             builder = std::make_unique<PacketBuilder>(r.packet.fields);
         }
-        // Texts go from SQLite's UTF-8 into the packet as they are, without a string between.
+        // Numbers and texts go from SQLite into the packet as they are, without a Value or a
+        // string between; what needs a conversion goes through cellFor.
+        using K = detail::WireCell::Kind;
         for (int i = 0; i < cols; ++i) {
             const FieldType type = r.packet.fields[i].type;
-            texts[std::size_t(i)] = {};
-            if (sqlite3_column_type(st, i) == SQLITE_TEXT && (type == FieldType::String || type == FieldType::Memo)) {
-                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-                const int n = sqlite3_column_bytes(st, i);
-                if (p && PacketBuilder::isValidUtf8(p, n)) {
-                    texts[std::size_t(i)] = std::string_view(p, std::size_t(n));
+            detail::WireCell& c = wire[std::size_t(i)];
+            const int kind = sqlite3_column_type(st, i);
+            if (kind == SQLITE_NULL) {
+                c.kind = K::Null;
+                continue;
+            }
+            switch (type) {
+            case FieldType::Integer:
+            case FieldType::SmallInt:
+            case FieldType::AutoInc:
+                if (kind == SQLITE_INTEGER) {
+                    c.kind = K::Int;
+                    c.number = sqlite3_column_int64(st, i);
                     continue;
                 }
+                break;
+            case FieldType::Float:
+                if (kind == SQLITE_FLOAT || kind == SQLITE_INTEGER) {
+                    c.kind = K::Float;
+                    c.real = kind == SQLITE_FLOAT ? sqlite3_column_double(st, i) : double(sqlite3_column_int64(st, i));
+                    continue;
+                }
+                break;
+            case FieldType::Currency:
+                if (kind == SQLITE_FLOAT) {
+                    c.kind = K::Money;
+                    c.number = Currency::fromDouble(sqlite3_column_double(st, i)).raw();
+                    continue;
+                }
+                break;
+            case FieldType::String:
+            case FieldType::Memo:
+                if (kind == SQLITE_TEXT) {
+                    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                    const int n = sqlite3_column_bytes(st, i);
+                    if (p && PacketBuilder::isValidUtf8(p, n)) {
+                        c.kind = K::Text;
+                        c.offset = reinterpret_cast<qsizetype>(p);
+                        c.size = n;
+                        continue;
+                    }
+                }
+                break;
+            default:
+                break;
             }
+            c.kind = K::Value;
             row[std::size_t(i)] = cellFor(st, i, type);
         }
-        builder->addRow(row.data(), texts.data());
+        builder->addRow(wire.data(), nullptr, row.data());
         if (builder->size() > maxBytes) {
             sqlite3_reset(st);
             return Result::failure(QStringLiteral("查询结果过大（超过 %1 字节），请缩小查询范围。").arg(maxBytes));

@@ -617,4 +617,67 @@ TEST_F(GoodsLines, DataRoundTripAndBadPackets)
     EXPECT_EQ(copy.recordCount(), 0);
 }
 
+// Rows loaded from a packet, then edited, inserted and deleted: what was loaded and what was
+// put in since must each read back as itself, in every order and in the packet made again.
+TEST(DataSetLoadedRows, EditsInsertsAndDeletesOverLoadedRowsKeepEveryValue)
+{
+    PacketContent in;
+    in.fields = {{"code", FieldType::String, 10}, {"memo", FieldType::Memo, 0}, {"n", FieldType::Integer, 0},
+                 {"price", FieldType::Currency, 0}, {"rq", FieldType::DateTime, 0}, {"pic", FieldType::Blob, 0}};
+    in.rows = {
+        {Value("A1"), Value("内存条"), Value(qint64(1)), Value(Currency::fromRaw(15000)), Value(day(2024, 1, 2)), Value(QByteArray("\0\1", 2))},
+        {Value("A2"), Value(""), Value(qint64(2)), Value(), Value(), Value()},
+        {Value("A3"), Value(), Value(qint64(3)), Value(Currency::fromRaw(-5)), Value(day(1999, 12, 31)), Value(QByteArray())},
+    };
+    DataSet ds;
+    {
+        // The bytes the set was loaded from are gone and overwritten before it is read.
+        QByteArray owned = PacketCodec::encode(in);
+        std::vector<char> buffer(owned.cbegin(), owned.cend());
+        ds.setData(QByteArray::fromRawData(buffer.data(), qsizetype(buffer.size())));
+        std::fill(buffer.begin(), buffer.end(), 'x');
+    }
+    ds.setRecNo(2);
+    ds.edit();
+    ds.setValue("memo", "改过");
+    ds.setValue("price", Value(Currency::fromRaw(20000)));
+    ds.post();
+    ds.edit();
+    ds.setValue("memo", "又改");   // the same cell twice
+    ds.post();
+    ds.setRecNo(1);
+    ds.deleteRecord();             // a loaded row with a blob goes; its place is used again
+    ds.last();
+    ds.append();
+    ds.setValue("code", "B1");
+    ds.setValue("memo", "新行");
+    ds.setValue("n", 9);
+    ds.post();
+    ds.setRecNo(1);
+    ds.insert();
+    ds.setValue("code", "B0");
+    ds.post();
+
+    EXPECT_EQ(column(ds, "code"), list({"B0", "A2", "A3", "B1"}));
+    EXPECT_EQ(column(ds, "memo"), list({"<null>", "又改", "<null>", "新行"}));
+    EXPECT_EQ(column(ds, "price"), list({"<null>", "2", "-0.0005", "<null>"}));
+
+    ds.addIndex("px", "memo", true);
+    ds.setIndexName("px");
+    EXPECT_EQ(column(ds, "code"), list({"B1", "A2", "B0", "A3"}));
+    ds.setFilter("n>=3");
+    ds.setFiltered(true);
+    EXPECT_EQ(column(ds, "code"), list({"B1", "A3"}));
+    EXPECT_TRUE(ds.locate("code", "A3"));
+    EXPECT_EQ(ds.value("rq"), Value(day(1999, 12, 31)));
+    EXPECT_EQ(ds.value("pic"), Value(QByteArray()));
+
+    const PacketContent out = PacketCodec::decode(ds.data());
+    ASSERT_EQ(out.rows.size(), 4u);
+    EXPECT_EQ(out.rows[0], (std::vector<Value>{Value("B0"), Value(), Value(), Value(), Value(), Value()}));
+    EXPECT_EQ(out.rows[1], (std::vector<Value>{Value("A2"), Value("又改"), Value(qint64(2)), Value(Currency::fromRaw(20000)), Value(), Value()}));
+    EXPECT_EQ(out.rows[2], in.rows[2]);
+    EXPECT_EQ(out.rows[3], (std::vector<Value>{Value("B1"), Value("新行"), Value(qint64(9)), Value(), Value(), Value()}));
+}
+
 } // namespace
