@@ -1,6 +1,7 @@
 #include "backoffice/inventory/InventoryForms.h"
 #include "backoffice/inventory/SerialForms.h"
 #include "backoffice/inventory/SerialStockForms.h"
+#include "backoffice/inventory/StockViewForms.h"
 #include "backoffice/inventory/TF_KC.h"
 #include "backoffice/inventory/TF_KC_Stock.h"
 #include "backoffice/mainwindow/FormRegistry.h"
@@ -13,6 +14,10 @@ void registerInventoryForms()
     registerFormClass(QStringLiteral("TF_KC_Stock"), [] { return new TF_KC_Stock; });
     registerFormClass(QStringLiteral("TF_chbg"), [] { return new TF_chbg; });
     registerFormClass(QStringLiteral("TF_kc_chkcqk"), [] { return new TF_kc_chkcqk; });
+    registerFormClass(QStringLiteral("TF_kc_kcfbqk"), [] { return new TF_kc_kcfbqk; });
+    registerFormClass(QStringLiteral("TF_kc_jxcbdqk"), [] { return new TF_kc_jxcbdqk; });
+    // Opened from the sales page's 串号变动查询.
+    registerFormClass(QStringLiteral("TF_chcx"), [] { return new TF_chcx; });
 }
 
 } // namespace qm
