@@ -542,7 +542,7 @@ TF_KC_FB::TF_KC_FB(const QString& goodsId, const QString& goodsName, QWidget* pa
     DBGrid2->setRowColour([this, month](int row) {
         if (row < 3) return palette().color(QPalette::ToolTipBase);
         if (row < 6) return month;
-        if (row < 9) return palette().color(QPalette::Inactive, QPalette::WindowText);
+        if (row < 9) return QColor(0xD4, 0xD0, 0xC8);   // the inactive caption's grey
         return QColor(0xC0, 0xDC, 0xC0);   // money green
     });
     auto* grids = new QHBoxLayout;

@@ -185,13 +185,13 @@ QList<GridColumn> crossTableColumns(const QStringList& warehouseItems, int wareh
     QList<GridColumn> c = {{QStringLiteral("P_ID"), QStringLiteral("商品信息|商品编码"), 90, true, {}, FooterKind::Count, {}},
                            {QStringLiteral("P_Name"), QStringLiteral("商品信息|商品名称"), 180},
                            {QStringLiteral("P_Unit"), QStringLiteral("商品信息|单位"), 45}};
-    const auto add = [&c](const QString& field, const QString& title) {
-        c << GridColumn{field, title, 60, true, QStringLiteral("0.##"), FooterKind::Sum, {}};
+    const auto add = [&c](const QString& field, const QString& title, const char* format = "0.00") {
+        c << GridColumn{field, title, 60, true, QString::fromLatin1(format), FooterKind::Sum, {}};
     };
     for (int n = 1; n < warehouseItems.size(); ++n) {
         if (warehouseIndex > 0 && n != warehouseIndex) continue;
         const QString group = warehouseItems[n] + '|';
-        add(fieldOf(n, "_sl"), group + QStringLiteral("数量"));
+        add(fieldOf(n, "_sl"), group + QStringLiteral("数量"), "0.##");
         if (showCost) {
             add(fieldOf(n, "_cb"), group + QStringLiteral("成本价"));
             add(fieldOf(n, "_cbzj"), group + QStringLiteral("成本总额"));
@@ -199,7 +199,7 @@ QList<GridColumn> crossTableColumns(const QStringList& warehouseItems, int wareh
         add(fieldOf(n, "_xsj"), group + QStringLiteral("销售价"));
         add(fieldOf(n, "_xszj"), group + QStringLiteral("销售总值"));
     }
-    add(QStringLiteral("sl"), QStringLiteral("合计|总数量"));
+    add(QStringLiteral("sl"), QStringLiteral("合计|总数量"), "0.##");
     if (showCost) add(QStringLiteral("cbzj"), QStringLiteral("合计|成本总额"));
     add(QStringLiteral("xszj"), QStringLiteral("合计|销售总值"));
     return c;

@@ -137,6 +137,13 @@ void BM_SerialSubstringSearch(benchmark::State& state)
 }
 BENCHMARK(BM_SerialSubstringSearch)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// 序列号变动查询 (TF_chcx): the same substring search with the document columns.
+void BM_SerialTraceSearch(benchmark::State& state)
+{
+    select(state, [] { return qm::inventory::serialTraceSql(QStringLiteral("0001234")); });
+}
+BENCHMARK(BM_SerialTraceSearch)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_UpdateChangeCB(benchmark::State& state)
 {
     if (!ready(state)) return;

@@ -380,6 +380,12 @@ create index IX_StockChange_PartRow on StockChange (P_ID, auto_id);
 create index IX_StockChange_Open on StockChange (T_SL, Zt)
 )SQL";
 
+// The in-stock serial lists name their warehouses; without this index the warehouse's whole
+// ledger is read to find its few open lots.
+const char* const OpenLotsByWarehouse = R"SQL(
+create index IX_StockChange_WareOpen on StockChange (W_Name, T_SL, Zt)
+)SQL";
+
 } // namespace
 
 const std::vector<Migration>& migrations()
@@ -393,6 +399,7 @@ const std::vector<Migration>& migrations()
         {6, "staff commission columns, partner and employee lookups in the ledger", StaffCommissionAndPartnerIndexes},
         {10, "ledger and stock indexes of the goods pickers", LedgerIndexesForPickers},
         {11, "stock views: serial change log, cost change log, ledger and open-lot indexes", StockViews},
+        {21, "open lots of a warehouse for the in-stock serial lists", OpenLotsByWarehouse},
     };
     return all;
 }

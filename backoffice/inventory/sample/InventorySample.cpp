@@ -47,6 +47,7 @@ int main(int argc, char** argv)
         std::fputs("sign-in failed\n", stderr);
         return 1;
     }
+    qm::Set_Ys();
     qm::TF_KC_Stock form;
     form.queryStock();
     save(form, out + "/TF_KC_Stock_0.png");
