@@ -3,6 +3,7 @@
 #include "backoffice/settings/ListForm.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ui/CategoryTreeView.h"
+#include "core/lists/ui/GridTools.h"
 #include "core/lists/ui/ListFillers.h"
 #include "core/net/U_Public.h"
 #include "platform/dataset/DataSet.h"
@@ -95,6 +96,30 @@ QString currentText(const DataGrid* grid, const QString& field)
     const int column = grid->columnOf(field);
     if (!hasCurrentRow(grid) || column < 0) return {};
     return grid->cellText(grid->currentRow(), column);
+}
+
+StockFilter warehouseFilter(const QComboBox* warehouses)
+{
+    StockFilter f;
+    for (int i = 0; i < warehouses->count(); ++i) f.warehouseItems << warehouses->itemText(i);
+    f.warehouseIndex = warehouses->currentIndex();
+    return f;
+}
+
+void gridMenu(DataGrid* grid, QMenu* menu)
+{
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(grid, &QWidget::customContextMenuRequested, menu,
+                     [grid, menu](const QPoint& at) { menu->popup(grid->viewport()->mapToGlobal(at)); });
+}
+
+void finishListForm(QWidget* form, DataGrid* grid, QAbstractButton* exportButton, QAbstractButton* printButton,
+                    const QString& title)
+{
+    QObject::connect(exportButton, &QAbstractButton::clicked, grid, [grid] { SaveExcel(grid); });
+    QObject::connect(printButton, &QAbstractButton::clicked, grid, [grid, title] { PrintGrid(grid, title); });
+    SetDBGrid(form);
+    KeepGridLayouts(form);
 }
 
 // ---- category boxes

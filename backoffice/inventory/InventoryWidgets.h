@@ -1,6 +1,7 @@
 #pragma once
 // What the stock views' forms share: the warehouse drop-down, the preset-period button, the
 // list grids and their columns, and the category boxes with the category tree they open.
+#include "backoffice/inventory/StockQueries.h"
 #include "core/forms/DataGrid.h"
 #include <QFrame>
 #include <QList>
@@ -11,6 +12,7 @@ class QComboBox;
 class QDateEdit;
 class QHBoxLayout;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QToolButton;
 class QTreeWidget;
@@ -40,6 +42,14 @@ GridColumn numberColumn(const char* field, const char* title, int width, const c
 QString currentText(const DataGrid* grid, const QString& field);
 // The grid's data set has a current row.
 bool hasCurrentRow(const DataGrid* grid);
+// The warehouse rule's input from a warehouse drop-down.
+StockFilter warehouseFilter(const QComboBox* warehouses);
+// The menu pops up where the grid is right-clicked.
+void gridMenu(DataGrid* grid, QMenu* menu);
+// A list form's export and print of its grid (printed under the title), then the standard
+// grid set-up and the layouts kept in Grid.ini under the form's name.
+void finishListForm(QWidget* form, DataGrid* grid, QAbstractButton* exportButton, QAbstractButton* printButton,
+                    const QString& title);
 
 // A category box: the chosen category's name ("所有类型" for none) and its selection, the
 // quoted numbers of the category and every category below it.

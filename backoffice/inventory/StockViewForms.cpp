@@ -38,27 +38,12 @@ using namespace inventory;
 
 namespace {
 
-StockFilter filterOf(const QComboBox* warehouses)
-{
-    StockFilter f;
-    for (int i = 0; i < warehouses->count(); ++i) f.warehouseItems << warehouses->itemText(i);
-    f.warehouseIndex = warehouses->currentIndex();
-    return f;
-}
-
 QString dateText(const QDateEdit* d) { return d->date().toString(QStringLiteral("yyyy-MM-dd")); }
 
 QDate firstOfMonth()
 {
     const QDate today = QDate::currentDate();
     return QDate(today.year(), today.month(), 1);
-}
-
-void popupOn(DataGrid* grid, QMenu* menu)
-{
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(grid, &QWidget::customContextMenuRequested, menu,
-                     [grid, menu](const QPoint& at) { menu->popup(grid->viewport()->mapToGlobal(at)); });
 }
 
 QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons)
@@ -74,7 +59,7 @@ QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons)
 void inventory::queryCrossTable(const QComboBox* warehouses, QLineEdit* search, DataSet& cds, DataGrid* grid)
 {
     if (warehouses->count() <= 1) return;
-    StockFilter f = filterOf(warehouses);
+    StockFilter f = warehouseFilter(warehouses);
     f.text = search->text();
     DataSet source;
     {
@@ -86,6 +71,28 @@ void inventory::queryCrossTable(const QComboBox* warehouses, QLineEdit* search, 
     }
     search->selectAll();
     search->setFocus();
+}
+
+CrossTablePage inventory::addCrossTablePage(QTabWidget* tabs, const QString& caption, int n, DataSet& cds)
+{
+    auto* page = new QWidget(tabs);
+    CrossTablePage p;
+    p.warehouses = warehouseBox(page, QStringLiteral("ComboBox%1").arg(n).toLatin1().constData());
+    p.search = makeEdit(page, QStringLiteral("Edit%1").arg(n));
+    p.query = makeButton(page, QStringLiteral("Button%1").arg(n), QStringLiteral("查询"));
+    crossTableLayout(cds, p.warehouses->count() - 1);
+    p.grid = listGrid(page, QStringLiteral("DBGrid%1").arg(n).toLatin1().constData(), &cds, crossTableColumns({}, 0, false), 3);
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(new QLabel(QStringLiteral("仓库名称："), page));
+    bar->addWidget(p.warehouses);
+    bar->addWidget(new QLabel(QStringLiteral("商品编码或名称："), page));
+    bar->addWidget(p.search, 1);
+    bar->addWidget(p.query);
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(bar);
+    layout->addWidget(p.grid, 1);
+    tabs->addTab(page, caption);
+    return p;
 }
 
 // ---- TF_KC_MX ------------------------------------------------------------------------------
@@ -148,18 +155,15 @@ TF_KC_MX::TF_KC_MX(QWidget* parent) : FormBase(QStringLiteral("F_KC_MX"), QStrin
     connect(PopupMenu1->addAction(QStringLiteral("复制序列号")), &QAction::triggered, this, [this] {
         if (hasCurrentRow(DBGrid1)) QApplication::clipboard()->setText(currentText(DBGrid1, QStringLiteral("ch")));
     });
-    popupOn(DBGrid1, PopupMenu1);
+    gridMenu(DBGrid1, PopupMenu1);
 
     connect(Button_Query, &QPushButton::clicked, this, &TF_KC_MX::query);
     connect(ComboBox1, &QComboBox::activated, this, &TF_KC_MX::query);
     connect(ComboBox2, &QComboBox::activated, this, &TF_KC_MX::query);
-    connect(Button_Export, &QPushButton::clicked, this, [this] { SaveExcel(DBGrid1); });
-    connect(Button_Print, &QPushButton::clicked, this, [this] { PrintGrid(DBGrid1, QStringLiteral("商品明细")); });
     connect(Button_View, &QPushButton::clicked, this, &TF_KC_MX::viewDocument);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &TF_KC_MX::viewDocument);
     connect(Button_Exit, &QPushButton::clicked, this, [this] { onEscape(); });
-    SetDBGrid(this);
-    KeepGridLayouts(this);
+    finishListForm(this, DBGrid1, Button_Export, Button_Print, QStringLiteral("商品明细"));
     resize(1000, 560);
 }
 
@@ -179,7 +183,7 @@ void TF_KC_MX::query()
     f.goodsId = m_goodsId;
     f.from = dateText(DateTimePicker1);
     f.to = dateText(DateTimePicker2);
-    f.warehouses = filterOf(ComboBox1);
+    f.warehouses = warehouseFilter(ComboBox1);
     f.documentType = ComboBox2->currentIndex();
     ui::BusyCursor busy;
     Select_SQL(goodsLedgerSql(f), CDS);
@@ -251,7 +255,7 @@ TF_kc_jxcbdqk::TF_kc_jxcbdqk(QWidget* parent)
     connect(PopupMenu1->addAction(QStringLiteral("导出")), &QAction::triggered, Button_Export, &QPushButton::click);
     connect(PopupMenu1->addAction(QStringLiteral("打印")), &QAction::triggered, Button_Print, &QPushButton::click);
     connect(PopupMenu1->addAction(QStringLiteral("查看明细")), &QAction::triggered, this, &TF_kc_jxcbdqk::showDetail);
-    popupOn(DBGrid1, PopupMenu1);
+    gridMenu(DBGrid1, PopupMenu1);
 
     connect(Button_Query, &QPushButton::clicked, this, &TF_kc_jxcbdqk::query);
     connect(Edit1, &QLineEdit::returnPressed, this, &TF_kc_jxcbdqk::query);
@@ -261,13 +265,10 @@ TF_kc_jxcbdqk::TF_kc_jxcbdqk(QWidget* parent)
         query();
         box->setFocus();
     });
-    connect(Button_Export, &QPushButton::clicked, this, [this] { SaveExcel(DBGrid1); });
-    connect(Button_Print, &QPushButton::clicked, this, [this] { PrintGrid(DBGrid1, QStringLiteral("进销存变动情况")); });
     connect(Button_Mx, &QPushButton::clicked, this, &TF_kc_jxcbdqk::showDetail);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &TF_kc_jxcbdqk::showDetail);
     connect(Button_Exit, &QPushButton::clicked, this, [this] { onEscape(); });
-    SetDBGrid(this);
-    KeepGridLayouts(this);
+    finishListForm(this, DBGrid1, Button_Export, Button_Print, QStringLiteral("进销存变动情况"));
     resize(1100, 600);
 }
 
@@ -343,22 +344,11 @@ TF_kc_kcfbqk::TF_kc_kcfbqk(QWidget* parent)
     pl->addWidget(Panel_Chart, 1);
     RzPageControl1->addTab(page, QStringLiteral("库存分布情况"));
 
-    page = new QWidget(RzPageControl1);
-    ComboBox2 = warehouseBox(page, "ComboBox2");
-    Edit2 = makeEdit(page, QStringLiteral("Edit2"));
-    Button2 = makeButton(page, QStringLiteral("Button2"), QStringLiteral("查询"));
-    crossTableLayout(CDS2, ComboBox2->count() - 1);
-    DBGrid2 = listGrid(page, "DBGrid2", &CDS2, crossTableColumns({}, 0, false), 3);
-    bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("仓库名称："), page));
-    bar->addWidget(ComboBox2);
-    bar->addWidget(new QLabel(QStringLiteral("商品编码或名称："), page));
-    bar->addWidget(Edit2, 1);
-    bar->addWidget(Button2);
-    pl = new QVBoxLayout(page);
-    pl->addLayout(bar);
-    pl->addWidget(DBGrid2, 1);
-    RzPageControl1->addTab(page, QStringLiteral("库存分布明细"));
+    const CrossTablePage cross = addCrossTablePage(RzPageControl1, QStringLiteral("库存分布明细"), 2, CDS2);
+    ComboBox2 = cross.warehouses;
+    Edit2 = cross.search;
+    Button2 = cross.query;
+    DBGrid2 = cross.grid;
 
     Button_Export = makeButton(this, QStringLiteral("Button_Export"), QStringLiteral("导出"));
     Button_Print = makeButton(this, QStringLiteral("Button_Print"), QStringLiteral("打印"));
@@ -397,7 +387,7 @@ void TF_kc_kcfbqk::queryTotals()
 {
     {
         ui::BusyCursor busy;
-        if (!Select_SQL(stockByWarehouseSql(filterOf(ComboBox1)), CDS1)) return;
+        if (!Select_SQL(stockByWarehouseSql(warehouseFilter(ComboBox1)), CDS1)) return;
     }
     rebuildChart();
 }
@@ -470,7 +460,7 @@ TF_Batch::TF_Batch(const QString& warehouseText, const QString& goodsId, const Q
     menu->setObjectName(QStringLiteral("PopupMenu1"));
     connect(menu->addAction(QStringLiteral("设置显示列")), &QAction::triggered, this, [this] { SeTtitle(DBGrid1); });
     connect(menu->addAction(QStringLiteral("查看单据")), &QAction::triggered, this, &TF_Batch::viewDocument);
-    popupOn(DBGrid1, menu);
+    gridMenu(DBGrid1, menu);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &TF_Batch::viewDocument);
     SetDBGrid(this);
     KeepGridLayouts(this);
@@ -616,16 +606,13 @@ TF_chcx::TF_chcx(QWidget* parent) : FormBase(QStringLiteral("F_chcx"), QStringLi
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("PopupMenu1"));
     connect(menu->addAction(QStringLiteral("设置显示列")), &QAction::triggered, this, [this] { SeTtitle(DBGrid1); });
-    popupOn(DBGrid1, menu);
+    gridMenu(DBGrid1, menu);
     connect(Button_Query, &QPushButton::clicked, this, &TF_chcx::query);
     connect(Edit1, &QLineEdit::returnPressed, this, &TF_chcx::query);
-    connect(Button_Export, &QPushButton::clicked, this, [this] { SaveExcel(DBGrid1); });
-    connect(Button_Print, &QPushButton::clicked, this, [this] { PrintGrid(DBGrid1, QStringLiteral("序列号变动查询")); });
     connect(Button_View, &QPushButton::clicked, this, &TF_chcx::viewDocument);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &TF_chcx::viewDocument);
     connect(Button_Exit, &QPushButton::clicked, this, [this] { onEscape(); });
-    SetDBGrid(this);
-    KeepGridLayouts(this);
+    finishListForm(this, DBGrid1, Button_Export, Button_Print, QStringLiteral("序列号变动查询"));
     resize(1000, 560);
 }
 

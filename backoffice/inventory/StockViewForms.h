@@ -30,6 +30,17 @@ class CategoryTree;
 // The cross table of a warehouse drop-down and a search box into cds and its grid; nothing
 // when the drop-down holds only "所有仓库", the previous rows when the query fails.
 void queryCrossTable(const QComboBox* warehouses, QLineEdit* search, DataSet& cds, DataGrid* grid);
+
+// The cross table's page added to tabs under the caption: warehouse drop-down ComboBox<n>,
+// search box Edit<n>, "查询" Button<n> and the grid DBGrid<n> over cds, whose layout is made
+// here from the drop-down's warehouses.
+struct CrossTablePage {
+    QComboBox* warehouses;
+    QLineEdit* search;
+    QPushButton* query;
+    DataGrid* grid;
+};
+CrossTablePage addCrossTablePage(QTabWidget* tabs, const QString& caption, int n, DataSet& cds);
 } // namespace inventory
 
 // 商品明细: every ledger movement of one goods item in a period.

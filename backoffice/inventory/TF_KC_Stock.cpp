@@ -46,14 +46,6 @@ using inventory::numberColumn;
 using inventory::sumColumn;
 using inventory::textColumn;
 
-inventory::StockFilter filterOf(const QComboBox* warehouses)
-{
-    inventory::StockFilter f;
-    for (int i = 0; i < warehouses->count(); ++i) f.warehouseItems << warehouses->itemText(i);
-    f.warehouseIndex = warehouses->currentIndex();
-    return f;
-}
-
 QHBoxLayout* categoryRow(QWidget* page, inventory::CategoryBox* box)
 {
     auto* row = new QHBoxLayout;
@@ -126,22 +118,11 @@ TF_KC_Stock::TF_KC_Stock(QWidget* parent) : FormBase(QStringLiteral("F_KC_Stock"
     RzPageControl1->addTab(page, QStringLiteral("库存情况"));
 
     // 库存分布情况: its columns follow the warehouses of each query.
-    page = new QWidget(RzPageControl1);
-    ComboBox3 = inventory::warehouseBox(page, "ComboBox3");
-    Edit3 = makeEdit(page, QStringLiteral("Edit3"));
-    Button3 = makeButton(page, QStringLiteral("Button3"), QStringLiteral("查询"));
-    inventory::crossTableLayout(CDS3, ComboBox3->count() - 1);
-    DBGrid3 = listGrid(page, "DBGrid3", &CDS3, inventory::crossTableColumns({}, 0, false), 3);
-    bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("仓库名称："), page));
-    bar->addWidget(ComboBox3);
-    bar->addWidget(new QLabel(QStringLiteral("商品编码或名称："), page));
-    bar->addWidget(Edit3, 1);
-    bar->addWidget(Button3);
-    pl = new QVBoxLayout(page);
-    pl->addLayout(bar);
-    pl->addWidget(DBGrid3, 1);
-    RzPageControl1->addTab(page, QStringLiteral("库存分布情况"));
+    const inventory::CrossTablePage cross = inventory::addCrossTablePage(RzPageControl1, QStringLiteral("库存分布情况"), 3, CDS3);
+    ComboBox3 = cross.warehouses;
+    Edit3 = cross.search;
+    Button3 = cross.query;
+    DBGrid3 = cross.grid;
 
     // 进销存变动情况
     page = new QWidget(RzPageControl1);
@@ -336,7 +317,7 @@ void TF_KC_Stock::saveLayouts()
 
 void TF_KC_Stock::queryStock()
 {
-    inventory::StockFilter f = filterOf(ComboBox1);
+    inventory::StockFilter f = inventory::warehouseFilter(ComboBox1);
     f.text = Edit1->text();
     f.hideZero = CheckBox1->isChecked();
     f.categories = ComboBox_Type1->selection();
@@ -364,7 +345,7 @@ void TF_KC_Stock::queryMovements()
 void TF_KC_Stock::querySerialStock()
 {
     if (!TestRight(rights::SerialStock)) return;
-    inventory::StockFilter f = filterOf(ComboBox6);
+    inventory::StockFilter f = inventory::warehouseFilter(ComboBox6);
     f.text = Edit6->text();
     f.categories = ComboBox_Type6->selection();
     const std::optional<QString> sql = inventory::inStockSerialsSql(f, true);
@@ -379,7 +360,7 @@ void TF_KC_Stock::querySerialStock()
 void TF_KC_Stock::queryWarehouses()
 {
     ui::BusyCursor busy;
-    Select_SQL(inventory::stockByWarehouseSql(filterOf(ComboBox4)), CDS4);
+    Select_SQL(inventory::stockByWarehouseSql(inventory::warehouseFilter(ComboBox4)), CDS4);
 }
 
 void TF_KC_Stock::queryCategories()
@@ -539,7 +520,7 @@ void TF_KC_Stock::showSerials()
 {
     RowGoods goods;
     if (!currentGoods(goods) || !TestRight(rights::StockQuerySerials)) return;
-    TF_Batch batch(goods.warehouses->currentText(), goods.id, goods.name, filterOf(goods.warehouses), this);
+    TF_Batch batch(goods.warehouses->currentText(), goods.id, goods.name, inventory::warehouseFilter(goods.warehouses), this);
     batch.exec();
 }
 
@@ -562,8 +543,7 @@ void TF_KC_Stock::buildMenus()
     const auto menuFor = [this](DataGrid* g, const char* name) {
         auto* menu = new QMenu(this);
         menu->setObjectName(QString::fromLatin1(name));
-        g->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(g, &QWidget::customContextMenuRequested, menu, [g, menu](const QPoint& at) { menu->popup(g->viewport()->mapToGlobal(at)); });
+        inventory::gridMenu(g, menu);
         return menu;
     };
     const auto item = [this](QMenu* menu, const char* caption, auto&& action) {

@@ -96,36 +96,20 @@ TEST_F(StockViewsServer, LedgerOverAllDatesEndsOnTheStockRow)
     PublicState& s = pub();
     QString djid;
     DataSet lines, head;
-    const auto line = [&lines](const char* goods, double quantity, double price) {
-        lines.append();
-        lines.setValue("P_ID", goods);
-        lines.setValue("sl", quantity);
-        lines.setValue("dj", price);
-        lines.setValue("dzl", 1.0);
-        lines.setValue("zje", price * quantity);
-        lines.setValue("ch", "");
-        lines.post();
-    };
-    const auto header = [&head](docs::PacketLayout layout, QHash<QString, Value> v) {
-        v.insert("rq", QDate::currentDate().toString("yyyy-MM-dd"));
-        v.insert("ckmc", "主仓库");
-        v.insert("ygmc", "张伟");
-        docs::buildHeader(head, layout, v);
-    };
     docs::createLines(lines, docs::PacketLayout::Lines);
-    line("LV001", 6, 250);
-    header(docs::PacketLayout::DocumentHeader, {{"ghs_id", "G0001"}, {"Ghs_Name", "广州华硕代理商"}});
+    addLine(lines, "LV001", 6, 250);
+    header(head, docs::PacketLayout::DocumentHeader, {{"ghs_id", "G0001"}, {"Ghs_Name", "广州华硕代理商"}});
     ASSERT_EQ(s._Server->Save_cgjh(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
                                    rpc::Variant::packet(head.data())), 0) << s.Result_Str.toStdString();
     const QString receipt = djid;
     docs::createLines(lines, docs::PacketLayout::Lines);
-    line("LV001", 4, 250);
-    header(docs::PacketLayout::TransferHeader, {{"ckmc1", "门市仓库"}});
+    addLine(lines, "LV001", 4, 250);
+    header(head, docs::PacketLayout::TransferHeader, {{"ckmc1", "门市仓库"}});
     ASSERT_EQ(s._Server->Save_KcDb(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
                                    rpc::Variant::packet(head.data())), 0) << s.Result_Str.toStdString();
     docs::createLines(lines, docs::PacketLayout::Lines);
-    line("LV001", 1, 329);
-    header(docs::PacketLayout::SaleHeader, {{"ghs_id", "K0002"}, {"Ghs_Name", "广州新星网吧"}, {"fkfs", "现金"},
+    addLine(lines, "LV001", 1, 329);
+    header(head, docs::PacketLayout::SaleHeader, {{"ghs_id", "K0002"}, {"Ghs_Name", "广州新星网吧"}, {"fkfs", "现金"},
                                             {"yfje", 329.0}, {"sfje", 329.0}});
     ASSERT_EQ(s._Server->Save_PfXs(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
                                    rpc::Variant::packet(head.data())), 0) << s.Result_Str.toStdString();
