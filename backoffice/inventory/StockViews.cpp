@@ -129,7 +129,8 @@ QString crossTableSql(const StockFilter& f)
     return QStringLiteral("select Stock.P_ID as p_id, P_Name as p_name, P_Unit, Part_CB as part_cb, Part_SL as part_sl, P_RetailPrice,"
                           " Stock.W_Name as w_name from Stock inner join PartBasic on Stock.P_ID = PartBasic.P_ID where ")
          + warehouseRule(QStringLiteral("Stock.W_Name"), f)
-         + textRule(f.text, {QStringLiteral("Stock.P_ID"), QStringLiteral("P_Name"), QStringLiteral("P_NameShort"), QStringLiteral("P_TM")});
+         + goodsTextRule(QStringLiteral("Stock.P_ID"), f.text,
+                         {QStringLiteral("P_ID"), QStringLiteral("P_Name"), QStringLiteral("P_NameShort"), QStringLiteral("P_TM")});
 }
 
 void fillCrossTable(DataSet& source, DataSet& cds, const QStringList& warehouseItems)
