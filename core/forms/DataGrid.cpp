@@ -548,6 +548,12 @@ private:
     bool m_dirty = true;
 };
 
+QString oneLineTitle(const QString& title)
+{
+    QString out = title;
+    return out.replace(QLatin1Char('|'), QLatin1Char(' '));
+}
+
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent), m_model(new Model(this))
 {
     m_footer = new Footer(this);

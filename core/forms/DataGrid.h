@@ -44,6 +44,9 @@ private:
     QList<int> m_rows;
 };
 
+// A title on one line, for print, export and the column chooser: "group|title" as "group title".
+QString oneLineTitle(const QString& title);
+
 // The marker a title shows. Down sorts ascending (smallest first), Up descending.
 enum class SortMarker { None, Down, Up };
 

@@ -7,6 +7,7 @@
 #include "backoffice/inventory/TF_KC_Stock.h"
 #include "core/forms/DataGrid.h"
 #include "core/lists/ui/CategoryTreeView.h"
+#include "core/lists/ui/GridTools.h"
 #include "core/net/U_Public.h"
 #include "core/session/Session.h"
 #include "backoffice/inventory/tests/InventoryTestSupport.h"
@@ -78,6 +79,10 @@ TEST_F(StockViewForms, DistributionChartFollowsQueryAndMeasure)
     EXPECT_GE(form.DBGrid2->columnOf(QStringLiteral("F_%1_sl").arg(n)), 0);
     EXPECT_EQ(form.DBGrid2->columnOf("F_1_sl") >= 0, n == 1);
     EXPECT_DOUBLE_EQ(form.CDS2.fieldByName("sl").asFloat(), 30);
+    // Printed, the two-level titles read on one line.
+    const QStringList printed = gridReport(*form.DBGrid2, "库存分布明细").layout().pages.first().texts();
+    EXPECT_TRUE(printed.contains("门市仓库 数量")) << printed.join(',').toStdString();
+    EXPECT_FALSE(printed.join(QString()).contains('|'));
 }
 
 TEST_F(StockViewForms, MovementSummaryTakesACategoryFromItsTree)
