@@ -178,11 +178,8 @@ TF_chbg::TF_chbg(QWidget* parent) : FormBase(QStringLiteral("F_chbg"), QStringLi
     connect(Edit1, &QLineEdit::returnPressed, this, &TF_chbg::query);
     connect(Button_Add, &QPushButton::clicked, this, &TF_chbg::add);
     connect(Button_Delete, &QPushButton::clicked, this, &TF_chbg::remove);
-    connect(Button_Export, &QPushButton::clicked, this, [this] { SaveExcel(DBGrid1); });
-    connect(Button_Print, &QPushButton::clicked, this, [this] { PrintGrid(DBGrid1, QStringLiteral("序列号变更")); });
     connect(Button_Exit, &QPushButton::clicked, this, [this] { onEscape(); });
-    SetDBGrid(this);
-    KeepGridLayouts(this);
+    inventory::finishListForm(this, DBGrid1, Button_Export, Button_Print, QStringLiteral("序列号变更"));
     resize(1000, 560);
     query();
 }

@@ -204,20 +204,15 @@ TF_kc_chkcqk::TF_kc_chkcqk(QWidget* parent) : FormBase(QStringLiteral("F_kc_chkc
         if (CDS.active() && !CDS.isEmpty()) QApplication::clipboard()->setText(CDS.fieldByName("CH").asString());
     });
     connect(menu->addAction(QStringLiteral("修改信息")), &QAction::triggered, this, &TF_kc_chkcqk::edit);
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-            [this, menu](const QPoint& at) { menu->popup(DBGrid1->viewport()->mapToGlobal(at)); });
+    inventory::gridMenu(DBGrid1, menu);
 
     connect(Button_Query, &QPushButton::clicked, this, &TF_kc_chkcqk::query);
     connect(Edit1, &QLineEdit::returnPressed, this, &TF_kc_chkcqk::query);
     connect(ComboBox1, &QComboBox::activated, this, &TF_kc_chkcqk::query);
-    connect(Button_Export, &QPushButton::clicked, this, [this] { SaveExcel(DBGrid1); });
-    connect(Button_Print, &QPushButton::clicked, this, [this] { PrintGrid(DBGrid1, QStringLiteral("序列号库存情况")); });
     connect(Button_Edit, &QPushButton::clicked, this, &TF_kc_chkcqk::edit);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &TF_kc_chkcqk::edit);
     connect(Button_Exit, &QPushButton::clicked, this, [this] { onEscape(); });
-    SetDBGrid(this);
-    KeepGridLayouts(this);
+    inventory::finishListForm(this, DBGrid1, Button_Export, Button_Print, QStringLiteral("序列号库存情况"));
     resize(1000, 560);
 }
 
@@ -225,9 +220,7 @@ TF_kc_chkcqk::~TF_kc_chkcqk() { DBGrid1->setDataSet(nullptr); }
 
 void TF_kc_chkcqk::query()
 {
-    inventory::StockFilter f;
-    for (int i = 0; i < ComboBox1->count(); ++i) f.warehouseItems << ComboBox1->itemText(i);
-    f.warehouseIndex = ComboBox1->currentIndex();
+    inventory::StockFilter f = inventory::warehouseFilter(ComboBox1);
     f.text = Edit1->text();
     ui::BusyCursor busy;
     Select_SQL(*inventory::inStockSerialsSql(f, false), CDS);

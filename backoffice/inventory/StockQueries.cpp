@@ -28,6 +28,13 @@ QString textRule(const QString& text, const QStringList& columns)
     return QStringLiteral(" and (") + any.join(QStringLiteral(" or ")) + ')';
 }
 
+QString goodsTextRule(const QString& goodsColumn, const QString& text, const QStringList& goodsColumns)
+{
+    const QString rule = textRule(text, goodsColumns);
+    if (rule.isEmpty()) return {};
+    return QStringLiteral(" and %1 in (select P_ID from PartBasic where 1 = 1%2)").arg(goodsColumn, rule);
+}
+
 namespace {
 
 QString categoryRule(const StockFilter& f)
@@ -51,8 +58,9 @@ std::optional<QString> stockByGoodsSql(const StockFilter& f)
                " P_RetailPrice, sum(P_RetailPrice * Part_SL) as xsze, sum(xssl) as xssl")
          + kGoodsJoin + QStringLiteral(" where ") + warehouseRule(QStringLiteral("Stock.W_Name"), f)
          + (f.hideZero ? QStringLiteral(" and Part_SL <> 0") : QString())
-         + textRule(f.text, {QStringLiteral("Stock.P_ID"), QStringLiteral("P_Name"), QStringLiteral("P_NameShort"),
-                             QStringLiteral("P_TM"), QStringLiteral("P_Brand")})
+         + goodsTextRule(QStringLiteral("Stock.P_ID"), f.text,
+                         {QStringLiteral("P_ID"), QStringLiteral("P_Name"), QStringLiteral("P_NameShort"), QStringLiteral("P_TM"),
+                          QStringLiteral("P_Brand")})
          + categoryRule(f)
          + QStringLiteral(" group by Stock.P_ID, P_Name, P_Unit, NoteName, P_RetailPrice, P_Brand, P_Tm");
 }

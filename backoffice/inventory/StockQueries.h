@@ -24,6 +24,9 @@ bool isCategorySelection(const QString& selection);
 // " and (charindex('text', c1) > 0 or ...)": the text found literally, quotes, % and _ too;
 // empty when the trimmed text is empty.
 QString textRule(const QString& text, const QStringList& columns);
+// The text rule over goods columns as a list of goods for goodsColumn: the goods are read once
+// and their stock rows found by the goods index, not every stock row checked against its goods.
+QString goodsTextRule(const QString& goodsColumn, const QString& text, const QStringList& goodsColumns);
 
 // nullopt when the category selection is refused.
 std::optional<QString> stockByGoodsSql(const StockFilter& f);      // 库存情况

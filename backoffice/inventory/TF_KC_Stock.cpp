@@ -3,6 +3,9 @@
 #include "backoffice/inventory/MovementSummary.h"
 #include "backoffice/inventory/SerialQueries.h"
 #include "backoffice/inventory/SerialStockForms.h"
+#include "backoffice/inventory/StockViewForms.h"
+#include "backoffice/inventory/StockViews.h"
+#include "core/lists/ui/TF_Image.h"
 #include "core/docs/StockStatement.h"
 #include "core/lists/ui/ListFillers.h"
 #include "backoffice/inventory/StockQueries.h"
@@ -37,49 +40,18 @@ namespace qm {
 
 namespace {
 
-DataGrid* grid(QWidget* parent, const char* name, DataSet* data, const QList<GridColumn>& columns, int frozen = 0)
-{
-    auto* g = new DataGrid(parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setDataSet(data, columns);
-    g->setFooterVisible(true);
-    if (frozen) g->setFrozenColumns(frozen);
-    return g;
-}
+using inventory::countColumn;
+using inventory::listGrid;
+using inventory::numberColumn;
+using inventory::sumColumn;
+using inventory::textColumn;
 
-inventory::StockFilter filterOf(const QComboBox* warehouses)
+QHBoxLayout* categoryRow(QWidget* page, inventory::CategoryBox* box)
 {
-    inventory::StockFilter f;
-    for (int i = 0; i < warehouses->count(); ++i) f.warehouseItems << warehouses->itemText(i);
-    f.warehouseIndex = warehouses->currentIndex();
-    return f;
-}
-
-GridColumn count(const char* field, const char* title, int width)
-{
-    return {QString::fromLatin1(field), QString::fromUtf8(title), width, true, {}, FooterKind::Count, {}};
-}
-
-GridColumn text(const char* field, const char* title, int width)
-{
-    return {QString::fromLatin1(field), QString::fromUtf8(title), width};
-}
-
-GridColumn sum(const char* field, const char* title, int width, const char* format = "0.00")
-{
-    return {QString::fromLatin1(field), QString::fromUtf8(title), width, true, QString::fromLatin1(format), FooterKind::Sum, {}};
-}
-
-GridColumn number(const char* field, const char* title, int width, const char* format)
-{
-    return {QString::fromLatin1(field), QString::fromUtf8(title), width, true, QString::fromLatin1(format)};
-}
-
-QString currentText(const DataSet& data, const DataGrid* g, const QString& field)
-{
-    const int column = g->columnOf(field);
-    if (!data.active() || data.isEmpty() || column < 0) return {};
-    return g->cellText(g->currentRow(), column);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("商品类型："), page));
+    row->addWidget(box);
+    return row;
 }
 
 } // namespace
@@ -124,24 +96,33 @@ TF_KC_Stock::TF_KC_Stock(QWidget* parent) : FormBase(QStringLiteral("F_KC_Stock"
     CheckBox1 = makeCheckBox(page, QStringLiteral("CheckBox1"), QStringLiteral("隐藏0库存商品"));
     CheckBox1->setChecked(true);
     Button1 = makeButton(page, QStringLiteral("Button1"), QStringLiteral("查询"));
-    DBGrid1 = grid(page, "DBGrid1", &CDS1,
-                   {count("P_ID", "商品编码", 90), text("P_Name", "商品名称", 200), text("P_Unit", "单位", 45),
-                    text("NoteName", "商品类型", 90), text("P_Brand", "规格型号", 110), text("P_Tm", "条码", 100),
-                    sum("xssl", "销售数量", 70, "0.##"), sum("zsl", "库存数量", 70, "0.##"),
-                    number("cb", "成本均价", 80, "0.0000"), sum("zje", "成本总值", 90), number("P_RetailPrice", "销售价", 80, "0.00"),
-                    sum("xsze", "售价总值", 90)},
+    DBGrid1 = listGrid(page, "DBGrid1", &CDS1,
+                   {countColumn("P_ID", "商品编码", 90), textColumn("P_Name", "商品名称", 200), textColumn("P_Unit", "单位", 45),
+                    textColumn("NoteName", "商品类型", 90), textColumn("P_Brand", "规格型号", 110), textColumn("P_Tm", "条码", 100),
+                    sumColumn("xssl", "销售数量", 70, "0.##"), sumColumn("zsl", "库存数量", 70, "0.##"),
+                    numberColumn("cb", "成本均价", 80, "0.0000"), sumColumn("zje", "成本总值", 90), numberColumn("P_RetailPrice", "销售价", 80, "0.00"),
+                    sumColumn("xsze", "售价总值", 90)},
                    2);
     auto* bar = new QHBoxLayout;
     bar->addWidget(new QLabel(QStringLiteral("仓库名称："), page));
     bar->addWidget(ComboBox1);
     bar->addWidget(new QLabel(QStringLiteral("商品编码或名称："), page));
     bar->addWidget(Edit1, 1);
+    ComboBox_Type1 = new inventory::CategoryBox(page, QStringLiteral("ComboBox_Type1"));
+    bar->addLayout(categoryRow(page, ComboBox_Type1));
     bar->addWidget(CheckBox1);
     bar->addWidget(Button1);
     auto* pl = new QVBoxLayout(page);
     pl->addLayout(bar);
     pl->addWidget(DBGrid1, 1);
     RzPageControl1->addTab(page, QStringLiteral("库存情况"));
+
+    // 库存分布情况: its columns follow the warehouses of each query.
+    const inventory::CrossTablePage cross = inventory::addCrossTablePage(RzPageControl1, QStringLiteral("库存分布情况"), 3, CDS3);
+    ComboBox3 = cross.warehouses;
+    Edit3 = cross.search;
+    Button3 = cross.query;
+    DBGrid3 = cross.grid;
 
     // 进销存变动情况
     page = new QWidget(RzPageControl1);
@@ -153,7 +134,7 @@ TF_KC_Stock::TF_KC_Stock(QWidget* parent) : FormBase(QStringLiteral("F_KC_Stock"
     Button2 = makeButton(page, QStringLiteral("Button2"), QStringLiteral("查询"));
     QPushButton* more = inventory::periodPresetButton(page, DateTimePicker1, DateTimePicker2, Button2);
     inventory::movementLayout(CDS2);
-    DBGrid2 = grid(page, "DBGrid2", &CDS2, inventory::movementColumns(), 3);
+    DBGrid2 = listGrid(page, "DBGrid2", &CDS2, inventory::movementColumns(), 3);
     bar = new QHBoxLayout;
     bar->addWidget(DateTimePicker1);
     bar->addWidget(new QLabel(QStringLiteral("至"), page));
@@ -163,6 +144,8 @@ TF_KC_Stock::TF_KC_Stock(QWidget* parent) : FormBase(QStringLiteral("F_KC_Stock"
     bar->addWidget(ComboBox2);
     bar->addWidget(new QLabel(QStringLiteral("商品编码或名称："), page));
     bar->addWidget(Edit2, 1);
+    ComboBox_Type2 = new inventory::CategoryBox(page, QStringLiteral("ComboBox_Type2"));
+    bar->addLayout(categoryRow(page, ComboBox_Type2));
     bar->addWidget(Button2);
     pl = new QVBoxLayout(page);
     pl->addLayout(bar);
@@ -173,9 +156,9 @@ TF_KC_Stock::TF_KC_Stock(QWidget* parent) : FormBase(QStringLiteral("F_KC_Stock"
     page = new QWidget(RzPageControl1);
     ComboBox4 = inventory::warehouseBox(page, "ComboBox4");
     Button4 = makeButton(page, QStringLiteral("Button4"), QStringLiteral("查询"));
-    DBGrid4 = grid(page, "DBGrid4", &CDS4,
-                   {count("w_name", "仓库名称", 160), sum("zsl", "库存数量", 90, "0.##"), sum("zcb", "库存成本", 110),
-                    sum("zje", "库存总值", 110)});
+    DBGrid4 = listGrid(page, "DBGrid4", &CDS4,
+                   {countColumn("w_name", "仓库名称", 160), sumColumn("zsl", "库存数量", 90, "0.##"), sumColumn("zcb", "库存成本", 110),
+                    sumColumn("zje", "库存总值", 110)});
     bar = new QHBoxLayout;
     bar->addWidget(new QLabel(QStringLiteral("仓库名称："), page));
     bar->addWidget(ComboBox4);
@@ -189,10 +172,12 @@ TF_KC_Stock::TF_KC_Stock(QWidget* parent) : FormBase(QStringLiteral("F_KC_Stock"
     // 商品分类汇总
     page = new QWidget(RzPageControl1);
     Button5 = makeButton(page, QStringLiteral("Button5"), QStringLiteral("查询"));
-    DBGrid5 = grid(page, "DBGrid5", &CDS5,
-                   {count("P_Specifications", "类别编号", 90), text("NoteName", "类别名称", 160), sum("zsl", "库存数量", 90, "0.##"),
-                    sum("zcb", "库存成本", 110), sum("zje", "库存总值", 110)});
+    DBGrid5 = listGrid(page, "DBGrid5", &CDS5,
+                   {countColumn("P_Specifications", "类别编号", 90), textColumn("NoteName", "类别名称", 160), sumColumn("zsl", "库存数量", 90, "0.##"),
+                    sumColumn("zcb", "库存成本", 110), sumColumn("zje", "库存总值", 110)});
     bar = new QHBoxLayout;
+    ComboBox_Type5 = new inventory::CategoryBox(page, QStringLiteral("ComboBox_Type5"));
+    bar->addLayout(categoryRow(page, ComboBox_Type5));
     bar->addWidget(Button5);
     bar->addStretch();
     pl = new QVBoxLayout(page);
@@ -205,18 +190,20 @@ TF_KC_Stock::TF_KC_Stock(QWidget* parent) : FormBase(QStringLiteral("F_KC_Stock"
     ComboBox6 = inventory::warehouseBox(page, "ComboBox6");
     Edit6 = makeEdit(page, QStringLiteral("Edit6"));
     Button6 = makeButton(page, QStringLiteral("Button6"), QStringLiteral("查询"));
-    DBGrid6 = grid(page, "DBGrid6", &CDS6,
-                   {count("id", "单据号", 130), text("Date_Time", "入库日期", 130), text("zl", "账龄(天)", 60),
-                    text("ztsm", "单据说明", 70), text("p_name", "商品名称", 180), text("P_Unit", "单位", 45),
-                    text("W_Name", "仓库名称", 80), text("CH", "序列号", 130), text("YS", "颜色", 50), text("PZ", "配置", 120),
-                    sum("sl", "入库数量", 60, "0.##"), number("dj", "单价", 80, "0.00"), sum("zje", "总金额", 90),
-                    text("U_Name", "操作员", 60)},
+    DBGrid6 = listGrid(page, "DBGrid6", &CDS6,
+                   {countColumn("id", "单据号", 130), textColumn("Date_Time", "入库日期", 130), textColumn("zl", "账龄(天)", 60),
+                    textColumn("ztsm", "单据说明", 70), textColumn("p_name", "商品名称", 180), textColumn("P_Unit", "单位", 45),
+                    textColumn("W_Name", "仓库名称", 80), textColumn("CH", "序列号", 130), textColumn("YS", "颜色", 50), textColumn("PZ", "配置", 120),
+                    sumColumn("sl", "入库数量", 60, "0.##"), numberColumn("dj", "单价", 80, "0.00"), sumColumn("zje", "总金额", 90),
+                    textColumn("U_Name", "操作员", 60)},
                    2);
     bar = new QHBoxLayout;
     bar->addWidget(new QLabel(QStringLiteral("仓库名称："), page));
     bar->addWidget(ComboBox6);
     bar->addWidget(new QLabel(QStringLiteral("商品编码或序列号："), page));
     bar->addWidget(Edit6, 1);
+    ComboBox_Type6 = new inventory::CategoryBox(page, QStringLiteral("ComboBox_Type6"));
+    bar->addLayout(categoryRow(page, ComboBox_Type6));
     bar->addWidget(Button6);
     pl = new QVBoxLayout(page);
     pl->addLayout(bar);
@@ -227,12 +214,12 @@ TF_KC_Stock::TF_KC_Stock(QWidget* parent) : FormBase(QStringLiteral("F_KC_Stock"
     page = new QWidget(RzPageControl1);
     Edit7 = makeEdit(page, QStringLiteral("Edit7"));
     Button7 = makeButton(page, QStringLiteral("Button7"), QStringLiteral("查询"));
-    DBGrid7 = grid(page, "DBGrid7", &CDS7,
-                   {count("id", "单据号", 130), text("Date_Time", "单据日期", 130), text("ztsm", "单据说明", 70),
-                    text("dw_name", "往来单位", 140), text("p_id", "商品编码", 90), text("p_name", "商品名称", 180),
-                    text("P_Unit", "单位", 45), text("w_name", "仓库名称", 80), text("ch", "序列号", 130), text("ys", "颜色", 50),
-                    text("pz", "配置", 100), number("dj", "单价", 80, "0.00"), text("U_Name", "操作员", 60),
-                    text("Personnel_Name", "经办人", 60), GridColumn{QStringLiteral("bz"), QStringLiteral("备注"), 120, false}});
+    DBGrid7 = listGrid(page, "DBGrid7", &CDS7,
+                   {countColumn("id", "单据号", 130), textColumn("Date_Time", "单据日期", 130), textColumn("ztsm", "单据说明", 70),
+                    textColumn("dw_name", "往来单位", 140), textColumn("p_id", "商品编码", 90), textColumn("p_name", "商品名称", 180),
+                    textColumn("P_Unit", "单位", 45), textColumn("w_name", "仓库名称", 80), textColumn("ch", "序列号", 130), textColumn("ys", "颜色", 50),
+                    textColumn("pz", "配置", 100), numberColumn("dj", "单价", 80, "0.00"), textColumn("U_Name", "操作员", 60),
+                    textColumn("Personnel_Name", "经办人", 60), GridColumn{QStringLiteral("bz"), QStringLiteral("备注"), 120, false}});
     bar = new QHBoxLayout;
     bar->addWidget(new QLabel(QStringLiteral("输入序列号信息："), page));
     bar->addWidget(Edit7, 1);
@@ -244,14 +231,18 @@ TF_KC_Stock::TF_KC_Stock(QWidget* parent) : FormBase(QStringLiteral("F_KC_Stock"
 
     Button_Export = makeButton(this, QStringLiteral("Button_Export"), QStringLiteral("导出(F2)"));
     Button_Print = makeButton(this, QStringLiteral("Button_Print"), QStringLiteral("打印(F3)"));
+    Button_Mx = makeButton(this, QStringLiteral("Button_Mx"), QStringLiteral("查看明细(F4)"));
+    Button_Batch = makeButton(this, QStringLiteral("Button_Batch"), QStringLiteral("序号查询(F5)"));
+    Button_Fb = makeButton(this, QStringLiteral("Button_Fb"), QStringLiteral("商品分布(F6)"));
     Button_Cb = makeButton(this, QStringLiteral("Button_Cb"), QStringLiteral("调整均价(F7)"));
     Button_Exit = makeButton(this, QStringLiteral("Button_Exit"), QStringLiteral("退出(Esc)"));
     auto* tools = new QHBoxLayout;
-    for (QPushButton* b : {Button_Export, Button_Print, Button_Cb, Button_Exit}) tools->addWidget(b);
+    for (QPushButton* b : {Button_Export, Button_Print, Button_Mx, Button_Batch, Button_Fb, Button_Cb, Button_Exit}) tools->addWidget(b);
     tools->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(tools);
     layout->addWidget(RzPageControl1, 1);
+    Panel_Tree = new inventory::CategoryTree(this);
 
     restoreLayouts();
     // Cost figures are for those who may see them, whatever a layout kept.
@@ -262,22 +253,15 @@ TF_KC_Stock::TF_KC_Stock(QWidget* parent) : FormBase(QStringLiteral("F_KC_Stock"
             g->setColumnVisible(g->columnOf(QString::fromLatin1(field)), false);
     }
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    connect(PopupMenu1->addAction(QStringLiteral("复制编号")), &QAction::triggered, this, [this] { copyField("P_ID"); });
-    connect(PopupMenu1->addAction(QStringLiteral("复制名称")), &QAction::triggered, this, [this] { copyField("P_Name"); });
-    connect(PopupMenu1->addAction(QStringLiteral("禁用该商品")), &QAction::triggered, this, &TF_KC_Stock::disableGoods);
-    connect(PopupMenu1->addAction(QStringLiteral("设置显示列")), &QAction::triggered, this, [this] { SeTtitle(DBGrid1); });
-    connect(PopupMenu1->addAction(QStringLiteral("导    出")), &QAction::triggered, this, &TF_KC_Stock::exportGrid);
-    connect(PopupMenu1->addAction(QStringLiteral("打    印")), &QAction::triggered, this, &TF_KC_Stock::printGrid);
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(at)); });
+    buildMenus();
 
     connect(Button1, &QPushButton::clicked, this, &TF_KC_Stock::queryStock);
     connect(Edit1, &QLineEdit::returnPressed, this, &TF_KC_Stock::queryStock);
     connect(CheckBox1, &QCheckBox::clicked, this, &TF_KC_Stock::queryStock);
     connect(ComboBox1, &QComboBox::activated, this, &TF_KC_Stock::queryStock);
+    connect(Button3, &QPushButton::clicked, this, &TF_KC_Stock::queryDistribution);
+    connect(Edit3, &QLineEdit::returnPressed, this, &TF_KC_Stock::queryDistribution);
+    connect(ComboBox3, &QComboBox::activated, this, &TF_KC_Stock::queryDistribution);
     connect(Button2, &QPushButton::clicked, this, &TF_KC_Stock::queryMovements);
     connect(Edit2, &QLineEdit::returnPressed, this, &TF_KC_Stock::queryMovements);
     connect(ComboBox2, &QComboBox::activated, this, &TF_KC_Stock::queryMovements);
@@ -295,6 +279,14 @@ TF_KC_Stock::TF_KC_Stock(QWidget* parent) : FormBase(QStringLiteral("F_KC_Stock"
     connect(Button_Export, &QPushButton::clicked, this, &TF_KC_Stock::exportGrid);
     connect(Button_Print, &QPushButton::clicked, this, &TF_KC_Stock::printGrid);
     connect(Button_Cb, &QPushButton::clicked, this, &TF_KC_Stock::changeCost);
+    connect(Button_Mx, &QPushButton::clicked, this, &TF_KC_Stock::showDetail);
+    connect(Button_Batch, &QPushButton::clicked, this, &TF_KC_Stock::showSerials);
+    connect(Button_Fb, &QPushButton::clicked, this, &TF_KC_Stock::showDistribution);
+    for (DataGrid* g : {DBGrid1, DBGrid3, DBGrid2})
+        connect(g, &QAbstractItemView::doubleClicked, this, &TF_KC_Stock::showDetail);
+    for (inventory::CategoryBox* box : {ComboBox_Type1, ComboBox_Type2, ComboBox_Type5, ComboBox_Type6})
+        connect(box, &inventory::CategoryBox::opened, Panel_Tree, &inventory::CategoryTree::openFor);
+    connect(Panel_Tree, &inventory::CategoryTree::chosen, this, &TF_KC_Stock::categoryChosen);
     connect(Button_Exit, &QPushButton::clicked, this, [this] { onEscape(); });
     connect(RzPageControl1, &QTabWidget::currentChanged, this, &TF_KC_Stock::tabChanged);
     SetDBGrid(this);
@@ -304,7 +296,7 @@ TF_KC_Stock::TF_KC_Stock(QWidget* parent) : FormBase(QStringLiteral("F_KC_Stock"
 TF_KC_Stock::~TF_KC_Stock()
 {
     saveLayouts();
-    for (DataGrid* g : {DBGrid1, DBGrid2, DBGrid4, DBGrid5, DBGrid6, DBGrid7}) g->setDataSet(nullptr);
+    for (DataGrid* g : {DBGrid1, DBGrid3, DBGrid2, DBGrid4, DBGrid5, DBGrid6, DBGrid7}) g->setDataSet(nullptr);
 }
 
 void TF_KC_Stock::restoreLayouts()
@@ -325,9 +317,10 @@ void TF_KC_Stock::saveLayouts()
 
 void TF_KC_Stock::queryStock()
 {
-    inventory::StockFilter f = filterOf(ComboBox1);
+    inventory::StockFilter f = inventory::warehouseFilter(ComboBox1);
     f.text = Edit1->text();
     f.hideZero = CheckBox1->isChecked();
+    f.categories = ComboBox_Type1->selection();
     const std::optional<QString> sql = inventory::stockByGoodsSql(f);
     if (!sql) {
         ui::messageBox(inventory::kCategoryRefused, ui::kCaptionInfo);
@@ -343,7 +336,8 @@ void TF_KC_Stock::queryMovements()
     if (!TestRight(rights::StockMovement)) return;
     const TStockBD criteria{DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd")),
                             DateTimePicker2->date().toString(QStringLiteral("yyyy-MM-dd")),
-                            ComboBox2->currentIndex() > 0 ? ComboBox2->currentText() : QString(), Edit2->text(), QString()};
+                            ComboBox2->currentIndex() > 0 ? ComboBox2->currentText() : QString(), Edit2->text(),
+                            ComboBox_Type2->selection().isEmpty() ? QString() : ',' + ComboBox_Type2->selection()};
     ui::BusyCursor busy;
     Load_StockBD(CDS2, criteria);
 }
@@ -351,22 +345,35 @@ void TF_KC_Stock::queryMovements()
 void TF_KC_Stock::querySerialStock()
 {
     if (!TestRight(rights::SerialStock)) return;
-    inventory::StockFilter f = filterOf(ComboBox6);
+    inventory::StockFilter f = inventory::warehouseFilter(ComboBox6);
     f.text = Edit6->text();
+    f.categories = ComboBox_Type6->selection();
+    const std::optional<QString> sql = inventory::inStockSerialsSql(f, true);
+    if (!sql) {
+        ui::messageBox(inventory::kCategoryRefused, ui::kCaptionInfo);
+        return;
+    }
     ui::BusyCursor busy;
-    Select_SQL(*inventory::inStockSerialsSql(f, true), CDS6);
+    Select_SQL(*sql, CDS6);
 }
 
 void TF_KC_Stock::queryWarehouses()
 {
     ui::BusyCursor busy;
-    Select_SQL(inventory::stockByWarehouseSql(filterOf(ComboBox4)), CDS4);
+    Select_SQL(inventory::stockByWarehouseSql(inventory::warehouseFilter(ComboBox4)), CDS4);
 }
 
 void TF_KC_Stock::queryCategories()
 {
+    inventory::StockFilter f;
+    f.categories = ComboBox_Type5->selection();
+    const std::optional<QString> sql = inventory::stockByCategorySql(f);
+    if (!sql) {
+        ui::messageBox(inventory::kCategoryRefused, ui::kCaptionInfo);
+        return;
+    }
     ui::BusyCursor busy;
-    Select_SQL(*inventory::stockByCategorySql({}), CDS5);
+    Select_SQL(*sql, CDS5);
 }
 
 // An empty text would send the whole ledger: ask for a serial instead.
@@ -386,6 +393,7 @@ DataGrid* TF_KC_Stock::activeGrid() const
 {
     switch (RzPageControl1->currentIndex()) {
     case StockTab: return DBGrid1;
+    case DistributionTab: return DBGrid3;
     case MovementTab: return DBGrid2;
     case WarehouseTab: return DBGrid4;
     case CategoryTab: return DBGrid5;
@@ -429,8 +437,7 @@ void TF_KC_Stock::changeCost()
 
 void TF_KC_Stock::copyField(const QString& field)
 {
-    const QString value = currentText(CDS1, DBGrid1, field);
-    if (CDS1.active() && !CDS1.isEmpty()) QApplication::clipboard()->setText(value);
+    if (inventory::hasCurrentRow(DBGrid1)) QApplication::clipboard()->setText(inventory::currentText(DBGrid1, field));
 }
 
 void TF_KC_Stock::disableGoods()
@@ -444,6 +451,7 @@ void TF_KC_Stock::tabChanged(int index)
 {
     Button_Cb->setEnabled(index == StockTab);
     if (index == StockTab) Edit1->setFocus();
+    if (index == DistributionTab) Edit3->setFocus();
     if (index == MovementTab) Edit2->setFocus();
     if (index == SerialStockTab) Edit6->setFocus();
     if (index == SerialTab) Edit7->setFocus();
@@ -454,10 +462,136 @@ void TF_KC_Stock::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_F2: exportGrid(); return;
     case Qt::Key_F3: printGrid(); return;
+    case Qt::Key_F4: showDetail(); return;
+    case Qt::Key_F6: showDistribution(); return;
     case Qt::Key_F7:
         if (Button_Cb->isEnabled()) changeCost();
         return;
     default: FormBase::keyPressEvent(event);
+    }
+}
+
+void TF_KC_Stock::queryDistribution()
+{
+    if (!TestRight(rights::StockDistribution)) return;
+    inventory::queryCrossTable(ComboBox3, Edit3, CDS3, DBGrid3);
+}
+
+void TF_KC_Stock::categoryChosen(inventory::CategoryBox* box)
+{
+    if (box == ComboBox_Type1) {
+        queryStock();
+        Edit1->setFocus();
+        return;
+    }
+    if (box == ComboBox_Type2) queryMovements();
+    if (box == ComboBox_Type5) queryCategories();
+    if (box == ComboBox_Type6) querySerialStock();
+    box->setFocus();
+}
+
+bool TF_KC_Stock::currentGoods(RowGoods& goods)
+{
+    switch (RzPageControl1->currentIndex()) {
+    case StockTab:
+        if (!inventory::hasCurrentRow(DBGrid1)) return false;
+        goods = {CDS1.fieldByName("P_ID").asString(), CDS1.fieldByName("P_Name").asString(), CDS1.fieldByName("zsl").asFloat(), ComboBox1};
+        return true;
+    case DistributionTab:
+        if (!inventory::hasCurrentRow(DBGrid3)) return false;
+        goods = {CDS3.fieldByName("P_ID").asString(), CDS3.fieldByName("P_Name").asString(), CDS3.fieldByName("sl").asFloat(), ComboBox3};
+        return true;
+    case MovementTab:
+        if (!inventory::hasCurrentRow(DBGrid2)) return false;
+        goods = {CDS2.fieldByName("spid").asString(), CDS2.fieldByName("spmc").asString(), CDS2.fieldByName("qmsl").asFloat(), ComboBox2};
+        return true;
+    default: return false;
+    }
+}
+
+void TF_KC_Stock::showDetail()
+{
+    RowGoods goods;
+    if (!currentGoods(goods) || !TestRight(rights::StockQueryDetails)) return;
+    showGoodsLedger(goods.id, goods.name, goods.warehouses->currentIndex(), goods.quantity, this);
+}
+
+void TF_KC_Stock::showSerials()
+{
+    RowGoods goods;
+    if (!currentGoods(goods) || !TestRight(rights::StockQuerySerials)) return;
+    TF_Batch batch(goods.warehouses->currentText(), goods.id, goods.name, inventory::warehouseFilter(goods.warehouses), this);
+    batch.exec();
+}
+
+void TF_KC_Stock::showDistribution()
+{
+    RowGoods goods;
+    if (!currentGoods(goods)) return;
+    TF_KC_FB distribution(goods.id, goods.name, this);
+    distribution.exec();
+}
+
+bool TF_KC_Stock::onF5()
+{
+    showSerials();
+    return true;
+}
+
+void TF_KC_Stock::buildMenus()
+{
+    const auto menuFor = [this](DataGrid* g, const char* name) {
+        auto* menu = new QMenu(this);
+        menu->setObjectName(QString::fromLatin1(name));
+        inventory::gridMenu(g, menu);
+        return menu;
+    };
+    const auto item = [this](QMenu* menu, const char* caption, auto&& action) {
+        connect(menu->addAction(QString::fromUtf8(caption)), &QAction::triggered, this, action);
+    };
+    const auto common = [this, &item](QMenu* menu, DataGrid* g) {
+        menu->addSeparator();
+        item(menu, "设置显示列", [g] { SeTtitle(g); });
+        item(menu, "导    出", [this] { exportGrid(); });
+        item(menu, "打    印", [this] { printGrid(); });
+    };
+    const auto copySerial = [](DataGrid* g, const char* field) {
+        return [g, field] {
+            if (inventory::hasCurrentRow(g)) QApplication::clipboard()->setText(inventory::currentText(g, QString::fromLatin1(field)));
+        };
+    };
+
+    PopupMenu1 = menuFor(DBGrid1, "PopupMenu1");
+    item(PopupMenu1, "序列号查询", [this] { showSerials(); });
+    item(PopupMenu1, "查看明细", [this] { showDetail(); });
+    item(PopupMenu1, "商品分布", [this] { showDistribution(); });
+    item(PopupMenu1, "修复库存", [] {});   // what a repair would do is not settled: the item stays inert
+    item(PopupMenu1, "复制编号", [this] { copyField("P_ID"); });
+    item(PopupMenu1, "复制名称", [this] { copyField("P_Name"); });
+    item(PopupMenu1, "禁用该商品", [this] { disableGoods(); });
+    item(PopupMenu1, "查看商品图片", [this] {
+        if (inventory::hasCurrentRow(DBGrid1)) Open_Image(CDS1.fieldByName("P_ID").asString());
+    });
+    common(PopupMenu1, DBGrid1);
+    for (const auto& [g, name] : {std::pair{DBGrid3, "PopupMenu3"}, std::pair{DBGrid2, "PopupMenu2"}}) {
+        QMenu* menu = menuFor(g, name);
+        item(menu, "批次查询", [this] { showSerials(); });
+        item(menu, "查看明细", [this] { showDetail(); });
+        item(menu, "商品分布", [this] { showDistribution(); });
+        common(menu, g);
+    }
+    common(menuFor(DBGrid4, "PopupMenu4"), DBGrid4);
+    common(menuFor(DBGrid5, "PopupMenu5"), DBGrid5);
+    // On the serial tabs the goods commands find no goods row and do nothing.
+    for (const auto& [g, name] : {std::pair{DBGrid6, "PopupMenu6"}, std::pair{DBGrid7, "PopupMenu7"}}) {
+        QMenu* menu = menuFor(g, name);
+        item(menu, "序列号查询", [this] { showSerials(); });
+        item(menu, "查看明细", [this] { showDetail(); });
+        item(menu, "商品分布", [this] { showDistribution(); });
+        item(menu, "复制序列号", copySerial(g, g == DBGrid6 ? "CH" : "ch"));
+        if (g == DBGrid6)
+            item(menu, "修改信息", [this] { editSerialInfo(CDS6, [this] { querySerialStock(); }, this); });
+        common(menu, g);
     }
 }
 

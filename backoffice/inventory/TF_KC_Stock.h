@@ -18,6 +18,11 @@ namespace qm {
 class DataGrid;
 class NumericEdit;
 
+namespace inventory {
+class CategoryBox;
+class CategoryTree;
+} // namespace inventory
+
 // 调整均价: the new average cost of the current row in the chosen warehouse.
 class TF_ChangeCB : public FormBase {
     Q_OBJECT
@@ -36,9 +41,10 @@ public:
     explicit TF_KC_Stock(QWidget* parent = nullptr);
     ~TF_KC_Stock() override;
 
-    enum Tab { StockTab, MovementTab, WarehouseTab, CategoryTab, SerialStockTab, SerialTab };
+    enum Tab { StockTab, DistributionTab, MovementTab, WarehouseTab, CategoryTab, SerialStockTab, SerialTab };
 
     void queryStock();
+    void queryDistribution();
     void queryMovements();
     void queryWarehouses();
     void querySerialStock();
@@ -49,6 +55,10 @@ public:
     void changeCost();
     void copyField(const QString& field);
     void disableGoods();
+    // The goods commands on the current row of tabs 0 to 2 (nothing elsewhere).
+    void showDetail();
+    void showSerials();
+    void showDistribution();
 
     QTabWidget* RzPageControl1;
     QComboBox* ComboBox1;
@@ -56,19 +66,27 @@ public:
     QCheckBox* CheckBox1;
     QPushButton* Button1;
     DataGrid* DBGrid1;
+    inventory::CategoryBox* ComboBox_Type1;
+    QComboBox* ComboBox3;
+    QLineEdit* Edit3;
+    QPushButton* Button3;
+    DataGrid* DBGrid3;
     QDateEdit* DateTimePicker1;
     QDateEdit* DateTimePicker2;
     QComboBox* ComboBox2;
     QLineEdit* Edit2;
     QPushButton* Button2;
     DataGrid* DBGrid2;
+    inventory::CategoryBox* ComboBox_Type2;
     QComboBox* ComboBox4;
     QPushButton* Button4;
     DataGrid* DBGrid4;
+    inventory::CategoryBox* ComboBox_Type5;
     QPushButton* Button5;
     DataGrid* DBGrid5;
     QComboBox* ComboBox6;
     QLineEdit* Edit6;
+    inventory::CategoryBox* ComboBox_Type6;
     QPushButton* Button6;
     DataGrid* DBGrid6;
     QLineEdit* Edit7;
@@ -76,13 +94,18 @@ public:
     DataGrid* DBGrid7;
     QPushButton* Button_Export;
     QPushButton* Button_Print;
+    QPushButton* Button_Mx;
+    QPushButton* Button_Batch;
+    QPushButton* Button_Fb;
     QPushButton* Button_Cb;
     QPushButton* Button_Exit;
     QMenu* PopupMenu1;
-    DataSet CDS1, CDS2, CDS4, CDS5, CDS6, CDS7;
+    inventory::CategoryTree* Panel_Tree;
+    DataSet CDS1, CDS2, CDS3, CDS4, CDS5, CDS6, CDS7;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool onF5() override;
 
 private:
     // Tabs 0 and 3 to 6 under the form and the operator, the movement summary under the form.
@@ -90,6 +113,15 @@ private:
     void saveLayouts();
     DataGrid* activeGrid() const;
     void tabChanged(int index);
+    void buildMenus();
+    void categoryChosen(inventory::CategoryBox* box);
+    struct RowGoods {
+        QString id;
+        QString name;
+        double quantity = 0;
+        QComboBox* warehouses = nullptr;
+    };
+    bool currentGoods(RowGoods& goods);
 };
 
 } // namespace qm

@@ -41,6 +41,90 @@ private:
     DataGrid* m_grid;
 };
 
+// Titles written "group|title" get two rows: the group spans its neighbours of the same group,
+// the title sits below. A grid without such titles keeps the one-row header.
+class BandedHeader : public QHeaderView {
+public:
+    explicit BandedHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        setSectionsClickable(true);
+    }
+
+    QSize sizeHint() const override
+    {
+        QSize s = QHeaderView::sizeHint();
+        if (banded())
+            s.setHeight(s.height() * 2);
+        return s;
+    }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logical) const override
+    {
+        if (!banded()) {
+            QHeaderView::paintSection(painter, rect, logical);
+            return;
+        }
+        const QString title = titleOf(logical);
+        const int bar = title.indexOf(QLatin1Char('|'));
+        if (bar < 0) {
+            paintCell(painter, rect, title, logical);
+            return;
+        }
+        const QString group = title.left(bar);
+        const QRect top(rect.left(), rect.top(), rect.width(), rect.height() / 2);
+        const QRect bottom(rect.left(), top.bottom() + 1, rect.width(), rect.bottom() - top.bottom());
+        // The group's cell is painted whole under a clip, so its caption is centred over the
+        // run of sections however many of them are repainted.
+        int first = visualIndex(logical);
+        int last = first;
+        while (first > 0 && groupOf(logicalIndex(first - 1)) == group)
+            --first;
+        while (last + 1 < count() && groupOf(logicalIndex(last + 1)) == group)
+            ++last;
+        const int left = sectionViewportPosition(logicalIndex(first));
+        const int right = sectionViewportPosition(logicalIndex(last)) + sectionSize(logicalIndex(last));
+        painter->save();
+        painter->setClipRect(top);
+        paintCell(painter, QRect(left, top.top(), right - left, top.height()), group, -1);
+        painter->restore();
+        paintCell(painter, bottom, title.mid(bar + 1), logical);
+    }
+
+private:
+    QString titleOf(int logical) const
+    {
+        return model() ? model()->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString() : QString();
+    }
+    QString groupOf(int logical) const
+    {
+        const QString t = titleOf(logical);
+        const int bar = t.indexOf(QLatin1Char('|'));
+        return bar < 0 ? QStringLiteral("\x01") : t.left(bar);
+    }
+    bool banded() const
+    {
+        for (int i = 0; i < count(); ++i)
+            if (!isSectionHidden(i) && titleOf(i).contains(QLatin1Char('|')))
+                return true;
+        return false;
+    }
+    void paintCell(QPainter* painter, const QRect& rect, const QString& text, int logical) const
+    {
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        opt.rect = rect;
+        opt.text = text;
+        opt.section = logical < 0 ? 0 : logical;
+        opt.textAlignment = Qt::AlignCenter;
+        opt.position = QStyleOptionHeader::Middle;
+        if (logical >= 0 && isSortIndicatorShown() && sortIndicatorSection() == logical)
+            opt.sortIndicator = sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
+                                                                             : QStyleOptionHeader::SortUp;
+        style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+    }
+};
+
 bool isNumeric(FieldType t)
 {
     switch (t) {
@@ -128,6 +212,10 @@ public:
             if (m_numeric.value(c))
                 return int(Qt::AlignRight | Qt::AlignVCenter);
             return {};
+        case Qt::BackgroundRole: {
+            const QColor colour = m_grid->rowColour(index.row());
+            return colour.isValid() ? QVariant(colour) : QVariant();
+        }
         case Qt::ToolTipRole: {
             const QString hint = m_grid->hintAt(index.row(), c);
             return hint.isEmpty() ? QVariant() : QVariant(hint);
@@ -460,10 +548,17 @@ private:
     bool m_dirty = true;
 };
 
+QString oneLineTitle(const QString& title)
+{
+    QString out = title;
+    return out.replace(QLatin1Char('|'), QLatin1Char(' '));
+}
+
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent), m_model(new Model(this))
 {
     m_footer = new Footer(this);
     m_footer->hide();
+    setHorizontalHeader(new BandedHeader(this));
     setModel(m_model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -841,6 +936,7 @@ void DataGrid::setFrozenColumns(int count)
     }
     if (!m_frozen) {
         m_frozen = new FrozenView(this);
+        m_frozen->setHorizontalHeader(new BandedHeader(m_frozen));
         m_frozen->setDragEnabled(m_rowDrag);
         m_frozen->setDragDropMode(m_rowDrag ? QAbstractItemView::DragOnly : QAbstractItemView::NoDragDrop);
         m_frozen->setObjectName(objectName() + QStringLiteral("_frozen"));

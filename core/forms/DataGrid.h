@@ -5,6 +5,7 @@
 // frozen columns on the left, multi-row select, check-box columns, cell and row hints, hidden
 // and moved columns, and the column layout as text for Grid.ini.
 #include "platform/dataset/Value.h"
+#include <QColor>
 #include <QHash>
 #include <QList>
 #include <QMimeData>
@@ -43,12 +44,16 @@ private:
     QList<int> m_rows;
 };
 
+// A title on one line, for print, export and the column chooser: "group|title" as "group title".
+QString oneLineTitle(const QString& title);
+
 // The marker a title shows. Down sorts ascending (smallest first), Up descending.
 enum class SortMarker { None, Down, Up };
 
 struct GridColumn {
     QString fieldName{};
-    QString title{};        // empty: the field name
+    QString title{};        // empty: the field name; "group|title": two header rows, the group
+                            // spanning its neighbours of the same group
     int width = 80;         // pixels
     bool visible = true;
     QString displayFormat{};  // numbers: "0.00", "#,##0.00", "0.##"; empty: the value's own text
@@ -115,6 +120,9 @@ public:
     bool cellHints() const { return m_cellHints; }
     void setRowHint(std::function<QString(int row)> hint);
     QString hintAt(int row, int column) const;
+    // A background per row from the form (an invalid colour: the grid's own).
+    void setRowColour(std::function<QColor(int row)> colour) { m_rowColour = std::move(colour); }
+    QColor rowColour(int row) const { return m_rowColour ? m_rowColour(row) : QColor(); }
 
     // The first `count` shown columns stay put while the others scroll sideways.
     void setFrozenColumns(int count);
@@ -195,6 +203,7 @@ private:
     int m_markerColumn = -1;
     SortMarker m_marker = SortMarker::None;
     std::function<QString(int)> m_rowHint;
+    std::function<QColor(int)> m_rowColour;
     QString m_layoutBeforeReload;
     QHash<int, int> m_hiddenWidths;   // logical column -> width it had when it was hidden
 };

@@ -392,6 +392,14 @@ create index IX_StockChange_KindDate on StockChange (Zt, Date_Time, id, W_Name, 
   InvoiceNO, Sl, Dj)
 )SQL";
 
+// The in-stock serial lists name their warehouses; without this index the warehouse's whole
+// ledger is read to find its few open lots. The stock list of the operator's warehouses reads
+// its figures from the second index alone.
+const char* const OpenLotsByWarehouse = R"SQL(
+create index IX_StockChange_WareOpen on StockChange (W_Name, T_SL, Zt);
+create index IX_Stock_WareFigures on Stock (W_Name, P_ID, Part_SL, Part_CB, xssl)
+)SQL";
+
 } // namespace
 
 const std::vector<Migration>& migrations()
@@ -406,6 +414,7 @@ const std::vector<Migration>& migrations()
         {10, "ledger and stock indexes of the goods pickers", LedgerIndexesForPickers},
         {11, "stock views: serial change log, cost change log, ledger and open-lot indexes", StockViews},
         {19, "bundle and split recipes, the ledger by kind and date", AssemblyRecipes},
+        {21, "open lots of a warehouse for the in-stock serial lists, stock figures by warehouse", OpenLotsByWarehouse},
     };
     return all;
 }

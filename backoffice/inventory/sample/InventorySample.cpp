@@ -2,6 +2,8 @@
 // inventory_sample OUT_FOLDER.
 #include "backoffice/inventory/SerialForms.h"
 #include "backoffice/inventory/SerialStockForms.h"
+#include "backoffice/inventory/StockQueries.h"
+#include "backoffice/inventory/StockViewForms.h"
 #include "backoffice/inventory/TF_KC.h"
 #include "backoffice/inventory/TF_KC_Stock.h"
 #include "backoffice/mainwindow/StartUp.h"
@@ -9,9 +11,12 @@
 #include "core/net/U_Public.h"
 #include "core/session/Session.h"
 #include "tests/fixture/TestServer.h"
+#include <QDateEdit>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <cstdio>
@@ -42,9 +47,13 @@ int main(int argc, char** argv)
         std::fputs("sign-in failed\n", stderr);
         return 1;
     }
+    qm::Set_Ys();
     qm::TF_KC_Stock form;
     form.queryStock();
     save(form, out + "/TF_KC_Stock_0.png");
+    form.RzPageControl1->setCurrentIndex(qm::TF_KC_Stock::DistributionTab);
+    form.queryDistribution();
+    save(form, out + "/TF_KC_Stock_1.png");
     form.RzPageControl1->setCurrentIndex(qm::TF_KC_Stock::MovementTab);
     form.queryMovements();
     save(form, out + "/TF_KC_Stock_2.png");
@@ -78,5 +87,32 @@ int main(int argc, char** argv)
     qm::TF_xgxx editor;
     if (!serials.CDS.isEmpty()) editor.fill(serials.CDS);
     save(editor, out + "/TF_xgxx.png");
+    qm::TF_kc_kcfbqk distribution;
+    distribution.queryTotals();
+    save(distribution, out + "/TF_kc_kcfbqk_0.png");
+    distribution.RadioButton_Chart->setChecked(true);
+    save(distribution, out + "/TF_kc_kcfbqk_chart.png");
+    distribution.RzPageControl1->setCurrentIndex(1);
+    distribution.queryCrossTable();
+    save(distribution, out + "/TF_kc_kcfbqk_1.png");
+    qm::TF_kc_jxcbdqk movements;
+    movements.query();
+    save(movements, out + "/TF_kc_jxcbdqk.png");
+    qm::TF_KC_MX ledger;
+    ledger.setGoods(QStringLiteral("00005"), QStringLiteral("华硕 天选 笔记本电脑"), 0, 3);
+    ledger.ComboBox2->setCurrentIndex(0);
+    ledger.DateTimePicker1->setDate(QDate(2000, 1, 1));
+    ledger.query();
+    save(ledger, out + "/TF_KC_MX.png");
+    qm::inventory::StockFilter all;
+    all.warehouseItems = QStringList{QStringLiteral("所有仓库")} + qm::pub().Ware_Name;
+    qm::TF_Batch batch(QStringLiteral("所有仓库"), QStringLiteral("00005"), QStringLiteral("华硕 天选 笔记本电脑"), all);
+    save(batch, out + "/TF_Batch.png");
+    qm::TF_KC_FB fb(QStringLiteral("00005"), QStringLiteral("华硕 天选 笔记本电脑"));
+    save(fb, out + "/TF_KC_FB.png");
+    qm::TF_chcx trace;
+    trace.Edit1->setText(QStringLiteral("S"));
+    trace.query();
+    save(trace, out + "/TF_chcx.png");
     return 0;
 }

@@ -43,4 +43,24 @@ double InventoryServerTest::scalar(const QString& sql)
     return d.isEmpty() ? -1 : d.field(0).asFloat();
 }
 
+void InventoryServerTest::addLine(DataSet& lines, const char* goods, double quantity, double price, const char* serial)
+{
+    lines.append();
+    lines.setValue("P_ID", goods);
+    lines.setValue("sl", quantity);
+    lines.setValue("dj", price);
+    lines.setValue("dzl", 1.0);
+    lines.setValue("zje", price * quantity);
+    lines.setValue("ch", serial);
+    lines.post();
+}
+
+void InventoryServerTest::header(DataSet& h, docs::PacketLayout layout, QHash<QString, Value> v)
+{
+    v.insert("rq", "2026-12-16");
+    v.insert("ckmc", "主仓库");
+    v.insert("ygmc", "张伟");
+    docs::buildHeader(h, layout, v);
+}
+
 } // namespace qm::inventory::test

@@ -27,24 +27,6 @@ protected:
         for (d.first(); !d.eof(); d.next()) out[d.fieldByName(key).asString()] += d.fieldByName(value).asFloat();
         return out;
     }
-    static void addLine(DataSet& lines, const char* goods, double quantity, double price, const char* serial = "")
-    {
-        lines.append();
-        lines.setValue("P_ID", goods);
-        lines.setValue("sl", quantity);
-        lines.setValue("dj", price);
-        lines.setValue("dzl", 1.0);
-        lines.setValue("zje", price * quantity);
-        lines.setValue("ch", serial);
-        lines.post();
-    }
-    static void header(DataSet& h, PacketLayout layout, QHash<QString, Value> v)
-    {
-        v.insert("rq", "2026-12-16");
-        v.insert("ckmc", "主仓库");
-        v.insert("ygmc", "张伟");
-        buildHeader(h, layout, v);
-    }
     // A receipt with a serial unit, a transfer to 门市仓库 and a sale: stock in two warehouses.
     static void postLedger(const char* serial)
     {

@@ -250,6 +250,30 @@ TEST_F(DataGridTest, FrozenColumnsFollowTheShownOrder)
     EXPECT_EQ(grid.frozenView(), nullptr);
 }
 
+// "group|title" titles take a second header row, in the frozen part too; clicks still reach the
+// column, and a grid whose titles lose their groups goes back to one row.
+TEST_F(DataGridTest, TwoLevelTitlesTakeASecondHeaderRow)
+{
+    grid.resize(400, 200);
+    grid.show();
+    const int plain = grid.horizontalHeader()->sizeHint().height();
+    grid.setColumns({{QStringLiteral("DB_Name"), QStringLiteral("账套|账套名称"), 120},
+                     {QStringLiteral("S_Name"), QStringLiteral("账套|数据库名称"), 90},
+                     {QStringLiteral("Amount"), QStringLiteral("金额"), 60}});
+    grid.setFrozenColumns(1);
+    grid.setTitleButtons(true);
+    const int banded = grid.horizontalHeader()->sizeHint().height();
+    EXPECT_EQ(banded, 2 * plain);
+    EXPECT_EQ(grid.frozenView()->horizontalHeader()->height(), grid.horizontalHeader()->height());
+    QList<int> clicked;
+    QObject::connect(&grid, &DataGrid::titleClicked, [&clicked](int c) { clicked << c; });
+    grid.clickTitle(1);
+    EXPECT_EQ(clicked, QList<int>{1});
+    EXPECT_FALSE(grid.grab().isNull());   // painting the spanned group cell
+    grid.setColumns({{QStringLiteral("DB_Name"), QStringLiteral("账套名称"), 120}});
+    EXPECT_EQ(grid.horizontalHeader()->sizeHint().height(), plain);
+}
+
 TEST_F(DataGridTest, LayoutTextRoundTripsAndIgnoresWhatItCannotUse)
 {
     grid.horizontalHeader()->moveSection(1, 0);

@@ -156,7 +156,7 @@ bool SeTtitle(DataGrid* grid)
         dialog = std::make_unique<TF_SeTtitle>(grid->window());
         const QList<GridColumn> cols = grid->columns();
         for (int logical : order)
-            dialog->addColumn(cols[logical].title, grid->isColumnVisible(logical));
+            dialog->addColumn(oneLineTitle(cols[logical].title), grid->isColumnVisible(logical));
     }
     if (dialog->exec() != QDialog::Accepted)
         return false;
@@ -228,7 +228,7 @@ report::Report gridReport(const DataGrid& grid, const QString& title, const QDat
                 return false;
             }
         }();
-        ReportObject head = textObject(QStringLiteral("Title_%1").arg(col.fieldName), x, w, header.height, literal(col.title));
+        ReportObject head = textObject(QStringLiteral("Title_%1").arg(col.fieldName), x, w, header.height, literal(oneLineTitle(col.title)));
         head.borders = report::Borders::all();
         head.align = report::HAlign::Center;
         head.font.bold = true;
@@ -326,7 +326,7 @@ bool writeGridWorkbook(const DataGrid& grid, const QString& path, QString* error
     }
     for (qsizetype i = 0; i < shown.size(); ++i) {
         const auto col = lxw_col_t(i);
-        worksheet_write_string(sheet, 0, col, cols[shown[i]].title.toUtf8().constData(), bold);
+        worksheet_write_string(sheet, 0, col, oneLineTitle(cols[shown[i]].title).toUtf8().constData(), bold);
         worksheet_set_column(sheet, col, col, std::max(4.0, grid.columnWidth(shown[i]) / 7.0), nullptr);
     }
     const int rowCount = grid.model()->rowCount();
