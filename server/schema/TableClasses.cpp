@@ -33,6 +33,7 @@ constexpr ClassedTable kTables[] = {
     {"PartBasic", TableClass::Master},
     {"CustomerBasic", TableClass::Master},
     {"ProvideBasic", TableClass::Master},
+    {"CfKb", TableClass::Master},
 
     {"Stock", TableClass::Stock},
     {"StockChange", TableClass::Stock},
