@@ -146,5 +146,8 @@ void registerPartnerHandlers(MethodDispatcher& dispatcher);
 // Goods records: Get_AutoSpid, Get_dwxx, Update_Spxx, Update_Image, jy_Spxx, Update_Spxx_lb,
 // Delete_Spxx, Delete_Spxx_Pl, Update_ChangeSpid.
 void registerGoodsHandlers(MethodDispatcher& dispatcher);
+// Promotion prices and buy-N-get-gift plans: Update_cxsptj, Update_Pltj, Select_sptjmx, Getxsje,
+// Update_cxfa_m1s1, Delete_M1s1.
+void registerPromotionHandlers(MethodDispatcher& dispatcher);
 
 } // namespace qm::server

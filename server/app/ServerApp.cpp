@@ -176,6 +176,7 @@ int serve(const ServerSettings& settings)
     registerStockHandlers(dispatcher);
     registerPostingHandlers(dispatcher);
     registerGoodsHandlers(dispatcher);
+    registerPromotionHandlers(dispatcher);
 
     rpc::Server::Options options;
     options.bindAddress = settings.bindAddress;
