@@ -770,7 +770,7 @@ void TF_cxfa_set::save()
                                                rpc::Variant::fromDataSet(ClientDataSet1));
         }))
         return;
-    if (CheckBox_Continue->isVisible() && CheckBox_Continue->isChecked()) {
+    if (!CheckBox_Continue->isHidden() && CheckBox_Continue->isChecked()) {
         m_saved = true;   // the page refreshes once the dialog closes
         clearForNext();
         return;
