@@ -13,15 +13,13 @@ QString likeOf(const QString& text) { return sql::quote(QLatin1Char('%') + text 
 
 QString goodsQuery(const QString& categories, const QString& search)
 {
-    // PartBasic carries columns of the same names as Part_Money's rule; the rule is Part_Money's.
     QString sql = QStringLiteral(
         " select PartBasic.P_ID,P_Name,P_Unit,P_Type,P_Brand,P_Address,P_A_Unit,Unit_Connec,P_Specifications,"
         "NoteName as cx,P_TradePrice1,P_TradePrice2,P_TradePrice3,P_RetailPrice,Isnull(P_Member_Price,0) as "
-        "P_Member_Price,P_tm,P_tm1,Isnull(Part_Money.dzl,1) as dzl,Isnull(Part_Money.sptj,0) as sptj,"
-        "Isnull(Part_Money.tjje,0) as tjje,Isnull(Part_Money.hytjje,0) as hytjje,Isnull(rq_zt,0) as rq_zt,"
-        "Isnull(dxzk,0) as dxzk,rq1,rq2,rq3,Part_Money.Chain_ID,Part_Money.zsz_zt from PartBasic left join Part_Money on "
-        "PartBasic.P_ID=Part_Money.P_ID left join Part_Class on PartBasic.P_Specifications=Part_Class.Child_Num where "
-        "P_StopUse=0");
+        "P_Member_Price,P_tm,P_tm1,Isnull(dzl,1) as dzl,Isnull(sptj,0) as sptj,Isnull(tjje,0) as tjje,"
+        "Isnull(hytjje,0) as hytjje,Isnull(rq_zt,0) as rq_zt,Isnull(dxzk,0) as dxzk,rq1,rq2,rq3,Chain_ID,zsz_zt from "
+        "PartBasic left join Part_Money on PartBasic.P_ID=Part_Money.P_ID left join Part_Class on "
+        "PartBasic.P_Specifications=Part_Class.Child_Num where P_StopUse=0");
     if (!categories.isEmpty()) sql += QStringLiteral(" and P_Specifications in(") + categories + QLatin1Char(')');
     if (!search.trimmed().isEmpty())
         sql += QStringLiteral(" and (PartBasic.P_ID like %1 or P_Name like %1 or P_NameShort like %1 or P_Type like %1 "

@@ -380,10 +380,8 @@ create index IX_StockChange_PartRow on StockChange (P_ID, auto_id);
 create index IX_StockChange_Open on StockChange (T_SL, Zt)
 )SQL";
 
-// Promotion prices and buy-N-get-gift plans. Part_Money holds at most one rule per goods. PartBasic
-// also carries (unused) columns sptj, tjje, hytjje and zsz_zt, so a query joining the two names
-// those through Part_Money. cxfa.ksrq is '' for a plan without a validity period: the counter's
-// query compares it with ''.
+// Promotion prices and buy-N-get-gift plans. Part_Money holds at most one rule per goods.
+// cxfa.ksrq is '' for a plan without a validity period: the counter's query compares it with ''.
 const char* const PromotionTables = R"SQL(
 create table Part_Money (
   id int identity(1,1) primary key,
@@ -408,6 +406,12 @@ create index IX_cxfamx_Part on cxfamx (p_id);
 create index IX_Member_dzl_Part on Member_dzl (p_id, hylx)
 )SQL";
 
+// The goods list reads Part_Money through a left join on PartBasic without naming the table, so
+// PartBasic loses the four rule columns it carried unused.
+const char* const PromotionColumnsOffGoods =
+    "alter table PartBasic drop column sptj; alter table PartBasic drop column tjje; "
+    "alter table PartBasic drop column hytjje; alter table PartBasic drop column zsz_zt";
+
 } // namespace
 
 const std::vector<Migration>& migrations()
@@ -422,6 +426,7 @@ const std::vector<Migration>& migrations()
         {10, "ledger and stock indexes of the goods pickers", LedgerIndexesForPickers},
         {11, "stock views: serial change log, cost change log, ledger and open-lot indexes", StockViews},
         {13, "promotion prices, their change log, buy-N-get-gift plans and their gifts", PromotionTables},
+        {14, "goods without the promotion rule columns that Part_Money holds", "", PromotionColumnsOffGoods},
     };
     return all;
 }

@@ -56,7 +56,10 @@ bool migrate(Database& db, QString* error)
             if (error) *error = tx.error();
             return false;
         }
-        sql::Result r = db.exec(QString::fromUtf8(m.sql));
+        sql::Result r = *m.sql ? db.exec(QString::fromUtf8(m.sql)) : sql::Result{};
+        if (m.nativeSql)
+            for (const QString& statement : QString::fromUtf8(m.nativeSql).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                if (r.ok && !statement.trimmed().isEmpty()) r = db.execNative(statement.trimmed());
         if (r.ok)
             r = db.execNative("INSERT INTO schema_version (version, name, applied) VALUES (?, ?, ?)",
                               {qint64(m.number), QString::fromUtf8(m.name),
