@@ -121,10 +121,10 @@ TF_PartBeginAdd::TF_PartBeginAdd(QWidget* parent)
     opening::createSerialPacket(CDS_CH);
     opening::createGoodsPacket(CDS_Spxx);
     DBGrid1->setDataSet(&CDS_CH, {
-        {QStringLiteral("ch"), QStringLiteral("序列号"), 160, true, {}, FooterKind::Text, QStringLiteral("记录数：")},
-        {QStringLiteral("dj"), QStringLiteral("成本"), 80, true, QStringLiteral("0.00"), FooterKind::Count},
-        {QStringLiteral("ys"), QStringLiteral("颜色"), 70},
-        {QStringLiteral("pz"), QStringLiteral("配置"), 160},
+        {QStringLiteral("ch"), QStringLiteral("序列号"), 130, true, {}, FooterKind::Text, QStringLiteral("记录数：")},
+        {QStringLiteral("dj"), QStringLiteral("成本"), 70, true, QStringLiteral("0.00"), FooterKind::Count},
+        {QStringLiteral("ys"), QStringLiteral("颜色"), 55},
+        {QStringLiteral("pz"), QStringLiteral("配置"), 95},
     });
     SetDBGrid(DBGrid1);
     DBGrid1->setFooterVisible(true);
@@ -294,6 +294,7 @@ TF_PartBegin::TF_PartBegin(QWidget* parent)
     bar->addWidget(ComboBox_Ware);
     bar->addWidget(new QLabel(QStringLiteral("请输入商品编码或名称："), this));
     Edit_Search = makeEdit(this, QStringLiteral("Edit_Search"));
+    Edit_Search->setMinimumWidth(200);
     bar->addWidget(Edit_Search, 1);
     auto* find = button(this, "Btn_Query", QStringLiteral("查询"));
     bar->addWidget(find);
