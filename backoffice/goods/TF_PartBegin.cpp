@@ -3,6 +3,7 @@
 #include "backoffice/goods/OpeningStock.h"
 #include "backoffice/mainwindow/FormRegistry.h"
 #include "core/forms/CheckListCombo.h"
+#include "backoffice/settings/ListForm.h"
 #include "core/forms/DataGrid.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ui/GridTools.h"
@@ -42,14 +43,6 @@ QList<GridColumn> beginColumns()
         {QStringLiteral("Part_CB"), QStringLiteral("成本价"), 80, true, QStringLiteral("0.00")},
         {QStringLiteral("Part_ZJE"), QStringLiteral("库存总额"), 100, true, QStringLiteral("0.00"), FooterKind::Sum},
     };
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 } // namespace
@@ -102,7 +95,7 @@ TF_PartBeginAdd::TF_PartBeginAdd(QWidget* parent)
     ComboBox_Pz = new CheckListCombo(GroupBox_Ch);
     ComboBox_Pz->setObjectName(QStringLiteral("ComboBox_Pz"));
     g->addWidget(ComboBox_Pz, 3, 1);
-    Btn_Add = button(GroupBox_Ch, "Btn_Add", QStringLiteral("添加"));
+    Btn_Add = makeButton(GroupBox_Ch, QStringLiteral("Btn_Add"), QStringLiteral("添加"));
     Btn_Add->setToolTip(QStringLiteral("添加串号"));
     g->addWidget(Btn_Add, 3, 2);
     DBGrid1 = new DataGrid(GroupBox_Ch);
@@ -112,8 +105,8 @@ TF_PartBeginAdd::TF_PartBeginAdd(QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    Btn_Save = button(this, "Btn_Save", QStringLiteral("保存"));
-    Btn_Exit = button(this, "Btn_Exit", QStringLiteral("退出(Esc)"));
+    Btn_Save = makeButton(this, QStringLiteral("Btn_Save"), QStringLiteral("保存"));
+    Btn_Exit = makeButton(this, QStringLiteral("Btn_Exit"), QStringLiteral("退出(Esc)"));
     buttons->addWidget(Btn_Save);
     buttons->addWidget(Btn_Exit);
     layout->addLayout(buttons);
@@ -296,12 +289,12 @@ TF_PartBegin::TF_PartBegin(QWidget* parent)
     Edit_Search = makeEdit(this, QStringLiteral("Edit_Search"));
     Edit_Search->setMinimumWidth(200);
     bar->addWidget(Edit_Search, 1);
-    auto* find = button(this, "Btn_Query", QStringLiteral("查询"));
+    auto* find = makeButton(this, QStringLiteral("Btn_Query"), QStringLiteral("查询"));
     bar->addWidget(find);
-    auto* entry = button(this, "Btn_Begin", QStringLiteral("期初建账"));
-    auto* exportButton = button(this, "Btn_Export", QStringLiteral("导出"));
-    auto* print = button(this, "Btn_Print", QStringLiteral("打印"));
-    auto* exit = button(this, "Btn_Exit", QStringLiteral("退出"));
+    auto* entry = makeButton(this, QStringLiteral("Btn_Begin"), QStringLiteral("期初建账"));
+    auto* exportButton = makeButton(this, QStringLiteral("Btn_Export"), QStringLiteral("导出"));
+    auto* print = makeButton(this, QStringLiteral("Btn_Print"), QStringLiteral("打印"));
+    auto* exit = makeButton(this, QStringLiteral("Btn_Exit"), QStringLiteral("退出"));
     for (QPushButton* b : {entry, exportButton, print, exit}) bar->addWidget(b);
     layout->addLayout(bar);
     DBGrid1 = new DataGrid(this);

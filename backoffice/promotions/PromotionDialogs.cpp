@@ -1,5 +1,6 @@
 #include "backoffice/promotions/PromotionDialogs.h"
 
+#include "backoffice/settings/ListForm.h"
 #include "core/forms/DataGrid.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ui/GridTools.h"
@@ -28,25 +29,6 @@
 namespace qm {
 
 namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-QHBoxLayout* saveExit(QWidget* parent, QPushButton*& save, QPushButton*& exit)
-{
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    save = button(parent, "Button1", QStringLiteral("保存(F5)"));
-    exit = button(parent, "Button2", QStringLiteral("退出(Esc)"));
-    row->addWidget(save);
-    row->addWidget(exit);
-    return row;
-}
 
 QString money2(Currency c) { return fmt::fixed2(c.toDouble()); }
 
@@ -196,7 +178,7 @@ TF_selectcxsp::TF_selectcxsp(const DataSet& goods, int row, QWidget* parent)
     auto* mrow = new QHBoxLayout;
     CheckBox_Hydj = makeCheckBox(members, QStringLiteral("CheckBox_Hydj"), QStringLiteral("启用会员等级分类优惠方案"));
     mrow->addWidget(CheckBox_Hydj);
-    auto* explain = button(members, "Btn_Explain", QStringLiteral("详细说明"));
+    auto* explain = makeButton(members, QStringLiteral("Btn_Explain"), QStringLiteral("详细说明"));
     mrow->addWidget(explain);
     mrow->addStretch();
     ml->addLayout(mrow);
@@ -217,12 +199,12 @@ TF_selectcxsp::TF_selectcxsp(const DataSet& goods, int row, QWidget* parent)
                                 notePanel);
     noteText->setWordWrap(true);
     nl->addWidget(noteText);
-    auto* closeNote = button(notePanel, "Btn_CloseNote", QStringLiteral("关闭"));
+    auto* closeNote = makeButton(notePanel, QStringLiteral("Btn_CloseNote"), QStringLiteral("关闭"));
     nl->addWidget(closeNote, 0, Qt::AlignRight);
     notePanel->hide();
     ml->addWidget(notePanel);
     layout->addWidget(members);
-    layout->addLayout(saveExit(this, Button1, Button2));
+    layout->addLayout(saveExitRow(this, Button1, Button2));
 
     // Loading the goods' figures.
     Edit_Retail->setText(money2(value("P_RetailPrice").toCurrency()));
@@ -405,7 +387,7 @@ TF_pltj::TF_pltj(int count, QWidget* parent) : FormBase(QStringLiteral("F_pltj")
     g->addWidget(period.build(GroupBox1), 4, 0, 1, 2);
     g->addWidget(new QLabel(QStringLiteral("启用特价后，系统会根据折扣自动算出相应的金额。"), GroupBox1), 5, 0, 1, 2);
     layout->addWidget(GroupBox1);
-    layout->addLayout(saveExit(this, Button1, Button2));
+    layout->addLayout(saveExitRow(this, Button1, Button2));
     auto special = [this](bool on) {
         Edit_Ptzk->setEnabled(on);
         Edit_Hyzk->setEnabled(on);
@@ -460,7 +442,7 @@ TF_cxfa_set::TF_cxfa_set(QWidget* parent)
     bl->addWidget(new QLabel(QStringLiteral("商品编号："), buy), 0, 0);
     Edit_Spid = makeEdit(buy, QStringLiteral("Edit_Spid"));
     bl->addWidget(Edit_Spid, 0, 1);
-    Btn_Spid = button(buy, "Btn_Spid", QStringLiteral(">"));
+    Btn_Spid = makeButton(buy, QStringLiteral("Btn_Spid"), QStringLiteral(">"));
     Btn_Spid->setFixedWidth(28);
     bl->addWidget(Btn_Spid, 0, 2);
     auto named = [](QWidget* owner, const char* name) {
@@ -502,7 +484,7 @@ TF_cxfa_set::TF_cxfa_set(QWidget* parent)
     gl->addWidget(new QLabel(QStringLiteral("商品编号："), give), 0, 0);
     Edit_Zpid = makeEdit(give, QStringLiteral("Edit_Zpid"));
     gl->addWidget(Edit_Zpid, 0, 1);
-    Btn_Zpid = button(give, "Btn_Zpid", QStringLiteral(">"));
+    Btn_Zpid = makeButton(give, QStringLiteral("Btn_Zpid"), QStringLiteral(">"));
     Btn_Zpid->setFixedWidth(28);
     gl->addWidget(Btn_Zpid, 0, 2);
     gl->addWidget(new QLabel(QStringLiteral("商品名称："), give), 0, 3);
@@ -522,8 +504,8 @@ TF_cxfa_set::TF_cxfa_set(QWidget* parent)
     Edit_ZBz = makeEdit(give, QStringLiteral("Edit_ZBz"));
     gl->addWidget(Edit_ZBz, 3, 1, 1, 4);
     auto* gb = new QHBoxLayout;
-    Btn_Add = button(give, "Btn_Add", QStringLiteral("添加"));
-    Btn_Delete = button(give, "Btn_Delete", QStringLiteral("删除"));
+    Btn_Add = makeButton(give, QStringLiteral("Btn_Add"), QStringLiteral("添加"));
+    Btn_Delete = makeButton(give, QStringLiteral("Btn_Delete"), QStringLiteral("删除"));
     gb->addWidget(Btn_Add);
     gb->addWidget(Btn_Delete);
     gb->addWidget(new QLabel(QStringLiteral("修改信息时可以直接在表格中修改。"), give));
@@ -534,10 +516,8 @@ TF_cxfa_set::TF_cxfa_set(QWidget* parent)
     DBGrid1->setMinimumHeight(120);
     gl->addWidget(DBGrid1, 5, 0, 1, 5);
     layout->addWidget(give, 1);
-    auto* bottom = saveExit(this, Button1, Button2);
     CheckBox_Continue = makeCheckBox(this, QStringLiteral("CheckBox_Continue"), QStringLiteral("保存后继续添加"));
-    bottom->insertWidget(0, CheckBox_Continue);
-    layout->addLayout(bottom);
+    layout->addLayout(saveExitRow(this, Button1, Button2, CheckBox_Continue));
 
     // The one goods panel, floating over the dialog under the box that opened it.
     Panel_Goods = new QWidget(this);
@@ -549,8 +529,8 @@ TF_cxfa_set::TF_cxfa_set(QWidget* parent)
     pl->addWidget(DBGrid2);
     auto* pb = new QHBoxLayout;
     pb->addStretch();
-    Btn_Pick = button(Panel_Goods, "Btn_Pick", QStringLiteral("选中"));
-    Btn_Cancel = button(Panel_Goods, "Btn_Cancel", QStringLiteral("取消"));
+    Btn_Pick = makeButton(Panel_Goods, QStringLiteral("Btn_Pick"), QStringLiteral("选中"));
+    Btn_Cancel = makeButton(Panel_Goods, QStringLiteral("Btn_Cancel"), QStringLiteral("取消"));
     pb->addWidget(Btn_Pick);
     pb->addWidget(Btn_Cancel);
     pl->addLayout(pb);

@@ -4,6 +4,7 @@
 #include "backoffice/mainwindow/TForm1.h"
 #include "backoffice/promotions/PromotionDialogs.h"
 #include "backoffice/promotions/PromotionLogic.h"
+#include "backoffice/settings/ListForm.h"
 #include "core/forms/DataGrid.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ListTools.h"
@@ -36,14 +37,6 @@ namespace qm {
 namespace {
 
 const QString kAllCategories = QStringLiteral("所有类型");
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 GridColumn col(const char* field, const char* title, int width = 80, const char* format = "")
 {
@@ -90,7 +83,7 @@ QList<GridColumn> detailColumns()
 // "更多查询": the date presets for a pair of pickers, each running the page's query.
 QPushButton* presetButton(QWidget* parent, const char* name, QDateEdit* from, QDateEdit* to, QPushButton* query)
 {
-    auto* more = button(parent, name, QStringLiteral("更多查询"));
+    auto* more = makeButton(parent, QString::fromLatin1(name), QStringLiteral("更多查询"));
     auto* menu = new QMenu(more);
     const char* presets[] = {"今天", "昨天", "前天", "本周", "上周", "本月", "上月", "所有"};
     for (int i = 0; i < 8; ++i)
@@ -113,16 +106,16 @@ TF_cxfa::TF_cxfa(QWidget* parent) : FormBase(QStringLiteral("F_cxfa"), QStringLi
     auto* p1 = new QVBoxLayout(prices);
     auto* bar = new QHBoxLayout;
     bar->addWidget(new QLabel(QStringLiteral("商品类型："), prices));
-    Edit_Type = button(prices, "Edit_Type", kAllCategories);
+    Edit_Type = makeButton(prices, QStringLiteral("Edit_Type"), kAllCategories);
     Edit_Type->setMinimumWidth(120);
     bar->addWidget(Edit_Type);
     bar->addWidget(new QLabel(QStringLiteral("商品编码或名称："), prices));
     Edit_Search = makeEdit(prices, QStringLiteral("Edit_Search"));
     bar->addWidget(Edit_Search, 1);
-    auto* find = button(prices, "Btn_Query", QStringLiteral("查询"));
-    auto* adjust = button(prices, "Btn_Adjust", QStringLiteral("调价"));
-    auto* print = button(prices, "Btn_Print", QStringLiteral("打印"));
-    auto* exit = button(prices, "Btn_Exit", QStringLiteral("退出"));
+    auto* find = makeButton(prices, QStringLiteral("Btn_Query"), QStringLiteral("查询"));
+    auto* adjust = makeButton(prices, QStringLiteral("Btn_Adjust"), QStringLiteral("调价"));
+    auto* print = makeButton(prices, QStringLiteral("Btn_Print"), QStringLiteral("打印"));
+    auto* exit = makeButton(prices, QStringLiteral("Btn_Exit"), QStringLiteral("退出"));
     for (QPushButton* b : {find, adjust, print, exit}) bar->addWidget(b);
     p1->addLayout(bar);
     auto* scope = new QLabel(QStringLiteral("本价格设置只针对POS销售。") + QStringLiteral("可以使用Shift或Ctrl键选择多个商品。"), prices);
@@ -136,8 +129,8 @@ TF_cxfa::TF_cxfa(QWidget* parent) : FormBase(QStringLiteral("F_cxfa"), QStringLi
     TreeView1->setHeaderHidden(true);
     tl->addWidget(TreeView1);
     auto* tb = new QHBoxLayout;
-    auto* typeOk = button(Panel_Type, "Btn_TypeOk", QStringLiteral("确定"));
-    auto* typeCancel = button(Panel_Type, "Btn_TypeCancel", QStringLiteral("取消"));
+    auto* typeOk = makeButton(Panel_Type, QStringLiteral("Btn_TypeOk"), QStringLiteral("确定"));
+    auto* typeCancel = makeButton(Panel_Type, QStringLiteral("Btn_TypeCancel"), QStringLiteral("取消"));
     tb->addStretch();
     tb->addWidget(typeOk);
     tb->addWidget(typeCancel);
@@ -168,12 +161,12 @@ TF_cxfa::TF_cxfa(QWidget* parent) : FormBase(QStringLiteral("F_cxfa"), QStringLi
     plans->setObjectName(QStringLiteral("TabSheet2"));
     auto* p2 = new QVBoxLayout(plans);
     auto* bar2 = new QHBoxLayout;
-    auto* add = button(plans, "Btn_PlanAdd", QStringLiteral("添加"));
-    auto* change = button(plans, "Btn_PlanChange", QStringLiteral("修改"));
-    auto* remove = button(plans, "Btn_PlanDelete", QStringLiteral("删除"));
-    auto* export2 = button(plans, "Btn_PlanExport", QStringLiteral("导出"));
-    auto* print2 = button(plans, "Btn_PlanPrint", QStringLiteral("打印"));
-    auto* exit2 = button(plans, "Btn_PlanExit", QStringLiteral("退出"));
+    auto* add = makeButton(plans, QStringLiteral("Btn_PlanAdd"), QStringLiteral("添加"));
+    auto* change = makeButton(plans, QStringLiteral("Btn_PlanChange"), QStringLiteral("修改"));
+    auto* remove = makeButton(plans, QStringLiteral("Btn_PlanDelete"), QStringLiteral("删除"));
+    auto* export2 = makeButton(plans, QStringLiteral("Btn_PlanExport"), QStringLiteral("导出"));
+    auto* print2 = makeButton(plans, QStringLiteral("Btn_PlanPrint"), QStringLiteral("打印"));
+    auto* exit2 = makeButton(plans, QStringLiteral("Btn_PlanExit"), QStringLiteral("退出"));
     for (QPushButton* b : {add, change, remove, export2, print2, exit2}) bar2->addWidget(b);
     bar2->addStretch();
     p2->addLayout(bar2);
@@ -187,7 +180,7 @@ TF_cxfa::TF_cxfa(QWidget* parent) : FormBase(QStringLiteral("F_cxfa"), QStringLi
     search2->addWidget(new QLabel(QStringLiteral("至"), plans));
     DateTimePicker4 = makeDateEdit(plans, QStringLiteral("DateTimePicker4"));
     search2->addWidget(DateTimePicker4);
-    auto* find2 = button(plans, "Btn_PlanQuery", QStringLiteral("查询"));
+    auto* find2 = makeButton(plans, QStringLiteral("Btn_PlanQuery"), QStringLiteral("查询"));
     search2->addWidget(find2);
     search2->addWidget(presetButton(plans, "Btn_PlanMore", DateTimePicker3, DateTimePicker4, find2));
     CheckBox_Disabled = makeCheckBox(plans, QStringLiteral("CheckBox_Disabled"), QStringLiteral("显示禁用设置"));
@@ -229,12 +222,12 @@ TF_cxfa::TF_cxfa(QWidget* parent) : FormBase(QStringLiteral("F_cxfa"), QStringLi
     bar3->addWidget(new QLabel(QStringLiteral("商品编码或名称："), log));
     Edit_Search3 = makeEdit(log, QStringLiteral("Edit_Search3"));
     bar3->addWidget(Edit_Search3, 1);
-    auto* find3 = button(log, "Btn_LogQuery", QStringLiteral("查询"));
+    auto* find3 = makeButton(log, QStringLiteral("Btn_LogQuery"), QStringLiteral("查询"));
     bar3->addWidget(find3);
     bar3->addWidget(presetButton(log, "Btn_LogMore", DateTimePicker1, DateTimePicker2, find3));
-    auto* export3 = button(log, "Btn_LogExport", QStringLiteral("导出"));
-    auto* print3 = button(log, "Btn_LogPrint", QStringLiteral("打印"));
-    auto* exit3 = button(log, "Btn_LogExit", QStringLiteral("退出"));
+    auto* export3 = makeButton(log, QStringLiteral("Btn_LogExport"), QStringLiteral("导出"));
+    auto* print3 = makeButton(log, QStringLiteral("Btn_LogPrint"), QStringLiteral("打印"));
+    auto* exit3 = makeButton(log, QStringLiteral("Btn_LogExit"), QStringLiteral("退出"));
     for (QPushButton* b : {export3, print3, exit3}) bar3->addWidget(b);
     p3->addLayout(bar3);
     DBGrid5 = new DataGrid(log);
