@@ -4,6 +4,7 @@
 #include "core/forms/DataGrid.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ui/GridTools.h"
+#include "core/pickers/PickerParts.h"
 #include "core/net/U_Public.h"
 #include "core/pricing/Pricing.h"
 #include "core/ui/UiService.h"
@@ -809,15 +810,7 @@ bool TF_cxfa_set::onEnter(QWidget* focused)
 bool TF_cxfa_set::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && (watched == Edit_Spid || watched == Edit_Zpid) && Panel_Goods->isVisible()) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Up) {
-            CDS_Goods.prior();
-            return true;
-        }
-        if (key->key() == Qt::Key_Down) {
-            CDS_Goods.next();
-            return true;
-        }
+        if (pickers::moveByArrows(static_cast<QKeyEvent*>(event), CDS_Goods)) return true;
     }
     return FormBase::eventFilter(watched, event);
 }

@@ -12,6 +12,7 @@
 #include "core/lists/ui/GridTools.h"
 #include "core/lists/ui/ListFillers.h"
 #include "core/net/U_Public.h"
+#include "core/pickers/PickerParts.h"
 #include "core/ui/UiService.h"
 #include "platform/rpc/Variant.h"
 #include "platform/sql/SqlDatabase.h"
@@ -341,6 +342,7 @@ TF_cxfa::TF_cxfa(QWidget* parent) : FormBase(QStringLiteral("F_cxfa"), QStringLi
         TreeView1->topLevelItem(0)->setExpanded(true);
         TreeView1->topLevelItem(0)->setText(0, kAllCategories);
     }
+    Edit_Search->installEventFilter(this);
     RestoreGridLayouts(this);
     PageControl1->setCurrentIndex(0);
     queryGoods();
@@ -523,6 +525,14 @@ void TF_cxfa::queryLog()
 {
     ui::BusyCursor busy;
     Select_SQL(promotions::changeLogQuery(DateTimePicker1->date(), DateTimePicker2->date(), Edit_Search3->text()), CDS_Log);
+}
+
+bool TF_cxfa::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Edit_Search && event->type() == QEvent::KeyPress
+        && pickers::moveByArrows(static_cast<QKeyEvent*>(event), CDS_Spxx))
+        return true;
+    return FormBase::eventFilter(watched, event);
 }
 
 bool TF_cxfa::onEnter(QWidget* focused)

@@ -75,6 +75,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool onEnter(QWidget* focused) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void loadDetail();

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 
 using namespace qm;
 using ui::Answer;
@@ -279,6 +280,33 @@ TEST_F(Promotions, SelectionDecidesBetweenEditorAndBatch)
     batch.save();
     EXPECT_NE(batch.result(), int(QDialog::Accepted));
     EXPECT_EQ(lastText(), promotions::kEndBeforeStart);
+}
+
+TEST_F(Promotions, TheSearchBoxFindsOpensAndMoves)
+{
+    const QString a = newGoods(), b = newGoods();
+    TF_cxfa page;
+    int editors = 0;
+    page.showEditor = [&](TF_selectcxsp& d) {
+        ++editors;
+        EXPECT_EQ(d.Label_Code->text(), a);
+        return int(QDialog::Rejected);
+    };
+    page.Edit_Search->setText(a);
+    QTest::keyClick(page.Edit_Search, Qt::Key_Return);
+    EXPECT_EQ(editors, 1);   // one match: the editor at once
+    page.Edit_Search->setText(QStringLiteral("促销测试"));
+    QTest::keyClick(page.Edit_Search, Qt::Key_Return);
+    EXPECT_EQ(editors, 1);   // several: the list
+    ASSERT_GE(page.CDS_Spxx.recordCount(), 2);
+    page.CDS_Spxx.first();
+    QTest::keyClick(page.Edit_Search, Qt::Key_Down);
+    EXPECT_EQ(page.CDS_Spxx.recNo(), 2);
+    page.Edit_Search->setText(QStringLiteral("没有这个商品"));
+    QTest::keyClick(page.Edit_Search, Qt::Key_Return);
+    EXPECT_EQ(page.CDS_Spxx.recordCount(), 0);
+    EXPECT_EQ(page.CDS_Spxx_mx.recordCount(), 0);   // the detail follows the empty list
+    (void)b;
 }
 
 // The promotion detail and the counter's online price come from the same rules as the
