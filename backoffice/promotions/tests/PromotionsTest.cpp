@@ -1,5 +1,6 @@
 // The promotion page, its dialogs and the server's promotion methods, offscreen against the
 // real server with the demo account set.
+#include "backoffice/mainwindow/FormRegistry.h"
 #include "backoffice/promotions/PromotionDialogs.h"
 #include "backoffice/promotions/PromotionLogic.h"
 #include "backoffice/promotions/TF_cxfa.h"
@@ -79,6 +80,15 @@ protected:
     }
     QString lastText() const { return sink.shown.empty() ? QString() : sink.shown.back().text; }
 };
+
+TEST_F(Promotions, ThePageIsRegisteredForTheSettingsPage)
+{
+    registerPromotionForms();
+    std::unique_ptr<FormBase> form(createForm(QStringLiteral("TF_cxfa")));
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->objectName(), "F_cxfa");
+    EXPECT_EQ(form->windowTitle(), "促销方案");
+}
 
 TEST_F(Promotions, AGoodsWithoutARuleOpensAtTheDefaults)
 {
