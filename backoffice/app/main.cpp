@@ -7,6 +7,7 @@
 #include "backoffice/mainwindow/StartUp.h"
 #include "backoffice/mainwindow/TForm1.h"
 #include "backoffice/partners/PartnerForms.h"
+#include "backoffice/promotions/TF_cxfa.h"
 #include "backoffice/pickers/GoodsPicker.h"
 #include "backoffice/settings/Settings.h"
 #include "core/net/DataModule.h"
@@ -73,6 +74,7 @@ int main(int argc, char** argv)
     installPickerSources();
     qm::registerPartnerForms();
     qm::registerGoodsForms();
+    qm::registerPromotionForms();
 
     qm::TForm1 mainWindow;
     if (!mainWindow.FormCreate()) return 0;   // the sign-in was left: the program has ended

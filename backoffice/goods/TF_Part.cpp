@@ -5,6 +5,7 @@
 #include "backoffice/goods/GoodsQueries.h"
 #include "backoffice/goods/TF_M_Input_new.h"
 #include "backoffice/goods/TF_PartBasic.h"
+#include "backoffice/goods/TF_PartBegin.h"
 #include "backoffice/goods/TF_Part_ChangeSpid.h"
 #include "backoffice/goods/TF_SetPrice.h"
 #include "backoffice/mainwindow/FormRegistry.h"
@@ -505,6 +506,7 @@ void TF_Part::keyPressEvent(QKeyEvent* event)
 void registerGoodsForms()
 {
     registerFormClass(QStringLiteral("TF_Part"), [] { return new TF_Part; });
+    registerOpeningStockForms();
 }
 
 } // namespace qm

@@ -34,6 +34,8 @@ constexpr AccessRow kAccessTable[] = {
     {"GetSearchData", Access::ReadUnlessTextWrites},   // a batch with an insert is a write
     {"czydl", Access::Read},
     {"Get_Zjsj", Access::Read},
+    {"Getxsje", Access::Read},
+    {"Select_sptjmx", Access::Read},
 };
 
 Access accessOf(std::string_view method)

@@ -148,5 +148,8 @@ void registerPartnerHandlers(MethodDispatcher& dispatcher);
 void registerGoodsHandlers(MethodDispatcher& dispatcher);
 // Update_Company, Update_Data, Update_Initialization.
 void registerSystemHandlers(MethodDispatcher& dispatcher);
+// Promotion prices and buy-N-get-gift plans: Update_cxsptj, Update_Pltj, Select_sptjmx, Getxsje,
+// Update_cxfa_m1s1, Delete_M1s1.
+void registerPromotionHandlers(MethodDispatcher& dispatcher);
 
 } // namespace qm::server

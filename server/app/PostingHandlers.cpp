@@ -2,8 +2,14 @@
 #include "server/posting/Documents.h"
 #include "server/posting/PacketReader.h"
 
+#include "server/posting/Ledger.h"
+#include "platform/sql/SqlDatabase.h"
+#include "platform/types/Format.h"
+
+#include <QSet>
 #include <QThread>
 #include <QFile>
+#include <cmath>
 #include <cstdlib>
 
 namespace qm::server {
@@ -120,19 +126,41 @@ int spxxQcjz(CallContext& c, const posting::Operator& op)
     const QString goodsId = goods.text(0, "p_id");
     const QString warehouse = goods.text(0, "w_name");
     const double quantity = goods.number(0, "Part_Sl");
-    if (quantity < 0) return c.refuse(QStringLiteral("期初数量不能为负数！"));
+    const double cost = goods.number(0, "Part_CB");
+    if (!std::isfinite(quantity) || quantity < 0) return c.refuse(QStringLiteral("期初数量不能为负数！"));
+    if (!std::isfinite(cost) || cost < 0) return c.refuse(QStringLiteral("成本价格不能为负数！"));
+    const sql::Result stopped =
+        c.db->queryNative(QStringLiteral("select P_StopUse from PartBasic where P_ID = ?1"), {goodsId});
+    if (!stopped.ok) return c.refuse(stopped.error);
+    if (!stopped.packet.rows.empty() && stopped.packet.rows[0][0].toInt() != 0)
+        return c.refuse(QStringLiteral("商品 %1 已经停用，不能建帐！").arg(goodsId));
     std::vector<posting::OpeningStockLine> lines;
     std::vector<posting::OpeningLook> looks;
+    QSet<QString> seen;   // serials compare without regard to case, as the ledger's do
     for (int i = 0; i < serials.rows(); ++i) {
         const QString serial = serials.text(i, "ch");
         if (serial.isEmpty()) continue;   // the placeholder row sent without serials
-        lines.push_back({goodsId, warehouse, 1, qm::Currency::fromDouble(serials.number(i, "dj")), serial, {}});
+        const double unitCost = serials.number(i, "dj");
+        if (!std::isfinite(unitCost) || unitCost < 0)
+            return c.refuse(QStringLiteral("序列号 %1 的成本不能为负数！").arg(serial));
+        if (seen.contains(serial.toCaseFolded())) return c.refuse(QStringLiteral("序列号 %1 重复！").arg(serial));
+        seen.insert(serial.toCaseFolded());
+        lines.push_back({goodsId, warehouse, 1, qm::Currency::fromDouble(unitCost), serial, {}});
         looks.push_back({serials.text(i, "ys"), serials.text(i, "pz")});
     }
     if (lines.empty() && quantity > 0)
-        lines.push_back({goodsId, warehouse, quantity, qm::Currency::fromDouble(goods.number(0, "Part_CB")), {}, {}});
+        lines.push_back({goodsId, warehouse, quantity, qm::Currency::fromDouble(cost), {}, {}});
     QString number;
     if (!posting::replaceOpeningStock(*c.db, op, goodsId, warehouse, lines, looks, &number, &error)) return c.refuse(error);
+    double booked = 0;
+    for (const posting::OpeningStockLine& l : lines) booked += l.quantity;
+    const sql::Result logged = c.db->execNative(
+        QStringLiteral("insert into UseLog (Date_Time, U_Name, Content) values (?1, ?2, ?3)"),
+        {posting::nowText(), op.name,
+         QStringLiteral("期初建帐：%1，仓库：%2，数量：%3%4")
+             .arg(goodsId, warehouse, qm::fmt::general(booked),
+                  number.isEmpty() ? QString() : QStringLiteral("，单号：") + number)});
+    if (!logged.ok) return c.refuse(logged.error);
     pauseForTests();
     c.setReply(QString());
     return 0;

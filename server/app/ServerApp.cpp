@@ -177,6 +177,7 @@ int serve(const ServerSettings& settings)
     registerPostingHandlers(dispatcher);
     registerGoodsHandlers(dispatcher);
     registerSystemHandlers(dispatcher);
+    registerPromotionHandlers(dispatcher);
 
     rpc::Server::Options options;
     options.bindAddress = settings.bindAddress;

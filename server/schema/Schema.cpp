@@ -56,7 +56,10 @@ bool migrate(Database& db, QString* error)
             if (error) *error = tx.error();
             return false;
         }
-        sql::Result r = db.exec(QString::fromUtf8(m.sql));
+        sql::Result r = *m.sql ? db.exec(QString::fromUtf8(m.sql)) : sql::Result{};
+        if (m.nativeSql)
+            for (const QString& statement : QString::fromUtf8(m.nativeSql).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                if (r.ok && !statement.trimmed().isEmpty()) r = db.execNative(statement.trimmed());
         if (r.ok)
             r = db.execNative("INSERT INTO schema_version (version, name, applied) VALUES (?, ?, ?)",
                               {qint64(m.number), QString::fromUtf8(m.name),
@@ -287,6 +290,15 @@ bool seedDemo(Database& db, QString* error)
          " ('M0002', '孙磊', 'SL', '13633334444', '金卡会员', 0, 1000, 26800, 2680, 1, '08-02', '2024-02-10')";
     addPickerDemoRows(s);
     addGoodsPickerDemoRows(s, today);
+    // Promotions the counter applies: the mouse at a special price on Fridays and Saturdays, gold
+    // members buying memory at their type's own factor, and a mouse given for every three sticks.
+    s << "insert into Part_Money (P_ID, dzl, sptj, tjje, hytjje, rq_zt, dxzk, rq1, rq2, rq3, Chain_ID, zsz_zt) values"
+         " ('00004', 1, 1, 59, 55, 2, 0, '', '', '0000011', '01', 0)"
+      << "insert into Member_dzl (hylx, p_id, dzl) values ('金卡会员', '00002', 0.85)"
+      << "insert into Part_Money_mx (p_id, rq, u_name, bz) values ('00004', '" + today + "', 'admin', '周五周六特价')"
+      << "insert into cxfa (rq, p_id, xssl, ksrq, jzrq, zt, zsfs, u_name, bz) values"
+         " ('" + today.left(10) + "', '00002', 3, '', '', 1, '买3送1', 'admin', '内存买三送鼠标')"
+      << "insert into cxfamx (cxfa_id, p_id, zssl, bz) select max(id), '00004', 1, '' from cxfa";
     return runAll(db, s, error);
 }
 

@@ -11,6 +11,9 @@ struct Migration {
     int number;              // 1, 2, ... applied in this order, each once
     const char* name;
     const char* sql;         // SQL Server dialect, statements separated by ";"
+    // SQLite statements run after sql, separated by ";": what the dialect the clients send has
+    // no form for (dropping a column), so that no client text can do it.
+    const char* nativeSql = nullptr;
 };
 
 // Every migration, in order.

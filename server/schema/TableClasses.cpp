@@ -34,6 +34,10 @@ constexpr ClassedTable kTables[] = {
     {"CustomerBasic", TableClass::Master},
     {"ProvideBasic", TableClass::Master},
     {"CfKb", TableClass::Master},
+    {"Part_Money", TableClass::Master},
+    {"Part_Money_mx", TableClass::Master},
+    {"cxfa", TableClass::Master},
+    {"cxfamx", TableClass::Master},
 
     {"Stock", TableClass::Stock},
     {"StockChange", TableClass::Stock},

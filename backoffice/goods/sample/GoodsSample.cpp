@@ -3,6 +3,7 @@
 #include "backoffice/goods/TF_M_Input_new.h"
 #include "backoffice/goods/TF_Part.h"
 #include "backoffice/goods/TF_PartBasic.h"
+#include "backoffice/goods/TF_PartBegin.h"
 #include "backoffice/goods/TF_Part_ChangeSpid.h"
 #include "backoffice/goods/TF_SetPrice.h"
 #include "backoffice/goods/TF_Unit.h"
@@ -10,12 +11,15 @@
 #include "backoffice/mainwindow/TForm1.h"
 #include "backoffice/settings/Settings.h"
 #include "core/forms/CheckListCombo.h"
+#include "core/forms/Widgets.h"
 #include "core/lists/ui/CategoryTreeView.h"
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
 #include "core/session/Session.h"
 #include "tests/fixture/SampleSupport.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -86,5 +90,20 @@ int main(int argc, char** argv)
         shoot(import, out + QStringLiteral("/goods-import.png"));
     }
     server.disconnectClient();
+    {
+        // Opening stock: the list on the first warehouse and the entry dialog with serials.
+        qm::TF_PartBegin list;
+        shoot(list, out + QStringLiteral("/goods-opening-list.png"));
+        qm::TF_PartBeginAdd entry;
+        entry.Label_Code->setText(QStringLiteral("00004"));
+        entry.Label_Name->setText(QStringLiteral("罗技 无线鼠标"));
+        entry.setSerialEntry(true);
+        entry.Edit_Dj->setText(QStringLiteral("45"));
+        for (const char* sn : {"LG2026001", "LG2026002", "LG2026003"}) {
+            entry.Edit_Ch->setText(QString::fromLatin1(sn));
+            entry.addSerial();
+        }
+        shoot(entry, out + QStringLiteral("/goods-opening-entry.png"));
+    }
     return 0;
 }

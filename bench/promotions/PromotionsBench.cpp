@@ -1,0 +1,151 @@
+// Opening stock and promotion prices end to end against the real server on loopback, on an
+// account set with 1,000,000 ledger rows and ten member types; and the price rule alone.
+// BM_SpxxQcjz200Serials: one opening-stock entry of 200 serial units (replacing the last one).
+// BM_SelectSptjmx10MemberTypes: the promotion detail of one goods, as each cursor move asks.
+// BM_PromotionPrice: the counter's price rule for a member with a rule and a member-type row.
+#include "backoffice/goods/OpeningStock.h"
+#include "core/net/DataModule.h"
+#include "core/net/U_Public.h"
+#include "core/pricing/Pricing.h"
+#include "platform/rpc/Variant.h"
+#include "platform/sql/SqlDatabase.h"
+#include "tests/fixture/TestServer.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<qm::testing::TestServer> g_server;
+
+bool fill(QString* error)
+{
+    std::unique_ptr<qm::sql::Database> db = qm::sql::Database::open(
+        g_server->dataFolder() + QLatin1Char('/') + g_server->account() + QStringLiteral(".db"), error);
+    if (!db) return false;
+    const char* statements[] = {
+        "begin",
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 50000) "
+        "insert into PartBasic (P_ID, P_Name, P_Unit, Kc_SP, P_RetailPrice, P_Member_Price) "
+        "select 'B' || printf('%05d', i), '商品' || i, '个', 0, 100, 90 from n",
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000000) "
+        "insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, ch, W_Name, Date_Time, U_Name, T_SL, Unit_SL, KcBd) "
+        "select 'CKH' || (i / 5), 4, '商品销售', 'B' || printf('%05d', i % 50000 + 1), 20, -1, 1, 10, "
+        "case when i % 5 = 0 then 'SNH' || i else '' end, '门市仓库', date('2024-01-01', '+' || (i % 700) || ' days'), "
+        "'admin', 0, 0, 0 from n",
+        "insert into PartBasic (P_ID, P_Name, P_Unit, Kc_SP, P_RetailPrice, P_Member_Price) values ('QCB', '建账商品', '台', 0, 3000, 2900)",
+        "insert into Member_Type (M_T_Name, dzl) values ('会员4', 0.98), ('会员5', 0.97), ('会员6', 0.96), ('会员7', 0.93), "
+        "('会员8', 0.92), ('会员9', 0.91), ('会员10', 0.88)",
+        "insert into Part_Money (P_ID, dzl, sptj, tjje, hytjje, rq_zt, rq3, zsz_zt) values ('B00010', 0.9, 1, 80, 75, 2, '0000011', 1)",
+        "insert into Member_dzl (hylx, p_id, dzl) select M_T_Name, 'B00010', 0.85 from Member_Type where id % 2 = 0",
+        "commit",
+    };
+    for (const char* s : statements) {
+        const qm::sql::Result r = db->execNative(QString::fromUtf8(s));
+        if (!r.ok) {
+            *error = r.error;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ready(benchmark::State& state)
+{
+    if (g_server) return true;
+    g_server = std::make_unique<qm::testing::TestServer>();
+    qm::testing::TestServer::Options o;
+    o.demo = true;
+    g_server->start(o);
+    QString error;
+    if (!fill(&error)) {
+        state.SkipWithError(qPrintable(error));
+        return false;
+    }
+    g_server->connectClient();
+    g_server->signIn();
+    return true;
+}
+
+void BM_SpxxQcjz200Serials(benchmark::State& state)
+{
+    if (!ready(state)) return;
+    qm::DataSet goods, serials;
+    qm::opening::createGoodsPacket(goods);
+    goods.append();
+    goods.setValue(QStringLiteral("p_id"), QStringLiteral("QCB"));
+    goods.setValue(QStringLiteral("w_name"), QStringLiteral("主仓库"));
+    goods.setValue(QStringLiteral("Part_Sl"), qm::Currency::fromInt(200));
+    goods.setValue(QStringLiteral("Part_CB"), qm::Currency::fromInt(2500));
+    goods.post();
+    qm::opening::createSerialPacket(serials);
+    for (int i = 0; i < 200; ++i)
+        qm::opening::addSerial(serials, QStringLiteral("QCSN%1").arg(i, 5, 10, QLatin1Char('0')),
+                               qm::Currency::fromInt(2400 + i), QStringLiteral("黑色"), QString());
+    const qm::rpc::Variant g = qm::rpc::Variant::fromDataSet(goods), s = qm::rpc::Variant::fromDataSet(serials);
+    qm::PublicState& p = qm::pub();
+    for (auto _ : state)
+        if (p._Server->Spxx_Qcjz(p.Client_Database, p.Result_Str, g, s) != 0) {
+            state.SkipWithError(qPrintable(p.Result_Str));
+            return;
+        }
+}
+BENCHMARK(BM_SpxxQcjz200Serials)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
+void BM_SelectSptjmx10MemberTypes(benchmark::State& state)
+{
+    if (!ready(state)) return;
+    qm::DataSet row;
+    if (!qm::Select_SQL(QStringLiteral("select * from PartBasic where P_ID = 'B00010'"), row)) {
+        state.SkipWithError("goods row");
+        return;
+    }
+    const qm::rpc::Variant v = qm::rpc::Variant::fromDataSet(row);
+    qm::PublicState& p = qm::pub();
+    for (auto _ : state) {
+        qm::OleVariant reply;
+        if (p._Server->Select_sptjmx(p.Client_Database, p.Result_Str, v, reply) != 0) {
+            state.SkipWithError(qPrintable(p.Result_Str));
+            return;
+        }
+        qm::DataSet detail;
+        detail.setData(reply.packetBytes());
+        if (detail.recordCount() != 11) {
+            state.SkipWithError("not one row per member type and the non-member row");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_SelectSptjmx10MemberTypes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PromotionPrice(benchmark::State& state)
+{
+    qm::pricing::PriceRule rule;
+    rule.dzl = 0.9;
+    rule.sptj = true;
+    rule.rq_zt = qm::pricing::DateRange;
+    rule.rq1 = QStringLiteral("2026-01-01");
+    rule.rq2 = QStringLiteral("2026-01-31");
+    rule.zsz_zt = 1;
+    const qm::pricing::GoodsPrices prices{qm::Currency::fromInt(100), qm::Currency::fromInt(90)};
+    const qm::pricing::Buyer buyer{true, 0.95, QStringLiteral("金卡会员")};
+    const QDate day(2026, 12, 16);
+    for (auto _ : state) {
+        const qm::pricing::Price p = qm::pricing::promotionPrice(rule, std::nullopt, prices, buyer, day);
+        benchmark::DoNotOptimize(p);
+    }
+}
+BENCHMARK(BM_PromotionPrice)->Unit(benchmark::kNanosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qm::testing::ensureApplication();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_server) g_server->disconnectClient();
+    g_server.reset();
+    return 0;
+}
