@@ -13,7 +13,8 @@ namespace qm {
 class DataSet;
 
 // ---- main window status panes (numbered as the shops know them)
-enum class StatusPane { Operator = 1, AccountSet = 2, Hints = 3, Branch = 4 };
+// Pane 3 is the point of sale's network state, pane 5 its data keys (Ctrl+2, Ctrl+3).
+enum class StatusPane { Operator = 1, AccountSet = 2, Hints = 3, Branch = 4, DataKeys = 5 };
 using StatusPaneSink = std::function<void(StatusPane pane, const QString& text)>;
 // The sink gets every later text; the texts set before it was installed are kept and read
 // with statusPaneText, so a main window created after the start-up fills its panes from them.

@@ -1,0 +1,2 @@
+#include "pos/data/LocalSchema.h"
+#include <gtest/gtest.h>
