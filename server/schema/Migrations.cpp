@@ -380,6 +380,34 @@ create index IX_StockChange_PartRow on StockChange (P_ID, auto_id);
 create index IX_StockChange_Open on StockChange (T_SL, Zt)
 )SQL";
 
+// Promotion prices and buy-N-get-gift plans. Part_Money holds at most one rule per goods. PartBasic
+// also carries (unused) columns sptj, tjje, hytjje and zsz_zt, so a query joining the two names
+// those through Part_Money. cxfa.ksrq is '' for a plan without a validity period: the counter's
+// query compares it with ''.
+const char* const PromotionTables = R"SQL(
+create table Part_Money (
+  id int identity(1,1) primary key,
+  P_ID varchar(50) not null unique, dzl float default 1, sptj bit default 0, tjje money default 0,
+  hytjje money default 0, rq_zt int default 0, dxzk bit default 0, rq1 varchar(10), rq2 varchar(10),
+  rq3 varchar(7), Chain_ID varchar(10), zsz_zt int default 0);
+create table Part_Money_mx (
+  id int identity(1,1) primary key,
+  p_id varchar(50), rq varchar(20), u_name varchar(50), bz varchar(1000));
+create table cxfa (
+  id int identity(1,1) primary key,
+  rq varchar(20), p_id varchar(50), xssl float default 1, ksrq varchar(10) default '', jzrq varchar(10) default '',
+  zt int default 1, zsfs varchar(50), u_name varchar(50), bz varchar(100));
+create table cxfamx (
+  id int identity(1,1) primary key,
+  cxfa_id int, p_id varchar(50), zssl float default 1, bz varchar(200));
+create index IX_Part_Money_mx_Part on Part_Money_mx (p_id);
+create index IX_Part_Money_mx_Date on Part_Money_mx (rq);
+create index IX_cxfa_Part on cxfa (p_id, zt);
+create index IX_cxfamx_Plan on cxfamx (cxfa_id);
+create index IX_cxfamx_Part on cxfamx (p_id);
+create index IX_Member_dzl_Part on Member_dzl (p_id, hylx)
+)SQL";
+
 // The points plan the counter reads at sign-in, one row; the member's fixed-discount mark
 // becomes the flag the counter's member lookup reads it as.
 const char* const PointsPlanAndMemberFlag = R"SQL(
@@ -430,6 +458,7 @@ const std::vector<Migration>& migrations()
         {6, "staff commission columns, partner and employee lookups in the ledger", StaffCommissionAndPartnerIndexes},
         {10, "ledger and stock indexes of the goods pickers", LedgerIndexesForPickers},
         {11, "stock views: serial change log, cost change log, ledger and open-lot indexes", StockViews},
+        {13, "promotion prices, their change log, buy-N-get-gift plans and their gifts", PromotionTables},
         {24, "points plan Member_JF, member flag zdsj as bit", PointsPlanAndMemberFlag},
     };
     return all;

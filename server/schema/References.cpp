@@ -66,6 +66,12 @@ const std::vector<Reference> kReferences = {
     // The stock views' logs of serial and cost changes keep the goods they name through a code change.
     {Kind::GoodsCode, "chbg", "P_ID", Use::Follow, nullptr},
     {Kind::GoodsCode, "CbChange", "P_ID", Use::Follow, nullptr},
+    // A goods' promotion price and its change log go with it; a goods bought or given in a
+    // buy-N-get-gift plan is kept until the plan is deleted.
+    {Kind::GoodsCode, "Part_Money", "P_ID", Use::Follow, nullptr},
+    {Kind::GoodsCode, "Part_Money_mx", "p_id", Use::Follow, nullptr},
+    {Kind::GoodsCode, "cxfa", "p_id", Use::Guard, nullptr},
+    {Kind::GoodsCode, "cxfamx", "p_id", Use::Guard, nullptr},
 };
 
 const std::vector<Master> kMasters = {
@@ -84,6 +90,7 @@ const std::vector<Exclusion> kExclusions = {
     {"Users", "Chain_ID", "an operator of a removed branch keeps its code and is asked for a branch at the next save"},
     {"Member", "Chain_ID", "the branch a member joined at; no stock movement"},
     {"Kdxx", "Chain_ID", "a courier listed for a branch; no stock movement"},
+    {"Part_Money", "Chain_ID", "the branch of the operator who last saved a promotion price; no stock movement"},
 };
 
 struct KeyNames {
