@@ -5,6 +5,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ini/ProgramFolder.h"
 #include "platform/system/Processes.h"
+#include "platform/system/SingleInstance.h"
 #include <QDebug>
 #include <cstdio>
 #include <cstdlib>
@@ -94,6 +95,13 @@ void endProcess()
 QString connectionPassword()
 {
     return deploySetting(QStringLiteral("Connection"), QStringLiteral("Password"));
+}
+
+bool passSingleInstanceGuard(const SingleInstance& guard)
+{
+    if (!guard.alreadyRunning()) return true;
+    ui::messageBox(QStringLiteral("程序已经运行！"), QStringLiteral("提示信息"), ui::Icon::Information);
+    return false;
 }
 
 void GetGUID()

@@ -104,6 +104,12 @@ catalogue::Program currentProgram();
 std::recursive_mutex& serverCallLock();
 using ServerCallLock = std::lock_guard<std::recursive_mutex>;
 
+class SingleInstance;
+
+// The guard of each program's start: false when another instance holds the guard's name; the
+// operator has then been told "程序已经运行！" (caption "提示信息") and nothing else may be created.
+bool passSingleInstanceGuard(const SingleInstance& guard);
+
 // ---- server endpoint and connection
 void GetGUID();
 bool GetServer(QString& server_name, QString& server_port);

@@ -2,6 +2,7 @@
 #include "pos/data/LocalDatabase.h"
 #include "pos/data/PosState.h"
 #include "core/net/U_Public.h"
+#include "core/session/Session.h"
 #include "core/ui/UiService.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/PacketCodec.h"
@@ -14,6 +15,8 @@ namespace {
 
 const QString kLocalPrefix = QStringLiteral("本地提示：");
 const QString kNotOpen = QStringLiteral("本地数据库没有打开");
+
+constexpr int kClientVersion = 51;
 
 void tell(const QString& error) { ui::showMessage(kLocalPrefix + QChar(13) + error); }
 
@@ -92,6 +95,17 @@ bool verifyOperatorPassword(const QString& name, const QString& typed)
     const QString stored = r.packet.rows[0][0].toString();
     if (stored.isEmpty()) return typed.isEmpty();
     return isPasswordHash(stored) && verifyPassword(typed, stored);
+}
+
+bool Czy_dl()
+{
+    if (offline()) return true;
+    PublicState& s = pub();
+    const std::optional<int> r = callServer(
+        [&] { return s._Server.pos()->czydl(s.Client_Database, s.Result_Str, s.U_Name, s.sGUID, kClientVersion); });
+    if (!r) return false;
+    if (*r != 0) ui::showMessage(QStringLiteral("服务器返回提示！") + s.Result_Str);
+    return czydlAccepted(*r);
 }
 
 } // namespace qm::pos

@@ -23,4 +23,8 @@ bool localExec(const QString& sqlText, QString* error);
 // that is neither empty nor a hash never matches. Refusals are not shown here.
 bool verifyOperatorPassword(const QString& name, const QString& typed);
 
+// Registers the operator in U_Name at the server (czydl, client version 51); offline there is
+// nothing to do. 5 is a note shown and accepted; any other refusal is shown and fails.
+bool Czy_dl();
+
 } // namespace qm::pos

@@ -23,9 +23,7 @@ LoadSysHooks g_hooks;
 const QString kUser = QStringLiteral("user");
 const QString kServer = QStringLiteral("Server");
 const QString kPos = QStringLiteral("POS");
-const QString kServerPrefix = QStringLiteral("服务器返回提示！");
 const QString kConnectFailed = QStringLiteral("连接服务器失败！");
-constexpr int kClientVersion = 51;
 
 QString text(DataSet& ds, const char* field)
 {
@@ -94,17 +92,6 @@ void storeUpdateTick(bool ticked)
 }
 
 void setLoadSysHooks(LoadSysHooks hooks) { g_hooks = std::move(hooks); }
-
-bool Czy_dl()
-{
-    if (offline()) return true;
-    PublicState& s = pub();
-    const std::optional<int> r = callServer(
-        [&] { return s._Server.pos()->czydl(s.Client_Database, s.Result_Str, s.U_Name, s.sGUID, kClientVersion); });
-    if (!r) return false;
-    if (*r != 0) ui::showMessage(kServerPrefix + s.Result_Str);
-    return czydlAccepted(*r);
-}
 
 void Set_Czy_Qx(DataSet& CDS_Czy)
 {

@@ -43,7 +43,6 @@ struct LoadSysHooks {
 void setLoadSysHooks(LoadSysHooks hooks);
 
 // The counter's sign-in steps, also used by the handover sign-in.
-bool Czy_dl();                 // registers U_Name at the server; offline nothing to do
 void Set_Czy_Qx(DataSet& CDS_Czy);
 bool Load_Sys();               // false when Sys_Setup or Member_JF cannot be read (shown)
 bool Load_Ygxx(QStringList& names);

@@ -1,5 +1,5 @@
 #include "pos/signin/ui/TF_dl_zt.h"
-#include "pos/data/UpdateClient.h"
+#include "pos/data/ui/UpdatePanel.h"
 #include "core/forms/DataGrid.h"
 #include "core/forms/Widgets.h"
 #include "core/net/U_Public.h"
@@ -43,7 +43,7 @@ QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons)
 
 } // namespace
 
-TF_dl_zt::TF_dl_zt(QWidget* parent) : FormBase(QStringLiteral("F_dl_zt"), wizardCaption(WizardPage::Network), parent)
+TF_dl_zt::TF_dl_zt(QWidget* parent) : PosDialog(QStringLiteral("F_dl_zt"), wizardCaption(WizardPage::Network), parent)
 {
     resize(560, 420);
     auto* outer = new QVBoxLayout(this);
@@ -102,26 +102,8 @@ TF_dl_zt::TF_dl_zt(QWidget* parent) : FormBase(QStringLiteral("F_dl_zt"), wizard
     // ---- page 3: local data update
     auto* p3 = new QWidget(PageControl1);
     auto* l3 = new QVBoxLayout(p3);
-    auto* ticks = new QGridLayout;
-    CheckBox_Goods = makeCheckBox(p3, QStringLiteral("CheckBox_Goods"), QStringLiteral("商品基本信息"), true);
-    CheckBox_Stock = makeCheckBox(p3, QStringLiteral("CheckBox_Stock"), QStringLiteral("商品库存数量"), true);
-    CheckBox_Member = makeCheckBox(p3, QStringLiteral("CheckBox_Member"), QStringLiteral("会员信息"), true);
-    CheckBox_Users = makeCheckBox(p3, QStringLiteral("CheckBox_Users"), QStringLiteral("操作员信息"), true);
-    CheckBox_Ware = makeCheckBox(p3, QStringLiteral("CheckBox_Ware"), QStringLiteral("仓库信息"), true);
-    CheckBox_MemberType = makeCheckBox(p3, QStringLiteral("CheckBox_MemberType"), QStringLiteral("会员类型"), true);
-    const QList<QCheckBox*> six{CheckBox_Goods, CheckBox_Stock, CheckBox_Member,
-                                CheckBox_Users, CheckBox_Ware, CheckBox_MemberType};
-    for (int i = 0; i < six.size(); ++i) ticks->addWidget(six[i], i / 3, i % 3);
-    l3->addLayout(ticks);
-    Memo1 = new QPlainTextEdit(p3);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    l3->addWidget(Memo1);
-    ProgressBar1 = new QProgressBar(p3);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
-    l3->addWidget(ProgressBar1);
+    Panel = new UpdatePanel(QString(), p3);
+    l3->addWidget(Panel);
     CheckBox_NoUpdate =
         makeCheckBox(p3, QStringLiteral("CheckBox_NoUpdate"), QStringLiteral("我不使用断网状态，以后不需要更新数据(F6)"));
     l3->addWidget(CheckBox_NoUpdate);
@@ -251,17 +233,7 @@ void TF_dl_zt::accountClick()
 
 void TF_dl_zt::startUpdateClick()
 {
-    TUpdate_Client rec;
-    rec.goods = CheckBox_Goods->isChecked();
-    rec.stock = CheckBox_Stock->isChecked();
-    rec.members = CheckBox_Member->isChecked();
-    rec.operators = CheckBox_Users->isChecked();
-    rec.warehouses = CheckBox_Ware->isChecked();
-    rec.memberTypes = CheckBox_MemberType->isChecked();
-    Memo1->clear();
-    UpdateClient engine([this](const QString& line) { Memo1->appendPlainText(line); Memo1->repaint(); },
-                        [this](int percent) { ProgressBar1->setValue(percent); ProgressBar1->repaint(); });
-    if (engine.Update_Client(rec))
+    if (Panel->run())
         ui::info(QStringLiteral("更新完成！"));
     else
         ui::info(QStringLiteral("更新数据时出现错误，请查看日志，或点击“下一步”忽略错误！"));
@@ -373,19 +345,6 @@ bool TF_dl_zt::functionKey(int key)
         return false;
     }
     return false;
-}
-
-bool TF_dl_zt::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
-        auto* ke = static_cast<QKeyEvent*>(event);
-        auto* w = static_cast<QWidget*>(watched);
-        const int key = ke->key();
-        if ((w == this || isAncestorOf(w)) && ke->modifiers() == Qt::NoModifier &&
-            (key == Qt::Key_F3 || key == Qt::Key_F4 || key == Qt::Key_F6 || key == Qt::Key_F7) && functionKey(key))
-            return true;
-    }
-    return FormBase::eventFilter(watched, event);
 }
 
 } // namespace qm::pos

@@ -1,7 +1,7 @@
 #pragma once
 // The counter's start-up wizard: network choice, account set, the local data update and the
 // sign-in, over SignInWizard. Leaving it any other way than by signing in ends the program.
-#include "core/forms/FormBase.h"
+#include "pos/data/ui/PosDialog.h"
 #include "pos/signin/SignInWizard.h"
 
 class QCheckBox;
@@ -21,7 +21,9 @@ class DataGrid;
 
 namespace qm::pos {
 
-class TF_dl_zt : public FormBase {
+class UpdatePanel;
+
+class TF_dl_zt : public PosDialog {
     Q_OBJECT
 public:
     explicit TF_dl_zt(QWidget* parent = nullptr);
@@ -44,14 +46,7 @@ public:
     QPushButton* Button_Back2;
     QPushButton* Button_Next2;
     // page 3
-    QCheckBox* CheckBox_Goods;
-    QCheckBox* CheckBox_Stock;
-    QCheckBox* CheckBox_Member;
-    QCheckBox* CheckBox_Users;
-    QCheckBox* CheckBox_Ware;
-    QCheckBox* CheckBox_MemberType;
-    QPlainTextEdit* Memo1;
-    QProgressBar* ProgressBar1;
+    UpdatePanel* Panel;             // the six choices, the log and the progress bar
     QCheckBox* CheckBox_NoUpdate;   // "我不使用断网状态，以后不需要更新数据(F6)"
     QPushButton* Button_Start;
     QPushButton* Button_Skip;
@@ -79,12 +74,11 @@ protected:
     bool onF5() override;
     bool onF8() override;
     bool onF9() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool functionKey(int key) override;
 
 private:
     void showPage(WizardPage page);
     void setOnline(bool online);
-    bool functionKey(int key);
 
     SignInWizard m_wizard;
     bool m_signedIn = false;
