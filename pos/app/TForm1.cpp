@@ -22,6 +22,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     auto* centre = new QLabel(this);
     centre->setObjectName(QStringLiteral("Label_Checkout"));
     centre->setAlignment(Qt::AlignCenter);
+    centre->setText(QStringLiteral("切换网络状态：Ctrl+1\n下载服务器数据：Ctrl+3"));
     setCentralWidget(centre);
     StatusBar1 = new StatusPanes(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
