@@ -35,6 +35,12 @@ int automaticAccountRow(DataSet& list);
 void takeAccount(DataSet& list);
 // zt 0 = start-up (automatic choice, cancelling ends the process), else change on request.
 bool Select_Account(int zt);
+// The account-set list from the server (Get_Account) into list. A failure is shown, or with
+// told given, not shown but put there; list then stays as it was.
+bool fetchAccounts(DataSet& list, QString* told = nullptr);
+// Takes automaticAccountRow's row when there is one (takeAccount); false when the operator
+// must choose.
+bool takeAutomaticAccount(DataSet& list);
 
 // ---- operator sign-in
 // Operator list of the sign-in dialog (back-office operators only) into CDS_Czy; false when the
@@ -50,6 +56,9 @@ enum class SignInResult {
     PasswordRefused,    // focus to the password box
     RegistrationRefused,
 };
+// The first two steps of every sign-in: a name typed, and listed in CDS_Czy (then its current
+// row); the refusal is shown. Done when both hold.
+SignInResult checkListed(DataSet& CDS_Czy, const QString& name);
 // The sign-in steps of the dialog: checks the name against CDS_Czy, verifies the password
 // (trimmed) with Yz_use, registers with Czy_dl and on success makes the operator current
 // (U_Name, Set_Czy_Qx, Get_Ware, Dl_Date). Shows its own messages. Nothing of the current

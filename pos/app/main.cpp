@@ -2,6 +2,7 @@
 // window, whose creation runs the start-up wizard (network, account set, local data, sign-in).
 #include "pos/app/TForm1.h"
 #include "pos/data/Routing.h"
+#include "pos/signin/ui/HandoverLogin.h"
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
 #include "core/print/ui/PrintPreview.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
     qm::setProgram(qm::catalogue::Program::PointOfSale);
     qm::DM();
     qm::pos::installPosRouting();
+    qm::pos::installPosLoginSteps();
 
     qm::pos::TForm1 mainWindow;
     if (!mainWindow.FormCreate()) return 0;

@@ -77,8 +77,10 @@ void installPosRouting()
     setSqlRoute(std::move(route));
 }
 
-bool verifyOperatorPassword(const QString& name, const QString& typed)
+bool verifyOperatorPassword(const QString& name, const QString& typedText)
 {
+    // The operator editor stores passwords trimmed, so the typed one is compared trimmed.
+    const QString typed = typedText.trimmed();
     if (!offline()) {
         PublicState& s = pub();
         const std::optional<int> r = callServer([&] {

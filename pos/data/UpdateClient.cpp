@@ -164,27 +164,13 @@ bool UpdateClient::Open_Server_Data()
 
 bool UpdateClient::Select_Account_Update(int zt, QString& R_Str)
 {
-    PublicState& s = pub();
     DataSet list;
     QString told;
-    const bool fetched = callServerTold(
-        [&] {
-            OleVariant packet;
-            const int r = s._Server.pos()->Get_Account(s.Result_Str, packet);
-            if (r == 0) packet.loadInto(list);
-            return r;
-        },
-        &told);
-    if (!fetched) {
+    if (!fetchAccounts(list, &told)) {
         R_Str = told.replace(QChar(13), QString());
         return false;
     }
-    if (zt == 0)
-        if (const int row = automaticAccountRow(list); row > 0) {
-            list.setRecNo(row);
-            takeAccount(list);
-            return true;
-        }
+    if (zt == 0 && takeAutomaticAccount(list)) return true;
     // The operator chooses in the account-set dialog (cancelling it at start-up ends the program).
     return Select_Account(zt);
 }

@@ -182,13 +182,10 @@ namespace {
 // Steps 1 to 4 of both sign-ins; U_Name is set just before the registration.
 PosSignInResult checkOperator(DataSet& CDS_Czy, const QString& name, const QString& password)
 {
-    if (name.isEmpty()) {
-        ui::info(QStringLiteral("请选择要登录的操作员！"));
-        return PosSignInResult::NoOperator;
-    }
-    if (!CDS_Czy.active() || !CDS_Czy.locate(QStringLiteral("U_Name"), name)) {
-        ui::info(QStringLiteral("用户名不存在，请重新输入！"));
-        return PosSignInResult::UnknownOperator;
+    switch (checkListed(CDS_Czy, name)) {
+    case SignInResult::NoOperator: return PosSignInResult::NoOperator;
+    case SignInResult::Done: break;
+    default: return PosSignInResult::UnknownOperator;
     }
     if (!verifyOperatorPassword(name, password)) {
         ui::info(QStringLiteral("密码不正确，请重新输入！"));
@@ -254,35 +251,15 @@ WizardPage SignInWizard::next(bool online, QString& server, const QString& port,
         if (emptyField) *emptyField = Field::Port;
         return m_page;
     }
-    IniFile ini = IniFile::sysSetup();
     if (online) {
         if (m_softVer == 1) server = QStringLiteral("127.0.0.1");
         if (!connect(server, port)) {
             ui::info(kConnectFailed);
             return m_page;
         }
-        posState().Net_zt = 1;
-        ini.writeString(kServer, QStringLiteral("S_Name"), server);
-        ini.writeString(kServer, QStringLiteral("S_Port"), port);
-        m_tick = updateTickShown();
-        m_linkVisible = m_proposal.offlineEnabled;
-        PublicState& s = pub();
+        opened(1, server, port);
         m_accounts.close();
-        const bool fetched = callServerChecked([&] {
-            OleVariant packet;
-            const int r = s._Server.pos()->Get_Account(s.Result_Str, packet);
-            if (r == 0) {
-                m_accounts.setIndexName(QString());
-                packet.loadInto(m_accounts);
-            }
-            return r;
-        });
-        if (fetched)
-            if (const int row = automaticAccountRow(m_accounts); row > 0) {
-                m_accounts.setRecNo(row);
-                takeAccount(m_accounts);
-                return afterAccount();
-            }
+        if (fetchAccounts(m_accounts) && takeAutomaticAccount(m_accounts)) return afterAccount();
         if (m_accounts.active()) m_accounts.first();
         m_page = WizardPage::Accounts;
         return m_page;
@@ -292,12 +269,18 @@ WizardPage SignInWizard::next(bool online, QString& server, const QString& port,
         ui::info(outcome);
         return m_page;
     }
-    posState().Net_zt = 2;
+    opened(2, server, port);
+    return afterAccount();
+}
+
+void SignInWizard::opened(int netState, const QString& server, const QString& port)
+{
+    posState().Net_zt = netState;
+    IniFile ini = IniFile::sysSetup();
     ini.writeString(kServer, QStringLiteral("S_Name"), server);
     ini.writeString(kServer, QStringLiteral("S_Port"), port);
     m_tick = updateTickShown();
     m_linkVisible = m_proposal.offlineEnabled;
-    return afterAccount();
 }
 
 WizardPage SignInWizard::chooseAccount()

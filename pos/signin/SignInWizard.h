@@ -93,6 +93,8 @@ public:
 private:
     WizardPage afterAccount();
     bool connect(const QString& server, const QString& port);
+    // The connection or the local file is open: the state, the endpoint stored, page 3's tick.
+    void opened(int netState, const QString& server, const QString& port);
 
     WizardPage m_page = WizardPage::Network;
     int m_softVer = 0;

@@ -409,8 +409,57 @@ create index IX_Member_dzl_Part on Member_dzl (p_id, hylx)
 )SQL";
 
 // The points plan the counter reads at sign-in, one row; the member's fixed-discount mark
-// becomes the flag the counter's member lookup reads it as.
+// becomes the flag the counter's member lookup reads it as. The promotion columns belong to
+// Part_Money alone: the copies PartBasic carried made the counter's goods query (PartBasic
+// joined with Part_Money) and its upload query (joined with StockChange) ambiguous.
 const char* const PointsPlanAndMemberFlag = R"SQL(
+create table PartBasic_0024 (
+  P_ID varchar(50), P_Name varchar(200), P_NameShort varchar(200), P_Unit varchar(50), P_A_Unit varchar(50),
+  Unit_Connec int, Unit_Connec_BZ varchar(50), P_Type varchar(50), P_Specifications varchar(50),
+  P_Brand varchar(100), P_Address varchar(200), P_Costing varchar(50), P_Useful_Life int, P_Tm varchar(50),
+  P_Tm1 varchar(50), P_PurchasePrice1 money, P_PurchasePrice2 money, P_PurchasePrice3 money,
+  P_TradePrice1 money, P_TradePrice2 money, P_TradePrice3 money, P_RetailPrice money, P_MinimumPrice money,
+  P_Member_Price money, P_StockUp int, P_StockDown int, P_BZ varchar(250), P_StopUse bit,
+  Lately_PurchasePrice money, Tc int, Tc_Money money, P_Pz varchar(500), P_Gn varchar(500), Kc_SP int,
+  P_jf int, P_jf_zt bit, bxq int, cx varchar(50), Tclb bit, TM_P_RetailPrice money, TM_P_Member_Price money,
+  TM_P_Purchase_Price money, P_A_RetailPrice money, P_A_Member_Price money, P_A_Purchase_Price money,
+  p_bxsm varchar(100), tm_sl int);
+insert into PartBasic_0024 select P_ID, P_Name, P_NameShort, P_Unit, P_A_Unit, Unit_Connec, Unit_Connec_BZ,
+  P_Type, P_Specifications, P_Brand, P_Address, P_Costing, P_Useful_Life, P_Tm, P_Tm1, P_PurchasePrice1,
+  P_PurchasePrice2, P_PurchasePrice3, P_TradePrice1, P_TradePrice2, P_TradePrice3, P_RetailPrice,
+  P_MinimumPrice, P_Member_Price, P_StockUp, P_StockDown, P_BZ, P_StopUse, Lately_PurchasePrice, Tc, Tc_Money,
+  P_Pz, P_Gn, Kc_SP, P_jf, P_jf_zt, bxq, cx, Tclb, TM_P_RetailPrice, TM_P_Member_Price, TM_P_Purchase_Price,
+  P_A_RetailPrice, P_A_Member_Price, P_A_Purchase_Price, p_bxsm, tm_sl from PartBasic;
+drop table PartBasic;
+create table PartBasic (
+  P_ID varchar(50) not null unique, P_Name varchar(200), P_NameShort varchar(200), P_Unit varchar(50),
+  P_A_Unit varchar(50), Unit_Connec int default 0, Unit_Connec_BZ varchar(50), P_Type varchar(50),
+  P_Specifications varchar(50), P_Brand varchar(100), P_Address varchar(200), P_Costing varchar(50),
+  P_Useful_Life int default 0, P_Tm varchar(50), P_Tm1 varchar(50), P_PurchasePrice1 money default 0,
+  P_PurchasePrice2 money default 0, P_PurchasePrice3 money default 0, P_TradePrice1 money default 0,
+  P_TradePrice2 money default 0, P_TradePrice3 money default 0, P_RetailPrice money default 0,
+  P_MinimumPrice money default 0, P_Member_Price money default 0, P_StockUp int default 0,
+  P_StockDown int default 0, P_BZ varchar(250), P_StopUse bit default 0,
+  Lately_PurchasePrice money default 0, Tc int default 0, Tc_Money money default 0, P_Pz varchar(500),
+  P_Gn varchar(500), Kc_SP int default 0, P_jf int, P_jf_zt bit, bxq int default 0, cx varchar(50),
+  Tclb bit default 0, TM_P_RetailPrice money default 0, TM_P_Member_Price money default 0,
+  TM_P_Purchase_Price money default 0, P_A_RetailPrice money default 0, P_A_Member_Price money default 0,
+  P_A_Purchase_Price money default 0, p_bxsm varchar(100), tm_sl int default 0);
+insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_A_Unit, Unit_Connec, Unit_Connec_BZ, P_Type,
+  P_Specifications, P_Brand, P_Address, P_Costing, P_Useful_Life, P_Tm, P_Tm1, P_PurchasePrice1,
+  P_PurchasePrice2, P_PurchasePrice3, P_TradePrice1, P_TradePrice2, P_TradePrice3, P_RetailPrice,
+  P_MinimumPrice, P_Member_Price, P_StockUp, P_StockDown, P_BZ, P_StopUse, Lately_PurchasePrice, Tc, Tc_Money,
+  P_Pz, P_Gn, Kc_SP, P_jf, P_jf_zt, bxq, cx, Tclb, TM_P_RetailPrice, TM_P_Member_Price, TM_P_Purchase_Price,
+  P_A_RetailPrice, P_A_Member_Price, P_A_Purchase_Price, p_bxsm, tm_sl)
+  select P_ID, P_Name, P_NameShort, P_Unit, P_A_Unit, Unit_Connec, Unit_Connec_BZ, P_Type, P_Specifications,
+  P_Brand, P_Address, P_Costing, P_Useful_Life, P_Tm, P_Tm1, P_PurchasePrice1, P_PurchasePrice2,
+  P_PurchasePrice3, P_TradePrice1, P_TradePrice2, P_TradePrice3, P_RetailPrice, P_MinimumPrice, P_Member_Price,
+  P_StockUp, P_StockDown, P_BZ, P_StopUse, Lately_PurchasePrice, Tc, Tc_Money, P_Pz, P_Gn, Kc_SP, P_jf,
+  P_jf_zt, bxq, cx, Tclb, TM_P_RetailPrice, TM_P_Member_Price, TM_P_Purchase_Price, P_A_RetailPrice,
+  P_A_Member_Price, P_A_Purchase_Price, p_bxsm, tm_sl from PartBasic_0024;
+drop table PartBasic_0024;
+create index IX_PartBasic_Category on PartBasic (P_Specifications);
+create index IX_PartBasic_Barcode on PartBasic (P_Tm);
 create table Member_JF (
   id int identity(1,1) primary key,
   jfxf int default 0, jf_zt int default 0, jf_je money default 0, jf_jf float default 0, jf_tjsp bit default 0,
@@ -459,7 +508,7 @@ const std::vector<Migration>& migrations()
         {10, "ledger and stock indexes of the goods pickers", LedgerIndexesForPickers},
         {11, "stock views: serial change log, cost change log, ledger and open-lot indexes", StockViews},
         {13, "promotion prices, their change log, buy-N-get-gift plans and their gifts", PromotionTables},
-        {24, "points plan Member_JF, member flag zdsj as bit", PointsPlanAndMemberFlag},
+        {24, "points plan Member_JF, member flag zdsj as bit, PartBasic without the promotion columns", PointsPlanAndMemberFlag},
     };
     return all;
 }

@@ -5,7 +5,9 @@
 #include "pos/data/Routing.h"
 #include "pos/data/UpdateClient.h"
 #include "pos/signin/SignInWizard.h"
+#include "pos/signin/ui/HandoverLogin.h"
 #include "pos/signin/ui/TF_dl_zt.h"
+#include "core/session/ui/TF_Login.h"
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
 #include "core/session/Session.h"
@@ -283,6 +285,37 @@ TEST_F(PosSignIn, TheWizardIsWorkedFromTheKeyboard)
     QTest::keyClick(form.Edit_Pass, Qt::Key_Return);
     EXPECT_EQ(form.result(), QDialog::Accepted) << sink.texts().join('|').toStdString();
     EXPECT_EQ(ended, 0);
+}
+
+TEST_F(PosSignIn, TheHandoverReplacesTheOperatorAndKeepsAnAllowedWarehouse)
+{
+    SignInWizard w;
+    w.setPause({});
+    toSignIn(w);
+    ASSERT_EQ(w.signIn(QStringLiteral("收银员小陈"), server().adminPassword(), {}), PosSignInResult::Done);
+    posState().warehouseIndex = int(pub().Ware_Name.indexOf(QStringLiteral("门市仓库")));
+    const QString account = pub().Client_Database;
+    const int settings = posState().Net_zt;
+    installPosLoginSteps();
+    {
+        TF_Login form(1);
+        EXPECT_EQ(form.AdvComboBox1->count(), w.operators().size());
+        form.AdvComboBox1->setEditText(QStringLiteral("收银员小林"));
+        form.AdvEdit1->setText(QStringLiteral("wrong"));
+        sink.shown.clear();
+        form.AdvShapeButton1Click();
+        EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("密码不正确，请重新输入！")});
+        EXPECT_EQ(posState().Posqx, QStringLiteral("111111111"));
+        form.AdvEdit1->setText(server().adminPassword());
+        form.AdvShapeButton1Click();
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+    }
+    setLoginSteps({});
+    EXPECT_EQ(pub().U_Name, QStringLiteral("收银员小林"));
+    EXPECT_EQ(posState().Posqx, QStringLiteral("1101"));
+    EXPECT_EQ(pub().Ware_Name.value(posState().warehouseIndex), QStringLiteral("门市仓库"));
+    EXPECT_EQ(pub().Client_Database, account);
+    EXPECT_EQ(posState().Net_zt, settings);
 }
 
 TEST_F(PosSignIn, LeavingTheWizardEndsTheProgram)
