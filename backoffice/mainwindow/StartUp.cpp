@@ -9,13 +9,6 @@
 
 namespace qm {
 
-bool passSingleInstanceGuard(const SingleInstance& guard)
-{
-    if (!guard.alreadyRunning()) return true;
-    ui::messageBox(QStringLiteral("程序已经运行！"), QStringLiteral("提示信息"), ui::Icon::Information);
-    return false;
-}
-
 std::array<int, 9>& ys()
 {
     static std::array<int, 9> colours{};

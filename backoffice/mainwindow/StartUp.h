@@ -1,6 +1,7 @@
 #pragma once
 // What the back office does before and around its main window: the single-instance guard,
 // the per-run chart colours and date formats, and the exception filter of the application.
+#include "core/net/U_Public.h"
 #include <QApplication>
 #include <QColor>
 #include <QString>
@@ -11,13 +12,8 @@ class QKeyEvent;
 
 namespace qm {
 
-class SingleInstance;
-
-// The guard of process start: false when another instance holds "Quilmar_Vamo1"; the
-// operator has then been told "程序已经运行！" (caption "提示信息") and nothing else may be
-// created.
+// The back office's single-instance name, for passSingleInstanceGuard (core/net/U_Public.h).
 inline const QString kInstanceName = QStringLiteral("Quilmar_Vamo1");
-bool passSingleInstanceGuard(const SingleInstance& guard);
 
 // ys: the colours that bar and line charts give series i (i cycling 0..8), as the platform's
 // blue-green-red integers: element 0 is red, element 5 blue.

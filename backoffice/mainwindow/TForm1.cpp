@@ -371,6 +371,7 @@ void TForm1::buildStatusBar()
         case StatusPane::AccountSet: RzStatusPane2->setText(text); break;
         case StatusPane::Branch: RzStatusPane4->setText(text); break;
         case StatusPane::Hints: RzStatusPane3->setText(text); break;
+        case StatusPane::DataKeys: break;   // the point of sale's pane; the back office has none
         }
     };
     for (StatusPane pane : {StatusPane::Operator, StatusPane::AccountSet, StatusPane::Branch})

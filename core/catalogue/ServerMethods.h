@@ -46,6 +46,7 @@
     /* operators and rights */ \
     X(Get_Use, ALL, INT, QM_STD, (VP, v1)) \
     X(Select_Czyxx, ALL, INT, QM_STD, (VP, v1)) \
+    X(Select_PosCzy, ALL, INT, QM_STD, (VP, v1)) \
     X(Update_User, ALL, INT, QM_STD, (P, v0), (P, v1)) \
     X(Update_User_qx, ALL, INT, QM_STD, (P, v0)) \
     X(Delete_User, ALL, INT, QM_STD, (S, u_name)) \

@@ -5,6 +5,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ini/ProgramFolder.h"
 #include "platform/system/Processes.h"
+#include "platform/system/SingleInstance.h"
 #include <QDebug>
 #include <cstdio>
 #include <cstdlib>
@@ -94,6 +95,13 @@ void endProcess()
 QString connectionPassword()
 {
     return deploySetting(QStringLiteral("Connection"), QStringLiteral("Password"));
+}
+
+bool passSingleInstanceGuard(const SingleInstance& guard)
+{
+    if (!guard.alreadyRunning()) return true;
+    ui::messageBox(QStringLiteral("程序已经运行！"), QStringLiteral("提示信息"), ui::Icon::Information);
+    return false;
 }
 
 void GetGUID()
@@ -267,9 +275,17 @@ bool callServerTold(const std::function<int()>& call, QString* message)
     return o.message.isEmpty() && o.result.has_value();
 }
 
+namespace {
+SqlRoute g_route;
+} // namespace
+
+void setSqlRoute(SqlRoute route) { g_route = std::move(route); }
+
 bool Select_SQL(const QString& SQL_Str, DataSet& CDS_Select)
 {
     ui::BusyCursor busy;
+    if (g_route.select)
+        if (const std::optional<bool> routed = g_route.select(SQL_Str, CDS_Select)) return *routed;
     PublicState& s = pub();
     OleVariant packet;
     if (!callServerChecked([&] { return s._Server.pos()->GetSearchData(s.Client_Database, s.Result_Str, SQL_Str, packet); }))
@@ -286,6 +302,8 @@ bool Select_SQL(const QString& SQL_Str, DataSet& CDS_Select)
 
 bool Exec_SQL(const QString& SQL_Str)
 {
+    if (g_route.exec)
+        if (const std::optional<bool> routed = g_route.exec(SQL_Str)) return *routed;
     PublicState& s = pub();
     return callServerChecked([&] { return s._Server.pos()->Exe_SQL(s.Client_Database, s.Result_Str, SQL_Str); });
 }

@@ -104,6 +104,12 @@ catalogue::Program currentProgram();
 std::recursive_mutex& serverCallLock();
 using ServerCallLock = std::lock_guard<std::recursive_mutex>;
 
+class SingleInstance;
+
+// The guard of each program's start: false when another instance holds the guard's name; the
+// operator has then been told "程序已经运行！" (caption "提示信息") and nothing else may be created.
+bool passSingleInstanceGuard(const SingleInstance& guard);
+
 // ---- server endpoint and connection
 void GetGUID();
 bool GetServer(QString& server_name, QString& server_port);
@@ -128,6 +134,15 @@ void setEndProcess(std::function<void()> end);
 QString connectionPassword();
 
 // ---- SQL gateway and log
+// A program with a local copy of the data (the point of sale) installs a route: while a route
+// function answers, its answer is the gateway's and the server is not called; an empty answer
+// sends the text to the server as usual. One route per process, installed at program start.
+struct SqlRoute {
+    std::function<std::optional<bool>(const QString& SQL_Str, DataSet& CDS_Select)> select;
+    std::function<std::optional<bool>(const QString& SQL_Str)> exec;
+};
+void setSqlRoute(SqlRoute route);
+
 bool Select_SQL(const QString& SQL_Str, DataSet& CDS_Select);
 bool Exec_SQL(const QString& SQL_Str);
 void InsertLog(const QString& Content);

@@ -82,24 +82,35 @@ void takeAccount(DataSet& list)
 
 bool Select_Account(int zt)
 {
-    PublicState& s = pub();
     DataSet list;
-    const bool fetched = callServerChecked([&] {
-        OleVariant packet;
-        const int r = s._Server.pos()->Get_Account(s.Result_Str, packet);
-        if (r == 0) packet.loadInto(list);
-        return r;
-    });
-    if (!fetched) return false;
-    if (zt == 0) {
-        if (const int row = automaticAccountRow(list); row > 0) {
-            list.setRecNo(row);
-            takeAccount(list);
-            return true;
-        }
-    }
+    if (!fetchAccounts(list)) return false;
+    if (zt == 0 && takeAutomaticAccount(list)) return true;
     if (list.active()) list.first();
     return g_accountDialog && g_accountDialog(list, zt);
+}
+
+bool fetchAccounts(DataSet& list, QString* told)
+{
+    PublicState& s = pub();
+    const auto call = [&] {
+        OleVariant packet;
+        const int r = s._Server.pos()->Get_Account(s.Result_Str, packet);
+        if (r == 0) {
+            list.setIndexName(QString());
+            packet.loadInto(list);
+        }
+        return r;
+    };
+    return told ? callServerTold(call, told) : callServerChecked(call);
+}
+
+bool takeAutomaticAccount(DataSet& list)
+{
+    const int row = automaticAccountRow(list);
+    if (row <= 0) return false;
+    list.setRecNo(row);
+    takeAccount(list);
+    return true;
 }
 
 // ---- operator sign-in
@@ -115,7 +126,7 @@ QString branchCaption(DataSet& CDS_Czy, const QString& name)
     return QStringLiteral("所属分店：") + fieldText(CDS_Czy, QStringLiteral("Chain_Name"));
 }
 
-SignInResult signIn(DataSet& CDS_Czy, const QString& name, const QString& password)
+SignInResult checkListed(DataSet& CDS_Czy, const QString& name)
 {
     if (name.isEmpty()) {
         ui::info(QStringLiteral("请选择要登录的操作员！"));
@@ -125,6 +136,12 @@ SignInResult signIn(DataSet& CDS_Czy, const QString& name, const QString& passwo
         ui::info(QStringLiteral("用户名不存在，请重新输入！"));
         return SignInResult::UnknownOperator;
     }
+    return SignInResult::Done;
+}
+
+SignInResult signIn(DataSet& CDS_Czy, const QString& name, const QString& password)
+{
+    if (const SignInResult listed = checkListed(CDS_Czy, name); listed != SignInResult::Done) return listed;
     PublicState& s = pub();
     // Passwords are stored trimmed, so the typed one is compared trimmed.
     const QString typed = password.trimmed();

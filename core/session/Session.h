@@ -13,7 +13,8 @@ namespace qm {
 class DataSet;
 
 // ---- main window status panes (numbered as the shops know them)
-enum class StatusPane { Operator = 1, AccountSet = 2, Hints = 3, Branch = 4 };
+// Pane 3 is the point of sale's network state, pane 5 its data keys (Ctrl+2, Ctrl+3).
+enum class StatusPane { Operator = 1, AccountSet = 2, Hints = 3, Branch = 4, DataKeys = 5 };
 using StatusPaneSink = std::function<void(StatusPane pane, const QString& text)>;
 // The sink gets every later text; the texts set before it was installed are kept and read
 // with statusPaneText, so a main window created after the start-up fills its panes from them.
@@ -34,6 +35,12 @@ int automaticAccountRow(DataSet& list);
 void takeAccount(DataSet& list);
 // zt 0 = start-up (automatic choice, cancelling ends the process), else change on request.
 bool Select_Account(int zt);
+// The account-set list from the server (Get_Account) into list. A failure is shown, or with
+// told given, not shown but put there; list then stays as it was.
+bool fetchAccounts(DataSet& list, QString* told = nullptr);
+// Takes automaticAccountRow's row when there is one (takeAccount); false when the operator
+// must choose.
+bool takeAutomaticAccount(DataSet& list);
 
 // ---- operator sign-in
 // Operator list of the sign-in dialog (back-office operators only) into CDS_Czy; false when the
@@ -49,6 +56,9 @@ enum class SignInResult {
     PasswordRefused,    // focus to the password box
     RegistrationRefused,
 };
+// The first two steps of every sign-in: a name typed, and listed in CDS_Czy (then its current
+// row); the refusal is shown. Done when both hold.
+SignInResult checkListed(DataSet& CDS_Czy, const QString& name);
 // The sign-in steps of the dialog: checks the name against CDS_Czy, verifies the password
 // (trimmed) with Yz_use, registers with Czy_dl and on success makes the operator current
 // (U_Name, Set_Czy_Qx, Get_Ware, Dl_Date). Shows its own messages. Nothing of the current

@@ -2,7 +2,7 @@
 // list, operator sign-in, the operation log and the two generic SQL methods.
 #include "server/app/AccountRegistry.h"
 #include "server/app/MethodDispatcher.h"
-#include "server/app/PasswordHash.h"
+#include "platform/password/PasswordHash.h"
 #include "server/app/SystemHandlers.h"
 #include "platform/dataset/PacketCodec.h"
 #include "platform/sql/SqlDatabase.h"

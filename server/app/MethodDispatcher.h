@@ -135,6 +135,9 @@ QString notOfferedText(const QString& method);
 // EchoString, Get_Account, Yz_use, czydl, InsertLog_Sys, Exe_SQL, GetSearchData.
 void registerCoreHandlers(MethodDispatcher& dispatcher);
 
+// Select_PosCzy: the counter operators with their password hashes, for the offline sign-in.
+void registerPosHandlers(MethodDispatcher& dispatcher);
+
 // Get_Zjsj: the partner's latest price of goods from the ledger.
 void registerPriceHandlers(MethodDispatcher& dispatcher);
 

@@ -3,7 +3,7 @@
 #include "server/app/AccountRegistry.h"
 #include "server/app/AccountSetBuilder.h"
 #include "server/app/MethodDispatcher.h"
-#include "server/app/PasswordHash.h"
+#include "platform/password/PasswordHash.h"
 #include "server/app/PostingHandlers.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ini/ProgramFolder.h"
@@ -171,6 +171,7 @@ int serve(const ServerSettings& settings)
     // Each subsystem that gives methods their work registers its handlers here.
     registerCoreHandlers(dispatcher);
     registerPriceHandlers(dispatcher);
+    registerPosHandlers(dispatcher);
     registerSettingsHandlers(dispatcher);
     registerPartnerHandlers(dispatcher);
     registerStockHandlers(dispatcher);

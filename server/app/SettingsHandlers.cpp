@@ -4,7 +4,7 @@
 // the one reference list (server/schema/References.h).
 #include "core/session/Rights.h"
 #include "server/app/MethodDispatcher.h"
-#include "server/app/PasswordHash.h"
+#include "platform/password/PasswordHash.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/PacketCodec.h"
 #include "platform/sql/SqlDatabase.h"

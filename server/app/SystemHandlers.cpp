@@ -4,7 +4,7 @@
 #include "server/app/SystemHandlers.h"
 #include "core/session/Rights.h"
 #include "server/app/MethodDispatcher.h"
-#include "server/app/PasswordHash.h"
+#include "platform/password/PasswordHash.h"
 #include "server/posting/Ledger.h"
 #include "server/posting/Posting.h"
 #include "server/schema/Schema.h"

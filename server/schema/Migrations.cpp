@@ -430,6 +430,42 @@ create index IX_Member_dzl_Part on Member_dzl (p_id, hylx)
 const char* const PromotionColumnsOffGoods =
     "alter table PartBasic drop column sptj; alter table PartBasic drop column tjje; "
     "alter table PartBasic drop column hytjje; alter table PartBasic drop column zsz_zt";
+// The points plan the counter reads at sign-in, one row; the member's fixed-discount mark
+// becomes the flag the counter's member lookup reads it as.
+const char* const PointsPlanAndMemberFlag = R"SQL(
+create table Member_JF (
+  id int identity(1,1) primary key,
+  jfxf int default 0, jf_zt int default 0, jf_je money default 0, jf_jf float default 0, jf_tjsp bit default 0,
+  jf_Double_zt int default 0, rq1 varchar(20), rq2 varchar(20), rq3 varchar(50), jf_Double_sr bit default 0,
+  jf_Double_sl int default 2);
+insert into Member_JF (jfxf, jf_zt, jf_je, jf_jf, jf_tjsp, jf_Double_zt, rq1, rq2, rq3, jf_Double_sr, jf_Double_sl)
+  values (0, 0, 0, 0, 0, 0, '', '', '', 0, 2);
+create table Member_0024 (
+  id int, M_ID varchar(50), M_Name varchar(50), M_NameShort varchar(50), M_Tel varchar(50),
+  M_Type varchar(50), M_State int, M_Money money, M_Consume money,
+  M_Integral float, BirState int, M_Birthday varchar(10), SrSMS_ZT varchar(10),
+  M_Address varchar(200), M_Rq varchar(20), End_Rq varchar(20), End_Data varchar(20), zdsj varchar(20), M_Pass varchar(100),
+  Chain_ID varchar(10), M_BZ varchar(200), M_Sex varchar(10), Add_RQ varchar(20), M_Credentials varchar(50));
+insert into Member_0024 select id, M_ID, M_Name, M_NameShort, M_Tel, M_Type, M_State, M_Money, M_Consume,
+  M_Integral, BirState, M_Birthday, SrSMS_ZT, M_Address, M_Rq, End_Rq, End_Data, zdsj, M_Pass, Chain_ID, M_BZ,
+  M_Sex, Add_RQ, M_Credentials from Member;
+drop table Member;
+create table Member (
+  id int identity(1,1) primary key,
+  M_ID varchar(50) not null unique, M_Name varchar(50), M_NameShort varchar(50), M_Tel varchar(50),
+  M_Type varchar(50), M_State int default 0, M_Money money default 0, M_Consume money default 0,
+  M_Integral float default 0, BirState int default 0, M_Birthday varchar(10), SrSMS_ZT varchar(10),
+  M_Address varchar(200), M_Rq varchar(20), End_Rq varchar(20), End_Data varchar(20), zdsj bit default 0, M_Pass varchar(100),
+  Chain_ID varchar(10), M_BZ varchar(200), M_Sex varchar(10), Add_RQ varchar(20), M_Credentials varchar(50));
+insert into Member (id, M_ID, M_Name, M_NameShort, M_Tel, M_Type, M_State, M_Money, M_Consume,
+  M_Integral, BirState, M_Birthday, SrSMS_ZT, M_Address, M_Rq, End_Rq, End_Data, zdsj, M_Pass, Chain_ID, M_BZ,
+  M_Sex, Add_RQ, M_Credentials)
+  select id, M_ID, M_Name, M_NameShort, M_Tel, M_Type, M_State, M_Money, M_Consume,
+  M_Integral, BirState, M_Birthday, SrSMS_ZT, M_Address, M_Rq, End_Rq, End_Data,
+  case when zdsj in ('1', '-1', 'true', 'True') then 1 else 0 end, M_Pass, Chain_ID, M_BZ,
+  M_Sex, Add_RQ, M_Credentials from Member_0024;
+drop table Member_0024
+)SQL";
 
 } // namespace
 
@@ -448,6 +484,7 @@ const std::vector<Migration>& migrations()
         {14, "goods without the promotion rule columns that Part_Money holds", "", PromotionColumnsOffGoods},
         {19, "bundle and split recipes, the ledger by kind and date", AssemblyRecipes},
         {21, "open lots of a warehouse for the in-stock serial lists, stock figures by warehouse", OpenLotsByWarehouse},
+        {24, "points plan Member_JF, member flag zdsj as bit", PointsPlanAndMemberFlag},
     };
     return all;
 }

@@ -223,6 +223,23 @@ void addGoodsPickerDemoRows(QStringList& s, const QString& today)
 
 } // namespace
 
+// ---- the counter: two cashiers (sharing admin's password, as 张伟 does), one with every
+// counter right, a default salesperson and a discount limit, one with the first, second and
+// fourth counter rights only; 张伟 (U_Qt 0) is no counter operator.
+void addCounterDemoRows(QStringList& s)
+{
+    s << "insert into Users (id, U_Name, U_Pass, U_Ht, U_ZJ, U_Qt, U_Setup, U_Purchase, U_Sale, U_Kc, U_Money, U_Other,"
+         " U_Member, U_Wx, U_POS, U_zjqx, Ht_Myyg, U_Mobile, Chain_ID, Chain_Name, mryg, yhje)"
+         " select '03', '收银员小陈', U_Pass, 0, 0, 1, '', '', '', '', '', '', '', '', '111111111', '', '', 0, '01', '总店',"
+         " '张伟', 50 from Users where U_Name='admin'"
+      << "insert into Users (id, U_Name, U_Pass, U_Ht, U_ZJ, U_Qt, U_Setup, U_Purchase, U_Sale, U_Kc, U_Money, U_Other,"
+         " U_Member, U_Wx, U_POS, U_zjqx, Ht_Myyg, U_Mobile, Chain_ID, Chain_Name, mryg, yhje)"
+         " select '04', '收银员小林', U_Pass, 0, 0, 1, '', '', '', '', '', '', '', '', '1101', '', '', 0, '02', '天河分店',"
+         " '', 20 from Users where U_Name='admin'"
+      << "insert into U_Ware (u_name, w_name) values ('收银员小陈', '主仓库'), ('收银员小陈', '门市仓库'),"
+         " ('收银员小林', '门市仓库')";
+}
+
 bool seedDemo(Database& db, QString* error)
 {
     const sql::Result have = db.query("select count(*) from Chain where Chain_ID='02'");
@@ -299,6 +316,7 @@ bool seedDemo(Database& db, QString* error)
       << "insert into cxfa (rq, p_id, xssl, ksrq, jzrq, zt, zsfs, u_name, bz) values"
          " ('" + today.left(10) + "', '00002', 3, '', '', 1, '买3送1', 'admin', '内存买三送鼠标')"
       << "insert into cxfamx (cxfa_id, p_id, zssl, bz) select max(id), '00004', 1, '' from cxfa";
+    addCounterDemoRows(s);
     return runAll(db, s, error);
 }
 

@@ -12,6 +12,7 @@ constexpr ClassedTable kTables[] = {
     {"Sys_Setup", TableClass::Setup},
     {"Company", TableClass::Setup},
     {"SMS_SYS", TableClass::Setup},
+    {"Member_JF", TableClass::Setup},
 
     {"Chain", TableClass::Master},
     {"WareBasic", TableClass::Master},

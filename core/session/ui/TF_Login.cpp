@@ -16,9 +16,12 @@
 namespace qm {
 
 namespace {
+LoginSteps g_steps;
 const QSize kLoginSize(520, 330);
 const int kBannerHeight = 120;
 } // namespace
+
+void setLoginSteps(LoginSteps steps) { g_steps = std::move(steps); }
 
 QImage loginBackground(const QSize& size)
 {
@@ -103,7 +106,7 @@ TF_Login::TF_Login(int tag, QWidget* parent)
     connect(AdvComboBox1, &QComboBox::currentTextChanged, this, &TF_Login::showBranch);
 
     DataSet& operators = DM().CDS_Czy;
-    if (loadOperators(operators)) {
+    if (g_steps.loadOperators ? g_steps.loadOperators(operators) : loadOperators(operators)) {
         const int name = operators.fieldIndex(QStringLiteral("U_Name"));
         QStringList names;
         if (name >= 0)
@@ -125,7 +128,9 @@ void TF_Login::showBranch(const QString& name)
 
 void TF_Login::AdvShapeButton1Click()
 {
-    switch (signIn(DM().CDS_Czy, AdvComboBox1->currentText(), AdvEdit1->text())) {
+    const QString name = AdvComboBox1->currentText();
+    const QString password = AdvEdit1->text();
+    switch (g_steps.signIn ? g_steps.signIn(DM().CDS_Czy, name, password) : signIn(DM().CDS_Czy, name, password)) {
     case SignInResult::Done:
         accept();
         return;

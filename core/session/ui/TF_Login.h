@@ -3,7 +3,9 @@
 // (leaving ends the program), 1 = change of operator at shift handover (leaving keeps the
 // operator who is signed in, and the program with its open documents).
 #include "core/forms/FormBase.h"
+#include "core/session/Session.h"
 #include <QImage>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -11,6 +13,8 @@ class QLineEdit;
 class QToolButton;
 
 namespace qm {
+
+class DataSet;
 
 class TF_Login : public FormBase {
     Q_OBJECT
@@ -35,6 +39,15 @@ private:
     void showBranch(const QString& name);
     QImage m_background;
 };
+
+// A program whose sign-in differs (the point of sale's handover: the operator list it loaded
+// at start-up, its own password check and state) installs its steps once; empty members keep
+// the back office's loadOperators and signIn.
+struct LoginSteps {
+    std::function<bool(DataSet& CDS_Czy)> loadOperators;
+    std::function<SignInResult(DataSet& CDS_Czy, const QString& name, const QString& password)> signIn;
+};
+void setLoginSteps(LoginSteps steps);
 
 // The dialog's background: a gradient with the program's name, drawn at run time.
 QImage loginBackground(const QSize& size);

@@ -3,7 +3,7 @@
 // "pbkdf2$<iterations>$<salt hex>$<hash hex>"; never in clear.
 #include <QString>
 
-namespace qm::server {
+namespace qm {
 
 inline constexpr int kPasswordIterations = 60000;
 
@@ -19,4 +19,4 @@ bool isPasswordHash(const QString& stored);
 // PBKDF2-HMAC-SHA256 (RFC 8018), exposed for its test vectors.
 QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int iterations, int length);
 
-} // namespace qm::server
+} // namespace qm

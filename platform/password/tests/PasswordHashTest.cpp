@@ -1,7 +1,7 @@
-#include "server/app/PasswordHash.h"
+#include "platform/password/PasswordHash.h"
 #include <gtest/gtest.h>
 
-using namespace qm::server;
+using namespace qm;
 
 TEST(PasswordHashTest, Pbkdf2MatchesPublishedVectors)
 {

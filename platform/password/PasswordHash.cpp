@@ -1,10 +1,10 @@
-#include "server/app/PasswordHash.h"
+#include "platform/password/PasswordHash.h"
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QStringList>
 
-namespace qm::server {
+namespace qm {
 
 QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int iterations, int length)
 {
@@ -74,4 +74,4 @@ bool verifyPassword(const QString& password, const QString& stored, bool* needsR
     return sameBytes(pbkdf2Sha256(password.toUtf8(), salt, iterations, int(expected.size())), expected);
 }
 
-} // namespace qm::server
+} // namespace qm

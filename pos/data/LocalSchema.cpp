@@ -1,0 +1,122 @@
+#include "pos/data/LocalSchema.h"
+#include "platform/sql/SqlDatabase.h"
+#include <QFile>
+#include <QFileInfo>
+#include <QDir>
+#include <vector>
+
+namespace qm::pos {
+
+namespace {
+
+// The offline sales (heads, lines) and held sales, with every column the counter reads or
+// writes; the indexes serve the counter's reads: unsent sales, a sale's lines, the day's
+// numbers of an operator, serial numbers in stock, a held sale's lines.
+const char* const CounterTables = R"SQL(
+create table PJ_CK (
+  auto_id int identity(1,1) primary key,
+  id varchar(50) not null unique, Date_Time varchar(20), C_id varchar(50), C_Name varchar(200), W_Name varchar(50),
+  InvoiceNO varchar(50), YS_je money default 0, SS_je money default 0, YH_je money default 0,
+  Personnel_Name varchar(50), bz varchar(250), Dj_zt int default 0, Settlement varchar(50), SS money default 0,
+  sm varchar(250), HK_Date_Time varchar(20), YH money default 0, FK_Xj money default 0, FK_Czk money default 0,
+  FK_Xyk money default 0, FK_Djq money default 0, U_Name varchar(50), jf float default 0, XS_CB money default 0,
+  POSXS_ZT int default 0, Chain_ID varchar(10), FK_JF money default 0, XF_Jf float default 0,
+  FK_Zfb money default 0, FK_Wx money default 0, FK_Qt1 money default 0, FK_Qt2 money default 0,
+  ZfbWx_ID varchar(50), ck_jrrq varchar(50));
+create index IX_PJ_CK_Unsent on PJ_CK (POSXS_ZT);
+create index IX_PJ_CK_Operator on PJ_CK (U_Name, Date_Time);
+create table StockChange (
+  Auto_ID int identity(1,1) primary key,
+  id varchar(50), Zt int, Ztsm varchar(50), P_ID varchar(50), Dj money default 0, Sl float default 0,
+  Cb money default 0, Date_Time varchar(20), U_Name varchar(50), W_Name varchar(50), DW_Name varchar(200),
+  bz varchar(250), Settlement varchar(50), DW_ID varchar(50), Personnel_Name varchar(50), KC_sl money default 0,
+  InvoiceNO varchar(50), T_P_Unit varchar(50), T_P_Tm varchar(50), Useful_Life varchar(50), T_SL money default 0,
+  Unit_SL money default 0, Chain_ID varchar(10), tcje money default 0, dzl float default 1, ch varchar(100),
+  ys varchar(50), pz varchar(500), sptj bit default 0, jrrq varchar(50), w_name_kcdb varchar(50));
+create index IX_StockChange_Sale on StockChange (id);
+create index IX_StockChange_Serial on StockChange (ch);
+create index IX_StockChange_Kind on StockChange (Zt);
+create table TempSheet (
+  auto_id int identity(1,1) primary key,
+  id varchar(50), P_ID varchar(50), sl float default 0, dj money default 0, W_Name varchar(50),
+  Provide_id varchar(50), Zt int default 0, Provide_Name varchar(200), Date_Time varchar(20), InvoiceNO varchar(50),
+  bz varchar(250), Savezt int default 0, Personnel_Name varchar(50), T_P_Unit varchar(50), T_P_Tm varchar(50),
+  Useful_Life varchar(50), dzl float default 1, Chain_ID varchar(10), JhRQ varchar(20), YFJE money default 0,
+  Settlement varchar(50), dj_bz varchar(250), U_Name varchar(50), ch varchar(100), ys varchar(50),
+  Temp_DateTime varchar(50), pz varchar(500));
+create index IX_TempSheet_Sheet on TempSheet (id)
+)SQL";
+
+const std::vector<LocalMigration>& localMigrations()
+{
+    static const std::vector<LocalMigration> all = {
+        {1, "offline sales, sale and serial lines, held sales", CounterTables},
+    };
+    return all;
+}
+
+const QString kVersionTable = QStringLiteral("local_schema_version");
+
+} // namespace
+
+int latestLocalVersion() { return localMigrations().back().version; }
+
+int localSchemaVersion(sql::Database& db, QString* error)
+{
+    const sql::Result r = db.queryNative(QStringLiteral("select max(version) from local_schema_version"));
+    if (!r.ok) {
+        if (error) *error = r.error;
+        return -1;
+    }
+    return r.packet.rows.empty() || r.packet.rows[0][0].isNull() ? 0 : int(r.packet.rows[0][0].toInt());
+}
+
+bool migrateLocal(sql::Database& db, const LogLine& log)
+{
+    QString error;
+    const int have = localSchemaVersion(db, &error);
+    if (have < 0) {
+        if (log) log(QStringLiteral("本地数据库没有版本表：") + error);
+        return false;
+    }
+    for (const LocalMigration& m : localMigrations()) {
+        if (m.version <= have) continue;
+        sql::Database::Transaction t = db.transaction();
+        sql::Result r = t.ok() ? db.exec(QString::fromUtf8(m.sql)) : sql::Result::failure(t.error());
+        if (r.ok)
+            r = db.execNative(QStringLiteral("insert into local_schema_version (version) values (?1)"), {m.version});
+        if (!r.ok || !t.commit()) {
+            t.rollback();
+            if (log)
+                log(QStringLiteral("升级本地数据库结构出错，版本 %1：%2").arg(m.version).arg(r.ok ? t.error() : r.error));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool createLocalFile(const QString& path, QString* error)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile::remove(path);
+    for (const char* suffix : {"-wal", "-shm"}) QFile::remove(path + QLatin1String(suffix));
+    {
+        std::unique_ptr<sql::Database> db = sql::Database::open(path, error);
+        if (!db) return false;
+        const sql::Result r = db->execNative(QStringLiteral("create table %1 (version int not null)").arg(kVersionTable));
+        if (!r.ok) {
+            if (error) *error = r.error;
+            return false;
+        }
+        QString failure;
+        if (!migrateLocal(*db, [&](const QString& line) { failure = line; })) {
+            if (error) *error = failure;
+            return false;
+        }
+        db->execNative(QStringLiteral("pragma wal_checkpoint(truncate)"));
+    }
+    for (const char* suffix : {"-wal", "-shm"}) QFile::remove(path + QLatin1String(suffix));
+    return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+} // namespace qm::pos

@@ -1,0 +1,34 @@
+#pragma once
+// The counter's local file: its own numbered migrations, recorded in the file's version table
+// local_schema_version. The tables the download copies from the server are not listed here:
+// the download makes them from the server's columns.
+#include <QString>
+#include <functional>
+
+namespace qm::sql {
+class Database;
+}
+
+namespace qm::pos {
+
+struct LocalMigration {
+    int version;
+    const char* what;
+    const char* sql;   // SQL Server syntax, statements separated by ";"
+};
+
+int latestLocalVersion();
+// The version recorded in the file; -1 when the version table is missing or unreadable (with
+// *error telling why).
+int localSchemaVersion(sql::Database& db, QString* error = nullptr);
+
+using LogLine = std::function<void(const QString& line)>;
+// Applies the pending migrations in order, each in one transaction. A failing one is logged
+// and rolled back, and the file keeps the last good version; false then.
+bool migrateLocal(sql::Database& db, const LogLine& log);
+
+// Makes a new local file at path with the version table and every migration, mode 0600 (the
+// file ships with the program, written at build time). False with *error when it cannot.
+bool createLocalFile(const QString& path, QString* error);
+
+} // namespace qm::pos
