@@ -286,7 +286,7 @@ bool DocumentForm::send(bool temporary, QString* number)
 {
     ui::BusyCursor busy;
     try {
-        if (!temporary) {
+        if (!temporary && refusesRepeatedSerials()) {
             QString repeated;
             repeated = PD_Chcf(m_lines);
             if (!repeated.isEmpty()) {
@@ -331,10 +331,11 @@ DocumentForm::Outcome DocumentForm::save()
     }
     bool temporary = false;
     if (!chooseSaveMode(&temporary)) return Outcome::Stopped;
-    if (!temporary && !mayPost()) return Outcome::Stopped;
+    if (!temporary && (!mayPost() || !beforePost())) return Outcome::Stopped;
     QString number;
     if (!send(temporary, &number)) return Outcome::Refused;
     if (!temporary && m_print->isChecked() && !number.isEmpty()) printPosted(number);
+    if (!temporary) afterPosted();
     m_justSaved = true;
     nextSheet();
     m_justSaved = false;
