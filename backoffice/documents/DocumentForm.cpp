@@ -270,8 +270,9 @@ bool DocumentForm::chooseSaveMode(bool* temporary)
 
 std::vector<rpc::Variant> DocumentForm::packets(bool temporary)
 {
-    docs::buildHeader(m_header, headerLayout(temporary), headerValues(temporary));
+    // Serial lines first, so that the due the header carries is the total of the lines sent.
     docs::prepareLines(m_kind, m_lines);
+    docs::buildHeader(m_header, headerLayout(temporary), headerValues(temporary));
     // A temporary document travels as every save but the exchange does: lines, then header.
     return docs::packetsInWireOrder(temporary ? docs::FormKind::Sale : m_kind, m_header, m_lines);
 }
