@@ -58,7 +58,8 @@ TF_S_DD::TF_S_DD(QWidget* parent)
                 if (QWidget* w = l->itemAt(j)->widget()) m_entry << w;
     }
     for (QLabel* l : findChildren<QLabel*>())
-        if (l->text() == QStringLiteral("整单折扣(F3)：")) l->hide();
+        if (l->text() == QStringLiteral("整单折扣(F3)：")) m_entry.removeAll(l), l->hide();
+    m_entry.removeAll(discountBox());
 
     QWidget* head = headPanel();
     auto* g = new QGridLayout(head);
@@ -166,7 +167,7 @@ TF_S_DD::TF_S_DD(QWidget* parent)
                            {"T_P_Unit", "单位", 40},
                            {"ch", "序列号", 110},
                            {"ys", "颜色", 50},
-                           {"dj", "单价", 70, true, "0.00"},
+                           {"dj", "单价", 90, true, "0.00"},
                            {"sl", "订货数量", 60, true, {}, FooterKind::Sum},
                            {"zje", "总金额", 80, true, "0.00", FooterKind::Sum},
                            {"bz", "备注", 100}});
@@ -179,7 +180,7 @@ TF_S_DD::TF_S_DD(QWidget* parent)
                     {"ch", "序列号", 110},
                     {"P_Brand", "规格型号", 90},
                     {"T_P_Unit", "单位", 40},
-                    {"dj", "单价", 70, true, "0.00"},
+                    {"dj", "单价", 90, true, "0.00"},
                     {"sl", "数量", 50, true, {}, FooterKind::Sum},
                     {"zje", "总金额", 80, true, "0.00", FooterKind::Sum},
                     {"bz", "备注", 100},

@@ -135,6 +135,8 @@ TF_S_XS::TF_S_XS(QWidget* parent)
     serialBox()->setObjectName(QStringLiteral("AdvEdit_ch"));
     serialBox()->setToolTip(QStringLiteral("可以快速使用序列号输入"));
     discountBox()->setObjectName(QStringLiteral("AdvEdit_dzl"));
+    for (QLabel* l : findChildren<QLabel*>())
+        if (l->text() == QStringLiteral("整单折扣(F3)：")) l->setText(QStringLiteral("本单折扣(F3)："));
 
     QWidget* head = headPanel();
     auto* g = new QGridLayout(head);
@@ -233,6 +235,7 @@ TF_S_XS::TF_S_XS(QWidget* parent)
     Button_Kdxx->setObjectName(QStringLiteral("Button_Kdxx"));
     Button_Kdxx->setAutoDefault(false);
     Button_Kdxx->setToolTip(QStringLiteral("增加快递或物流"));
+    Button_Kdxx->setMaximumWidth(30);
     k->addWidget(label(RzGroupBox7, QStringLiteral("快递名称：")), 0, 0);
     k->addWidget(AdvComboBox_Kdmc, 0, 1);
     k->addWidget(Button_Kdxx, 0, 2);
@@ -292,7 +295,7 @@ TF_S_XS::TF_S_XS(QWidget* parent)
                     {"ch", "序列号", 110, true},
                     {"T_P_Unit", "单位", 40, true},
                     {"P_Brand", "规格型号", 90, true},
-                    {"dj", "单价", 70, true, "0.00"},
+                    {"dj", "单价", 90, true, "0.00"},
                     {"sl", "数量", 50, true, {}, FooterKind::Sum},
                     {"dzl", "折扣率", 50, true, "0.000"},
                     {"zje", "总金额", 80, true, "0.00", FooterKind::Sum},

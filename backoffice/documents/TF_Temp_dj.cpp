@@ -79,7 +79,7 @@ TF_Temp_dj::TF_Temp_dj(QWidget* parent) : FormBase(QStringLiteral("F_Temp_dj"), 
     bar->addWidget(Button_Query);
     bar->addWidget(CheckBox1);
     bar->addWidget(more);
-    bar->addStretch(1);
+    Edit1->setMinimumWidth(160);
     for (QPushButton* b : {exportList, print, Button_Post, Button_Delete, quit}) bar->addWidget(b);
     layout->addLayout(bar);
 
