@@ -223,6 +223,7 @@ TF_S_HH::TF_S_HH(QWidget* parent)
     connect(CheckBox_hk, &QCheckBox::toggled, DateTimePicker_hkrq, &QWidget::setEnabled);
     connect(AdvComboBox_fkfs, &QComboBox::currentIndexChanged, this, [this] {
         amounts()->paymentMethodChosen(creditMethod());
+        m_methodChanged = true;
         totalsChanged();
     });
     connect(AdvEdit_ssje, &QLineEdit::textEdited, this, [this] {
@@ -275,7 +276,16 @@ Currency TF_S_HH::outTotal() const { return total(const_cast<TF_S_HH*>(this)->li
 
 void TF_S_HH::totalsChanged()
 {
-    amounts()->exchangeTotalsChanged(backTotal(), outTotal());
+    // Only a change of a total settles the difference again; a list touched without one (the
+    // serial lines made ready for sending) leaves what the operator typed.
+    const std::pair<Currency, Currency> totals{backTotal(), outTotal()};
+    if (m_totals && *m_totals == totals && !m_methodChanged) {
+        showAmounts();
+        return;
+    }
+    m_totals = totals;
+    m_methodChanged = false;
+    amounts()->exchangeTotalsChanged(totals.first, totals.second);
     if (!creditMethod()) Label_ssje->setText(amounts()->receivedCaption());
     showAmounts();
 }

@@ -5,6 +5,8 @@
 #include "backoffice/documents/DocumentForm.h"
 #include "backoffice/documents/SalesQueries.h"
 #include "core/print/U_Record.h"
+#include <optional>
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
@@ -87,6 +89,8 @@ private:
     void showAmounts();
     bool creditMethod() const;
     sales::Customer m_customer;
+    std::optional<std::pair<Currency, Currency>> m_totals;
+    bool m_methodChanged = false;
 };
 
 } // namespace qm

@@ -1,6 +1,7 @@
 // The sale, the temporary list and the sales order driven offscreen against the real server,
 // each case ending in the figures the server stored.
 #include "backoffice/documents/TF_S_DD.h"
+#include "backoffice/documents/TF_S_HH.h"
 #include "backoffice/documents/TF_S_XS.h"
 #include "backoffice/documents/TF_Temp_dj.h"
 #include "backoffice/documents/tests/SalesTestSupport.h"
@@ -418,6 +419,61 @@ TEST_F(SaleForm, SalesOrderFromEntryToSale)
     f.sellOrder();
     f.changeOrder();
     EXPECT_EQ(sink.texts().join('|'), "该订单已经销售，不能再销售了！|该订单已经销售，不能再修改了！");
+}
+
+// The exchange on the form: the paid box's caption follows the direction, the header carries
+// the signed figures, and the stored document and balance agree; one serial may be in both
+// lists, not twice in one.
+TEST_F(SaleForm, ExchangeSettlesTheDifferenceOneWay)
+{
+    struct Case {
+        double back, out;
+        const char* paid;        // typed, empty: as proposed
+        const char* discount;
+        const char* caption;
+        double due, sfje, yhje, owing;
+    };
+    const Case cases[] = {
+        {300, 500, "", "", "实收金额：", 200, 200, 0, 0},
+        {500, 300, "", "", "实退金额：", -200, -200, 0, 0},
+        {500, 300, "150", "20", "实退金额：", -200, -150, -20, -30},
+        {300, 300, "", "", "实收金额：", 0, 0, 0, 0},
+    };
+    const QString g = goods("A", 100, 50);
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(i);
+        const QString k = customer(QByteArray("K").append(char('0' + i++)).constData());
+        TF_S_HH f;
+        f.setDocked(true);
+        f.printAfterSave()->setChecked(false);
+        f.AdvComboBox_ck_t->setCurrentIndex(f.AdvComboBox_ck_t->findText("主仓库"));
+        f.AdvComboBox_ck_s->setCurrentIndex(f.AdvComboBox_ck_s->findText("主仓库"));
+        f.AdvComboBox_jbr->setCurrentIndex(f.AdvComboBox_jbr->findText("张伟"));
+        f.AdvComboBox_fkfs->setCurrentIndex(f.AdvComboBox_fkfs->findText("现金"));
+        f.SelectKH(k);
+        DataSet row;
+        docs::createLines(row, docs::PacketLayout::ExchangeLines);
+        for (auto [list, amount] : {std::pair{&f.CDS_XSTH, c.back}, {&f.CDS_XS, c.out}}) {
+            row.emptyDataSet();
+            row.append();
+            row.setValue("P_ID", g);
+            row.setValue("dj", 100.0);
+            row.setValue("sl", amount / 100);
+            row.setValue("dzl", 1.0);
+            row.setValue("zje", amount);
+            row.post();
+            f.Update_CDS(*list, row);
+        }
+        EXPECT_EQ(f.Label_ssje->text(), QString::fromUtf8(c.caption));
+        if (*c.paid) f.amounts()->receivedTyped(Currency::fromDouble(QString::fromLatin1(c.paid).toDouble()));
+        if (*c.discount) f.amounts()->discountTyped(Currency::fromDouble(QString::fromLatin1(c.discount).toDouble()));
+        sink.scripted = {ui::Answer::Yes};
+        ASSERT_EQ(f.save(), documents::DocumentForm::Outcome::Saved) << sink.texts().join('|').toStdString();
+        EXPECT_EQ(rows("select YS_je, SS_je, YH_je from PJ_CK where id = " + last(k)),
+                  QStringLiteral("%1|%2|%3|\n").arg(c.due).arg(c.sfje).arg(c.yhje));
+        EXPECT_EQ(scalar("select C_Money from CustomerBasic where C_ID = " + q(k)), c.owing);
+    }
 }
 
 } // namespace
