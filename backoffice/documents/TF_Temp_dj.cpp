@@ -152,46 +152,45 @@ QString TF_Temp_dj::querySql() const
     const bool suppliers = supplierKinds(zt);
     const QString partner = suppliers ? QStringLiteral("ProvideBasic") : QStringLiteral("CustomerBasic");
     const QString name = suppliers ? QStringLiteral("ProvideBasic.Provide_Name") : QStringLiteral("CustomerBasic.c_name");
-    const QStringList contact = suppliers
-        ? QStringList{QStringLiteral("Provide_Linkman"), QStringLiteral("Provide_Tel"), QStringLiteral("Provide_Address"), QStringLiteral("Provide_Money")}
-        : QStringList{QStringLiteral("c_Linkman"), QStringLiteral("c_Tel"), QStringLiteral("c_Address"), QStringLiteral("c_Money")};
-    const QString grouped = QStringLiteral("TempSheet.id, TempSheet.W_Name, TempSheet.Provide_id, ") + name
-                          + QStringLiteral(", TempSheet.Date_Time, TempSheet.Personnel_Name, TempSheet.Settlement, TempSheet.U_Name,"
-                                           " TempSheet.JhRQ, TempSheet.Temp_DateTime, TempSheet.zt, TempSheet.yfje, TempSheet.SaveZT, ")
-                          + contact.join(QStringLiteral(", ")) + QStringLiteral(", TempSheet.dj_bz");
-    QString sql = QStringLiteral("select TempSheet.id, TempSheet.W_Name, TempSheet.Provide_id, ") + name
-                + QStringLiteral(" as Provide_Name, TempSheet.Date_Time, TempSheet.Personnel_Name, TempSheet.Settlement,"
-                                 " TempSheet.U_Name, TempSheet.JhRQ, TempSheet.Temp_DateTime, TempSheet.zt,"
-                                 " sum(abs(TempSheet.dj*TempSheet.sl*TempSheet.dzl)) as zje, sum(abs(TempSheet.sl)) as zsl,"
-                                 " TempSheet.yfje, TempSheet.SaveZT, ")
-                + contact.join(QStringLiteral(", "))
-                + QStringLiteral(", TempSheet.dj_bz, case TempSheet.zt when 2 then '采购入库' when 3 then '采购退货'"
-                                 " when 4 then '商品销售' when 5 then '销售退货' else '' end as ztsm from TempSheet");
+    const QString contact = suppliers ? QStringLiteral("Provide_Linkman, Provide_Tel, Provide_Address, Provide_Money")
+                                      : QStringLiteral("c_Linkman, c_Tel, c_Address, c_Money");
+    // Every row of a document repeats its head: the sums are taken per number first, and the
+    // head is read from the document's first row.
+    QString rowsOf = QStringLiteral("select TempSheet.id, sum(abs(TempSheet.dj*TempSheet.sl*TempSheet.dzl)) as zje,"
+                                    " sum(abs(TempSheet.sl)) as zsl, min(TempSheet.auto_id) as first_row from TempSheet"
+                                    " where left(TempSheet.Date_Time,10) between ")
+                   + sql::quote(DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"))) + QStringLiteral(" and ")
+                   + sql::quote(DateTimePicker2->date().toString(QStringLiteral("yyyy-MM-dd")));
+    if (!CheckBox1->isChecked()) rowsOf += QStringLiteral(" and TempSheet.SaveZT=0");
+    switch (zt) {
+    case 6: rowsOf += QStringLiteral(" and TempSheet.zt in (2,3)"); break;
+    case 7: rowsOf += QStringLiteral(" and TempSheet.zt in (4,5)"); break;
+    default: rowsOf += QStringLiteral(" and TempSheet.zt=") + QString::number(zt); break;
+    }
+    rowsOf += QStringLiteral(" group by TempSheet.id");
+    QString sql = QStringLiteral("select h.id, h.W_Name, h.Provide_id, ") + name
+                + QStringLiteral(" as Provide_Name, h.Date_Time, h.Personnel_Name, h.Settlement, h.U_Name, h.JhRQ,"
+                                 " h.Temp_DateTime, h.zt, t.zje, t.zsl, h.yfje, h.SaveZT, ")
+                + contact
+                + QStringLiteral(", h.dj_bz, case h.zt when 2 then '采购入库' when 3 then '采购退货' when 4 then '商品销售'"
+                                 " when 5 then '销售退货' else '' end as ztsm from (")
+                + rowsOf + QStringLiteral(") t inner join TempSheet h on h.auto_id = t.first_row");
     // A left join: the stock alarm's temporary documents have no partner and are listed too.
-    sql += QStringLiteral(" left join ") + partner + QStringLiteral(" on TempSheet.Provide_id = ")
+    sql += QStringLiteral(" left join ") + partner + QStringLiteral(" on h.Provide_id = ")
          + (suppliers ? QStringLiteral("ProvideBasic.Provide_id") : QStringLiteral("CustomerBasic.C_id"));
-    sql += QStringLiteral(" where left(TempSheet.Date_Time,10) between ")
-         + sql::quote(DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"))) + QStringLiteral(" and ")
-         + sql::quote(DateTimePicker2->date().toString(QStringLiteral("yyyy-MM-dd")));
     const QString text = Edit1->text();
     if (!text.isEmpty()) {
         const QString like = sql::quote(QLatin1Char('%') + text + QLatin1Char('%'));
         const QStringList columns = suppliers
-            ? QStringList{QStringLiteral("TempSheet.Provide_id"), QStringLiteral("ProvideBasic.Provide_Name"),
+            ? QStringList{QStringLiteral("h.Provide_id"), QStringLiteral("ProvideBasic.Provide_Name"),
                           QStringLiteral("Provide_NameShort"), QStringLiteral("Provide_Tel")}
-            : QStringList{QStringLiteral("TempSheet.Provide_id"), QStringLiteral("c_Name"), QStringLiteral("c_NameShort"),
+            : QStringList{QStringLiteral("h.Provide_id"), QStringLiteral("c_Name"), QStringLiteral("c_NameShort"),
                           QStringLiteral("c_Tel")};
         QStringList tests;
         for (const QString& c : columns) tests << c + QStringLiteral(" like ") + like;
-        sql += QStringLiteral(" and (") + tests.join(QStringLiteral(" or ")) + QLatin1Char(')');
+        sql += QStringLiteral(" where ") + tests.join(QStringLiteral(" or "));
     }
-    if (!CheckBox1->isChecked()) sql += QStringLiteral(" and TempSheet.SaveZT=0");
-    switch (zt) {
-    case 6: sql += QStringLiteral(" and TempSheet.zt in (2,3)"); break;
-    case 7: sql += QStringLiteral(" and TempSheet.zt in (4,5)"); break;
-    default: sql += QStringLiteral(" and TempSheet.zt=") + QString::number(zt); break;
-    }
-    return sql + QStringLiteral(" group by ") + grouped;
+    return sql;
 }
 
 void TF_Temp_dj::query()
