@@ -1,9 +1,15 @@
 #include "backoffice/documents/SaleParts.h"
+#include "backoffice/documents/SalesQueries.h"
 #include "backoffice/pickers/GoodsPickers.h"
+#include "core/forms/Widgets.h"
+#include "core/net/U_Public.h"
 #include "core/pickers/PickerLogic.h"
 #include "core/pickers/Pickers.h"
+#include "core/ui/UiService.h"
 
+#include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 
 namespace qm::sales {
 
@@ -53,6 +59,46 @@ void changeLineInDialog(QWidget* parent, DataSet& lines, bool pricesEnabled)
     LineEditInput in = LineEditInput::fromLine(lines);
     in.priceEnabled = in.discountEnabled = pricesEnabled;
     if (const std::optional<LineEditResult> r = editLine(parent, in)) applyLineEdit(lines, *r, LineKind::Sales);
+}
+
+NumericEdit* amountBox(QWidget* parent, const char* name, bool readOnly)
+{
+    NumericEdit* e = makeNumericEdit(parent, QString::fromLatin1(name), 2, false);
+    e->setReadOnly(readOnly);
+    e->setText(QStringLiteral("0.00"));
+    return e;
+}
+
+bool findSerialInStock(QComboBox* warehouse, QLineEdit* box, const QString& serial, DataSet* found)
+{
+    if (warehouse->currentText().isEmpty()) {
+        ui::messageBox(QStringLiteral("请先选择仓库！"), ui::kCaptionInfo, ui::Icon::Information);
+        box->clear();
+        warehouse->setFocus();
+        return false;
+    }
+    if (!Select_SQL(inStockSerialSql(warehouse->currentText(), serial), *found)) return false;
+    if (found->isEmpty()) {
+        ui::messageBox(QStringLiteral("序列号不存在，请重新输入！"), ui::kCaptionInfo, ui::Icon::Information);
+        box->clear();
+        box->setFocus();
+        return false;
+    }
+    found->first();
+    return true;
+}
+
+bool creditLimitAllows(double limit, bool owes, Currency owedWithThis)
+{
+    if (limit == 0 || !owes || owedWithThis < Currency::fromDouble(limit)) return true;
+    const QString text = QStringLiteral("欠款金额已经达到该客户的信用额度[") + shortNumber(limit);
+    switch (pub().Setup_Xyed) {
+    case 0: return ui::confirm(text + QStringLiteral("]元，是否确定继续?"));
+    case 1:
+        ui::messageBox(text + QStringLiteral("]元，该单据不能保存。"), ui::kCaptionInfo, ui::Icon::Information);
+        return false;
+    default: return true;
+    }
 }
 
 } // namespace qm::sales

@@ -1,14 +1,18 @@
 #pragma once
 // What the sale and the sales order forms do alike with their lines: the goods-in-stock
 // picker, the price chooser of a line and the change dialog.
+#include "platform/types/Currency.h"
 #include <QString>
 #include <functional>
 
+class QComboBox;
+class QLineEdit;
 class QWidget;
 
 namespace qm {
 
 class DataSet;
+class NumericEdit;
 
 namespace sales {
 
@@ -29,6 +33,18 @@ void chooseLinePrice(QWidget* parent, DataSet& lines, const QString& customerId)
 
 // TF_XG_SL on the current line; price and discount only when `pricesEnabled`.
 void changeLineInDialog(QWidget* parent, DataSet& lines, bool pricesEnabled);
+
+// The amount boxes of the sales forms: two decimals, "0.00" to start.
+NumericEdit* amountBox(QWidget* parent, const char* name, bool readOnly);
+
+// A serial typed into `box` looked up among the units in stock in the chosen warehouse: told
+// and false without a warehouse (the box cleared, the cursor to the warehouse) or without a
+// unit (the box cleared); else *found holds the units, the first current.
+bool findSerialInStock(QComboBox* warehouse, QLineEdit* box, const QString& serial, DataSet* found);
+
+// The credit-limit check of a final save: only for a customer who owes (not one who prepaid)
+// with a limit, when what he owes with this document reaches it; Setup_Xyed decides.
+bool creditLimitAllows(double limit, bool owes, Currency owedWithThis);
 
 } // namespace sales
 } // namespace qm

@@ -57,6 +57,12 @@ QString balanceCaption(const Customer& c)
 
 Currency balanceShown(const Customer& c) { return c.balance < Currency() ? -c.balance : c.balance; }
 
+QString balanceAfterText(const Customer& c, Currency change)
+{
+    const Currency after = c.balance + change;
+    return after > Currency() ? QStringLiteral("客户欠款：") + after.toFixed(2) : QStringLiteral("客户预付：") + (-after).toFixed(2);
+}
+
 QString inStockSerialSql(const QString& warehouse, const QString& text)
 {
     return QString::fromLatin1(kSerialColumns)

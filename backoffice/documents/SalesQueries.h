@@ -28,6 +28,9 @@ Customer loadCustomer(const QString& customerId);
 // The balance box: "客户预付：" with −C_Money for a prepaid customer, else "客户欠款：".
 QString balanceCaption(const Customer& c);
 Currency balanceShown(const Customer& c);
+// What the printout says of his balance after a document that adds `change` to what he owes:
+// "客户欠款：" and the amount above 0, else "客户预付：" and the amount without sign.
+QString balanceAfterText(const Customer& c, Currency change);
 
 // Serial units in stock in a warehouse whose serial contains the text, in the document line
 // layout (quantity 1, discount 1, retail price).

@@ -287,21 +287,8 @@ void TF_S_DD::addLine()
 
 void TF_S_DD::serialEntered(const QString& serial)
 {
-    if (AdvComboBox_ck->currentText().isEmpty()) {
-        ui::messageBox(QStringLiteral("请先选择仓库！"), ui::kCaptionInfo, ui::Icon::Information);
-        serialBox()->clear();
-        AdvComboBox_ck->setFocus();
-        return;
-    }
     DataSet found;
-    if (!Select_SQL(sales::inStockSerialSql(AdvComboBox_ck->currentText(), serial), found)) return;
-    if (found.isEmpty()) {
-        ui::messageBox(QStringLiteral("序列号不存在，请重新输入！"), ui::kCaptionInfo, ui::Icon::Information);
-        serialBox()->clear();
-        serialBox()->setFocus();
-        return;
-    }
-    found.first();
+    if (!sales::findSerialInStock(AdvComboBox_ck, serialBox(), serial, &found)) return;
     QHash<QString, Value> v;
     for (const FieldDef& f : lines().fieldDefs())
         if (found.hasField(f.name)) v.insert(f.name, found.fieldByName(f.name).value());

@@ -36,13 +36,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, cons
     return b;
 }
 
-NumericEdit* amountBox(QWidget* parent, const char* name, bool readOnly)
-{
-    NumericEdit* e = makeNumericEdit(parent, QString::fromLatin1(name), 2, false);
-    e->setReadOnly(readOnly);
-    e->setText(QStringLiteral("0.00"));
-    return e;
-}
+using sales::amountBox;
 
 Currency total(const DataSet& d)
 {
@@ -380,20 +374,8 @@ void TF_S_HH::backSerialEntered(const QString& serial)
 
 void TF_S_HH::serialEntered(const QString& serial)
 {
-    if (AdvComboBox_ck_s->currentText().isEmpty()) {
-        ui::messageBox(QStringLiteral("请先选择仓库！"), ui::kCaptionInfo, ui::Icon::Information);
-        serialBox()->clear();
-        AdvComboBox_ck_s->setFocus();
-        return;
-    }
     DataSet found;
-    if (!Select_SQL(sales::inStockSerialSql(AdvComboBox_ck_s->currentText(), serial), found)) return;
-    if (found.isEmpty()) {
-        ui::messageBox(QStringLiteral("序列号不存在，请重新输入！"), ui::kCaptionInfo, ui::Icon::Information);
-        serialBox()->clear();
-        return;
-    }
-    found.first();
+    if (!sales::findSerialInStock(AdvComboBox_ck_s, serialBox(), serial, &found)) return;
     Update_CDS(lines(), found);
     serialBox()->setFocus();
     serialBox()->selectAll();
@@ -421,18 +403,8 @@ QList<documents::DocumentForm::SaveCheck> TF_S_HH::saveChecks()
 
 bool TF_S_HH::CheckXyed()
 {
-    if (C_Xyed == 0 || Label_khqk->text() != QStringLiteral("客户欠款：")) return true;
-    if (sales::balanceShown(m_customer) + amounts()->owing() < Currency::fromDouble(C_Xyed)) return true;
-    const QString limit = sales::shortNumber(C_Xyed);
-    switch (pub().Setup_Xyed) {
-    case 0:
-        return ui::confirm(QStringLiteral("欠款金额已经达到该客户的信用额度[") + limit + QStringLiteral("]元，是否确定继续?"));
-    case 1:
-        ui::messageBox(QStringLiteral("欠款金额已经达到该客户的信用额度[") + limit + QStringLiteral("]元，该单据不能保存。"),
-                       ui::kCaptionInfo, ui::Icon::Information);
-        return false;
-    default: return true;
-    }
+    return sales::creditLimitAllows(C_Xyed, Label_khqk->text() == QStringLiteral("客户欠款："),
+                                    sales::balanceShown(m_customer) + amounts()->owing());
 }
 
 bool TF_S_HH::beforePost()
@@ -512,10 +484,7 @@ TPrintck TF_S_HH::printRecord() const
     r.sfje = a.received();
     r.yhje = a.discount();
     r.qkje = a.owing();
-    Currency after = Label_khqk->text() == QStringLiteral("客户预付：") ? -sales::balanceShown(m_customer)
-                                                                       : sales::balanceShown(m_customer);
-    after += a.owing();
-    r.khqk = after > Currency() ? QStringLiteral("客户欠款：") + after.toFixed(2) : QStringLiteral("客户预付：") + (-after).toFixed(2);
+    r.khqk = sales::balanceAfterText(m_customer, a.owing());
     return r;
 }
 

@@ -41,13 +41,7 @@ QString dateText(const QDateEdit* d) { return d->date().toString(QStringLiteral(
 // Selects the entry or leaves the box without a selection.
 void selectText(QComboBox* box, const QString& text) { box->setCurrentIndex(box->findText(text)); }
 
-NumericEdit* amountBox(QWidget* parent, const char* name, bool readOnly)
-{
-    NumericEdit* e = makeNumericEdit(parent, QString::fromLatin1(name), 2, false);
-    e->setReadOnly(readOnly);
-    e->setText(QStringLiteral("0.00"));
-    return e;
-}
+using sales::amountBox;
 
 } // namespace
 
@@ -435,20 +429,8 @@ void TF_S_XS::addLine()
 
 void TF_S_XS::serialEntered(const QString& serial)
 {
-    if (AdvComboBox_ck->currentText().isEmpty()) {
-        ui::messageBox(QStringLiteral("请先选择仓库！"), ui::kCaptionInfo, ui::Icon::Information);
-        serialBox()->clear();
-        AdvComboBox_ck->setFocus();
-        return;
-    }
     DataSet found;
-    if (!Select_SQL(sales::inStockSerialSql(AdvComboBox_ck->currentText(), serial), found)) return;
-    if (found.isEmpty()) {
-        ui::messageBox(QStringLiteral("序列号不存在，请重新输入！"), ui::kCaptionInfo, ui::Icon::Information);
-        serialBox()->clear();
-        return;
-    }
-    found.first();
+    if (!sales::findSerialInStock(AdvComboBox_ck, serialBox(), serial, &found)) return;
     const Currency price = sales::levelPrice(found, khmrsj, KhID, found.fieldByName(QStringLiteral("P_ID")).asString());
     found.edit();
     found.setValue(QStringLiteral("dj"), price.toDouble());
@@ -543,19 +525,8 @@ QStringList TF_S_XS::hintCaptions() const
 
 bool TF_S_XS::CheckXyed()
 {
-    if (C_Xyed == 0 || Label_khqk->text() != QStringLiteral("客户欠款：")) return true;
-    const Currency reached = sales::balanceShown(m_customer) + amounts()->owing();
-    if (reached < Currency::fromDouble(C_Xyed)) return true;
-    const QString limit = sales::shortNumber(C_Xyed);
-    switch (pub().Setup_Xyed) {
-    case 0:
-        return ui::confirm(QStringLiteral("欠款金额已经达到该客户的信用额度[") + limit + QStringLiteral("]元，是否确定继续?"));
-    case 1:
-        ui::messageBox(QStringLiteral("欠款金额已经达到该客户的信用额度[") + limit + QStringLiteral("]元，该单据不能保存。"),
-                       ui::kCaptionInfo, ui::Icon::Information);
-        return false;
-    default: return true;
-    }
+    return sales::creditLimitAllows(C_Xyed, Label_khqk->text() == QStringLiteral("客户欠款："),
+                                    sales::balanceShown(m_customer) + amounts()->owing());
 }
 
 bool TF_S_XS::beforePost() { return CheckXyed(); }
@@ -651,11 +622,7 @@ TPrintck TF_S_XS::printRecord() const
     r.ckmc = AdvComboBox_ck->currentText();
     r.jbr = AdvComboBox_jbr->currentText();
     r.yfk = a.deducted();
-    // The balance after this document: what he owes positive.
-    Currency after = Label_khqk->text() == QStringLiteral("客户预付：") ? -sales::balanceShown(m_customer)
-                                                                       : sales::balanceShown(m_customer);
-    after += a.owing() + a.deducted();
-    r.khqk = after > Currency() ? QStringLiteral("客户欠款：") + after.toFixed(2) : QStringLiteral("客户预付：") + (-after).toFixed(2);
+    r.khqk = sales::balanceAfterText(m_customer, a.owing() + a.deducted());
     r.fkfs = AdvComboBox_fkfs->currentText();
     r.jrrq = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     r.bz = AdvEdit_bz->text();
