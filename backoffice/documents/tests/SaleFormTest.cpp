@@ -178,6 +178,28 @@ TEST_F(SaleForm, PrepaymentDeductedOnSalesOf500And200)
     }
 }
 
+// A courier chosen by name brings its contact, phone and fee; its fee goes into the sale's
+// cost. "不用快递" sends no courier and no fee.
+TEST_F(SaleForm, CourierFeeTravelsIntoTheCost)
+{
+    const QString g = goods("A", 100, 10);
+    const QString k = customer("K");
+    for (const char* courier : {"顺丰速运", "不用快递"}) {
+        SCOPED_TRACE(courier);
+        auto f = sale(k);
+        f->AdvComboBox_Kdmc->setCurrentIndex(f->AdvComboBox_Kdmc->findText(QString::fromUtf8(courier)));
+        const bool shipped = f->AdvComboBox_Kdmc->currentIndex() > 0;
+        EXPECT_EQ(f->AdvEdit_Kdlxdh->text(), shipped ? "95338" : "");
+        EXPECT_EQ(f->AdvEdit_Kdje->text(), shipped ? "18.00" : "0.00");
+        f->AdvEdit_Kddh->setText("SF-1");
+        addLine(*f, g, 100, 1);
+        answerHint(true);
+        ASSERT_EQ(f->save(), documents::DocumentForm::Outcome::Saved) << sink.texts().join('|').toStdString();
+        EXPECT_EQ(rows("select Kdmc, Kdje, Kddh, XS_CB, HK_Date_Time from PJ_CK where id = " + last(k)),
+                  shipped ? QStringLiteral("顺丰速运|18|SF-1|68||\n") : QStringLiteral("|0||50||\n"));
+    }
+}
+
 // Limit 1000, he owes 800, this sale leaves 200 owing: the limit is reached. Mode 0 asks, mode
 // 1 refuses, another mode lets it go; a prepaid customer is never held.
 TEST_F(SaleForm, CreditLimitAtEquality)
