@@ -9,7 +9,10 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace qm::sales {
 
@@ -59,6 +62,46 @@ void changeLineInDialog(QWidget* parent, DataSet& lines, bool pricesEnabled)
     LineEditInput in = LineEditInput::fromLine(lines);
     in.priceEnabled = in.discountEnabled = pricesEnabled;
     if (const std::optional<LineEditResult> r = editLine(parent, in)) applyLineEdit(lines, *r, LineKind::Sales);
+}
+
+CustomerRow makeCustomerRow(QWidget* head, QGridLayout* grid, const QString& findCaption,
+                            const std::function<void(const QString&)>& select)
+{
+    CustomerRow r;
+    r.name = makeEdit(head, QStringLiteral("AdvEdit_khmc"));
+    r.find = new QPushButton(findCaption, head);
+    r.find->setObjectName(QStringLiteral("Button_khmc"));
+    r.find->setAutoDefault(false);
+    r.find->setToolTip(QStringLiteral("查找客户"));
+    r.phone = makeEdit(head, QStringLiteral("AdvEdit_lxdh"), {}, true);
+    r.linkman = makeEdit(head, QStringLiteral("AdvEdit_lxr"), {}, true);
+    r.balanceLabel = new QLabel(QStringLiteral("客户欠款："), head);
+    r.balance = makeEdit(head, QStringLiteral("AdvEdit_khqk"), {}, true);
+    grid->addWidget(new QLabel(QStringLiteral("客户名称："), head), 0, 0);
+    grid->addWidget(r.name, 0, 1);
+    grid->addWidget(r.find, 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral("联系电话："), head), 0, 3);
+    grid->addWidget(r.phone, 0, 4);
+    grid->addWidget(new QLabel(QStringLiteral("联系人："), head), 0, 5);
+    grid->addWidget(r.linkman, 0, 6);
+    grid->addWidget(r.balanceLabel, 0, 7);
+    grid->addWidget(r.balance, 0, 8);
+    QLineEdit* name = r.name;
+    QObject::connect(r.find, &QPushButton::clicked, head, [head, name, select] {
+        if (auto picked = pickCustomer(head->window(), name->text())) select(picked->text(QStringLiteral("C_ID")));
+    });
+    QObject::connect(r.name, &QLineEdit::returnPressed, r.find, &QPushButton::click);
+    return r;
+}
+
+void showCustomer(const CustomerRow& row, const Customer& c, QComboBox* employees)
+{
+    row.name->setText(c.name);
+    row.linkman->setText(c.linkman);
+    row.phone->setText(c.phone);
+    if (!c.salesman.isEmpty()) employees->setCurrentIndex(employees->findText(c.salesman));
+    row.balanceLabel->setText(balanceCaption(c));
+    row.balance->setText(balanceShown(c).toFixed(2));
 }
 
 NumericEdit* amountBox(QWidget* parent, const char* name, bool readOnly)

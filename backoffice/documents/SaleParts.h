@@ -6,7 +6,10 @@
 #include <functional>
 
 class QComboBox;
+class QGridLayout;
+class QLabel;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 namespace qm {
@@ -33,6 +36,24 @@ void chooseLinePrice(QWidget* parent, DataSet& lines, const QString& customerId)
 
 // TF_XG_SL on the current line; price and discount only when `pricesEnabled`.
 void changeLineInDialog(QWidget* parent, DataSet& lines, bool pricesEnabled);
+
+struct Customer;
+
+// The customer row of a sales form's head: 客户名称 with its find button, 联系电话, 联系人 and
+// the balance box, laid out in row 0 of `grid`; the find button and Enter open the customer
+// picker and hand its C_ID to `select`.
+struct CustomerRow {
+    QLineEdit* name = nullptr;
+    QPushButton* find = nullptr;
+    QLineEdit* phone = nullptr;
+    QLineEdit* linkman = nullptr;
+    QLabel* balanceLabel = nullptr;
+    QLineEdit* balance = nullptr;
+};
+CustomerRow makeCustomerRow(QWidget* head, QGridLayout* grid, const QString& findCaption,
+                            const std::function<void(const QString&)>& select);
+// Shows a loaded customer (or none) in the row; his salesman, when set, chosen in `employees`.
+void showCustomer(const CustomerRow& row, const Customer& c, QComboBox* employees);
 
 // The amount boxes of the sales forms: two decimals, "0.00" to start.
 NumericEdit* amountBox(QWidget* parent, const char* name, bool readOnly);

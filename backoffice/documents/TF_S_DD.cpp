@@ -257,15 +257,10 @@ void TF_S_DD::SelectKH(const QString& customerId)
 {
     const sales::Customer c = sales::loadCustomer(customerId);
     KhID = c.id;
-    AdvEdit_khmc->setText(c.name);
-    AdvEdit_lxr->setText(c.linkman);
-    AdvEdit_lxdh->setText(c.phone);
+    sales::showCustomer({AdvEdit_khmc, nullptr, AdvEdit_lxdh, AdvEdit_lxr, Label_khqk, AdvEdit_khqk}, c, AdvComboBox_jbr);
     lxdz = c.address;
     AdvEdit_lxdz->setText(c.address);
     khmrsj = c.found ? c.priceLevel : 0;
-    if (!c.salesman.isEmpty()) selectText(AdvComboBox_jbr, c.salesman);
-    Label_khqk->setText(sales::balanceCaption(c));
-    AdvEdit_khqk->setText(sales::balanceShown(c).toFixed(2));
 }
 
 void TF_S_DD::addLine()

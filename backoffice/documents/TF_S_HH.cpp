@@ -78,28 +78,19 @@ TF_S_HH::TF_S_HH(QWidget* parent)
 
     QWidget* head = headPanel();
     auto* g = new QGridLayout(head);
-    AdvEdit_khmc = makeEdit(head, QStringLiteral("AdvEdit_khmc"));
+    m_customerRow = sales::makeCustomerRow(head, g, QStringLiteral("查找"), [this](const QString& id) { SelectKH(id); });
+    AdvEdit_khmc = m_customerRow.name;
     AdvEdit_khmc->setToolTip(QStringLiteral("可以输入客户编号、名称或名称简拼查询"));
-    auto* find = button(head, "Button_khmc", QStringLiteral("查找"), QStringLiteral("查找客户"));
-    AdvEdit_lxdh = makeEdit(head, QStringLiteral("AdvEdit_lxdh"), {}, true);
-    AdvEdit_lxr = makeEdit(head, QStringLiteral("AdvEdit_lxr"), {}, true);
-    Label_khqk = label(head, QStringLiteral("客户欠款："));
-    AdvEdit_khqk = makeEdit(head, QStringLiteral("AdvEdit_khqk"), {}, true);
+    AdvEdit_lxdh = m_customerRow.phone;
+    AdvEdit_lxr = m_customerRow.linkman;
+    Label_khqk = m_customerRow.balanceLabel;
+    AdvEdit_khqk = m_customerRow.balance;
     DateTimePicker_djrq = makeDateEdit(head, QStringLiteral("DateTimePicker_djrq"));
     AdvComboBox_jbr = makeComboBox(head, QStringLiteral("AdvComboBox_jbr"));
     AdvComboBox_fkfs = makeComboBox(head, QStringLiteral("AdvComboBox_fkfs"));
     CheckBox_hk = makeCheckBox(head, QStringLiteral("CheckBox_hk"), QStringLiteral("还款日期"));
     DateTimePicker_hkrq = makeDateEdit(head, QStringLiteral("DateTimePicker_hkrq"), QDate::currentDate().addMonths(1));
     DateTimePicker_hkrq->setEnabled(false);
-    g->addWidget(label(head, QStringLiteral("客户名称：")), 0, 0);
-    g->addWidget(AdvEdit_khmc, 0, 1);
-    g->addWidget(find, 0, 2);
-    g->addWidget(label(head, QStringLiteral("联系电话：")), 0, 3);
-    g->addWidget(AdvEdit_lxdh, 0, 4);
-    g->addWidget(label(head, QStringLiteral("联系人：")), 0, 5);
-    g->addWidget(AdvEdit_lxr, 0, 6);
-    g->addWidget(Label_khqk, 0, 7);
-    g->addWidget(AdvEdit_khqk, 0, 8);
     g->addWidget(label(head, QStringLiteral("单据日期：")), 1, 0);
     g->addWidget(DateTimePicker_djrq, 1, 1);
     g->addWidget(label(head, QStringLiteral("经办人：")), 1, 3);
@@ -210,10 +201,6 @@ TF_S_HH::TF_S_HH(QWidget* parent)
     }
     DateTimePicker_djrq->setEnabled(HasRight(rights::ChangeSaleDate));
 
-    connect(find, &QPushButton::clicked, this, [this] {
-        if (auto picked = pickCustomer(this, AdvEdit_khmc->text())) SelectKH(picked->text(QStringLiteral("C_ID")));
-    });
-    connect(AdvEdit_khmc, &QLineEdit::returnPressed, find, &QPushButton::click);
     connect(CheckBox_hk, &QCheckBox::toggled, DateTimePicker_hkrq, &QWidget::setEnabled);
     connect(AdvComboBox_fkfs, &QComboBox::currentIndexChanged, this, [this] {
         amounts()->paymentMethodChosen(creditMethod());
@@ -299,14 +286,9 @@ void TF_S_HH::SelectKH(const QString& customerId)
     m_customer = sales::loadCustomer(customerId);
     const sales::Customer& c = m_customer;
     KhID = c.id;
-    AdvEdit_khmc->setText(c.name);
-    AdvEdit_lxr->setText(c.linkman);
-    AdvEdit_lxdh->setText(c.phone);
+    sales::showCustomer(m_customerRow, c, AdvComboBox_jbr);
     lxdz = c.address;
     C_Xyed = c.found ? c.creditLimit : 0;
-    if (!c.salesman.isEmpty()) AdvComboBox_jbr->setCurrentIndex(AdvComboBox_jbr->findText(c.salesman));
-    Label_khqk->setText(sales::balanceCaption(c));
-    AdvEdit_khqk->setText(sales::balanceShown(c).toFixed(2));
 }
 
 bool TF_S_HH::backShown() const { return RzPageControl1->currentIndex() == 0; }

@@ -3,6 +3,7 @@
 // (from 换出仓库) on one document, the difference settled one way; saved through Update_Xshh.
 // The given-out list is the document form's own; the taken-back list sits on the first tab.
 #include "backoffice/documents/DocumentForm.h"
+#include "backoffice/documents/SaleParts.h"
 #include "backoffice/documents/SalesQueries.h"
 #include "core/print/U_Record.h"
 #include <optional>
@@ -89,6 +90,7 @@ private:
     void showAmounts();
     bool creditMethod() const;
     sales::Customer m_customer;
+    sales::CustomerRow m_customerRow;
     std::optional<std::pair<Currency, Currency>> m_totals;
     bool m_methodChanged = false;
 };

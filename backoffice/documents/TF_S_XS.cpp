@@ -134,15 +134,13 @@ TF_S_XS::TF_S_XS(QWidget* parent)
 
     QWidget* head = headPanel();
     auto* g = new QGridLayout(head);
-    AdvEdit_khmc = makeEdit(head, QStringLiteral("AdvEdit_khmc"));
-    auto* find = new QPushButton(QStringLiteral("查找客户"), head);
-    find->setObjectName(QStringLiteral("Button_khmc"));
-    find->setAutoDefault(false);
-    AdvEdit_lxdh = makeEdit(head, QStringLiteral("AdvEdit_lxdh"), {}, true);
-    AdvEdit_lxr = makeEdit(head, QStringLiteral("AdvEdit_lxr"), {}, true);
+    m_customerRow = sales::makeCustomerRow(head, g, QStringLiteral("查找客户"), [this](const QString& id) { SelectKH(id); });
+    AdvEdit_khmc = m_customerRow.name;
+    AdvEdit_lxdh = m_customerRow.phone;
+    AdvEdit_lxr = m_customerRow.linkman;
+    Label_khqk = m_customerRow.balanceLabel;
+    AdvEdit_khqk = m_customerRow.balance;
     AdvEdit_lxdz = makeEdit(head, QStringLiteral("AdvEdit_lxdz"), {}, true);
-    Label_khqk = label(head, QStringLiteral("客户欠款："));
-    AdvEdit_khqk = makeEdit(head, QStringLiteral("AdvEdit_khqk"), {}, true);
     DateTimePicker_djrq = makeDateEdit(head, QStringLiteral("DateTimePicker_djrq"));
     AdvComboBox_ck = makeComboBox(head, QStringLiteral("AdvComboBox_ck"));
     AdvComboBox_jbr = makeComboBox(head, QStringLiteral("AdvComboBox_jbr"));
@@ -150,15 +148,6 @@ TF_S_XS::TF_S_XS(QWidget* parent)
     CheckBox_hk = makeCheckBox(head, QStringLiteral("CheckBox_hk"), QStringLiteral("还款日期"));
     DateTimePicker_hkrq = makeDateEdit(head, QStringLiteral("DateTimePicker_hkrq"), QDate::currentDate().addMonths(1));
     DateTimePicker_hkrq->setEnabled(false);
-    g->addWidget(label(head, QStringLiteral("客户名称：")), 0, 0);
-    g->addWidget(AdvEdit_khmc, 0, 1);
-    g->addWidget(find, 0, 2);
-    g->addWidget(label(head, QStringLiteral("联系电话：")), 0, 3);
-    g->addWidget(AdvEdit_lxdh, 0, 4);
-    g->addWidget(label(head, QStringLiteral("联系人：")), 0, 5);
-    g->addWidget(AdvEdit_lxr, 0, 6);
-    g->addWidget(Label_khqk, 0, 7);
-    g->addWidget(AdvEdit_khqk, 0, 8);
     g->addWidget(label(head, QStringLiteral("联系地址：")), 1, 0);
     g->addWidget(AdvEdit_lxdz, 1, 1, 1, 4);
     g->addWidget(label(head, QStringLiteral("单据日期：")), 1, 5);
@@ -328,10 +317,6 @@ TF_S_XS::TF_S_XS(QWidget* parent)
     discountBox()->setReadOnly(!prices);
     DateTimePicker_djrq->setEnabled(HasRight(rights::ChangeSaleDate));
 
-    connect(find, &QPushButton::clicked, this, [this] {
-        if (auto picked = pickCustomer(this, AdvEdit_khmc->text())) SelectKH(picked->text(QStringLiteral("C_ID")));
-    });
-    connect(AdvEdit_khmc, &QLineEdit::returnPressed, find, &QPushButton::click);
     connect(hide, &QPushButton::clicked, RzGroupBox6, &QWidget::hide);
     connect(CheckBox_hk, &QCheckBox::toggled, DateTimePicker_hkrq, &QWidget::setEnabled);
     connect(AdvComboBox_fkfs, &QComboBox::currentIndexChanged, this, [this] {
@@ -383,9 +368,7 @@ void TF_S_XS::SelectKH(const QString& customerId)
     m_customer = sales::loadCustomer(customerId);
     const sales::Customer& c = m_customer;
     KhID = c.id;
-    AdvEdit_khmc->setText(c.name);
-    AdvEdit_lxr->setText(c.linkman);
-    AdvEdit_lxdh->setText(c.phone);
+    sales::showCustomer(m_customerRow, c, AdvComboBox_jbr);
     lxdz = c.address;
     AdvEdit_lxdz->setText(c.address);
     AdvEdit_khbz->setText(c.remark);
@@ -395,9 +378,6 @@ void TF_S_XS::SelectKH(const QString& customerId)
     xszk = c.found ? c.discount : 1;
     C_Xyed = c.found ? c.creditLimit : 0;
     discountBox()->setText(QString::number(xszk, 'f', 3));
-    if (!c.salesman.isEmpty()) selectText(AdvComboBox_jbr, c.salesman);
-    Label_khqk->setText(sales::balanceCaption(c));
-    AdvEdit_khqk->setText(sales::balanceShown(c).toFixed(2));
     amounts()->setPrepaymentAvailable(c.balance < Currency(), sales::balanceShown(c));
     amounts()->setPrepaymentTicked(false);
     showAmounts();

@@ -3,6 +3,7 @@
 // deducted, courier fee), saved through Save_PfXs or kept temporarily through Save_Temp_Dj.
 // Opens as the sales page's tab or modally, filled, from the temporary list and the orders.
 #include "backoffice/documents/DocumentForm.h"
+#include "backoffice/documents/SaleParts.h"
 #include "backoffice/documents/SalesQueries.h"
 #include "core/print/U_Record.h"
 #include <QList>
@@ -114,6 +115,7 @@ private:
     void choosePrice(int row);
     bool creditMethod() const;
     sales::Customer m_customer;
+    sales::CustomerRow m_customerRow;
 };
 
 // "设置本单折扣": one factor for every line; nullopt when cancelled.
