@@ -270,8 +270,9 @@ bool DocumentForm::chooseSaveMode(bool* temporary)
 
 std::vector<rpc::Variant> DocumentForm::packets(bool temporary)
 {
-    docs::buildHeader(m_header, headerLayout(temporary), headerValues(temporary));
+    // Serial lines first, so that the due the header carries is the total of the lines sent.
     docs::prepareLines(m_kind, m_lines);
+    docs::buildHeader(m_header, headerLayout(temporary), headerValues(temporary));
     // A temporary document travels as every save but the exchange does: lines, then header.
     return docs::packetsInWireOrder(temporary ? docs::FormKind::Sale : m_kind, m_header, m_lines);
 }
@@ -286,7 +287,7 @@ bool DocumentForm::send(bool temporary, QString* number)
 {
     ui::BusyCursor busy;
     try {
-        if (!temporary) {
+        if (!temporary && refusesRepeatedSerials()) {
             QString repeated;
             repeated = PD_Chcf(m_lines);
             if (!repeated.isEmpty()) {
@@ -331,10 +332,11 @@ DocumentForm::Outcome DocumentForm::save()
     }
     bool temporary = false;
     if (!chooseSaveMode(&temporary)) return Outcome::Stopped;
-    if (!temporary && !mayPost()) return Outcome::Stopped;
+    if (!temporary && (!mayPost() || !beforePost())) return Outcome::Stopped;
     QString number;
     if (!send(temporary, &number)) return Outcome::Refused;
     if (!temporary && m_print->isChecked() && !number.isEmpty()) printPosted(number);
+    if (!temporary) afterPosted();
     m_justSaved = true;
     nextSheet();
     m_justSaved = false;

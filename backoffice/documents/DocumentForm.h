@@ -100,6 +100,17 @@ protected:
     // Which refusal prefix the form's posting shows ("服务器返回提示：" or "服务器返回提示！").
     virtual QString postRefusalPrefix() const { return QStringLiteral("服务器返回提示："); }
     virtual void printPosted(const QString& number) { (void)number; }
+    // The first step of a posting after the save prompt (the sale's credit limit); false stops
+    // the save, the form as it was.
+    virtual bool beforePost() { return true; }
+    // After a posting succeeded and was printed, before the next sheet (the sale's SMS).
+    virtual void afterPosted() {}
+    // The packets in wire order: the header built from the controls, the lines as sent (the
+    // exchange adds its second list).
+    virtual std::vector<rpc::Variant> packets(bool temporary);
+    DataSet& header() { return m_header; }
+    // The posting refuses a serial on two lines before it is sent (not the sales order).
+    virtual bool refusesRepeatedSerials() const { return true; }
     // Ready for the next document; the default empties the lines and the sources.
     virtual void nextSheet();
     // F8, F9: the subclass's pickers and line editor.
@@ -127,7 +138,6 @@ private:
     void linesTouched();
     bool chooseSaveMode(bool* temporary);
     bool send(bool temporary, QString* number);
-    std::vector<rpc::Variant> packets(bool temporary);
     Currency linesTotal() const;
 
     docs::FormKind m_kind;

@@ -227,6 +227,68 @@ PostingHandler posting(DocumentKind kind, int refusalCode = 1)
     };
 }
 
+// The money of the lines to the cent, as the forms' due box shows it.
+qint64 centsOfLines(const std::vector<posting::DocumentLine>& lines)
+{
+    double total = 0;
+    for (const posting::DocumentLine& l : lines) total += l.price.toDouble() * l.quantity * l.discount;
+    return qRound64(total * 100);
+}
+
+qint64 cents(qm::Currency v) { return qRound64(v.toDouble() * 100); }
+
+// A sale: the engine's booking, then what the sale's head keeps of its own: the courier fee
+// in the cost, its caption and no return yet.
+int saveSale(CallContext& c, const posting::Operator& op)
+{
+    PacketReader linesPacket(qm::PacketContent{}), headPacket(qm::PacketContent{});
+    QString error;
+    posting::DocumentHead head;
+    std::vector<posting::DocumentLine> lines;
+    if (!readPacket(c, "v1", QStringLiteral("单据明细"), &linesPacket, &error)
+        || !readPacket(c, "v2", QStringLiteral("单据表头"), &headPacket, &error)
+        || !documentHead(headPacket, DocumentKind::Sale, &head, &error)
+        || !documentLines(linesPacket, QStringLiteral("单据明细"), &lines, &error))
+        return c.refuse(error);
+    if (cents(head.due) != centsOfLines(lines))
+        return c.refuse(QStringLiteral("应收金额 %1 与商品总金额 %2 不符！")
+                            .arg(head.due.toFixed(2), QString::number(double(centsOfLines(lines)) / 100, 'f', 2)));
+    posting::PostResult result;
+    if (!posting::postDocument(*c.db, op, head, lines, &result, &error)) return c.refuse(error);
+    const qm::sql::Result r = c.db->execNative(
+        QStringLiteral("update PJ_CK set XS_CB = XS_CB + Kdje, sm = '商品销售', th_zt = 0 where id = ?1"), {result.number});
+    if (!r.ok) return c.refuse(r.error);
+    pauseForTests();
+    c.set("djid", rpc::Variant(qm::Value(result.number)));
+    c.setReply(QString());
+    return 0;
+}
+
+// The exchange's amounts carry the sign of the balance: the due is what the goods given out
+// are worth more than those taken back, and what is paid or let off goes the same way.
+bool checkExchangeAmounts(const posting::DocumentHead& h, const std::vector<posting::DocumentLine>& back,
+                          const std::vector<posting::DocumentLine>& out, QString* error)
+{
+    const qint64 difference = centsOfLines(out) - centsOfLines(back);
+    if (cents(h.due) != difference) {
+        *error = QStringLiteral("应收金额 %1 与换出和退回商品的差额 %2 不符！")
+                     .arg(h.due.toFixed(2), QString::number(double(difference) / 100, 'f', 2));
+        return false;
+    }
+    if (h.courierFee < qm::Currency()) {
+        *error = QStringLiteral("单据金额不能为负数！");
+        return false;
+    }
+    const qm::Currency zero;
+    const bool against = (h.due > zero && (h.paid < zero || h.discount < zero))
+                      || (h.due < zero && (h.paid > zero || h.discount > zero));
+    if (against) {
+        *error = QStringLiteral("实收（实退）金额和优惠金额必须与应收金额同号！");
+        return false;
+    }
+    return true;
+}
+
 // Header, goods taken back, goods given out.
 int updateXshh(CallContext& c, const posting::Operator& op)
 {
@@ -241,8 +303,10 @@ int updateXshh(CallContext& c, const posting::Operator& op)
         || !documentLines(backPacket, QStringLiteral("退回商品"), &back, &error)
         || !documentLines(outPacket, QStringLiteral("换出商品"), &out, &error))
         return c.refuse(error);
+    if (!checkExchangeAmounts(head, back, out, &error)) return c.refuse(error);
     posting::PostResult result;
     if (!posting::postExchange(*c.db, op, head, back, out, &result, &error)) return c.refuse(error);
+
     c.set("djid", rpc::Variant(qm::Value(result.number)));
     c.setReply(QString());
     return 0;
@@ -298,7 +362,7 @@ void registerPostingHandlers(MethodDispatcher& d)
 {
     registerPostingMethod(d, "Save_Temp_Dj", saveTempDj);
     registerPostingMethod(d, "Spxx_Qcjz", spxxQcjz);
-    registerPostingMethod(d, "Save_PfXs", posting(DocumentKind::Sale));
+    registerPostingMethod(d, "Save_PfXs", saveSale);
     registerPostingMethod(d, "Save_XsTh", posting(DocumentKind::SalesReturn));
     registerPostingMethod(d, "Save_cgjh", posting(DocumentKind::Receipt, -1));
     registerPostingMethod(d, "Save_cgth", posting(DocumentKind::PurchaseReturn));
@@ -313,6 +377,7 @@ void registerPostingHandlers(MethodDispatcher& d)
     registerPostingMethod(d, "Update_Delete_Ckd", undoing(true, true));
     registerPostingMethod(d, "Update_Fjz_Rkd", undoing(false, false));
     registerPostingMethod(d, "Update_Delete_Rkd", undoing(false, true));
+    registerSalesHandlers(d);
     for (std::string_view m : kBookingMethods)
         if (!d.hasHandler(m)) registerPostingMethod(d, m, notOffered);
 }

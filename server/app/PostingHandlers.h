@@ -25,4 +25,7 @@ void registerPostingMethod(MethodDispatcher& d, std::string_view method, Posting
 // handler yet still refuse an unsigned connection first).
 void registerPostingHandlers(MethodDispatcher& d);
 
+// The sales orders (SalesHandlers.cpp); called by registerPostingHandlers.
+void registerSalesHandlers(MethodDispatcher& d);
+
 } // namespace qm::server

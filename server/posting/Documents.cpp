@@ -287,23 +287,67 @@ bool bookLines(Database& db, const DocumentRules& rules, const DocumentHead& h, 
     return true;
 }
 
+// A serial still open on another customer's sale is not this customer's to bring back.
+bool checkSerialOwner(Database& db, const DocumentHead& h, const DocumentLine& l, QString* error)
+{
+    const Result r = db.queryNative(
+        QStringLiteral("select s.DW_ID, ifnull(c.C_Name, s.DW_Name) from StockChange s left join CustomerBasic c "
+                       "on c.C_ID = s.DW_ID where s.Zt = 4 and s.P_ID = ?1 and ifnull(s.ch, '') = ?2 and s.T_SL > 0 "
+                       "order by s.auto_id desc limit 1"),
+        {l.goodsId, l.serial});
+    if (!r.ok) return fail(error, r.error);
+    if (!r.packet.rows.empty() && r.packet.rows[0][0].toString() != h.partnerId)
+        return fail(error, QStringLiteral("序列号 %1 是客户 %2（%3）购买的商品，不能由该客户换货！")
+                               .arg(l.serial, r.packet.rows[0][1].toString(), r.packet.rows[0][0].toString()));
+    return true;
+}
+
 // The goods a customer brings back on an exchange come in as a sales return (kind 5): a
-// serial settles the customer's sale row of it.
+// serial settles the customer's sale row of it; other goods settle his open sale rows of
+// them oldest first, each part at its row's cost, and what no sale row covers comes back at
+// the stock's average cost.
 bool bookTakenBack(Database& db, const DocumentHead& h, const RowHead& head, const std::vector<DocumentLine>& lines,
                    qm::Currency* cost, QString* error)
 {
-    for (const DocumentLine& l : lines) {
-        LedgerLine line = ledgerLine(l);
-        line.warehouse = h.returnWarehouse;
-        if (!l.serial.isEmpty() && !findTakenBack(db, 4, h, l, &line, error)) return false;
-        if (!line.settlesRow) {
-            const StockFigures s = stockOf(db, l.goodsId, h.returnWarehouse);
-            if (s.quantity > 0) line.inboundCost = s.cost;
-        }
+    auto book = [&](const LedgerLine& line) {
         qint64 row = 0;
         if (!bookLine(db, head, 5, line, &row, error)) return false;
         const Result c = db.queryNative(QStringLiteral("select Cb from StockChange where auto_id = ?1"), {row});
-        if (c.ok && !c.packet.rows.empty()) *cost -= c.packet.rows[0][0].toCurrency() * l.quantity;
+        if (c.ok && !c.packet.rows.empty()) *cost -= c.packet.rows[0][0].toCurrency() * line.quantity;
+        return true;
+    };
+    auto atStockCost = [&](LedgerLine line) {
+        const StockFigures s = stockOf(db, line.goodsId, h.returnWarehouse);
+        if (s.quantity > 0 || s.cost != qm::Currency()) line.inboundCost = s.cost;
+        return book(line);
+    };
+    for (const DocumentLine& l : lines) {
+        LedgerLine line = ledgerLine(l);
+        line.warehouse = h.returnWarehouse;
+        if (!l.serial.isEmpty()) {
+            if (!checkSerialOwner(db, h, l, error) || !findTakenBack(db, 4, h, l, &line, error) || !book(line)) return false;
+            continue;
+        }
+        const Result open = db.queryNative(
+            QStringLiteral("select auto_id, Cb, T_SL from StockChange where Zt = 4 and P_ID = ?1 and DW_ID = ?2 "
+                           "and T_SL > 0 and ifnull(ch, '') = '' order by auto_id"),
+            {l.goodsId, h.partnerId});
+        if (!open.ok) return fail(error, open.error);
+        double left = l.quantity;
+        for (const auto& row : open.packet.rows) {
+            if (left <= 1e-9) break;
+            LedgerLine part = line;
+            part.quantity = std::min(left, row[2].toDouble());
+            part.settlesRow = row[0].toInt();
+            part.inboundCost = row[1].toCurrency();
+            if (!book(part)) return false;
+            left -= part.quantity;
+        }
+        if (left > 1e-9) {
+            LedgerLine rest = line;
+            rest.quantity = left;
+            if (!atStockCost(rest)) return false;
+        }
     }
     return true;
 }

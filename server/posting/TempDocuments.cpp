@@ -2,7 +2,6 @@
 #include "server/posting/Ledger.h"
 #include "server/posting/Posting.h"
 
-#include <QSet>
 #include <cmath>
 
 namespace qm::posting {
@@ -47,17 +46,14 @@ bool checkTempHead(Database& db, const TempHead& h, QString* error)
 bool checkTempLines(Database& db, const std::vector<TempLine>& lines, std::vector<Goods>* goods, QString* error)
 {
     if (lines.empty()) return fail(error, QStringLiteral("单据中没有商品！"));
-    QSet<QString> serials;
+    // A serial typed twice is kept as typed: the document is unfinished, and its posting
+    // refuses the repeat.
     for (const TempLine& l : lines) {
         const std::optional<Goods> g = findGoods(db, l.goodsId, error);
         if (!g) return false;
         if (!(l.quantity > 0)) return fail(error, QStringLiteral("商品 %1 的数量必须大于 0！").arg(l.goodsId));
-        if (!l.serial.isEmpty()) {
-            if (std::abs(l.quantity - 1) > 1e-9)
-                return fail(error, QStringLiteral("有序列号的商品 %1 每行数量必须为 1！").arg(l.goodsId));
-            if (serials.contains(l.serial)) return fail(error, QStringLiteral("序列号 %1 重复！").arg(l.serial));
-            serials.insert(l.serial);
-        }
+        if (!l.serial.isEmpty() && std::abs(l.quantity - 1) > 1e-9)
+            return fail(error, QStringLiteral("有序列号的商品 %1 每行数量必须为 1！").arg(l.goodsId));
         goods->push_back(*g);
     }
     return true;

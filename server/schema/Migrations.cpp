@@ -467,6 +467,18 @@ insert into Member (id, M_ID, M_Name, M_NameShort, M_Tel, M_Type, M_State, M_Mon
 drop table Member_0024
 )SQL";
 
+// The courier list keeps a phone of its own (the old column stays for the programs that read
+// it), the name's initials for the waybill filter, an address, a default fee and the waybill
+// template. Rows written before get their phone from the old column.
+const char* const CourierDetails = R"SQL(
+alter table Kdxx add Kdxx_Mcjm varchar(100) default '';
+alter table Kdxx add Kdxx_Lxdh varchar(50) default '';
+alter table Kdxx add Kdxx_Lxdz varchar(200) default '';
+alter table Kdxx add Kdxx_Dj money default 0;
+alter table Kdxx add ReportPath varchar(500) default '';
+update Kdxx set Kdxx_Lxdh = isnull(Kdxx_Tel, ''), Kdxx_Mcjm = '', Kdxx_Lxdz = '', Kdxx_Dj = 0, ReportPath = ''
+)SQL";
+
 } // namespace
 
 const std::vector<Migration>& migrations()
@@ -482,6 +494,7 @@ const std::vector<Migration>& migrations()
         {11, "stock views: serial change log, cost change log, ledger and open-lot indexes", StockViews},
         {13, "promotion prices, their change log, buy-N-get-gift plans and their gifts", PromotionTables},
         {14, "goods without the promotion rule columns that Part_Money holds", "", PromotionColumnsOffGoods},
+        {15, "courier initials, phone, address, default fee and waybill template", CourierDetails},
         {19, "bundle and split recipes, the ledger by kind and date", AssemblyRecipes},
         {21, "open lots of a warehouse for the in-stock serial lists, stock figures by warehouse", OpenLotsByWarehouse},
         {24, "points plan Member_JF, member flag zdsj as bit", PointsPlanAndMemberFlag},

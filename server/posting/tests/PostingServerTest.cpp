@@ -182,8 +182,6 @@ TEST_F(PostingServer, BadTemporaryDocumentsAreRefusedWithoutAWrite)
              h.append(); h.post(); }, "临时单据表头缺少字段 Ghs_Name"},
         {"quantity 0", [&](DataSet& l, DataSet& h) { good(l, h, {}); addLine(l, "00002", 0, 1); }, "数量必须大于 0"},
         {"serial of quantity 2", [&](DataSet& l, DataSet& h) { good(l, h, {}); addLine(l, "00002", 2, 1, "S"); }, "每行数量必须为 1"},
-        {"serial twice", [&](DataSet& l, DataSet& h) { good(l, h, {}); addLine(l, "00002", 1, 1, "S"); addLine(l, "00002", 1, 1, "S"); },
-         "序列号 S 重复"},
         {"unknown goods", [&](DataSet& l, DataSet& h) { good(l, h, {}); addLine(l, "NOPE", 1, 1); }, "商品编码 NOPE 不存在"},
         {"unknown customer", [&](DataSet& l, DataSet& h) { good(l, h, {{"Ghs_id", "K9"}}); }, "客户 K9 不存在"},
         {"unknown supplier", [&](DataSet& l, DataSet& h) { good(l, h, {{"zt", 2}, {"Ghs_id", "K0002"}}); }, "供货商 K0002 不存在"},

@@ -299,3 +299,19 @@ TEST(TableClasses, EveryTableOfAnAccountSetIsClassedOnceAndEveryClassedOneExists
         EXPECT_TRUE(classed.contains(row[0].toString().toLower()))
             << row[0].toString().toStdString() << " has no class: say what an initialisation does with it";
 }
+
+// The couriers an older account set holds keep their rows and get their phone in the new column.
+TEST(Schema, CouriersOfAnOlderAccountSetGetTheirPhoneAndNoFee)
+{
+    auto db = migratedUpTo(15);
+    ASSERT_TRUE(db->exec("insert into Kdxx (Chain_ID, Kdxx_Mc, Kdxx_Tel, Kdxx_Lxr, Kdxx_bz) values ('01', '顺丰速运', '95338', '陈师傅', '')").ok);
+    QString error;
+    ASSERT_TRUE(qm::schema::migrate(*db, &error)) << error.toStdString();
+    const qm::sql::Result r = db->query("select Kdxx_Mc, Kdxx_Lxdh, Kdxx_Lxr, Kdxx_Dj, ReportPath from Kdxx");
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    ASSERT_EQ(r.packet.rows.size(), 1u);
+    EXPECT_EQ(r.packet.rows[0][1].toString(), QStringLiteral("95338"));
+    EXPECT_EQ(r.packet.rows[0][2].toString(), QStringLiteral("陈师傅"));
+    EXPECT_EQ(r.packet.rows[0][3].toDouble(), 0.0);
+    EXPECT_EQ(r.packet.rows[0][4].toString(), QString());
+}

@@ -1,0 +1,147 @@
+#include "backoffice/documents/SaleParts.h"
+#include "backoffice/documents/SalesQueries.h"
+#include "backoffice/pickers/GoodsPickers.h"
+#include "core/forms/Widgets.h"
+#include "core/net/U_Public.h"
+#include "core/pickers/PickerLogic.h"
+#include "core/pickers/Pickers.h"
+#include "core/ui/UiService.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace qm::sales {
+
+void pickGoodsInStock(QWidget* parent, const PickerCall& call, const std::function<void(DataSet&)>& add)
+{
+    TF_SelectSPck picker(parent);
+    QString caption = QStringLiteral("选择商品 当前仓库(") + call.warehouse + QLatin1Char(')');
+    if (!call.customerName.isEmpty()) caption += QStringLiteral(" 客户：") + call.customerName;
+    picker.setWindowTitle(caption);
+    picker.dw_name = call.customerName;
+    picker.kcmc = call.warehouse;
+    picker.xszk = call.discount;
+    picker.khmrsj = call.priceLevel;
+    picker.dw_id = call.customerId;
+    if (call.pricesLocked) {
+        picker.setChosenColumnReadOnly(QStringLiteral("单价"), true);
+        picker.setChosenColumnReadOnly(QStringLiteral("折扣率"), true);
+    }
+    picker.SpeedButton6Click();
+    if (picker.exec() != QDialog::Accepted) return;
+    DataSet& chosen = picker.CDS_Select;
+    for (chosen.first(); !chosen.eof(); chosen.next())
+        if (!chosen.fieldByName(QStringLiteral("P_ID")).asString().isEmpty()) add(chosen);
+}
+
+void chooseLinePrice(QWidget* parent, DataSet& lines, const QString& customerId)
+{
+    if (lines.isEmpty()) return;
+    const int row = lines.recNo();
+    const std::optional<std::vector<pickers::PriceRow>> prices =
+        pickers::salesPrices(lines.fieldByName(QStringLiteral("P_ID")).asString(), customerId);
+    if (!prices) return;
+    const std::optional<int> chosen = pickPrice(parent, *prices);
+    if (!chosen || *chosen < 1 || *chosen > int(prices->size())) return;
+    const double dj = (*prices)[std::size_t(*chosen - 1)].price.toDouble();
+    lines.setRecNo(row);
+    lines.edit();
+    lines.setValue(QStringLiteral("dj"), dj);
+    lines.setValue(QStringLiteral("zje"), dj * lines.fieldByName(QStringLiteral("sl")).asFloat()
+                                              * lines.fieldByName(QStringLiteral("dzl")).asFloat());
+    lines.post();
+}
+
+void changeLineInDialog(QWidget* parent, DataSet& lines, bool pricesEnabled)
+{
+    if (lines.isEmpty()) return;
+    LineEditInput in = LineEditInput::fromLine(lines);
+    in.priceEnabled = in.discountEnabled = pricesEnabled;
+    if (const std::optional<LineEditResult> r = editLine(parent, in)) applyLineEdit(lines, *r, LineKind::Sales);
+}
+
+CustomerRow makeCustomerRow(QWidget* head, QGridLayout* grid, const QString& findCaption,
+                            const std::function<void(const QString&)>& select)
+{
+    CustomerRow r;
+    r.name = makeEdit(head, QStringLiteral("AdvEdit_khmc"));
+    r.find = new QPushButton(findCaption, head);
+    r.find->setObjectName(QStringLiteral("Button_khmc"));
+    r.find->setAutoDefault(false);
+    r.find->setToolTip(QStringLiteral("查找客户"));
+    r.phone = makeEdit(head, QStringLiteral("AdvEdit_lxdh"), {}, true);
+    r.linkman = makeEdit(head, QStringLiteral("AdvEdit_lxr"), {}, true);
+    r.balanceLabel = new QLabel(QStringLiteral("客户欠款："), head);
+    r.balance = makeEdit(head, QStringLiteral("AdvEdit_khqk"), {}, true);
+    grid->addWidget(new QLabel(QStringLiteral("客户名称："), head), 0, 0);
+    grid->addWidget(r.name, 0, 1);
+    grid->addWidget(r.find, 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral("联系电话："), head), 0, 3);
+    grid->addWidget(r.phone, 0, 4);
+    grid->addWidget(new QLabel(QStringLiteral("联系人："), head), 0, 5);
+    grid->addWidget(r.linkman, 0, 6);
+    grid->addWidget(r.balanceLabel, 0, 7);
+    grid->addWidget(r.balance, 0, 8);
+    QLineEdit* name = r.name;
+    QObject::connect(r.find, &QPushButton::clicked, head, [head, name, select] {
+        if (auto picked = pickCustomer(head->window(), name->text())) select(picked->text(QStringLiteral("C_ID")));
+    });
+    QObject::connect(r.name, &QLineEdit::returnPressed, r.find, &QPushButton::click);
+    return r;
+}
+
+void showCustomer(const CustomerRow& row, const Customer& c, QComboBox* employees)
+{
+    row.name->setText(c.name);
+    row.linkman->setText(c.linkman);
+    row.phone->setText(c.phone);
+    if (!c.salesman.isEmpty()) employees->setCurrentIndex(employees->findText(c.salesman));
+    row.balanceLabel->setText(balanceCaption(c));
+    row.balance->setText(balanceShown(c).toFixed(2));
+}
+
+NumericEdit* amountBox(QWidget* parent, const char* name, bool readOnly)
+{
+    NumericEdit* e = makeNumericEdit(parent, QString::fromLatin1(name), 2, false);
+    e->setReadOnly(readOnly);
+    e->setText(QStringLiteral("0.00"));
+    return e;
+}
+
+bool findSerialInStock(QComboBox* warehouse, QLineEdit* box, const QString& serial, DataSet* found)
+{
+    if (warehouse->currentText().isEmpty()) {
+        ui::messageBox(QStringLiteral("请先选择仓库！"), ui::kCaptionInfo, ui::Icon::Information);
+        box->clear();
+        warehouse->setFocus();
+        return false;
+    }
+    if (!Select_SQL(inStockSerialSql(warehouse->currentText(), serial), *found)) return false;
+    if (found->isEmpty()) {
+        ui::messageBox(QStringLiteral("序列号不存在，请重新输入！"), ui::kCaptionInfo, ui::Icon::Information);
+        box->clear();
+        box->setFocus();
+        return false;
+    }
+    found->first();
+    return true;
+}
+
+bool creditLimitAllows(double limit, bool owes, Currency owedWithThis)
+{
+    if (limit == 0 || !owes || owedWithThis < Currency::fromDouble(limit)) return true;
+    const QString text = QStringLiteral("欠款金额已经达到该客户的信用额度[") + shortNumber(limit);
+    switch (pub().Setup_Xyed) {
+    case 0: return ui::confirm(text + QStringLiteral("]元，是否确定继续?"));
+    case 1:
+        ui::messageBox(text + QStringLiteral("]元，该单据不能保存。"), ui::kCaptionInfo, ui::Icon::Information);
+        return false;
+    default: return true;
+    }
+}
+
+} // namespace qm::sales

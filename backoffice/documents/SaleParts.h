@@ -1,0 +1,71 @@
+#pragma once
+// What the sale and the sales order forms do alike with their lines: the goods-in-stock
+// picker, the price chooser of a line and the change dialog.
+#include "platform/types/Currency.h"
+#include <QString>
+#include <functional>
+
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace qm {
+
+class DataSet;
+class NumericEdit;
+
+namespace sales {
+
+struct PickerCall {
+    QString warehouse;
+    QString customerName;
+    QString customerId;
+    int priceLevel = 0;
+    double discount = 1;
+    bool pricesLocked = false;   // 单价 and 折扣率 read-only
+};
+// TF_SelectSPck with the caption of the warehouse and the customer; `add` gets every chosen
+// row with a goods code, in the picker's order.
+void pickGoodsInStock(QWidget* parent, const PickerCall& call, const std::function<void(DataSet&)>& add);
+
+// The five prices of the current line; the chosen one becomes dj with zje = dj × sl × dzl.
+void chooseLinePrice(QWidget* parent, DataSet& lines, const QString& customerId);
+
+// TF_XG_SL on the current line; price and discount only when `pricesEnabled`.
+void changeLineInDialog(QWidget* parent, DataSet& lines, bool pricesEnabled);
+
+struct Customer;
+
+// The customer row of a sales form's head: 客户名称 with its find button, 联系电话, 联系人 and
+// the balance box, laid out in row 0 of `grid`; the find button and Enter open the customer
+// picker and hand its C_ID to `select`.
+struct CustomerRow {
+    QLineEdit* name = nullptr;
+    QPushButton* find = nullptr;
+    QLineEdit* phone = nullptr;
+    QLineEdit* linkman = nullptr;
+    QLabel* balanceLabel = nullptr;
+    QLineEdit* balance = nullptr;
+};
+CustomerRow makeCustomerRow(QWidget* head, QGridLayout* grid, const QString& findCaption,
+                            const std::function<void(const QString&)>& select);
+// Shows a loaded customer (or none) in the row; his salesman, when set, chosen in `employees`.
+void showCustomer(const CustomerRow& row, const Customer& c, QComboBox* employees);
+
+// The amount boxes of the sales forms: two decimals, "0.00" to start.
+NumericEdit* amountBox(QWidget* parent, const char* name, bool readOnly);
+
+// A serial typed into `box` looked up among the units in stock in the chosen warehouse: told
+// and false without a warehouse (the box cleared, the cursor to the warehouse) or without a
+// unit (the box cleared); else *found holds the units, the first current.
+bool findSerialInStock(QComboBox* warehouse, QLineEdit* box, const QString& serial, DataSet* found);
+
+// The credit-limit check of a final save: only for a customer who owes (not one who prepaid)
+// with a limit, when what he owes with this document reaches it; Setup_Xyed decides.
+bool creditLimitAllows(double limit, bool owes, Currency owedWithThis);
+
+} // namespace sales
+} // namespace qm

@@ -1,0 +1,543 @@
+#include "backoffice/documents/TF_S_DD.h"
+#include "backoffice/documents/SaleParts.h"
+#include "backoffice/documents/TF_S_XS.h"
+#include "core/forms/Widgets.h"
+#include "core/lists/ui/GridTools.h"
+#include "core/lists/ui/ListFillers.h"
+#include "core/net/U_Public.h"
+#include "core/pickers/Pickers.h"
+#include "core/print/U_Print.h"
+#include "core/session/Session.h"
+#include "core/ui/UiService.h"
+#include "platform/sql/SqlDatabase.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace qm {
+
+namespace {
+
+QLabel* label(QWidget* parent, const QString& text) { return new QLabel(text, parent); }
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+void selectText(QComboBox* box, const QString& text) { box->setCurrentIndex(box->findText(text)); }
+
+} // namespace
+
+TF_S_DD::TF_S_DD(QWidget* parent)
+    : documents::DocumentForm(QStringLiteral("F_S_DD"), QStringLiteral("销售订单"), docs::FormKind::SalesOrder,
+                              docs::PacketLayout::SalesOrderLines, parent),
+      Old_id(orderSource)
+{
+    serialBox()->setObjectName(QStringLiteral("AdvEdit_ch"));
+    // No document discount on an order.
+    discountBox()->hide();
+    auto* outer = static_cast<QVBoxLayout*>(layout());
+    for (int i = 0; i < outer->count(); ++i) {
+        if (QWidget* w = outer->itemAt(i)->widget()) m_entry << w;
+        if (QLayout* l = outer->itemAt(i)->layout())
+            for (int j = 0; j < l->count(); ++j)
+                if (QWidget* w = l->itemAt(j)->widget()) m_entry << w;
+    }
+    for (QLabel* l : findChildren<QLabel*>())
+        if (l->text() == QStringLiteral("整单折扣(F3)：")) m_entry.removeAll(l), l->hide();
+    m_entry.removeAll(discountBox());
+
+    QWidget* head = headPanel();
+    auto* g = new QGridLayout(head);
+    AdvEdit_khmc = makeEdit(head, QStringLiteral("AdvEdit_khmc"));
+    auto* find = button(head, "Button_khmc", QStringLiteral("查找客户"));
+    AdvEdit_lxdh = makeEdit(head, QStringLiteral("AdvEdit_lxdh"), {}, true);
+    AdvEdit_lxr = makeEdit(head, QStringLiteral("AdvEdit_lxr"), {}, true);
+    AdvEdit_lxdz = makeEdit(head, QStringLiteral("AdvEdit_lxdz"), {}, true);
+    Label_khqk = label(head, QStringLiteral("客户欠款："));
+    AdvEdit_khqk = makeEdit(head, QStringLiteral("AdvEdit_khqk"), {}, true);
+    AdvComboBox_ck = makeComboBox(head, QStringLiteral("AdvComboBox_ck"));
+    DateTimePicker_jhrq = makeDateEdit(head, QStringLiteral("DateTimePicker_jhrq"));
+    DateTimePicker_djrq = makeDateEdit(head, QStringLiteral("DateTimePicker_djrq"));
+    AdvComboBox_jbr = makeComboBox(head, QStringLiteral("AdvComboBox_jbr"));
+    AdvComboBox_fkfs = makeComboBox(head, QStringLiteral("AdvComboBox_fkfs"));
+    AdvEdit_dhje = makeNumericEdit(head, QStringLiteral("AdvEdit_dhje"), 2, false);
+    AdvEdit_dhje->setReadOnly(true);
+    AdvEdit_dhje->setText(QStringLiteral("0.00"));
+    AdvEdit_yfje = makeNumericEdit(head, QStringLiteral("AdvEdit_yfje"), 2, false);
+    AdvEdit_yfje->setText(QStringLiteral("0.00"));
+    AdvEdit_bz = makeEdit(head, QStringLiteral("AdvEdit_bz"));
+    const std::pair<const char*, QWidget*> cells[] = {
+        {"客户名称：", AdvEdit_khmc}, {nullptr, find}, {"联系电话：", AdvEdit_lxdh}, {"联系人：", AdvEdit_lxr},
+        {"联系地址：", AdvEdit_lxdz}, {nullptr, nullptr}, {nullptr, Label_khqk}, {nullptr, AdvEdit_khqk},
+        {"仓库：", AdvComboBox_ck}, {"交货日期：", DateTimePicker_jhrq}, {"单据日期：", DateTimePicker_djrq},
+        {"经办人：", AdvComboBox_jbr}, {"付款方式：", AdvComboBox_fkfs}, {"订货金额：", AdvEdit_dhje},
+        {"预付订金：", AdvEdit_yfje}, {"备    注：", AdvEdit_bz}};
+    int i = 0;
+    for (const auto& [caption, w] : cells) {
+        const int row = i / 4, col = (i % 4) * 2;
+        if (caption) g->addWidget(label(head, QString::fromUtf8(caption)), row, col);
+        if (w) g->addWidget(w, row, caption ? col + 1 : col, 1, caption ? 1 : 2);
+        ++i;
+    }
+    Button_Print = button(this, "Button_Print", QStringLiteral("打印单据"));
+    if (auto* tools = qobject_cast<QHBoxLayout*>(outer->itemAt(1)->layout())) tools->addWidget(Button_Print);
+
+    // The query page, shown in place of the entry's widgets.
+    RzPageControl1 = makePageControl(this, QStringLiteral("RzPageControl1"));
+    RzPageControl1->addTab(new QWidget, QStringLiteral("销售订单"));
+    auto* queryPage = new QWidget;
+    RzPageControl1->addTab(queryPage, QStringLiteral("订单查询"));
+    auto* q = new QVBoxLayout(queryPage);
+    auto* bar = new QHBoxLayout;
+    DateTimePicker1 = makeDateEdit(queryPage, QStringLiteral("DateTimePicker1"));
+    DateTimePicker2 = makeDateEdit(queryPage, QStringLiteral("DateTimePicker2"));
+    Edit1 = makeEdit(queryPage, QStringLiteral("Edit1"));
+    Button_Query = button(queryPage, "Button_Query", QStringLiteral("查询"));
+    CheckBox1 = makeCheckBox(queryPage, QStringLiteral("CheckBox1"), QStringLiteral("显示已销售过订单"));
+    auto* more = button(queryPage, "Button_More", QStringLiteral("更多查询"));
+    auto* periods = new QMenu(more);
+    const char* const names[] = {"今天", "昨天", "前天", "本周", "上周", "本月", "上月", "所有"};
+    for (int p = 0; p < 8; ++p)
+        periods->addAction(QString::fromUtf8(names[p]), this,
+                           [this, p] { Set_Select_Date(DateTimePicker1, DateTimePicker2, Button_Query, p); });
+    more->setMenu(periods);
+    bar->addWidget(label(queryPage, QStringLiteral("查询日期")));
+    bar->addWidget(DateTimePicker1);
+    bar->addWidget(label(queryPage, QStringLiteral("至")));
+    bar->addWidget(DateTimePicker2);
+    bar->addWidget(more);
+    bar->addWidget(label(queryPage, QStringLiteral("客户名称或电话：")));
+    bar->addWidget(Edit1, 1);
+    bar->addWidget(Button_Query);
+    bar->addWidget(CheckBox1);
+    q->addLayout(bar);
+    auto* commands = new QHBoxLayout;
+    auto* exportList = button(queryPage, "Button_Export", QStringLiteral("导出"));
+    auto* print = button(queryPage, "Button_PrintList", QStringLiteral("打印"));
+    auto* quit = button(queryPage, "Button_Exit", QStringLiteral("退出"));
+    Button_View = button(queryPage, "Button_View", QStringLiteral("查看单据"));
+    Button_Change = button(queryPage, "Button_Change", QStringLiteral("修改"));
+    Button_DeleteOrder = button(queryPage, "Button_DeleteOrder", QStringLiteral("删除"));
+    Button_Sell = button(queryPage, "Button_Sell", QStringLiteral("订单出库"));
+    commands->addStretch(1);
+    for (QPushButton* b : {exportList, print, Button_View, Button_Change, Button_DeleteOrder, Button_Sell, quit})
+        commands->addWidget(b);
+    q->addLayout(commands);
+    DBGridEh2 = new DataGrid(queryPage);
+    DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
+    DBGridEh2->setDataSet(&CDS_Ddcx);
+    DBGridEh2->setFooterVisible(true);
+    DBGridEh2->setColumns({{"id", "单据号", 130, true, {}, FooterKind::Count},
+                           {"Date_Time", "单据日期", 120},
+                           {"C_Name", "客户名称", 150},
+                           {"W_Name", "出货仓库", 80},
+                           {"Personnel_Name", "经办人", 60},
+                           {"zsl", "商品总数", 60, true, {}, FooterKind::Sum},
+                           {"zje", "订货总额", 80, true, "0.00", FooterKind::Sum},
+                           {"yfje", "预付金额", 70, true, "0.00", FooterKind::Sum},
+                           {"SaveZT", "销售状态", 50, true, {}, FooterKind::None, {}, true},
+                           {"Temp_DateTime", "制单日期", 120},
+                           {"dj_bz", "备注", 120},
+                           {"JhRQ", "交货日期", 80, false}});
+    q->addWidget(DBGridEh2, 3);
+    Label_id = label(queryPage, QStringLiteral("该单据的订货明细  单据号："));
+    Label_id->setObjectName(QStringLiteral("Label_id"));
+    q->addWidget(Label_id);
+    DBGridEh3 = new DataGrid(queryPage);
+    DBGridEh3->setObjectName(QStringLiteral("DBGridEh3"));
+    DBGridEh3->setDataSet(&CDS_Ddcx_mx);
+    DBGridEh3->setFooterVisible(true);
+    DBGridEh3->setColumns({{"P_ID", "商品编码", 80, true, {}, FooterKind::Count},
+                           {"P_Name", "商品名称", 160},
+                           {"T_P_Unit", "单位", 40},
+                           {"ch", "序列号", 110},
+                           {"ys", "颜色", 50},
+                           {"dj", "单价", 90, true, "0.00"},
+                           {"sl", "订货数量", 60, true, {}, FooterKind::Sum},
+                           {"zje", "总金额", 80, true, "0.00", FooterKind::Sum},
+                           {"bz", "备注", 100}});
+    q->addWidget(DBGridEh3, 2);
+    outer->insertWidget(0, RzPageControl1);
+
+    setLineColumns({{"P_ID", "商品编码", 80, true, {}, FooterKind::Count},
+                    {"P_Name", "商品名称", 160},
+                    {"ys", "颜色", 50},
+                    {"ch", "序列号", 110},
+                    {"P_Brand", "规格型号", 90},
+                    {"T_P_Unit", "单位", 40},
+                    {"dj", "单价", 90, true, "0.00"},
+                    {"sl", "数量", 50, true, {}, FooterKind::Sum},
+                    {"zje", "总金额", 80, true, "0.00", FooterKind::Sum},
+                    {"bz", "备注", 100},
+                    {"xg", "修改", 40},
+                    {"sc", "删除", 40}});
+    addCellButton(QStringLiteral("xg"), QStringLiteral("修改"), [this](int row) {
+        lines().setRecNo(row + 1);
+        sales::changeLineInDialog(this, lines(), true);
+    });
+    addCellButton(QStringLiteral("sc"), QStringLiteral("删除"), [this](int row) {
+        grid()->setCurrentIndex(grid()->model()->index(row, 0));
+        DocumentForm::onF10();
+    });
+    addCellButton(QStringLiteral("dj"), QStringLiteral("…"), [this](int row) {
+        lines().setRecNo(row + 1);
+        sales::chooseLinePrice(this, lines(), KhID);
+    });
+
+    AdvComboBox_ck->addItems(pub().Ware_Name);
+    Load_Ygxx(AdvComboBox_jbr, 0);
+    QList<bool> flags;
+    Load_Settlement(AdvComboBox_fkfs, flags, 1);
+    rememberChoices({AdvComboBox_ck, AdvComboBox_fkfs});
+    if (pub().Ht_Myyg.isEmpty()) rememberChoices({AdvComboBox_jbr});
+    else connect(AdvComboBox_jbr, &QComboBox::currentIndexChanged, this, [this] { saveLastChoices({AdvComboBox_jbr}); });
+    selectDefaultEmployee(AdvComboBox_jbr);
+    SelectKH(QString());
+
+    connect(find, &QPushButton::clicked, this, [this] {
+        if (auto picked = pickCustomer(this, AdvEdit_khmc->text())) SelectKH(picked->text(QStringLiteral("C_ID")));
+    });
+    connect(AdvEdit_khmc, &QLineEdit::returnPressed, find, &QPushButton::click);
+    connect(this, &DocumentForm::linesChanged, this, [this] {
+        double total = 0;
+        const int zje = lines().fieldIndex(QStringLiteral("zje"));
+        for (int r = 0; r < lines().recordCount(); ++r) total += lines().valueAt(r, zje).toDouble();
+        AdvEdit_dhje->setText(QString::number(total, 'f', 2));
+    });
+    connect(Button_Print, &QPushButton::clicked, this, [this] { printBeforeSaving(); });
+    connect(RzPageControl1, &QTabWidget::currentChanged, this, [this](int page) { showPage(page); });
+    connect(Button_Query, &QPushButton::clicked, this, [this] { query(); });
+    connect(Edit1, &QLineEdit::returnPressed, this, [this] { query(); });
+    connect(CheckBox1, &QCheckBox::clicked, this, [this] { query(); });
+    connect(Button_View, &QPushButton::clicked, this, [this] { viewOrder(); });
+    connect(Button_Change, &QPushButton::clicked, this, [this] { changeOrder(); });
+    connect(Button_DeleteOrder, &QPushButton::clicked, this, [this] { deleteOrder(); });
+    connect(Button_Sell, &QPushButton::clicked, this, [this] { sellOrder(); });
+    connect(exportList, &QPushButton::clicked, this, [this] { SaveExcel(DBGridEh2); });
+    connect(print, &QPushButton::clicked, this, [this] { PrintGrid(DBGridEh2, QStringLiteral("销售订单")); });
+    connect(quit, &QPushButton::clicked, this, [this] { onEscape(); });
+    connect(DBGridEh2, &QAbstractItemView::clicked, this, [this] { loadOrderLines(); });
+    connect(DBGridEh2, &QAbstractItemView::doubleClicked, this, [this] { viewOrder(); });
+    showPage(0);
+}
+
+bool TF_S_DD::entryShown() const { return RzPageControl1->currentIndex() == 0 && !m_import; }
+
+void TF_S_DD::showPage(int page)
+{
+    for (QWidget* w : m_entry) w->setVisible(page == 0);
+    discountBox()->hide();
+    RzPageControl1->setMaximumHeight(page == 0 ? RzPageControl1->tabBar()->sizeHint().height() : QWIDGETSIZE_MAX);
+}
+
+void TF_S_DD::setImportMode()
+{
+    m_import = true;
+    RzPageControl1->setCurrentIndex(1);
+    RzPageControl1->setTabVisible(0, false);
+    showPage(1);
+}
+
+void TF_S_DD::SelectKH(const QString& customerId)
+{
+    const sales::Customer c = sales::loadCustomer(customerId);
+    KhID = c.id;
+    sales::showCustomer({AdvEdit_khmc, nullptr, AdvEdit_lxdh, AdvEdit_lxr, Label_khqk, AdvEdit_khqk}, c, AdvComboBox_jbr);
+    lxdz = c.address;
+    AdvEdit_lxdz->setText(c.address);
+    khmrsj = c.found ? c.priceLevel : 0;
+}
+
+void TF_S_DD::addLine()
+{
+    if (AdvComboBox_ck->currentText().isEmpty()) {
+        ui::messageBox(QStringLiteral("请先选择仓库！"), ui::kCaptionInfo, ui::Icon::Information);
+        serialBox()->clear();
+        AdvComboBox_ck->setFocus();
+        return;
+    }
+    sales::pickGoodsInStock(this, {AdvComboBox_ck->currentText(), AdvEdit_khmc->text(), KhID, khmrsj, 1, false},
+                            [this](DataSet& row) {
+                                QHash<QString, Value> v;
+                                for (const FieldDef& f : lines().fieldDefs())
+                                    if (row.hasField(f.name)) v.insert(f.name, row.fieldByName(f.name).value());
+                                appendLine(v);
+                            });
+}
+
+void TF_S_DD::serialEntered(const QString& serial)
+{
+    DataSet found;
+    if (!sales::findSerialInStock(AdvComboBox_ck, serialBox(), serial, &found)) return;
+    QHash<QString, Value> v;
+    for (const FieldDef& f : lines().fieldDefs())
+        if (found.hasField(f.name)) v.insert(f.name, found.fieldByName(f.name).value());
+    appendLine(v);
+}
+
+void TF_S_DD::changeLine()
+{
+    if (lines().isEmpty()) return;
+    if (grid()->currentRow() >= 0) lines().setRecNo(grid()->currentRow() + 1);
+    sales::changeLineInDialog(this, lines(), true);
+}
+
+QList<documents::DocumentForm::SaveCheck> TF_S_DD::saveChecks()
+{
+    return DocumentForm::saveChecks()
+         + QList<SaveCheck>{{[this] { return !KhID.isEmpty(); }, QStringLiteral("请选择客户！"), AdvEdit_khmc},
+                            {[this] { return !AdvComboBox_ck->currentText().isEmpty(); }, QStringLiteral("请选择仓库！"), AdvComboBox_ck},
+                            {[this] { return !AdvComboBox_jbr->currentText().isEmpty(); }, QStringLiteral("请选择经办人！"), AdvComboBox_jbr},
+                            {[this] { return AdvEdit_yfje->value() == 0 || !AdvComboBox_fkfs->currentText().isEmpty(); },
+                             QStringLiteral("请选择付款方式！"), AdvComboBox_fkfs}};
+}
+
+bool TF_S_DD::mayPost() const { return TestRight(rights::AddSaleOrder); }
+
+docs::PacketLayout TF_S_DD::headerLayout(bool) const { return docs::PacketLayout::OrderHeader; }
+
+QHash<QString, Value> TF_S_DD::headerValues(bool) const
+{
+    const PublicState& p = pub();
+    return {{"Ghs_id", KhID},
+            {"Ghs_Name", AdvEdit_khmc->text()},
+            {"rq", DateTimePicker_djrq->date().toString(QStringLiteral("yyyy-MM-dd")) + QTime::currentTime().toString(QStringLiteral(" hh:mm"))},
+            {"ckmc", AdvComboBox_ck->currentText()},
+            {"ygmc", AdvComboBox_jbr->currentText()},
+            {"fkfs", AdvComboBox_fkfs->currentText()},
+            {"yfje", Currency::fromDouble(AdvEdit_yfje->value())},
+            {"bz", AdvEdit_bz->text()},
+            {"U_name", p.U_Name},
+            {"u_id", p.Uses_ID},
+            {"Chain_ID", p.Chain_ID},
+            {"old_id", Old_id},
+            {"Print", false},
+            {"JhRQ", DateTimePicker_jhrq->date().toString(QStringLiteral("yyyy-MM-dd"))}};
+}
+
+int TF_S_DD::callPost(const std::vector<rpc::Variant>& p, QString* number)
+{
+    PublicState& s = pub();
+    return s._Server->Save_Xsdd(s.Client_Database, s.Result_Str, *number, p[0], p[1]);
+}
+
+TPrintck TF_S_DD::printRecord(const QString& number) const
+{
+    TPrintck r;
+    r.khid = KhID;
+    r.khmc = AdvEdit_khmc->text();
+    r.lxr = AdvEdit_lxr->text();
+    r.lxdh = AdvEdit_lxdh->text();
+    r.lxdz = AdvEdit_lxdz->text();
+    r.djrq = DateTimePicker_djrq->date().toString(QStringLiteral("yyyy-MM-dd"));
+    r.djid = number;
+    r.ckmc = AdvComboBox_ck->currentText();
+    r.jbr = AdvComboBox_jbr->currentText();
+    r.dhje = Currency::fromDouble(AdvEdit_dhje->value());
+    r.ydje = Currency::fromDouble(AdvEdit_yfje->value());
+    r.khqk = Label_khqk->text() + AdvEdit_khqk->text();
+    r.fkfs = AdvComboBox_fkfs->currentText();
+    r.bz = AdvEdit_bz->text();
+    r.czy = pub().U_Name;
+    r.jrrq = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    return r;
+}
+
+void TF_S_DD::printPosted(const QString& number) { Print_Xsdd_Cx(printRecord(number), number, false); }
+
+void TF_S_DD::printBeforeSaving()
+{
+    if (lines().isEmpty()) return;
+    Print_Xsdd(printRecord(QString()), lines(), true);
+}
+
+void TF_S_DD::nextSheet()
+{
+    DocumentForm::nextSheet();
+    DateTimePicker_djrq->setDate(QDate::currentDate());
+    AdvEdit_yfje->setText(QStringLiteral("0.00"));
+    AdvEdit_bz->clear();
+    SelectKH(QString());
+    selectDefaultEmployee(AdvComboBox_jbr);
+}
+
+bool TF_S_DD::onF5()
+{
+    if (entryShown()) save();
+    return true;
+}
+bool TF_S_DD::onF8()
+{
+    if (entryShown()) addLine();
+    return true;
+}
+bool TF_S_DD::onF9()
+{
+    if (entryShown()) changeLine();
+    return true;
+}
+bool TF_S_DD::onF10()
+{
+    if (entryShown()) DocumentForm::onF10();
+    return true;
+}
+
+void TF_S_DD::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F2 && !entryShown()) return;
+    DocumentForm::keyPressEvent(event);
+}
+
+// ---- the query page
+
+QString TF_S_DD::querySql() const
+{
+    const QString head = QStringLiteral(
+        "TempSheet.id, TempSheet.W_Name, TempSheet.Provide_id, C_Name, TempSheet.Date_Time, TempSheet.Personnel_Name,"
+        " TempSheet.Settlement, TempSheet.U_Name, TempSheet.JhRQ, TempSheet.yfje, TempSheet.SaveZT, C_Linkman, C_Tel,"
+        " C_Address, C_Money, TempSheet.dj_bz, TempSheet.Temp_DateTime");
+    QString sql = QStringLiteral("select ") + head
+                + QStringLiteral(", sum(TempSheet.dj*TempSheet.sl*TempSheet.dzl) as zje, sum(TempSheet.sl) as zsl from TempSheet"
+                                 " inner join CustomerBasic on TempSheet.Provide_id = CustomerBasic.C_id where TempSheet.zt=44"
+                                 " and left(TempSheet.Date_Time,10) between ")
+                + sql::quote(DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"))) + QStringLiteral(" and ")
+                + sql::quote(DateTimePicker2->date().toString(QStringLiteral("yyyy-MM-dd")));
+    if (!Edit1->text().isEmpty()) {
+        const QString like = sql::quote(QLatin1Char('%') + Edit1->text() + QLatin1Char('%'));
+        sql += QStringLiteral(" and (TempSheet.Provide_id like %1 or CustomerBasic.C_Name like %1 or C_NameShort like %1"
+                              " or C_Tel like %1)").arg(like);
+    }
+    if (!CheckBox1->isChecked()) sql += QStringLiteral(" and TempSheet.SaveZT=0");
+    return sql + QStringLiteral(" group by ") + head;
+}
+
+void TF_S_DD::query()
+{
+    if (!TestRight(rights::SaleOrderQuery)) return;
+    DataSet found;
+    if (!Select_SQL(querySql(), found)) return;
+    CDS_Ddcx.setData(found.data());
+    loadOrderLines();
+}
+
+bool TF_S_DD::currentOrder()
+{
+    if (CDS_Ddcx.isEmpty()) return false;
+    if (DBGridEh2->currentRow() >= 0) CDS_Ddcx.setRecNo(DBGridEh2->currentRow() + 1);
+    return true;
+}
+
+void TF_S_DD::loadOrderLines()
+{
+    if (!currentOrder()) {
+        CDS_Ddcx_mx.close();
+        Label_id->setText(QStringLiteral("该单据的订货明细  单据号："));
+        return;
+    }
+    const QString number = CDS_Ddcx.fieldByName(QStringLiteral("id")).asString();
+    Label_id->setText(QStringLiteral("该单据的订货明细  单据号：") + number);
+    DataSet found;
+    if (!Select_SQL(QStringLiteral("select TempSheet.P_ID, P_Name, P_Type, T_P_Unit, P_Brand, T_P_Tm, dj, sl, dj*sl as zje,"
+                                   " ch, ys, pz, TempSheet.bz from TempSheet inner join PartBasic on TempSheet.P_ID = PartBasic.P_ID"
+                                   " where TempSheet.id=")
+                        + sql::quote(number) + QStringLiteral(" order by TempSheet.auto_id"),
+                    found))
+        return;
+    CDS_Ddcx_mx.setData(found.data());
+}
+
+void TF_S_DD::viewOrder()
+{
+    if (!currentOrder()) return;
+    auto s = [this](const char* f) { return CDS_Ddcx.fieldByName(QString::fromLatin1(f)).asString(); };
+    TPrintck r;
+    r.khid = s("Provide_id");
+    r.khmc = s("C_Name");
+    r.lxr = s("C_Linkman");
+    r.lxdh = s("C_Tel");
+    r.lxdz = s("C_Address");
+    r.djrq = s("Date_Time");
+    r.djid = s("id");
+    r.ckmc = s("W_Name");
+    r.jbr = s("Personnel_Name");
+    r.dhje = CDS_Ddcx.fieldByName(QStringLiteral("zje")).asCurrency();
+    r.ydje = CDS_Ddcx.fieldByName(QStringLiteral("yfje")).asCurrency();
+    r.fkfs = s("Settlement");
+    r.jrrq = s("Temp_DateTime");
+    r.bz = s("dj_bz");
+    r.czy = s("U_Name");
+    Print_Xsdd_Cx(r, r.djid, true);
+}
+
+void TF_S_DD::changeOrder()
+{
+    if (!TestRight(rights::ChangeDeleteSaleOrder) || !currentOrder()) return;
+    if (CDS_Ddcx.fieldByName(QStringLiteral("SaveZT")).asInteger() == 1) {
+        ui::messageBox(QStringLiteral("该订单已经销售，不能再修改了！"), ui::kCaptionInfo, ui::Icon::Information);
+        return;
+    }
+    auto s = [this](const char* f) { return CDS_Ddcx.fieldByName(QString::fromLatin1(f)).asString(); };
+    const QString number = s("id");
+    SelectKH(s("Provide_id"));
+    const QDate date = QDate::fromString(s("Date_Time").left(10), QStringLiteral("yyyy-MM-dd"));
+    if (date.isValid()) DateTimePicker_djrq->setDate(date);
+    selectText(AdvComboBox_ck, s("W_Name"));
+    AdvEdit_yfje->setText(CDS_Ddcx.fieldByName(QStringLiteral("yfje")).asCurrency().toFixed(2));
+    selectText(AdvComboBox_jbr, s("Personnel_Name"));
+    selectText(AdvComboBox_fkfs, s("Settlement"));
+    AdvEdit_bz->setText(s("dj_bz"));
+    DataSet source;
+    if (!Select_SQL(sales::sourceLinesSql(number, false), source)) return;
+    lines().emptyDataSet();
+    for (source.first(); !source.eof(); source.next()) {
+        QHash<QString, Value> v;
+        for (const FieldDef& f : lines().fieldDefs())
+            if (source.hasField(f.name)) v.insert(f.name, source.fieldByName(f.name).value());
+        appendLine(v);
+    }
+    Old_id = number;
+    RzPageControl1->setCurrentIndex(0);
+}
+
+void TF_S_DD::deleteOrder()
+{
+    if (!TestRight(rights::ChangeDeleteSaleOrder) || !currentOrder()) return;
+    if (!ui::confirm(QStringLiteral("是否要删除该订单信息?"))) return;
+    if (Exec_SQL(QStringLiteral("delete from TempSheet where id=") + sql::quote(CDS_Ddcx.fieldByName(QStringLiteral("id")).asString())))
+        query();
+}
+
+void TF_S_DD::sellOrder()
+{
+    if (!TestRight(rights::AddSale) || !currentOrder()) return;
+    if (CDS_Ddcx.fieldByName(QStringLiteral("SaveZT")).asInteger() == 1) {
+        ui::messageBox(QStringLiteral("该订单已经销售，不能再销售了！"), ui::kCaptionInfo, ui::Icon::Information);
+        return;
+    }
+    if (m_import) {
+        accept();
+        return;
+    }
+    TF_S_XS sale(window());
+    sale.setWindowFlags(sale.windowFlags() | Qt::Dialog);
+    sale.loadSource(CDS_Ddcx, true);
+    sale.exec();
+    query();
+}
+
+} // namespace qm

@@ -1,0 +1,146 @@
+// Sales orders: kept as rows of TempSheet (kind 44), one row per line with the head repeated,
+// open (SaveZT 0) until a sale is made from them. The deposit is a recorded figure only: the
+// money is taken with the sale or as a prepayment receipt, so an order books no money.
+#include "server/app/PostingHandlers.h"
+#include "server/posting/Ledger.h"
+
+namespace qm::server {
+
+using posting::PacketReader;
+
+namespace {
+
+constexpr int kSalesOrder = 44;
+
+struct OrderHead {
+    QString customerId, customerName, date, warehouse, employee, settlement, remark, delivery, replaces;
+    qm::Currency deposit;
+};
+
+bool orderHead(const PacketReader& p, OrderHead* h, QString* error)
+{
+    const QString what = QStringLiteral("订单表头");
+    if (!p.requireOneRow(what, error)
+        || !p.require({"Ghs_id", "Ghs_Name", "rq", "ckmc", "ygmc", "fkfs", "bz", "old_id", "JhRQ", "yfje"}, what, error))
+        return false;
+    h->customerId = p.text(0, "Ghs_id");
+    h->customerName = p.text(0, "Ghs_Name");
+    h->date = p.text(0, "rq");
+    h->warehouse = p.text(0, "ckmc");
+    h->employee = p.text(0, "ygmc");
+    h->settlement = p.text(0, "fkfs");
+    h->remark = p.text(0, "bz");
+    h->replaces = p.text(0, "old_id");
+    h->delivery = p.text(0, "JhRQ");
+    h->deposit = qm::Currency::fromDouble(p.number(0, "yfje"));
+    return true;
+}
+
+struct OrderLine {
+    posting::Goods goods;
+    QString unit, serial, colour, config, remark;
+    double price = 0, quantity = 0, discount = 1;
+};
+
+bool orderLines(sql::Database& db, const PacketReader& p, std::vector<OrderLine>* out, QString* error)
+{
+    const QString what = QStringLiteral("订单明细");
+    if (!p.require({"P_ID", "sl", "dj"}, what, error)) return false;
+    if (p.rows() == 0) return posting::fail(error, QStringLiteral("单据中没有商品！"));
+    for (int i = 0; i < p.rows(); ++i) {
+        const std::optional<posting::Goods> g = posting::findGoods(db, p.text(i, "P_ID"), error);
+        if (!g) return false;
+        OrderLine l;
+        l.goods = *g;
+        l.unit = p.has("T_P_Unit") ? p.text(i, "T_P_Unit") : QString();
+        if (l.unit.isEmpty()) l.unit = g->unit;
+        l.serial = p.text(i, "ch");
+        l.colour = p.text(i, "ys");
+        l.config = p.text(i, "pz");
+        l.remark = p.text(i, "bz");
+        l.price = p.number(i, "dj");
+        l.quantity = p.number(i, "sl");
+        l.discount = p.has("dzl") && !p.isNull(i, "dzl") ? p.number(i, "dzl") : 1.0;
+        // A line of 0 is kept: the order records it, a sale made from it leaves it out.
+        if (l.quantity < 0) return posting::fail(error, QStringLiteral("商品 %1 的数量不能为负数！").arg(g->id));
+        if (l.price < 0) return posting::fail(error, QStringLiteral("商品 %1 的单价不能为负数！").arg(g->id));
+        out->push_back(l);
+    }
+    return true;
+}
+
+bool checkOrderHead(sql::Database& db, const OrderHead& h, QString* error)
+{
+    if (h.date.isEmpty()) return posting::fail(error, QStringLiteral("单据日期不能为空！"));
+    if (!posting::warehouseExists(db, h.warehouse, error)) return false;
+    qint64 n = 0;
+    if (!posting::countRows(db, QStringLiteral("select count(*) from CustomerBasic where C_ID = ?1"), {h.customerId}, &n,
+                            error))
+        return false;
+    if (n == 0) return posting::fail(error, QStringLiteral("客户 %1 不存在！").arg(h.customerId));
+    if (h.deposit < qm::Currency()) return posting::fail(error, QStringLiteral("预付订金不能为负数！"));
+    if (h.settlement.isEmpty()) {
+        if (h.deposit != qm::Currency()) return posting::fail(error, QStringLiteral("请选择付款方式！"));
+        return true;
+    }
+    if (!posting::countRows(db, QStringLiteral("select count(*) from Settlement where Settlement = ?1"), {h.settlement},
+                            &n, error))
+        return false;
+    if (n == 0) return posting::fail(error, QStringLiteral("付款方式 %1 不存在！").arg(h.settlement));
+    return true;
+}
+
+// A changed order keeps its number; its old rows go. A sold one stays as it was sold.
+bool orderNumber(sql::Database& db, const OrderHead& h, QString* number, QString* error)
+{
+    if (h.replaces.isEmpty()) return posting::nextNumber(db, QStringLiteral("XD"), number, error);
+    const sql::Result r = db.queryNative(
+        QStringLiteral("select zt, ifnull(SaveZT, 0) from TempSheet where id = ?1 limit 1"), {h.replaces});
+    if (!r.ok) return posting::fail(error, r.error);
+    if (r.packet.rows.empty()) return posting::fail(error, QStringLiteral("订单 %1 不存在！").arg(h.replaces));
+    if (r.packet.rows[0][0].toInt() != kSalesOrder)
+        return posting::fail(error, QStringLiteral("单据 %1 不是销售订单！").arg(h.replaces));
+    if (r.packet.rows[0][1].toInt() != 0) return posting::fail(error, QStringLiteral("该订单已经销售，不能再修改了！"));
+    const sql::Result d = db.execNative(QStringLiteral("delete from TempSheet where id = ?1"), {h.replaces});
+    if (!d.ok) return posting::fail(error, d.error);
+    *number = h.replaces;
+    return true;
+}
+
+int saveXsdd(CallContext& c, const posting::Operator& op)
+{
+    PacketReader linesPacket(qm::PacketContent{}), headPacket(qm::PacketContent{});
+    QString error;
+    OrderHead head;
+    std::vector<OrderLine> lines;
+    if (!readPacket(c, "v1", QStringLiteral("订单明细"), &linesPacket, &error)
+        || !readPacket(c, "v2", QStringLiteral("订单表头"), &headPacket, &error) || !orderHead(headPacket, &head, &error)
+        || !checkOrderHead(*c.db, head, &error) || !orderLines(*c.db, linesPacket, &lines, &error))
+        return c.refuse(error);
+    QString number;
+    if (!orderNumber(*c.db, head, &number, &error)) return c.refuse(error);
+    const QString now = posting::nowText();
+    for (const OrderLine& l : lines) {
+        const sql::Result r = c.db->execNative(
+            QStringLiteral("insert into TempSheet (id, zt, Date_Time, Provide_id, Provide_Name, W_Name, Personnel_Name, "
+                           "Settlement, U_Name, JhRQ, yfje, dj_bz, Temp_DateTime, SaveZT, P_ID, T_P_Unit, T_P_Tm, dj, sl, "
+                           "dzl, ch, ys, pz, bz) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, 0, ?14, "
+                           "?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23)"),
+            {number, kSalesOrder, head.date, head.customerId, head.customerName, head.warehouse, head.employee,
+             head.settlement, op.name, head.delivery, head.deposit, head.remark, now, l.goods.id, l.unit, l.goods.barcode,
+             l.price, l.quantity, l.discount, l.serial, l.colour, l.config, l.remark});
+        if (!r.ok) return c.refuse(r.error);
+    }
+    c.set("djid", rpc::Variant(qm::Value(number)));
+    c.setReply(QString());
+    return 0;
+}
+
+} // namespace
+
+void registerSalesHandlers(MethodDispatcher& d)
+{
+    registerPostingMethod(d, "Save_Xsdd", saveXsdd);
+}
+
+} // namespace qm::server

@@ -1,0 +1,395 @@
+// The sales methods on the real server: a sale with its head, courier fee, prepayment and
+// balance; the refusals of bad figures; temporary sales and orders as sources; orders kept in
+// TempSheet; the exchange with its signed head and the sale rows it settles.
+#include "core/docs/DocumentPackets.h"
+#include "core/net/DataModule.h"
+#include "core/net/U_Public.h"
+#include "platform/sql/SqlDatabase.h"
+#include "tests/fixture/TestServer.h"
+
+#include <memory>
+
+using namespace qm;
+using namespace qm::docs;
+
+namespace {
+
+struct Line {
+    QString goods;
+    double quantity;
+    double price;
+    QString serial = {};
+    double discount = 1;
+};
+
+class SalesServer : public qm::testing::ServerTest {
+public:
+    static void SetUpTestSuite()
+    {
+        qm::testing::TestServer::Options o;
+        o.demo = true;
+        startSuite(o);
+    }
+
+protected:
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        server().signIn();
+        static int run = 0;
+        tag = QStringLiteral("S%1").arg(++run);
+    }
+
+    QString tag;   // makes the goods and customers of one test its own
+
+    static double scalar(const QString& sql)
+    {
+        DataSet d;
+        EXPECT_TRUE(Select_SQL(sql, d)) << sql.toStdString();
+        d.first();
+        return d.isEmpty() ? -1 : d.field(0).asFloat();
+    }
+    static QString rows(const QString& sql)
+    {
+        DataSet d;
+        EXPECT_TRUE(Select_SQL(sql, d)) << sql.toStdString();
+        QStringList out;
+        for (d.first(); !d.eof(); d.next()) {
+            QStringList f;
+            for (int i = 0; i < d.fieldCount(); ++i) f << d.field(i).asString();
+            out << f.join('|');
+        }
+        return out.join('\n');
+    }
+    static QString q(const QString& v) { return qm::sql::quote(v); }
+
+    // Stocked goods in 主仓库 at a cost: `quantity` units, or one unit per serial.
+    QString goods(const char* suffix, double cost, double quantity, const QStringList& serials = {})
+    {
+        const QString id = tag + QString::fromLatin1(suffix);
+        EXPECT_TRUE(Exec_SQL("insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, Kc_SP, P_StopUse) values (" + q(id)
+                             + ", " + q("测试商品" + id) + ", '个', 100, 0, 0)"));
+        DataSet g, s;
+        g.addFieldDef("p_id", FieldType::String, 50);
+        g.addFieldDef("w_name", FieldType::String, 50);
+        g.addFieldDef("Part_CB", FieldType::Currency);
+        g.addFieldDef("Part_Sl", FieldType::Currency);
+        g.createDataSet();
+        g.append();
+        g.setValue("p_id", id);
+        g.setValue("w_name", "主仓库");
+        g.setValue("Part_CB", Currency::fromDouble(cost));
+        g.setValue("Part_Sl", Currency::fromDouble(serials.isEmpty() ? quantity : serials.size()));
+        g.post();
+        s.addFieldDef("dj", FieldType::Currency);
+        s.addFieldDef("ch", FieldType::String, 50);
+        s.addFieldDef("ys", FieldType::String, 20);
+        s.addFieldDef("pz", FieldType::String, 100);
+        s.createDataSet();
+        for (const QString& serial : serials) {
+            s.append();
+            s.setValue("dj", Currency::fromDouble(cost));
+            s.setValue("ch", serial);
+            s.post();
+        }
+        PublicState& p = pub();
+        EXPECT_EQ(p._Server->Spxx_Qcjz(p.Client_Database, p.Result_Str, rpc::Variant::packet(g.data()),
+                                       rpc::Variant::packet(s.data())), 0)
+            << p.Result_Str.toStdString();
+        return id;
+    }
+    QString customer(const char* suffix, double limit = 0)
+    {
+        const QString id = tag + QString::fromLatin1(suffix);
+        EXPECT_TRUE(Exec_SQL("insert into CustomerBasic (C_ID, C_Name, C_Stop, xszk, mr, mrsj, C_Xyed) values (" + q(id)
+                             + ", " + q("客户" + id) + ", 0, 1, 0, 0, " + QString::number(limit) + ")"));
+        return id;
+    }
+
+    static void fill(DataSet& lines, PacketLayout layout, const std::vector<Line>& list)
+    {
+        createLines(lines, layout);
+        for (const Line& l : list) {
+            lines.append();
+            lines.setValue("P_ID", l.goods);
+            lines.setValue("sl", l.quantity);
+            lines.setValue("dj", l.price);
+            lines.setValue("dzl", l.discount);
+            lines.setValue("zje", l.price * l.quantity * l.discount);
+            lines.setValue("ch", l.serial);
+            lines.post();
+        }
+    }
+
+    // Save_PfXs; the number in *number.
+    int sell(const QString& who, const std::vector<Line>& list, QHash<QString, Value> head, QString* number = nullptr)
+    {
+        DataSet lines, h;
+        fill(lines, PacketLayout::Lines, list);
+        const QHash<QString, Value> base = {{"ghs_id", who}, {"Ghs_Name", "客户" + who}, {"rq", "2026-12-16"}, {"ckmc", "主仓库"},
+                                            {"ygmc", "张伟"}, {"fkfs", "现金"}};
+        for (auto it = base.begin(); it != base.end(); ++it)
+            if (!head.contains(it.key())) head.insert(it.key(), it.value());
+        buildHeader(h, PacketLayout::SaleHeader, head);
+        PublicState& s = pub();
+        QString djid;
+        const int r = s._Server->Save_PfXs(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
+                                           rpc::Variant::packet(h.data()));
+        if (number) *number = djid;
+        return r;
+    }
+    int keep(const QString& who, const std::vector<Line>& list, QString* number = nullptr, const QString& order = {})
+    {
+        DataSet lines, h;
+        fill(lines, PacketLayout::Lines, list);
+        buildHeader(h, PacketLayout::TempHeader, {{"Ghs_id", who}, {"Ghs_Name", "客户" + who}, {"rq", "2026-12-16 10:00"},
+                                                  {"ckmc", "主仓库"}, {"ygmc", "张伟"}, {"fkfs", "现金"}, {"zt", 4},
+                                                  {"DD_ID", order}});
+        PublicState& s = pub();
+        const int r = s._Server->Save_Temp_Dj(s.Client_Database, s.Result_Str, rpc::Variant::packet(lines.data()),
+                                              rpc::Variant::packet(h.data()));
+        if (number && r == 0)
+            *number = rows("select max(id) from TempSheet where zt = 4 and Provide_id = " + q(who));
+        return r;
+    }
+    int order(const QString& who, const std::vector<Line>& list, QHash<QString, Value> head, QString* number)
+    {
+        DataSet lines, h;
+        fill(lines, PacketLayout::SalesOrderLines, list);
+        const QHash<QString, Value> base = {{"Ghs_id", who}, {"Ghs_Name", "客户" + who}, {"rq", "2026-12-16 09:30"},
+                                            {"ckmc", "主仓库"}, {"ygmc", "张伟"}, {"JhRQ", "2026-12-20"}};
+        for (auto it = base.begin(); it != base.end(); ++it)
+            if (!head.contains(it.key())) head.insert(it.key(), it.value());
+        buildHeader(h, PacketLayout::OrderHeader, head);
+        PublicState& s = pub();
+        QString djid;
+        const int r = s._Server->Save_Xsdd(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
+                                           rpc::Variant::packet(h.data()));
+        *number = djid;
+        return r;
+    }
+    int exchange(const QString& who, const std::vector<Line>& back, const std::vector<Line>& out, QHash<QString, Value> head,
+                 QString* number = nullptr)
+    {
+        DataSet b, o, h;
+        fill(b, PacketLayout::ExchangeLines, back);
+        fill(o, PacketLayout::ExchangeLines, out);
+        const QHash<QString, Value> base = {{"ghs_id", who}, {"Ghs_Name", "客户" + who}, {"rq", "2026-12-16"}, {"ckmc_t", "主仓库"},
+                                            {"ckmc_s", "主仓库"}, {"ckmc", "主仓库"}, {"ygmc", "张伟"}, {"fkfs", "现金"}};
+        for (auto it = base.begin(); it != base.end(); ++it)
+            if (!head.contains(it.key())) head.insert(it.key(), it.value());
+        buildHeader(h, PacketLayout::ExchangeHeader, head);
+        PublicState& s = pub();
+        QString djid;
+        const int r = s._Server->Update_Xshh(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(h.data()),
+                                             rpc::Variant::packet(b.data()), rpc::Variant::packet(o.data()));
+        if (number) *number = djid;
+        return r;
+    }
+    static QString written()
+    {
+        return rows("select (select count(*) from PJ_CK), (select count(*) from StockChange), (select count(*) from TempSheet), "
+                    "(select count(*) from KHFk), (select sum(C_Money) from CustomerBasic)");
+    }
+};
+
+// Cost 80 a unit, two sold at 100 with a courier fee of 12 on credit in part; then an overpaid
+// sale leaves the customer a credit that the next sale deducts.
+TEST_F(SalesServer, SaleBooksItsHeadStockCostAndTheCustomersBalance)
+{
+    const QString g = goods("A", 80, 10);
+    const QString k = customer("K");
+    QString first;
+    ASSERT_EQ(sell(k, {{g, 2, 100}}, {{"yfje", 200.0}, {"sfje", 150.0}, {"yhje", 10.0}, {"InvoiceNO", "FP-1"},
+                                      {"HK_Date_Time", "2027-01-16"}, {"Kdmc", "顺丰速运"}, {"kdje", Currency::fromInt(12)},
+                                      {"kddh", "SF100"}},
+                   &first),
+              0)
+        << pub().Result_Str.toStdString();
+    EXPECT_TRUE(first.startsWith("CK"));
+    EXPECT_EQ(rows("select Dj_zt, YS_je, SS_je, YH_je, yfk_je, ss, InvoiceNO, HK_Date_Time, Kdmc, Kdje, Kddh, XS_CB, th_zt, sm "
+                   "from PJ_CK where id = " + q(first)),
+              "1|200|150|10|0|150|FP-1|2027-01-16|顺丰速运|12|SF100|172|0|商品销售");
+    EXPECT_EQ(rows("select Zt, Sl, T_SL, Cb from StockChange where id = " + q(first)), "4|2|2|80");
+    EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = " + q(g)), 8);
+    EXPECT_EQ(scalar("select C_Money from CustomerBasic where C_ID = " + q(k)), 40);
+
+    // 100 due, 440 paid: he owes nothing and has 300 in hand.
+    QString second;
+    ASSERT_EQ(sell(k, {{g, 1, 100}}, {{"yfje", 100.0}, {"sfje", 440.0}}, &second), 0) << pub().Result_Str.toStdString();
+    EXPECT_EQ(scalar("select C_Money from CustomerBasic where C_ID = " + q(k)), -300);
+
+    // A sale of 500: 300 deducted, 200 paid.
+    QString third;
+    ASSERT_EQ(sell(k, {{g, 5, 100}}, {{"yfje", 500.0}, {"sfje", 200.0}, {"yfk", 300.0}}, &third), 0)
+        << pub().Result_Str.toStdString();
+    EXPECT_EQ(scalar("select C_Money from CustomerBasic where C_ID = " + q(k)), 0);
+    EXPECT_EQ(rows("select Fk_ID, Fk_je, yfk from KHFk where FkTo_ID = " + q(third) + " and yfk = 1"), second + "|300|1");
+    EXPECT_EQ(scalar("select yfk_je from PJ_CK where id = " + q(third)), 300);
+    EXPECT_EQ(scalar("select sum(YS_je - SS_je - YH_je - yfk_je) from PJ_CK where C_id = " + q(k)), 0);
+}
+
+// Each refused with its text, nothing written.
+TEST_F(SalesServer, BadFiguresAreRefusedAndNothingIsWritten)
+{
+    const QString g = goods("A", 80, 10);
+    const QString k = customer("K");
+    QString open;
+    ASSERT_EQ(keep(k, {{g, 1, 100}}, &open), 0) << pub().Result_Str.toStdString();
+    ASSERT_TRUE(Exec_SQL("insert into TempSheet (id, zt, P_ID, sl, SaveZT) values (" + q(tag + "-T5") + ", 5, " + q(g) + ", 1, 0)"));
+    struct Case {
+        const char* name;
+        std::vector<Line> lines;
+        QHash<QString, Value> head;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"due is not the lines' sum", {{g, 2, 100}}, {{"yfje", 199.99}, {"sfje", 199.99}}, "应收金额 199.99 与商品总金额 200.00 不符"},
+        {"received below 0", {{g, 1, 100}}, {{"yfje", 100.0}, {"sfje", -1.0}}, "单据金额不能为负数"},
+        {"discount below 0", {{g, 1, 100}}, {{"yfje", 100.0}, {"yhje", -5.0}}, "单据金额不能为负数"},
+        {"courier fee below 0", {{g, 1, 100}}, {{"yfje", 100.0}, {"kdje", Currency::fromInt(-3)}}, "单据金额不能为负数"},
+        {"more prepayment than he has", {{g, 1, 100}}, {{"yfje", 100.0}, {"yfk", 50.0}}, "预付款余额不足"},
+        {"source of another kind", {{g, 1, 100}}, {{"yfje", 100.0}, {"sfje", 100.0}, {"old_id", tag + "-T5"}},
+         "不是本类单据的临时单据或订单"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString before = written();
+        EXPECT_NE(sell(k, c.lines, c.head), 0);
+        EXPECT_TRUE(pub().Result_Str.contains(QString::fromUtf8(c.refusal))) << pub().Result_Str.toStdString();
+        EXPECT_EQ(written(), before);
+    }
+}
+
+// A temporary sale keeps a serial typed twice; its posting refuses the repeat, the posting of
+// the mended lines closes it (and the order it came from), and it cannot be posted twice. Two
+// sales of one serial: the second is refused.
+TEST_F(SalesServer, TemporarySalesOrdersAndOneSerialSoldOnce)
+{
+    const QString g = goods("S", 500, 0, {tag + "-SN1", tag + "-SN2"});
+    const QString k = customer("K");
+    QString orderNo;
+    ASSERT_EQ(order(k, {{g, 1, 900, tag + "-SN1"}}, {}, &orderNo), 0) << pub().Result_Str.toStdString();
+    QString temp;
+    ASSERT_EQ(keep(k, {{g, 1, 900, tag + "-SN1"}, {g, 1, 900, tag + "-SN1"}}, &temp, orderNo), 0)
+        << pub().Result_Str.toStdString();
+    EXPECT_EQ(scalar("select count(*) from TempSheet where id = " + q(temp)), 2);
+
+    EXPECT_NE(sell(k, {{g, 1, 900, tag + "-SN1"}, {g, 1, 900, tag + "-SN1"}}, {{"yfje", 1800.0}, {"old_id", temp}}), 0);
+    EXPECT_TRUE(pub().Result_Str.contains("重复")) << pub().Result_Str.toStdString();
+    QString sale;
+    ASSERT_EQ(sell(k, {{g, 1, 900, tag + "-SN1"}}, {{"yfje", 900.0}, {"sfje", 900.0}, {"old_id", temp}}, &sale), 0)
+        << pub().Result_Str.toStdString();
+    EXPECT_EQ(rows("select distinct SaveZT from TempSheet where id in (" + q(temp) + ", " + q(orderNo) + ")"), "1");
+    EXPECT_NE(sell(k, {{g, 1, 900, tag + "-SN2"}}, {{"yfje", 900.0}, {"old_id", temp}}), 0);
+    EXPECT_EQ(pub().Result_Str, "该单据已经过账，请重新选择！");
+
+    const QString other = customer("L");
+    EXPECT_NE(sell(other, {{g, 1, 900, tag + "-SN1"}}, {{"yfje", 900.0}, {"sfje", 900.0}}), 0);
+    EXPECT_EQ(scalar("select count(*) from StockChange where Zt = 4 and ch = " + q(tag + "-SN1")), 1);
+}
+
+// An order is one TempSheet row per line with its head; 修改 keeps its number, a sold one
+// stays as sold; a deposit wants a payment method and books no money.
+TEST_F(SalesServer, OrdersAreKeptUnderTheirNumberUntilSold)
+{
+    const QString g = goods("A", 80, 10);
+    const QString k = customer("K");
+    const double cash = scalar("select dqje from Settlement where Settlement = '现金'");
+    QString no;
+    EXPECT_NE(order(k, {{g, 3, 10, {}, 0.9}}, {{"yfje", Currency::fromInt(100)}}, &no), 0);
+    EXPECT_EQ(pub().Result_Str, "请选择付款方式！");
+    ASSERT_EQ(order(k, {{g, 3, 10, {}, 0.9}, {g, 0, 10}}, {{"yfje", Currency::fromInt(100)}, {"fkfs", "现金"}, {"bz", "周五送"}},
+                    &no),
+              0)
+        << pub().Result_Str.toStdString();
+    EXPECT_TRUE(no.startsWith("XD"));
+    EXPECT_EQ(rows("select zt, Provide_id, W_Name, Personnel_Name, Settlement, U_Name, Date_Time, JhRQ, yfje, dj_bz, SaveZT, "
+                   "dj, sl, dzl from TempSheet where id = " + q(no) + " order by auto_id"),
+              QStringLiteral("44|%1|主仓库|张伟|现金|admin|2026-12-16 09:30|2026-12-20|100|周五送|0|10|3|0.9\n"
+                             "44|%1|主仓库|张伟|现金|admin|2026-12-16 09:30|2026-12-20|100|周五送|0|10|0|1").arg(k));
+    EXPECT_EQ(scalar("select dqje from Settlement where Settlement = '现金'"), cash);
+
+    QString again;
+    ASSERT_EQ(order(k, {{g, 5, 10}}, {{"old_id", no}}, &again), 0) << pub().Result_Str.toStdString();
+    EXPECT_EQ(again, no);
+    EXPECT_EQ(rows("select sl, yfje from TempSheet where id = " + q(no)), "5|0");
+
+    ASSERT_EQ(sell(k, {{g, 5, 10}}, {{"yfje", 50.0}, {"sfje", 50.0}, {"old_id", no}}), 0) << pub().Result_Str.toStdString();
+    EXPECT_EQ(scalar("select SaveZT from TempSheet where id = " + q(no)), 1);
+    EXPECT_NE(order(k, {{g, 1, 10}}, {{"old_id", no}}, &again), 0);
+    EXPECT_EQ(pub().Result_Str, "该订单已经销售，不能再修改了！");
+    EXPECT_NE(sell(k, {{g, 1, 10}}, {{"yfje", 10.0}, {"old_id", no}}), 0);
+    EXPECT_EQ(pub().Result_Str, "该单据已经过账，请重新选择！");
+}
+
+// 300 back and 500 out, 500 back and 300 out, 150 refunded with 20 off, equal totals and an
+// overpaid one: the head's signed amounts and the balance they leave.
+TEST_F(SalesServer, ExchangeBooksSignedAmountsAndTheRowsItSettles)
+{
+    struct Case {
+        const char* name;
+        double back, out, due, paid, discount, owing;
+    };
+    const Case cases[] = {
+        {"customer pays 200", 300, 500, 200, 200, 0, 0},
+        {"shop pays back 200", 500, 300, -200, -200, 0, 0},
+        {"150 back with 20 off", 500, 300, -200, -150, -20, -30},
+        {"equal totals", 300, 300, 0, 0, 0, 0},
+        {"overpaid", 300, 500, 200, 250, 0, -50},
+    };
+    const QString g = goods("A", 80, 40);
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString k = customer(QByteArray("K").append(char('0' + i++)).constData());
+        // He bought 5 at 100 (cost 80) first: the goods taken back settle that sale row.
+        QString sale;
+        ASSERT_EQ(sell(k, {{g, 5, 100}}, {{"yfje", 500.0}, {"sfje", 500.0}}, &sale), 0) << pub().Result_Str.toStdString();
+        QString no;
+        ASSERT_EQ(exchange(k, {{g, c.back / 100, 100}}, {{g, c.out / 100, 100}},
+                           {{"yfje", c.due}, {"sfje", c.paid}, {"yhje", c.discount}}, &no),
+                  0)
+            << pub().Result_Str.toStdString();
+        EXPECT_TRUE(no.startsWith("HH"));
+        EXPECT_EQ(rows("select Dj_zt, W_Name, YS_je, SS_je, YH_je, ss from PJ_CK where id = " + q(no)),
+                  QStringLiteral("1|主仓库|%1|%2|%3|%2").arg(c.due).arg(c.paid).arg(c.discount));
+        EXPECT_EQ(rows("select Zt, Sl, Cb from StockChange where id = " + q(no) + " order by auto_id"),
+                  QStringLiteral("5|%1|80\n4|%2|80").arg(-c.back / 100).arg(c.out / 100));
+        EXPECT_EQ(scalar("select T_SL from StockChange where id = " + q(sale)), 5 - c.back / 100);
+        EXPECT_EQ(scalar("select XS_CB from PJ_CK where id = " + q(no)), (c.out - c.back) / 100 * 80);
+        EXPECT_EQ(scalar("select C_Money from CustomerBasic where C_ID = " + q(k)), c.owing);
+    }
+}
+
+TEST_F(SalesServer, ExchangeRefusesUnsettledFiguresAndAnotherCustomersSerial)
+{
+    const QString g = goods("S", 500, 0, {tag + "-SN1"});
+    const QString owner = customer("K");
+    const QString k = customer("L");
+    ASSERT_EQ(sell(owner, {{g, 1, 900, tag + "-SN1"}}, {{"yfje", 900.0}, {"sfje", 900.0}}), 0) << pub().Result_Str.toStdString();
+    struct Case {
+        const char* name;
+        QString who;
+        QHash<QString, Value> head;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"due not minus the difference", owner, {{"yfje", 900.0}, {"sfje", -900.0}}, "与换出和退回商品的差额 -900.00 不符"},
+        {"refund signed like a payment", owner, {{"yfje", -900.0}, {"sfje", 900.0}}, "必须与应收金额同号"},
+        {"serial of another customer", k, {{"yfje", -900.0}, {"sfje", -900.0}},
+         QStringLiteral("序列号 %1-SN1 是客户 客户%2（%2）购买的商品").arg(tag, owner)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString before = written();
+        EXPECT_NE(exchange(c.who, {{g, 1, 900, tag + "-SN1"}}, {}, c.head), 0);
+        EXPECT_TRUE(pub().Result_Str.contains(c.refusal)) << pub().Result_Str.toStdString();
+        EXPECT_EQ(written(), before);
+    }
+    ASSERT_EQ(exchange(owner, {{g, 1, 900, tag + "-SN1"}}, {}, {{"yfje", -900.0}, {"sfje", -900.0}}), 0)
+        << pub().Result_Str.toStdString();
+    EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = " + q(g)), 1);
+}
+
+} // namespace
