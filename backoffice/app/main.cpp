@@ -1,5 +1,6 @@
 // Quilmar_Tavo_Client, the back office: the single-instance guard, the data module, then the
 // main window, whose creation runs the splash with the start-up steps and the sign-in.
+#include "backoffice/documents/SalesForms.h"
 #include "backoffice/goods/TF_Part.h"
 #include "backoffice/inventory/InventoryForms.h"
 #include "backoffice/mainwindow/FormRegistry.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv)
     installPickerSources();
     qm::registerPartnerForms();
     qm::registerGoodsForms();
+    qm::documents::registerSalesQueryForms();
 
     qm::TForm1 mainWindow;
     if (!mainWindow.FormCreate()) return 0;   // the sign-in was left: the program has ended
