@@ -1,6 +1,6 @@
 // Quilmar_Tavo_Client, the back office: the single-instance guard, the data module, then the
 // main window, whose creation runs the splash with the start-up steps and the sign-in.
-#include "backoffice/documents/SalesForms.h"
+#include "backoffice/documents/SalesQueryForms.h"
 #include "backoffice/goods/TF_Part.h"
 #include "backoffice/inventory/InventoryForms.h"
 #include "backoffice/mainwindow/FormRegistry.h"

@@ -1,4 +1,4 @@
-#include "backoffice/documents/SalesForms.h"
+#include "backoffice/documents/SalesQueryForms.h"
 #include "backoffice/documents/TF_S_XS_TH.h"
 #include "backoffice/mainwindow/FormRegistry.h"
 
