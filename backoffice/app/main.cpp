@@ -1,5 +1,6 @@
 // Quilmar_Tavo_Client, the back office: the single-instance guard, the data module, then the
 // main window, whose creation runs the splash with the start-up steps and the sign-in.
+#include "backoffice/documents/SalesForms.h"
 #include "backoffice/documents/SalesQueryForms.h"
 #include "backoffice/goods/TF_Part.h"
 #include "backoffice/inventory/InventoryForms.h"
@@ -31,6 +32,7 @@ void registerForms()
     });
     qm::registerSettingsForms();
     qm::registerInventoryForms();
+    qm::registerSalesForms();
 }
 
 // The partner and goods pickers copy the main window's cached type trees instead of reading them

@@ -380,6 +380,18 @@ create index IX_StockChange_PartRow on StockChange (P_ID, auto_id);
 create index IX_StockChange_Open on StockChange (T_SL, Zt)
 )SQL";
 
+// The courier list keeps a phone of its own (the old column stays for the programs that read
+// it), the name's initials for the waybill filter, an address, a default fee and the waybill
+// template. Rows written before get their phone from the old column.
+const char* const CourierDetails = R"SQL(
+alter table Kdxx add Kdxx_Mcjm varchar(100) default '';
+alter table Kdxx add Kdxx_Lxdh varchar(50) default '';
+alter table Kdxx add Kdxx_Lxdz varchar(200) default '';
+alter table Kdxx add Kdxx_Dj money default 0;
+alter table Kdxx add ReportPath varchar(500) default '';
+update Kdxx set Kdxx_Lxdh = isnull(Kdxx_Tel, ''), Kdxx_Mcjm = '', Kdxx_Lxdz = '', Kdxx_Dj = 0, ReportPath = ''
+)SQL";
+
 } // namespace
 
 const std::vector<Migration>& migrations()
@@ -393,6 +405,7 @@ const std::vector<Migration>& migrations()
         {6, "staff commission columns, partner and employee lookups in the ledger", StaffCommissionAndPartnerIndexes},
         {10, "ledger and stock indexes of the goods pickers", LedgerIndexesForPickers},
         {11, "stock views: serial change log, cost change log, ledger and open-lot indexes", StockViews},
+        {15, "courier initials, phone, address, default fee and waybill template", CourierDetails},
     };
     return all;
 }

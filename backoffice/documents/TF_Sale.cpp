@@ -1,0 +1,92 @@
+#include "backoffice/documents/TF_Sale.h"
+#include "backoffice/mainwindow/FormRegistry.h"
+#include "backoffice/mainwindow/Pictures.h"
+#include "core/forms/FormBase.h"
+#include "core/forms/Widgets.h"
+#include "core/session/Rights.h"
+
+#include <QGridLayout>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace qm {
+
+namespace sales {
+
+namespace {
+
+using settings::Opens;
+using settings::Target;
+
+// One row per picture button; another command of the page is one more row here.
+const Target kButtons[] = {
+    {"AdvShapeButton1", "商品销售", &rights::AddSale, "TF_S_XS", "F_S_XS", Opens::Tab},
+    {"AdvShapeButton2", "销售退货", &rights::AddSaleReturn, "TF_S_XSTH", "F_S_XSTH", Opens::Tab},
+    {"AdvShapeButton3", "销售查询", &rights::SaleQuery, "TF_S_XS_TH", "F_S_XS_TH", Opens::Tab},
+    {"AdvShapeButton5", "销售换货", &rights::SaleExchange, "TF_S_HH", "F_S_hh", Opens::Tab},
+    {"AdvShapeButton11", "销售订单", &rights::AddSaleOrder, "TF_S_DD", "F_S_DD", Opens::Tab},
+};
+
+// One row per text link.
+const Target kLinks[] = {
+    {"Label15", "临时保存记录", &rights::SaleOrderQuery, "TF_Temp_dj", "F_Temp_dj", Opens::Tab, -1, 7},
+};
+
+} // namespace
+
+std::span<const Target> saleButtons() { return kButtons; }
+std::span<const Target> saleLinks() { return kLinks; }
+
+void runSaleTarget(const Target& t, QWidget* parent)
+{
+    if (!settings::openTarget(t, parent)) return;
+    if (t.opens == Opens::Tab && t.tag)
+        if (FormBase* form = formVariable(QString::fromLatin1(t.formClass))) form->setProperty("Kind", t.tag);
+}
+
+} // namespace sales
+
+TF_Sale::TF_Sale(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("F_Sale1"));
+    RzPanel1 = new QWidget(this);
+    RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
+    auto* grid = new QGridLayout(RzPanel1);
+    grid->setSpacing(24);
+    const QColor colour(0xd0, 0x7a, 0x22);
+    int i = 0;
+    for (const settings::Target& t : sales::saleButtons()) {
+        const QString hint = QString::fromUtf8(t.hint);
+        // The two characters that tell the tiles apart: "换货" of 销售换货, "订单" of 销售订单.
+        const QString glyph = hint.startsWith(QStringLiteral("销售")) ? hint.right(2) : hint.left(2);
+        QToolButton* b = makePictureButton(RzPanel1, QString::fromLatin1(t.control), pictures::tileIcon(glyph, colour, 64), hint);
+        b->setIconSize(QSize(64, 64));
+        b->setAutoRaise(true);
+        grid->addWidget(b, 0, i++);
+        connect(b, &QToolButton::clicked, this, [this, &t] { sales::runSaleTarget(t, window()); });
+    }
+    const int columns = i;
+    auto* links = new QGridLayout;
+    i = 0;
+    for (const settings::Target& t : sales::saleLinks()) {
+        auto* l = new QPushButton(QString::fromUtf8(t.hint), RzPanel1);
+        l->setObjectName(QString::fromLatin1(t.control));
+        l->setFlat(true);
+        l->setAutoDefault(false);
+        l->setCursor(Qt::PointingHandCursor);
+        l->setStyleSheet(QStringLiteral("QPushButton { color: #1a5fb4; text-decoration: underline; text-align: left; }"));
+        links->addWidget(l, i / 4, i % 4);
+        connect(l, &QPushButton::clicked, this, [this, &t] { sales::runSaleTarget(t, window()); });
+        ++i;
+    }
+    grid->addLayout(links, 1, 0, 1, columns ? columns : 1);
+    RzPanel1->adjustSize();
+    RzPanel1->move(20, 40);
+}
+
+QAbstractButton* TF_Sale::command(const QString& name) const
+{
+    return RzPanel1->findChild<QAbstractButton*>(name);
+}
+
+} // namespace qm

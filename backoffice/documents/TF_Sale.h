@@ -1,0 +1,31 @@
+#pragma once
+// The sales page of the main window's navigation (frame F_Sale1): picture buttons for the
+// sales documents and links for the sales lists, each checking its right and opening its form
+// (the rows of saleButtons()/saleLinks() in TF_Sale.cpp).
+#include "backoffice/settings/SettingsButtons.h"
+#include <QWidget>
+#include <span>
+
+class QAbstractButton;
+
+namespace qm {
+
+class TF_Sale : public QWidget {
+    Q_OBJECT
+public:
+    explicit TF_Sale(QWidget* parent = nullptr);
+    QWidget* RzPanel1;   // the button panel the main window centres
+    QAbstractButton* command(const QString& name) const;
+};
+
+namespace sales {
+
+// A tab target whose `tag` is not 0 gets it as the docked form's "Kind" property once the tab
+// is open or activated (the temporary list's kinds).
+std::span<const settings::Target> saleButtons();
+std::span<const settings::Target> saleLinks();
+void runSaleTarget(const settings::Target& target, QWidget* parent);
+
+} // namespace sales
+
+} // namespace qm
