@@ -1,4 +1,6 @@
 #include "backoffice/documents/SalesQueryForms.h"
+#include "backoffice/documents/TF_Kdxx.h"
+#include "backoffice/documents/TF_KdxxAdd.h"
 #include "backoffice/documents/TF_S_XS_TH.h"
 #include "backoffice/mainwindow/FormRegistry.h"
 
@@ -7,6 +9,8 @@ namespace qm::documents {
 void registerSalesQueryForms()
 {
     registerFormClass(QStringLiteral("TF_S_XS_TH"), [] { return new TF_S_XS_TH; });
+    registerFormClass(QStringLiteral("TF_Kdxx"), [] { return new TF_Kdxx; });
+    registerFormClass(QStringLiteral("TF_KdxxAdd"), [] { return new TF_KdxxAdd; });
 }
 
 } // namespace qm::documents

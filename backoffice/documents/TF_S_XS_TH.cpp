@@ -1,4 +1,5 @@
 #include "backoffice/documents/TF_S_XS_TH.h"
+#include "backoffice/documents/PartnerPopup.h"
 #include "backoffice/documents/TF_Delete_dj.h"
 #include "backoffice/documents/TF_Xs_Kdxx.h"
 #include "backoffice/documents/TF_wx_fjz.h"
@@ -318,42 +319,8 @@ void TF_S_XS_TH::buildPages()
 
 void TF_S_XS_TH::buildPopups()
 {
-    Panel_kh = new QFrame(this);
-    Panel_kh->setObjectName(QStringLiteral("Panel_kh"));
-    Panel_kh->setFrameShape(QFrame::Box);
-    Panel_kh->setAutoFillBackground(true);
-    auto* kh = new QVBoxLayout(Panel_kh);
-    auto* khRow = new QHBoxLayout;
-    RzTreeView_kh = new QTreeWidget(Panel_kh);
-    RzTreeView_kh->setObjectName(QStringLiteral("RzTreeView_kh"));
-    RzTreeView_kh->setHeaderHidden(true);
-    if (Form1()) CopyTree(Form1()->RzTreeView2, RzTreeView_kh);
-    else LoadTree_Khlx(RzTreeView_kh);
-    if (RzTreeView_kh->topLevelItemCount()) RzTreeView_kh->topLevelItem(0)->setExpanded(true);
-    DBGridEh_kh = grid(Panel_kh, "DBGridEh_kh", &CDS_kh,
-                       counted({col("id", "编号", 80), col("mc", "名称", 160), col("lx", "类型", 50), col("dh", "联系电话", 100),
-                                col("dz", "联系地址", 160)}));
-    khRow->addWidget(RzTreeView_kh, 1);
-    khRow->addWidget(DBGridEh_kh, 3);
-    kh->addLayout(khRow);
-    auto* khButtons = new QHBoxLayout;
-    khButtons->addStretch();
-    auto* khOk = button(Panel_kh, "Button_kh_Ok", QStringLiteral("选中"));
-    auto* khCancel = button(Panel_kh, "Button_kh_Cancel", QStringLiteral("取消"));
-    khButtons->addWidget(khOk);
-    khButtons->addWidget(khCancel);
-    kh->addLayout(khButtons);
-    Panel_kh->resize(640, 300);
-    Panel_kh->hide();
-    connect(khOk, &QPushButton::clicked, this, &TF_S_XS_TH::choosePartner);
-    connect(khCancel, &QPushButton::clicked, Panel_kh, &QWidget::hide);
-    connect(DBGridEh_kh, &QAbstractItemView::doubleClicked, this, &TF_S_XS_TH::choosePartner);
-    DBGridEh_kh->installEventFilter(this);
-    connect(RzTreeView_kh, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) {
-        const QString code = nodeDate(node).Num;
-        listPartners(code == QLatin1String("00000001") ? QString() : GetString(node).mid(1) + ',' + sql::quote(code));
-    });
-    connect(AdvEditBtn2_Button, &QToolButton::clicked, this, [this] { listPartners(); });
+    Panel_kh = new PartnerPopup(this, AdvEditBtn2, true, [this] { query(); });
+    connect(AdvEditBtn2_Button, &QToolButton::clicked, this, [this] { Panel_kh->listAll(); });
 
     Panel_lx = new QFrame(this);
     Panel_lx->setObjectName(QStringLiteral("Panel_lx"));
@@ -551,65 +518,6 @@ void TF_S_XS_TH::showGoodsLines()
     query();
 }
 
-void TF_S_XS_TH::listPartners(const QString& typeCodes)
-{
-    QString sql = QStringLiteral("select C_ID as id, C_Name as mc, '客户' as lx, C_Tel as dh, C_Address as dz from CustomerBasic "
-                                 "where C_Stop = 0");
-    // A type of the tree lists its customers only; the button lists members too.
-    if (!typeCodes.isEmpty()) sql += QStringLiteral(" and C_Type in (%1)").arg(typeCodes);
-    else sql += QStringLiteral(" union all select M_ID, M_Name, '会员', M_Tel, M_Address from Member where M_State = 0");
-    if (!Select_SQL(sql, CDS_kh)) return;
-    Panel_kh->move(AdvEditBtn2->mapTo(this, QPoint(0, AdvEditBtn2->height())));
-    Panel_kh->raise();
-    Panel_kh->show();
-}
-
-void TF_S_XS_TH::searchPartners()
-{
-    const QString t = AdvEditBtn2->text();
-    const QString customers = inventory::textRule(t, {QStringLiteral("C_ID"), QStringLiteral("C_Name"), QStringLiteral("C_NameShort"),
-                                                      QStringLiteral("C_Tel")});
-    const QString members = inventory::textRule(t, {QStringLiteral("M_ID"), QStringLiteral("M_Name"), QStringLiteral("M_NameShort"),
-                                                    QStringLiteral("M_Tel")});
-    Select_SQL(QStringLiteral("select C_ID as id, C_Name as mc, '客户' as lx, C_Tel as dh, C_Address as dz from CustomerBasic "
-                              "where C_Stop = 0%1 union all select M_ID, M_Name, '会员', M_Tel, M_Address from Member "
-                              "where M_State = 0%2")
-                   .arg(customers, members),
-               CDS_kh);
-}
-
-void TF_S_XS_TH::partnerEnter()
-{
-    if (Panel_kh->isVisible()) {
-        searchPartners();
-        if (CDS_kh.recordCount() == 1) choosePartner();
-        else if (CDS_kh.recordCount() > 1) DBGridEh_kh->setFocus();
-        return;
-    }
-    if (AdvEditBtn2->text().trimmed().isEmpty()) {
-        query();
-        return;
-    }
-    searchPartners();
-    if (CDS_kh.recordCount() == 1) {
-        choosePartner();
-        return;
-    }
-    Panel_kh->move(AdvEditBtn2->mapTo(this, QPoint(0, AdvEditBtn2->height())));
-    Panel_kh->raise();
-    Panel_kh->show();
-}
-
-void TF_S_XS_TH::choosePartner()
-{
-    if (!CDS_kh.active() || CDS_kh.isEmpty()) return;
-    if (CDS_kh.recordCount() == 1) CDS_kh.first();
-    AdvEditBtn2->setText(CDS_kh.value(QStringLiteral("mc")).toString());
-    Panel_kh->hide();
-    query();
-    AdvEditBtn2->setFocus();
-}
-
 void TF_S_XS_TH::chooseCategory()
 {
     SelectID.clear();
@@ -658,19 +566,12 @@ bool TF_S_XS_TH::eventFilter(QObject* watched, QEvent* event)
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (watched == AdvEditBtn2) {
             if (enter) {
-                partnerEnter();
+                if (!Panel_kh->enter()) query();
                 return true;
             }
-            if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) && Panel_kh->isVisible() && !CDS_kh.isEmpty()) {
-                if (key->key() == Qt::Key_Up) CDS_kh.prior();
-                else CDS_kh.next();
-                return true;
-            }
+            if (Panel_kh->arrow(key)) return true;
         } else if (watched == AdvEdit1 && enter) {
             query();
-            return true;
-        } else if (watched == DBGridEh_kh && enter) {
-            choosePartner();
             return true;
         }
     }

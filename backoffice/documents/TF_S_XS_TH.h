@@ -25,6 +25,8 @@ class DataGrid;
 
 namespace qm::documents {
 
+class PartnerPopup;
+
 class TF_S_XS_TH : public FormBase {
     Q_OBJECT
 public:
@@ -43,10 +45,6 @@ public:
     void editCourier();              // 修改本单快递
     void showDocumentLines();        // 查看本单明细
     void showGoodsLines();           // 查看该商品明细, a double-click on page 2
-    // The partner popup: the box's text searched (Enter), a row chosen.
-    void searchPartners();
-    void listPartners(const QString& typeCodes = {});
-    void choosePartner();
     void chooseCategory();
     SalesQueryFilter filter() const;
 
@@ -59,7 +57,6 @@ public:
     DataSet CDS_XTHZ;
     DataSet CDS_XTLS;
     DataSet ClientDataSet1;
-    DataSet CDS_kh;
     DataSet CDS_Fjz;
 
     QDateEdit* DateTimePicker1;
@@ -89,9 +86,7 @@ public:
     DataGrid* DBGridEh3;             // page 2
     DataGrid* DBGridEh4;             // page 3
     DataGrid* DBGridEh5;             // page 4
-    QFrame* Panel_kh;                // partner popup
-    QTreeWidget* RzTreeView_kh;
-    DataGrid* DBGridEh_kh;
+    PartnerPopup* Panel_kh;          // partner popup (CDS_kh)
     QFrame* Panel_lx;                // category popup
     QTreeWidget* RzTreeView_lx;
     QLabel* StatusBar1;
@@ -106,7 +101,6 @@ private:
     void buildPages();
     void buildPopups();
     void pageChanged(int index);
-    void partnerEnter();
     DataGrid* activeGrid() const;
     void undo(bool deletion);
 

@@ -29,6 +29,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenuBar>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -143,6 +144,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     buildNavigationPage();
     layout->addWidget(AdvPageControl1, 1);
     buildStatusBar();
+    buildMenu();
 
     const auto oneShot = [this](const char* name, int ms) {
         auto* t = new QTimer(this);
@@ -740,6 +742,24 @@ void TForm1::AdvShapeButton8Click()
                              .readString(QStringLiteral("Maker"), QStringLiteral("WebPage"));
     if (!page.isEmpty()) openDocument(page);
 }
+
+void TForm1::buildMenu()
+{
+    QMenu* setup = menuBar()->addMenu(QStringLiteral("基本设置"));
+    setup->setObjectName(QStringLiteral("N1"));
+    N3 = setup->addAction(QStringLiteral("快递或物流设置"));
+    N3->setObjectName(QStringLiteral("N3"));
+    QMenu* sales = menuBar()->addMenu(QStringLiteral("商品销售"));
+    sales->setObjectName(QStringLiteral("N2"));
+    N4 = sales->addAction(QStringLiteral("快递单查询"));
+    N4->setObjectName(QStringLiteral("N4"));
+    connect(N3, &QAction::triggered, this, &TForm1::N3Click);
+    connect(N4, &QAction::triggered, this, &TForm1::N4Click);
+}
+
+// The courier list and the waybill query need no right.
+void TForm1::N3Click() { Load_TabSheet(QStringLiteral("TF_Kdxx"), QStringLiteral("F_Kdxx")); }
+void TForm1::N4Click() { Load_TabSheet(QStringLiteral("TF_Xs_Kdcx"), QStringLiteral("F_Xs_Kdcx")); }
 
 void TForm1::AdvShapeButton9Click()
 {

@@ -14,6 +14,7 @@ class QStackedWidget;
 class QTabWidget;
 class QTimer;
 class QToolButton;
+class QAction;
 class QTreeWidget;
 
 namespace qm {
@@ -117,6 +118,11 @@ public:
     void AdvShapeButton9Click();
     void AdvPOSClick();
     void Label1Click();
+    // ---- main menu
+    QAction* N3;                    // 基本设置 / 快递或物流设置
+    QAction* N4;                    // 商品销售 / 快递单查询
+    void N3Click();
+    void N4Click();
 
     void Timer5Timer();
     void Timer_MrtxTimer();
@@ -133,6 +139,7 @@ private:
     void buildTopPanel();
     void buildNavigationPage();
     void buildStatusBar();
+    void buildMenu();
     bool handleKey(QKeyEvent* event);
     bool previewKey(QWidget* receiver, QKeyEvent* key);
     void FormShow();
