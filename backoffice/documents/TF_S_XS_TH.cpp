@@ -140,7 +140,11 @@ TF_S_XS_TH::TF_S_XS_TH(QWidget* parent)
     resize(1100, 640);
 }
 
-TF_S_XS_TH::~TF_S_XS_TH() = default;
+// The grids let go of the rows before they go: the children outlive the members.
+TF_S_XS_TH::~TF_S_XS_TH()
+{
+    for (DataGrid* g : {DBGridEh1, DBGridEh2, DBGridEh3, DBGridEh4, DBGridEh5}) g->setDataSet(nullptr);
+}
 
 void TF_S_XS_TH::buildFilterRow(QVBoxLayout* layout)
 {
