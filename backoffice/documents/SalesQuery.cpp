@@ -1,5 +1,6 @@
 #include "backoffice/documents/SalesQuery.h"
 #include "backoffice/inventory/StockQueries.h"
+#include "core/print/U_Print.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/sql/SqlDatabase.h"
 
@@ -201,6 +202,11 @@ QString waybillQuerySql(const WaybillFilter& f)
                    .arg(t);
     }
     return sql + QStringLiteral(" order by Date_Time desc");
+}
+
+QString balanceAfterReturn(Currency balance, Currency refundOwed)
+{
+    return print::customerBalanceText(balance - refundOwed);
 }
 
 Currency newCost(const CourierChange& c)

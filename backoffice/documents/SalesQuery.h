@@ -64,6 +64,10 @@ struct CourierChange {
     Currency oldFee;              // Kdje as the document had it
 };
 Currency newCost(const CourierChange& c);
+
+// The balance a return's print shows: what the customer owed before, less the refund still
+// owed to the customer on this return.
+QString balanceAfterReturn(Currency balance, Currency refundOwed);
 QString courierUpdateSql(const CourierChange& c);
 
 } // namespace qm::documents
