@@ -35,7 +35,8 @@ inventory::StockFilter warehouses(const SalesQueryFilter& f)
 // The conditions every page shares; `prefix` names the table of the ambiguous columns.
 QString sharedRules(const SalesQueryFilter& f, const QString& prefix, const QString& partnerColumn, const QStringList& textColumns)
 {
-    QString w = dateRule(prefix + QStringLiteral("Date_Time"), f.from, f.to);
+    // Unqualified, so that the range on the date reaches its index (no joined table has one).
+    QString w = dateRule(QStringLiteral("Date_Time"), f.from, f.to);
     if (!f.partner.trimmed().isEmpty()) w += QStringLiteral(" and %1 = %2").arg(partnerColumn, sql::quote(f.partner.trimmed()));
     w += inventory::textRule(f.text, textColumns);
     if (!f.chainId.isEmpty()) w += QStringLiteral(" and %1Chain_ID = %2").arg(prefix, sql::quote(f.chainId));

@@ -392,6 +392,13 @@ alter table Kdxx add ReportPath varchar(500) default '';
 update Kdxx set Kdxx_Lxdh = isnull(Kdxx_Tel, ''), Kdxx_Mcjm = '', Kdxx_Lxdz = '', Kdxx_Dj = 0, ReportPath = ''
 )SQL";
 
+// The sales and returns query reads one period of one kind of document or ledger row; without
+// these the warehouse index is taken and every row of the warehouse is read.
+const char* const SalesQueryIndexes = R"SQL(
+create index IX_StockChange_KindDate on StockChange (Zt, Date_Time);
+create index IX_PJ_CK_KindDate on PJ_CK (Dj_zt, Date_Time)
+)SQL";
+
 } // namespace
 
 const std::vector<Migration>& migrations()
@@ -406,6 +413,7 @@ const std::vector<Migration>& migrations()
         {10, "ledger and stock indexes of the goods pickers", LedgerIndexesForPickers},
         {11, "stock views: serial change log, cost change log, ledger and open-lot indexes", StockViews},
         {15, "courier initials, phone, address, default fee and waybill template", CourierDetails},
+        {17, "indexes of the sales and returns query by kind and date", SalesQueryIndexes},
     };
     return all;
 }
