@@ -149,6 +149,15 @@ bool PartnerPopup::arrow(QKeyEvent* key)
     return true;
 }
 
+bool PartnerPopup::boxKey(QKeyEvent* key, const std::function<void()>& query)
+{
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        if (!enter()) query();
+        return true;
+    }
+    return arrow(key);
+}
+
 bool PartnerPopup::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == DBGridEh_kh && event->type() == QEvent::KeyPress) {

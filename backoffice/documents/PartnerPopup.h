@@ -31,6 +31,9 @@ public:
     void choose();
     // Up and Down in the box while the list shows rows.
     bool arrow(QKeyEvent* key);
+    // A key in the box: Enter searches (or runs `query` on a blank box with the popup hidden),
+    // the arrows move the list. True when the key was used.
+    bool boxKey(QKeyEvent* key, const std::function<void()>& query);
 
     DataSet CDS_kh;
     QTreeWidget* RzTreeView_kh;

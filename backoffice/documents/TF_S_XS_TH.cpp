@@ -569,11 +569,7 @@ bool TF_S_XS_TH::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (watched == AdvEditBtn2) {
-            if (enter) {
-                if (!Panel_kh->enter()) query();
-                return true;
-            }
-            if (Panel_kh->arrow(key)) return true;
+            if (Panel_kh->boxKey(key, [this] { query(); })) return true;
         } else if (watched == AdvEdit1 && enter) {
             query();
             return true;

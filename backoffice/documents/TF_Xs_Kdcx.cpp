@@ -64,6 +64,7 @@ TF_Xs_Kdcx::TF_Xs_Kdcx(QWidget* parent)
     if (AdvComboBox_kd->count()) AdvComboBox_kd->removeItem(0);   // no "不用快递" here
     AdvComboBox_kd->setCurrentIndex(-1);
     AdvComboBox_kd->setEditText(QString());
+    AdvComboBox_kd->setMinimumWidth(140);
     AdvComboBox_kd->installEventFilter(this);
     AdvEditBtn2 = makeEdit(this, QStringLiteral("AdvEditBtn2"));
     AdvEditBtn2->setToolTip(QStringLiteral("可以输入客户或会员编号、名称、简码查询"));
@@ -174,11 +175,7 @@ bool TF_Xs_Kdcx::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (watched == AdvEditBtn2) {
-            if (enter) {
-                if (!Panel_kh->enter()) query();
-                return true;
-            }
-            if (Panel_kh->arrow(key)) return true;
+            if (Panel_kh->boxKey(key, [this] { query(); })) return true;
         }
     }
     return FormBase::eventFilter(watched, event);

@@ -15,7 +15,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/Template.h"
 #include "platform/sql/SqlDatabase.h"
-#include "tests/fixture/TestServer.h"
+#include "backoffice/documents/tests/SalesQueryTestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -32,35 +32,8 @@ using namespace qm::docs;
 
 namespace {
 
-class CourierForms : public qm::testing::ServerTest {
-public:
-    static void SetUpTestSuite()
-    {
-        qm::testing::ensureApplication(true);
-        qm::testing::TestServer::Options o;
-        o.demo = true;
-        startSuite(o);
-    }
-
+class CourierForms : public qm::documents::test::SalesFormsTest {
 protected:
-    void SetUp() override
-    {
-        ServerTest::SetUp();
-        server().signIn();
-        pub().U_Name = QStringLiteral("admin");
-        pub().Chain_ID = QStringLiteral("01");
-        Get_Ware();
-        for (QString& q : pub().Qx) q = QString(65, '1');
-    }
-
-    static QString text(const QString& sql)
-    {
-        DataSet d;
-        EXPECT_TRUE(Select_SQL(sql, d)) << sql.toStdString();
-        d.first();
-        return d.isEmpty() ? QStringLiteral("<none>") : d.field(0).asString();
-    }
-
     // A sale to K0002 with courier data of its own: cost, fee, courier and waybill.
     static QString shippedSale(const char* courier, double cost, double fee, const char* waybill, int djZt = 1)
     {

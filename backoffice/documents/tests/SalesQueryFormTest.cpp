@@ -10,7 +10,7 @@
 #include "core/net/U_Public.h"
 #include "core/session/Session.h"
 #include "platform/sql/SqlDatabase.h"
-#include "tests/fixture/TestServer.h"
+#include "backoffice/documents/tests/SalesQueryTestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -28,24 +28,11 @@ using namespace qm::docs;
 
 namespace {
 
-class SalesQueryForm : public qm::testing::ServerTest {
-public:
-    static void SetUpTestSuite()
-    {
-        qm::testing::ensureApplication(true);
-        qm::testing::TestServer::Options o;
-        o.demo = true;
-        startSuite(o);
-    }
-
+class SalesQueryForm : public qm::documents::test::SalesFormsTest {
 protected:
     void SetUp() override
     {
-        ServerTest::SetUp();
-        server().signIn();
-        pub().U_Name = QStringLiteral("admin");
-        Get_Ware();
-        for (QString& q : pub().Qx) q = QString(65, '1');
+        SalesFormsTest::SetUp();
         // A customer of this test alone, so that the pages list only its documents.
         static int n = 0;
         customerId = QStringLiteral("KQ%1").arg(++n);

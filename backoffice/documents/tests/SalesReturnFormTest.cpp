@@ -11,7 +11,7 @@
 #include "core/net/U_Public.h"
 #include "core/session/Session.h"
 #include "platform/sql/SqlDatabase.h"
-#include "tests/fixture/TestServer.h"
+#include "backoffice/documents/tests/SalesQueryTestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,34 +29,8 @@ using namespace qm::docs;
 
 namespace {
 
-class SalesReturnForm : public qm::testing::ServerTest {
-public:
-    static void SetUpTestSuite()
-    {
-        qm::testing::ensureApplication(true);
-        qm::testing::TestServer::Options o;
-        o.demo = true;
-        startSuite(o);
-    }
-
+class SalesReturnForm : public qm::documents::test::SalesFormsTest {
 protected:
-    void SetUp() override
-    {
-        ServerTest::SetUp();
-        server().signIn();
-        pub().U_Name = QStringLiteral("admin");
-        Get_Ware();
-        for (QString& q : pub().Qx) q = QString(65, '1');
-    }
-
-    static QString text(const QString& sql)
-    {
-        DataSet d;
-        EXPECT_TRUE(Select_SQL(sql, d)) << sql.toStdString();
-        d.first();
-        return d.isEmpty() ? QStringLiteral("<none>") : d.field(0).asString();
-    }
-
     static QString sell(const char* customer, const char* goods, double quantity, double price, const char* serial = "")
     {
         DataSet lines;
