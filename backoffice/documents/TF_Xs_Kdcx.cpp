@@ -149,11 +149,7 @@ void TF_Xs_Kdcx::viewDocument()
 
 void TF_Xs_Kdcx::editCourier()
 {
-    if (!CDS_XSTHD.active() || CDS_XSTHD.isEmpty()) return;
-    const int row = CDS_XSTHD.recNo();
-    if (!editDocumentCourier(this, CDS_XSTHD)) return;
-    query();
-    if (row <= CDS_XSTHD.recordCount()) CDS_XSTHD.setRecNo(row);
+    editListedCourier(this, CDS_XSTHD, [this] { query(); });
 }
 
 void TF_Xs_Kdcx::printWaybill()

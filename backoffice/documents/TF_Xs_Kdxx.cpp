@@ -145,4 +145,13 @@ bool editDocumentCourier(QWidget* parent, const DataSet& documents)
     return dialog.exec() == QDialog::Accepted;
 }
 
+void editListedCourier(QWidget* parent, DataSet& documents, const std::function<void()>& requery)
+{
+    if (!documents.active() || documents.isEmpty()) return;
+    const int row = documents.recNo();
+    if (!editDocumentCourier(parent, documents)) return;
+    requery();
+    if (row <= documents.recordCount()) documents.setRecNo(row);
+}
+
 } // namespace qm::documents

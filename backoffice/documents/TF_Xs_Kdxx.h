@@ -3,6 +3,7 @@
 // kept to hold the current fee. The sales and returns query and the waybill query open it.
 #include "core/forms/FormBase.h"
 #include "platform/types/Currency.h"
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -50,5 +51,8 @@ protected:
 // The dialog on the current row of a document list (id, C_Name, Date_Time, YS_je, Kdmc, Kdje,
 // XS_CB, Kddh); true after a successful save.
 bool editDocumentCourier(QWidget* parent, const DataSet& documents);
+// The same from a query's list: after a save the list is read again (`requery`) and the same
+// row number made current.
+void editListedCourier(QWidget* parent, DataSet& documents, const std::function<void()>& requery);
 
 } // namespace qm::documents
