@@ -21,6 +21,8 @@ using settings::Target;
 // One row per picture button; another command of the page is one more row here.
 const Target kButtons[] = {
     {"AdvShapeButton1", "商品销售", &rights::AddSale, "TF_S_XS", "F_S_XS", Opens::Tab},
+    {"AdvShapeButton2", "销售退货", &rights::AddSaleReturn, "TF_S_XSTH", "F_S_XSTH", Opens::Tab},
+    {"AdvShapeButton3", "销售查询", &rights::SaleQuery, "TF_S_XS_TH", "F_S_XS_TH", Opens::Tab},
     {"AdvShapeButton5", "销售换货", &rights::SaleExchange, "TF_S_HH", "F_S_hh", Opens::Tab},
     {"AdvShapeButton11", "销售订单", &rights::AddSaleOrder, "TF_S_DD", "F_S_DD", Opens::Tab},
 };

@@ -216,6 +216,21 @@ bool prepareReport(DocumentKind kind)
     return true;
 }
 
+bool printTemplateFile(const QString& path, const QString& title, const Variables& vars)
+{
+    QString why = QStringLiteral("没有选择单据样式");
+    auto loaded = path.trimmed().isEmpty() ? std::nullopt : report::Report::fromFile(path.trimmed(), &why);
+    if (!loaded) {
+        ui::messageBox(QStringLiteral("%1没有打印：%2").arg(title, why), ui::kCaptionInfo, ui::Icon::Warning);
+        return false;
+    }
+    RMReport1() = std::move(*loaded);
+    for (const auto& [name, value] : vars)
+        RMReport1().setVariable(name, value);
+    output(true);
+    return true;
+}
+
 // ---- amounts
 
 namespace {

@@ -170,6 +170,12 @@ int spxxQcjz(CallContext& c, const posting::Operator& op)
 
 using posting::DocumentKind;
 
+bool refused(QString* error, const QString& text)
+{
+    *error = text;
+    return false;
+}
+
 bool documentHead(const PacketReader& p, DocumentKind kind, posting::DocumentHead* h, QString* error)
 {
     const QString what = QStringLiteral("单据表头");
@@ -203,6 +209,21 @@ bool documentHead(const PacketReader& p, DocumentKind kind, posting::DocumentHea
     return true;
 }
 
+// A return carries no prepayment. A temporary return made from a sale names it in DD_ID, and
+// a posting from it without TH_ID keeps that link, so the sale is settled and marked returned.
+bool salesReturnHead(CallContext& c, posting::DocumentHead* h, QString* error)
+{
+    if (h->prepaid != qm::Currency()) return refused(error, QStringLiteral("退货单不能扣除预付款！"));
+    if (!h->returnOf.isEmpty() || h->source.isEmpty()) return true;
+    const qm::sql::Result r = c.db->queryNative(
+        QStringLiteral("select p.id from TempSheet t join PJ_CK p on p.id = t.DD_ID and p.Dj_zt = 1 "
+                       "where t.id = ?1 and t.zt = 5 limit 1"),
+        {h->source});
+    if (!r.ok) return refused(error, r.error);
+    if (!r.packet.rows.empty()) h->returnOf = r.packet.rows[0][0].toString();
+    return true;
+}
+
 // Lines, then header; the number comes back in djid. Save_cgjh answers -1 for a refusal and
 // 1 when serials of the receipt already exist, as its form expects.
 PostingHandler posting(DocumentKind kind, int refusalCode = 1)
@@ -215,7 +236,8 @@ PostingHandler posting(DocumentKind kind, int refusalCode = 1)
         if (!readPacket(c, "v1", QStringLiteral("单据明细"), &linesPacket, &error)
             || !readPacket(c, "v2", QStringLiteral("单据表头"), &headPacket, &error)
             || !documentHead(headPacket, kind, &head, &error)
-            || !documentLines(linesPacket, QStringLiteral("单据明细"), &lines, &error))
+            || !documentLines(linesPacket, QStringLiteral("单据明细"), &lines, &error)
+            || (kind == DocumentKind::SalesReturn && !salesReturnHead(c, &head, &error)))
             return c.refuse(error, refusalCode);
         posting::PostResult result;
         if (!posting::postDocument(*c.db, op, head, lines, &result, &error))
@@ -312,6 +334,43 @@ int updateXshh(CallContext& c, const posting::Operator& op)
     return 0;
 }
 
+// The goods of an exchange, for the log line of its deletion: it has no temporary kind to
+// come back as, so the log is the only trace of what it held.
+QString exchangeLines(sql::Database& db, const QString& number)
+{
+    const qm::sql::Result r = db.queryNative(
+        QStringLiteral("select Ztsm, P_ID, abs(Sl), Dj, ifnull(ch, '') from StockChange where id = ?1 order by auto_id"), {number});
+    QStringList out;
+    for (const auto& row : r.packet.rows) {
+        QString l = QStringLiteral("%1 %2×%3@%4").arg(row[0].toString(), row[1].toString(), QString::number(row[2].toDouble()),
+                                                      row[3].toCurrency().toFixed(2));
+        if (!row[4].toString().isEmpty()) l += QStringLiteral(" 序列号") + row[4].toString();
+        out << l;
+    }
+    return out.join(QStringLiteral("；"));
+}
+
+// The sales-side packet must still describe the stored document: a list queried before
+// someone else changed or re-posted it undoes nothing.
+bool customerDocumentMatches(CallContext& c, const PacketReader& p, const QString& number, QString* error)
+{
+    const qm::sql::Result r = c.db->queryNative(QStringLiteral("select Dj_zt, YS_je from PJ_CK where id = ?1"), {number});
+    if (!r.ok) return refused(error, r.error);
+    if (r.packet.rows.empty()) {
+        const qm::sql::Result rk = c.db->queryNative(QStringLiteral("select count(*) from PJ_RK where id = ?1"), {number});
+        if (rk.ok && !rk.packet.rows.empty() && rk.packet.rows[0][0].toInt() > 0)
+            return refused(error, QStringLiteral("单据 %1 是采购单据，请在采购查询中处理！").arg(number));
+        return refused(error, QStringLiteral("单据 %1 不存在！").arg(number));
+    }
+    const int djZt = int(r.packet.rows[0][0].toInt());
+    if (djZt != 1 && djZt != 2)
+        return refused(error, QStringLiteral("单据 %1 不是销售单或销售退货单！").arg(number));
+    if (p.isNull(0, "Dj_zt") || p.integer(0, "Dj_zt") != djZt
+        || qm::Currency::fromDouble(p.number(0, "YF_je")) != r.packet.rows[0][1].toCurrency())
+        return refused(error, QStringLiteral("单据 %1 已经被修改，请重新查询后再操作！").arg(number));
+    return true;
+}
+
 // The reversal and deletion packet: id, Dj_zt, W_Name, u_name, YF_je, bz (the reason).
 PostingHandler undoing(bool customerSide, bool deletion)
 {
@@ -319,18 +378,27 @@ PostingHandler undoing(bool customerSide, bool deletion)
         PacketReader p(qm::PacketContent{});
         QString error;
         if (!readPacket(c, "v1", QStringLiteral("单据"), &p, &error) || !p.requireOneRow(QStringLiteral("单据"), &error)
-            || !p.require({"id", "bz"}, QStringLiteral("单据"), &error))
+            || !p.require({"id", "bz"}, QStringLiteral("单据"), &error)
+            || (customerSide && !p.require({"Dj_zt", "YF_je"}, QStringLiteral("单据"), &error)))
             return c.refuse(error);
-        const QString number = p.text(0, "id");
-        const qm::sql::Result r = c.db->queryNative(
-            customerSide ? QStringLiteral("select count(*) from PJ_CK where id = ?1")
-                         : QStringLiteral("select count(*) from PJ_RK where id = ?1"),
-            {number});
-        if (!r.ok) return c.refuse(r.error);
-        if (r.packet.rows.empty() || r.packet.rows[0][0].toInt() == 0)
-            return c.refuse(QStringLiteral("单据 %1 不存在！").arg(number));
-        const QString reason = p.text(0, "bz");
-        if (deletion && reason.isEmpty()) return c.refuse(QStringLiteral("请输入删除原因！"));
+        const QString number = p.text(0, "id").trimmed();
+        if (number.isEmpty()) return c.refuse(QStringLiteral("请选择要处理的单据！"));
+        QString reason = p.text(0, "bz");
+        if (deletion && reason.trimmed().isEmpty()) return c.refuse(QStringLiteral("请输入删除原因！"));
+        if (customerSide) {
+            if (deletion && number.startsWith(QLatin1String("LS")))
+                return c.refuse(QStringLiteral("前台单据不能删除，请在前台端直接退货！"));
+            if (!customerDocumentMatches(c, p, number, &error)) return c.refuse(error);
+            if (number.startsWith(QLatin1String("HH"))) {
+                if (!deletion) return c.refuse(QStringLiteral("换货单不能反结账，请直接删除该单据后重新换货！"));
+                reason += QStringLiteral("；商品：") + exchangeLines(*c.db, number);
+            }
+        } else {
+            const qm::sql::Result r = c.db->queryNative(QStringLiteral("select count(*) from PJ_RK where id = ?1"), {number});
+            if (!r.ok) return c.refuse(r.error);
+            if (r.packet.rows.empty() || r.packet.rows[0][0].toInt() == 0)
+                return c.refuse(QStringLiteral("单据 %1 不存在！").arg(number));
+        }
         if (!posting::undoDocument(*c.db, op, number, reason, deletion, &error)) return c.refuse(error);
         c.setReply(QString());
         return 0;

@@ -114,6 +114,8 @@ bool checkHead(Database& db, const DocumentRules& rules, const DocumentHead& h, 
     for (const qm::Currency v : {h.due, h.paid, h.discount, h.prepaid, h.courierFee})
         if (v < qm::Currency() && rules.kind != DocumentKind::Exchange)
             return fail(error, QStringLiteral("单据金额不能为负数！"));
+    if (rules.kind == DocumentKind::SalesReturn && h.due - h.paid - h.discount < qm::Currency())
+        return fail(error, QStringLiteral("欠款金额不能为负数！"));
     if (rules.kind == DocumentKind::Exchange && h.prepaid != qm::Currency())
         return fail(error, QStringLiteral("该单据不能扣除预付款！"));
     if (!h.settlement.isEmpty()) {
@@ -205,6 +207,15 @@ bool checkReturnOf(Database& db, const DocumentRules& rules, const DocumentHead&
     if (r.packet.rows[0][0].toString() != h.partnerId)
         return fail(error, QStringLiteral("原单据 %1 不是该%2的单据！")
                                .arg(h.returnOf, rules.side == Side::Customer ? QStringLiteral("客户") : QStringLiteral("供货商")));
+    if (rules.kind != DocumentKind::SalesReturn) return true;
+    // A sale is returned once: the form refuses to pick it again, and so does the server.
+    const Result s = db.queryNative(QStringLiteral("select ifnull(th_zt, 0), YS_je from PJ_CK where id = ?1"), {h.returnOf});
+    if (!s.ok) return fail(error, s.error);
+    if (s.packet.rows[0][0].toInt() != 0)
+        return fail(error, QStringLiteral("销售单 %1 已经做过退货，不能重复退货！").arg(h.returnOf));
+    if (h.due > s.packet.rows[0][1].toCurrency())
+        return fail(error, QStringLiteral("退货金额 %1 超过原销售单的应收金额 %2！")
+                               .arg(h.due.toFixed(2), s.packet.rows[0][1].toCurrency().toFixed(2)));
     return true;
 }
 
@@ -236,6 +247,56 @@ bool findTakenBack(Database& db, int soldKind, const DocumentHead& h, const Docu
     return true;
 }
 
+struct TakenBack {
+    qint64 row;
+    double quantity;
+    qm::Currency cost;
+};
+
+// The sale rows a returned line settles. A serial: its open sale row (of the returned sale
+// when there is one), which must be this customer's. Other goods: the returned sale's open
+// rows of the goods, never beyond them; without a sale the customer's open sale rows oldest
+// first, and what goes beyond them comes back unsettled.
+bool salesReturnRows(Database& db, const DocumentHead& h, const DocumentLine& l, std::vector<TakenBack>* out,
+                     double* unsettled, QString* error)
+{
+    *unsettled = 0;
+    if (!l.serial.isEmpty()) {
+        const Result r = db.queryNative(
+            QStringLiteral("select auto_id, Cb, ifnull(DW_ID, '') from StockChange where Zt = 4 and T_SL > 0 and ch = ?1 "
+                           "and P_ID = ?2 and (?3 = '' or id = ?3) order by auto_id limit 1"),
+            {l.serial, l.goodsId, h.returnOf});
+        if (!r.ok) return fail(error, r.error);
+        if (r.packet.rows.empty())
+            return fail(error, h.returnOf.isEmpty()
+                                   ? QStringLiteral("序列号 %1 没有未退回的销售记录！").arg(l.serial)
+                                   : QStringLiteral("序列号 %1 不在原销售单 %2 未退回的商品中！").arg(l.serial, h.returnOf));
+        if (r.packet.rows[0][2].toString() != h.partnerId)
+            return fail(error, QStringLiteral("序列号 %1 是其它客户购买的商品，不能退到该客户！").arg(l.serial));
+        out->push_back({r.packet.rows[0][0].toInt(), 1, r.packet.rows[0][1].toCurrency()});
+        return true;
+    }
+    const Result r = db.queryNative(
+        QStringLiteral("select auto_id, T_SL, Cb from StockChange where Zt = 4 and T_SL > 0 and P_ID = ?1 and DW_ID = ?2 "
+                       "and ifnull(ch, '') = '' and (?3 = '' or id = ?3) order by Date_Time, auto_id"),
+        {l.goodsId, h.partnerId, h.returnOf});
+    if (!r.ok) return fail(error, r.error);
+    double left = l.quantity;
+    for (const auto& row : r.packet.rows) {
+        if (left <= 1e-9) break;
+        const double take = std::min(left, row[1].toDouble());
+        out->push_back({row[0].toInt(), take, row[2].toCurrency()});
+        left -= take;
+    }
+    if (left > 1e-9) {
+        if (!h.returnOf.isEmpty())
+            return fail(error, QStringLiteral("商品 %1 的退货数量 %2 超过原销售单 %3 未退回的数量！")
+                                   .arg(l.goodsId, QString::number(l.quantity), h.returnOf));
+        *unsettled = left;
+    }
+    return true;
+}
+
 LedgerLine ledgerLine(const DocumentLine& l)
 {
     LedgerLine line;
@@ -251,17 +312,44 @@ LedgerLine ledgerLine(const DocumentLine& l)
     return line;
 }
 
+// One returned line as one ledger row per sale row it settles, each at that row's cost; what
+// settles nothing comes back at the stock's cost.
+bool bookSalesReturnLine(Database& db, const DocumentHead& h, const RowHead& head, const DocumentLine& l,
+                         qm::Currency* cost, QString* error)
+{
+    std::vector<TakenBack> rows;
+    double unsettled = 0;
+    if (!salesReturnRows(db, h, l, &rows, &unsettled, error)) return false;
+    auto book = [&](double quantity, qint64 settles, std::optional<qm::Currency> inCost) {
+        LedgerLine line = ledgerLine(l);
+        line.quantity = quantity;
+        line.settlesRow = settles;
+        line.inboundCost = inCost;
+        qint64 row = 0;
+        if (!bookLine(db, head, 5, line, &row, error)) return false;
+        const Result c = db.queryNative(QStringLiteral("select Cb from StockChange where auto_id = ?1"), {row});
+        if (c.ok && !c.packet.rows.empty()) *cost += c.packet.rows[0][0].toCurrency() * quantity;
+        return true;
+    };
+    for (const TakenBack& t : rows)
+        if (!book(t.quantity, t.row, t.cost)) return false;
+    if (unsettled > 1e-9) {
+        const StockFigures s = stockOf(db, l.goodsId, h.warehouse);
+        if (!book(unsettled, 0, s.quantity > 0 ? std::optional<qm::Currency>(s.cost) : std::nullopt)) return false;
+    }
+    return true;
+}
+
 bool bookLines(Database& db, const DocumentRules& rules, const DocumentHead& h, const RowHead& head,
                const std::vector<DocumentLine>& lines, qm::Currency* cost, QString* error)
 {
     for (const DocumentLine& l : lines) {
         LedgerLine line = ledgerLine(l);
-        if (rules.kind == DocumentKind::SalesReturn && !findTakenBack(db, 4, h, l, &line, error)) return false;
-        if (rules.kind == DocumentKind::LendReturn && !findTakenBack(db, 15, h, l, &line, error)) return false;
-        if (rules.kind == DocumentKind::SalesReturn && !line.settlesRow) {
-            const StockFigures s = stockOf(db, l.goodsId, h.warehouse);
-            if (s.quantity > 0) line.inboundCost = s.cost;
+        if (rules.kind == DocumentKind::SalesReturn) {
+            if (!bookSalesReturnLine(db, h, head, l, cost, error)) return false;
+            continue;
         }
+        if (rules.kind == DocumentKind::LendReturn && !findTakenBack(db, 15, h, l, &line, error)) return false;
         if (rules.kind == DocumentKind::PurchaseReturn) line.lotsOf = h.returnOf;
         if (rules.kind == DocumentKind::LendToSale) {
             if (!l.settlesRow) return fail(error, QStringLiteral("商品 %1 没有对应的借货记录！").arg(l.goodsId));
@@ -436,6 +524,9 @@ bool writeHead(Database& db, const DocumentRules& rules, const DocumentHead& h, 
     if (rules.side == Side::Customer
         && !execute(db, QStringLiteral("update PJ_CK set XS_CB = ?1, Kdmc = ?2, Kdje = ?3, Kddh = ?4 where id = ?5"),
                 {withSign(cost, s), h.courier, h.courierFee, h.waybill, number}, error))
+        return false;
+    if (rules.kind == DocumentKind::SalesReturn
+        && !execute(db, QStringLiteral("update PJ_CK set sm = ?1 where id = ?2"), {QStringLiteral("销售退货"), number}, error))
         return false;
     // Money paid with the document pays the document itself.
     if (h.paid != qm::Currency() || h.discount != qm::Currency())

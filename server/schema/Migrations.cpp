@@ -479,6 +479,13 @@ alter table Kdxx add ReportPath varchar(500) default '';
 update Kdxx set Kdxx_Lxdh = isnull(Kdxx_Tel, ''), Kdxx_Mcjm = '', Kdxx_Lxdz = '', Kdxx_Dj = 0, ReportPath = ''
 )SQL";
 
+// The sales and returns query reads one period of one kind of document or ledger row; without
+// these the warehouse index is taken and every row of the warehouse is read.
+const char* const SalesQueryIndexes = R"SQL(
+create index IX_StockChange_KindDate on StockChange (Zt, Date_Time);
+create index IX_PJ_CK_KindDate on PJ_CK (Dj_zt, Date_Time)
+)SQL";
+
 } // namespace
 
 const std::vector<Migration>& migrations()
@@ -495,6 +502,7 @@ const std::vector<Migration>& migrations()
         {13, "promotion prices, their change log, buy-N-get-gift plans and their gifts", PromotionTables},
         {14, "goods without the promotion rule columns that Part_Money holds", "", PromotionColumnsOffGoods},
         {15, "courier initials, phone, address, default fee and waybill template", CourierDetails},
+        {17, "indexes of the sales and returns query by kind and date", SalesQueryIndexes},
         {19, "bundle and split recipes, the ledger by kind and date", AssemblyRecipes},
         {21, "open lots of a warehouse for the in-stock serial lists, stock figures by warehouse", OpenLotsByWarehouse},
         {24, "points plan Member_JF, member flag zdsj as bit", PointsPlanAndMemberFlag},

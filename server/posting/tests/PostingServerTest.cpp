@@ -288,6 +288,7 @@ TEST_F(PostingServer, DocumentsPostAndReverseThroughTheirMethods)
     undo.append();
     undo.setValue("id", djid);
     undo.setValue("Dj_zt", 1);
+    undo.setValue("YF_je", Currency::fromInt(2598));
     undo.setValue("bz", "反结账");
     undo.post();
     EXPECT_NE(s._Server->Update_Fjz_Rkd(s.Client_Database, s.Result_Str, rpc::Variant::packet(undo.data())), 0);

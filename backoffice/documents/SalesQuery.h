@@ -1,0 +1,73 @@
+#pragma once
+// The SQL and the client-side figures of the sales and returns query and of the waybill query:
+// the four pages' statements, the lines of one document, the category totals built from the
+// grouped page, the reversal and deletion packet, and the courier data statement.
+#include "platform/types/Currency.h"
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace qm {
+class DataSet;
+}
+
+namespace qm::documents {
+
+struct SalesQueryFilter {
+    QDate from;
+    QDate to;
+    QString chainId;              // empty: all branches
+    QString employee;             // empty: all employees
+    QStringList warehouseItems;   // the warehouse box's items, "所有仓库" first
+    int warehouseIndex = 0;       // 0: any of the operator's warehouses
+    QString partner;              // the 客户/会员 box as typed
+    QString text;                 // the 单据号/商品 box as typed
+    QString categories;           // the held category selection, "'01','0102'"; empty: all
+};
+
+enum class SalesPage { Documents = 0, Summary = 1, Flow = 2, Categories = 3 };
+
+// The statement of a page; nullopt when the category selection is not a list of codes.
+std::optional<QString> salesQuerySql(SalesPage page, const SalesQueryFilter& f);
+
+// The lines of one document; a return's quantities and amounts as absolute values.
+QString documentLinesSql(const QString& number, int djZt);
+
+// 销售分类查询: the grouped rows (splx, zt, sl, je) summed per category into `totals`
+// (splx, xssl, xsje, thsl, thje, zsl, zje), returns counted positive whatever their sign,
+// a new category inserted before the current row.
+void createCategoryTotals(DataSet& totals);
+void addCategoryTotals(const DataSet& grouped, DataSet& totals);
+
+// The one-row reversal and deletion packet (CDS_Fjz) of both document queries.
+void buildUndoPacket(DataSet& packet, const QString& number, int djZt, const QString& warehouse,
+                     const QString& operatorName, Currency due, const QString& reason);
+
+// 快递单查询: shipped sales and returns of every branch and warehouse.
+struct WaybillFilter {
+    QDate from;
+    QDate to;
+    QString customer;             // the customer box as typed
+    QString courier;              // the courier box as typed: name, pinyin initials or phone
+};
+QString waybillQuerySql(const WaybillFilter& f);
+
+// The courier data of one sales document: the cost keeps the current fee in it (cost − the
+// old fee + the new fee); no courier clears name, fee and waybill. Only these four columns.
+struct CourierChange {
+    QString number;
+    QString courier;              // empty: 不用快递
+    Currency fee;
+    QString waybill;
+    Currency cost;                // XS_CB as the document had it
+    Currency oldFee;              // Kdje as the document had it
+};
+Currency newCost(const CourierChange& c);
+
+// The balance a return's print shows: what the customer owed before, less the refund still
+// owed to the customer on this return.
+QString balanceAfterReturn(Currency balance, Currency refundOwed);
+QString courierUpdateSql(const CourierChange& c);
+
+} // namespace qm::documents

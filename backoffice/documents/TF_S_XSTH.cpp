@@ -1,0 +1,440 @@
+#include "backoffice/documents/TF_S_XSTH.h"
+#include "backoffice/documents/SalesQuery.h"
+#include "backoffice/documents/TF_S_XS_TH.h"
+#include "backoffice/mainwindow/FormRegistry.h"
+#include "backoffice/pickers/GoodsPickers.h"
+#include "core/docs/Amounts.h"
+#include "core/forms/DataGrid.h"
+#include "core/forms/Widgets.h"
+#include "core/lists/ListTools.h"
+#include "core/lists/ui/ListFillers.h"
+#include "core/net/U_Public.h"
+#include "core/pickers/Pickers.h"
+#include "core/print/U_Print.h"
+#include "core/session/Session.h"
+#include "core/ui/UiService.h"
+#include "platform/sql/SqlDatabase.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace qm::documents {
+
+namespace {
+
+QLabel* caption(QWidget* parent, const QString& text) { return new QLabel(text, parent); }
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+const QString kLineColumns = QStringLiteral(
+    "StockChange.P_ID, PartBasic.P_Name as p_name, StockChange.Sl as sl, StockChange.Dj as dj, StockChange.dzl, StockChange.bz, "
+    "PartBasic.P_Unit as T_P_Unit, StockChange.ch, StockChange.ys, StockChange.pz, "
+    "StockChange.Dj*StockChange.Sl*StockChange.dzl as zje, PartBasic.P_Gn as p_gn, PartBasic.Kc_SP, PartBasic.P_Brand");
+
+} // namespace
+
+TF_S_XSTH::TF_S_XSTH(QWidget* parent)
+    : DocumentForm(QStringLiteral("F_S_XSTH"), QStringLiteral("销售退货"), docs::FormKind::SalesReturn, docs::PacketLayout::Lines,
+                   parent)
+{
+    auto* head = new QGridLayout(headPanel());
+    AdvEdit_khmc = makeEdit(headPanel(), QStringLiteral("AdvEdit_khmc"));
+    AdvEdit_lxdh = makeEdit(headPanel(), QStringLiteral("AdvEdit_lxdh"), {}, true);
+    AdvEdit_lxr = makeEdit(headPanel(), QStringLiteral("AdvEdit_lxr"), {}, true);
+    AdvEdit_lxdz = makeEdit(headPanel(), QStringLiteral("AdvEdit_lxdz"), {}, true);
+    Label_qk = caption(headPanel(), QStringLiteral("客户欠款："));
+    Label_qk->setObjectName(QStringLiteral("Label_qk"));
+    AdvEdit_qk = makeEdit(headPanel(), QStringLiteral("AdvEdit_qk"), {}, true);
+    DateTimePicker1 = makeDateEdit(headPanel(), QStringLiteral("DateTimePicker1"));
+    AdvComboBox_ck = makeComboBox(headPanel(), QStringLiteral("AdvComboBox_ck"));
+    AdvComboBox_jbr = makeComboBox(headPanel(), QStringLiteral("AdvComboBox_jbr"));
+    AdvComboBox_fkfs = makeComboBox(headPanel(), QStringLiteral("AdvComboBox_fkfs"));
+    AdvEdit_yfje = makeAmountEdit(headPanel(), QStringLiteral("AdvEdit_yfje"));
+    AdvEdit_yfje->setReadOnly(true);
+    AdvEdit_sfje = makeAmountEdit(headPanel(), QStringLiteral("AdvEdit_sfje"));
+    AdvEdit_yhje = makeAmountEdit(headPanel(), QStringLiteral("AdvEdit_yhje"));
+    AdvEdit_qkje = makeAmountEdit(headPanel(), QStringLiteral("AdvEdit_qkje"));
+    AdvEdit_qkje->setReadOnly(true);
+    AdvEdit_fph = makeEdit(headPanel(), QStringLiteral("AdvEdit_fph"));
+    AdvEdit_bz = makeEdit(headPanel(), QStringLiteral("AdvEdit_bz"));
+    Button_OpenSale = button(headPanel(), "Button_OpenSale", QStringLiteral("打开销售单"));
+    Button_OpenTemp = button(headPanel(), "Button_OpenTemp", QStringLiteral("打开临时保存单"));
+    Button_PrintBill = button(headPanel(), "Button_PrintBill", QStringLiteral("打印单据"));
+    const std::pair<const char*, QWidget*> cells[] = {
+        {"客户名称：", AdvEdit_khmc}, {"联系电话：", AdvEdit_lxdh}, {"联系人：", AdvEdit_lxr}, {"联系地址：", AdvEdit_lxdz},
+        {nullptr, AdvEdit_qk}, {"单据日期：", DateTimePicker1}, {"退货仓库：", AdvComboBox_ck}, {"经办人：", AdvComboBox_jbr},
+        {"付款方式：", AdvComboBox_fkfs}, {"发票号：", AdvEdit_fph}, {"本单应付金额：", AdvEdit_yfje},
+        {"本单实付金额：", AdvEdit_sfje}, {"本单优惠金额：", AdvEdit_yhje}, {"本单欠款金额：", AdvEdit_qkje}, {"备注：", AdvEdit_bz},
+    };
+    int i = 0;
+    for (const auto& [text, widget] : cells) {
+        head->addWidget(text ? caption(headPanel(), QString::fromUtf8(text)) : Label_qk, i / 5, (i % 5) * 2);
+        head->addWidget(widget, i / 5, (i % 5) * 2 + 1);
+        ++i;
+    }
+    head->addWidget(Button_OpenSale, 3, 0, 1, 2);
+    head->addWidget(Button_OpenTemp, 3, 2, 1, 2);
+    head->addWidget(Button_PrintBill, 3, 4, 1, 2);
+
+    AdvComboBox_ck->addItems(pub().Ware_Name);
+    Load_Ygxx(AdvComboBox_jbr, 0);
+    m_onCredit = QList<bool>(51, false);
+    Load_Settlement(AdvComboBox_fkfs, m_onCredit, 1);
+    setAmounts(DocumentAmounts::Mode::Return);
+    lockWarehouseWhileLines(AdvComboBox_ck);
+    rememberChoices({AdvComboBox_ck, AdvComboBox_jbr, AdvComboBox_fkfs});
+    selectDefaultEmployee(AdvComboBox_jbr);
+    DateTimePicker1->setEnabled(HasRight(rights::ChangeSaleDate));
+
+    const bool prices = HasRight(rights::ChangeSaleReturnPrice);
+    setLineColumns({{"P_ID", "商品编码", 90, true, {}, FooterKind::Text, "记录数："},
+                    {"P_Name", "商品名称", 180, true, {}, FooterKind::Count},
+                    {"ys", "颜色", 50, true, {}, FooterKind::None, {}, false, true},
+                    {"ch", "序列号", 120, true, {}, FooterKind::None, {}, false, true},
+                    {"T_P_Unit", "单位", 50, true, {}, FooterKind::None, {}, false, true},
+                    {"P_Brand", "规格型号", 90},
+                    {"dj", "单价", 80, true, "0.00", FooterKind::None, {}, false, !prices},
+                    {"sl", "数量", 60, true, {}, FooterKind::Sum},
+                    {"dzl", "折扣率", 60, true, "0.000", FooterKind::None, {}, false, !prices},
+                    {"zje", "总金额", 90, true, "0.00", FooterKind::Sum, {}, false, true},
+                    {"bz", "备注", 120}});
+    grid()->setEditable(true);
+
+    connect(this, &DocumentForm::linesChanged, this, [this] {
+        if (lines().isEmpty()) {
+            TH_ID.clear();
+            Temp_ID.clear();
+        }
+        showAmounts();
+    });
+    connect(AdvComboBox_fkfs, &QComboBox::currentIndexChanged, this, [this] { paymentChanged(); });
+    connect(AdvEdit_sfje, &QLineEdit::textEdited, this, [this] {
+        amounts()->receivedTyped(Currency::fromDouble(AdvEdit_sfje->value()));
+        showAmounts();
+    });
+    connect(AdvEdit_yhje, &QLineEdit::textEdited, this, [this] {
+        amounts()->discountTyped(Currency::fromDouble(AdvEdit_yhje->value()));
+        showAmounts();
+    });
+    connect(AdvEdit_khmc, &QLineEdit::returnPressed, this, [this] {
+        if (auto row = pickCustomer(this, AdvEdit_khmc->text())) SelectKH(row->text(QStringLiteral("C_ID")));
+    });
+    connect(Button_OpenSale, &QPushButton::clicked, this, &TF_S_XSTH::openSale);
+    connect(Button_OpenTemp, &QPushButton::clicked, this, &TF_S_XSTH::openTemporary);
+    connect(Button_PrintBill, &QPushButton::clicked, this, &TF_S_XSTH::printPreview);
+    paymentChanged();
+    SelectKH(QString());
+    resize(1000, 620);
+}
+
+void TF_S_XSTH::SelectKH(const QString& code)
+{
+    DataSet c;
+    const QString where = code.isEmpty() ? QStringLiteral("mr <> 0") : QStringLiteral("C_ID = ") + sql::quote(code);
+    Select_SQL(QStringLiteral("select C_ID, C_Name, C_Linkman, C_Tel, C_Address, C_Money, xszk, mrsj, C_Personnel_Name "
+                              "from CustomerBasic where isnull(C_ID, '') <> '' and ")
+                   + where,
+               c);
+    c.first();
+    const bool found = c.active() && !c.isEmpty();
+    KhID = found ? c.value(QStringLiteral("C_ID")).toString() : QString();
+    AdvEdit_khmc->setText(found ? c.value(QStringLiteral("C_Name")).toString() : QString());
+    AdvEdit_lxr->setText(found ? c.value(QStringLiteral("C_Linkman")).toString() : QString());
+    AdvEdit_lxdh->setText(found ? c.value(QStringLiteral("C_Tel")).toString() : QString());
+    lxdz = found ? c.value(QStringLiteral("C_Address")).toString() : QString();
+    AdvEdit_lxdz->setText(lxdz);
+    khmrsj = found ? int(c.value(QStringLiteral("mrsj")).toInt()) : 0;
+    xszk = found ? c.value(QStringLiteral("xszk")).toCurrency().rounded(4).toDouble() : 1.0;
+    discountBox()->setText(QString::number(xszk, 'f', 3));
+    balance = found ? c.value(QStringLiteral("C_Money")).toCurrency() : Currency();
+    if (found && !c.value(QStringLiteral("C_Personnel_Name")).toString().isEmpty())
+        AdvComboBox_jbr->setCurrentIndex(AdvComboBox_jbr->findText(c.value(QStringLiteral("C_Personnel_Name")).toString()));
+    Label_qk->setText(balance < Currency() ? QStringLiteral("客户预付：") : QStringLiteral("客户欠款："));
+    AdvEdit_qk->setText((balance < Currency() ? -balance : balance).toFixed(2));
+}
+
+void TF_S_XSTH::Update_CDS(const DataSet& source)
+{
+    QHash<QString, Value> v;
+    for (const char* f : {"p_id", "p_name", "T_P_Unit", "dj", "sl", "dzl", "bz", "ys", "ch", "pz", "p_gn", "Kc_SP", "P_Brand"})
+        v.insert(QString::fromLatin1(f), source.valueIfAny(QString::fromLatin1(f)));
+    const double dj = source.valueIfAny(QStringLiteral("dj")).toDouble();
+    const double sl = source.valueIfAny(QStringLiteral("sl")).toDouble();
+    const Value dzl = source.valueIfAny(QStringLiteral("dzl"));
+    v.insert(QStringLiteral("zje"), dj * sl * (dzl.isNull() ? 1.0 : dzl.toDouble()));
+    appendLine(v);
+}
+
+void TF_S_XSTH::addLine()
+{
+    TF_SelectSPck picker(this);
+    picker.setGoodsColumnVisible(QStringLiteral("库存数量"), false);
+    if (!AdvEdit_khmc->text().isEmpty()) picker.setWindowTitle(picker.windowTitle() + QStringLiteral(" 客户：") + AdvEdit_khmc->text());
+    picker.dw_name = AdvEdit_khmc->text();
+    picker.dw_id = KhID;
+    picker.xszk = xszk;
+    picker.khmrsj = khmrsj;
+    picker.kcmc.clear();
+    if (!HasRight(rights::ChangeSaleReturnPrice)) {
+        picker.setChosenColumnReadOnly(QStringLiteral("单价"), true);
+        picker.setChosenColumnReadOnly(QStringLiteral("折扣率"), true);
+    }
+    picker.SpeedButton6Click();
+    if (picker.exec() != 1) return;
+    for (picker.CDS_Select.first(); !picker.CDS_Select.eof(); picker.CDS_Select.next())
+        if (!picker.CDS_Select.valueIfAny(QStringLiteral("p_id")).toString().isEmpty()) Update_CDS(picker.CDS_Select);
+}
+
+void TF_S_XSTH::changeLine()
+{
+    if (lines().isEmpty()) return;
+    LineEditInput in = LineEditInput::fromLine(lines());
+    const bool prices = HasRight(rights::ChangeSaleReturnPrice);
+    in.priceEnabled = prices;
+    in.discountEnabled = prices;
+    const std::optional<LineEditResult> r = editLine(this, in);
+    if (!r) return;
+    lines().edit();
+    lines().setValue(QStringLiteral("dj"), r->dj.toDouble());
+    lines().setValue(QStringLiteral("sl"), r->sl);
+    lines().setValue(QStringLiteral("dzl"), r->dzl);
+    lines().setValue(QStringLiteral("bz"), r->bz);
+    lines().setValue(QStringLiteral("zje"), r->sl * r->dzl * r->dj.toDouble());
+    lines().post();
+}
+
+void TF_S_XSTH::serialEntered(const QString& serial)
+{
+    if (AdvComboBox_ck->currentIndex() < 0) {
+        ui::info(QStringLiteral("请先选择仓库！"));
+        serialBox()->clear();
+        AdvComboBox_ck->setFocus();
+        return;
+    }
+    if (serial.trimmed().isEmpty()) return;
+    DataSet found;
+    // Any unit sold and not returned yet; the server refuses one sold to another customer.
+    if (!Select_SQL(QStringLiteral("select StockChange.P_ID as p_id, PartBasic.P_Name as p_name, PartBasic.P_Unit as T_P_Unit, "
+                                   "PartBasic.P_RetailPrice, PartBasic.P_TradePrice1, PartBasic.P_TradePrice2, PartBasic.P_TradePrice3, "
+                                   "PartBasic.P_Brand, StockChange.ch, StockChange.ys, StockChange.pz, PartBasic.Kc_SP, "
+                                   "PartBasic.P_Gn as p_gn, PartBasic.P_RetailPrice as dj, 1 as sl, 1 as dzl, ' ' as bz from StockChange inner join PartBasic "
+                                   "on StockChange.P_ID = PartBasic.P_ID where StockChange.ch = %1 and StockChange.T_SL > 0 "
+                                   "and StockChange.Zt = 4")
+                        .arg(sql::quote(serial)),
+                    found))
+        return;
+    found.first();
+    if (found.isEmpty()) {
+        ui::info(QStringLiteral("序列号不存在，请重新输入！"));
+        serialBox()->clear();
+        serialBox()->setFocus();
+        return;
+    }
+    const char* levels[] = {"P_RetailPrice", "P_TradePrice1", "P_TradePrice2", "P_TradePrice3"};
+    Currency price = found.value(QStringLiteral("P_RetailPrice")).toCurrency();
+    if (khmrsj >= 0 && khmrsj <= 3) price = found.value(QString::fromLatin1(levels[khmrsj])).toCurrency();
+    else if (khmrsj == 4) price = Get_khxsje(KhID, found.value(QStringLiteral("p_id")).toString(), 1);
+    DataSet line;
+    CDS_Copy(found, line);
+    line.edit();
+    line.setValue(QStringLiteral("dj"), price.toDouble());
+    line.post();
+    Update_CDS(line);
+    serialBox()->selectAll();
+    serialBox()->setFocus();
+}
+
+void TF_S_XSTH::openSale()
+{
+    TF_S_XS_TH query(this);
+    query.setPickingMode();
+    if (query.exec() != QDialog::Accepted) return;
+    loadSale(query.CDS_XSTHD);
+}
+
+void TF_S_XSTH::loadSale(const DataSet& head)
+{
+    const QString number = head.value(QStringLiteral("id")).toString();
+    KhID = head.value(QStringLiteral("c_id")).toString();
+    SelectKH(KhID);
+    const QDate date = QDate::fromString(head.value(QStringLiteral("Date_Time")).toString().left(10), QStringLiteral("yyyy-MM-dd"));
+    if (date.isValid()) DateTimePicker1->setDate(date);
+    lines().emptyDataSet();
+    emit linesChanged();
+    AdvComboBox_ck->setCurrentIndex(AdvComboBox_ck->findText(head.value(QStringLiteral("W_Name")).toString()));
+    AdvComboBox_jbr->setCurrentIndex(AdvComboBox_jbr->findText(head.value(QStringLiteral("Personnel_Name")).toString()));
+    AdvComboBox_fkfs->setCurrentIndex(AdvComboBox_fkfs->findText(head.value(QStringLiteral("Settlement")).toString()));
+    AdvEdit_bz->setText(head.value(QStringLiteral("bz")).toString());
+    DataSet sold;
+    if (!Select_SQL(QStringLiteral("select %1 from StockChange inner join PartBasic on StockChange.P_ID = PartBasic.P_ID "
+                                   "where StockChange.id = %2 and StockChange.Sl <> 0 order by StockChange.auto_id")
+                        .arg(kLineColumns, sql::quote(number)),
+                    sold))
+        return;
+    for (sold.first(); !sold.eof(); sold.next()) Update_CDS(sold);
+    TH_ID = number;
+}
+
+void TF_S_XSTH::openTemporary()
+{
+    if (!TestRight(rights::ChooseTemporarySaleReturn)) return;
+    std::unique_ptr<FormBase> list(createForm(QStringLiteral("TF_Temp_dj")));
+    if (!list) {
+        tellFormMissing(QStringLiteral("TF_Temp_dj"));
+        return;
+    }
+    list->setProperty("Kind", 5);
+    if (list->exec() != QDialog::Accepted) return;
+    const QString id = list->property("SelectedID").toString();
+    DataSet temp;
+    if (id.isEmpty()
+        || !Select_SQL(QStringLiteral("select TempSheet.Provide_id, TempSheet.Date_Time, TempSheet.W_Name, TempSheet.Personnel_Name, "
+                                      "TempSheet.Settlement, TempSheet.dj_bz, TempSheet.P_ID, PartBasic.P_Name as p_name, "
+                                      "TempSheet.sl, TempSheet.dj, TempSheet.dzl, TempSheet.bz, PartBasic.P_Unit as T_P_Unit, "
+                                      "TempSheet.ch, TempSheet.ys, TempSheet.pz, TempSheet.dj*TempSheet.sl*TempSheet.dzl as zje, "
+                                      "PartBasic.P_Gn as p_gn, PartBasic.Kc_SP, PartBasic.P_Brand from TempSheet inner join PartBasic "
+                                      "on TempSheet.P_ID = PartBasic.P_ID where TempSheet.id = %1 and TempSheet.sl <> 0 "
+                                      "order by TempSheet.auto_id")
+                           .arg(sql::quote(id)),
+                       temp))
+        return;
+    temp.first();
+    if (temp.isEmpty()) return;
+    SelectKH(temp.value(QStringLiteral("Provide_id")).toString());
+    const QDate date = QDate::fromString(temp.value(QStringLiteral("Date_Time")).toString().left(10), QStringLiteral("yyyy-MM-dd"));
+    if (date.isValid()) DateTimePicker1->setDate(date);
+    lines().emptyDataSet();
+    emit linesChanged();
+    AdvComboBox_ck->setCurrentIndex(AdvComboBox_ck->findText(temp.value(QStringLiteral("W_Name")).toString()));
+    AdvComboBox_jbr->setCurrentIndex(AdvComboBox_jbr->findText(temp.value(QStringLiteral("Personnel_Name")).toString()));
+    AdvComboBox_fkfs->setCurrentIndex(AdvComboBox_fkfs->findText(temp.value(QStringLiteral("Settlement")).toString()));
+    AdvEdit_bz->setText(temp.value(QStringLiteral("dj_bz")).toString());
+    for (; !temp.eof(); temp.next()) Update_CDS(temp);
+    Temp_ID = id;
+}
+
+QList<DocumentForm::SaveCheck> TF_S_XSTH::saveChecks()
+{
+    QList<SaveCheck> checks = DocumentForm::saveChecks();
+    checks << SaveCheck{[this] { return !KhID.isEmpty(); }, QStringLiteral("请选择客户！"), AdvEdit_khmc}
+           << SaveCheck{[this] { return AdvComboBox_ck->currentIndex() >= 0; }, QStringLiteral("请选择出货仓库！"), AdvComboBox_ck}
+           << SaveCheck{[this] { return AdvComboBox_jbr->currentIndex() >= 0 && !AdvComboBox_jbr->currentText().isEmpty(); },
+                        QStringLiteral("请选择经办人！"), AdvComboBox_jbr}
+           << SaveCheck{[this] { return AdvComboBox_fkfs->currentIndex() >= 0; }, QStringLiteral("请选择付款方式！"), AdvComboBox_fkfs};
+    return checks;
+}
+
+bool TF_S_XSTH::mayPost() const { return HasRight(rights::SaveSaleReturn); }
+
+docs::PacketLayout TF_S_XSTH::headerLayout(bool temporary) const
+{
+    return temporary ? docs::PacketLayout::TempHeader : docs::PacketLayout::ReturnHeader;
+}
+
+QHash<QString, Value> TF_S_XSTH::headerValues(bool temporary) const
+{
+    PublicState& s = pub();
+    QHash<QString, Value> v = {{"Ghs_Name", AdvEdit_khmc->text()}, {"ckmc", AdvComboBox_ck->currentText()},
+                               {"ygmc", AdvComboBox_jbr->currentText()}, {"fkfs", AdvComboBox_fkfs->currentText()},
+                               {"bz", AdvEdit_bz->text()}, {"U_name", s.U_Name}, {"u_id", s.Uses_ID}, {"Chain_ID", s.Chain_ID},
+                               {"old_id", Temp_ID}, {"Print", false}};
+    const QString date = DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"));
+    if (temporary) {
+        v.insert(QStringLiteral("Ghs_id"), KhID);
+        v.insert(QStringLiteral("rq"), date + QDateTime::currentDateTime().toString(QStringLiteral(" HH:mm")));
+        v.insert(QStringLiteral("DD_ID"), TH_ID);
+        v.insert(QStringLiteral("zt"), 5);
+        return v;
+    }
+    v.insert(QStringLiteral("ghs_id"), KhID);
+    v.insert(QStringLiteral("rq"), date);
+    v.insert(QStringLiteral("TH_ID"), TH_ID);
+    v.insert(QStringLiteral("yfje"), amounts()->due().toDouble());
+    v.insert(QStringLiteral("sfje"), amounts()->received().toDouble());
+    v.insert(QStringLiteral("yhje"), amounts()->discount().toDouble());
+    v.insert(QStringLiteral("yfk"), 0.0);
+    v.insert(QStringLiteral("InvoiceNO"), AdvEdit_fph->text());
+    return v;
+}
+
+int TF_S_XSTH::callPost(const std::vector<rpc::Variant>& p, QString* number)
+{
+    PublicState& s = pub();
+    number->clear();
+    return s._Server->Save_XsTh(s.Client_Database, s.Result_Str, *number, p[0], p[1]);
+}
+
+void TF_S_XSTH::printPosted(const QString& number) { Print_Xsth_Cx(number, false); }
+
+void TF_S_XSTH::nextSheet()
+{
+    DocumentForm::nextSheet();
+    DateTimePicker1->setDate(QDate::currentDate());
+    AdvEdit_fph->clear();
+    AdvEdit_bz->clear();
+    amounts()->discountTyped(Currency());
+    TH_ID.clear();
+    Temp_ID.clear();
+    SelectKH(QString());
+    selectDefaultEmployee(AdvComboBox_jbr);
+    showAmounts();
+}
+
+QStringList TF_S_XSTH::hintCaptions() const
+{
+    return {QStringLiteral("本单应付金额："), QStringLiteral("本单实付金额："), QStringLiteral("本单优惠金额："),
+            QStringLiteral("本单欠款金额：")};
+}
+
+void TF_S_XSTH::paymentChanged()
+{
+    const int i = AdvComboBox_fkfs->currentIndex();
+    amounts()->paymentMethodChosen(i >= 0 && i < m_onCredit.size() && m_onCredit[i]);
+    showAmounts();
+}
+
+void TF_S_XSTH::showAmounts()
+{
+    AdvEdit_yfje->setText(amounts()->due().toFixed(2));
+    AdvEdit_sfje->setText(amounts()->received().toFixed(2));
+    AdvEdit_yhje->setText(amounts()->discount().toFixed(2));
+    AdvEdit_qkje->setText(amounts()->owing().toFixed(2));
+}
+
+void TF_S_XSTH::printPreview()
+{
+    if (lines().isEmpty()) return;
+    TPrintck p;
+    p.khid = KhID;
+    p.khmc = AdvEdit_khmc->text();
+    p.lxr = AdvEdit_lxr->text();
+    p.lxdh = AdvEdit_lxdh->text();
+    p.lxdz = AdvEdit_lxdz->text();
+    p.djrq = DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"));
+    p.ckmc = AdvComboBox_ck->currentText();
+    p.jbr = AdvComboBox_jbr->currentText();
+    p.fkfs = AdvComboBox_fkfs->currentText();
+    p.jrrq = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    p.bz = AdvEdit_bz->text();
+    p.czy = pub().U_Name;
+    p.yfje = amounts()->due();
+    p.sfje = amounts()->received();
+    p.yhje = amounts()->discount();
+    p.qkje = amounts()->owing();
+    p.fph = AdvEdit_fph->text();
+    p.khqk = balanceAfterReturn(balance, amounts()->owing());
+    Print_Xsth(p, lines(), true);
+}
+
+} // namespace qm::documents
