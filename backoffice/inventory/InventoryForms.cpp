@@ -4,6 +4,7 @@
 #include "backoffice/inventory/SerialStockForms.h"
 #include "backoffice/inventory/StockDocumentForms.h"
 #include "backoffice/inventory/StockDocumentLists.h"
+#include "backoffice/inventory/StocktakeForms.h"
 #include "backoffice/inventory/TF_KC.h"
 #include "backoffice/inventory/TF_KC_Stock.h"
 #include "backoffice/mainwindow/FormRegistry.h"
@@ -23,6 +24,7 @@ void registerInventoryForms()
     registerFormClass(QStringLiteral("TF_KC_Cf"), [] { return new TF_KC_Cf; });
     registerFormClass(QStringLiteral("TF_KC_ChangeCX"), [] { return new TF_KC_ChangeCX; });
     registerFormClass(QStringLiteral("TF_BsByCX"), [] { return new TF_BsByCX; });
+    registerFormClass(QStringLiteral("TF_KcPd"), [] { return new TF_KcPd; });
 }
 
 } // namespace qm
