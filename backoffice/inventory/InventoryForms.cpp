@@ -5,6 +5,7 @@
 #include "backoffice/inventory/StockDocumentForms.h"
 #include "backoffice/inventory/StockDocumentLists.h"
 #include "backoffice/inventory/StockViewForms.h"
+#include "backoffice/inventory/StocktakeForms.h"
 #include "backoffice/inventory/TF_KC.h"
 #include "backoffice/inventory/TF_KC_Stock.h"
 #include "backoffice/mainwindow/FormRegistry.h"
@@ -28,6 +29,7 @@ void registerInventoryForms()
     registerFormClass(QStringLiteral("TF_kc_jxcbdqk"), [] { return new TF_kc_jxcbdqk; });
     // Opened from the sales page's 串号变动查询.
     registerFormClass(QStringLiteral("TF_chcx"), [] { return new TF_chcx; });
+    registerFormClass(QStringLiteral("TF_KcPd"), [] { return new TF_KcPd; });
 }
 
 } // namespace qm

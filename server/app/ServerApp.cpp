@@ -1,5 +1,6 @@
 #include "server/app/ServerApp.h"
 #include "server/app/StockHandlers.h"
+#include "server/app/StocktakeHandlers.h"
 #include "server/app/AccountRegistry.h"
 #include "server/app/AccountSetBuilder.h"
 #include "server/app/MethodDispatcher.h"
@@ -175,6 +176,7 @@ int serve(const ServerSettings& settings)
     registerSettingsHandlers(dispatcher);
     registerPartnerHandlers(dispatcher);
     registerStockHandlers(dispatcher);
+    registerStocktakeHandlers(dispatcher);
     registerPostingHandlers(dispatcher);
     registerGoodsHandlers(dispatcher);
     registerSystemHandlers(dispatcher);

@@ -486,6 +486,20 @@ create index IX_StockChange_KindDate on StockChange (Zt, Date_Time);
 create index IX_PJ_CK_KindDate on PJ_CK (Dj_zt, Date_Time)
 )SQL";
 
+// Stocktakes: one row per counted line, open (PDZT 0) until posted, then history rows dated
+// the stocktake's date. The open list reads by branch, a stocktake by its number; the
+// new-stocktake query finds a warehouse's serial units with stock left by kind.
+const char* const Stocktakes = R"SQL(
+create table StockPD (
+  id int identity(1,1) primary key,
+  PD_ID varchar(20), Date_Time varchar(20), W_Name varchar(50), U_Name varchar(50), Personnel_Name varchar(50),
+  P_ID varchar(50), P_Name varchar(100), P_Unit varchar(20), P_Type varchar(50), T_P_Unit varchar(20),
+  T_P_Tm varchar(50), Part_SL float default 0, Part_CB money default 0, PD_SL float default 0, zt bit default 0,
+  ch varchar(50), PDZT int default 0, Chain_ID varchar(20));
+create index IX_StockPD_Number on StockPD (PD_ID);
+create index IX_StockPD_Open on StockPD (PDZT, Chain_ID)
+)SQL";
+
 } // namespace
 
 const std::vector<Migration>& migrations()
@@ -506,6 +520,7 @@ const std::vector<Migration>& migrations()
         {19, "bundle and split recipes, the ledger by kind and date", AssemblyRecipes},
         {21, "open lots of a warehouse for the in-stock serial lists, stock figures by warehouse", OpenLotsByWarehouse},
         {24, "points plan Member_JF, member flag zdsj as bit", PointsPlanAndMemberFlag},
+        {26, "stocktakes: open and posted lines", Stocktakes},
     };
     return all;
 }

@@ -18,10 +18,12 @@ const std::vector<Reference> kReferences = {
     {Kind::WarehouseName, "Sys_Setup", "ckmc", Use::Guard, nullptr},
     {Kind::WarehouseName, "U_Ware", "w_name", Use::Follow, nullptr},
     {Kind::WarehouseName, "CbChange", "W_Name", Use::Follow, nullptr},
+    {Kind::WarehouseName, "StockPD", "W_Name", Use::Guard, nullptr},
     // Branches by code on the ledger and the document heads; by name on operators and staff.
     {Kind::BranchId, "StockChange", "Chain_id", Use::Guard, nullptr},
     {Kind::BranchId, "PJ_CK", "Chain_ID", Use::Guard, nullptr},
     {Kind::BranchId, "PJ_RK", "Chain_ID", Use::Guard, nullptr},
+    {Kind::BranchId, "StockPD", "Chain_ID", Use::Guard, nullptr},
     {Kind::BranchName, "Users", "Chain_Name", Use::Follow, nullptr},
     {Kind::BranchName, "PersonnelBasic", "Chain_Name", Use::Follow, nullptr},
     // Payment accounts.
@@ -50,6 +52,7 @@ const std::vector<Reference> kReferences = {
     {Kind::EmployeeName, "PJ_CK", "Personnel_Name", Use::Guard, nullptr},
     {Kind::EmployeeName, "PJ_RK", "Personnel_Name", Use::Guard, nullptr},
     {Kind::EmployeeName, "TempSheet", "Personnel_Name", Use::Guard, nullptr},
+    {Kind::EmployeeName, "StockPD", "Personnel_Name", Use::Guard, nullptr},
     {Kind::EmployeeName, "CustomerBasic", "C_Personnel_Name", Use::Follow, nullptr},
     {Kind::EmployeeName, "Users", "Ht_Myyg", Use::Follow, nullptr},
     {Kind::EmployeeName, "Users", "mryg", Use::Follow, nullptr},
@@ -66,6 +69,7 @@ const std::vector<Reference> kReferences = {
     // The stock views' logs of serial and cost changes keep the goods they name through a code change.
     {Kind::GoodsCode, "chbg", "P_ID", Use::Follow, nullptr},
     {Kind::GoodsCode, "CbChange", "P_ID", Use::Follow, nullptr},
+    {Kind::GoodsCode, "StockPD", "P_ID", Use::Guard, nullptr},
     // Bundle and split recipes follow a code change and go with either of their goods.
     {Kind::GoodsCode, "CfKb", "P_ID_1", Use::Cascade, nullptr},
     {Kind::GoodsCode, "CfKb", "P_ID_2", Use::Cascade, nullptr},

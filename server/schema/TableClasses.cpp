@@ -53,6 +53,7 @@ constexpr ClassedTable kTables[] = {
     {"GhsFk", TableClass::Business},
     {"SMS_Record", TableClass::Business},
     {"DocCounter", TableClass::Business},
+    {"StockPD", TableClass::Business},
 };
 
 } // namespace

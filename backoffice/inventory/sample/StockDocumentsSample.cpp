@@ -3,6 +3,7 @@
 #include "backoffice/inventory/AssemblyForms.h"
 #include "backoffice/inventory/StockDocumentForms.h"
 #include "backoffice/inventory/StockDocumentLists.h"
+#include "backoffice/inventory/StocktakeForms.h"
 #include "backoffice/mainwindow/StartUp.h"
 #include "core/net/U_Public.h"
 #include "tests/fixture/SampleSupport.h"
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace {
@@ -60,6 +62,17 @@ int main(int argc, char** argv)
     qm::TF_BsByCX losses;
     losses.datePreset(7);
     qm::testing::shoot(losses, out + "/TF_BsByCX.png");
+    qm::TF_KcPd stocktake;
+    qm::inventory::NewStocktake n;
+    n.warehouse = QStringLiteral("主仓库");
+    n.serials = false;
+    stocktake.Label_ck->setText(n.warehouse);
+    stocktake.Label_rq->setText(QStringLiteral("2026-12-16"));
+    stocktake.Label_djh->setText(QStringLiteral("PD20261216093000"));
+    qm::inventory::fillNewStocktake(stocktake.CDS_Pd, n);
+    qm::testing::shoot(stocktake, out + "/TF_KcPd.png");
+    qm::TF_PdNew newStocktake;
+    qm::testing::shoot(newStocktake, out + "/TF_PdNew.png");
     server.disconnectClient();
     return 0;
 }

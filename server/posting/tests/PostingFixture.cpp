@@ -24,7 +24,7 @@ QString fingerprintOf(sql::Database& db)
                             "select C_ID, C_Money from CustomerBasic order by C_ID",
                             "select Provide_id, Provide_Money from ProvideBasic order by Provide_id",
                             "select Settlement, dqje from Settlement order by id", "select * from UseLog order by id",
-                            "select * from CfKb order by id"}) {
+                            "select * from CfKb order by id", "select * from StockPD order by id"}) {
         const sql::Result r = db.queryNative(QString::fromUtf8(sql));
         EXPECT_TRUE(r.ok) << r.error.toStdString();
         for (const auto& row : r.packet.rows) {

@@ -343,4 +343,220 @@ TEST_F(StockDocuments, BadInputIsRefusedAndChangesNothing)
     }
 }
 
+// ---- stocktakes ---------------------------------------------------------------------------
+
+struct Counted {
+    const char* goods;
+    double recorded;
+    double counted;
+    double value = 5;
+    const char* serial = "";
+};
+
+struct Stocktake {
+    QString number = QStringLiteral("PD20261216093000");
+    QString warehouse = QStringLiteral("主仓库");
+    QString employee = QStringLiteral("张伟");
+    int pdzt = 0;
+};
+
+class Stocktakes : public StockDocuments {
+protected:
+    static int saveOpen(const Stocktake& t, const std::vector<Counted>& rows)
+    {
+        DataSet list, head;
+        createLines(list, PacketLayout::StocktakeList);
+        for (const Counted& r : rows) {
+            list.append();
+            list.setValue("spid", r.goods);
+            list.setValue("kcsl", r.recorded);
+            list.setValue("dj", r.value);
+            list.setValue("pdsl", r.counted);
+            list.setValue("yksl", r.counted - r.recorded);
+            list.setValue("ch", r.serial);
+            list.setValue("zt", true);
+            list.post();
+        }
+        buildHeader(head, PacketLayout::OpenStocktakeHeader,
+                    {{"w_name", t.warehouse}, {"Personnel_Name", t.employee}, {"U_name", "admin"}, {"Chain_ID", "001"},
+                     {"pd_id", t.number}, {"PDZT", t.pdzt}});
+        PublicState& s = pub();
+        return s._Server->Update_Kcpd_Temp(s.Client_Database, s.Result_Str, rpc::Variant::packet(list.data()),
+                                           rpc::Variant::packet(head.data()));
+    }
+
+    static int postCount(const Stocktake& t, const std::vector<Counted>& rows)
+    {
+        DataSet lines, head;
+        createLines(lines, PacketLayout::StocktakeLines);
+        for (const Counted& r : rows) {
+            lines.append();
+            lines.setValue("P_ID", r.goods);
+            lines.setValue("kcsl", r.recorded);
+            lines.setValue("dj", r.value);
+            lines.setValue("pdsl", r.counted);
+            lines.setValue("ch", r.serial);
+            lines.setValue("kccb", r.value);
+            lines.setValue("dzl", 1.0);
+            lines.post();
+        }
+        buildHeader(head, PacketLayout::DocumentHeader,
+                    {{"rq", "2026-12-16"}, {"ckmc", t.warehouse}, {"ygmc", t.employee}, {"bz", "库存盘点"},
+                     {"U_name", "admin"}, {"old_id", t.number}});
+        PublicState& s = pub();
+        QString djid;
+        return s._Server->Save_KcPd(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
+                                    rpc::Variant::packet(head.data()));
+    }
+
+    // PDZT|P_ID|Part_SL|PD_SL|Date_Time of the stocktake's rows.
+    static QStringList storedRows(const QString& number)
+    {
+        DataSet d;
+        EXPECT_TRUE(Select_SQL(QStringLiteral("select PDZT, P_ID, Part_SL, PD_SL, Date_Time, P_Name from StockPD where PD_ID = %1 "
+                                              "order by P_ID, ch")
+                                   .arg(qm::sql::quote(number)),
+                               d));
+        QStringList out;
+        for (d.first(); !d.eof(); d.next())
+            out << QStringLiteral("%1|%2|%3|%4|%5")
+                       .arg(d.field(0).asInteger())
+                       .arg(d.field(1).asString())
+                       .arg(d.field(2).asFloat())
+                       .arg(d.field(3).asFloat())
+                       .arg(d.field(4).asString().left(10));
+        return out;
+    }
+
+    // Zt|P_ID|±sl|ch|InvoiceNO|Date_Time of the ledger rows a stocktake booked.
+    static QStringList bookedRows(const QString& goodsLike)
+    {
+        DataSet d;
+        EXPECT_TRUE(Select_SQL(QStringLiteral("select Zt, P_ID, Sl, isnull(ch, ''), InvoiceNO, Date_Time, id from StockChange "
+                                              "where P_ID like %1 and id like 'PD%' order by auto_id")
+                                   .arg(qm::sql::quote(goodsLike)),
+                               d));
+        QStringList out;
+        for (d.first(); !d.eof(); d.next())
+            out << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                       .arg(d.field(0).asInteger())
+                       .arg(d.field(1).asString())
+                       .arg(d.field(2).asFloat())
+                       .arg(d.field(3).asString(), d.field(4).asString(), d.field(5).asString());
+        return out;
+    }
+};
+
+// The count of 8 and 12 against 10 each books a loss of 2 and an overage of 2 under two
+// numbers; the open rows become history, and the same stocktake cannot post twice.
+TEST_F(Stocktakes, PostBooksLossAndOverageAndClosesTheStocktake)
+{
+    addGoods("T28A", 0);
+    addGoods("T28B", 0);
+    ASSERT_EQ(post(Method::Overage, {{"T28A", 10, 5}, {"T28B", 10, 5}}, {}), 0) << pub().Result_Str.toStdString();
+    Stocktake t;
+    t.number = QStringLiteral("PD20261216090001");
+    const std::vector<Counted> rows = {{"T28A", 10, 8}, {"T28B", 10, 12}};
+    ASSERT_EQ(saveOpen(t, rows), 0) << pub().Result_Str.toStdString();
+    const QStringList firstSave = storedRows(t.number);
+    ASSERT_EQ(saveOpen(t, rows), 0) << pub().Result_Str.toStdString();
+    EXPECT_EQ(storedRows(t.number), firstSave) << "saved twice, kept once, first time kept";
+    ASSERT_EQ(firstSave.size(), 2);
+    EXPECT_TRUE(firstSave[0].startsWith(QStringLiteral("0|T28A|10|8|")));
+
+    ASSERT_EQ(postCount(t, rows), 0) << pub().Result_Str.toStdString();
+    EXPECT_EQ(bookedRows("T28%"), QStringList({"9|T28A|-2||库存盘点|2026-12-16", "10|T28B|2||库存盘点|2026-12-16"}));
+    DataSet d;
+    ASSERT_TRUE(Select_SQL("select count(distinct id) from StockChange where P_ID in ('T28A', 'T28B') and id like 'PD%'", d));
+    EXPECT_EQ(d.field(0).asInteger(), 2) << "loss and overage under their own numbers";
+    EXPECT_EQ(stock("T28A"), "主仓库 8@5");
+    EXPECT_EQ(stock("T28B"), "主仓库 12@5");
+    EXPECT_EQ(storedRows(t.number), QStringList({"1|T28A|10|8|2026-12-16", "1|T28B|10|12|2026-12-16"}));
+    expectInvariants(QStringLiteral("after the post"));
+
+    auto db = openAccountSet();
+    ASSERT_TRUE(db);
+    const QString before = posting::test::fingerprintOf(*db);
+    EXPECT_NE(postCount(t, rows), 0);
+    EXPECT_TRUE(pub().Result_Str.contains(QStringLiteral("已经修正库存"))) << pub().Result_Str.toStdString();
+    EXPECT_NE(saveOpen(t, rows), 0);
+    EXPECT_EQ(posting::test::fingerprintOf(*db), before);
+}
+
+// What moved after the stocktake was made stays in effect: the count books the difference
+// against the quantity recorded then. A serial unit counted 0 is lost only while it is still
+// there.
+TEST_F(Stocktakes, DifferencesBookAgainstTheSnapshot)
+{
+    addGoods("T28C", 0);
+    addGoods("T28S", 0);
+    ASSERT_EQ(post(Method::Overage, {{"T28C", 10, 5}, {"T28S", 1, 100, "T28-S1"}, {"T28S", 1, 100, "T28-S2"},
+                                     {"T28S", 1, 100, "T28-S3"}},
+                   {}),
+              0)
+        << pub().Result_Str.toStdString();
+    Stocktake t;
+    t.number = QStringLiteral("PD20261216090002");
+    const std::vector<Counted> rows = {{"T28C", 10, 8}, {"T28S", 1, 0, 100, "T28-S1"}, {"T28S", 1, 0, 100, "T28-S2"},
+                                       {"T28S", 1, 1, 100, "T28-S3"}};
+    ASSERT_EQ(saveOpen(t, rows), 0) << pub().Result_Str.toStdString();
+    // Since then: 3 of the goods and the second unit left the warehouse.
+    ASSERT_EQ(post(Method::Loss, {{"T28C", 3, 5}, {"T28S", 1, 100, "T28-S2"}}, {}), 0) << pub().Result_Str.toStdString();
+    ASSERT_EQ(postCount(t, rows), 0) << pub().Result_Str.toStdString();
+    EXPECT_EQ(bookedRows("T28%"), QStringList({"9|T28C|-2||库存盘点|2026-12-16", "9|T28S|-1|T28-S1|库存盘点|2026-12-16"}));
+    EXPECT_EQ(stock("T28C"), "主仓库 5@5");
+    EXPECT_EQ(stock("T28S"), "主仓库 1@100");
+    expectInvariants(QStringLiteral("after the post"));
+}
+
+struct BadStocktake {
+    const char* what;
+    bool open;                 // Update_Kcpd_Temp, else Save_KcPd
+    Stocktake head;
+    std::vector<Counted> rows;
+    const char* says;
+};
+
+TEST_F(Stocktakes, BadInputIsRefusedAndChangesNothing)
+{
+    addGoods("T28D", 0);
+    addGoods("T28E", 0);
+    ASSERT_EQ(post(Method::Overage, {{"T28D", 10, 5}, {"T28E", 1, 100, "T28-E1"}}, {}), 0) << pub().Result_Str.toStdString();
+    Stocktake elsewhere;
+    elsewhere.number = QStringLiteral("PD20261216090003");
+    elsewhere.warehouse = QStringLiteral("门市仓库");
+    ASSERT_EQ(saveOpen(elsewhere, {{"T28D", 0, 0}}), 0) << pub().Result_Str.toStdString();
+    Stocktake here;
+    here.number = elsewhere.number;
+    Stocktake noNumber;
+    noNumber.number.clear();
+    Stocktake posted;
+    posted.pdzt = 1;
+    Stocktake nowhere;
+    nowhere.warehouse = QStringLiteral("没有的仓库");
+    const std::vector<BadStocktake> cases = {
+        {"post without a number", false, noNumber, {{"T28D", 10, 8}}, "请先保存盘点单"},
+        {"open save without a number", true, noNumber, {{"T28D", 10, 8}}, "盘点单号不能为空"},
+        {"open save with PDZT 1", true, posted, {{"T28D", 10, 8}}, "必须为 0"},
+        {"serial counted 2", false, {}, {{"T28E", 1, 2, 100, "T28-E1"}}, "序列号商品的盘点数量只能为0或1"},
+        {"serial counted 2, open", true, {}, {{"T28E", 1, 2, 100, "T28-E1"}}, "序列号商品的盘点数量只能为0或1"},
+        {"loss above the present stock", false, {}, {{"T28D", 30, 0}}, "T28D"},
+        {"unknown goods", false, {}, {{"NOSUCH", 1, 0}}, "NOSUCH"},
+        {"unknown warehouse", true, nowhere, {{"T28D", 10, 8}}, "没有的仓库"},
+        {"empty list", false, {}, {}, "没有商品"},
+        {"negative count", true, {}, {{"T28D", 10, -1}}, "负数"},
+        {"number open for another warehouse", true, here, {{"T28D", 10, 8}}, "门市仓库"},
+        {"post of a number open for another warehouse", false, here, {{"T28D", 10, 8}}, "门市仓库"},
+    };
+    auto db = openAccountSet();
+    ASSERT_TRUE(db);
+    for (const BadStocktake& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString before = posting::test::fingerprintOf(*db);
+        EXPECT_NE(c.open ? saveOpen(c.head, c.rows) : postCount(c.head, c.rows), 0);
+        EXPECT_TRUE(pub().Result_Str.contains(QString::fromUtf8(c.says))) << pub().Result_Str.toStdString();
+        EXPECT_EQ(posting::test::fingerprintOf(*db), before);
+    }
+}
+
 } // namespace

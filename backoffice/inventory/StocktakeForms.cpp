@@ -1,0 +1,579 @@
+#include "backoffice/inventory/StocktakeForms.h"
+#include "backoffice/settings/ListForm.h"
+#include "core/forms/DataGrid.h"
+#include "core/forms/Widgets.h"
+#include "core/lists/ui/GridTools.h"
+#include "core/lists/ui/ListFillers.h"
+#include "core/net/U_Public.h"
+#include "core/session/Rights.h"
+#include "core/session/Session.h"
+#include "core/ui/UiService.h"
+#include "platform/sql/SqlDatabase.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopedValueRollback>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace qm {
+
+namespace {
+
+QList<GridColumn> countColumns(bool withCount)
+{
+    QList<GridColumn> c{{QStringLiteral("spid"), QStringLiteral("商品编码"), 90, true, {}, FooterKind::Count, {}, false, true},
+                        {QStringLiteral("spmc"), QStringLiteral("商品名称"), 180, true, {}, FooterKind::None, {}, false, true},
+                        {QStringLiteral("ggxh"), QStringLiteral("规格型号"), 100, true, {}, FooterKind::None, {}, false, true},
+                        {QStringLiteral("dw"), QStringLiteral("单位"), 45, true, {}, FooterKind::None, {}, false, true},
+                        {QStringLiteral("lx"), QStringLiteral("商品类型"), 80, true, {}, FooterKind::None, {}, false, true},
+                        {QStringLiteral("ch"), QStringLiteral("序列号"), 130, false, {}, FooterKind::None, {}, false, true},
+                        {QStringLiteral("kcsl"), QStringLiteral("库存数量"), 70, true, QStringLiteral("0.###"), FooterKind::Sum, {}, false, true},
+                        {QStringLiteral("dj"), QStringLiteral("单价"), 70, true, QStringLiteral("0.00"), FooterKind::None, {}, false, true}};
+    if (withCount) {
+        c << GridColumn{QStringLiteral("pdsl"), QStringLiteral("盘点数量"), 70, true, QStringLiteral("0.###"), FooterKind::Sum}
+          << GridColumn{QStringLiteral("yksl"), QStringLiteral("盈亏数量"), 70, true, QStringLiteral("0.###"), FooterKind::Sum, {}, false, true}
+          << GridColumn{QStringLiteral("ykje"), QStringLiteral("盈亏金额"), 80, true, QStringLiteral("0.00"), FooterKind::Sum, {}, false, true};
+    }
+    return c;
+}
+
+DataGrid* makeGrid(QWidget* parent, const QString& name, DataSet* ds, bool withCount)
+{
+    auto* g = new DataGrid(parent);
+    g->setObjectName(name);
+    g->setDataSet(ds, countColumns(withCount));
+    g->setFooterVisible(true);
+    g->setTitleButtons(true);
+    g->setAutoSortMarking(true);
+    return g;
+}
+
+} // namespace
+
+// ---- TF_PdNew ------------------------------------------------------------------------------
+
+TF_PdNew::TF_PdNew(QWidget* parent) : FormBase(QStringLiteral("F_PdNew"), QStringLiteral("新增盘点单"), parent)
+{
+    ComboBox_ck = makeComboBox(this, QStringLiteral("ComboBox_ck"));
+    ComboBox_ck->addItems(pub().Ware_Name);
+    ComboBox_lx = makeComboBox(this, QStringLiteral("ComboBox_lx"));
+    DataSet classes;
+    if (Select_SQL(QStringLiteral("select NoteName, Child_Num from Part_Class order by Child_Num"), classes))
+        for (classes.first(); !classes.eof(); classes.next())
+            ComboBox_lx->addItem(classes.field(0).asString(), classes.field(1).asString());
+    CheckBox_sl = makeCheckBox(this, QStringLiteral("CheckBox_sl"), QStringLiteral("库存数量"));
+    ComboBox_slbj = makeComboBox(this, QStringLiteral("ComboBox_slbj"));
+    Edit_sl = makeNumericEdit(this, QStringLiteral("Edit_sl"), 2);
+    CheckBox_je = makeCheckBox(this, QStringLiteral("CheckBox_je"), QStringLiteral("库存金额"));
+    ComboBox_jebj = makeComboBox(this, QStringLiteral("ComboBox_jebj"));
+    Edit_je = makeNumericEdit(this, QStringLiteral("Edit_je"), 2);
+    for (QComboBox* c : {ComboBox_slbj, ComboBox_jebj}) c->addItems(inventory::comparisons());
+    for (NumericEdit* e : {Edit_sl, Edit_je}) e->setText(QStringLiteral("0.00"));
+    const auto pair = [](QCheckBox* box, QWidget* a, QWidget* b) {
+        a->setEnabled(false);
+        b->setEnabled(false);
+        QObject::connect(box, &QCheckBox::toggled, a, [a, b](bool on) {
+            a->setEnabled(on);
+            b->setEnabled(on);
+        });
+    };
+    pair(CheckBox_sl, ComboBox_slbj, Edit_sl);
+    pair(CheckBox_je, ComboBox_jebj, Edit_je);
+    RadioButton_zero = makeRadioButton(this, QStringLiteral("RadioButton_zero"), QStringLiteral("盘点数量默认为0"));
+    RadioButton_record = makeRadioButton(this, QStringLiteral("RadioButton_record"), QStringLiteral("盘点数量默认为库存数量"));
+    RadioButton_record->setChecked(true);
+    auto* countGroup = new QWidget(this);
+    auto* cg = new QHBoxLayout(countGroup);
+    cg->addWidget(RadioButton_zero);
+    cg->addWidget(RadioButton_record);
+    RadioButton_plain = makeRadioButton(this, QStringLiteral("RadioButton_plain"), QStringLiteral("盘点无序列号的商品"));
+    RadioButton_serial = makeRadioButton(this, QStringLiteral("RadioButton_serial"), QStringLiteral("盘点有序列号的商品"));
+    RadioButton_serial->setChecked(true);
+    auto* kindGroup = new QWidget(this);
+    auto* kg = new QHBoxLayout(kindGroup);
+    kg->addWidget(RadioButton_plain);
+    kg->addWidget(RadioButton_serial);
+    Button_Ok = makeButton(this, QStringLiteral("Button_Ok"), QStringLiteral("确定"));
+    Button_Ok->setToolTip(QStringLiteral("创建满足以上条件的所有商品的盘点单"));
+    Button_Cancel = makeButton(this, QStringLiteral("Button_Cancel"), QStringLiteral("取消"));
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("仓库名称："), this), 0, 0);
+    grid->addWidget(ComboBox_ck, 0, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("商品类型："), this), 1, 0);
+    grid->addWidget(ComboBox_lx, 1, 1, 1, 2);
+    grid->addWidget(CheckBox_sl, 2, 0);
+    grid->addWidget(ComboBox_slbj, 2, 1);
+    grid->addWidget(Edit_sl, 2, 2);
+    grid->addWidget(CheckBox_je, 3, 0);
+    grid->addWidget(ComboBox_jebj, 3, 1);
+    grid->addWidget(Edit_je, 3, 2);
+    grid->addWidget(countGroup, 4, 0, 1, 3);
+    grid->addWidget(kindGroup, 5, 0, 1, 3);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Button_Ok);
+    buttons->addWidget(Button_Cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+    connect(Button_Ok, &QPushButton::clicked, this, &TF_PdNew::confirmChoice);
+    connect(Button_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    resize(420, 300);
+}
+
+inventory::NewStocktake TF_PdNew::choice() const
+{
+    inventory::NewStocktake n;
+    n.warehouse = ComboBox_ck->currentText();
+    n.category = ComboBox_lx->currentData().toString();
+    n.quantityRule = CheckBox_sl->isChecked();
+    n.quantityOp = ComboBox_slbj->currentText();
+    n.quantity = Edit_sl->value();
+    n.valueRule = CheckBox_je->isChecked();
+    n.valueOp = ComboBox_jebj->currentText();
+    n.value = Edit_je->value();
+    n.countStartsAtRecord = RadioButton_record->isChecked();
+    n.serials = RadioButton_serial->isChecked();
+    return n;
+}
+
+void TF_PdNew::confirmChoice()
+{
+    if (ComboBox_ck->currentText().isEmpty()) {
+        ui::messageBox(QStringLiteral("请先选择盘点仓库！"), ui::kCaptionInfo);
+        ComboBox_ck->setFocus();
+        return;
+    }
+    accept();
+}
+
+// ---- TF_OpenPD -----------------------------------------------------------------------------
+
+TF_OpenPD::TF_OpenPD(QWidget* parent) : FormBase(QStringLiteral("F_OpenPD"), QStringLiteral("打开盘点单"), parent)
+{
+    ComboBox_ck = makeComboBox(this, QStringLiteral("ComboBox_ck"));
+    ComboBox_ck->addItem(QStringLiteral("所有仓库"));
+    ComboBox_ck->addItems(pub().Ware_Name);
+    DBGrid1 = new DataGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setDataSet(&CDS, {{QStringLiteral("PD_ID"), QStringLiteral("单据号"), 140, true, {}, FooterKind::Count, {}},
+                               {QStringLiteral("Date_Time"), QStringLiteral("日期"), 130},
+                               {QStringLiteral("W_Name"), QStringLiteral("盘点仓库"), 100},
+                               {QStringLiteral("U_Name"), QStringLiteral("操作员"), 80},
+                               {QStringLiteral("Personnel_Name"), QStringLiteral("经办人"), 80}});
+    DBGrid1->setFooterVisible(true);
+    Button_Choose = makeButton(this, QStringLiteral("Button_Choose"), QStringLiteral("选中(F4)"));
+    Button_Delete = makeButton(this, QStringLiteral("Button_Delete"), QStringLiteral("删除(F3)"));
+    Button_Exit = makeButton(this, QStringLiteral("Button_Exit"), QStringLiteral("退出"));
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("盘点仓库："), this));
+    top->addWidget(ComboBox_ck, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton* b : {Button_Choose, Button_Delete, Button_Exit}) buttons->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(DBGrid1, 1);
+    layout->addLayout(buttons);
+    connect(ComboBox_ck, &QComboBox::currentIndexChanged, this, &TF_OpenPD::query);
+    connect(Button_Choose, &QPushButton::clicked, this, &TF_OpenPD::choose);
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &TF_OpenPD::choose);
+    connect(Button_Delete, &QPushButton::clicked, this, &TF_OpenPD::remove);
+    connect(Button_Exit, &QPushButton::clicked, this, &QDialog::reject);
+    resize(620, 380);
+    query();
+}
+
+TF_OpenPD::~TF_OpenPD() { DBGrid1->setDataSet(nullptr); }
+
+void TF_OpenPD::query()
+{
+    QStringList names;
+    if (ComboBox_ck->currentIndex() > 0) {
+        names << sql::quote(ComboBox_ck->currentText());
+    } else {
+        for (const QString& w : pub().Ware_Name) names << sql::quote(w);
+        if (names.isEmpty()) names << sql::quote(QStringLiteral("无"));
+    }
+    DataSet d;
+    if (!Select_SQL(QStringLiteral("select PD_ID, min(Date_Time) as Date_Time, W_Name, min(U_Name) as U_Name, "
+                                   "min(Personnel_Name) as Personnel_Name from StockPD where PDZT = 0 and Chain_ID = %1 "
+                                   "and W_Name in (%2) group by PD_ID, W_Name order by PD_ID")
+                        .arg(sql::quote(pub().Chain_ID), names.join(QStringLiteral(", "))),
+                    d))
+        return;
+    CDS.setData(d.data());
+}
+
+void TF_OpenPD::choose()
+{
+    if (CDS.isEmpty()) return;
+    m_number = CDS.value(QStringLiteral("PD_ID")).toString();
+    m_warehouse = CDS.value(QStringLiteral("W_Name")).toString();
+    m_date = CDS.value(QStringLiteral("Date_Time")).toString().left(10);
+    m_employee = CDS.value(QStringLiteral("Personnel_Name")).toString();
+    accept();
+}
+
+void TF_OpenPD::remove()
+{
+    if (CDS.isEmpty() || !ui::confirm(QStringLiteral("是否要删除该单据?"))) return;
+    // Only an open stocktake goes: a posted one's rows are its history.
+    if (!Exec_SQL(QStringLiteral("delete from StockPD where PD_ID = %1 and PDZT = 0")
+                      .arg(sql::quote(CDS.value(QStringLiteral("PD_ID")).toString()))))
+        return;
+    CDS.deleteRecord();
+}
+
+// ---- TF_KcPd -------------------------------------------------------------------------------
+
+TF_KcPd::TF_KcPd(QWidget* parent) : FormBase(QStringLiteral("F_KcPd"), QStringLiteral("库存盘点"), parent)
+{
+    inventory::createCountList(CDS_Pd);
+    inventory::createCountList(CDS_Wp);
+    inventory::createCountList(CDS_Yk);
+    Label_ck = new QLabel(this);
+    Label_ck->setObjectName(QStringLiteral("Label_ck"));
+    Label_rq = new QLabel(this);
+    Label_rq->setObjectName(QStringLiteral("Label_rq"));
+    Label_djh = new QLabel(this);
+    Label_djh->setObjectName(QStringLiteral("Label_djh"));
+    ComboBox_jbr = makeComboBox(this, QStringLiteral("ComboBox_jbr"));
+    Load_Ygxx(ComboBox_jbr, 0);
+    ComboBox_jbr->setCurrentIndex(pub().Ht_Myyg.isEmpty() ? -1 : ComboBox_jbr->findText(pub().Ht_Myyg));
+    Edit_cx = makeEdit(this, QStringLiteral("Edit_cx"));
+    Edit_cx->setPlaceholderText(QStringLiteral("可以输入编号、名称、简码、条码查询"));
+    Edit_sl = makeNumericEdit(this, QStringLiteral("Edit_sl"), 3, false);
+    Button_New = makeButton(this, QStringLiteral("Button_New"), QStringLiteral("新建"));
+    Button_Open = makeButton(this, QStringLiteral("Button_Open"), QStringLiteral("打开(F3)"));
+    Button_Save = makeButton(this, QStringLiteral("Button_Save"), QStringLiteral("保存(F6)"));
+    Button_Void = makeButton(this, QStringLiteral("Button_Void"), QStringLiteral("作废(F8)"));
+    Button_Print = makeButton(this, QStringLiteral("Button_Print"), QStringLiteral("打印(F9)"));
+    Button_Export = makeButton(this, QStringLiteral("Button_Export"), QStringLiteral("导出"));
+    Button_Exit = makeButton(this, QStringLiteral("Button_Exit"), QStringLiteral("退出"));
+    Button_Prior = makeButton(this, QStringLiteral("Button_Prior"), QStringLiteral("上一步"));
+    Button_Next = makeButton(this, QStringLiteral("Button_Next"), QStringLiteral("下一步"));
+    Button_Post = makeButton(this, QStringLiteral("Button_Post"), QStringLiteral("修正库存(F7)"));
+    QPushButton* ok = makeButton(this, QStringLiteral("Button_Ok"), QStringLiteral("确定"));
+    RadioButton1 = makeRadioButton(this, QStringLiteral("RadioButton1"), QStringLiteral("只修正盘点的商品"));
+    RadioButton2 = makeRadioButton(this, QStringLiteral("RadioButton2"), QStringLiteral("未盘商品按0库存修正"));
+    RadioButton1->setChecked(true);
+    DBGrid1 = makeGrid(this, QStringLiteral("DBGrid1"), &CDS_Pd, true);
+    DBGrid1->setEditable(true);
+    DBGrid2 = makeGrid(this, QStringLiteral("DBGrid2"), &CDS_Wp, false);
+    DBGrid3 = makeGrid(this, QStringLiteral("DBGrid3"), &CDS_Yk, true);
+
+    auto* tools = new QHBoxLayout;
+    for (QPushButton* b : {Button_New, Button_Open, Button_Save, Button_Void, Button_Print, Button_Export, Button_Exit})
+        tools->addWidget(b);
+    tools->addStretch();
+    auto* head = new QHBoxLayout;
+    head->addWidget(new QLabel(QStringLiteral("盘点仓库："), this));
+    head->addWidget(Label_ck, 1);
+    head->addWidget(new QLabel(QStringLiteral("盘点日期："), this));
+    head->addWidget(Label_rq, 1);
+    head->addWidget(new QLabel(QStringLiteral("盘点单号："), this));
+    head->addWidget(Label_djh, 1);
+    head->addWidget(new QLabel(QStringLiteral("经办人："), this));
+    head->addWidget(ComboBox_jbr, 1);
+
+    Steps = new QStackedWidget(this);
+    Steps->setObjectName(QStringLiteral("Steps"));
+    auto* page1 = new QWidget(Steps);
+    auto* p1 = new QVBoxLayout(page1);
+    auto* entry = new QHBoxLayout;
+    entry->addWidget(new QLabel(QStringLiteral("查询条件："), page1));
+    entry->addWidget(Edit_cx, 2);
+    entry->addWidget(new QLabel(QStringLiteral("数量："), page1));
+    entry->addWidget(Edit_sl);
+    entry->addWidget(ok);
+    p1->addLayout(entry);
+    p1->addWidget(DBGrid1, 1);
+    auto* page2 = new QWidget(Steps);
+    auto* p2 = new QVBoxLayout(page2);
+    p2->addWidget(new QLabel(QStringLiteral("未盘商品明细"), page2));
+    p2->addWidget(DBGrid2, 1);
+    auto* page3 = new QWidget(Steps);
+    auto* p3 = new QVBoxLayout(page3);
+    auto* options = new QHBoxLayout;
+    options->addWidget(new QLabel(QStringLiteral("盈亏明细表"), page3));
+    options->addStretch();
+    options->addWidget(RadioButton1);
+    options->addWidget(RadioButton2);
+    options->addWidget(Button_Post);
+    p3->addLayout(options);
+    p3->addWidget(DBGrid3, 1);
+    for (QWidget* p : {page1, page2, page3}) Steps->addWidget(p);
+    auto* steps = new QHBoxLayout;
+    steps->addStretch();
+    steps->addWidget(Button_Prior);
+    steps->addWidget(Button_Next);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(tools);
+    layout->addLayout(head);
+    layout->addWidget(Steps, 1);
+    layout->addLayout(steps);
+
+    connect(Button_New, &QPushButton::clicked, this, &TF_KcPd::newStocktake);
+    connect(Button_Open, &QPushButton::clicked, this, &TF_KcPd::openStocktake);
+    connect(Button_Save, &QPushButton::clicked, this, &TF_KcPd::save);
+    connect(Button_Void, &QPushButton::clicked, this, &TF_KcPd::voidStocktake);
+    connect(Button_Post, &QPushButton::clicked, this, &TF_KcPd::post);
+    connect(Button_Next, &QPushButton::clicked, this, &TF_KcPd::nextStep);
+    connect(Button_Prior, &QPushButton::clicked, this, &TF_KcPd::priorStep);
+    connect(Button_Print, &QPushButton::clicked, this, [this] { onF9(); });
+    connect(Button_Export, &QPushButton::clicked, this, [this] {
+        SaveExcel(step() == 0 ? DBGrid1 : step() == 1 ? DBGrid2 : DBGrid3);
+    });
+    connect(Button_Exit, &QPushButton::clicked, this, [this] { onEscape(); });
+    connect(Edit_cx, &QLineEdit::textChanged, this, &TF_KcPd::search);
+    connect(Edit_cx, &QLineEdit::returnPressed, this, [this] {
+        if (CDS_Pd.isEmpty()) return;
+        Edit_sl->setText(QString::number(CDS_Pd.value(QStringLiteral("kcsl")).toDouble(), 'f', 3));
+        Edit_sl->setFocus();
+        Edit_sl->selectAll();
+    });
+    connect(Edit_sl, &QLineEdit::returnPressed, this, &TF_KcPd::enterQuantity);
+    connect(ok, &QPushButton::clicked, this, &TF_KcPd::enterQuantity);
+    // A count typed into the grid's 盘点数量 cell counts that row.
+    CDS_Pd.addListener([this](DataSet::Change c) {
+        if (c != DataSet::Change::Data || m_inCount || CDS_Pd.isEmpty() || CDS_Pd.state() != DataSet::State::Browse)
+            return;
+        const double yk = CDS_Pd.value(QStringLiteral("pdsl")).toDouble() - CDS_Pd.value(QStringLiteral("kcsl")).toDouble();
+        if (CDS_Pd.value(QStringLiteral("zt")).toBool() && CDS_Pd.value(QStringLiteral("yksl")).toDouble() == yk) return;
+        m_inCount = true;
+        CDS_Pd.edit();
+        CDS_Pd.setValue(QStringLiteral("yksl"), yk);
+        CDS_Pd.setValue(QStringLiteral("ykje"), Currency::fromDouble(yk * CDS_Pd.value(QStringLiteral("dj")).toDouble()));
+        CDS_Pd.setValue(QStringLiteral("zt"), true);
+        CDS_Pd.post();
+        m_inCount = false;
+    });
+    SetDBGrid(this);
+    KeepGridLayouts(this);
+    resize(1000, 600);
+    showStep(0);
+}
+
+TF_KcPd::~TF_KcPd()
+{
+    for (DataGrid* g : {DBGrid1, DBGrid2, DBGrid3}) g->setDataSet(nullptr);
+}
+
+int TF_KcPd::step() const { return Steps->currentIndex(); }
+
+void TF_KcPd::showStep(int index)
+{
+    if (index == 0) Edit_cx->clear();
+    Steps->setCurrentIndex(index);
+    Button_Prior->setEnabled(index > 0);
+    Button_Next->setEnabled(index < 2);
+}
+
+void TF_KcPd::showSerials(bool on)
+{
+    for (DataGrid* g : {DBGrid1, DBGrid2, DBGrid3}) g->setColumnVisible(g->columnOf(QStringLiteral("ch")), on);
+}
+
+bool TF_KcPd::mayReplace(const QString& question)
+{
+    if (!CDS_Pd.isEmpty() && !ui::confirm(question)) return false;
+    showStep(0);
+    return true;
+}
+
+void TF_KcPd::newStocktake()
+{
+    if (!mayReplace(QStringLiteral("有商品正在盘点是否要生成新的盘点单吗？"))) return;
+    TF_PdNew dialog(this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const inventory::NewStocktake n = dialog.choice();
+    const QDateTime now = QDateTime::currentDateTime();
+    Label_ck->setText(n.warehouse);
+    Label_rq->setText(now.toString(QStringLiteral("yyyy-MM-dd")));
+    Label_djh->setText(QStringLiteral("PD") + now.toString(QStringLiteral("yyyyMMddHHmmss")));
+    ui::BusyCursor busy;
+    m_inCount = true;
+    inventory::fillNewStocktake(CDS_Pd, n);
+    m_inCount = false;
+    CDS_Wp.emptyDataSet();
+    CDS_Yk.emptyDataSet();
+    showSerials(n.serials);
+}
+
+void TF_KcPd::openStocktake()
+{
+    if (!mayReplace(QStringLiteral("有商品正在盘点是否要打开旧盘点单吗？"))) return;
+    TF_OpenPD dialog(this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    Label_ck->setText(dialog.chosenWarehouse());
+    Label_rq->setText(dialog.chosenDate());
+    Label_djh->setText(dialog.chosenNumber());
+    ComboBox_jbr->setCurrentIndex(ComboBox_jbr->findText(dialog.chosenEmployee()));
+    ui::BusyCursor busy;
+    m_inCount = true;
+    inventory::loadOpenStocktake(CDS_Pd, dialog.chosenNumber());
+    m_inCount = false;
+    CDS_Wp.emptyDataSet();
+    CDS_Yk.emptyDataSet();
+    showSerials(!CDS_Pd.isEmpty() && !CDS_Pd.valueAt(0, CDS_Pd.fieldIndex(QStringLiteral("ch"))).toString().isEmpty());
+}
+
+void TF_KcPd::search(const QString& text)
+{
+    int firstShown = -1;
+    for (int r = 0; r < CDS_Pd.recordCount(); ++r) {
+        const bool shown = inventory::rowMatches(CDS_Pd, r, text);
+        DBGrid1->setRowHidden(r, !shown);
+        if (shown && firstShown < 0) firstShown = r;
+    }
+    // The count goes to the row the operator sees: the current one, or the first shown.
+    const int current = CDS_Pd.recNo() - 1;
+    if (firstShown >= 0 && (current < 0 || DBGrid1->isRowHidden(current))) CDS_Pd.setRecNo(firstShown + 1);
+}
+
+void TF_KcPd::enterQuantity()
+{
+    Edit_cx->setFocus();
+    Edit_cx->selectAll();
+    if (CDS_Pd.isEmpty()) return;
+    m_inCount = true;
+    inventory::countCurrent(CDS_Pd, Edit_sl->value());
+    m_inCount = false;
+    Edit_cx->clear();
+}
+
+void TF_KcPd::nextStep()
+{
+    if (step() == 0) {
+        if (CDS_Pd.isEmpty()) {
+            ui::messageBox(QStringLiteral("没有盘点商品，不能下一步操作！"), ui::kCaptionInfo);
+            return;
+        }
+        Edit_cx->clear();
+        inventory::copyRows(CDS_Pd, CDS_Wp, false);
+        showStep(1);
+    } else if (step() == 1) {
+        inventory::copyRows(CDS_Pd, CDS_Yk, true);
+        showStep(2);
+    }
+}
+
+void TF_KcPd::priorStep()
+{
+    if (step() > 0) showStep(step() - 1);
+}
+
+inventory::StocktakeHeader TF_KcPd::header() const
+{
+    return {Label_ck->text(), Label_rq->text(), Label_djh->text(), ComboBox_jbr->currentText()};
+}
+
+bool TF_KcPd::checkHeader()
+{
+    if (Label_ck->text().isEmpty()) {
+        ui::messageBox(QStringLiteral("盘点仓库不能为空，请先新建盘点单！"), ui::kCaptionInfo);
+        return false;
+    }
+    if (Label_djh->text().isEmpty()) {
+        ui::messageBox(QStringLiteral("请先新建盘点单！"), ui::kCaptionInfo);
+        return false;
+    }
+    if (ComboBox_jbr->currentText().isEmpty()) {
+        ui::messageBox(QStringLiteral("请选择经办人！"), ui::kCaptionInfo);
+        ComboBox_jbr->setFocus();
+        return false;
+    }
+    if (CDS_Pd.isEmpty()) {
+        ui::messageBox(QStringLiteral("请选择要盘点的商品信息！"), ui::kCaptionInfo);
+        return false;
+    }
+    return true;
+}
+
+void TF_KcPd::clearAll()
+{
+    const QScopedValueRollback<bool> quiet(m_inCount, true);
+    for (DataSet* d : {&CDS_Pd, &CDS_Wp, &CDS_Yk}) d->emptyDataSet();
+    for (QLabel* l : {Label_ck, Label_rq, Label_djh}) l->clear();
+    showStep(0);
+}
+
+void TF_KcPd::save()
+{
+    if (!checkHeader()) return;
+    ui::BusyCursor busy;
+    if (inventory::saveOpenStocktake(CDS_Pd, header())) clearAll();
+}
+
+void TF_KcPd::post()
+{
+    if (!TestRight(rights::CorrectStockOnStocktake)) return;
+    if (!checkHeader()) {
+        showStep(0);
+        return;
+    }
+    if (!ui::confirm(QStringLiteral("是否确认要修正库存?\n建议修正库存前先备份数据库！\n"
+                                    "修正库存后系统会自动产生报损报溢单，可以到报损报溢查询中查看。\n"
+                                    "盈亏按建单时的库存计算，建单后的单据不受影响。")))
+        return;
+    bool done = false;
+    {
+        ui::BusyCursor busy;
+        done = inventory::postStocktake(CDS_Pd, header(), RadioButton2->isChecked());
+    }
+    if (!done) return;
+    ui::messageBox(QStringLiteral("修正库存完成！"), ui::kCaptionInfo);
+    clearAll();
+}
+
+void TF_KcPd::voidStocktake()
+{
+    if (!ui::confirm(QStringLiteral("是否在作废本盘点单？"))) return;
+    clearAll();
+}
+
+bool TF_KcPd::onEscape()
+{
+    if (!CDS_Pd.isEmpty() && !ui::confirm(QStringLiteral("有商品正在盘点是否确认要退出?"))) return true;
+    return FormBase::onEscape();
+}
+
+bool TF_KcPd::onF8()
+{
+    voidStocktake();
+    return true;
+}
+
+bool TF_KcPd::onF9()
+{
+    static const char* const titles[] = {"库存盘点", "未盘商品明细", "盈亏明细表"};
+    DataGrid* grids[] = {DBGrid1, DBGrid2, DBGrid3};
+    PrintGrid(grids[step()], QString::fromUtf8(titles[step()]));
+    return true;
+}
+
+void TF_KcPd::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_F2: newStocktake(); return;
+    case Qt::Key_F3: openStocktake(); return;
+    case Qt::Key_F6: save(); return;
+    case Qt::Key_F7: post(); return;
+    default: FormBase::keyPressEvent(event);
+    }
+}
+
+} // namespace qm
