@@ -206,6 +206,7 @@ private:
         case ReportObject::Kind::Barcode:
             p.setPen(QPen(Qt::gray, 1, Qt::DotLine));
             p.drawRect(r.adjusted(0, 0, -1, -1));
+            p.setPen(QPen(Qt::darkGray, 1));
             for (int x = r.left() + 3; x < r.right() - 3; x += (x % 3) + 2)
                 p.drawLine(x, r.top() + 2, x, r.bottom() - (o.showText ? 10 : 2));
             break;
@@ -363,7 +364,7 @@ void ReportDesigner::buildUi()
     m_status->setObjectName(QStringLiteral("Label_Status"));
     m_status->setText(m_loaded ? m_path : m_loadError);
     outer->addWidget(m_status);
-    resize(1100, 760);
+    resize(1260, 780);   // an A5 landscape page and the panel side by side
 }
 
 ReportObject* ReportDesigner::current()
