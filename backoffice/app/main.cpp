@@ -12,6 +12,7 @@
 #include "backoffice/promotions/TF_cxfa.h"
 #include "backoffice/pickers/GoodsPicker.h"
 #include "backoffice/settings/Settings.h"
+#include "backoffice/settings/SystemForms.h"
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
 #include "core/net/ui/TF_Set_Data.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv)
     qm::installSessionDialogs();
     qm::installSmsDialog();
     qm::installPrintPreview();
+    qm::TF_Report::installDesigner();
     qm::setProgram(qm::catalogue::Program::BackOffice);
     qm::DM();
     registerForms();

@@ -2,6 +2,7 @@
 #include "backoffice/inventory/StockDocumentQueries.h"
 #include "backoffice/pickers/GoodsPickers.h"
 #include "backoffice/settings/ListForm.h"
+#include "backoffice/settings/SystemForms.h"
 #include "core/docs/SerialNumbers.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ui/GridTools.h"
@@ -377,7 +378,7 @@ void StockDocumentForm::designTemplate()
 {
     const QString path =
         print::templatePath(m_kind == Kind::Loss ? print::DocumentKind::Kcbs : print::DocumentKind::Kcby);
-    ui::messageBox(QStringLiteral("报表设计器尚未提供，模板文件：") + path, ui::kCaptionInfo, ui::Icon::Information);
+    TF_Report::design(path, this);
 }
 
 void StockDocumentForm::chooseColumns() { SeTtitle(grid()); }

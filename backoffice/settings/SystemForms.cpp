@@ -12,6 +12,7 @@
 #include "platform/ini/ProgramFolder.h"
 #include "platform/report/Report.h"
 #include "platform/report/Template.h"
+#include "platform/report/widgets/ReportDesigner.h"
 #include <QAction>
 #include <QBuffer>
 #include <QComboBox>
@@ -453,6 +454,18 @@ TF_Report::TF_Report(QWidget* parent) : FormBase(QStringLiteral("F_Report"), QSt
 void TF_Report::setDesigner(Designer designer)
 {
     designerHook() = std::move(designer);
+}
+
+void TF_Report::installDesigner()
+{
+    setDesigner([](const QString& path, QWidget* parent) {
+        report::ReportDesigner designer(path, parent);
+        if (!designer.isLoaded()) {
+            ui::info(QStringLiteral("报表文件不能读取：") + path + QStringLiteral("\r\n") + designer.loadError());
+            return;
+        }
+        designer.exec();
+    });
 }
 
 bool TF_Report::designTemplate(const QString& file)

@@ -130,6 +130,8 @@ public:
     // by the program; none: the operator is told it is not installed.
     using Designer = std::function<void(const QString& path, QWidget* parent)>;
     static void setDesigner(Designer designer);
+    // The report engine's own designer as the installed one (the program does this at start).
+    static void installDesigner();
     // The installed designer on a template file; false (told) when none is installed.
     static bool design(const QString& path, QWidget* parent);
 };

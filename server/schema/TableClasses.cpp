@@ -32,6 +32,7 @@ constexpr ClassedTable kTables[] = {
     {"Kdxx", TableClass::Master},
     {"Fy_Sr", TableClass::Master},
     {"PartBasic", TableClass::Master},
+    {"CfKb", TableClass::Master},      // bundling recipes: part of the goods records
     {"CustomerBasic", TableClass::Master},
     {"ProvideBasic", TableClass::Master},
     {"CfKb", TableClass::Master},

@@ -15,7 +15,9 @@
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
 #include "core/session/Session.h"
+#include "platform/report/widgets/ReportDesigner.h"
 #include "tests/fixture/SampleSupport.h"
+#include <QFileInfo>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -57,6 +59,13 @@ int main(int argc, char** argv)
         qm::testing::shoot(layout, out + QStringLiteral("/TF_TM_SetReport.png"));
         qm::TF_TM_SL count;
         qm::testing::shoot(count, out + QStringLiteral("/TF_TM_SL.png"));
+        for (const char* file : {"report/xsd.qmr", "BarCode/A4-3x8.qmr"}) {
+            // The shipped files beside the sample itself: the program folder is a scratch one here.
+            qm::report::ReportDesigner designer(QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(file));
+            designer.select(0, 0);
+            qm::testing::shoot(designer, out + QStringLiteral("/ReportDesigner-") + QFileInfo(QLatin1String(file)).baseName() +
+                                             QStringLiteral(".png"));
+        }
     }
     for (const char* f : forms) {
         std::unique_ptr<qm::FormBase> form(qm::createForm(QString::fromLatin1(f)));
