@@ -35,7 +35,6 @@ constexpr ClassedTable kTables[] = {
     {"CfKb", TableClass::Master},      // bundling recipes: part of the goods records
     {"CustomerBasic", TableClass::Master},
     {"ProvideBasic", TableClass::Master},
-    {"CfKb", TableClass::Master},
     {"Part_Money", TableClass::Master},
     {"Part_Money_mx", TableClass::Master},
     {"cxfa", TableClass::Master},
