@@ -482,7 +482,6 @@ update Kdxx set Kdxx_Lxdh = isnull(Kdxx_Tel, ''), Kdxx_Mcjm = '', Kdxx_Lxdz = ''
 // The sales and returns query reads one period of one kind of document or ledger row; without
 // these the warehouse index is taken and every row of the warehouse is read.
 const char* const SalesQueryIndexes = R"SQL(
-create index IX_StockChange_KindDate on StockChange (Zt, Date_Time);
 create index IX_PJ_CK_KindDate on PJ_CK (Dj_zt, Date_Time)
 )SQL";
 
@@ -516,7 +515,7 @@ const std::vector<Migration>& migrations()
         {13, "promotion prices, their change log, buy-N-get-gift plans and their gifts", PromotionTables},
         {14, "goods without the promotion rule columns that Part_Money holds", "", PromotionColumnsOffGoods},
         {15, "courier initials, phone, address, default fee and waybill template", CourierDetails},
-        {17, "indexes of the sales and returns query by kind and date", SalesQueryIndexes},
+        {17, "the sales and returns query: documents by kind and date (the ledger by kind and date comes with 19)", SalesQueryIndexes},
         {19, "bundle and split recipes, the ledger by kind and date", AssemblyRecipes},
         {21, "open lots of a warehouse for the in-stock serial lists, stock figures by warehouse", OpenLotsByWarehouse},
         {24, "points plan Member_JF, member flag zdsj as bit", PointsPlanAndMemberFlag},

@@ -134,7 +134,10 @@ std::unique_ptr<Database> migratedUpTo(int upTo)
     EXPECT_TRUE(db->execNative("CREATE TABLE schema_version (version INTEGER PRIMARY KEY, name TEXT, applied TEXT)").ok);
     for (const qm::schema::Migration& m : qm::schema::migrations()) {
         if (m.number >= upTo) break;
-        const qm::sql::Result r = db->exec(QString::fromUtf8(m.sql));
+        qm::sql::Result r = *m.sql ? db->exec(QString::fromUtf8(m.sql)) : qm::sql::Result{};
+        if (m.nativeSql)
+            for (const QString& statement : QString::fromUtf8(m.nativeSql).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                if (r.ok && !statement.trimmed().isEmpty()) r = db->execNative(statement.trimmed());
         EXPECT_TRUE(r.ok) << r.error.toStdString();
         db->execNative("INSERT INTO schema_version (version, name, applied) VALUES (?, '', '')", {qint64(m.number)});
     }
