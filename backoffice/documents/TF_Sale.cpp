@@ -30,6 +30,7 @@ const Target kButtons[] = {
 // One row per text link.
 const Target kLinks[] = {
     {"Label15", "临时保存记录", &rights::SaleOrderQuery, "TF_Temp_dj", "F_Temp_dj", Opens::Tab, -1, 7},
+    {"Label13", "序列号变动查询", &rights::SerialChangeQuery, "TF_chcx", "F_chcx", Opens::Tab},
 };
 
 } // namespace

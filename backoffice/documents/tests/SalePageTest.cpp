@@ -25,7 +25,7 @@ TEST_F(SalePage, CommandsCheckTheirRightAndOpenTheirTabOnce)
 {
     registerSalesForms();
     // Stand-ins for the forms, so that the page's own work is what is tested.
-    const char* const forms[] = {"TF_S_XS", "TF_S_HH", "TF_S_DD", "TF_Temp_dj"};
+    const char* const forms[] = {"TF_S_XS", "TF_S_HH", "TF_S_DD", "TF_Temp_dj", "TF_chcx"};
     for (const char* f : forms)
         registerFormClass(QString::fromLatin1(f), [f] { return new FormBase(QString::fromLatin1(f), QString::fromLatin1(f)); });
     auto main = std::make_unique<TForm1>();
@@ -42,6 +42,7 @@ TEST_F(SalePage, CommandsCheckTheirRightAndOpenTheirTabOnce)
         {"AdvShapeButton5", 13, "F_S_hh"},
         {"AdvShapeButton11", 15, "F_S_DD"},
         {"Label15", 18, "F_Temp_dj"},
+        {"Label13", 34, "F_chcx"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
