@@ -296,7 +296,16 @@ void TF_S_XSTH::openTemporary()
     }
     list->setProperty("Kind", 5);
     if (list->exec() != QDialog::Accepted) return;
-    const QString id = list->property("SelectedID").toString();
+    loadTemporaryNumber(list->property("SelectedID").toString());
+}
+
+void TF_S_XSTH::loadTemporary(const qm::DataSet* row)
+{
+    if (row && !row->isEmpty()) loadTemporaryNumber(row->value(QStringLiteral("id")).toString());
+}
+
+void TF_S_XSTH::loadTemporaryNumber(const QString& id)
+{
     DataSet temp;
     if (id.isEmpty()
         || !Select_SQL(QStringLiteral("select TempSheet.Provide_id, TempSheet.Date_Time, TempSheet.W_Name, TempSheet.Personnel_Name, "

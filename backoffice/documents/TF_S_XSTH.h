@@ -25,6 +25,10 @@ public:
     // 打开销售单 and 打开临时保存单.
     void openSale();
     void openTemporary();
+    // Fills the form from a temporarily saved return: by number, or from the row the docked
+    // temporary-document list posts.
+    void loadTemporaryNumber(const QString& id);
+    Q_INVOKABLE void loadTemporary(const qm::DataSet* row);
     // The lines of a posted sale or of a temporary return, and the link each keeps.
     void loadSale(const DataSet& head);
     // 打印单据: the preview before saving.

@@ -221,6 +221,11 @@ void TF_Temp_dj::loadLines()
     CDS_Ddcx_mx.setData(found.data());
 }
 
+QString TF_Temp_dj::selectedId() const
+{
+    return CDS_Ddcx.isEmpty() ? QString() : CDS_Ddcx.value(QStringLiteral("id")).toString();
+}
+
 void TF_Temp_dj::post()
 {
     if (CDS_Ddcx.isEmpty()) return;

@@ -17,12 +17,15 @@ namespace qm {
 class TF_Temp_dj : public FormBase {
     Q_OBJECT
     Q_PROPERTY(int Kind READ kind WRITE setKind)
+    Q_PROPERTY(QString SelectedID READ selectedId)
 public:
     explicit TF_Temp_dj(QWidget* parent = nullptr);
 
     // 2-5 one kind, 6 kinds 2 and 3, 7 kinds 4 and 5; read by the next query.
     int kind() const { return zt; }
     void setKind(int kind) { zt = kind; }
+    // The number of the row chosen (the current row), empty while the list is empty.
+    QString selectedId() const;
 
     // The list's statement for the controls as they stand.
     QString querySql() const;

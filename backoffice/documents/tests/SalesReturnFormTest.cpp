@@ -159,3 +159,32 @@ TEST(SalesReturnBalance, RefundOwedLowersTheCustomersDebt)
 }
 
 } // namespace
+
+namespace {
+
+// A return kept by a temporary save comes back whole, whichever way the temporary list hands it
+// over: its customer, warehouse and lines, and the number the later post closes.
+TEST_F(SalesReturnForm, ATemporaryReturnFromTheListFillsTheForm)
+{
+    ASSERT_TRUE(Exec_SQL(QStringLiteral(
+        "insert into TempSheet (id, zt, Provide_id, Provide_Name, W_Name, Personnel_Name, Settlement, P_ID, sl, dj, dzl, "
+        "Date_Time, SaveZT, dj_bz, ch) values ('ZT-TH-1', 5, 'K0003', '客户', '主仓库', '张伟', '现金', '00001', 2, 1299, 1, "
+        "'2026-12-16 10:00:00', 0, '退回两台', '')")));
+    DataSet row;
+    ASSERT_TRUE(Select_SQL(QStringLiteral("select id from TempSheet where id = 'ZT-TH-1'"), row));
+    TF_S_XSTH form;
+    form.setDocked(true);
+    form.loadTemporary(&row);
+    EXPECT_EQ(form.Temp_ID, QStringLiteral("ZT-TH-1"));
+    EXPECT_EQ(form.KhID, QStringLiteral("K0003"));
+    EXPECT_EQ(form.lines().recordCount(), 1);
+    EXPECT_EQ(form.AdvComboBox_ck->currentText(), QStringLiteral("主仓库"));
+
+    TF_S_XSTH untouched;
+    untouched.setDocked(true);
+    DataSet none;
+    untouched.loadTemporary(&none);
+    EXPECT_TRUE(untouched.Temp_ID.isEmpty());
+}
+
+} // namespace
