@@ -1,6 +1,7 @@
 #pragma once
 // A demo account set in memory, migrated and seeded, with the operator admin; and a
 // fingerprint of everything the engine writes, to show that a refusal changed nothing.
+#include "server/posting/Documents.h"
 #include "server/posting/Posting.h"
 #include <gtest/gtest.h>
 #include <memory>
@@ -14,6 +15,12 @@ namespace qm::posting::test {
 
 // Every table the engine writes, as text: equal before and after means nothing changed.
 QString fingerprintOf(sql::Database& db);
+
+// The documents the engine tests post: a line, and a head of 主仓库 by 张伟 paid in 现金,
+// dated 2026-12-16, which a test changes where it needs to.
+Currency money(double v);
+DocumentLine line(const char* goods, double quantity, double price, const char* serial = "");
+DocumentHead documentHead(DocumentKind kind, const char* partner, double due, double paid);
 
 class PostingFixture : public ::testing::Test {
 protected:

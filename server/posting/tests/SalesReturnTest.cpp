@@ -4,34 +4,14 @@
 #include "server/posting/tests/PostingFixture.h"
 
 using namespace qm::posting;
+using namespace qm::posting::test;
 using qm::Currency;
 
 namespace {
 
-Currency money(double v) { return Currency::fromDouble(v); }
-
-DocumentLine line(const char* goods, double quantity, double price, const char* serial = "")
-{
-    DocumentLine l;
-    l.goodsId = QString::fromUtf8(goods);
-    l.quantity = quantity;
-    l.price = money(price);
-    l.serial = QString::fromUtf8(serial);
-    return l;
-}
-
 DocumentHead head(DocumentKind kind, const char* partner, double due, double paid, const char* returnOf = "")
 {
-    DocumentHead h;
-    h.kind = kind;
-    h.partnerId = QString::fromUtf8(partner);
-    h.partnerName = h.partnerId;
-    h.date = QStringLiteral("2026-12-16");
-    h.warehouse = QStringLiteral("主仓库");
-    h.employee = QStringLiteral("张伟");
-    h.settlement = QStringLiteral("现金");
-    h.due = money(due);
-    h.paid = money(paid);
+    DocumentHead h = documentHead(kind, partner, due, paid);
     h.returnOf = QString::fromUtf8(returnOf);
     return h;
 }
