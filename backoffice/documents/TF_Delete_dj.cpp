@@ -1,4 +1,5 @@
 #include "backoffice/documents/TF_Delete_dj.h"
+#include "core/forms/Widgets.h"
 #include "core/ui/UiService.h"
 
 #include <QFormLayout>
@@ -10,26 +11,15 @@
 
 namespace qm::documents {
 
-namespace {
-
-QLabel* value(QWidget* parent, const char* name)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
-} // namespace
-
 TF_Delete_dj::TF_Delete_dj(QWidget* parent)
     : FormBase(QStringLiteral("F_Delete_dj"), QStringLiteral("删除单据"), parent)
 {
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    Label_djh = value(this, "Label_djh");
-    Label_dwmc = value(this, "Label_dwmc");
-    Label_rq = value(this, "Label_rq");
-    Label_ckmc = value(this, "Label_ckmc");
+    Label_djh = makeLabel(this, QStringLiteral("Label_djh"));
+    Label_dwmc = makeLabel(this, QStringLiteral("Label_dwmc"));
+    Label_rq = makeLabel(this, QStringLiteral("Label_rq"));
+    Label_ckmc = makeLabel(this, QStringLiteral("Label_ckmc"));
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setMaximumHeight(90);

@@ -24,13 +24,6 @@ namespace {
 
 const QString kSection = QStringLiteral("F_PrintKd");
 
-QLabel* value(QWidget* parent, const char* name)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
 } // namespace
 
 TF_PrintKd::TF_PrintKd(QWidget* parent)
@@ -58,12 +51,12 @@ TF_PrintKd::TF_PrintKd(QWidget* parent)
 
     auto* info = new QGroupBox(QStringLiteral("单据信息"), this);
     auto* form = new QFormLayout(info);
-    Label_djh = value(info, "Label_djh");
-    Label_kdmc = value(info, "Label_kdmc");
+    Label_djh = makeLabel(info, QStringLiteral("Label_djh"));
+    Label_kdmc = makeLabel(info, QStringLiteral("Label_kdmc"));
     Label_kdmc->setCursor(Qt::PointingHandCursor);
     Label_kdmc->setToolTip(QStringLiteral("点击设计快递单"));
     Label_kdmc->installEventFilter(this);
-    Label_rq = value(info, "Label_rq");
+    Label_rq = makeLabel(info, QStringLiteral("Label_rq"));
     form->addRow(QStringLiteral("单据编号："), Label_djh);
     form->addRow(QStringLiteral("快递信息："), Label_kdmc);
     form->addRow(QStringLiteral("单据日期："), Label_rq);

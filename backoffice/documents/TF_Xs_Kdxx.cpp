@@ -18,26 +18,15 @@
 
 namespace qm::documents {
 
-namespace {
-
-QLabel* value(QWidget* parent, const char* name)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
-} // namespace
-
 TF_Xs_Kdxx::TF_Xs_Kdxx(QWidget* parent)
     : FormBase(QStringLiteral("F_Xs_Kdxx"), QStringLiteral("修改本单快递信息"), parent)
 {
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    Label_djh = value(this, "Label_djh");
-    Label_khmc = value(this, "Label_khmc");
-    Label_rq = value(this, "Label_rq");
-    Label_ysje = value(this, "Label_ysje");
+    Label_djh = makeLabel(this, QStringLiteral("Label_djh"));
+    Label_khmc = makeLabel(this, QStringLiteral("Label_khmc"));
+    Label_rq = makeLabel(this, QStringLiteral("Label_rq"));
+    Label_ysje = makeLabel(this, QStringLiteral("Label_ysje"));
     form->addRow(QStringLiteral("单据号码："), Label_djh);
     form->addRow(QStringLiteral("客户名称："), Label_khmc);
     form->addRow(QStringLiteral("开单日期："), Label_rq);

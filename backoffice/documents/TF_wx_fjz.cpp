@@ -1,4 +1,5 @@
 #include "backoffice/documents/TF_wx_fjz.h"
+#include "core/forms/Widgets.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -9,17 +10,6 @@
 
 namespace qm::documents {
 
-namespace {
-
-QLabel* label(QWidget* parent, const char* name, const QString& text = {})
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
-} // namespace
-
 TF_wx_fjz::TF_wx_fjz(QWidget* parent)
     : FormBase(QStringLiteral("F_wx_fjz"), QStringLiteral("反结账"), parent)
 {
@@ -27,7 +17,7 @@ TF_wx_fjz::TF_wx_fjz(QWidget* parent)
     auto* hint = new QGroupBox(QStringLiteral("反结账提示"), this);
     hint->setObjectName(QStringLiteral("GroupBox1"));
     auto* hintLayout = new QVBoxLayout(hint);
-    Label_Text = label(hint, "Label_Text",
+    Label_Text = makeLabel(hint, QStringLiteral("Label_Text"),
                        QStringLiteral("反结账可以把已结过帐的单据修改成未结账时的状态，用户可以到采购、退货、销售、\n"
                                       "销售退货窗口中点击“打开”按钮，在打开的窗口中选择临时保存记录，重新结账即可。"));
     Label_Text->setWordWrap(true);
@@ -37,12 +27,12 @@ TF_wx_fjz::TF_wx_fjz(QWidget* parent)
     auto* info = new QGroupBox(QStringLiteral("单据信息"), this);
     info->setObjectName(QStringLiteral("GroupBox2"));
     auto* form = new QFormLayout(info);
-    Label_djh = label(info, "Label_djh", QStringLiteral("单据号码："));
-    Label_rq = label(info, "Label_rq", QStringLiteral("单据日期："));
-    Label_dwmc = label(info, "Label_dwmc", QStringLiteral("客户名称："));
-    Label_djh_Value = label(info, "Label_djh_Value");
-    Label_rq_Value = label(info, "Label_rq_Value");
-    Label_dwmc_Value = label(info, "Label_dwmc_Value");
+    Label_djh = makeLabel(info, QStringLiteral("Label_djh"), QStringLiteral("单据号码："));
+    Label_rq = makeLabel(info, QStringLiteral("Label_rq"), QStringLiteral("单据日期："));
+    Label_dwmc = makeLabel(info, QStringLiteral("Label_dwmc"), QStringLiteral("客户名称："));
+    Label_djh_Value = makeLabel(info, QStringLiteral("Label_djh_Value"));
+    Label_rq_Value = makeLabel(info, QStringLiteral("Label_rq_Value"));
+    Label_dwmc_Value = makeLabel(info, QStringLiteral("Label_dwmc_Value"));
     form->addRow(Label_djh, Label_djh_Value);
     form->addRow(Label_rq, Label_rq_Value);
     form->addRow(Label_dwmc, Label_dwmc_Value);

@@ -208,6 +208,13 @@ QLabel* StatusPanes::pane(int index) const
     return index >= 0 && index < m_panes.size() ? m_panes[index] : nullptr;
 }
 
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
 QLineEdit* makeEdit(QWidget* parent, const QString& name, const QString& inputMask, bool readOnly)
 {
     auto* e = new QLineEdit(parent);

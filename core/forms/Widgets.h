@@ -94,6 +94,8 @@ private:
 
 enum class ComboStyle { DropDownList, DropDown };   // pick from the list only / may type
 
+// A label the form fills, found by its name.
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text = {});
 QLineEdit* makeEdit(QWidget* parent, const QString& name, const QString& inputMask = {},
                     bool readOnly = false);
 // Each typed character shows as "*".
