@@ -13,63 +13,42 @@
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
 #include "core/session/Session.h"
-#include "tests/fixture/TestServer.h"
+#include "tests/fixture/SampleSupport.h"
 
 #include <QDate>
 #include <QDateEdit>
-#include <QDir>
 #include <QTest>
-#include <cstdio>
-
-namespace {
-
-void save(QWidget& w, const QString& path)
-{
-    w.show();
-    QTest::qWait(150);
-    w.grab().save(path);
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
     qm::BackOfficeApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    const QString out = qm::testing::sampleOutFolder(argc, argv);
     qm::testing::TestServer server;
-    qm::testing::TestServer::Options options;
-    options.demo = true;
-    server.start(options);
-    server.connectClient();
-    qm::Set_Setup();
-    qm::loadOperators(qm::DM().CDS_Czy);
-    if (qm::signIn(qm::DM().CDS_Czy, QStringLiteral("admin"), server.adminPassword()) != qm::SignInResult::Done) {
-        std::fputs("sign-in failed\n", stderr);
-        return 1;
-    }
+    qm::testing::startDemoServer(server);
+    if (!qm::testing::signInDemoAdmin(server)) return 1;
     using namespace qm::documents;
     TF_S_XS_TH query;
     query.DateTimePicker1->setDate(QDate(2024, 1, 1));
     query.query();
-    save(query, out + "/TF_S_XS_TH.png");
+    qm::testing::shoot(query, out + "/TF_S_XS_TH.png");
     TF_S_XSTH ret;
-    save(ret, out + "/TF_S_XSTH.png");
+    qm::testing::shoot(ret, out + "/TF_S_XSTH.png");
     TF_Kdxx couriers;
-    save(couriers, out + "/TF_Kdxx.png");
+    qm::testing::shoot(couriers, out + "/TF_Kdxx.png");
     TF_KdxxAdd add;
-    save(add, out + "/TF_KdxxAdd.png");
+    qm::testing::shoot(add, out + "/TF_KdxxAdd.png");
     TF_Xs_Kdxx courier;
-    save(courier, out + "/TF_Xs_Kdxx.png");
+    qm::testing::shoot(courier, out + "/TF_Xs_Kdxx.png");
     TF_Xs_Kdcx waybills;
     waybills.DateTimePicker1->setDate(QDate(2024, 1, 1));
     waybills.query();
-    save(waybills, out + "/TF_Xs_Kdcx.png");
+    qm::testing::shoot(waybills, out + "/TF_Xs_Kdcx.png");
     TF_PrintKd print;
-    save(print, out + "/TF_PrintKd.png");
+    qm::testing::shoot(print, out + "/TF_PrintKd.png");
     TF_wx_fjz fjz;
     fjz.setDocument(QStringLiteral("客户名称："), QStringLiteral("CK202612160001"), QStringLiteral("2026-12-16"), QStringLiteral("广州新星网吧"));
-    save(fjz, out + "/TF_wx_fjz.png");
+    qm::testing::shoot(fjz, out + "/TF_wx_fjz.png");
     TF_Delete_dj del;
-    save(del, out + "/TF_Delete_dj.png");
+    qm::testing::shoot(del, out + "/TF_Delete_dj.png");
     return 0;
 }

@@ -10,109 +10,88 @@
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
 #include "core/session/Session.h"
-#include "tests/fixture/TestServer.h"
+#include "tests/fixture/SampleSupport.h"
 #include <QDateEdit>
 #include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
-#include <cstdio>
-
-namespace {
-
-void save(QWidget& w, const QString& path)
-{
-    w.show();
-    QTest::qWait(150);
-    w.grab().save(path);
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
     qm::BackOfficeApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    const QString out = qm::testing::sampleOutFolder(argc, argv);
     qm::testing::TestServer server;
-    qm::testing::TestServer::Options options;
-    options.demo = true;
-    server.start(options);
-    server.connectClient();
-    qm::Set_Setup();
-    qm::loadOperators(qm::DM().CDS_Czy);
-    if (qm::signIn(qm::DM().CDS_Czy, QStringLiteral("admin"), server.adminPassword()) != qm::SignInResult::Done) {
-        std::fputs("sign-in failed\n", stderr);
-        return 1;
-    }
+    qm::testing::startDemoServer(server);
+    if (!qm::testing::signInDemoAdmin(server)) return 1;
     qm::Set_Ys();
     qm::TF_KC_Stock form;
     form.queryStock();
-    save(form, out + "/TF_KC_Stock_0.png");
+    qm::testing::shoot(form, out + "/TF_KC_Stock_0.png");
     form.RzPageControl1->setCurrentIndex(qm::TF_KC_Stock::DistributionTab);
     form.queryDistribution();
-    save(form, out + "/TF_KC_Stock_1.png");
+    qm::testing::shoot(form, out + "/TF_KC_Stock_1.png");
     form.RzPageControl1->setCurrentIndex(qm::TF_KC_Stock::MovementTab);
     form.queryMovements();
-    save(form, out + "/TF_KC_Stock_2.png");
+    qm::testing::shoot(form, out + "/TF_KC_Stock_2.png");
     form.RzPageControl1->setCurrentIndex(qm::TF_KC_Stock::SerialStockTab);
     form.querySerialStock();
-    save(form, out + "/TF_KC_Stock_5.png");
+    qm::testing::shoot(form, out + "/TF_KC_Stock_5.png");
     form.RzPageControl1->setCurrentIndex(qm::TF_KC_Stock::WarehouseTab);
     form.queryWarehouses();
-    save(form, out + "/TF_KC_Stock_3.png");
+    qm::testing::shoot(form, out + "/TF_KC_Stock_3.png");
     form.RzPageControl1->setCurrentIndex(qm::TF_KC_Stock::CategoryTab);
     form.queryCategories();
-    save(form, out + "/TF_KC_Stock_4.png");
+    qm::testing::shoot(form, out + "/TF_KC_Stock_4.png");
     form.RzPageControl1->setCurrentIndex(qm::TF_KC_Stock::SerialTab);
     form.Edit7->setText(QStringLiteral("S"));
     form.querySerials();
-    save(form, out + "/TF_KC_Stock_6.png");
+    qm::testing::shoot(form, out + "/TF_KC_Stock_6.png");
     qm::TF_ChangeCB cb(QStringLiteral("00001"), QStringLiteral("华硕主板"), QStringLiteral("主仓库"), 1050);
-    save(cb, out + "/TF_ChangeCB.png");
+    qm::testing::shoot(cb, out + "/TF_ChangeCB.png");
     qm::TF_KC page;
     page.resize(760, 320);
-    save(page, out + "/TF_KC.png");
+    qm::testing::shoot(page, out + "/TF_KC.png");
     qm::TF_chbg log;
-    save(log, out + "/TF_chbg.png");
+    qm::testing::shoot(log, out + "/TF_chbg.png");
     qm::TF_chbg_add add;
     add.Edit1->setText(QStringLiteral("SN-0001"));
     add.lookUp();
-    save(add, out + "/TF_chbg_add.png");
+    qm::testing::shoot(add, out + "/TF_chbg_add.png");
     qm::TF_kc_chkcqk serials;
     serials.query();
-    save(serials, out + "/TF_kc_chkcqk.png");
+    qm::testing::shoot(serials, out + "/TF_kc_chkcqk.png");
     qm::TF_xgxx editor;
     if (!serials.CDS.isEmpty()) editor.fill(serials.CDS);
-    save(editor, out + "/TF_xgxx.png");
+    qm::testing::shoot(editor, out + "/TF_xgxx.png");
     qm::TF_kc_kcfbqk distribution;
     distribution.queryTotals();
-    save(distribution, out + "/TF_kc_kcfbqk_0.png");
+    qm::testing::shoot(distribution, out + "/TF_kc_kcfbqk_0.png");
     distribution.RadioButton_Chart->setChecked(true);
-    save(distribution, out + "/TF_kc_kcfbqk_chart.png");
+    qm::testing::shoot(distribution, out + "/TF_kc_kcfbqk_chart.png");
     distribution.RzPageControl1->setCurrentIndex(1);
     distribution.queryCrossTable();
-    save(distribution, out + "/TF_kc_kcfbqk_1.png");
+    qm::testing::shoot(distribution, out + "/TF_kc_kcfbqk_1.png");
     qm::TF_kc_jxcbdqk movements;
     movements.query();
-    save(movements, out + "/TF_kc_jxcbdqk.png");
+    qm::testing::shoot(movements, out + "/TF_kc_jxcbdqk.png");
     qm::TF_KC_MX ledger;
     ledger.setGoods(QStringLiteral("00005"), QStringLiteral("华硕 天选 笔记本电脑"), 0, 3);
     ledger.ComboBox2->setCurrentIndex(0);
     ledger.DateTimePicker1->setDate(QDate(2000, 1, 1));
     ledger.query();
-    save(ledger, out + "/TF_KC_MX.png");
+    qm::testing::shoot(ledger, out + "/TF_KC_MX.png");
     qm::inventory::StockFilter all;
     all.warehouseItems = QStringList{QStringLiteral("所有仓库")} + qm::pub().Ware_Name;
     qm::TF_Batch batch(QStringLiteral("所有仓库"), QStringLiteral("00005"), QStringLiteral("华硕 天选 笔记本电脑"), all);
-    save(batch, out + "/TF_Batch.png");
+    qm::testing::shoot(batch, out + "/TF_Batch.png");
     qm::TF_KC_FB fb(QStringLiteral("00005"), QStringLiteral("华硕 天选 笔记本电脑"));
-    save(fb, out + "/TF_KC_FB.png");
+    qm::testing::shoot(fb, out + "/TF_KC_FB.png");
     qm::TF_chcx trace;
     trace.Edit1->setText(QStringLiteral("S"));
     trace.query();
-    save(trace, out + "/TF_chcx.png");
+    qm::testing::shoot(trace, out + "/TF_chcx.png");
     return 0;
 }
