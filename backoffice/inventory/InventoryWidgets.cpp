@@ -10,6 +10,7 @@
 #include "platform/sql/SqlDatabase.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -41,17 +42,30 @@ QHBoxLayout* dialogButtons(QWidget* parent, QPushButton*& ok, QPushButton*& canc
     return row;
 }
 
-QPushButton* periodPresetButton(QWidget* parent, QDateEdit* from, QDateEdit* to, QAbstractButton* query)
+QPushButton* periodPresetButton(QWidget* parent, QDateEdit* from, QDateEdit* to, QAbstractButton* query,
+                                const QStringList& presets)
 {
+    // Set_Select_Date's presets in its order: the index is its zt.
+    static const QStringList standard{QStringLiteral("今天"), QStringLiteral("昨天"), QStringLiteral("前天"),
+                                      QStringLiteral("本周"), QStringLiteral("上周"), QStringLiteral("本月"),
+                                      QStringLiteral("上月"), QStringLiteral("所有")};
     QPushButton* more = makeButton(parent, QStringLiteral("Button_More"), QStringLiteral("更多查询"));
-    auto* presets = new QMenu(more);
-    int zt = 0;
-    for (const char* preset : {"今天", "昨天", "前天", "本周", "上周", "本月", "上月", "所有"}) {
-        const int n = zt++;
-        QObject::connect(presets->addAction(QString::fromUtf8(preset)), &QAction::triggered, more,
-                         [from, to, query, n] { Set_Select_Date(from, to, query, n); });
+    auto* menu = new QMenu(more);
+    for (const QString& preset : presets.isEmpty() ? standard : presets) {
+        QAction* a = menu->addAction(preset);
+        if (preset == QStringLiteral("本年")) {
+            QObject::connect(a, &QAction::triggered, more, [from, to, query] {
+                const QDate today = QDate::currentDate();
+                from->setDate(QDate(today.year(), 1, 1));
+                to->setDate(today);
+                query->click();
+            });
+            continue;
+        }
+        const int zt = int(standard.indexOf(preset));
+        QObject::connect(a, &QAction::triggered, more, [from, to, query, zt] { Set_Select_Date(from, to, query, zt); });
     }
-    more->setMenu(presets);
+    more->setMenu(menu);
     return more;
 }
 

@@ -29,8 +29,11 @@ QComboBox* warehouseBox(QWidget* parent, const char* name);
 // The dialogs' row: Button1 (accepting) and Button2 (cancelling) at the right.
 QHBoxLayout* dialogButtons(QWidget* parent, QPushButton*& ok, QPushButton*& cancel, const QString& okText,
                            const QString& cancelText);
-// "更多查询" with the preset menu 今天 … 所有: sets both dates and clicks query.
-QPushButton* periodPresetButton(QWidget* parent, QDateEdit* from, QDateEdit* to, QAbstractButton* query);
+// "更多查询" with a preset menu: sets both dates and clicks query. The presets are those of
+// Set_Select_Date (今天, 昨天, 前天, 本周, 上周, 本月, 上月, 所有: all of them when none are
+// named) and 本年, 1 January to today.
+QPushButton* periodPresetButton(QWidget* parent, QDateEdit* from, QDateEdit* to, QAbstractButton* query,
+                                const QStringList& presets = {});
 
 // A read-only list grid with its footer; the first `frozen` columns stay in view.
 DataGrid* listGrid(QWidget* parent, const char* name, DataSet* data, const QList<GridColumn>& columns, int frozen = 0);

@@ -161,6 +161,51 @@ void copyRows(DataSet& from, DataSet& to, bool counted)
     to.enableControls();
 }
 
+QColor countRowColour(const DataSet& list, int row)
+{
+    if (row < 0 || row >= list.recordCount()) return {};
+    return list.valueAt(row, list.fieldIndex(QStringLiteral("zt"))).toBool() ? QColor() : QColor(Qt::blue);
+}
+
+QColor differenceRowColour(const DataSet& list, int row)
+{
+    if (row < 0 || row >= list.recordCount()) return {};
+    const double yk = list.valueAt(row, list.fieldIndex(QStringLiteral("yksl"))).toDouble();
+    return yk < 0 ? QColor(Qt::red) : yk > 0 ? QColor(Qt::blue) : QColor();
+}
+
+QColor countColumnColour() { return QColor(0xff, 0xf5, 0xc8); }
+
+namespace {
+
+QString listRules(const StocktakeFilter& f)
+{
+    QString rules = QStringLiteral(" and W_Name in (%1)").arg(f.warehouses);
+    if (!f.operatorName.isEmpty()) rules += QStringLiteral(" and U_Name = ") + sql::quote(f.operatorName);
+    if (f.dated)
+        rules += QStringLiteral(" and left(Date_Time, 10) between %1 and %2").arg(sql::quote(f.from), sql::quote(f.to));
+    return rules;
+}
+
+} // namespace
+
+QString openStocktakesSql(const StocktakeFilter& f, const QString& chainId)
+{
+    return QStringLiteral("select PD_ID, min(Date_Time) as Date_Time, W_Name, min(U_Name) as U_Name, "
+                          "min(Personnel_Name) as Personnel_Name from StockPD where PDZT = 0 and Chain_ID = %1%2 "
+                          "group by PD_ID, W_Name order by PD_ID desc")
+        .arg(sql::quote(chainId), listRules(f));
+}
+
+QString historySql(const StocktakeFilter& f)
+{
+    return QStringLiteral("select id, W_Name, P_ID, P_Name, Part_SL, Part_CB, PD_SL, PDZT, P_Unit, P_Type, Date_Time, "
+                          "U_Name, PD_ID, Personnel_Name, T_P_Unit, T_P_Tm, PD_SL - Part_SL as yk_sl, "
+                          "(PD_SL - Part_SL) * Part_CB as yk_je, Part_SL * Part_CB as Part_zje from StockPD where "
+                          "PDZT <> 0%1 order by Date_Time desc, PD_ID desc, id")
+        .arg(listRules(f));
+}
+
 bool saveOpenStocktake(DataSet& list, const StocktakeHeader& h)
 {
     const PublicState& s = pub();

@@ -3,6 +3,7 @@
 // stocktake takes from the stock, the live search, counting a row, the rows reopened from the
 // server, and the packets of the open save and of the post.
 #include "platform/dataset/DataSet.h"
+#include <QColor>
 #include <QString>
 
 namespace qm::inventory {
@@ -42,6 +43,12 @@ bool rowMatches(const DataSet& list, int row, const QString& text);
 // the message shown).
 bool countCurrent(DataSet& list, double quantity);
 
+// Colours of the grids: an uncounted row of the count list in blue; a difference row red when
+// short, blue when over, the grid's own at zero; the count column's own background.
+QColor countRowColour(const DataSet& list, int row);
+QColor differenceRowColour(const DataSet& list, int row);
+QColor countColumnColour();
+
 // Rebuilds the uncounted (zt false) or the difference (zt true) list from the count list.
 void copyRows(DataSet& from, DataSet& to, bool counted);
 
@@ -57,5 +64,17 @@ bool saveOpenStocktake(DataSet& list, const StocktakeHeader& h);
 // Save_KcPd: counted rows, or every row with the uncounted ones at 0; the number travels in
 // old_id so that the server closes the open rows.
 bool postStocktake(DataSet& list, const StocktakeHeader& h, bool uncountedAsZero);
+
+// The lists of stored stocktakes.
+struct StocktakeFilter {
+    QString warehouses;     // the W_Name in-list: one quoted warehouse, or Get_Selectck's list
+    QString operatorName;   // empty: any operator
+    bool dated = true;
+    QString from, to;       // yyyy-mm-dd, both included
+};
+// The branch's open stocktakes, one row a number.
+QString openStocktakesSql(const StocktakeFilter& f, const QString& chainId);
+// The lines of posted stocktakes with their differences and values, newest first.
+QString historySql(const StocktakeFilter& f);
 
 } // namespace qm::inventory

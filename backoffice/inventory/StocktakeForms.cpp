@@ -1,7 +1,11 @@
 #include "backoffice/inventory/StocktakeForms.h"
+#include "backoffice/inventory/StocktakeImport.h"
 #include "backoffice/settings/ListForm.h"
 #include "core/forms/DataGrid.h"
+#include "core/forms/ImportPages.h"
 #include "core/forms/Widgets.h"
+#include "backoffice/inventory/InventoryWidgets.h"
+#include "platform/types/Format.h"
 #include "core/lists/ui/GridTools.h"
 #include "core/lists/ui/ListFillers.h"
 #include "core/net/U_Public.h"
@@ -13,15 +17,20 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDateEdit>
 #include <QDateTime>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QMenu>
 #include <QScopedValueRollback>
+#include <QStyledItemDelegate>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -57,6 +66,30 @@ DataGrid* makeGrid(QWidget* parent, const QString& name, DataSet* ds, bool withC
     g->setAutoSortMarking(true);
     return g;
 }
+
+// The stocktake grids' colours: the text of a row as the form says, the count column on its
+// own background as the one meant for typing.
+class CountColours : public QStyledItemDelegate {
+public:
+    CountColours(DataGrid* grid, std::function<QColor(int row)> text)
+        : QStyledItemDelegate(grid), m_grid(grid), m_text(std::move(text))
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QColor text = m_text(index.row());
+        if (text.isValid()) option->palette.setColor(QPalette::Text, text);
+        if (index.column() == m_grid->columnOf(QStringLiteral("pdsl")))
+            option->backgroundBrush = inventory::countColumnColour();
+    }
+
+private:
+    DataGrid* m_grid;
+    std::function<QColor(int row)> m_text;
+};
 
 } // namespace
 
@@ -162,23 +195,40 @@ void TF_PdNew::confirmChoice()
 
 TF_OpenPD::TF_OpenPD(QWidget* parent) : FormBase(QStringLiteral("F_OpenPD"), QStringLiteral("打开盘点单"), parent)
 {
-    ComboBox_ck = makeComboBox(this, QStringLiteral("ComboBox_ck"));
-    ComboBox_ck->addItem(QStringLiteral("所有仓库"));
-    ComboBox_ck->addItems(pub().Ware_Name);
-    DBGrid1 = new DataGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataSet(&CDS, {{QStringLiteral("PD_ID"), QStringLiteral("单据号"), 140, true, {}, FooterKind::Count, {}},
-                               {QStringLiteral("Date_Time"), QStringLiteral("日期"), 130},
-                               {QStringLiteral("W_Name"), QStringLiteral("盘点仓库"), 100},
-                               {QStringLiteral("U_Name"), QStringLiteral("操作员"), 80},
-                               {QStringLiteral("Personnel_Name"), QStringLiteral("经办人"), 80}});
-    DBGrid1->setFooterVisible(true);
+    ComboBox_ck = inventory::warehouseBox(this, "ComboBox_ck");
+    ComboBox_czy = makeComboBox(this, QStringLiteral("ComboBox_czy"));
+    Load_Czy(ComboBox_czy);
+    ComboBox_czy->insertItem(0, QStringLiteral("所有"));
+    ComboBox_czy->setCurrentIndex(0);
+    CheckBox_rq = makeCheckBox(this, QStringLiteral("CheckBox_rq"), QStringLiteral("盘点时间"));
+    DateTimePicker1 = makeDateEdit(this, QStringLiteral("DateTimePicker1"));
+    DateTimePicker2 = makeDateEdit(this, QStringLiteral("DateTimePicker2"));
+    Button_Query = makeButton(this, QStringLiteral("Button_Query"), QStringLiteral("查询(F2)"));
+    Button_More = inventory::periodPresetButton(this, DateTimePicker1, DateTimePicker2, Button_Query,
+                                                {QStringLiteral("今天"), QStringLiteral("昨天"), QStringLiteral("本周"),
+                                                 QStringLiteral("本月"), QStringLiteral("本年"), QStringLiteral("所有")});
+    Button_More->setEnabled(false);
+    connect(CheckBox_rq, &QCheckBox::toggled, Button_More, &QWidget::setEnabled);
+    DBGrid1 = inventory::listGrid(this, "DBGrid1", &CDS,
+                                  {inventory::countColumn("PD_ID", "单据号", 140), inventory::textColumn("Date_Time", "日期", 130),
+                                   inventory::textColumn("W_Name", "盘点仓库", 100), inventory::textColumn("U_Name", "操作员", 80),
+                                   inventory::textColumn("Personnel_Name", "经办人", 80)});
     Button_Choose = makeButton(this, QStringLiteral("Button_Choose"), QStringLiteral("选中(F4)"));
     Button_Delete = makeButton(this, QStringLiteral("Button_Delete"), QStringLiteral("删除(F3)"));
     Button_Exit = makeButton(this, QStringLiteral("Button_Exit"), QStringLiteral("退出"));
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("盘点仓库："), this));
-    top->addWidget(ComboBox_ck, 1);
+    auto* top = new QGridLayout;
+    top->addWidget(new QLabel(QStringLiteral("盘点仓库："), this), 0, 0);
+    top->addWidget(ComboBox_ck, 0, 1);
+    top->addWidget(new QLabel(QStringLiteral("操作员："), this), 0, 2);
+    top->addWidget(ComboBox_czy, 0, 3);
+    top->addWidget(Button_Query, 0, 4);
+    top->addWidget(CheckBox_rq, 1, 0);
+    top->addWidget(DateTimePicker1, 1, 1);
+    top->addWidget(new QLabel(QStringLiteral("至"), this), 1, 2, Qt::AlignCenter);
+    top->addWidget(DateTimePicker2, 1, 3);
+    top->addWidget(Button_More, 1, 4);
+    top->setColumnStretch(1, 1);
+    top->setColumnStretch(3, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     for (QPushButton* b : {Button_Choose, Button_Delete, Button_Exit}) buttons->addWidget(b);
@@ -186,12 +236,13 @@ TF_OpenPD::TF_OpenPD(QWidget* parent) : FormBase(QStringLiteral("F_OpenPD"), QSt
     layout->addLayout(top);
     layout->addWidget(DBGrid1, 1);
     layout->addLayout(buttons);
-    connect(ComboBox_ck, &QComboBox::currentIndexChanged, this, &TF_OpenPD::query);
+    for (QComboBox* c : {ComboBox_ck, ComboBox_czy}) connect(c, &QComboBox::currentIndexChanged, this, &TF_OpenPD::query);
+    connect(Button_Query, &QPushButton::clicked, this, &TF_OpenPD::query);
     connect(Button_Choose, &QPushButton::clicked, this, &TF_OpenPD::choose);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &TF_OpenPD::choose);
     connect(Button_Delete, &QPushButton::clicked, this, &TF_OpenPD::remove);
     connect(Button_Exit, &QPushButton::clicked, this, &QDialog::reject);
-    resize(620, 380);
+    resize(660, 400);
     query();
 }
 
@@ -199,21 +250,32 @@ TF_OpenPD::~TF_OpenPD() { DBGrid1->setDataSet(nullptr); }
 
 void TF_OpenPD::query()
 {
-    QStringList names;
-    if (ComboBox_ck->currentIndex() > 0) {
-        names << sql::quote(ComboBox_ck->currentText());
-    } else {
-        for (const QString& w : pub().Ware_Name) names << sql::quote(w);
-        if (names.isEmpty()) names << sql::quote(QStringLiteral("无"));
-    }
+    inventory::StocktakeFilter f;
+    f.warehouses = ComboBox_ck->currentIndex() > 0 ? sql::quote(ComboBox_ck->currentText()) : Get_Selectck(ComboBox_ck);
+    f.operatorName = ComboBox_czy->currentIndex() > 0 ? ComboBox_czy->currentText() : QString();
+    f.dated = CheckBox_rq->isChecked();
+    f.from = fmt::date(DateTimePicker1->date());
+    f.to = fmt::date(DateTimePicker2->date());
     DataSet d;
-    if (!Select_SQL(QStringLiteral("select PD_ID, min(Date_Time) as Date_Time, W_Name, min(U_Name) as U_Name, "
-                                   "min(Personnel_Name) as Personnel_Name from StockPD where PDZT = 0 and Chain_ID = %1 "
-                                   "and W_Name in (%2) group by PD_ID, W_Name order by PD_ID")
-                        .arg(sql::quote(pub().Chain_ID), names.join(QStringLiteral(", "))),
-                    d))
-        return;
+    if (!Select_SQL(inventory::openStocktakesSql(f, pub().Chain_ID), d)) return;
     CDS.setData(d.data());
+}
+
+bool TF_OpenPD::onEnter(QWidget* focused)
+{
+    if (qobject_cast<QAbstractButton*>(focused)) return FormBase::onEnter(focused);
+    choose();
+    return true;
+}
+
+void TF_OpenPD::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_F2: query(); return;
+    case Qt::Key_F3: remove(); return;
+    case Qt::Key_F4: choose(); return;
+    default: FormBase::keyPressEvent(event);
+    }
 }
 
 void TF_OpenPD::choose()
@@ -236,6 +298,119 @@ void TF_OpenPD::remove()
     CDS.deleteRecord();
 }
 
+// ---- TF_KcPd_in ----------------------------------------------------------------------------
+
+TF_KcPd_in::TF_KcPd_in(DataSet* countList, const QString& warehouse, QWidget* parent)
+    : FormBase(QStringLiteral("F_KcPd_in"), QStringLiteral("导入商品"), parent), m_list(countList)
+{
+    PageControl1 = new QStackedWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    auto* first = new QWidget(PageControl1);
+    auto* fl = new QVBoxLayout(first);
+    auto* wareRow = new QHBoxLayout;
+    wareRow->addWidget(new QLabel(QStringLiteral("选择盘点仓库："), first));
+    ComboBox_ck = makeComboBox(first, QStringLiteral("ComboBox_ck"));
+    ComboBox_ck->addItems(pub().Ware_Name);
+    ComboBox_ck->setCurrentIndex(ComboBox_ck->findText(warehouse));
+    // The count belongs to the stocktake's warehouse: the box only shows it.
+    ComboBox_ck->setEnabled(false);
+    wareRow->addWidget(ComboBox_ck, 1);
+    fl->addLayout(wareRow);
+    auto* browse = makeButton(first, QStringLiteral("Button_File"), QStringLiteral("..."));
+    browse->setFixedWidth(32);
+    Edit_File = importpages::addFileRow(first, fl, browse);
+    auto* columns = new QGridLayout;
+    Label_Code = new QLabel(QStringLiteral("商品编码对应字段："), first);
+    ComboBox_Code = makeComboBox(first, QStringLiteral("ComboBox_Code"));
+    ComboBox_Sl = makeComboBox(first, QStringLiteral("ComboBox_Sl"));
+    for (QComboBox* c : {ComboBox_Code, ComboBox_Sl}) c->setEnabled(false);
+    columns->addWidget(Label_Code, 0, 0);
+    columns->addWidget(ComboBox_Code, 0, 1);
+    columns->addWidget(new QLabel(QStringLiteral("盘点数量对应字段："), first), 1, 0);
+    columns->addWidget(ComboBox_Sl, 1, 1);
+    columns->setColumnStretch(1, 1);
+    fl->addLayout(columns);
+    RadioButton1 = makeRadioButton(first, QStringLiteral("RadioButton1"), QStringLiteral("导入无序列号商品"));
+    RadioButton2 = makeRadioButton(first, QStringLiteral("RadioButton2"), QStringLiteral("导入有序列号商品"));
+    RadioButton1->setChecked(true);
+    auto* modes = new QHBoxLayout;
+    modes->addWidget(RadioButton1);
+    modes->addWidget(RadioButton2);
+    modes->addStretch();
+    fl->addLayout(modes);
+    auto* note = new QLabel(QStringLiteral("说明：请将Excel文件中的商品编码和盘点数量两列与上面的字段对应。"), first);
+    note->setWordWrap(true);
+    fl->addWidget(note);
+    fl->addStretch();
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    Button_Import = makeButton(first, QStringLiteral("Button_Import"), QStringLiteral("开始导入"));
+    QPushButton* exit = makeButton(first, QStringLiteral("Button_Exit"), QStringLiteral("退出(Esc)"));
+    buttons->addWidget(Button_Import);
+    buttons->addWidget(exit);
+    fl->addLayout(buttons);
+    PageControl1->addWidget(first);
+    QPushButton* close = makeButton(nullptr, QStringLiteral("Button_Close"), QStringLiteral("退出(Esc)"));
+    const importpages::LogPage last = importpages::makeLogPage(close);
+    Memo1 = last.log;
+    PageControl1->addWidget(last.page);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl1);
+
+    connect(browse, &QPushButton::clicked, this, [this] {
+        const QString path =
+            QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("*.xls;*.xlsx (*.xls *.xlsx)"));
+        if (!path.isEmpty()) openFile(path);
+    });
+    connect(RadioButton2, &QRadioButton::toggled, this, [this](bool serials) {
+        Label_Code->setText(serials ? QStringLiteral("电脑序列号对应字段：") : QStringLiteral("商品编码对应字段："));
+    });
+    connect(Button_Import, &QPushButton::clicked, this, &TF_KcPd_in::import);
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    resize(480, 360);
+}
+
+bool TF_KcPd_in::openFile(const QString& path)
+{
+    std::optional<workbook::Sheet> sheet =
+        importpages::openWorkbook(path, Edit_File, Button_Import, QStringLiteral("打开EXCEL文件失败,错误信息:"));
+    if (!sheet) {
+        // Nothing of an earlier file is imported under the name of one that failed.
+        m_sheet.clear();
+        return false;
+    }
+    m_sheet = std::move(sheet->rows);
+    Button_Import->setEnabled(true);
+    const QStringList headings = inventory::countImportHeadings(m_sheet);
+    for (QComboBox* c : {ComboBox_Code, ComboBox_Sl}) {
+        c->clear();
+        c->addItems(headings);
+        c->setEnabled(true);
+    }
+    ComboBox_Code->setCurrentIndex(headings.indexOf(QStringLiteral("商品编码")));
+    ComboBox_Sl->setCurrentIndex(headings.indexOf(QStringLiteral("数量")));
+    return true;
+}
+
+bool TF_KcPd_in::import()
+{
+    const auto refuse = [](const char* text, QWidget* box) {
+        ui::messageBox(QString::fromUtf8(text), ui::kCaptionInfo);
+        if (box->isEnabled()) box->setFocus();
+        return false;
+    };
+    if (ComboBox_ck->currentIndex() < 0) return refuse("请选择盘点仓库！", ComboBox_ck);
+    if (ComboBox_Code->currentIndex() < 0) return refuse("请选商品编码对应字段！", ComboBox_Code);
+    if (ComboBox_Sl->currentIndex() < 0) return refuse("请选择盘点数量对应字段！", ComboBox_Sl);
+    PageControl1->setCurrentIndex(1);
+    ui::BusyCursor busy;
+    const inventory::CountImport run = inventory::importCounts(*m_list, m_sheet, ComboBox_Code->currentIndex() + 1,
+                                                               ComboBox_Sl->currentIndex() + 1, RadioButton2->isChecked());
+    Memo1->setPlainText(run.log.join(QLatin1Char('\n')));
+    return true;
+}
+
 // ---- TF_KcPd -------------------------------------------------------------------------------
 
 TF_KcPd::TF_KcPd(QWidget* parent) : FormBase(QStringLiteral("F_KcPd"), QStringLiteral("库存盘点"), parent)
@@ -243,52 +418,74 @@ TF_KcPd::TF_KcPd(QWidget* parent) : FormBase(QStringLiteral("F_KcPd"), QStringLi
     inventory::createCountList(CDS_Pd);
     inventory::createCountList(CDS_Wp);
     inventory::createCountList(CDS_Yk);
-    Label_ck = new QLabel(this);
-    Label_ck->setObjectName(QStringLiteral("Label_ck"));
-    Label_rq = new QLabel(this);
-    Label_rq->setObjectName(QStringLiteral("Label_rq"));
-    Label_djh = new QLabel(this);
-    Label_djh->setObjectName(QStringLiteral("Label_djh"));
-    ComboBox_jbr = makeComboBox(this, QStringLiteral("ComboBox_jbr"));
+    PageControl1 = makePageControl(this, QStringLiteral("PageControl1"));
+    auto* counting = new QWidget(PageControl1);
+    Label_ck = makeLabel(counting, QStringLiteral("Label_ck"));
+    Label_rq = makeLabel(counting, QStringLiteral("Label_rq"));
+    Label_djh = makeLabel(counting, QStringLiteral("Label_djh"));
+    ComboBox_jbr = makeComboBox(counting, QStringLiteral("ComboBox_jbr"));
     Load_Ygxx(ComboBox_jbr, 0);
     ComboBox_jbr->setCurrentIndex(pub().Ht_Myyg.isEmpty() ? -1 : ComboBox_jbr->findText(pub().Ht_Myyg));
-    Edit_cx = makeEdit(this, QStringLiteral("Edit_cx"));
+    Edit_cx = makeEdit(counting, QStringLiteral("Edit_cx"));
     Edit_cx->setPlaceholderText(QStringLiteral("可以输入编号、名称、简码、条码查询"));
-    Edit_sl = makeNumericEdit(this, QStringLiteral("Edit_sl"), 3, false);
-    Button_New = makeButton(this, QStringLiteral("Button_New"), QStringLiteral("新建"));
-    Button_Open = makeButton(this, QStringLiteral("Button_Open"), QStringLiteral("打开(F3)"));
-    Button_Save = makeButton(this, QStringLiteral("Button_Save"), QStringLiteral("保存(F6)"));
-    Button_Void = makeButton(this, QStringLiteral("Button_Void"), QStringLiteral("作废(F8)"));
-    Button_Print = makeButton(this, QStringLiteral("Button_Print"), QStringLiteral("打印(F9)"));
-    Button_Export = makeButton(this, QStringLiteral("Button_Export"), QStringLiteral("导出"));
-    Button_Exit = makeButton(this, QStringLiteral("Button_Exit"), QStringLiteral("退出"));
-    Button_Prior = makeButton(this, QStringLiteral("Button_Prior"), QStringLiteral("上一步"));
-    Button_Next = makeButton(this, QStringLiteral("Button_Next"), QStringLiteral("下一步"));
-    Button_Post = makeButton(this, QStringLiteral("Button_Post"), QStringLiteral("修正库存(F7)"));
-    QPushButton* ok = makeButton(this, QStringLiteral("Button_Ok"), QStringLiteral("确定"));
-    RadioButton1 = makeRadioButton(this, QStringLiteral("RadioButton1"), QStringLiteral("只修正盘点的商品"));
-    RadioButton2 = makeRadioButton(this, QStringLiteral("RadioButton2"), QStringLiteral("未盘商品按0库存修正"));
+    Edit_cx->setToolTip(Edit_cx->placeholderText());
+    Edit_sl = makeNumericEdit(counting, QStringLiteral("Edit_sl"), 3, false);
+    Button_New = makeButton(counting, QStringLiteral("Button_New"), QStringLiteral("新建"));
+    Button_Open = makeButton(counting, QStringLiteral("Button_Open"), QStringLiteral("打开(F3)"));
+    Button_Import = makeButton(counting, QStringLiteral("Button_Import"), QStringLiteral("导入商品(F4)"));
+    Button_Save = makeButton(counting, QStringLiteral("Button_Save"), QStringLiteral("保存(F6)"));
+    Button_Void = makeButton(counting, QStringLiteral("Button_Void"), QStringLiteral("作废(F8)"));
+    Button_Print = makeButton(counting, QStringLiteral("Button_Print"), QStringLiteral("打印(F9)"));
+    Button_Export = makeButton(counting, QStringLiteral("Button_Export"), QStringLiteral("导出"));
+    Button_Exit = makeButton(counting, QStringLiteral("Button_Exit"), QStringLiteral("退出"));
+    Button_Prior = makeButton(counting, QStringLiteral("Button_Prior"), QStringLiteral("上一步"));
+    Button_Next = makeButton(counting, QStringLiteral("Button_Next"), QStringLiteral("下一步"));
+    Button_Post = makeButton(counting, QStringLiteral("Button_Post"), QStringLiteral("修正库存(F7)"));
+    QPushButton* ok = makeButton(counting, QStringLiteral("Button_Ok"), QStringLiteral("确定"));
+    RadioButton1 = makeRadioButton(counting, QStringLiteral("RadioButton1"), QStringLiteral("只修正盘点的商品"));
+    RadioButton2 = makeRadioButton(counting, QStringLiteral("RadioButton2"), QStringLiteral("未盘商品按0库存修正"));
     RadioButton1->setChecked(true);
-    DBGrid1 = makeGrid(this, QStringLiteral("DBGrid1"), &CDS_Pd, true);
+    DBGrid1 = makeGrid(counting, QStringLiteral("DBGrid1"), &CDS_Pd, true);
     DBGrid1->setEditable(true);
-    DBGrid2 = makeGrid(this, QStringLiteral("DBGrid2"), &CDS_Wp, false);
-    DBGrid3 = makeGrid(this, QStringLiteral("DBGrid3"), &CDS_Yk, true);
+    DBGrid2 = makeGrid(counting, QStringLiteral("DBGrid2"), &CDS_Wp, false);
+    DBGrid3 = makeGrid(counting, QStringLiteral("DBGrid3"), &CDS_Yk, true);
+    // Uncounted rows stand out while counting; the differences by their sign.
+    DBGrid1->setItemDelegate(new CountColours(DBGrid1, [this](int row) { return inventory::countRowColour(CDS_Pd, row); }));
+    DBGrid3->setItemDelegate(
+        new CountColours(DBGrid3, [this](int row) { return inventory::differenceRowColour(CDS_Yk, row); }));
+
+    PopupMenu_New = new QMenu(Button_New);
+    PopupMenu_New->setObjectName(QStringLiteral("PopupMenu_New"));
+    // The empty stocktake has nothing to count: goods come only from the stock, a reopened
+    // stocktake or, for quantities, the import.
+    PopupMenu_New->addAction(QStringLiteral("空盘点单"))->setObjectName(QStringLiteral("N_Empty"));
+    QAction* withGoods = PopupMenu_New->addAction(QStringLiteral("带商品盘点单"));
+    withGoods->setObjectName(QStringLiteral("N_WithGoods"));
+    connect(withGoods, &QAction::triggered, this, &TF_KcPd::newStocktake);
+    PopupMenu1 = new QMenu(DBGrid1);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->addAction(QStringLiteral("新建(F2)"), this, &TF_KcPd::dropNewMenu);
+    PopupMenu1->addAction(QStringLiteral("删除商品"), this, &TF_KcPd::removeRow);
+    PopupMenu1->addAction(QStringLiteral("修正库存(F7)"), this, &TF_KcPd::post);
+    PopupMenu1->addAction(QStringLiteral("设置显示列"), this, [this] { SeTtitle(DBGrid1); });
+    inventory::gridMenu(DBGrid1, PopupMenu1);
 
     auto* tools = new QHBoxLayout;
-    for (QPushButton* b : {Button_New, Button_Open, Button_Save, Button_Void, Button_Print, Button_Export, Button_Exit})
+    for (QPushButton* b : {Button_New, Button_Open, Button_Import, Button_Save, Button_Void, Button_Print, Button_Export,
+                           Button_Exit})
         tools->addWidget(b);
     tools->addStretch();
     auto* head = new QHBoxLayout;
-    head->addWidget(new QLabel(QStringLiteral("盘点仓库："), this));
+    head->addWidget(new QLabel(QStringLiteral("盘点仓库："), counting));
     head->addWidget(Label_ck, 1);
-    head->addWidget(new QLabel(QStringLiteral("盘点日期："), this));
+    head->addWidget(new QLabel(QStringLiteral("盘点日期："), counting));
     head->addWidget(Label_rq, 1);
-    head->addWidget(new QLabel(QStringLiteral("盘点单号："), this));
+    head->addWidget(new QLabel(QStringLiteral("盘点单号："), counting));
     head->addWidget(Label_djh, 1);
-    head->addWidget(new QLabel(QStringLiteral("经办人："), this));
+    head->addWidget(new QLabel(QStringLiteral("经办人："), counting));
     head->addWidget(ComboBox_jbr, 1);
 
-    Steps = new QStackedWidget(this);
+    Steps = new QStackedWidget(counting);
     Steps->setObjectName(QStringLiteral("Steps"));
     auto* page1 = new QWidget(Steps);
     auto* p1 = new QVBoxLayout(page1);
@@ -319,24 +516,26 @@ TF_KcPd::TF_KcPd(QWidget* parent) : FormBase(QStringLiteral("F_KcPd"), QStringLi
     steps->addStretch();
     steps->addWidget(Button_Prior);
     steps->addWidget(Button_Next);
-
+    auto* cl = new QVBoxLayout(counting);
+    cl->addLayout(tools);
+    cl->addLayout(head);
+    cl->addWidget(Steps, 1);
+    cl->addLayout(steps);
+    PageControl1->addTab(counting, QStringLiteral("商品盘点"));
+    buildHistoryPage();
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(tools);
-    layout->addLayout(head);
-    layout->addWidget(Steps, 1);
-    layout->addLayout(steps);
+    layout->addWidget(PageControl1);
 
     connect(Button_New, &QPushButton::clicked, this, &TF_KcPd::newStocktake);
     connect(Button_Open, &QPushButton::clicked, this, &TF_KcPd::openStocktake);
+    connect(Button_Import, &QPushButton::clicked, this, &TF_KcPd::importCounts);
     connect(Button_Save, &QPushButton::clicked, this, &TF_KcPd::save);
     connect(Button_Void, &QPushButton::clicked, this, &TF_KcPd::voidStocktake);
     connect(Button_Post, &QPushButton::clicked, this, &TF_KcPd::post);
     connect(Button_Next, &QPushButton::clicked, this, &TF_KcPd::nextStep);
     connect(Button_Prior, &QPushButton::clicked, this, &TF_KcPd::priorStep);
     connect(Button_Print, &QPushButton::clicked, this, [this] { onF9(); });
-    connect(Button_Export, &QPushButton::clicked, this, [this] {
-        SaveExcel(step() == 0 ? DBGrid1 : step() == 1 ? DBGrid2 : DBGrid3);
-    });
+    connect(Button_Export, &QPushButton::clicked, this, [this] { SaveExcel(stepGrid()); });
     connect(Button_Exit, &QPushButton::clicked, this, [this] { onEscape(); });
     connect(Edit_cx, &QLineEdit::textChanged, this, &TF_KcPd::search);
     connect(Edit_cx, &QLineEdit::returnPressed, this, [this] {
@@ -367,9 +566,74 @@ TF_KcPd::TF_KcPd(QWidget* parent) : FormBase(QStringLiteral("F_KcPd"), QStringLi
     showStep(0);
 }
 
+void TF_KcPd::buildHistoryPage()
+{
+    auto* history = new QWidget(PageControl1);
+    DateTimePicker1 = makeDateEdit(history, QStringLiteral("DateTimePicker1"), QDate::currentDate().addDays(1 - QDate::currentDate().day()));
+    DateTimePicker2 = makeDateEdit(history, QStringLiteral("DateTimePicker2"));
+    ComboBox_ck = inventory::warehouseBox(history, "ComboBox_ck");
+    ComboBox_czy = makeComboBox(history, QStringLiteral("ComboBox_czy"));
+    Load_Czy(ComboBox_czy);
+    ComboBox_czy->insertItem(0, QStringLiteral("所有操作员"));
+    ComboBox_czy->setCurrentIndex(0);
+    Button_Query = makeButton(history, QStringLiteral("Button_Query"), QStringLiteral("查询"));
+    QPushButton* more = inventory::periodPresetButton(history, DateTimePicker1, DateTimePicker2, Button_Query);
+    QPushButton* exportButton = makeButton(history, QStringLiteral("Button_Export2"), QStringLiteral("导出(F2)"));
+    QPushButton* printButton = makeButton(history, QStringLiteral("Button_Print2"), QStringLiteral("打印(F3)"));
+    using namespace inventory;
+    DBGrid4 = listGrid(history, "DBGrid4", &CDS_Ls,
+                       {countColumn("PD_ID", "盘点单号", 130), textColumn("Date_Time", "盘点日期", 130),
+                        textColumn("W_Name", "盘点仓库", 90), textColumn("P_ID", "商品编码", 90),
+                        textColumn("P_Name", "商品名称", 160), textColumn("P_Unit", "单位", 45),
+                        textColumn("P_Type", "型号", 90), sumColumn("Part_SL", "库存数量", 70, "0.###"),
+                        numberColumn("Part_CB", "单价", 70, "0.00"), sumColumn("Part_zje", "库存总额", 80),
+                        sumColumn("PD_SL", "盘点数量", 70, "0.###"), sumColumn("yk_sl", "盈亏数量", 70, "0.###"),
+                        sumColumn("yk_je", "盈亏金额", 80), textColumn("U_Name", "操作员", 70)});
+    PopupMenu2 = new QMenu(DBGrid4);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    PopupMenu2->addAction(QStringLiteral("设置显示列"), this, [this] { SeTtitle(DBGrid4); });
+    PopupMenu2->addAction(QStringLiteral("导出"), exportButton, &QPushButton::click);
+    PopupMenu2->addAction(QStringLiteral("打印"), printButton, &QPushButton::click);
+    inventory::gridMenu(DBGrid4, PopupMenu2);
+    connect(exportButton, &QPushButton::clicked, this, [this] { SaveExcel(DBGrid4); });
+    connect(printButton, &QPushButton::clicked, this, [this] { PrintGrid(DBGrid4, QStringLiteral("历史盘点查询")); });
+    connect(Button_Query, &QPushButton::clicked, this, &TF_KcPd::queryHistory);
+    for (QComboBox* c : {ComboBox_ck, ComboBox_czy})
+        connect(c, &QComboBox::currentIndexChanged, this, &TF_KcPd::queryHistory);
+
+    auto* filters = new QHBoxLayout;
+    filters->addWidget(new QLabel(QStringLiteral("盘点日期："), history));
+    filters->addWidget(DateTimePicker1);
+    filters->addWidget(new QLabel(QStringLiteral("至"), history));
+    filters->addWidget(DateTimePicker2);
+    filters->addWidget(new QLabel(QStringLiteral("盘点仓库："), history));
+    filters->addWidget(ComboBox_ck);
+    filters->addWidget(new QLabel(QStringLiteral("操作员："), history));
+    filters->addWidget(ComboBox_czy);
+    for (QPushButton* b : {Button_Query, more, exportButton, printButton}) filters->addWidget(b);
+    filters->addStretch();
+    auto* hl = new QVBoxLayout(history);
+    hl->addLayout(filters);
+    hl->addWidget(DBGrid4, 1);
+    PageControl1->addTab(history, QStringLiteral("历史盘点单"));
+}
+
+void TF_KcPd::queryHistory()
+{
+    inventory::StocktakeFilter f;
+    f.warehouses = ComboBox_ck->currentIndex() > 0 ? sql::quote(ComboBox_ck->currentText()) : Get_Selectck(ComboBox_ck);
+    f.operatorName = ComboBox_czy->currentIndex() > 0 ? ComboBox_czy->currentText() : QString();
+    f.from = fmt::date(DateTimePicker1->date());
+    f.to = fmt::date(DateTimePicker2->date());
+    DataSet d;
+    ui::BusyCursor busy;
+    if (!Select_SQL(inventory::historySql(f), d)) return;
+    CDS_Ls.setData(d.data());
+}
+
 TF_KcPd::~TF_KcPd()
 {
-    for (DataGrid* g : {DBGrid1, DBGrid2, DBGrid3}) g->setDataSet(nullptr);
+    for (DataGrid* g : {DBGrid1, DBGrid2, DBGrid3, DBGrid4}) g->setDataSet(nullptr);
 }
 
 int TF_KcPd::step() const { return Steps->currentIndex(); }
@@ -448,11 +712,43 @@ void TF_KcPd::enterQuantity()
 {
     Edit_cx->setFocus();
     Edit_cx->selectAll();
-    if (CDS_Pd.isEmpty()) return;
+    // A box without a number (emptied, or letters pasted in) counts nothing rather than 0.
+    const std::optional<double> quantity = fmt::parseNumber(Edit_sl->text());
+    if (CDS_Pd.isEmpty() || !quantity) return;
     m_inCount = true;
-    inventory::countCurrent(CDS_Pd, Edit_sl->value());
+    inventory::countCurrent(CDS_Pd, *quantity);
     m_inCount = false;
     Edit_cx->clear();
+}
+
+void TF_KcPd::importCounts()
+{
+    if (Label_ck->text().isEmpty()) {
+        ui::messageBox(QStringLiteral("请先新建盘点单，然后再导入！"), ui::kCaptionInfo);
+        return;
+    }
+    showStep(0);
+    TF_KcPd_in dialog(&CDS_Pd, Label_ck->text(), this);
+    const QScopedValueRollback<bool> quiet(m_inCount, true);
+    dialog.exec();
+}
+
+void TF_KcPd::dropNewMenu()
+{
+    PopupMenu_New->popup(Button_New->mapToGlobal(QPoint(0, Button_New->height())));
+}
+
+void TF_KcPd::removeRow()
+{
+    if (CDS_Pd.isEmpty() || !ui::confirm(QStringLiteral("是否要删除该商品信息?"))) return;
+    const QScopedValueRollback<bool> quiet(m_inCount, true);
+    CDS_Pd.deleteRecord();
+}
+
+DataGrid* TF_KcPd::stepGrid() const
+{
+    DataGrid* const grids[] = {DBGrid1, DBGrid2, DBGrid3};
+    return grids[step()];
 }
 
 void TF_KcPd::nextStep()
@@ -553,23 +849,32 @@ bool TF_KcPd::onEscape()
 
 bool TF_KcPd::onF8()
 {
+    if (PageControl1->currentIndex() != 0) return false;
     voidStocktake();
     return true;
 }
 
 bool TF_KcPd::onF9()
 {
+    if (PageControl1->currentIndex() != 0) return false;
     static const char* const titles[] = {"库存盘点", "未盘商品明细", "盈亏明细表"};
-    DataGrid* grids[] = {DBGrid1, DBGrid2, DBGrid3};
-    PrintGrid(grids[step()], QString::fromUtf8(titles[step()]));
+    PrintGrid(stepGrid(), QString::fromUtf8(titles[step()]));
     return true;
 }
 
 void TF_KcPd::keyPressEvent(QKeyEvent* event)
 {
+    if (PageControl1->currentIndex() == 1) {
+        switch (event->key()) {
+        case Qt::Key_F2: SaveExcel(DBGrid4); return;
+        case Qt::Key_F3: PrintGrid(DBGrid4, QStringLiteral("历史盘点查询")); return;
+        default: FormBase::keyPressEvent(event); return;
+        }
+    }
     switch (event->key()) {
-    case Qt::Key_F2: newStocktake(); return;
+    case Qt::Key_F2: dropNewMenu(); return;
     case Qt::Key_F3: openStocktake(); return;
+    case Qt::Key_F4: importCounts(); return;
     case Qt::Key_F6: save(); return;
     case Qt::Key_F7: post(); return;
     default: FormBase::keyPressEvent(event);

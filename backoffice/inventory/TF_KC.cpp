@@ -94,4 +94,7 @@ QAbstractButton* TF_KC::command(const QString& name) const
     return RzPanel1->findChild<QAbstractButton*>(name);
 }
 
+std::span<const settings::Target> TF_KC::buttons() { return kButtons; }
+std::span<const settings::Target> TF_KC::links() { return kLinks; }
+
 } // namespace qm

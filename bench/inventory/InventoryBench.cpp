@@ -1,19 +1,27 @@
 // The stock views end to end against the real server on loopback: 50,000 goods, 150,000 stock
 // rows in five warehouses (20,000 goods in all five, 25,000 in two), 20,000 serial units in
-// stock and a ledger of 1,000,000 rows over a year.
+// stock and a ledger of 1,000,000 rows over a year; for the stocktakes a warehouse holding
+// 20,000 goods with an opening row each and one holding 10,000 serial units.
 #include "backoffice/inventory/CostChange.h"
 #include "backoffice/inventory/MovementSummary.h"
 #include "backoffice/inventory/SerialQueries.h"
 #include "backoffice/inventory/StockQueries.h"
 #include "backoffice/inventory/StockViews.h"
+#include "backoffice/inventory/StocktakeCount.h"
+#include "backoffice/inventory/StocktakeForms.h"
+#include "backoffice/inventory/StocktakeImport.h"
 #include "core/docs/StockStatement.h"
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
 #include "core/session/Session.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/workbook/Workbook.h"
 #include "tests/fixture/TestServer.h"
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <xlsxwriter.h>
 #include <functional>
 #include <memory>
 
@@ -232,11 +240,190 @@ void BM_CrossTable20000GoodsFiveWarehouses(benchmark::State& state)
 }
 BENCHMARK(BM_CrossTable20000GoodsFiveWarehouses)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// ---- stocktakes
+
+constexpr int kCounted = 20000;        // the goods of 备件仓库, all of them from the five-warehouse set
+constexpr int kCountedSerials = 10000; // the serial units of 分店仓库
+const char* const kCountWarehouse = "备件仓库";
+const char* const kSerialWarehouse = "分店仓库";
+
+// Opening rows of the 20,000 goods in 备件仓库, and 10,000 serial units in 分店仓库: what a new
+// stocktake of each finds in the ledger.
+bool readyToCount(benchmark::State& state)
+{
+    static bool filled = false;
+    if (!ready(state)) return false;
+    if (filled) return true;
+    for (int from = 0; from < kCounted; from += 500) {
+        QStringList moves;
+        for (int p = from; p < from + 500; ++p) {
+            moves << QStringLiteral("('QCB%1', 1, '%2', 1, 1, 35, 1, '%3', '2026-01-02 09:00:00', 0, '')")
+                         .arg(p)
+                         .arg(goodsId(p), QString::fromUtf8(kCountWarehouse));
+            if (p < kCountedSerials)
+                moves << QStringLiteral("('QCS%1', 1, '%2', 1, 1, 60, 1, '%3', '2026-01-02 09:00:00', 1, 'SNP%4')")
+                             .arg(p)
+                             .arg(goodsId(p), QString::fromUtf8(kSerialWarehouse))
+                             .arg(p, 8, 10, QLatin1Char('0'));
+        }
+        if (!qm::Exec_SQL(QStringLiteral("insert into StockChange (id, Zt, P_ID, Sl, Unit_SL, Dj, dzl, W_Name, Date_Time, T_SL, ch) values ") +
+                          moves.join(','))) {
+            state.SkipWithError("the stocktake rows could not be added");
+            return false;
+        }
+    }
+    filled = true;
+    return true;
+}
+
+qm::inventory::NewStocktake countOf(const char* warehouse, bool serials)
+{
+    qm::inventory::NewStocktake n;
+    n.warehouse = QString::fromUtf8(warehouse);
+    n.category = QStringLiteral("00000001");
+    n.serials = serials;
+    return n;
+}
+
+void newStocktake(benchmark::State& state, const char* warehouse, bool serials, int expected)
+{
+    if (!readyToCount(state)) return;
+    qm::DataSet list;
+    for (auto _ : state)
+        if (!qm::inventory::fillNewStocktake(list, countOf(warehouse, serials))) {
+            state.SkipWithError("the new stocktake failed");
+            return;
+        }
+    if (list.recordCount() != expected) state.SkipWithError("the stocktake did not list every goods");
+    state.counters["rows"] = list.recordCount();
+}
+
+// TF_PdNew's 确定: the goods of the warehouse into the count list.
+void BM_NewStocktake20000Goods(benchmark::State& state) { newStocktake(state, kCountWarehouse, false, kCounted); }
+BENCHMARK(BM_NewStocktake20000Goods)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_NewStocktake10000SerialUnits(benchmark::State& state)
+{
+    newStocktake(state, kSerialWarehouse, true, kCountedSerials);
+}
+BENCHMARK(BM_NewStocktake10000SerialUnits)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+qm::inventory::StocktakeHeader headerOf(const QString& number)
+{
+    return {QString::fromUtf8(kCountWarehouse), QStringLiteral("2026-12-16"), number, QStringLiteral("张伟")};
+}
+
+// 保存: the whole count list replacing the open rows of its number.
+void BM_UpdateKcpdTemp20000Lines(benchmark::State& state)
+{
+    if (!readyToCount(state)) return;
+    qm::DataSet list;
+    if (!qm::inventory::fillNewStocktake(list, countOf(kCountWarehouse, false))) return state.SkipWithError("no list");
+    for (auto _ : state)
+        if (!qm::inventory::saveOpenStocktake(list, headerOf(QStringLiteral("PD20261216000001")))) {
+            state.SkipWithError("the open save failed");
+            return;
+        }
+    state.counters["rows"] = list.recordCount();
+}
+BENCHMARK(BM_UpdateKcpdTemp20000Lines)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// TF_OpenPD's 选中: the saved lines back into the count list.
+void BM_ReopenStocktake20000Lines(benchmark::State& state)
+{
+    if (!readyToCount(state)) return;
+    qm::DataSet list;
+    if (!qm::inventory::fillNewStocktake(list, countOf(kCountWarehouse, false)) ||
+        !qm::inventory::saveOpenStocktake(list, headerOf(QStringLiteral("PD20261216000002"))))
+        return state.SkipWithError("no open stocktake");
+    for (auto _ : state)
+        if (!qm::inventory::loadOpenStocktake(list, QStringLiteral("PD20261216000002"))) {
+            state.SkipWithError("the reopening failed");
+            return;
+        }
+    if (list.recordCount() != kCounted) state.SkipWithError("not every line came back");
+    state.counters["rows"] = list.recordCount();
+}
+BENCHMARK(BM_ReopenStocktake20000Lines)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// 修正库存 of 20,000 counted lines, 1,000 short by one and 1,000 over by one: a loss and an
+// overage document of 1,000 lines each, the history rows. A fresh stocktake each round.
+void BM_SaveKcPd20000Lines2000Differences(benchmark::State& state)
+{
+    if (!readyToCount(state)) return;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        qm::DataSet list;
+        if (!qm::inventory::fillNewStocktake(list, countOf(kCountWarehouse, false))) return state.SkipWithError("no list");
+        int shorts = 0, overs = 0;
+        for (list.first(); !list.eof(); list.next()) {
+            const double kcsl = list.value(QStringLiteral("kcsl")).toDouble();
+            double counted = kcsl;
+            if (shorts < 1000 && kcsl >= 1) {
+                counted = kcsl - 1;
+                ++shorts;
+            } else if (overs < 1000) {
+                counted = kcsl + 1;
+                ++overs;
+            }
+            qm::inventory::countCurrent(list, counted);
+        }
+        const QString number = QStringLiteral("PD2026121610%1").arg(++round, 4, 10, QLatin1Char('0'));
+        state.ResumeTiming();
+        if (!qm::inventory::postStocktake(list, headerOf(number), false)) {
+            state.SkipWithError("the post failed");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_SaveKcPd20000Lines2000Differences)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One keystroke of the live search over 20,000 rows in the window: a narrowing text, then an
+// emptied box, each hiding or showing the grid's rows.
+void BM_StocktakeSearchKeystroke(benchmark::State& state)
+{
+    if (!readyToCount(state)) return;
+    qm::TF_KcPd form;
+    if (!qm::inventory::fillNewStocktake(form.CDS_Pd, countOf(kCountWarehouse, false))) return state.SkipWithError("no list");
+    int i = 0;
+    for (auto _ : state) form.search(i++ % 2 ? QString() : QStringLiteral("B0123"));
+    state.counters["rows"] = form.CDS_Pd.recordCount();
+}
+BENCHMARK(BM_StocktakeSearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// TF_KcPd_in from the file: a 20,000-row .xlsx read and matched into the count list.
+void BM_ImportCounts20000Rows(benchmark::State& state)
+{
+    if (!readyToCount(state)) return;
+    qm::DataSet list;
+    if (!qm::inventory::fillNewStocktake(list, countOf(kCountWarehouse, false))) return state.SkipWithError("no list");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("count.xlsx"));
+    lxw_workbook* wb = workbook_new(QFile::encodeName(path).constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+    worksheet_write_string(ws, 0, 0, "商品编码", nullptr);
+    worksheet_write_string(ws, 0, 1, "数量", nullptr);
+    for (int p = 0; p < kCounted; ++p) {
+        worksheet_write_string(ws, lxw_row_t(p + 1), 0, goodsId(p).toUtf8().constData(), nullptr);
+        worksheet_write_number(ws, lxw_row_t(p + 1), 1, p % 9, nullptr);
+    }
+    if (workbook_close(wb) != LXW_NO_ERROR) return state.SkipWithError("the workbook could not be written");
+    int counted = 0;
+    for (auto _ : state) {
+        const qm::workbook::Sheet sheet = qm::workbook::readFirstSheet(path);
+        counted = qm::inventory::importCounts(list, sheet.rows, 1, 2, false).succeeded;
+    }
+    if (counted != kCounted) state.SkipWithError("not every row was counted");
+    state.counters["rows"] = counted;
+}
+BENCHMARK(BM_ImportCounts20000Rows)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qm::testing::ensureApplication();
+    qm::testing::ensureApplication(true);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -70,13 +70,14 @@ LogPage makeLogPage(QPushButton* done)
     return {page, log};
 }
 
-std::optional<workbook::Sheet> openWorkbook(const QString& path, QLineEdit* fileEdit, QPushButton* importButton)
+std::optional<workbook::Sheet> openWorkbook(const QString& path, QLineEdit* fileEdit, QPushButton* importButton,
+                                            const QString& failure)
 {
     fileEdit->setText(path);
     workbook::Sheet sheet = workbook::readFirstSheet(path);
     if (!sheet.ok()) {
         importButton->setEnabled(false);
-        ui::messageBox(QStringLiteral("打开EXCEL失败,错误信息:") + sheet.error, ui::kCaptionConfirm, ui::Icon::Error);
+        ui::messageBox(failure + sheet.error, ui::kCaptionConfirm, ui::Icon::Error);
         return std::nullopt;
     }
     return sheet;

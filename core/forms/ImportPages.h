@@ -34,7 +34,8 @@ struct LogPage {
 LogPage makeLogPage(QPushButton* done);
 
 // The first sheet of the workbook at `path`, shown in `fileEdit`; when it cannot be read,
-// `importButton` is disabled, the reason is shown and nothing is returned.
-std::optional<workbook::Sheet> openWorkbook(const QString& path, QLineEdit* fileEdit, QPushButton* importButton);
+// `importButton` is disabled, `failure` and the reason are shown and nothing is returned.
+std::optional<workbook::Sheet> openWorkbook(const QString& path, QLineEdit* fileEdit, QPushButton* importButton,
+                                            const QString& failure = QStringLiteral("打开EXCEL失败,错误信息:"));
 
 } // namespace qm::importpages

@@ -2,22 +2,26 @@
 
 namespace qm::lists {
 
-QStringList importHeaderChoices(const workbook::Table& sheet)
+QStringList sheetHeadings(const workbook::Table& sheet, std::size_t maxColumns)
 {
-    constexpr std::size_t kMaxColumns = 50;
-    QStringList choices{QStringLiteral("无")};
-    if (sheet.empty()) return choices;
+    QStringList headings;
+    if (sheet.empty()) return headings;
     const auto& header = sheet.front();
-    for (std::size_t c = 0; c < kMaxColumns && c < header.size(); ++c) {
+    for (std::size_t c = 0; c < maxColumns && c < header.size(); ++c) {
         if (header[c].isEmpty()) break;
-        choices << header[c];
+        headings << header[c];
     }
-    return choices;
+    return headings;
 }
 
-ImportLog::ImportLog(QString noun)
-    : m_noun(std::move(noun)), m_lines{QStringLiteral("开始导入数据")}
+QStringList importHeaderChoices(const workbook::Table& sheet)
 {
+    return QStringList{QStringLiteral("无")} + sheetHeadings(sheet, 50);
+}
+
+ImportLog::ImportLog(QString noun, bool openingLine) : m_noun(std::move(noun))
+{
+    if (openingLine) m_lines << QStringLiteral("开始导入数据");
 }
 
 void ImportLog::row(const QString& name, const QString& failure)

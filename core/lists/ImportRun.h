@@ -4,18 +4,21 @@
 #include "platform/workbook/Workbook.h"
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 
 namespace qm::lists {
 
-// "无" followed by the texts of the first row, columns 1 to 50, up to the first empty cell;
-// choice n is the sheet's column n.
+// The texts of the first row from column 1, at most maxColumns, up to the first empty cell;
+// entry n - 1 is the sheet's column n.
+QStringList sheetHeadings(const workbook::Table& sheet, std::size_t maxColumns);
+// "无" followed by sheetHeadings of 50 columns; choice n is the sheet's column n.
 QStringList importHeaderChoices(const workbook::Table& sheet);
 
-// "开始导入数据", then per row "导入<noun>：<name>成功" or "...失败，失败原因：<why>", closed by
+// "开始导入数据" (unless left out), then per row "导入<noun>：<name>成功" or "...失败，失败原因：<why>", closed by
 // "导入<noun>完成；导入成功n个，导入失败m个".
 class ImportLog {
 public:
-    explicit ImportLog(QString noun);
+    explicit ImportLog(QString noun, bool openingLine = true);
     // An empty failure is a row saved.
     void row(const QString& name, const QString& failure);
     // The closing count line is added once, on the first call.

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
 
 namespace {
 
@@ -70,9 +71,26 @@ int main(int argc, char** argv)
     stocktake.Label_rq->setText(QStringLiteral("2026-12-16"));
     stocktake.Label_djh->setText(QStringLiteral("PD20261216093000"));
     qm::inventory::fillNewStocktake(stocktake.CDS_Pd, n);
+    // A few rows counted, so that both colours of the difference grid show.
+    for (int r = 0; r < 3 && r < stocktake.CDS_Pd.recordCount(); ++r) {
+        stocktake.CDS_Pd.setRecNo(r + 1);
+        qm::inventory::countCurrent(stocktake.CDS_Pd, stocktake.CDS_Pd.value(QStringLiteral("kcsl")).toDouble() + (r - 1));
+    }
+    stocktake.CDS_Pd.first();
     qm::testing::shoot(stocktake, out + "/TF_KcPd.png");
+    stocktake.nextStep();
+    stocktake.nextStep();
+    qm::testing::shoot(stocktake, out + "/TF_KcPd_3.png");
+    stocktake.PageControl1->setCurrentIndex(1);
+    stocktake.DateTimePicker1->setDate(QDate(2000, 1, 1));
+    stocktake.queryHistory();
+    qm::testing::shoot(stocktake, out + "/TF_KcPd_history.png");
     qm::TF_PdNew newStocktake;
     qm::testing::shoot(newStocktake, out + "/TF_PdNew.png");
+    qm::TF_OpenPD open;
+    qm::testing::shoot(open, out + "/TF_OpenPD.png");
+    qm::TF_KcPd_in import(&stocktake.CDS_Pd, n.warehouse);
+    qm::testing::shoot(import, out + "/TF_KcPd_in.png");
     server.disconnectClient();
     return 0;
 }

@@ -1,20 +1,36 @@
 // The stocktake window offscreen against the real server: a new stocktake from the stock, the
-// search and the count, the open save and its reopening, the post that books the
-// differences, and the refusals of the window's own checks.
+// search and the count, the open save and its reopening with its filters, the post that books
+// the differences and its history, the import of counts from a workbook, and the refusals of
+// the window's own checks.
 #include "backoffice/inventory/StocktakeCount.h"
 #include "backoffice/inventory/StocktakeForms.h"
 #include "backoffice/inventory/tests/InventoryTestSupport.h"
 #include "core/docs/DocumentPackets.h"
 #include "core/forms/DataGrid.h"
 #include "core/forms/Widgets.h"
+#include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
+#include "core/session/Session.h"
 #include "platform/sql/SqlDatabase.h"
+#include "platform/types/Format.h"
+#include "platform/workbook/tests/TestBook.h"
 
+#include <QAction>
+#include <functional>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 using namespace qm;
@@ -158,7 +174,230 @@ TEST_F(Stocktaking, CountSaveReopenAndPost)
     EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = 'T28G' and W_Name = '主仓库'"), 7);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from StockPD where PDZT = 0 and PD_ID = %1").arg(sql::quote(number))), 0);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from StockPD where PDZT = 1 and PD_ID = %1").arg(sql::quote(number))), 2);
+
+    // 历史盘点单: the posted lines with their differences and values, by warehouse.
+    f.PageControl1->setCurrentIndex(1);
+    f.ComboBox_ck->setCurrentIndex(f.ComboBox_ck->findText("主仓库"));
+    f.Button_Query->click();
+    ASSERT_TRUE(f.CDS_Ls.locate("P_ID", "T28F"));
+    EXPECT_EQ(f.CDS_Ls.value("PD_ID").toString(), number);
+    EXPECT_EQ(f.CDS_Ls.value("yk_sl").toDouble(), -2);
+    EXPECT_EQ(f.CDS_Ls.value("yk_je").toCurrency(), Currency::fromDouble(-10));
+    EXPECT_EQ(f.CDS_Ls.value("Part_zje").toCurrency(), Currency::fromDouble(50));
+    const int other = f.ComboBox_ck->findText("门市仓库");
+    ASSERT_GT(other, 0);
+    f.ComboBox_ck->setCurrentIndex(other);
+    EXPECT_FALSE(f.CDS_Ls.locate("PD_ID", number)) << "another warehouse's history";
 }
+
+TEST_F(Stocktaking, OpenListFiltersByWarehouseOperatorAndDate)
+{
+    stocked("T28O", 3, 1);
+    pub().Chain_ID = QStringLiteral("01");
+    TF_KcPd f;
+    createNew(f, false);
+    f.Label_djh->setText(QStringLiteral("PD20260101000029"));
+    f.ComboBox_jbr->setCurrentIndex(f.ComboBox_jbr->findText("张伟"));
+    f.save();
+    ASSERT_TRUE(f.Label_ck->text().isEmpty()) << sink.texts().join('\n').toStdString();
+    ASSERT_TRUE(loadOperators(DM().CDS_Czy));
+
+    TF_OpenPD d;
+    const auto listed = [&d] { return d.CDS.locate("PD_ID", "PD20260101000029"); };
+    EXPECT_TRUE(listed()) << "opened with every warehouse, every operator, no date";
+    EXPECT_EQ(d.ComboBox_czy->itemText(0), "所有");
+    EXPECT_FALSE(d.Button_More->isEnabled());
+    struct Case {
+        const char* what;
+        std::function<void()> set;
+        bool listed;
+    };
+    const QDate today = QDate::currentDate();
+    const Case cases[] = {
+        {"another warehouse", [&] { d.ComboBox_ck->setCurrentIndex(d.ComboBox_ck->findText("门市仓库")); }, false},
+        {"its warehouse", [&] { d.ComboBox_ck->setCurrentIndex(d.ComboBox_ck->findText("主仓库")); }, true},
+        {"another operator",
+         [&] {
+             for (int i = 1; i < d.ComboBox_czy->count(); ++i)
+                 if (d.ComboBox_czy->itemText(i) != "admin") return d.ComboBox_czy->setCurrentIndex(i);
+         },
+         false},
+        {"its operator", [&] { d.ComboBox_czy->setCurrentIndex(d.ComboBox_czy->findText("admin")); }, true},
+        {"dated yesterday",
+         [&] {
+             d.CheckBox_rq->setChecked(true);
+             d.DateTimePicker1->setDate(today.addDays(-1));
+             d.DateTimePicker2->setDate(today.addDays(-1));
+             d.Button_Query->click();
+         },
+         false},
+        {"this year's preset", [&] { d.Button_More->menu()->actions().at(4)->trigger(); }, true},
+        {"dated yesterday by F2",
+         [&] {
+             d.DateTimePicker1->setDate(today.addDays(-1));
+             d.DateTimePicker2->setDate(today.addDays(-1));
+             QTest::keyClick(&d, Qt::Key_F2);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        c.set();
+        EXPECT_EQ(listed(), c.listed) << c.what;
+    }
+    EXPECT_TRUE(d.Button_More->isEnabled());
+    EXPECT_EQ(d.Button_More->menu()->actions().at(4)->text(), "本年");
+    EXPECT_EQ(d.DateTimePicker1->date(), today.addDays(-1));
+}
+
+TEST_F(Stocktaking, LettersOrNothingInTheQuantityBoxCountNothing)
+{
+    stocked("T28L", 5, 1);
+    TF_KcPd f;
+    createNew(f, false);
+    ASSERT_TRUE(locate(f, "T28L"));
+    struct Case {
+        const char* what;
+        std::function<void(QLineEdit*)> type;
+    };
+    const Case cases[] = {
+        {"typed letters", [](QLineEdit* e) { e->clear(); QTest::keyClicks(e, "abc"); }},
+        {"pasted letters", [](QLineEdit* e) { e->setText("abc"); }},
+        {"half a number", [](QLineEdit* e) { e->setText("1e"); }},
+        {"nothing", [](QLineEdit* e) { e->clear(); }},
+    };
+    for (const Case& c : cases) {
+        f.Edit_cx->setText("T28L");
+        emit f.Edit_cx->returnPressed();
+        c.type(f.Edit_sl);
+        f.enterQuantity();
+        EXPECT_EQ(f.CDS_Pd.value("spid").toString(), "T28L") << c.what;
+        EXPECT_FALSE(f.CDS_Pd.value("zt").toBool()) << c.what;
+        EXPECT_EQ(f.CDS_Pd.value("pdsl").toDouble(), 5) << c.what;
+    }
+    EXPECT_EQ(count(f, "T28L", "4"), "T28L");
+    EXPECT_TRUE(f.CDS_Pd.value("zt").toBool()) << "a number still counts";
+}
+
+TEST_F(Stocktaking, F2DropsTheNewMenuWhoseEmptyEntryDoesNothing)
+{
+    TF_KcPd f;
+    f.show();
+    QTest::keyClick(&f, Qt::Key_F2);
+    ASSERT_TRUE(f.PopupMenu_New->isVisible());
+    QStringList entries;
+    for (QAction* a : f.PopupMenu_New->actions()) entries << a->text();
+    EXPECT_EQ(entries, (QStringList{"空盘点单", "带商品盘点单"}));
+    f.PopupMenu_New->actions().at(0)->trigger();
+    f.PopupMenu_New->hide();
+    EXPECT_TRUE(f.Label_ck->text().isEmpty());
+    EXPECT_TRUE(sink.texts().isEmpty());
+    QString opened;
+    QTimer::singleShot(0, [&opened] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            opened = w->objectName();
+            static_cast<QDialog*>(w)->reject();
+        }
+    });
+    f.PopupMenu_New->actions().at(1)->trigger();
+    EXPECT_EQ(opened, "F_PdNew");
+}
+
+TEST_F(Stocktaking, GridsColourUncountedRowsAndDifferencesBySign)
+{
+    DataSet list;
+    inventory::createCountList(list);
+    const struct {
+        bool zt;
+        double yksl;
+        QColor count, difference;
+    } rows[] = {{false, 0, Qt::blue, QColor()}, {true, -2, QColor(), Qt::red}, {true, 3, QColor(), Qt::blue},
+                {true, 0, QColor(), QColor()}};
+    for (const auto& r : rows) {
+        list.append();
+        list.setValue("zt", r.zt);
+        list.setValue("yksl", r.yksl);
+        list.post();
+    }
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+        EXPECT_EQ(inventory::countRowColour(list, i), rows[i].count) << i;
+        EXPECT_EQ(inventory::differenceRowColour(list, i), rows[i].difference) << i;
+    }
+}
+
+// ---- the import of counts
+
+using workbook::testing::BookKind;
+using workbook::testing::numberCell;
+using workbook::testing::textCell;
+
+class StocktakeImport : public Stocktaking, public ::testing::WithParamInterface<BookKind> {};
+
+TEST_P(StocktakeImport, ReadsTheBookIntoTheOpenStocktakeAndLogsEachRow)
+{
+    const bool xls = GetParam() == BookKind::Xls;
+    const QString a = xls ? "T28XA" : "T28YA", b = xls ? "T28XB" : "T28YB";
+    stocked(a, 10, 2);
+    stocked(b, 4, 3);
+    TF_KcPd f;
+    f.importCounts();
+    EXPECT_EQ(sink.texts(), QStringList{"请先新建盘点单，然后再导入！"});
+    sink.shown.clear();
+    createNew(f, false);
+    f.nextStep();
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(xls ? "count.xls" : "count.xlsx");
+    ASSERT_TRUE(workbook::testing::writeBook(path, GetParam(),
+                                             {textCell(0, 0, "序号"), textCell(0, 1, "商品编码"), textCell(0, 2, "数量"),
+                                              numberCell(1, 0, 1), textCell(1, 1, a), numberCell(1, 2, 7.5),
+                                              numberCell(2, 0, 2), textCell(2, 1, b), textCell(2, 2, "abc"),
+                                              numberCell(3, 0, 3), textCell(3, 1, "T28NONE"), numberCell(3, 2, 1)}));
+    QStringList log;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<TF_KcPd_in*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->ComboBox_ck->currentText(), "主仓库");
+        EXPECT_FALSE(d->ComboBox_ck->isEnabled());
+        EXPECT_FALSE(d->ComboBox_Code->isEnabled());
+        d->import();
+        EXPECT_FALSE(d->openFile(dir.filePath("missing.xlsx")));
+        d->RadioButton2->setChecked(true);
+        EXPECT_EQ(d->Label_Code->text(), "电脑序列号对应字段：");
+        d->RadioButton1->setChecked(true);
+        ASSERT_TRUE(d->openFile(path));
+        EXPECT_TRUE(d->ComboBox_Code->isEnabled());
+        EXPECT_EQ(d->ComboBox_Code->currentText(), "商品编码");
+        EXPECT_EQ(d->ComboBox_Sl->currentText(), "数量");
+        d->ComboBox_Sl->setCurrentIndex(-1);
+        EXPECT_FALSE(d->import());
+        d->ComboBox_Sl->setCurrentIndex(2);
+        EXPECT_TRUE(d->import());
+        EXPECT_EQ(d->PageControl1->currentIndex(), 1);
+        log = d->Memo1->toPlainText().split('\n');
+        d->reject();
+    });
+    f.importCounts();
+    EXPECT_EQ(f.step(), 0);
+    const QStringList shown = sink.texts();
+    ASSERT_EQ(shown.size(), 3) << shown.join('\n').toStdString();
+    EXPECT_EQ(shown[0], "请选商品编码对应字段！");
+    EXPECT_TRUE(shown[1].startsWith("打开EXCEL文件失败,错误信息:")) << shown[1].toStdString();
+    EXPECT_EQ(shown[2], "请选择盘点数量对应字段！");
+    ASSERT_EQ(log.size(), 4) << log.join('\n').toStdString();
+    EXPECT_EQ(log[0], "导入商品：" + a + "成功");
+    EXPECT_EQ(log[1], "导入商品：" + b + "失败，失败原因：“abc”不是有效的数量");
+    EXPECT_EQ(log[2], "导入商品完成；导入成功1个，导入失败1个");
+    EXPECT_EQ(log[3], "未在盘点单中找到：T28NONE");
+    ASSERT_TRUE(locate(f, a));
+    EXPECT_TRUE(f.CDS_Pd.value("zt").toBool());
+    EXPECT_EQ(f.CDS_Pd.value("pdsl").toDouble(), 7.5);
+    EXPECT_EQ(f.CDS_Pd.value("ykje").toCurrency(), Currency::fromDouble(-5));
+    ASSERT_TRUE(locate(f, b));
+    EXPECT_FALSE(f.CDS_Pd.value("zt").toBool());
+}
+
+INSTANTIATE_TEST_SUITE_P(Workbooks, StocktakeImport, ::testing::Values(BookKind::Xlsx, BookKind::Xls),
+                         [](const ::testing::TestParamInfo<BookKind>& i) { return i.param == BookKind::Xls ? "xls" : "xlsx"; });
 
 TEST_F(Stocktaking, SerialUnitsCountOnlyZeroOrOne)
 {
