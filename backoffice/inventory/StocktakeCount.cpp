@@ -180,7 +180,7 @@ namespace {
 
 QString listRules(const StocktakeFilter& f)
 {
-    QString rules = QStringLiteral(" and W_Name in (%1)").arg(f.warehouses);
+    QString rules = QStringLiteral(" and ") + f.warehouseRule;
     if (!f.operatorName.isEmpty()) rules += QStringLiteral(" and U_Name = ") + sql::quote(f.operatorName);
     if (f.dated)
         rules += QStringLiteral(" and left(Date_Time, 10) between %1 and %2").arg(sql::quote(f.from), sql::quote(f.to));

@@ -67,7 +67,7 @@ bool postStocktake(DataSet& list, const StocktakeHeader& h, bool uncountedAsZero
 
 // The lists of stored stocktakes.
 struct StocktakeFilter {
-    QString warehouses;     // the W_Name in-list: one quoted warehouse, or Get_Selectck's list
+    QString warehouseRule;  // on W_Name, as warehouseRule (StockQueries) makes it
     QString operatorName;   // empty: any operator
     bool dated = true;
     QString from, to;       // yyyy-mm-dd, both included

@@ -67,6 +67,28 @@ DataGrid* makeGrid(QWidget* parent, const QString& name, DataSet* ds, bool withC
     return g;
 }
 
+// "所有" or "所有操作员" first and current, then the operators of the sign-in's list.
+QComboBox* operatorBox(QWidget* parent, const QString& all)
+{
+    QComboBox* box = makeComboBox(parent, QStringLiteral("ComboBox_czy"));
+    Load_Czy(box);
+    box->insertItem(0, all);
+    box->setCurrentIndex(0);
+    return box;
+}
+
+inventory::StocktakeFilter listFilter(const QComboBox* warehouses, const QComboBox* operators, bool dated,
+                                      const QDateEdit* from, const QDateEdit* to)
+{
+    inventory::StocktakeFilter f;
+    f.warehouseRule = inventory::warehouseRule(QStringLiteral("W_Name"), inventory::warehouseFilter(warehouses));
+    f.operatorName = operators->currentIndex() > 0 ? operators->currentText() : QString();
+    f.dated = dated;
+    f.from = fmt::date(from->date());
+    f.to = fmt::date(to->date());
+    return f;
+}
+
 // The stocktake grids' colours: the text of a row as the form says, the count column on its
 // own background as the one meant for typing.
 class CountColours : public QStyledItemDelegate {
@@ -196,10 +218,7 @@ void TF_PdNew::confirmChoice()
 TF_OpenPD::TF_OpenPD(QWidget* parent) : FormBase(QStringLiteral("F_OpenPD"), QStringLiteral("打开盘点单"), parent)
 {
     ComboBox_ck = inventory::warehouseBox(this, "ComboBox_ck");
-    ComboBox_czy = makeComboBox(this, QStringLiteral("ComboBox_czy"));
-    Load_Czy(ComboBox_czy);
-    ComboBox_czy->insertItem(0, QStringLiteral("所有"));
-    ComboBox_czy->setCurrentIndex(0);
+    ComboBox_czy = operatorBox(this, QStringLiteral("所有"));
     CheckBox_rq = makeCheckBox(this, QStringLiteral("CheckBox_rq"), QStringLiteral("盘点时间"));
     DateTimePicker1 = makeDateEdit(this, QStringLiteral("DateTimePicker1"));
     DateTimePicker2 = makeDateEdit(this, QStringLiteral("DateTimePicker2"));
@@ -250,12 +269,8 @@ TF_OpenPD::~TF_OpenPD() { DBGrid1->setDataSet(nullptr); }
 
 void TF_OpenPD::query()
 {
-    inventory::StocktakeFilter f;
-    f.warehouses = ComboBox_ck->currentIndex() > 0 ? sql::quote(ComboBox_ck->currentText()) : Get_Selectck(ComboBox_ck);
-    f.operatorName = ComboBox_czy->currentIndex() > 0 ? ComboBox_czy->currentText() : QString();
-    f.dated = CheckBox_rq->isChecked();
-    f.from = fmt::date(DateTimePicker1->date());
-    f.to = fmt::date(DateTimePicker2->date());
+    const inventory::StocktakeFilter f =
+        listFilter(ComboBox_ck, ComboBox_czy, CheckBox_rq->isChecked(), DateTimePicker1, DateTimePicker2);
     DataSet d;
     if (!Select_SQL(inventory::openStocktakesSql(f, pub().Chain_ID), d)) return;
     CDS.setData(d.data());
@@ -572,10 +587,7 @@ void TF_KcPd::buildHistoryPage()
     DateTimePicker1 = makeDateEdit(history, QStringLiteral("DateTimePicker1"), QDate::currentDate().addDays(1 - QDate::currentDate().day()));
     DateTimePicker2 = makeDateEdit(history, QStringLiteral("DateTimePicker2"));
     ComboBox_ck = inventory::warehouseBox(history, "ComboBox_ck");
-    ComboBox_czy = makeComboBox(history, QStringLiteral("ComboBox_czy"));
-    Load_Czy(ComboBox_czy);
-    ComboBox_czy->insertItem(0, QStringLiteral("所有操作员"));
-    ComboBox_czy->setCurrentIndex(0);
+    ComboBox_czy = operatorBox(history, QStringLiteral("所有操作员"));
     Button_Query = makeButton(history, QStringLiteral("Button_Query"), QStringLiteral("查询"));
     QPushButton* more = inventory::periodPresetButton(history, DateTimePicker1, DateTimePicker2, Button_Query);
     QPushButton* exportButton = makeButton(history, QStringLiteral("Button_Export2"), QStringLiteral("导出(F2)"));
@@ -620,11 +632,7 @@ void TF_KcPd::buildHistoryPage()
 
 void TF_KcPd::queryHistory()
 {
-    inventory::StocktakeFilter f;
-    f.warehouses = ComboBox_ck->currentIndex() > 0 ? sql::quote(ComboBox_ck->currentText()) : Get_Selectck(ComboBox_ck);
-    f.operatorName = ComboBox_czy->currentIndex() > 0 ? ComboBox_czy->currentText() : QString();
-    f.from = fmt::date(DateTimePicker1->date());
-    f.to = fmt::date(DateTimePicker2->date());
+    const inventory::StocktakeFilter f = listFilter(ComboBox_ck, ComboBox_czy, true, DateTimePicker1, DateTimePicker2);
     DataSet d;
     ui::BusyCursor busy;
     if (!Select_SQL(inventory::historySql(f), d)) return;

@@ -16,7 +16,7 @@
 #include "core/lists/ui/ListFillers.h"
 #include "core/net/U_Public.h"
 #include "platform/sql/SqlDatabase.h"
-#include "platform/workbook/tests/BiffWriter.h"
+#include "platform/workbook/tests/TestBook.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,7 +34,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
-#include <xlsxwriter.h>
 
 using namespace qm;
 using namespace qm::goodstest;
@@ -409,41 +408,11 @@ TEST_F(GoodsForms, BatchPriceCoversEveryListedRow)
 
 namespace {
 
-enum class Book { Xlsx, Xls };
+using Book = qm::workbook::testing::BookKind;
+using Cell = qm::workbook::testing::BookCell;
 
-struct Cell {
-    int row, column;   // 0-based
-    QString text;
-    double number = 0;
-    bool isNumber = false;
-};
-
-void writeBook(const QString& path, Book kind, const std::vector<Cell>& cells)
-{
-    if (kind == Book::Xls) {
-        qm::workbook::testing::BiffSheet sheet{QStringLiteral("商品"), {}};
-        for (const Cell& c : cells)
-            sheet.cells.push_back({c.row, c.column,
-                                   c.isNumber ? qm::workbook::testing::BiffCell::Number : qm::workbook::testing::BiffCell::Text,
-                                   c.text, c.number});
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(qm::workbook::testing::buildXls({sheet}));
-        return;
-    }
-    lxw_workbook* wb = workbook_new(QFile::encodeName(path).constData());
-    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
-    for (const Cell& c : cells) {
-        if (c.isNumber)
-            worksheet_write_number(ws, lxw_row_t(c.row), lxw_col_t(c.column), c.number, nullptr);
-        else
-            worksheet_write_string(ws, lxw_row_t(c.row), lxw_col_t(c.column), c.text.toUtf8().constData(), nullptr);
-    }
-    ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
-}
-
-Cell text(int r, int c, const QString& t) { return {r, c, t}; }
-Cell number(int r, int c, double v) { return {r, c, {}, v, true}; }
+Cell text(int r, int c, const QString& t) { return qm::workbook::testing::textCell(r, c, t); }
+Cell number(int r, int c, double v) { return qm::workbook::testing::numberCell(r, c, v); }
 
 class GoodsImport : public GoodsForms, public ::testing::WithParamInterface<Book> {};
 
@@ -467,7 +436,7 @@ TEST_P(GoodsImport, MapsLogsEveryRowAndBooksOpeningStock)
     };
     QTemporaryDir dir;
     const QString path = dir.filePath(GetParam() == Book::Xls ? "goods.xls" : "goods.xlsx");
-    writeBook(path, GetParam(), cells);
+    ASSERT_TRUE(qm::workbook::testing::writeBook(path, GetParam(), cells));
 
     TF_M_Input_new dialog;
     EXPECT_FALSE(dialog.openFile(dir.filePath("missing.xlsx")));
@@ -522,7 +491,8 @@ TEST_P(GoodsImport, WithoutACodeColumnNothingStartsAndNoCategoryMeansTheRoot)
     const QString code = uniqueCode(GetParam() == Book::Xls ? QStringLiteral("RL") : QStringLiteral("RX"));
     QTemporaryDir dir;
     const QString path = dir.filePath(GetParam() == Book::Xls ? "root.xls" : "root.xlsx");
-    writeBook(path, GetParam(), {text(0, 0, "编号"), text(0, 1, "商品名称"), text(1, 0, code), text(1, 1, "根类商品")});
+    ASSERT_TRUE(
+        qm::workbook::testing::writeBook(path, GetParam(), {text(0, 0, "编号"), text(0, 1, "商品名称"), text(1, 0, code), text(1, 1, "根类商品")}));
     TF_M_Input_new dialog;
     ASSERT_TRUE(dialog.openFile(path));
     EXPECT_TRUE(dialog.ComboBox_Ware->isHidden());
