@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <QStackedWidget>
@@ -706,10 +707,16 @@ void TF_KcPd::openStocktake()
 void TF_KcPd::search(const QString& text)
 {
     int firstShown = -1;
-    for (int r = 0; r < CDS_Pd.recordCount(); ++r) {
-        const bool shown = inventory::rowMatches(CDS_Pd, r, text);
-        DBGrid1->setRowHidden(r, !shown);
-        if (shown && firstShown < 0) firstShown = r;
+    {
+        // Hiding rows one by one repaints the grid each time: with thousands of rows a
+        // keystroke would take most of a second.
+        DBGrid1->setUpdatesEnabled(false);
+        const auto restore = qScopeGuard([this] { DBGrid1->setUpdatesEnabled(true); });
+        for (int r = 0; r < CDS_Pd.recordCount(); ++r) {
+            const bool shown = inventory::rowMatches(CDS_Pd, r, text);
+            DBGrid1->setRowHidden(r, !shown);
+            if (shown && firstShown < 0) firstShown = r;
+        }
     }
     // The count goes to the row the operator sees: the current one, or the first shown.
     const int current = CDS_Pd.recNo() - 1;

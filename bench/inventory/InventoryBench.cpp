@@ -346,32 +346,39 @@ void BM_ReopenStocktake20000Lines(benchmark::State& state)
 }
 BENCHMARK(BM_ReopenStocktake20000Lines)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The count list of 备件仓库 counted as recorded, but for a change to each of the rows in
+// [from, from + n).
+bool countedList(qm::DataSet& list, int from, int n, double change)
+{
+    if (!qm::inventory::fillNewStocktake(list, countOf(kCountWarehouse, false))) return false;
+    int r = 0;
+    for (list.first(); !list.eof(); list.next(), ++r)
+        qm::inventory::countCurrent(list, list.value(QStringLiteral("kcsl")).toDouble() + (r >= from && r < from + n ? change : 0));
+    return true;
+}
+
 // 修正库存 of 20,000 counted lines, 1,000 short by one and 1,000 over by one: a loss and an
-// overage document of 1,000 lines each, the history rows. A fresh stocktake each round.
+// overage document of 1,000 lines each, the history rows; a fresh stocktake each round. The
+// fixture's stock rows have no lots, so an overage first gives the short goods lots to lose.
 void BM_SaveKcPd20000Lines2000Differences(benchmark::State& state)
 {
     if (!readyToCount(state)) return;
+    qm::DataSet list;
+    if (!countedList(list, 0, 1000, 5) ||
+        !qm::inventory::postStocktake(list, headerOf(QStringLiteral("PD20261216100000")), false))
+        return state.SkipWithError("the overage that gives lots failed");
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        qm::DataSet list;
-        if (!qm::inventory::fillNewStocktake(list, countOf(kCountWarehouse, false))) return state.SkipWithError("no list");
-        int shorts = 0, overs = 0;
-        for (list.first(); !list.eof(); list.next()) {
-            const double kcsl = list.value(QStringLiteral("kcsl")).toDouble();
-            double counted = kcsl;
-            if (shorts < 1000 && kcsl >= 1) {
-                counted = kcsl - 1;
-                ++shorts;
-            } else if (overs < 1000) {
-                counted = kcsl + 1;
-                ++overs;
-            }
-            qm::inventory::countCurrent(list, counted);
-        }
+        qm::DataSet shortAndOver;
+        if (!countedList(shortAndOver, 0, 1000, -1)) return state.SkipWithError("no list");
+        int r = 0;
+        for (shortAndOver.first(); !shortAndOver.eof(); shortAndOver.next(), ++r)
+            if (r >= 1000 && r < 2000)
+                qm::inventory::countCurrent(shortAndOver, shortAndOver.value(QStringLiteral("kcsl")).toDouble() + 1);
         const QString number = QStringLiteral("PD2026121610%1").arg(++round, 4, 10, QLatin1Char('0'));
         state.ResumeTiming();
-        if (!qm::inventory::postStocktake(list, headerOf(number), false)) {
+        if (!qm::inventory::postStocktake(shortAndOver, headerOf(number), false)) {
             state.SkipWithError("the post failed");
             return;
         }
