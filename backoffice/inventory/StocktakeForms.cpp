@@ -723,6 +723,15 @@ void TF_KcPd::search(const QString& text)
     if (firstShown >= 0 && (current < 0 || DBGrid1->isRowHidden(current))) CDS_Pd.setRecNo(firstShown + 1);
 }
 
+void TF_KcPd::moveVisible(int step)
+{
+    for (int r = CDS_Pd.recNo() - 1 + step; r >= 0 && r < CDS_Pd.recordCount(); r += step)
+        if (!DBGrid1->isRowHidden(r)) {
+            CDS_Pd.setRecNo(r + 1);
+            return;
+        }
+}
+
 void TF_KcPd::enterQuantity()
 {
     Edit_cx->setFocus();
@@ -885,6 +894,10 @@ void TF_KcPd::keyPressEvent(QKeyEvent* event)
         case Qt::Key_F3: PrintGrid(DBGrid4, QStringLiteral("历史盘点查询")); return;
         default: FormBase::keyPressEvent(event); return;
         }
+    }
+    if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && focusWidget() == Edit_cx) {
+        moveVisible(event->key() == Qt::Key_Down ? 1 : -1);
+        return;
     }
     switch (event->key()) {
     case Qt::Key_F2: dropNewMenu(); return;

@@ -122,6 +122,8 @@ public:
     void nextStep();
     void priorStep();
     void search(const QString& text);
+    // Up and Down in the search box: the previous or next row the search shows.
+    void moveVisible(int step);
     void enterQuantity();
     void importCounts();
     // F2: the small menu at 新建 ("空盘点单", "带商品盘点单").

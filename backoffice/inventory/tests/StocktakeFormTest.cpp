@@ -118,6 +118,16 @@ TEST_F(Stocktaking, CountSaveReopenAndPost)
     int shown = 0;
     for (int r = 0; r < f.CDS_Pd.recordCount(); ++r) shown += f.DBGrid1->isRowHidden(r) ? 0 : 1;
     EXPECT_EQ(shown, 2);
+    // Up and Down in the search box walk the rows shown only.
+    f.show();
+    f.Edit_cx->setFocus();
+    QTest::keyClick(f.Edit_cx, Qt::Key_Up);
+    QTest::keyClick(f.Edit_cx, Qt::Key_Up);
+    EXPECT_EQ(f.CDS_Pd.value("spid").toString(), "T28F");
+    QTest::keyClick(f.Edit_cx, Qt::Key_Down);
+    EXPECT_EQ(f.CDS_Pd.value("spid").toString(), "T28G");
+    QTest::keyClick(f.Edit_cx, Qt::Key_Down);
+    EXPECT_EQ(f.CDS_Pd.value("spid").toString(), "T28G") << "no shown row below";
     EXPECT_EQ(count(f, "T28F", "8"), "T28F");
     EXPECT_EQ(f.CDS_Pd.value("pdsl").toDouble(), 8);
     EXPECT_EQ(f.CDS_Pd.value("yksl").toDouble(), -2);
