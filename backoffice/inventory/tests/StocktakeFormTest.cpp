@@ -259,6 +259,30 @@ TEST_F(Stocktaking, OpenListFiltersByWarehouseOperatorAndDate)
     EXPECT_EQ(d.DateTimePicker1->date(), today.addDays(-1));
 }
 
+TEST_F(Stocktaking, ANewStocktakeTakesGoodsOfEveryInboundKind)
+{
+    // Goods whose only ledger row in the warehouse is of one kind, with stock on record.
+    const struct {
+        int zt;
+        bool listed;
+    } kinds[] = {{1, true}, {2, true}, {5, true}, {8, true}, {10, true}, {12, true}, {13, true}, {16, true},
+                 {4, false}, {7, false}, {9, false}};
+    for (const auto& k : kinds) {
+        const QString code = QStringLiteral("T28K%1").arg(k.zt);
+        ASSERT_TRUE(Exec_SQL(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications, P_StopUse, Kc_SP) "
+                                            "values (%1, %1, '个', '00000001', 0, 0); insert into Stock (W_Name, P_ID, "
+                                            "Part_SL, Part_CB) values ('主仓库', %1, 2, 3); insert into StockChange (id, Zt, "
+                                            "P_ID, Sl, Unit_SL, Dj, dzl, W_Name, Date_Time, T_SL, ch) values ('K%2', %2, %1, "
+                                            "1, 1, 3, 1, '主仓库', '2026-12-01 09:00:00', 1, '')")
+                                 .arg(sql::quote(code))
+                                 .arg(k.zt)));
+    }
+    TF_KcPd f;
+    createNew(f, false);
+    for (const auto& k : kinds)
+        EXPECT_EQ(locate(f, QStringLiteral("T28K%1").arg(k.zt)), k.listed) << "kind " << k.zt;
+}
+
 TEST_F(Stocktaking, LettersOrNothingInTheQuantityBoxCountNothing)
 {
     stocked("T28L", 5, 1);
