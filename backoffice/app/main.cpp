@@ -1,5 +1,6 @@
 // Quilmar_Tavo_Client, the back office: the single-instance guard, the data module, then the
 // main window, whose creation runs the splash with the start-up steps and the sign-in.
+#include "backoffice/documents/PurchaseForms.h"
 #include "backoffice/documents/SalesForms.h"
 #include "backoffice/documents/PurchaseQueryForms.h"
 #include "backoffice/documents/SalesQueryForms.h"
@@ -38,6 +39,7 @@ void registerForms()
     qm::registerInventoryForms();
     qm::registerLabelForms();
     qm::registerSalesForms();
+    qm::registerPurchaseForms();
 }
 
 // The partner and goods pickers copy the main window's cached type trees instead of reading them

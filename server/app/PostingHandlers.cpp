@@ -27,9 +27,9 @@ constexpr std::string_view kBookingMethods[] = {
     "Update_Kcpd_Temp", "Update_ChangeCB", "Update_KbSp", "Update_CfSp",
 };
 
-// A test stops here, inside a save that has written everything but is not committed, so
-// that it can kill the server: QM_TEST_PAUSE_IN_SAVE names a file to create, then the call
-// waits. Never set outside tests.
+} // namespace
+
+// QM_TEST_PAUSE_IN_SAVE names a file to create, then the call waits. Never set outside tests.
 void pauseForTests()
 {
     static const QByteArray mark = qgetenv("QM_TEST_PAUSE_IN_SAVE");
@@ -39,8 +39,6 @@ void pauseForTests()
     QThread::sleep(60);
 }
 
-} // namespace
-
 bool readPacket(CallContext& c, std::string_view name, const QString& what, PacketReader* out, QString* error)
 {
     const rpc::Variant& v = c.arg(name);
@@ -49,6 +47,60 @@ bool readPacket(CallContext& c, std::string_view name, const QString& what, Pack
         return false;
     }
     return PacketReader::decode(v.packetBytes(), what, out, error);
+}
+
+// The line packets of every form: the document lines, the exchange's, the lending ones.
+bool readDocumentLines(const PacketReader& p, const QString& what, std::vector<posting::DocumentLine>* lines, QString* error)
+{
+    if (!p.require({"P_ID", "sl"}, what, error)) return false;
+    for (int i = 0; i < p.rows(); ++i) {
+        posting::DocumentLine l;
+        l.goodsId = p.text(i, "P_ID");
+        l.unit = p.has("T_P_Unit") ? p.text(i, "T_P_Unit") : p.text(i, "P_Unit");
+        l.colour = p.text(i, "ys");
+        l.serial = p.text(i, "ch");
+        l.config = p.text(i, "pz");
+        l.remark = p.text(i, "bz");
+        l.quantity = p.number(i, "sl");
+        l.price = qm::Currency::fromDouble(p.number(i, "dj"));
+        l.discount = p.has("dzl") && !p.isNull(i, "dzl") ? p.number(i, "dzl") : 1.0;
+        l.settlesRow = p.has("bh") ? p.integer(i, "bh") : 0;
+        lines->push_back(l);
+    }
+    return true;
+}
+
+bool readDocumentHead(const PacketReader& p, posting::DocumentKind kind, posting::DocumentHead* h, QString* error)
+{
+    const QString what = QStringLiteral("单据表头");
+    if (!p.requireOneRow(what, error) || !p.require({"ghs_id", "Ghs_Name", "rq", "ckmc", "ygmc", "fkfs", "bz", "old_id",
+                                                      "yfje", "sfje", "yhje", "yfk"}, what, error))
+        return false;
+    if (kind == posting::DocumentKind::Transfer && !p.require({"ckmc1"}, what, error)) return false;
+    if (kind == posting::DocumentKind::Exchange && !p.require({"ckmc_t", "ckmc_s"}, what, error)) return false;
+    auto money = [&](const char* f) { return qm::Currency::fromDouble(p.number(0, f)); };
+    h->kind = kind;
+    h->partnerId = p.text(0, "ghs_id");
+    h->partnerName = p.text(0, "Ghs_Name");
+    h->date = p.text(0, "rq");
+    h->warehouse = kind == posting::DocumentKind::Exchange ? p.text(0, "ckmc_s") : p.text(0, "ckmc");
+    h->toWarehouse = p.text(0, "ckmc1");
+    h->returnWarehouse = p.text(0, "ckmc_t");
+    h->employee = p.text(0, "ygmc");
+    h->settlement = p.text(0, "fkfs");
+    h->remark = p.text(0, "bz");
+    h->invoice = p.text(0, "InvoiceNO");
+    h->source = p.text(0, "old_id");
+    h->returnOf = p.text(0, "TH_ID");
+    h->repayDate = p.text(0, "HK_Date_Time");
+    h->courier = p.text(0, "Kdmc");
+    h->waybill = p.text(0, "kddh");
+    h->courierFee = p.has("kdje") ? money("kdje") : qm::Currency();
+    h->due = money("yfje");
+    h->paid = money("sfje");
+    h->discount = money("yhje");
+    h->prepaid = money("yfk");
+    return true;
 }
 
 namespace {
@@ -74,27 +126,6 @@ bool tempHead(const PacketReader& p, posting::TempHead* h, QString* error)
     return true;
 }
 
-// The line packets of every form: the document lines, the exchange's, the lending ones.
-bool documentLines(const PacketReader& p, const QString& what, std::vector<posting::DocumentLine>* lines, QString* error)
-{
-    if (!p.require({"P_ID", "sl"}, what, error)) return false;
-    for (int i = 0; i < p.rows(); ++i) {
-        posting::DocumentLine l;
-        l.goodsId = p.text(i, "P_ID");
-        l.unit = p.has("T_P_Unit") ? p.text(i, "T_P_Unit") : p.text(i, "P_Unit");
-        l.colour = p.text(i, "ys");
-        l.serial = p.text(i, "ch");
-        l.config = p.text(i, "pz");
-        l.remark = p.text(i, "bz");
-        l.quantity = p.number(i, "sl");
-        l.price = qm::Currency::fromDouble(p.number(i, "dj"));
-        l.discount = p.has("dzl") && !p.isNull(i, "dzl") ? p.number(i, "dzl") : 1.0;
-        l.settlesRow = p.has("bh") ? p.integer(i, "bh") : 0;
-        lines->push_back(l);
-    }
-    return true;
-}
-
 int saveTempDj(CallContext& c, const posting::Operator& op)
 {
     PacketReader lines(qm::PacketContent{}), headPacket(qm::PacketContent{});
@@ -103,7 +134,7 @@ int saveTempDj(CallContext& c, const posting::Operator& op)
     std::vector<posting::TempLine> rows;
     if (!readPacket(c, "v1", QStringLiteral("单据明细"), &lines, &error)
         || !readPacket(c, "v2", QStringLiteral("临时单据表头"), &headPacket, &error) || !tempHead(headPacket, &head, &error)
-        || !documentLines(lines, QStringLiteral("单据明细"), &rows, &error))
+        || !readDocumentLines(lines, QStringLiteral("单据明细"), &rows, &error))
         return c.refuse(error);
     QString number;
     if (!posting::saveTemporary(*c.db, op, head, rows, &number, &error)) return c.refuse(error);
@@ -176,39 +207,6 @@ bool refused(QString* error, const QString& text)
     return false;
 }
 
-bool documentHead(const PacketReader& p, DocumentKind kind, posting::DocumentHead* h, QString* error)
-{
-    const QString what = QStringLiteral("单据表头");
-    if (!p.requireOneRow(what, error) || !p.require({"ghs_id", "Ghs_Name", "rq", "ckmc", "ygmc", "fkfs", "bz", "old_id",
-                                                      "yfje", "sfje", "yhje", "yfk"}, what, error))
-        return false;
-    if (kind == DocumentKind::Transfer && !p.require({"ckmc1"}, what, error)) return false;
-    if (kind == DocumentKind::Exchange && !p.require({"ckmc_t", "ckmc_s"}, what, error)) return false;
-    auto money = [&](const char* f) { return qm::Currency::fromDouble(p.number(0, f)); };
-    h->kind = kind;
-    h->partnerId = p.text(0, "ghs_id");
-    h->partnerName = p.text(0, "Ghs_Name");
-    h->date = p.text(0, "rq");
-    h->warehouse = kind == DocumentKind::Exchange ? p.text(0, "ckmc_s") : p.text(0, "ckmc");
-    h->toWarehouse = p.text(0, "ckmc1");
-    h->returnWarehouse = p.text(0, "ckmc_t");
-    h->employee = p.text(0, "ygmc");
-    h->settlement = p.text(0, "fkfs");
-    h->remark = p.text(0, "bz");
-    h->invoice = p.text(0, "InvoiceNO");
-    h->source = p.text(0, "old_id");
-    h->returnOf = p.text(0, "TH_ID");
-    h->repayDate = p.text(0, "HK_Date_Time");
-    h->courier = p.text(0, "Kdmc");
-    h->waybill = p.text(0, "kddh");
-    h->courierFee = p.has("kdje") ? money("kdje") : qm::Currency();
-    h->due = money("yfje");
-    h->paid = money("sfje");
-    h->discount = money("yhje");
-    h->prepaid = money("yfk");
-    return true;
-}
-
 // A return carries no prepayment. A temporary return made from a sale names it in DD_ID, and
 // a posting from it without TH_ID keeps that link, so the sale is settled and marked returned.
 bool salesReturnHead(CallContext& c, posting::DocumentHead* h, QString* error)
@@ -224,24 +222,23 @@ bool salesReturnHead(CallContext& c, posting::DocumentHead* h, QString* error)
     return true;
 }
 
-// Lines, then header; the number comes back in djid. Save_cgjh answers -1 for a refusal and
-// 1 when serials of the receipt already exist, as its form expects.
-PostingHandler posting(DocumentKind kind, int refusalCode = 1)
+// Lines, then header; the number comes back in djid.
+PostingHandler posting(DocumentKind kind)
 {
-    return [kind, refusalCode](CallContext& c, const posting::Operator& op) {
+    return [kind](CallContext& c, const posting::Operator& op) {
         PacketReader linesPacket(qm::PacketContent{}), headPacket(qm::PacketContent{});
         QString error;
         posting::DocumentHead head;
         std::vector<posting::DocumentLine> lines;
         if (!readPacket(c, "v1", QStringLiteral("单据明细"), &linesPacket, &error)
             || !readPacket(c, "v2", QStringLiteral("单据表头"), &headPacket, &error)
-            || !documentHead(headPacket, kind, &head, &error)
-            || !documentLines(linesPacket, QStringLiteral("单据明细"), &lines, &error)
+            || !readDocumentHead(headPacket, kind, &head, &error)
+            || !readDocumentLines(linesPacket, QStringLiteral("单据明细"), &lines, &error)
             || (kind == DocumentKind::SalesReturn && !salesReturnHead(c, &head, &error)))
-            return c.refuse(error, refusalCode);
+            return c.refuse(error);
         posting::PostResult result;
         if (!posting::postDocument(*c.db, op, head, lines, &result, &error))
-            return c.refuse(error, result.code ? result.code : refusalCode);
+            return c.refuse(error, result.code ? result.code : 1);
         pauseForTests();
         c.set("djid", rpc::Variant(qm::Value(result.number)));
         c.setReply(QString());
@@ -269,8 +266,8 @@ int saveSale(CallContext& c, const posting::Operator& op)
     std::vector<posting::DocumentLine> lines;
     if (!readPacket(c, "v1", QStringLiteral("单据明细"), &linesPacket, &error)
         || !readPacket(c, "v2", QStringLiteral("单据表头"), &headPacket, &error)
-        || !documentHead(headPacket, DocumentKind::Sale, &head, &error)
-        || !documentLines(linesPacket, QStringLiteral("单据明细"), &lines, &error))
+        || !readDocumentHead(headPacket, DocumentKind::Sale, &head, &error)
+        || !readDocumentLines(linesPacket, QStringLiteral("单据明细"), &lines, &error))
         return c.refuse(error);
     if (cents(head.due) != centsOfLines(lines))
         return c.refuse(QStringLiteral("应收金额 %1 与商品总金额 %2 不符！")
@@ -321,9 +318,9 @@ int updateXshh(CallContext& c, const posting::Operator& op)
     if (!readPacket(c, "v1", QStringLiteral("单据表头"), &headPacket, &error)
         || !readPacket(c, "v2", QStringLiteral("退回商品"), &backPacket, &error)
         || !readPacket(c, "v3", QStringLiteral("换出商品"), &outPacket, &error)
-        || !documentHead(headPacket, DocumentKind::Exchange, &head, &error)
-        || !documentLines(backPacket, QStringLiteral("退回商品"), &back, &error)
-        || !documentLines(outPacket, QStringLiteral("换出商品"), &out, &error))
+        || !readDocumentHead(headPacket, DocumentKind::Exchange, &head, &error)
+        || !readDocumentLines(backPacket, QStringLiteral("退回商品"), &back, &error)
+        || !readDocumentLines(outPacket, QStringLiteral("换出商品"), &out, &error))
         return c.refuse(error);
     if (!checkExchangeAmounts(head, back, out, &error)) return c.refuse(error);
     posting::PostResult result;
@@ -491,8 +488,6 @@ void registerPostingHandlers(MethodDispatcher& d)
     registerPostingMethod(d, "Spxx_Qcjz", spxxQcjz);
     registerPostingMethod(d, "Save_PfXs", saveSale);
     registerPostingMethod(d, "Save_XsTh", posting(DocumentKind::SalesReturn));
-    registerPostingMethod(d, "Save_cgjh", posting(DocumentKind::Receipt, -1));
-    registerPostingMethod(d, "Save_cgth", posting(DocumentKind::PurchaseReturn));
     registerPostingMethod(d, "Save_KcBs", posting(DocumentKind::Loss));
     registerPostingMethod(d, "Save_KcBy", posting(DocumentKind::Overage));
     registerPostingMethod(d, "Save_KcDb", posting(DocumentKind::Transfer));
@@ -506,6 +501,7 @@ void registerPostingHandlers(MethodDispatcher& d)
     registerPostingMethod(d, "Update_Delete_Rkd", undoing(false, true));
     registerSalesHandlers(d);
     registerPurchaseOrderHandlers(d);
+    registerPurchaseHandlers(d);
     for (std::string_view m : kBookingMethods)
         if (!d.hasHandler(m)) registerPostingMethod(d, m, notOffered);
 }

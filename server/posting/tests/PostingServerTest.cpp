@@ -259,7 +259,7 @@ TEST_F(PostingServer, DocumentsPostAndReverseThroughTheirMethods)
     EXPECT_TRUE(djid.startsWith("JH"));
     EXPECT_EQ(s._Server->Save_cgjh(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(serialLines.data()),
                                    rpc::Variant::packet(receipt->data())), 1);
-    EXPECT_EQ(s.Result_Str, "以下序列号已经存在：SRV-1");
+    EXPECT_EQ(s.Result_Str, "SRV-1");
     auto unknown = headerOf(PacketLayout::DocumentHeader, {{"ghs_id", "G9"}});
     EXPECT_EQ(s._Server->Save_cgjh(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
                                    rpc::Variant::packet(unknown->data())), -1);

@@ -20,7 +20,7 @@ struct Line {
     double discount = 1;
 };
 
-class PurchaseServer : public qm::testing::ServerTest {
+class PurchaseOrderAndUndo : public qm::testing::ServerTest {
 public:
     static void SetUpTestSuite()
     {
@@ -177,7 +177,7 @@ protected:
     }
 };
 
-TEST_F(PurchaseServer, OrdersAreKeptAsKind22AndBookNoMoney)
+TEST_F(PurchaseOrderAndUndo, OrdersAreKeptAsKind22AndBookNoMoney)
 {
     const QString g = goods("A");
     const QString who = supplier("G");
@@ -231,7 +231,7 @@ TEST_F(PurchaseServer, OrdersAreKeptAsKind22AndBookNoMoney)
     EXPECT_EQ(rows("select sl, dj from TempSheet where id = " + q(no)), "5|9");
 }
 
-TEST_F(PurchaseServer, RefusedUndoChangesNothing)
+TEST_F(PurchaseOrderAndUndo, RefusedUndoChangesNothing)
 {
     const QString g = goods("A");
     const QString who = supplier("G");
@@ -267,7 +267,7 @@ TEST_F(PurchaseServer, RefusedUndoChangesNothing)
 // 3 at 10 from an order, then 4 at 12, then 2 sold from the first lot: the newer receipt
 // reversed and posted again gives the same figures; the older one, drawn on by the sale, is
 // deleted while the newer lot still holds stock, and the sale is re-pointed to that lot.
-TEST_F(PurchaseServer, DISABLED_UndoGivesBackEveryFigureAndPostsAgainTheSame)
+TEST_F(PurchaseOrderAndUndo, UndoGivesBackEveryFigureAndPostsAgainTheSame)
 {
     const QString g = goods("A");
     const QString who = supplier("G");
@@ -303,7 +303,7 @@ TEST_F(PurchaseServer, DISABLED_UndoGivesBackEveryFigureAndPostsAgainTheSame)
     EXPECT_EQ(rows("select Lately_PurchasePrice from PartBasic where P_ID = " + q(g)), "10");
 }
 
-TEST_F(PurchaseServer, AReturnUndoneOpensItsReceiptAgain)
+TEST_F(PurchaseOrderAndUndo, AReturnUndoneOpensItsReceiptAgain)
 {
     const QString g = goods("A");
     const QString who = supplier("G");
