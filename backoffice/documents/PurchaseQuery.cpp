@@ -38,12 +38,15 @@ std::optional<QString> purchaseQuerySql(SalesPage page, const SalesQueryFilter& 
     case SalesPage::Summary:
         // The database refuses a goods whose rows sum to no quantity (division by zero), and
         // the query reports it: there is no average price to show.
-        return QStringLiteral("select StockChange.P_ID, PartBasic.P_Name, PartBasic.P_Type, Part_Class.NoteName, "
-                              "PartBasic.P_Unit as T_P_Unit, sum(StockChange.Sl) as rksl, "
+        // Summed per goods code first, the goods' texts joined to the sums: grouping the month's
+        // rows by the texts as well costs several times as much.
+        return QStringLiteral("select g.P_ID, PartBasic.P_Name, PartBasic.P_Type, Part_Class.NoteName, "
+                              "PartBasic.P_Unit as T_P_Unit, g.rksl, g.rkje, g.zje from (select StockChange.P_ID as P_ID, "
+                              "sum(StockChange.Sl) as rksl, "
                               "sum(StockChange.Dj*abs(StockChange.Sl))/sum(abs(StockChange.Sl)) as rkje, "
                               "sum(StockChange.Dj*StockChange.Sl) as zje")
                + kLedgerJoin + kClassJoin + where
-               + QStringLiteral(" group by StockChange.P_ID, PartBasic.P_Name, PartBasic.P_Type, Part_Class.NoteName, PartBasic.P_Unit");
+               + QStringLiteral(" group by StockChange.P_ID) g inner join PartBasic on PartBasic.P_ID = g.P_ID") + kClassJoin;
     case SalesPage::Flow:
         return QStringLiteral("select StockChange.id, StockChange.Zt, StockChange.Ztsm, StockChange.P_ID, PartBasic.P_Name, "
                               "StockChange.T_P_Unit, StockChange.Dj as dj, StockChange.Sl as sl, "

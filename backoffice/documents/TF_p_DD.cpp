@@ -1,4 +1,5 @@
 #include "backoffice/documents/TF_p_DD.h"
+#include "backoffice/documents/OrderPages.h"
 #include "backoffice/documents/PurchaseQuery.h"
 #include "backoffice/documents/SaleParts.h"
 #include "backoffice/mainwindow/FormRegistry.h"
@@ -60,12 +61,7 @@ TF_p_DD::TF_p_DD(QWidget* parent)
 {
     // An order carries no serials and no document discount.
     auto* outer = static_cast<QVBoxLayout*>(layout());
-    for (int i = 0; i < outer->count(); ++i) {
-        if (QWidget* w = outer->itemAt(i)->widget()) m_entry << w;
-        if (QLayout* l = outer->itemAt(i)->layout())
-            for (int j = 0; j < l->count(); ++j)
-                if (QWidget* w = l->itemAt(j)->widget()) m_entry << w;
-    }
+    m_entry = documents::entryWidgets(outer);
     for (QLabel* l : findChildren<QLabel*>())
         if (l->text() == QStringLiteral("整单折扣(F3)：") || l->text() == QStringLiteral("序列号(F2)："))
             m_entry.removeAll(l), l->hide();
@@ -109,84 +105,53 @@ TF_p_DD::TF_p_DD(QWidget* parent)
     }
     SpeedButton5 = button(this, "SpeedButton5", QStringLiteral("打印单据"));
     if (auto* tools = qobject_cast<QHBoxLayout*>(outer->itemAt(1)->layout())) tools->addWidget(SpeedButton5);
+    m_entry << SpeedButton5;
 
     // The query page, shown in place of the entry's widgets.
-    RzPageControl1 = makePageControl(this, QStringLiteral("RzPageControl1"));
-    RzPageControl1->addTab(new QWidget, QStringLiteral("采购订单"));
-    auto* queryPage = new QWidget;
-    RzPageControl1->addTab(queryPage, QStringLiteral("订单查询"));
-    auto* q = new QVBoxLayout(queryPage);
-    auto* bar = new QHBoxLayout;
-    DateTimePicker3 = makeDateEdit(queryPage, QStringLiteral("DateTimePicker3"));
-    DateTimePicker4 = makeDateEdit(queryPage, QStringLiteral("DateTimePicker4"));
-    AdvEdit7 = makeEdit(queryPage, QStringLiteral("AdvEdit7"));
-    BitBtn2 = button(queryPage, "BitBtn2", QStringLiteral("查询"));
-    CheckBox3 = makeCheckBox(queryPage, QStringLiteral("CheckBox3"), QStringLiteral("显示已入库订单"));
-    auto* more = button(queryPage, "SpeedButton9", QStringLiteral("更多查询"));
-    auto* periods = new QMenu(more);
-    const char* const names[] = {"今天", "昨天", "前天", "本周", "上周", "本月", "上月", "所有"};
-    for (int p = 0; p < 8; ++p)
-        periods->addAction(QString::fromUtf8(names[p]), this,
-                           [this, p] { Set_Select_Date(DateTimePicker3, DateTimePicker4, BitBtn2, p); });
-    more->setMenu(periods);
-    bar->addWidget(label(queryPage, QStringLiteral("查询日期：")));
-    bar->addWidget(DateTimePicker3);
-    bar->addWidget(label(queryPage, QStringLiteral("至")));
-    bar->addWidget(DateTimePicker4);
-    bar->addWidget(more);
-    bar->addWidget(label(queryPage, QStringLiteral("供货商名称或电话：")));
-    bar->addWidget(AdvEdit7, 1);
-    bar->addWidget(BitBtn2);
-    bar->addWidget(CheckBox3);
-    q->addLayout(bar);
-    auto* commands = new QHBoxLayout;
-    auto* exportList = button(queryPage, "SpeedButton10", QStringLiteral("导出"));
-    auto* print = button(queryPage, "SpeedButton12", QStringLiteral("打印"));
-    auto* quit = button(queryPage, "SpeedButton13", QStringLiteral("退出"));
-    SpeedButton8 = button(queryPage, "SpeedButton8", QStringLiteral("查看单据"));
-    SpeedButton14 = button(queryPage, "SpeedButton14", QStringLiteral("修改"));
-    SpeedButton15 = button(queryPage, "SpeedButton15", QStringLiteral("删除"));
-    SpeedButton16 = button(queryPage, "SpeedButton16", QStringLiteral("订单入库"));
-    commands->addStretch(1);
-    for (QPushButton* b : {exportList, print, SpeedButton8, SpeedButton14, SpeedButton15, SpeedButton16, quit})
-        commands->addWidget(b);
-    q->addLayout(commands);
-    DBGridEh2 = new DataGrid(queryPage);
-    DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
-    DBGridEh2->setDataSet(&CDS_Ddcx);
-    DBGridEh2->setFooterVisible(true);
-    DBGridEh2->setColumns({{"id", "单据号", 130, true, {}, FooterKind::Count},
-                           {"Date_Time", "单据日期", 120},
-                           {"Provide_Name", "供货商名称", 150},
-                           {"W_Name", "收货仓库", 80},
-                           {"Personnel_Name", "经办人", 60},
-                           {"zsl", "商品总数", 60, true, {}, FooterKind::Sum},
-                           {"zje", "订货总额", 80, true, "0.00", FooterKind::Sum},
-                           {"yfje", "预付金额", 70, true, "0.00", FooterKind::Sum},
-                           {"SaveZT", "入库状态", 50, true, {}, FooterKind::None, {}, true},
-                           {"Temp_DateTime", "制单日期", 120},
-                           {"dj_bz", "备注", 120},
-                           {"JhRQ", "交货日期", 80, false}});
-    DBGridEh2->setFrozenColumns(2);
-    q->addWidget(DBGridEh2, 3);
-    Label5 = label(queryPage, QStringLiteral("该单据的订货明细  单据号："));
-    Label5->setObjectName(QStringLiteral("Label5"));
-    q->addWidget(Label5);
-    DBGridEh3 = new DataGrid(queryPage);
-    DBGridEh3->setObjectName(QStringLiteral("DBGridEh3"));
-    DBGridEh3->setDataSet(&CDS_Ddcx_mx);
-    DBGridEh3->setFooterVisible(true);
-    DBGridEh3->setColumns({{"P_ID", "商品编码", 80},
-                           {"P_Name", "商品名称", 160},
-                           {"T_P_Unit", "单位", 40},
-                           {"dj", "单价", 90, true, "0.00"},
-                           {"sl", "订货数量", 60, true, {}, FooterKind::Sum},
-                           {"zje", "总金额", 80, true, "0.00", FooterKind::Sum},
-                           {"bz", "备注", 100}});
-    auto* linesExport = button(queryPage, "SpeedButton18", QStringLiteral("导出"));
-    q->addWidget(DBGridEh3, 2);
-    q->addWidget(linesExport, 0, Qt::AlignRight);
-    outer->insertWidget(0, RzPageControl1);
+    const documents::OrderQueryPage built = documents::buildOrderQueryPage(
+        this, outer,
+        {QStringLiteral("采购订单"), QStringLiteral("查询日期："), QStringLiteral("供货商名称或电话："), QStringLiteral("显示已入库订单"),
+         QStringLiteral("订单入库"), "DateTimePicker3", "DateTimePicker4", "AdvEdit7", "BitBtn2", "CheckBox3", "SpeedButton9",
+         "SpeedButton10", "SpeedButton12", "SpeedButton13", "SpeedButton8", "SpeedButton14", "SpeedButton15", "SpeedButton16",
+         "Label5", "SpeedButton18", 2},
+        &CDS_Ddcx,
+        {{"id", "单据号", 130, true, {}, FooterKind::Count},
+         {"Date_Time", "单据日期", 120},
+         {"Provide_Name", "供货商名称", 150},
+         {"W_Name", "收货仓库", 80},
+         {"Personnel_Name", "经办人", 60},
+         {"zsl", "商品总数", 60, true, {}, FooterKind::Sum},
+         {"zje", "订货总额", 80, true, "0.00", FooterKind::Sum},
+         {"yfje", "预付金额", 70, true, "0.00", FooterKind::Sum},
+         {"SaveZT", "入库状态", 50, true, {}, FooterKind::None, {}, true},
+         {"Temp_DateTime", "制单日期", 120},
+         {"dj_bz", "备注", 120},
+         {"JhRQ", "交货日期", 80, false}},
+        &CDS_Ddcx_mx,
+        {{"P_ID", "商品编码", 80},
+         {"P_Name", "商品名称", 160},
+         {"T_P_Unit", "单位", 40},
+         {"dj", "单价", 90, true, "0.00"},
+         {"sl", "订货数量", 60, true, {}, FooterKind::Sum},
+         {"zje", "总金额", 80, true, "0.00", FooterKind::Sum},
+         {"bz", "备注", 100}});
+    RzPageControl1 = built.pages;
+    DateTimePicker3 = built.from;
+    DateTimePicker4 = built.to;
+    AdvEdit7 = built.text;
+    BitBtn2 = built.query;
+    CheckBox3 = built.received;
+    SpeedButton8 = built.view;
+    SpeedButton14 = built.change;
+    SpeedButton15 = built.remove;
+    SpeedButton16 = built.post;
+    DBGridEh2 = built.orders;
+    Label5 = built.label;
+    DBGridEh3 = built.lines;
+    QPushButton* exportList = built.exportList;
+    QPushButton* print = built.print;
+    QPushButton* quit = built.quit;
+    QPushButton* linesExport = built.exportLines;
 
     setLineColumns({{"P_ID", "商品编码", 80, true, {}, FooterKind::Text, QStringLiteral("记录数："), false, true},
                     {"P_Name", "商品名称", 160, true, {}, FooterKind::Count, {}, false, true},
@@ -255,6 +220,7 @@ TF_p_DD::TF_p_DD(QWidget* parent)
     connect(DBGridEh2, &QAbstractItemView::clicked, this, [this] { loadOrderLines(); });
     connect(DBGridEh2, &QAbstractItemView::doubleClicked, this, [this] { viewOrder(); });
     showPage(0);
+    resize(1000, 620);
 }
 
 bool TF_p_DD::entryShown() const { return RzPageControl1->currentIndex() == 0 && !m_picking; }
