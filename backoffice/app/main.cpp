@@ -1,6 +1,8 @@
 // Quilmar_Tavo_Client, the back office: the single-instance guard, the data module, then the
 // main window, whose creation runs the splash with the start-up steps and the sign-in.
+#include "backoffice/documents/PurchaseForms.h"
 #include "backoffice/documents/SalesForms.h"
+#include "backoffice/documents/PurchaseQueryForms.h"
 #include "backoffice/documents/SalesQueryForms.h"
 #include "backoffice/goods/TF_Part.h"
 #include "backoffice/inventory/InventoryForms.h"
@@ -37,6 +39,7 @@ void registerForms()
     qm::registerInventoryForms();
     qm::registerLabelForms();
     qm::registerSalesForms();
+    qm::registerPurchaseForms();
 }
 
 // The partner and goods pickers copy the main window's cached type trees instead of reading them
@@ -81,6 +84,7 @@ int main(int argc, char** argv)
     qm::registerGoodsForms();
     qm::registerPromotionForms();
     qm::documents::registerSalesQueryForms();
+    qm::documents::registerPurchaseQueryForms();
 
     qm::TForm1 mainWindow;
     if (!mainWindow.FormCreate()) return 0;   // the sign-in was left: the program has ended

@@ -303,7 +303,7 @@ bool DocumentForm::send(bool temporary, QString* number)
         PublicState& s = pub();
         s.iRet = temporary ? callTemporary(p) : callPost(p, number);
         if (s.iRet != 0) {
-            ui::showMessage((temporary ? QStringLiteral("服务器返回提示！") : postRefusalPrefix()) + s.Result_Str);
+            ui::showMessage(temporary ? QStringLiteral("服务器返回提示！") + s.Result_Str : postRefusal(s.iRet, s.Result_Str));
             return false;
         }
         return true;
@@ -332,6 +332,7 @@ DocumentForm::Outcome DocumentForm::save()
     }
     bool temporary = false;
     if (!chooseSaveMode(&temporary)) return Outcome::Stopped;
+    saveChosen(temporary);
     if (!temporary && (!mayPost() || !beforePost())) return Outcome::Stopped;
     QString number;
     if (!send(temporary, &number)) return Outcome::Refused;

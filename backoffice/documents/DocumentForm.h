@@ -99,7 +99,15 @@ protected:
     virtual int callTemporary(const std::vector<rpc::Variant>& packets);
     // Which refusal prefix the form's posting shows ("服务器返回提示：" or "服务器返回提示！").
     virtual QString postRefusalPrefix() const { return QStringLiteral("服务器返回提示："); }
+    // What the operator is told when the posting answered `result` (not 0) with `reply`.
+    virtual QString postRefusal(int result, const QString& reply) const
+    {
+        (void)result;
+        return postRefusalPrefix() + reply;
+    }
     virtual void printPosted(const QString& number) { (void)number; }
+    // The save prompt was confirmed (temporary or posting), before anything is sent.
+    virtual void saveChosen(bool temporary) { (void)temporary; }
     // The first step of a posting after the save prompt (the sale's credit limit); false stops
     // the save, the form as it was.
     virtual bool beforePost() { return true; }

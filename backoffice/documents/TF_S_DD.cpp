@@ -1,4 +1,5 @@
 #include "backoffice/documents/TF_S_DD.h"
+#include "backoffice/documents/OrderPages.h"
 #include "backoffice/documents/SaleParts.h"
 #include "backoffice/documents/TF_S_XS.h"
 #include "core/forms/Widgets.h"
@@ -51,12 +52,7 @@ TF_S_DD::TF_S_DD(QWidget* parent)
     // No document discount on an order.
     discountBox()->hide();
     auto* outer = static_cast<QVBoxLayout*>(layout());
-    for (int i = 0; i < outer->count(); ++i) {
-        if (QWidget* w = outer->itemAt(i)->widget()) m_entry << w;
-        if (QLayout* l = outer->itemAt(i)->layout())
-            for (int j = 0; j < l->count(); ++j)
-                if (QWidget* w = l->itemAt(j)->widget()) m_entry << w;
-    }
+    m_entry = documents::entryWidgets(outer);
     for (QLabel* l : findChildren<QLabel*>())
         if (l->text() == QStringLiteral("整单折扣(F3)：")) m_entry.removeAll(l), l->hide();
     m_entry.removeAll(discountBox());
@@ -98,81 +94,51 @@ TF_S_DD::TF_S_DD(QWidget* parent)
     if (auto* tools = qobject_cast<QHBoxLayout*>(outer->itemAt(1)->layout())) tools->addWidget(Button_Print);
 
     // The query page, shown in place of the entry's widgets.
-    RzPageControl1 = makePageControl(this, QStringLiteral("RzPageControl1"));
-    RzPageControl1->addTab(new QWidget, QStringLiteral("销售订单"));
-    auto* queryPage = new QWidget;
-    RzPageControl1->addTab(queryPage, QStringLiteral("订单查询"));
-    auto* q = new QVBoxLayout(queryPage);
-    auto* bar = new QHBoxLayout;
-    DateTimePicker1 = makeDateEdit(queryPage, QStringLiteral("DateTimePicker1"));
-    DateTimePicker2 = makeDateEdit(queryPage, QStringLiteral("DateTimePicker2"));
-    Edit1 = makeEdit(queryPage, QStringLiteral("Edit1"));
-    Button_Query = button(queryPage, "Button_Query", QStringLiteral("查询"));
-    CheckBox1 = makeCheckBox(queryPage, QStringLiteral("CheckBox1"), QStringLiteral("显示已销售过订单"));
-    auto* more = button(queryPage, "Button_More", QStringLiteral("更多查询"));
-    auto* periods = new QMenu(more);
-    const char* const names[] = {"今天", "昨天", "前天", "本周", "上周", "本月", "上月", "所有"};
-    for (int p = 0; p < 8; ++p)
-        periods->addAction(QString::fromUtf8(names[p]), this,
-                           [this, p] { Set_Select_Date(DateTimePicker1, DateTimePicker2, Button_Query, p); });
-    more->setMenu(periods);
-    bar->addWidget(label(queryPage, QStringLiteral("查询日期")));
-    bar->addWidget(DateTimePicker1);
-    bar->addWidget(label(queryPage, QStringLiteral("至")));
-    bar->addWidget(DateTimePicker2);
-    bar->addWidget(more);
-    bar->addWidget(label(queryPage, QStringLiteral("客户名称或电话：")));
-    bar->addWidget(Edit1, 1);
-    bar->addWidget(Button_Query);
-    bar->addWidget(CheckBox1);
-    q->addLayout(bar);
-    auto* commands = new QHBoxLayout;
-    auto* exportList = button(queryPage, "Button_Export", QStringLiteral("导出"));
-    auto* print = button(queryPage, "Button_PrintList", QStringLiteral("打印"));
-    auto* quit = button(queryPage, "Button_Exit", QStringLiteral("退出"));
-    Button_View = button(queryPage, "Button_View", QStringLiteral("查看单据"));
-    Button_Change = button(queryPage, "Button_Change", QStringLiteral("修改"));
-    Button_DeleteOrder = button(queryPage, "Button_DeleteOrder", QStringLiteral("删除"));
-    Button_Sell = button(queryPage, "Button_Sell", QStringLiteral("订单出库"));
-    commands->addStretch(1);
-    for (QPushButton* b : {exportList, print, Button_View, Button_Change, Button_DeleteOrder, Button_Sell, quit})
-        commands->addWidget(b);
-    q->addLayout(commands);
-    DBGridEh2 = new DataGrid(queryPage);
-    DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
-    DBGridEh2->setDataSet(&CDS_Ddcx);
-    DBGridEh2->setFooterVisible(true);
-    DBGridEh2->setColumns({{"id", "单据号", 130, true, {}, FooterKind::Count},
-                           {"Date_Time", "单据日期", 120},
-                           {"C_Name", "客户名称", 150},
-                           {"W_Name", "出货仓库", 80},
-                           {"Personnel_Name", "经办人", 60},
-                           {"zsl", "商品总数", 60, true, {}, FooterKind::Sum},
-                           {"zje", "订货总额", 80, true, "0.00", FooterKind::Sum},
-                           {"yfje", "预付金额", 70, true, "0.00", FooterKind::Sum},
-                           {"SaveZT", "销售状态", 50, true, {}, FooterKind::None, {}, true},
-                           {"Temp_DateTime", "制单日期", 120},
-                           {"dj_bz", "备注", 120},
-                           {"JhRQ", "交货日期", 80, false}});
-    q->addWidget(DBGridEh2, 3);
-    Label_id = label(queryPage, QStringLiteral("该单据的订货明细  单据号："));
-    Label_id->setObjectName(QStringLiteral("Label_id"));
-    q->addWidget(Label_id);
-    DBGridEh3 = new DataGrid(queryPage);
-    DBGridEh3->setObjectName(QStringLiteral("DBGridEh3"));
-    DBGridEh3->setDataSet(&CDS_Ddcx_mx);
-    DBGridEh3->setFooterVisible(true);
-    DBGridEh3->setColumns({{"P_ID", "商品编码", 80, true, {}, FooterKind::Count},
-                           {"P_Name", "商品名称", 160},
-                           {"T_P_Unit", "单位", 40},
-                           {"ch", "序列号", 110},
-                           {"ys", "颜色", 50},
-                           {"dj", "单价", 90, true, "0.00"},
-                           {"sl", "订货数量", 60, true, {}, FooterKind::Sum},
-                           {"zje", "总金额", 80, true, "0.00", FooterKind::Sum},
-                           {"bz", "备注", 100}});
-    q->addWidget(DBGridEh3, 2);
-    outer->insertWidget(0, RzPageControl1);
+    const documents::OrderQueryPage built = documents::buildOrderQueryPage(
+        this, outer,
+        {QStringLiteral("销售订单"), QStringLiteral("查询日期"), QStringLiteral("客户名称或电话："), QStringLiteral("显示已销售过订单"),
+         QStringLiteral("订单出库"), "DateTimePicker1", "DateTimePicker2", "Edit1", "Button_Query", "CheckBox1", "Button_More",
+         "Button_Export", "Button_PrintList", "Button_Exit", "Button_View", "Button_Change", "Button_DeleteOrder", "Button_Sell",
+         "Label_id", nullptr},
+        &CDS_Ddcx,
+        {{"id", "单据号", 130, true, {}, FooterKind::Count},
+         {"Date_Time", "单据日期", 120},
+         {"C_Name", "客户名称", 150},
+         {"W_Name", "出货仓库", 80},
+         {"Personnel_Name", "经办人", 60},
+         {"zsl", "商品总数", 60, true, {}, FooterKind::Sum},
+         {"zje", "订货总额", 80, true, "0.00", FooterKind::Sum},
+         {"yfje", "预付金额", 70, true, "0.00", FooterKind::Sum},
+         {"SaveZT", "销售状态", 50, true, {}, FooterKind::None, {}, true},
+         {"Temp_DateTime", "制单日期", 120},
+         {"dj_bz", "备注", 120},
+         {"JhRQ", "交货日期", 80, false}},
+        &CDS_Ddcx_mx,
+        {{"P_ID", "商品编码", 80, true, {}, FooterKind::Count},
+         {"P_Name", "商品名称", 160},
+         {"T_P_Unit", "单位", 40},
+         {"ch", "序列号", 110},
+         {"ys", "颜色", 50},
+         {"dj", "单价", 90, true, "0.00"},
+         {"sl", "订货数量", 60, true, {}, FooterKind::Sum},
+         {"zje", "总金额", 80, true, "0.00", FooterKind::Sum},
+         {"bz", "备注", 100}});
+    RzPageControl1 = built.pages;
+    DateTimePicker1 = built.from;
+    DateTimePicker2 = built.to;
+    Edit1 = built.text;
+    Button_Query = built.query;
+    CheckBox1 = built.received;
+    Button_View = built.view;
+    Button_Change = built.change;
+    Button_DeleteOrder = built.remove;
+    Button_Sell = built.post;
+    DBGridEh2 = built.orders;
+    Label_id = built.label;
+    DBGridEh3 = built.lines;
+    QPushButton* exportList = built.exportList;
+    QPushButton* print = built.print;
+    QPushButton* quit = built.quit;
 
     setLineColumns({{"P_ID", "商品编码", 80, true, {}, FooterKind::Count},
                     {"P_Name", "商品名称", 160},

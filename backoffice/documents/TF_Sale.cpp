@@ -45,6 +45,39 @@ void runSaleTarget(const Target& t, QWidget* parent)
         if (FormBase* form = formVariable(QString::fromLatin1(t.formClass))) form->setProperty("Kind", t.tag);
 }
 
+void layoutPage(QWidget* panel, std::span<const Target> buttons, std::span<const Target> links, const QColor& colour,
+                const std::function<QString(const QString& hint)>& glyph)
+{
+    auto* grid = new QGridLayout(panel);
+    grid->setSpacing(24);
+    int i = 0;
+    for (const settings::Target& t : buttons) {
+        const QString hint = QString::fromUtf8(t.hint);
+        QToolButton* b = makePictureButton(panel, QString::fromLatin1(t.control), pictures::tileIcon(glyph(hint), colour, 64), hint);
+        b->setIconSize(QSize(64, 64));
+        b->setAutoRaise(true);
+        grid->addWidget(b, 0, i++);
+        QObject::connect(b, &QToolButton::clicked, panel, [panel, &t] { runSaleTarget(t, panel->window()); });
+    }
+    const int columns = i;
+    auto* linkGrid = new QGridLayout;
+    i = 0;
+    for (const settings::Target& t : links) {
+        auto* l = new QPushButton(QString::fromUtf8(t.hint), panel);
+        l->setObjectName(QString::fromLatin1(t.control));
+        l->setFlat(true);
+        l->setAutoDefault(false);
+        l->setCursor(Qt::PointingHandCursor);
+        l->setStyleSheet(QStringLiteral("QPushButton { color: #1a5fb4; text-decoration: underline; text-align: left; }"));
+        linkGrid->addWidget(l, i / 4, i % 4);
+        QObject::connect(l, &QPushButton::clicked, panel, [panel, &t] { runSaleTarget(t, panel->window()); });
+        ++i;
+    }
+    grid->addLayout(linkGrid, 1, 0, 1, columns ? columns : 1);
+    panel->adjustSize();
+    panel->move(20, 40);
+}
+
 } // namespace sales
 
 TF_Sale::TF_Sale(QWidget* parent) : QWidget(parent)
@@ -52,37 +85,10 @@ TF_Sale::TF_Sale(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("F_Sale1"));
     RzPanel1 = new QWidget(this);
     RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
-    auto* grid = new QGridLayout(RzPanel1);
-    grid->setSpacing(24);
-    const QColor colour(0xd0, 0x7a, 0x22);
-    int i = 0;
-    for (const settings::Target& t : sales::saleButtons()) {
-        const QString hint = QString::fromUtf8(t.hint);
-        // The two characters that tell the tiles apart: "换货" of 销售换货, "订单" of 销售订单.
-        const QString glyph = hint.startsWith(QStringLiteral("销售")) ? hint.right(2) : hint.left(2);
-        QToolButton* b = makePictureButton(RzPanel1, QString::fromLatin1(t.control), pictures::tileIcon(glyph, colour, 64), hint);
-        b->setIconSize(QSize(64, 64));
-        b->setAutoRaise(true);
-        grid->addWidget(b, 0, i++);
-        connect(b, &QToolButton::clicked, this, [this, &t] { sales::runSaleTarget(t, window()); });
-    }
-    const int columns = i;
-    auto* links = new QGridLayout;
-    i = 0;
-    for (const settings::Target& t : sales::saleLinks()) {
-        auto* l = new QPushButton(QString::fromUtf8(t.hint), RzPanel1);
-        l->setObjectName(QString::fromLatin1(t.control));
-        l->setFlat(true);
-        l->setAutoDefault(false);
-        l->setCursor(Qt::PointingHandCursor);
-        l->setStyleSheet(QStringLiteral("QPushButton { color: #1a5fb4; text-decoration: underline; text-align: left; }"));
-        links->addWidget(l, i / 4, i % 4);
-        connect(l, &QPushButton::clicked, this, [this, &t] { sales::runSaleTarget(t, window()); });
-        ++i;
-    }
-    grid->addLayout(links, 1, 0, 1, columns ? columns : 1);
-    RzPanel1->adjustSize();
-    RzPanel1->move(20, 40);
+    // The two characters that tell the tiles apart: "换货" of 销售换货, "订单" of 销售订单.
+    sales::layoutPage(RzPanel1, sales::saleButtons(), sales::saleLinks(), QColor(0xd0, 0x7a, 0x22), [](const QString& hint) {
+        return hint.startsWith(QStringLiteral("销售")) ? hint.right(2) : hint.left(2);
+    });
 }
 
 QAbstractButton* TF_Sale::command(const QString& name) const

@@ -4,6 +4,8 @@
 // (the rows of saleButtons()/saleLinks() in TF_Sale.cpp).
 #include "backoffice/settings/SettingsButtons.h"
 #include <QWidget>
+#include <QColor>
+#include <functional>
 #include <span>
 
 class QAbstractButton;
@@ -25,6 +27,11 @@ namespace sales {
 std::span<const settings::Target> saleButtons();
 std::span<const settings::Target> saleLinks();
 void runSaleTarget(const settings::Target& target, QWidget* parent);
+
+// A navigation page's panel: a row of picture buttons (their tiles show glyph(hint) in
+// `colour`) over a grid of text links, each running its target.
+void layoutPage(QWidget* panel, std::span<const settings::Target> buttons, std::span<const settings::Target> links,
+                const QColor& colour, const std::function<QString(const QString& hint)>& glyph);
 
 } // namespace sales
 

@@ -27,9 +27,9 @@ constexpr std::string_view kBookingMethods[] = {
     "Update_Kcpd_Temp", "Update_ChangeCB", "Update_KbSp", "Update_CfSp",
 };
 
-// A test stops here, inside a save that has written everything but is not committed, so
-// that it can kill the server: QM_TEST_PAUSE_IN_SAVE names a file to create, then the call
-// waits. Never set outside tests.
+} // namespace
+
+// QM_TEST_PAUSE_IN_SAVE names a file to create, then the call waits. Never set outside tests.
 void pauseForTests()
 {
     static const QByteArray mark = qgetenv("QM_TEST_PAUSE_IN_SAVE");
@@ -39,8 +39,6 @@ void pauseForTests()
     QThread::sleep(60);
 }
 
-} // namespace
-
 bool readPacket(CallContext& c, std::string_view name, const QString& what, PacketReader* out, QString* error)
 {
     const rpc::Variant& v = c.arg(name);
@@ -49,6 +47,60 @@ bool readPacket(CallContext& c, std::string_view name, const QString& what, Pack
         return false;
     }
     return PacketReader::decode(v.packetBytes(), what, out, error);
+}
+
+// The line packets of every form: the document lines, the exchange's, the lending ones.
+bool readDocumentLines(const PacketReader& p, const QString& what, std::vector<posting::DocumentLine>* lines, QString* error)
+{
+    if (!p.require({"P_ID", "sl"}, what, error)) return false;
+    for (int i = 0; i < p.rows(); ++i) {
+        posting::DocumentLine l;
+        l.goodsId = p.text(i, "P_ID");
+        l.unit = p.has("T_P_Unit") ? p.text(i, "T_P_Unit") : p.text(i, "P_Unit");
+        l.colour = p.text(i, "ys");
+        l.serial = p.text(i, "ch");
+        l.config = p.text(i, "pz");
+        l.remark = p.text(i, "bz");
+        l.quantity = p.number(i, "sl");
+        l.price = qm::Currency::fromDouble(p.number(i, "dj"));
+        l.discount = p.has("dzl") && !p.isNull(i, "dzl") ? p.number(i, "dzl") : 1.0;
+        l.settlesRow = p.has("bh") ? p.integer(i, "bh") : 0;
+        lines->push_back(l);
+    }
+    return true;
+}
+
+bool readDocumentHead(const PacketReader& p, posting::DocumentKind kind, posting::DocumentHead* h, QString* error)
+{
+    const QString what = QStringLiteral("单据表头");
+    if (!p.requireOneRow(what, error) || !p.require({"ghs_id", "Ghs_Name", "rq", "ckmc", "ygmc", "fkfs", "bz", "old_id",
+                                                      "yfje", "sfje", "yhje", "yfk"}, what, error))
+        return false;
+    if (kind == posting::DocumentKind::Transfer && !p.require({"ckmc1"}, what, error)) return false;
+    if (kind == posting::DocumentKind::Exchange && !p.require({"ckmc_t", "ckmc_s"}, what, error)) return false;
+    auto money = [&](const char* f) { return qm::Currency::fromDouble(p.number(0, f)); };
+    h->kind = kind;
+    h->partnerId = p.text(0, "ghs_id");
+    h->partnerName = p.text(0, "Ghs_Name");
+    h->date = p.text(0, "rq");
+    h->warehouse = kind == posting::DocumentKind::Exchange ? p.text(0, "ckmc_s") : p.text(0, "ckmc");
+    h->toWarehouse = p.text(0, "ckmc1");
+    h->returnWarehouse = p.text(0, "ckmc_t");
+    h->employee = p.text(0, "ygmc");
+    h->settlement = p.text(0, "fkfs");
+    h->remark = p.text(0, "bz");
+    h->invoice = p.text(0, "InvoiceNO");
+    h->source = p.text(0, "old_id");
+    h->returnOf = p.text(0, "TH_ID");
+    h->repayDate = p.text(0, "HK_Date_Time");
+    h->courier = p.text(0, "Kdmc");
+    h->waybill = p.text(0, "kddh");
+    h->courierFee = p.has("kdje") ? money("kdje") : qm::Currency();
+    h->due = money("yfje");
+    h->paid = money("sfje");
+    h->discount = money("yhje");
+    h->prepaid = money("yfk");
+    return true;
 }
 
 namespace {
@@ -74,27 +126,6 @@ bool tempHead(const PacketReader& p, posting::TempHead* h, QString* error)
     return true;
 }
 
-// The line packets of every form: the document lines, the exchange's, the lending ones.
-bool documentLines(const PacketReader& p, const QString& what, std::vector<posting::DocumentLine>* lines, QString* error)
-{
-    if (!p.require({"P_ID", "sl"}, what, error)) return false;
-    for (int i = 0; i < p.rows(); ++i) {
-        posting::DocumentLine l;
-        l.goodsId = p.text(i, "P_ID");
-        l.unit = p.has("T_P_Unit") ? p.text(i, "T_P_Unit") : p.text(i, "P_Unit");
-        l.colour = p.text(i, "ys");
-        l.serial = p.text(i, "ch");
-        l.config = p.text(i, "pz");
-        l.remark = p.text(i, "bz");
-        l.quantity = p.number(i, "sl");
-        l.price = qm::Currency::fromDouble(p.number(i, "dj"));
-        l.discount = p.has("dzl") && !p.isNull(i, "dzl") ? p.number(i, "dzl") : 1.0;
-        l.settlesRow = p.has("bh") ? p.integer(i, "bh") : 0;
-        lines->push_back(l);
-    }
-    return true;
-}
-
 int saveTempDj(CallContext& c, const posting::Operator& op)
 {
     PacketReader lines(qm::PacketContent{}), headPacket(qm::PacketContent{});
@@ -103,7 +134,7 @@ int saveTempDj(CallContext& c, const posting::Operator& op)
     std::vector<posting::TempLine> rows;
     if (!readPacket(c, "v1", QStringLiteral("单据明细"), &lines, &error)
         || !readPacket(c, "v2", QStringLiteral("临时单据表头"), &headPacket, &error) || !tempHead(headPacket, &head, &error)
-        || !documentLines(lines, QStringLiteral("单据明细"), &rows, &error))
+        || !readDocumentLines(lines, QStringLiteral("单据明细"), &rows, &error))
         return c.refuse(error);
     QString number;
     if (!posting::saveTemporary(*c.db, op, head, rows, &number, &error)) return c.refuse(error);
@@ -176,39 +207,6 @@ bool refused(QString* error, const QString& text)
     return false;
 }
 
-bool documentHead(const PacketReader& p, DocumentKind kind, posting::DocumentHead* h, QString* error)
-{
-    const QString what = QStringLiteral("单据表头");
-    if (!p.requireOneRow(what, error) || !p.require({"ghs_id", "Ghs_Name", "rq", "ckmc", "ygmc", "fkfs", "bz", "old_id",
-                                                      "yfje", "sfje", "yhje", "yfk"}, what, error))
-        return false;
-    if (kind == DocumentKind::Transfer && !p.require({"ckmc1"}, what, error)) return false;
-    if (kind == DocumentKind::Exchange && !p.require({"ckmc_t", "ckmc_s"}, what, error)) return false;
-    auto money = [&](const char* f) { return qm::Currency::fromDouble(p.number(0, f)); };
-    h->kind = kind;
-    h->partnerId = p.text(0, "ghs_id");
-    h->partnerName = p.text(0, "Ghs_Name");
-    h->date = p.text(0, "rq");
-    h->warehouse = kind == DocumentKind::Exchange ? p.text(0, "ckmc_s") : p.text(0, "ckmc");
-    h->toWarehouse = p.text(0, "ckmc1");
-    h->returnWarehouse = p.text(0, "ckmc_t");
-    h->employee = p.text(0, "ygmc");
-    h->settlement = p.text(0, "fkfs");
-    h->remark = p.text(0, "bz");
-    h->invoice = p.text(0, "InvoiceNO");
-    h->source = p.text(0, "old_id");
-    h->returnOf = p.text(0, "TH_ID");
-    h->repayDate = p.text(0, "HK_Date_Time");
-    h->courier = p.text(0, "Kdmc");
-    h->waybill = p.text(0, "kddh");
-    h->courierFee = p.has("kdje") ? money("kdje") : qm::Currency();
-    h->due = money("yfje");
-    h->paid = money("sfje");
-    h->discount = money("yhje");
-    h->prepaid = money("yfk");
-    return true;
-}
-
 // A return carries no prepayment. A temporary return made from a sale names it in DD_ID, and
 // a posting from it without TH_ID keeps that link, so the sale is settled and marked returned.
 bool salesReturnHead(CallContext& c, posting::DocumentHead* h, QString* error)
@@ -224,24 +222,23 @@ bool salesReturnHead(CallContext& c, posting::DocumentHead* h, QString* error)
     return true;
 }
 
-// Lines, then header; the number comes back in djid. Save_cgjh answers -1 for a refusal and
-// 1 when serials of the receipt already exist, as its form expects.
-PostingHandler posting(DocumentKind kind, int refusalCode = 1)
+// Lines, then header; the number comes back in djid.
+PostingHandler posting(DocumentKind kind)
 {
-    return [kind, refusalCode](CallContext& c, const posting::Operator& op) {
+    return [kind](CallContext& c, const posting::Operator& op) {
         PacketReader linesPacket(qm::PacketContent{}), headPacket(qm::PacketContent{});
         QString error;
         posting::DocumentHead head;
         std::vector<posting::DocumentLine> lines;
         if (!readPacket(c, "v1", QStringLiteral("单据明细"), &linesPacket, &error)
             || !readPacket(c, "v2", QStringLiteral("单据表头"), &headPacket, &error)
-            || !documentHead(headPacket, kind, &head, &error)
-            || !documentLines(linesPacket, QStringLiteral("单据明细"), &lines, &error)
+            || !readDocumentHead(headPacket, kind, &head, &error)
+            || !readDocumentLines(linesPacket, QStringLiteral("单据明细"), &lines, &error)
             || (kind == DocumentKind::SalesReturn && !salesReturnHead(c, &head, &error)))
-            return c.refuse(error, refusalCode);
+            return c.refuse(error);
         posting::PostResult result;
         if (!posting::postDocument(*c.db, op, head, lines, &result, &error))
-            return c.refuse(error, result.code ? result.code : refusalCode);
+            return c.refuse(error, result.code ? result.code : 1);
         pauseForTests();
         c.set("djid", rpc::Variant(qm::Value(result.number)));
         c.setReply(QString());
@@ -269,8 +266,8 @@ int saveSale(CallContext& c, const posting::Operator& op)
     std::vector<posting::DocumentLine> lines;
     if (!readPacket(c, "v1", QStringLiteral("单据明细"), &linesPacket, &error)
         || !readPacket(c, "v2", QStringLiteral("单据表头"), &headPacket, &error)
-        || !documentHead(headPacket, DocumentKind::Sale, &head, &error)
-        || !documentLines(linesPacket, QStringLiteral("单据明细"), &lines, &error))
+        || !readDocumentHead(headPacket, DocumentKind::Sale, &head, &error)
+        || !readDocumentLines(linesPacket, QStringLiteral("单据明细"), &lines, &error))
         return c.refuse(error);
     if (cents(head.due) != centsOfLines(lines))
         return c.refuse(QStringLiteral("应收金额 %1 与商品总金额 %2 不符！")
@@ -321,9 +318,9 @@ int updateXshh(CallContext& c, const posting::Operator& op)
     if (!readPacket(c, "v1", QStringLiteral("单据表头"), &headPacket, &error)
         || !readPacket(c, "v2", QStringLiteral("退回商品"), &backPacket, &error)
         || !readPacket(c, "v3", QStringLiteral("换出商品"), &outPacket, &error)
-        || !documentHead(headPacket, DocumentKind::Exchange, &head, &error)
-        || !documentLines(backPacket, QStringLiteral("退回商品"), &back, &error)
-        || !documentLines(outPacket, QStringLiteral("换出商品"), &out, &error))
+        || !readDocumentHead(headPacket, DocumentKind::Exchange, &head, &error)
+        || !readDocumentLines(backPacket, QStringLiteral("退回商品"), &back, &error)
+        || !readDocumentLines(outPacket, QStringLiteral("换出商品"), &out, &error))
         return c.refuse(error);
     if (!checkExchangeAmounts(head, back, out, &error)) return c.refuse(error);
     posting::PostResult result;
@@ -371,6 +368,64 @@ bool customerDocumentMatches(CallContext& c, const PacketReader& p, const QStrin
     return true;
 }
 
+// The purchase side's packet likewise: a receipt or purchase return as the list showed it.
+bool supplierDocumentMatches(CallContext& c, const PacketReader& p, const QString& number, QString* error)
+{
+    const qm::sql::Result r = c.db->queryNative(QStringLiteral("select Dj_zt, YF_je from PJ_RK where id = ?1"), {number});
+    if (!r.ok) return refused(error, r.error);
+    if (r.packet.rows.empty()) {
+        const qm::sql::Result ck = c.db->queryNative(QStringLiteral("select count(*) from PJ_CK where id = ?1"), {number});
+        if (ck.ok && !ck.packet.rows.empty() && ck.packet.rows[0][0].toInt() > 0)
+            return refused(error, QStringLiteral("单据 %1 是销售单据，请在销售查询中处理！").arg(number));
+        return refused(error, QStringLiteral("单据 %1 不存在！").arg(number));
+    }
+    const int djZt = int(r.packet.rows[0][0].toInt());
+    if (djZt != 1 && djZt != 2) return refused(error, QStringLiteral("单据 %1 不是采购入库单或采购退货单！").arg(number));
+    if (p.isNull(0, "Dj_zt") || p.integer(0, "Dj_zt") != djZt
+        || qm::Currency::fromDouble(p.number(0, "YF_je")) != r.packet.rows[0][1].toCurrency())
+        return refused(error, QStringLiteral("单据 %1 已经被修改，请重新查询后再操作！").arg(number));
+    return true;
+}
+
+// A serial unit of the receipt that has left again cannot come back with it; the refusal names
+// the document that took it, so the operator knows what to undo first.
+bool serialsStillIn(CallContext& c, const QString& number, QString* error)
+{
+    const qm::sql::Result r = c.db->queryNative(
+        QStringLiteral("select l.ch, s.id from StockChange l join StockTrace t on t.Of_ID = l.auto_id "
+                       "join StockChange s on s.auto_id = t.By_ID where l.id = ?1 and ifnull(l.ch, '') <> '' "
+                       "order by s.auto_id limit 1"),
+        {number});
+    if (!r.ok) return refused(error, r.error);
+    if (r.packet.rows.empty()) return true;
+    return refused(error, QStringLiteral("序列号 %1 已经被单据 %2 出库，不能反结账或删除！")
+                              .arg(r.packet.rows[0][0].toString(), r.packet.rows[0][1].toString()));
+}
+
+// The goods a receipt brought in: their latest purchase price is taken again from what is left.
+bool receivedGoods(CallContext& c, const QString& number, QStringList* goods, QString* error)
+{
+    const qm::sql::Result r =
+        c.db->queryNative(QStringLiteral("select distinct P_ID from StockChange where id = ?1 and Zt = 2"), {number});
+    if (!r.ok) return refused(error, r.error);
+    for (const auto& row : r.packet.rows) *goods << row[0].toString();
+    return true;
+}
+
+// The newest remaining receipt's price; goods with no receipt left keep the price they have.
+bool restoreLatestPurchasePrices(CallContext& c, const QStringList& goods, QString* error)
+{
+    for (const QString& id : goods) {
+        const qm::sql::Result r = c.db->execNative(
+            QStringLiteral("update PartBasic set Lately_PurchasePrice = (select Dj from StockChange where P_ID = ?1 and Zt = 2 "
+                           "order by auto_id desc limit 1) where P_ID = ?1 and exists (select 1 from StockChange "
+                           "where P_ID = ?1 and Zt = 2)"),
+            {id});
+        if (!r.ok) return refused(error, r.error);
+    }
+    return true;
+}
+
 // The reversal and deletion packet: id, Dj_zt, W_Name, u_name, YF_je, bz (the reason).
 PostingHandler undoing(bool customerSide, bool deletion)
 {
@@ -379,7 +434,7 @@ PostingHandler undoing(bool customerSide, bool deletion)
         QString error;
         if (!readPacket(c, "v1", QStringLiteral("单据"), &p, &error) || !p.requireOneRow(QStringLiteral("单据"), &error)
             || !p.require({"id", "bz"}, QStringLiteral("单据"), &error)
-            || (customerSide && !p.require({"Dj_zt", "YF_je"}, QStringLiteral("单据"), &error)))
+            || !p.require({"Dj_zt", "YF_je"}, QStringLiteral("单据"), &error))
             return c.refuse(error);
         const QString number = p.text(0, "id").trimmed();
         if (number.isEmpty()) return c.refuse(QStringLiteral("请选择要处理的单据！"));
@@ -393,13 +448,14 @@ PostingHandler undoing(bool customerSide, bool deletion)
                 if (!deletion) return c.refuse(QStringLiteral("换货单不能反结账，请直接删除该单据后重新换货！"));
                 reason += QStringLiteral("；商品：") + exchangeLines(*c.db, number);
             }
-        } else {
-            const qm::sql::Result r = c.db->queryNative(QStringLiteral("select count(*) from PJ_RK where id = ?1"), {number});
-            if (!r.ok) return c.refuse(r.error);
-            if (r.packet.rows.empty() || r.packet.rows[0][0].toInt() == 0)
-                return c.refuse(QStringLiteral("单据 %1 不存在！").arg(number));
+        } else if (!supplierDocumentMatches(c, p, number, &error) || !serialsStillIn(c, number, &error)) {
+            return c.refuse(error);
         }
-        if (!posting::undoDocument(*c.db, op, number, reason, deletion, &error)) return c.refuse(error);
+        QStringList received;
+        if (!customerSide && !receivedGoods(c, number, &received, &error)) return c.refuse(error);
+        if (!posting::undoDocument(*c.db, op, number, reason, deletion, &error)
+            || !restoreLatestPurchasePrices(c, received, &error))
+            return c.refuse(error);
         c.setReply(QString());
         return 0;
     };
@@ -432,8 +488,6 @@ void registerPostingHandlers(MethodDispatcher& d)
     registerPostingMethod(d, "Spxx_Qcjz", spxxQcjz);
     registerPostingMethod(d, "Save_PfXs", saveSale);
     registerPostingMethod(d, "Save_XsTh", posting(DocumentKind::SalesReturn));
-    registerPostingMethod(d, "Save_cgjh", posting(DocumentKind::Receipt, -1));
-    registerPostingMethod(d, "Save_cgth", posting(DocumentKind::PurchaseReturn));
     registerPostingMethod(d, "Save_KcBs", posting(DocumentKind::Loss));
     registerPostingMethod(d, "Save_KcBy", posting(DocumentKind::Overage));
     registerPostingMethod(d, "Save_KcDb", posting(DocumentKind::Transfer));
@@ -446,6 +500,8 @@ void registerPostingHandlers(MethodDispatcher& d)
     registerPostingMethod(d, "Update_Fjz_Rkd", undoing(false, false));
     registerPostingMethod(d, "Update_Delete_Rkd", undoing(false, true));
     registerSalesHandlers(d);
+    registerPurchaseOrderHandlers(d);
+    registerPurchaseHandlers(d);
     for (std::string_view m : kBookingMethods)
         if (!d.hasHandler(m)) registerPostingMethod(d, m, notOffered);
 }

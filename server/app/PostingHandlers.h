@@ -4,6 +4,7 @@
 // (czydl) on the calling connection to that account set; the rows it writes carry that
 // operator, never the one a packet names.
 #include "server/app/MethodDispatcher.h"
+#include "server/posting/Documents.h"
 #include "server/posting/PacketReader.h"
 #include "server/posting/Posting.h"
 
@@ -18,6 +19,14 @@ QString signInRequiredText();
 // damaged.
 bool readPacket(CallContext& c, std::string_view name, const QString& what, posting::PacketReader* out, QString* error);
 
+// The document header (lines, then header, of every posting form) and its line packet.
+bool readDocumentHead(const posting::PacketReader& p, posting::DocumentKind kind, posting::DocumentHead* h, QString* error);
+bool readDocumentLines(const posting::PacketReader& p, const QString& what, std::vector<posting::DocumentLine>* lines,
+                       QString* error);
+
+// A test stops a save here, after it wrote everything and before its commit.
+void pauseForTests();
+
 // Registers a handler behind the sign-in guard.
 void registerPostingMethod(MethodDispatcher& d, std::string_view method, PostingHandler handler);
 
@@ -25,7 +34,12 @@ void registerPostingMethod(MethodDispatcher& d, std::string_view method, Posting
 // handler yet still refuse an unsigned connection first).
 void registerPostingHandlers(MethodDispatcher& d);
 
-// The sales orders (SalesHandlers.cpp); called by registerPostingHandlers.
+// The sales orders (SalesHandlers.cpp) and the purchase orders (PurchaseOrderHandlers.cpp);
+// called by registerPostingHandlers.
 void registerSalesHandlers(MethodDispatcher& d);
+void registerPurchaseOrderHandlers(MethodDispatcher& d);
+
+// The purchase receipt and return (PurchaseHandlers.cpp); called by registerPostingHandlers.
+void registerPurchaseHandlers(MethodDispatcher& d);
 
 } // namespace qm::server

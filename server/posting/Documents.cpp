@@ -570,6 +570,7 @@ bool post(Database& db, const Operator& op, const DocumentHead& h, const std::ve
         const QStringList taken = serialsAlreadyThere(db, lines);
         if (!taken.isEmpty()) {
             result->code = 1;
+            result->serials = taken;
             return fail(error, QStringLiteral("以下序列号已经存在：%1").arg(taken.join(QStringLiteral("，"))));
         }
     }

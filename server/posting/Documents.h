@@ -50,6 +50,7 @@ struct DocumentHead {
 struct PostResult {
     QString number;
     int code = 0;                 // 0 posted; 1 a receipt's serials already exist (listed in error)
+    QStringList serials;          // with code 1: those serials
 };
 
 bool postDocument(sql::Database& db, const Operator& op, const DocumentHead& head,

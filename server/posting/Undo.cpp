@@ -75,6 +75,14 @@ bool findPosted(Database& db, const QString& number, Posted* p, QString* error)
         p->due = row[11].toCurrency();
         p->cash = row[12].toCurrency();
         p->tempKind = tempKindOf(number, customer, p->djZt);
+        // Posted straight from an order: the temporary document it becomes names that order.
+        if (p->order.isEmpty() && !p->source.isEmpty()) {
+            qint64 orders = 0;
+            if (!countRows(db, QStringLiteral("select count(*) from TempSheet where id = ?1 and zt in (22, 44)"), {p->source},
+                           &orders, error))
+                return false;
+            if (orders) p->order = p->source;
+        }
         // A sale of lent units goes back to being lent; it is no temporary sale.
         qint64 lent = 0;
         if (!countRows(db, QStringLiteral("select count(*) from StockTrace t join StockChange s on s.auto_id = t.By_ID "

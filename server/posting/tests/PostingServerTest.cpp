@@ -259,7 +259,7 @@ TEST_F(PostingServer, DocumentsPostAndReverseThroughTheirMethods)
     EXPECT_TRUE(djid.startsWith("JH"));
     EXPECT_EQ(s._Server->Save_cgjh(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(serialLines.data()),
                                    rpc::Variant::packet(receipt->data())), 1);
-    EXPECT_EQ(s.Result_Str, "以下序列号已经存在：SRV-1");
+    EXPECT_EQ(s.Result_Str, "SRV-1");
     auto unknown = headerOf(PacketLayout::DocumentHeader, {{"ghs_id", "G9"}});
     EXPECT_EQ(s._Server->Save_cgjh(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
                                    rpc::Variant::packet(unknown->data())), -1);
@@ -292,7 +292,7 @@ TEST_F(PostingServer, DocumentsPostAndReverseThroughTheirMethods)
     undo.setValue("bz", "反结账");
     undo.post();
     EXPECT_NE(s._Server->Update_Fjz_Rkd(s.Client_Database, s.Result_Str, rpc::Variant::packet(undo.data())), 0);
-    EXPECT_EQ(s.Result_Str, "单据 " + djid + " 不存在！");      // a sale is no purchase-side document
+    EXPECT_EQ(s.Result_Str, "单据 " + djid + " 是销售单据，请在销售查询中处理！");
     ASSERT_EQ(s._Server->Update_Fjz_Ckd(s.Client_Database, s.Result_Str, rpc::Variant::packet(undo.data())), 0)
         << s.Result_Str.toStdString();
     EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = '00001' and W_Name = '主仓库'"), stock);

@@ -1,0 +1,109 @@
+#include "backoffice/documents/OrderPages.h"
+#include "core/forms/Widgets.h"
+#include "core/lists/ui/ListFillers.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace qm::documents {
+
+namespace {
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+DataGrid* grid(QWidget* parent, const char* name, DataSet* data, const QList<GridColumn>& columns)
+{
+    auto* g = new DataGrid(parent);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setDataSet(data);
+    g->setFooterVisible(true);
+    g->setColumns(columns);
+    return g;
+}
+
+} // namespace
+
+QList<QWidget*> entryWidgets(QVBoxLayout* outer)
+{
+    QList<QWidget*> out;
+    for (int i = 0; i < outer->count(); ++i) {
+        if (QWidget* w = outer->itemAt(i)->widget()) out << w;
+        if (QLayout* l = outer->itemAt(i)->layout())
+            for (int j = 0; j < l->count(); ++j)
+                if (QWidget* w = l->itemAt(j)->widget()) out << w;
+    }
+    return out;
+}
+
+OrderQueryPage buildOrderQueryPage(QWidget* form, QVBoxLayout* outer, const OrderQueryNames& n, DataSet* orders,
+                                   const QList<GridColumn>& orderColumns, DataSet* lines, const QList<GridColumn>& lineColumns)
+{
+    OrderQueryPage p;
+    p.pages = makePageControl(form, QStringLiteral("RzPageControl1"));
+    p.pages->addTab(new QWidget, n.entryCaption);
+    auto* page = new QWidget;
+    p.pages->addTab(page, QStringLiteral("订单查询"));
+    auto* q = new QVBoxLayout(page);
+    auto* bar = new QHBoxLayout;
+    p.from = makeDateEdit(page, QString::fromLatin1(n.from));
+    p.to = makeDateEdit(page, QString::fromLatin1(n.to));
+    p.text = makeEdit(page, QString::fromLatin1(n.text));
+    p.query = button(page, n.query, QStringLiteral("查询"));
+    p.received = makeCheckBox(page, QString::fromLatin1(n.received), n.receivedCaption);
+    auto* more = button(page, n.more, QStringLiteral("更多查询"));
+    auto* periods = new QMenu(more);
+    const char* const presets[] = {"今天", "昨天", "前天", "本周", "上周", "本月", "上月", "所有"};
+    for (int i = 0; i < 8; ++i)
+        periods->addAction(QString::fromUtf8(presets[i]), form, [p, i] { Set_Select_Date(p.from, p.to, p.query, i); });
+    more->setMenu(periods);
+    bar->addWidget(new QLabel(n.dateCaption, page));
+    bar->addWidget(p.from);
+    bar->addWidget(new QLabel(QStringLiteral("至"), page));
+    bar->addWidget(p.to);
+    bar->addWidget(more);
+    bar->addWidget(new QLabel(n.textCaption, page));
+    bar->addWidget(p.text, 1);
+    bar->addWidget(p.query);
+    bar->addWidget(p.received);
+    q->addLayout(bar);
+    auto* commands = new QHBoxLayout;
+    p.exportList = button(page, n.exportList, QStringLiteral("导出"));
+    p.print = button(page, n.print, QStringLiteral("打印"));
+    p.quit = button(page, n.quit, QStringLiteral("退出"));
+    p.view = button(page, n.view, QStringLiteral("查看单据"));
+    p.change = button(page, n.change, QStringLiteral("修改"));
+    p.remove = button(page, n.remove, QStringLiteral("删除"));
+    p.post = button(page, n.post, n.postCaption);
+    commands->addStretch(1);
+    for (QPushButton* b : {p.exportList, p.print, p.view, p.change, p.remove, p.post, p.quit}) commands->addWidget(b);
+    q->addLayout(commands);
+    p.orders = grid(page, "DBGridEh2", orders, orderColumns);
+    if (n.frozenColumns) p.orders->setFrozenColumns(n.frozenColumns);
+    q->addWidget(p.orders, 3);
+    p.label = new QLabel(QStringLiteral("该单据的订货明细  单据号："), page);
+    p.label->setObjectName(QString::fromLatin1(n.label));
+    q->addWidget(p.label);
+    p.lines = grid(page, "DBGridEh3", lines, lineColumns);
+    q->addWidget(p.lines, 2);
+    if (n.exportLines) {
+        p.exportLines = button(page, n.exportLines, QStringLiteral("导出"));
+        q->addWidget(p.exportLines, 0, Qt::AlignRight);
+    }
+    outer->insertWidget(0, p.pages);
+    return p;
+}
+
+} // namespace qm::documents
