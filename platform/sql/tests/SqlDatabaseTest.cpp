@@ -485,3 +485,58 @@ TEST(SqlDatabase, CellsTakeTheirFieldTypeWhateverSqliteStored)
 }
 
 } // namespace
+
+namespace {
+
+// A statement kept prepared from before an ALTER is compiled again by SQLite at its next step;
+// the rows it then gives have the new shape, on the connection that altered the table and on
+// another one reading the same file.
+TEST(SqlDatabase, SelectStarAfterAnAlterCarriesTheNewColumn)
+{
+    const QString path = QString("/tmp/qm_sql_alter_%1.db").arg(QCoreApplication::applicationPid());
+    for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(path + suffix);
+    QString error;
+    auto writer = Database::open(path, &error);
+    ASSERT_TRUE(writer) << error.toStdString();
+    auto reader = Database::open(path, &error);
+    ASSERT_TRUE(reader) << error.toStdString();
+    ASSERT_TRUE(writer->exec("create table A (id int, name varchar(10)); insert into A values (1, 'x')").ok);
+    const QString text = "select * from A";
+    auto fieldNames = [&](Database& db, bool streamed) {
+        QStringList names;
+        qm::PacketContent p;
+        if (streamed) {
+            QByteArray bytes;
+            const Result r = db.queryPacket(text, 1 << 20, &bytes);
+            if (!r.ok) return QStringList{"ERROR " + r.error};
+            p = qm::PacketCodec::decode(bytes);
+        } else {
+            const Result r = db.query(text);
+            if (!r.ok) return QStringList{"ERROR " + r.error};
+            p = r.packet;
+        }
+        for (const auto& f : p.fields) names << f.name;
+        for (const auto& row : p.rows)
+            if (qsizetype(row.size()) != p.fields.size()) names << "ROW OF " + QString::number(row.size());
+        return names;
+    };
+    for (bool streamed : {false, true}) {
+        EXPECT_EQ(fieldNames(*writer, streamed), QStringList({"id", "name"}));
+        EXPECT_EQ(fieldNames(*reader, streamed), QStringList({"id", "name"}));
+    }
+    ASSERT_TRUE(writer->exec(QString("alter table A add extra%1 int").arg(1)).ok);
+    for (bool streamed : {false, true}) {
+        EXPECT_EQ(fieldNames(*writer, streamed), QStringList({"id", "name", "extra1"})) << streamed;
+        EXPECT_EQ(fieldNames(*reader, streamed), QStringList({"id", "name", "extra1"})) << streamed;
+    }
+    // An empty table too: the fields come from the statement, not from a row.
+    ASSERT_TRUE(writer->exec("delete from A; alter table A add extra2 money").ok);
+    for (bool streamed : {false, true})
+        EXPECT_EQ(fieldNames(*reader, streamed), QStringList({"id", "name", "extra1", "extra2"})) << streamed;
+    writer.reset();
+    reader.reset();
+    for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(path + suffix);
+}
+
+} // namespace
+
