@@ -540,3 +540,65 @@ TEST(SqlDatabase, SelectStarAfterAnAlterCarriesTheNewColumn)
 
 } // namespace
 
+namespace {
+
+// A search for a serial's tail: with an index on the reversed column the same rows come back,
+// found through that index instead of by reading the table.
+TEST(SqlDatabase, TailSearchesUseTheReversedIndexAndFindTheSameRows)
+{
+    QString error;
+    auto plain = Database::open(":memory:", &error);
+    auto indexed = Database::open(":memory:", &error);
+    ASSERT_TRUE(plain && indexed) << error.toStdString();
+    for (Database* db : {plain.get(), indexed.get()}) {
+        ASSERT_TRUE(db->exec("create table S (id int, ch varchar(100))").ok);
+        ASSERT_TRUE(db->exec("insert into S values (1, 'SN-0001234'), (2, 'sn-0009234'), (3, 'AB1234'), (4, '1234'),"
+                             " (5, 'X1234  '), (6, 'Q''1234'), (7, '中1234'), (8, 'ab_34'), (9, 'ab%34'),"
+                             " (10, NULL), (11, 'K'), (12, 'ab[34'), (13, 'abc1234Z')").ok);
+    }
+    ASSERT_TRUE(indexed->execNative("create index IX_S_ch_rev on S (reverse(ch) COLLATE QM_CI)").ok);
+    struct Tail {
+        const char* where;
+        const char* ids;      // what both answer
+        bool byIndex;         // whether the indexed one reads through the index
+    };
+    const Tail cases[] = {
+        {"ch like '%1234'", "1|3|4|6|7", true},
+        {"ch like '%n-0001234'", "1", true},
+        {"ch LIKE '%234z'", "13", true},
+        {"S.ch like '%234'", "1|2|3|4|6|7", true},
+        {"ch like '%[_]34'", "8", true},
+        {"ch like '%[%]34'", "9", true},
+        {"ch like '%[[]34'", "12", true},
+        {"ch like '%''1234'", "6", true},
+        {"ch like '%9'", "", true},
+        {"id > 2 and ch like '%1234' and id < 7", "3|4|6", true},
+        {"not ch like '%1234'", "2|5|8|9|11|12|13", false},
+        {"ch not like '%1234'", "2|5|8|9|11|12|13", false},
+        {"ch like '%_34'", "1|2|3|4|6|7|8|9|12", false},
+        {"ch like '%34 '", "", false},
+        {"ch like '%1234' escape '!'", "1|3|4|6|7", false},
+        {"ch like 'ab%'", "3|8|9|12|13", false},
+        {"ch like '%中1234'", "7", false},
+    };
+    for (const Tail& c : cases) {
+        const QString sql = QString("select id from S where %1 order by id").arg(c.where);
+        for (Database* db : {plain.get(), indexed.get()}) {
+            const Result r = db->query(sql);
+            ASSERT_TRUE(r.ok) << c.where << ": " << r.error.toStdString();
+            QStringList ids;
+            for (const auto& row : r.packet.rows) ids << row[0].toString();
+            EXPECT_EQ(ids.join('|').toStdString(), c.ids) << c.where << (db == indexed.get() ? " (indexed)" : "");
+        }
+        const QString translated = indexed->translate(sql, &error);
+        const Result plan = indexed->queryNative("EXPLAIN QUERY PLAN " + translated);
+        ASSERT_TRUE(plan.ok) << plan.error.toStdString();
+        QString details;
+        for (const auto& row : plan.packet.rows) details += row.back().toString() + "; ";
+        EXPECT_EQ(details.contains("IX_S_ch_rev"), c.byIndex) << c.where << ": " << details.toStdString();
+    }
+    // Without the index the text runs as written.
+    EXPECT_FALSE(plain->translate("select id from S where ch like '%1234'", &error).contains("reverse"));
+}
+
+} // namespace
