@@ -546,15 +546,21 @@ static sqlite3_stmt* prepareQuery(Database::Impl& d, const QString& text, const 
 {
     d.insertedInBatch = false;
     d.refreshCatalog();
-    *t = translateCached(text, d.catalog, error);
+    // Texts that differ only in the values they look for (a barcode, a code) share one
+    // translation and one prepared statement, the values bound.
+    QStringList literals;
+    *t = translateQuery(text, d.catalog, &literals, error);
     if (!*t) return nullptr;
     if ((*t)->statements.size() != 1 || (*t)->statements[0].kind != Translation::Kind::Query) {
         *error = "SQL error: a query must be one SELECT statement";
         return nullptr;
     }
     sqlite3_stmt* st = d.prepare((*t)->statements[0].sql, error);
-    if (!st || !d.bindNamed(st, params, error)) return nullptr;
-    return st;
+    if (!st) return nullptr;
+    if (literals.isEmpty()) return d.bindNamed(st, params, error) ? st : nullptr;
+    Params all = params;
+    for (qsizetype i = 0; i < literals.size(); ++i) all.insert(literalParameterName(int(i + 1)), Value(literals[i]));
+    return d.bindNamed(st, all, error) ? st : nullptr;
 }
 
 Result Database::query(const QString& text, const Params& params)

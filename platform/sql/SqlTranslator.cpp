@@ -1710,6 +1710,113 @@ std::shared_ptr<const Translation> translateCached(const QString& text, const Ca
     return t;
 }
 
+namespace {
+// A text literal the translation passes through as it stands whatever it holds: the right
+// side of a comparison with a bare column (name or alias.name), the comparison standing alone
+// between WHERE/ON/AND/OR and AND/OR/ORDER/GROUP/... or the end of the text.
+bool literalOfBareComparison(const Nodes& t, std::size_t i)
+{
+    if (t[i].kind != Tk::String || i < 2 || !t[i].text.startsWith('\'')) return false;
+    const Node& op = t[i - 1];
+    if (!(isOp(op, "=") || isOp(op, "<>") || isOp(op, "!=") || isOp(op, "<") || isOp(op, ">") || isOp(op, "<=")
+          || isOp(op, ">=")))
+        return false;
+    std::size_t b = i - 2;
+    if (t[b].kind != Tk::Ident || t[b].keyword) return false;
+    if (b >= 2 && t[b - 1].kind == Tk::Dot && t[b - 2].kind == Tk::Ident && !t[b - 2].keyword) b -= 2;
+    if (b == 0) return false;
+    const Node& before = t[b - 1];
+    if (!(isKw(before, "where") || isKw(before, "and") || isKw(before, "or") || isKw(before, "on"))) return false;
+    if (i + 1 == t.size()) return true;
+    const Node& after = t[i + 1];
+    return isKw(after, "and") || isKw(after, "or") || isKw(after, "order") || isKw(after, "group") ||
+           isKw(after, "having") || isKw(after, "union");
+}
+
+QString literalMarker(int n) { return QStringLiteral("'\x01qm%1\x01'").arg(n); }
+} // namespace
+
+QString literalParameterName(int n) { return QStringLiteral("qm_lit%1").arg(n); }
+
+std::shared_ptr<const Translation> translateQuery(const QString& text, const Catalog& catalog, QStringList* literals,
+                                                  QString* error)
+{
+    literals->clear();
+    Nodes toks;
+    try {
+        toks = tokenize(text);
+    } catch (const Fail&) {
+        return translateCached(text, catalog, error);   // which says what is wrong
+    }
+    if (toks.empty() || !isKw(toks[0], "select")) return translateCached(text, catalog, error);
+    QString shape;
+    shape.reserve(text.size() + 16);
+    qsizetype copied = 0;
+    for (std::size_t i = 0; i < toks.size(); ++i) {
+        if (toks[i].kind == Tk::Semi) return translateCached(text, catalog, error);
+        if (!literalOfBareComparison(toks, i)) continue;
+        shape += QStringView(text).mid(copied, toks[i].at - copied);
+        *literals << unquoteLiteral(toks[i].text);
+        shape += literalMarker(int(literals->size()));
+        copied = toks[i].at + toks[i].text.size();
+    }
+    if (literals->isEmpty()) return translateCached(text, catalog, error);
+    shape += QStringView(text).mid(copied);
+    // A shape that does not translate the way its text does (or not at all) is kept as such,
+    // so the next text of that shape goes the ordinary way at once.
+    static const auto notShaped = std::make_shared<const Translation>();
+    const QString key = QChar(0x02) + shape;
+    Cache& c = cache();
+    std::shared_ptr<const Translation> shaped;
+    {
+        std::shared_lock r(c.lock);
+        auto s = c.bySchema.constFind(catalog.fingerprint());
+        if (s != c.bySchema.constEnd()) {
+            auto t = s->constFind(key);
+            if (t != s->constEnd()) shaped = *t;
+        }
+    }
+    if (!shaped) {
+        shaped = notShaped;
+        QString ignored;
+        std::shared_ptr<const Translation> fromShape = translate(shape, catalog, &ignored);
+        if (fromShape && fromShape->statements.size() == 1 && fromShape->statements[0].kind == Translation::Kind::Query) {
+            QString sql = fromShape->statements[0].sql;
+            bool once = true;
+            for (int n = 1; n <= literals->size() && once; ++n) {
+                const QString marker = literalMarker(n);
+                once = sql.count(marker) == 1;
+                sql.replace(marker, ':' + literalParameterName(n));
+            }
+            // The first text of the shape proves it: its own translation is the shape's with
+            // its literals put back.
+            std::shared_ptr<const Translation> own = once ? translateCached(text, catalog, error) : nullptr;
+            if (own) {
+                QString back = sql;
+                for (qsizetype n = literals->size(); n >= 1; --n)
+                    back.replace(':' + literalParameterName(int(n)), literal(literals->at(n - 1)));
+                if (own->statements.size() == 1 && back == own->statements[0].sql && own->columnHints.size() == fromShape->columnHints.size()) {
+                    auto t = std::make_shared<Translation>(*own);
+                    t->statements[0].sql = sql;
+                    shaped = std::move(t);
+                }
+            }
+        }
+        std::unique_lock w(c.lock);
+        if (c.count >= CacheLimit) {
+            c.bySchema.clear();
+            c.count = 0;
+        }
+        c.bySchema[catalog.fingerprint()].insert(key, shaped);
+        ++c.count;
+    }
+    if (shaped == notShaped) {
+        literals->clear();
+        return translateCached(text, catalog, error);
+    }
+    return shaped;
+}
+
 void clearTranslationCache()
 {
     std::unique_lock w(cache().lock);
