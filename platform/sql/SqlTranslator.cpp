@@ -344,6 +344,23 @@ struct Ctx {
     }
 };
 
+// The column a name stands for, when the statement's tables tell it for certain: by its
+// table's name, or the one table of the statement that has it. nullptr otherwise (an alias).
+const ColumnInfo* knownColumn(const Ctx& ctx, const QString& qualifier, const QString& name)
+{
+    if (!qualifier.isEmpty()) {
+        const TableInfo* t = ctx.cat.tableLower(qualifier);
+        return t ? t->columnLower(name) : nullptr;
+    }
+    const ColumnInfo* found = nullptr;
+    for (const TableInfo* t : ctx.tables)
+        if (const ColumnInfo* c = t->columnLower(name)) {
+            if (found) return nullptr;
+            found = c;
+        }
+    return found;
+}
+
 void collectTables(const Nodes& v, Ctx& ctx, QSet<const TableInfo*>& seen)
 {
     for (const Node& n : v) {
@@ -448,7 +465,7 @@ Ty termType(const Ctx& ctx, const Nodes& v, std::size_t b, std::size_t e)
                                            "stuff", "reverse"};
         static const QSet<QString> num = {"qm_len", "qm_charindex", "count", "sum", "avg", "abs", "round",
                                           "qm_datediff", "year", "month", "day", "qm_datepart", "length",
-                                          "instr", "floor", "ceiling", "qm_nz", "last_insert_rowid", "unicode", "ascii",
+                                          "instr", "floor", "ceiling", "qm_nz", "qm_int", "last_insert_rowid", "unicode", "ascii",
                                           "qm_scope_identity", "datalength", "isnumeric", "qm_money"};
         if (text.contains(f)) return Ty::Text;
         if (num.contains(f)) return Ty::Num;
@@ -907,6 +924,128 @@ void rewriteMoneySteps(Nodes& v, const Ctx& ctx)
     }
 }
 
+bool intExpression(const Ctx& ctx, const Nodes& v, std::size_t b, std::size_t e);
+
+// Whether an operand is an int as SQL Server types it: a column declared int (smallint and
+// tinyint widen to it; bigint does not), an int literal, a step already checked, a
+// parenthesised int expression. Anything else (a function, an alias's column) is not known.
+bool intOperand(const Ctx& ctx, const Nodes& v, std::size_t b, std::size_t e)
+{
+    while (b < e && (isOp(v[b], "-") || isOp(v[b], "+"))) ++b;
+    if (b >= e) return false;
+    const Node& n = v[b];
+    auto intColumn = [](const ColumnInfo* c) {
+        return c && c->cls == ColumnClass::Integer && !c->decl.startsWith(QLatin1String("BIGINT"), Qt::CaseInsensitive);
+    };
+    if (e - b == 1) {
+        switch (n.kind) {
+        case Tk::Number: {
+            bool ok = false;
+            const qint64 value = n.text.toLongLong(&ok);   // "2147483648" and "1.5" are numeric there
+            return ok && value <= INT32_MAX;
+        }
+        case Tk::Group:
+            if (n.group == Grp::Paren) return intExpression(ctx, n.kids, 0, n.kids.size());
+            if (n.group == Grp::Seq && n.kids.size() == 2 && isParen(n.kids[1])) {
+                if (n.kids[0].lower == QLatin1String("qm_int")) return true;
+                if (n.kids[0].lower == QLatin1String("qm_nz"))
+                    return intExpression(ctx, n.kids[1].kids, 0, n.kids[1].kids.size());
+            }
+            return false;
+        case Tk::Ident:
+            return (n.quoted || !n.keyword) && intColumn(knownColumn(ctx, QString(), n.lower));
+        default: return false;
+        }
+    }
+    if (e - b == 3 && n.kind == Tk::Ident && v[b + 1].kind == Tk::Dot && v[b + 2].kind == Tk::Ident)
+        return intColumn(knownColumn(ctx, n.lower, v[b + 2].lower));
+    return false;
+}
+
+bool isArithmetic(const Node& n)
+{
+    return isOp(n, "+") || isOp(n, "-") || isOp(n, "*") || isOp(n, "/") || isOp(n, "%");
+}
+
+// Operands joined by + - * / %, each an int.
+bool intExpression(const Ctx& ctx, const Nodes& v, std::size_t b, std::size_t e)
+{
+    std::size_t k = b;
+    for (;;) {
+        const std::size_t ue = unaryEnd(v, k);
+        if (ue == k || ue > e || !intOperand(ctx, v, k, ue)) return false;
+        if (ue == e) return true;
+        if (!isArithmetic(v[ue])) return false;
+        k = ue + 1;
+    }
+}
+
+// SQL Server computes int with int as int and raises an overflow past its range; SQLite goes
+// on in 64 bits. Each step whose operands are known ints is checked (qm_int), so a write or
+// a filter fails as it fails there, while bigint, money and float arithmetic and operands of
+// unknown type run as they are.
+void rewriteIntSteps(Nodes& v, const Ctx& ctx)
+{
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const bool sign = isOp(v[i], "-") || isOp(v[i], "+");
+        if (!startsOperand(v[i]) && !sign) continue;
+        if (i > 0 && (endsOperand(v[i - 1]) || isArithmetic(v[i - 1]) || v[i - 1].kind == Tk::Dot)) continue;
+        struct Operand {
+            std::size_t b, e;
+        };
+        std::vector<Operand> operands;
+        std::vector<Node> ops;
+        std::size_t k = i;
+        bool allInt = true;
+        for (;;) {
+            const std::size_t ue = unaryEnd(v, k);
+            if (ue == k) break;
+            operands.push_back({k, ue});
+            allInt = allInt && intOperand(ctx, v, k, ue);
+            if (ue + 1 >= v.size() || !isArithmetic(v[ue]) || unaryEnd(v, ue + 1) == ue + 1) {
+                k = ue;
+                break;
+            }
+            ops.push_back(v[ue]);
+            k = ue + 1;
+        }
+        if (operands.empty()) continue;
+        const std::size_t end = operands.back().e;
+        if (ops.empty() || !allInt) {
+            i = end - 1;
+            continue;
+        }
+        auto operand = [&](std::size_t n) {
+            return Nodes(v.begin() + std::ptrdiff_t(operands[n].b), v.begin() + std::ptrdiff_t(operands[n].e));
+        };
+        auto step = [](Nodes a, const Node& op, Nodes b) {
+            Nodes x = wrapped(std::move(a));
+            x.push_back(op);
+            Nodes y = wrapped(std::move(b));
+            x.insert(x.end(), y.begin(), y.end());
+            Node c = call("qm_int", {std::move(x)});
+            c.ty = Ty::Num;
+            return Nodes{std::move(c)};
+        };
+        // * / % bind before + and -: terms first, then the sum of the terms.
+        std::vector<Nodes> terms{operand(0)};
+        std::vector<Node> sums;
+        for (std::size_t n = 0; n < ops.size(); ++n) {
+            if (isOp(ops[n], "+") || isOp(ops[n], "-")) {
+                sums.push_back(ops[n]);
+                terms.push_back(operand(n + 1));
+            } else {
+                terms.back() = step(std::move(terms.back()), ops[n], operand(n + 1));
+            }
+        }
+        Nodes acc = std::move(terms[0]);
+        for (std::size_t n = 0; n < sums.size(); ++n) acc = step(std::move(acc), sums[n], std::move(terms[n + 1]));
+        v.erase(v.begin() + std::ptrdiff_t(i), v.begin() + std::ptrdiff_t(end));
+        v.insert(v.begin() + std::ptrdiff_t(i), acc.begin(), acc.end());
+        i += acc.size() - 1;
+    }
+}
+
 void rewriteOperators(Nodes& v, const Ctx& ctx)
 {
     for (std::size_t i = 0; i + 1 < v.size(); ++i) {
@@ -1157,6 +1296,7 @@ void processExpressions(Nodes& v, const Ctx& ctx, bool inCase = false)
     rewriteFunctions(v, ctx);
     rewriteOperators(v, ctx);
     rewriteMoneySteps(v, ctx);
+    rewriteIntSteps(v, ctx);
     rewritePlus(v, ctx);
     rewriteTop(v);
     rewriteCollation(v, inCase);

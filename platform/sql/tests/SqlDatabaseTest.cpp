@@ -259,6 +259,48 @@ TEST_F(ShopTable, RefusesWhereSqlServerRaises)
     }
 }
 
+// Int with int is int in SQL Server, and a step past its range raises inside writes and
+// filters too, not only in a result column; bigint, money and float arithmetic go on.
+TEST_F(ShopTable, IntArithmeticOverflowsAsSqlServersDoes)
+{
+    run("create table B (id int, big bigint, small smallint, amount money, qty float)");
+    run("insert into B values (1, 3000000000, 30000, 1000000, 1000000.5)");
+    struct Overflow {
+        const char* sql;
+        bool raises;
+    };
+    const Overflow cases[] = {
+        {"update T set n = n * 1000000000 where id = 1", true},
+        {"update T set n = n + 2147483647 where id = 1", true},
+        {"update T set n = 2147483647 + 1", true},
+        {"update T set n = (n * 1000000) * 1000 / 1000 where id = 1", true},
+        {"update T set n = -2147483647 - n where id = 1", true},
+        {"delete from T where n * 1000000000 > 0", true},
+        {"select id from T where n * 1000000000 > 0", true},
+        {"select T.id from T, B where T.n * B.id * 2147483647 > 0", true},
+        {"update T set n = n * 300000000 / 1000 where id = 2", false},   // 600,000,000 fits at every step
+        {"update T set n = n + 2147483640 - 2147483640 where id = 1", false},
+        {"update T set n = n * 1000000000 where id = 3", false},       // NULL
+        {"select id from B where big * 10 > 0", false},
+        {"select id from B where id * 3000000000 > 0", false},        // numeric literal
+        {"select id from B where small * 100000 > 0", true},
+        {"select id from B where amount * 10000 > 0", false},
+        {"select id from B where qty * 10000 > 0", false},
+        {"select id from B where id * 2147483647 > 0", false},
+        {"update B set big = big * 1000", false},
+    };
+    for (const Overflow& c : cases) {
+        const Result r = QString::fromUtf8(c.sql).startsWith("select") ? db->query(c.sql) : db->exec(c.sql);
+        EXPECT_EQ(!r.ok, c.raises) << c.sql << ": " << r.error.toStdString();
+        if (c.raises) {
+            EXPECT_TRUE(r.error.contains("Arithmetic overflow error converting expression to data type int"))
+                << c.sql << ": " << r.error.toStdString();
+        }
+    }
+    EXPECT_EQ(answer("select big from B"), "3000000000000");
+    EXPECT_EQ(answer("select n from T order by id"), "7|600000|NULL");
+}
+
 TEST_F(ShopTable, WritesStoreWhatSqlServerStores)
 {
     run("update T set je=je+12.5, flag=~flag where name='ABC'");
