@@ -374,6 +374,27 @@ void fnMoney(sqlite3_context* c, int, sqlite3_value** a)
     if (moneyOf(c, a[0], &d)) sqlite3_result_double(c, d);
 }
 
+// One step of int arithmetic: what does not fit an int is SQL Server's overflow error.
+void fnInt(sqlite3_context* c, int, sqlite3_value** a)
+{
+    switch (sqlite3_value_type(a[0])) {
+    case SQLITE_NULL: return sqlite3_result_null(c);
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 v = sqlite3_value_int64(a[0]);
+        if (v > INT32_MAX || v < INT32_MIN) break;
+        return sqlite3_result_int64(c, v);
+    }
+    case SQLITE_FLOAT: {
+        // past 64 bits SQLite goes on in floating point
+        const double d = sqlite3_value_double(a[0]);
+        if (d > INT32_MAX || d < INT32_MIN) break;
+        return sqlite3_result_value(c, a[0]);
+    }
+    default: return sqlite3_result_value(c, a[0]);
+    }
+    fail(c, "Arithmetic overflow error converting expression to data type int.");
+}
+
 void fnNz(sqlite3_context* c, int, sqlite3_value** a)
 {
     sqlite3_value* v = a[0];
@@ -816,7 +837,7 @@ int registerDialect(sqlite3* db)
         {"qm_dateadd", 3, fnDateadd, true},  {"qm_datepart", 2, fnDatepart, true},
         {"year", 1, fnYmd<0>, true},         {"month", 1, fnYmd<1>, true},       {"day", 1, fnYmd<2>, true},
         {"qm_bit", 1, fnBit, true},          {"qm_bitnot", 1, fnBitnot, true},   {"qm_money", 1, fnMoney, true},
-        {"qm_nz", 1, fnNz, true},            {"qm_add", 2, fnAdd, true},         {"qm_sub", 2, fnSub, true},
+        {"qm_nz", 1, fnNz, true},            {"qm_int", 1, fnInt, true},            {"qm_add", 2, fnAdd, true},         {"qm_sub", 2, fnSub, true},
         {"qm_convert", 2, fnConvert, true},  {"qm_convert", 3, fnConvert, true},
         {"ceiling", 1, fnCeiling, true},     {"floor", 1, fnFloor, true},
         {"like", 2, fnLike, true},           {"like", 3, fnLike, true},          {"replace", 3, fnReplace, true},

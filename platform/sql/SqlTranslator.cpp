@@ -344,6 +344,23 @@ struct Ctx {
     }
 };
 
+// The column a name stands for, when the statement's tables tell it for certain: by its
+// table's name, or the one table of the statement that has it. nullptr otherwise (an alias).
+const ColumnInfo* knownColumn(const Ctx& ctx, const QString& qualifier, const QString& name)
+{
+    if (!qualifier.isEmpty()) {
+        const TableInfo* t = ctx.cat.tableLower(qualifier);
+        return t ? t->columnLower(name) : nullptr;
+    }
+    const ColumnInfo* found = nullptr;
+    for (const TableInfo* t : ctx.tables)
+        if (const ColumnInfo* c = t->columnLower(name)) {
+            if (found) return nullptr;
+            found = c;
+        }
+    return found;
+}
+
 void collectTables(const Nodes& v, Ctx& ctx, QSet<const TableInfo*>& seen)
 {
     for (const Node& n : v) {
@@ -448,7 +465,7 @@ Ty termType(const Ctx& ctx, const Nodes& v, std::size_t b, std::size_t e)
                                            "stuff", "reverse"};
         static const QSet<QString> num = {"qm_len", "qm_charindex", "count", "sum", "avg", "abs", "round",
                                           "qm_datediff", "year", "month", "day", "qm_datepart", "length",
-                                          "instr", "floor", "ceiling", "qm_nz", "last_insert_rowid", "unicode", "ascii",
+                                          "instr", "floor", "ceiling", "qm_nz", "qm_int", "last_insert_rowid", "unicode", "ascii",
                                           "qm_scope_identity", "datalength", "isnumeric", "qm_money"};
         if (text.contains(f)) return Ty::Text;
         if (num.contains(f)) return Ty::Num;
@@ -605,6 +622,90 @@ void rewriteLeftRange(Nodes& v)
             v.erase(v.begin() + std::ptrdiff_t(i), v.begin() + std::ptrdiff_t(i + 6));
             v.insert(v.begin() + std::ptrdiff_t(i), Node::seq(wrapped(std::move(r)), Ty::Unknown));
         }
+    }
+}
+
+// The text a LIKE pattern asks to end with, when it asks nothing else: '%tail' whose tail is
+// ASCII without wildcards ([_], [%] and [[] stand for the character itself) and without blanks
+// at its ends. None otherwise.
+std::optional<QString> tailOfPattern(const QString& pattern)
+{
+    if (pattern.size() < 2 || pattern[0] != '%') return std::nullopt;
+    QString tail;
+    for (qsizetype i = 1; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c.unicode() >= 0x80 || c.unicode() < 0x20 || c == '%' || c == '_' || c == ']') return std::nullopt;
+        if (c == '[') {
+            if (i + 2 >= pattern.size() || pattern[i + 2] != ']' || pattern[i + 1].unicode() >= 0x80) return std::nullopt;
+            tail += pattern[i + 1];
+            i += 2;
+            continue;
+        }
+        tail += c;
+    }
+    if (tail.isEmpty() || tail.front() == ' ' || tail.back() == ' ') return std::nullopt;
+    return tail;
+}
+
+// col LIKE '%tail' reads every row; where the column has an index on reverse(col) under the
+// database's collation, the reversed tail is a prefix of that key, so a range of the index
+// finds the candidates and the LIKE itself still decides. The range holds every row the LIKE
+// can match (its letters compare without case, like the LIKE's), so the answer is unchanged.
+void rewriteTailLike(Nodes& v, const Ctx& ctx)
+{
+    for (std::size_t i = 0; i + 2 < v.size(); ++i) {
+        if (!isKw(v[i + 1], "like") || v[i + 2].kind != Tk::String || v[i].kind != Tk::Ident || isBoundaryKeyword(v[i]))
+            continue;
+        // the operand is a bare column, qualified or not, standing alone on its left
+        std::size_t b = i;
+        if (b >= 2 && v[b - 1].kind == Tk::Dot && v[b - 2].kind == Tk::Ident) b -= 2;
+        if (b > 0) {
+            const Node& p = v[b - 1];
+            const bool alone = p.kind == Tk::Comma || (p.kind == Tk::Ident && !p.quoted && p.keyword &&
+                               (isKw(p, "where") || isKw(p, "and") || isKw(p, "or") || isKw(p, "on") ||
+                                isKw(p, "when") || isKw(p, "having") || isKw(p, "select") || isKw(p, "then") ||
+                                isKw(p, "else")));
+            if (!alone) continue;
+        }
+        if (i + 3 < v.size()) {
+            const Node& n = v[i + 3];
+            const bool ends = n.kind == Tk::Comma || n.kind == Tk::Semi ||
+                              (n.kind == Tk::Ident && !n.quoted && n.keyword && !isKw(n, "escape") && !isKw(n, "collate"));
+            if (!ends) continue;
+        }
+        const QString& column = v[i].lower;
+        bool indexed = false;
+        for (const TableInfo* t : ctx.tables) indexed |= t->hasReversedIndex(column);
+        if (!indexed) continue;
+        const std::optional<QString> tail = tailOfPattern(unquoteLiteral(v[i + 2].text));
+        if (!tail) continue;
+        QString from;
+        for (qsizetype k = tail->size() - 1; k >= 0; --k) {
+            const char16_t u = (*tail)[k].unicode();
+            from += QChar(char16_t(u >= 'A' && u <= 'Z' ? u + 32 : u));
+        }
+        // The first text past every one that starts with "from": its last character's successor,
+        // which is past it under the collation too (a successor's case folds upwards in ASCII).
+        QString to = from;
+        to.back() = QChar(char16_t(to.back().unicode() + 1));
+        const Nodes col(v.begin() + std::ptrdiff_t(b), v.begin() + std::ptrdiff_t(i + 1));
+        auto key = [&] {
+            Nodes k = {Node::ident("reverse"), Node::paren(col), Node::ident("COLLATE"), Node::ident("QM_CI")};
+            return k;
+        };
+        Nodes r = key();
+        r.push_back(Node::op(">="));
+        r.push_back(Node::str(literal(from)));
+        r.push_back(Node::ident("AND"));
+        Nodes upper = key();
+        r.insert(r.end(), upper.begin(), upper.end());
+        r.push_back(Node::op("<"));
+        r.push_back(Node::str(literal(to)));
+        r.push_back(Node::ident("AND"));
+        r.insert(r.end(), v.begin() + std::ptrdiff_t(b), v.begin() + std::ptrdiff_t(i + 3));
+        v.erase(v.begin() + std::ptrdiff_t(b), v.begin() + std::ptrdiff_t(i + 3));
+        v.insert(v.begin() + std::ptrdiff_t(b), Node::paren(std::move(r)));
+        i = b;
     }
 }
 
@@ -820,6 +921,128 @@ void rewriteMoneySteps(Nodes& v, const Ctx& ctx)
         v.erase(v.begin() + std::ptrdiff_t(i), v.begin() + std::ptrdiff_t(te));
         acc[0].ty = Ty::Num;
         v.insert(v.begin() + std::ptrdiff_t(i), std::move(acc[0]));
+    }
+}
+
+bool intExpression(const Ctx& ctx, const Nodes& v, std::size_t b, std::size_t e);
+
+// Whether an operand is an int as SQL Server types it: a column declared int (smallint and
+// tinyint widen to it; bigint does not), an int literal, a step already checked, a
+// parenthesised int expression. Anything else (a function, an alias's column) is not known.
+bool intOperand(const Ctx& ctx, const Nodes& v, std::size_t b, std::size_t e)
+{
+    while (b < e && (isOp(v[b], "-") || isOp(v[b], "+"))) ++b;
+    if (b >= e) return false;
+    const Node& n = v[b];
+    auto intColumn = [](const ColumnInfo* c) {
+        return c && c->cls == ColumnClass::Integer && !c->decl.startsWith(QLatin1String("BIGINT"), Qt::CaseInsensitive);
+    };
+    if (e - b == 1) {
+        switch (n.kind) {
+        case Tk::Number: {
+            bool ok = false;
+            const qint64 value = n.text.toLongLong(&ok);   // "2147483648" and "1.5" are numeric there
+            return ok && value <= INT32_MAX;
+        }
+        case Tk::Group:
+            if (n.group == Grp::Paren) return intExpression(ctx, n.kids, 0, n.kids.size());
+            if (n.group == Grp::Seq && n.kids.size() == 2 && isParen(n.kids[1])) {
+                if (n.kids[0].lower == QLatin1String("qm_int")) return true;
+                if (n.kids[0].lower == QLatin1String("qm_nz"))
+                    return intExpression(ctx, n.kids[1].kids, 0, n.kids[1].kids.size());
+            }
+            return false;
+        case Tk::Ident:
+            return (n.quoted || !n.keyword) && intColumn(knownColumn(ctx, QString(), n.lower));
+        default: return false;
+        }
+    }
+    if (e - b == 3 && n.kind == Tk::Ident && v[b + 1].kind == Tk::Dot && v[b + 2].kind == Tk::Ident)
+        return intColumn(knownColumn(ctx, n.lower, v[b + 2].lower));
+    return false;
+}
+
+bool isArithmetic(const Node& n)
+{
+    return isOp(n, "+") || isOp(n, "-") || isOp(n, "*") || isOp(n, "/") || isOp(n, "%");
+}
+
+// Operands joined by + - * / %, each an int.
+bool intExpression(const Ctx& ctx, const Nodes& v, std::size_t b, std::size_t e)
+{
+    std::size_t k = b;
+    for (;;) {
+        const std::size_t ue = unaryEnd(v, k);
+        if (ue == k || ue > e || !intOperand(ctx, v, k, ue)) return false;
+        if (ue == e) return true;
+        if (!isArithmetic(v[ue])) return false;
+        k = ue + 1;
+    }
+}
+
+// SQL Server computes int with int as int and raises an overflow past its range; SQLite goes
+// on in 64 bits. Each step whose operands are known ints is checked (qm_int), so a write or
+// a filter fails as it fails there, while bigint, money and float arithmetic and operands of
+// unknown type run as they are.
+void rewriteIntSteps(Nodes& v, const Ctx& ctx)
+{
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const bool sign = isOp(v[i], "-") || isOp(v[i], "+");
+        if (!startsOperand(v[i]) && !sign) continue;
+        if (i > 0 && (endsOperand(v[i - 1]) || isArithmetic(v[i - 1]) || v[i - 1].kind == Tk::Dot)) continue;
+        struct Operand {
+            std::size_t b, e;
+        };
+        std::vector<Operand> operands;
+        std::vector<Node> ops;
+        std::size_t k = i;
+        bool allInt = true;
+        for (;;) {
+            const std::size_t ue = unaryEnd(v, k);
+            if (ue == k) break;
+            operands.push_back({k, ue});
+            allInt = allInt && intOperand(ctx, v, k, ue);
+            if (ue + 1 >= v.size() || !isArithmetic(v[ue]) || unaryEnd(v, ue + 1) == ue + 1) {
+                k = ue;
+                break;
+            }
+            ops.push_back(v[ue]);
+            k = ue + 1;
+        }
+        if (operands.empty()) continue;
+        const std::size_t end = operands.back().e;
+        if (ops.empty() || !allInt) {
+            i = end - 1;
+            continue;
+        }
+        auto operand = [&](std::size_t n) {
+            return Nodes(v.begin() + std::ptrdiff_t(operands[n].b), v.begin() + std::ptrdiff_t(operands[n].e));
+        };
+        auto step = [](Nodes a, const Node& op, Nodes b) {
+            Nodes x = wrapped(std::move(a));
+            x.push_back(op);
+            Nodes y = wrapped(std::move(b));
+            x.insert(x.end(), y.begin(), y.end());
+            Node c = call("qm_int", {std::move(x)});
+            c.ty = Ty::Num;
+            return Nodes{std::move(c)};
+        };
+        // * / % bind before + and -: terms first, then the sum of the terms.
+        std::vector<Nodes> terms{operand(0)};
+        std::vector<Node> sums;
+        for (std::size_t n = 0; n < ops.size(); ++n) {
+            if (isOp(ops[n], "+") || isOp(ops[n], "-")) {
+                sums.push_back(ops[n]);
+                terms.push_back(operand(n + 1));
+            } else {
+                terms.back() = step(std::move(terms.back()), ops[n], operand(n + 1));
+            }
+        }
+        Nodes acc = std::move(terms[0]);
+        for (std::size_t n = 0; n < sums.size(); ++n) acc = step(std::move(acc), sums[n], std::move(terms[n + 1]));
+        v.erase(v.begin() + std::ptrdiff_t(i), v.begin() + std::ptrdiff_t(end));
+        v.insert(v.begin() + std::ptrdiff_t(i), acc.begin(), acc.end());
+        i += acc.size() - 1;
     }
 }
 
@@ -1069,9 +1292,11 @@ void processExpressions(Nodes& v, const Ctx& ctx, bool inCase = false)
     for (Node& n : v)
         if (n.kind == Tk::Group) processExpressions(n.kids, ctx, n.group == Grp::Case);
     rewriteLeftRange(v);
+    rewriteTailLike(v, ctx);
     rewriteFunctions(v, ctx);
     rewriteOperators(v, ctx);
     rewriteMoneySteps(v, ctx);
+    rewriteIntSteps(v, ctx);
     rewritePlus(v, ctx);
     rewriteTop(v);
     rewriteCollation(v, inCase);
@@ -1623,6 +1848,113 @@ std::shared_ptr<const Translation> translateCached(const QString& text, const Ca
     c.bySchema[catalog.fingerprint()].insert(text, t);
     ++c.count;
     return t;
+}
+
+namespace {
+// A text literal the translation passes through as it stands whatever it holds: the right
+// side of a comparison with a bare column (name or alias.name), the comparison standing alone
+// between WHERE/ON/AND/OR and AND/OR/ORDER/GROUP/... or the end of the text.
+bool literalOfBareComparison(const Nodes& t, std::size_t i)
+{
+    if (t[i].kind != Tk::String || i < 2 || !t[i].text.startsWith('\'')) return false;
+    const Node& op = t[i - 1];
+    if (!(isOp(op, "=") || isOp(op, "<>") || isOp(op, "!=") || isOp(op, "<") || isOp(op, ">") || isOp(op, "<=")
+          || isOp(op, ">=")))
+        return false;
+    std::size_t b = i - 2;
+    if (t[b].kind != Tk::Ident || t[b].keyword) return false;
+    if (b >= 2 && t[b - 1].kind == Tk::Dot && t[b - 2].kind == Tk::Ident && !t[b - 2].keyword) b -= 2;
+    if (b == 0) return false;
+    const Node& before = t[b - 1];
+    if (!(isKw(before, "where") || isKw(before, "and") || isKw(before, "or") || isKw(before, "on"))) return false;
+    if (i + 1 == t.size()) return true;
+    const Node& after = t[i + 1];
+    return isKw(after, "and") || isKw(after, "or") || isKw(after, "order") || isKw(after, "group") ||
+           isKw(after, "having") || isKw(after, "union");
+}
+
+QString literalMarker(int n) { return QStringLiteral("'\x01qm%1\x01'").arg(n); }
+} // namespace
+
+QString literalParameterName(int n) { return QStringLiteral("qm_lit%1").arg(n); }
+
+std::shared_ptr<const Translation> translateQuery(const QString& text, const Catalog& catalog, QStringList* literals,
+                                                  QString* error)
+{
+    literals->clear();
+    Nodes toks;
+    try {
+        toks = tokenize(text);
+    } catch (const Fail&) {
+        return translateCached(text, catalog, error);   // which says what is wrong
+    }
+    if (toks.empty() || !isKw(toks[0], "select")) return translateCached(text, catalog, error);
+    QString shape;
+    shape.reserve(text.size() + 16);
+    qsizetype copied = 0;
+    for (std::size_t i = 0; i < toks.size(); ++i) {
+        if (toks[i].kind == Tk::Semi) return translateCached(text, catalog, error);
+        if (!literalOfBareComparison(toks, i)) continue;
+        shape += QStringView(text).mid(copied, toks[i].at - copied);
+        *literals << unquoteLiteral(toks[i].text);
+        shape += literalMarker(int(literals->size()));
+        copied = toks[i].at + toks[i].text.size();
+    }
+    if (literals->isEmpty()) return translateCached(text, catalog, error);
+    shape += QStringView(text).mid(copied);
+    // A shape that does not translate the way its text does (or not at all) is kept as such,
+    // so the next text of that shape goes the ordinary way at once.
+    static const auto notShaped = std::make_shared<const Translation>();
+    const QString key = QChar(0x02) + shape;
+    Cache& c = cache();
+    std::shared_ptr<const Translation> shaped;
+    {
+        std::shared_lock r(c.lock);
+        auto s = c.bySchema.constFind(catalog.fingerprint());
+        if (s != c.bySchema.constEnd()) {
+            auto t = s->constFind(key);
+            if (t != s->constEnd()) shaped = *t;
+        }
+    }
+    if (!shaped) {
+        shaped = notShaped;
+        QString ignored;
+        std::shared_ptr<const Translation> fromShape = translate(shape, catalog, &ignored);
+        if (fromShape && fromShape->statements.size() == 1 && fromShape->statements[0].kind == Translation::Kind::Query) {
+            QString sql = fromShape->statements[0].sql;
+            bool once = true;
+            for (int n = 1; n <= literals->size() && once; ++n) {
+                const QString marker = literalMarker(n);
+                once = sql.count(marker) == 1;
+                sql.replace(marker, ':' + literalParameterName(n));
+            }
+            // The first text of the shape proves it: its own translation is the shape's with
+            // its literals put back.
+            std::shared_ptr<const Translation> own = once ? translateCached(text, catalog, error) : nullptr;
+            if (own) {
+                QString back = sql;
+                for (qsizetype n = literals->size(); n >= 1; --n)
+                    back.replace(':' + literalParameterName(int(n)), literal(literals->at(n - 1)));
+                if (own->statements.size() == 1 && back == own->statements[0].sql && own->columnHints.size() == fromShape->columnHints.size()) {
+                    auto t = std::make_shared<Translation>(*own);
+                    t->statements[0].sql = sql;
+                    shaped = std::move(t);
+                }
+            }
+        }
+        std::unique_lock w(c.lock);
+        if (c.count >= CacheLimit) {
+            c.bySchema.clear();
+            c.count = 0;
+        }
+        c.bySchema[catalog.fingerprint()].insert(key, shaped);
+        ++c.count;
+    }
+    if (shaped == notShaped) {
+        literals->clear();
+        return translateCached(text, catalog, error);
+    }
+    return shaped;
 }
 
 void clearTranslationCache()

@@ -39,6 +39,16 @@ std::shared_ptr<const Translation> translateCached(const QString& sqlServerText,
                                                    const Catalog& catalog, QString* error);
 void clearTranslationCache();
 
+// A query through the same cache, with the text literals it compares bare columns with
+// ("where P_Tm='6901234'") taken out as the parameters :qm_lit1, :qm_lit2, ... so that texts
+// differing only in those values share one translation and one prepared statement. *literals
+// gets the values, unquoted, in the order of their names; empty when none were taken out (the
+// translation is then the text's own, as translateCached gives it).
+std::shared_ptr<const Translation> translateQuery(const QString& sqlServerText, const Catalog& catalog,
+                                                  QStringList* literals, QString* error);
+// The name of the n-th (from 1) literal taken out by translateQuery, without the colon.
+QString literalParameterName(int n);
+
 // The SQLite column definition of a SQL Server type ("varchar(50)" -> "VARCHAR(50) COLLATE QM_CI").
 // Empty when the type is not one the system uses.
 QString sqliteColumnType(const QString& sqlServerType);

@@ -8,6 +8,7 @@
 #include "platform/dataset/PacketCodec.h"
 #include "platform/password/PasswordHash.h"
 #include "platform/sql/SqlDatabase.h"
+#include <limits>
 
 namespace qm::pos {
 
@@ -29,13 +30,15 @@ bool localSelect(const QString& sqlText, DataSet& target, QString* error)
         if (error) *error = kNotOpen;
         return false;
     }
-    const sql::Result r = db->query(sqlText);
+    // The rows go from SQLite straight into the packet the data set loads; the local file has
+    // no reply cap.
+    QByteArray packet;
+    const sql::Result r = db->queryPacket(sqlText, std::numeric_limits<qint64>::max(), &packet);
     if (!r.ok) {
         if (error) *error = r.error;
         return false;
     }
     try {
-        const QByteArray packet = PacketCodec::encode(r.packet);
         target.setIndexName(QString());
         target.setData(packet);
     } catch (const std::exception& e) {

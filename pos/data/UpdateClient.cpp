@@ -354,6 +354,7 @@ bool UpdateClient::Update_ServerToClient(const QString& table)
             failed = Failed::Insert;
             return false;
         }
+        if (m_pageWritten) m_pageWritten(table, page.recordCount());
         return true;
     };
     QString error;

@@ -51,6 +51,9 @@ public:
 
     // Rows per server read: a big table comes in pages, each under the server's reply cap.
     void setPageRows(int rows) { m_pageRows = rows; }
+    // Told after each page of a table is written into the table's open local transaction.
+    using PageWritten = std::function<void(const QString& table, int rows)>;
+    void setPageWritten(PageWritten told) { m_pageWritten = std::move(told); }
     sql::Database* local() { return m_local.get(); }
 
 private:
@@ -67,6 +70,7 @@ private:
     UpdateProgress m_progress;
     std::unique_ptr<sql::Database> m_local;
     int m_pageRows = 5000;
+    PageWritten m_pageWritten;
     bool m_waitingSales = false;
 };
 

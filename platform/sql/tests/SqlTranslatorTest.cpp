@@ -125,3 +125,60 @@ TEST(SqlTranslator, CacheGivesTheSameTranslationToEveryThread)
 }
 
 } // namespace
+
+namespace {
+
+// Texts that differ only in the value a bare column is compared with share one translation;
+// the values come back as parameters, and every text still answers its own rows.
+TEST(SqlTranslator, LookupsOfDifferentValuesShareOneTranslation)
+{
+    auto db = ledger();
+    ASSERT_TRUE(db->exec("insert into StockChange (id, Date_Time, je, zt) values ('JH1', '2024-01-05 10:00:00', 1, 1),"
+                         " ('jh2 ', '2024-01-06', 2, 0), ('It''s', '2024-02-01', 3, 1)").ok);
+    const Catalog catalog = Catalog::load(db->handle());
+    QStringList first, second;
+    QString error;
+    const auto a = translateQuery("select * from StockChange where id='JH1'", catalog, &first, &error);
+    const auto b = translateQuery("select * from StockChange where id='It''s'", catalog, &second, &error);
+    ASSERT_TRUE(a && b) << error.toStdString();
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(first, QStringList{"JH1"});
+    EXPECT_EQ(second, QStringList{"It's"});
+    // Values the translation looks into, or that stand inside a larger expression, stay in the text.
+    const char* const ownTexts[] = {
+        "select * from StockChange where left(Date_Time,10)='2024-01-05'",
+        "select * from StockChange where id like 'JH%'",
+        "select * from StockChange where id='a'+id",
+        "select * from StockChange where not id='JH1'",
+        "select * from StockChange where (id='JH1')",
+        "select 'x' as c from StockChange",
+    };
+    for (const char* t : ownTexts) {
+        QStringList literals{"left over"};
+        ASSERT_TRUE(translateQuery(t, catalog, &literals, &error)) << t;
+        EXPECT_TRUE(literals.isEmpty()) << t;
+    }
+    struct Lookup {
+        const char* sql;
+        const char* rows;
+    };
+    const Lookup lookups[] = {
+        {"select id from StockChange where id='jh1' order by auto_id", "JH1"},
+        {"select id from StockChange where id='JH2' order by auto_id", "jh2 "},
+        {"select id from StockChange where id='It''s' order by auto_id", "It's"},
+        {"select id from StockChange where id='nope' order by auto_id", ""},
+        {"select id from StockChange where Date_Time>='2024-01-06' and zt=0 order by auto_id", "jh2 "},
+        {"select id from StockChange where Date_Time>='2024-01-01' and id<>'JH1' order by auto_id", "jh2 |It's"},
+        {"select id from StockChange a where a.id='JH1' or a.id='it''S' order by auto_id", "JH1|It's"},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const Lookup& l : lookups) {
+            const Result r = db->query(l.sql);
+            ASSERT_TRUE(r.ok) << l.sql << ": " << r.error.toStdString();
+            QStringList ids;
+            for (const auto& row : r.packet.rows) ids << row[0].toString();
+            EXPECT_EQ(ids.join('|').toStdString(), l.rows) << l.sql;
+        }
+}
+
+} // namespace

@@ -11,12 +11,17 @@
 #include "core/net/U_Public.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ini/ProgramFolder.h"
 #include "platform/password/PasswordHash.h"
 #include "platform/sql/SqlDatabase.h"
 #include "tests/fixture/TestServer.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <cstdio>
 
 using namespace qm;
 using namespace qm::pos;
@@ -226,6 +231,33 @@ TEST_F(PosData, EveryRoutedTextRunsOnBothSides)
     }
 }
 
+// The tail of a serial a cashier types is found through the index on the reversed serial on
+// the server's store and in the local file alike, and gives the same unit on both.
+TEST_F(PosData, ASerialTailIsARangeOfTheReversedSerialOnBothSides)
+{
+    ASSERT_TRUE(Exec_SQL(QStringLiteral(
+        "insert into StockChange (id, Zt, Ztsm, P_ID, ch, W_Name, Date_Time, T_SL, Sl) values"
+        " ('JH9', 2, '进货', '000001', 'SN-77001234', '主仓库', '2024-01-02 09:00:00', 1, 1),"
+        " ('JH9', 2, '进货', '000001', 'sn-77009999', '主仓库', '2024-01-02 09:00:00', 1, 1)")));
+    ASSERT_EQ(download().filter(QStringLiteral("出错")).join('\n').toStdString(), "");
+    const QString text = QStringLiteral("select ch from StockChange where ch like '%1234' and T_SL>0");
+    QString error;
+    std::unique_ptr<sql::Database> store = sql::Database::open(
+        server().dataFolder() + QLatin1Char('/') + server().account() + QStringLiteral(".db"), &error);
+    ASSERT_TRUE(store) << error.toStdString();
+    for (sql::Database* db : {store.get(), &openLocal()}) {
+        const sql::Result r = db->query(text);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        ASSERT_EQ(r.packet.rows.size(), 1u);
+        EXPECT_EQ(r.packet.rows[0][0].toString(), QStringLiteral("SN-77001234"));
+        const sql::Result plan = db->queryNative(QStringLiteral("EXPLAIN QUERY PLAN ") + db->translate(text, &error));
+        ASSERT_TRUE(plan.ok) << plan.error.toStdString();
+        QStringList details;
+        for (const auto& row : plan.packet.rows) details << row.back().toString();
+        EXPECT_TRUE(details.join(';').contains(QStringLiteral("IX_StockChange_SerialTail"))) << details.join(';').toStdString();
+    }
+}
+
 // ---- passwords
 
 TEST_F(PosData, OfflinePasswordsAreCheckedAgainstTheStoredHash)
@@ -389,6 +421,81 @@ TEST_F(PosData, AFailingTableKeepsAllItsOldRows)
     openLocal();
     EXPECT_EQ(localText(QStringLiteral("select count(*) from PartBasic")), kept);
     EXPECT_EQ(localText(QStringLiteral("select P_ID from PartBasic")), QStringLiteral("00001"));
+}
+
+// A download killed part-way through a table (a power cut, the task manager) leaves that
+// table's old rows whole, and the next download completes.
+TEST_F(PosData, ADownloadKilledInsideATableKeepsItsOldRowsAndTheNextOneCompletes)
+{
+    ASSERT_EQ(download().filter(QStringLiteral("出错")).join('\n').toStdString(), "");
+    // The goods as code=name, from the local file or from the server.
+    auto goods = [](bool local) {
+        const QString text = QStringLiteral("select P_ID, P_Name from PartBasic order by P_ID");
+        DataSet ds;
+        QString error;
+        if (!(local ? localSelect(text, ds, &error) : Select_SQL(text, ds))) return QStringLiteral("<%1>").arg(error);
+        QStringList rows;
+        for (ds.first(); !ds.eof(); ds.next()) rows << ds.value(0).toString() + '=' + ds.value(1).toString();
+        return rows.join(',');
+    };
+    openLocal();
+    const QString old = goods(true);
+    closeLocalDatabase();
+    ASSERT_TRUE(Exec_SQL(QStringLiteral("update PartBasic set P_Name = P_Name + '（新）'")));
+    const QString renamed = goods(false);
+    ASSERT_NE(renamed, old);
+    ASSERT_GE(renamed.count(','), 2) << "the goods must take more than two pages";
+
+    QProcess driver;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QM_DOWNLOAD_DRIVER_FOLDER"), server().clientFolder());
+    env.insert(QStringLiteral("QM_DOWNLOAD_DRIVER_PORT"), QString::number(server().port()));
+    env.insert(QStringLiteral("QM_DOWNLOAD_DRIVER_ACCOUNT"), server().account());
+    driver.setProcessEnvironment(env);
+    driver.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=HelperProcess.DownloadDriver")});
+    ASSERT_TRUE(driver.waitForFinished(60000));
+    const QString said = QString::fromUtf8(driver.readAllStandardOutput());
+    ASSERT_EQ(driver.exitStatus(), QProcess::CrashExit) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("连接本地数据库成功！"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("更新表完成，表：PartBasic"))) << said.toStdString();
+
+    openLocal();
+    const sql::Result check = localDatabase()->queryNative(QStringLiteral("pragma integrity_check"));
+    ASSERT_TRUE(check.ok && !check.packet.rows.empty()) << check.error.toStdString();
+    EXPECT_EQ(check.packet.rows[0][0].toString(), QStringLiteral("ok"));
+    EXPECT_EQ(goods(true), old);
+    closeLocalDatabase();
+    const QStringList log = download();
+    EXPECT_TRUE(log.contains(QStringLiteral("更新表完成，表：PartBasic"))) << log.join('\n').toStdString();
+    openLocal();
+    EXPECT_EQ(goods(true), renamed);
+}
+
+// Run by the test above in its own process: the counter's download, one row per page, which
+// sends itself SIGKILL once two pages of goods are in the open local transaction.
+// CTest does not list the HelperProcess suite (cmake/Quilmar.cmake).
+TEST(HelperProcess, DownloadDriver)
+{
+    if (qEnvironmentVariable("QM_DOWNLOAD_DRIVER_FOLDER").isEmpty()) GTEST_SKIP() << "helper of another test";
+    qm::testing::ensureApplication();
+    ui::RecordingSink quiet;
+    ui::setSink(&quiet);
+    setProgramFolderForTesting(qEnvironmentVariable("QM_DOWNLOAD_DRIVER_FOLDER"));
+    GetGUID();
+    ASSERT_TRUE(Load_Server(QStringLiteral("127.0.0.1"), qEnvironmentVariable("QM_DOWNLOAD_DRIVER_PORT")));
+    pub().Client_Database = qEnvironmentVariable("QM_DOWNLOAD_DRIVER_ACCOUNT");
+    posState().Net_zt = 1;
+    UpdateClient engine([](const QString& line) {
+        std::printf("%s\n", line.toUtf8().constData());
+        std::fflush(stdout);
+    });
+    engine.setPageRows(1);
+    int pages = 0;
+    engine.setPageWritten([&](const QString& table, int) {
+        if (table == QLatin1String("PartBasic") && ++pages == 2) std::raise(SIGKILL);
+    });
+    engine.Update_Client({});
+    ADD_FAILURE() << "the download ran to its end";
 }
 
 TEST_F(PosData, UnsentSalesKeepStockMembersAndSerialLines)

@@ -174,6 +174,91 @@ TEST_F(PosSignIn, OnlineTheOnlyAccountSetIsTakenAndTheSingleMachineUsesLoopback)
     EXPECT_EQ(w.back(), WizardPage::Network);
 }
 
+// A server with several account sets and none marked as the default: the wizard stops on
+// page 2 and signs in to the one chosen there.
+class PosSignInAccounts : public qm::testing::ServerTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        qm::testing::ensureApplication(true);
+        qm::testing::TestServer::Options options;
+        options.demo = true;
+        options.moreAccounts = {{QStringLiteral("qmbranch"), QStringLiteral("分店账套")}};
+        options.noDefaultAccount = true;
+        startSuite(options);
+    }
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        posState() = PosState{};
+        pub().Client_Database.clear();
+        IniFile::sysSetup().deleteKey(QStringLiteral("user"), QStringLiteral("SoftVer"));
+        QString error;
+        ASSERT_TRUE(createLocalFile(localDatabasePath(), &error)) << error.toStdString();
+        installPosRouting();
+        setEndProcess([] {});
+    }
+    void TearDown() override
+    {
+        closeLocalDatabase();
+        setSqlRoute({});
+        setEndProcess({});
+        posState() = PosState{};
+        ServerTest::TearDown();
+    }
+    static bool pick(DataSet& accounts, const QString& name)
+    {
+        return accounts.locate(QStringLiteral("S_Name"), name);
+    }
+};
+
+TEST_F(PosSignInAccounts, PageTwoOffersEveryAccountSetAndSignsInToTheChosenOne)
+{
+    SignInWizard w;
+    w.setPause({});
+    QString host = QStringLiteral("127.0.0.1");
+    ASSERT_EQ(w.next(true, host, QString::number(server().port())), WizardPage::Accounts)
+        << sink.texts().join('|').toStdString();
+    EXPECT_TRUE(pub().Client_Database.isEmpty());
+    ASSERT_EQ(w.accounts().recordCount(), 2);
+    // Each choice gives its own operators; going back and choosing again changes the set.
+    const struct {
+        QString account;
+        bool demoOperators;
+    } choices[] = {{QStringLiteral("qmbranch"), false}, {server().account(), true}};
+    for (const auto& c : choices) {
+        ASSERT_TRUE(pick(w.accounts(), c.account)) << c.account.toStdString();
+        ASSERT_EQ(w.chooseAccount(), WizardPage::SignIn) << sink.texts().join('|').toStdString();
+        EXPECT_EQ(pub().Client_Database, c.account);
+        EXPECT_TRUE(w.operators().contains(QStringLiteral("admin"))) << c.account.toStdString();
+        EXPECT_EQ(w.operators().contains(QStringLiteral("收银员小陈")), c.demoOperators) << c.account.toStdString();
+        ASSERT_EQ(w.back(), WizardPage::Network);
+        ASSERT_EQ(w.next(true, host, QString::number(server().port())), WizardPage::Accounts);
+    }
+    // Nothing to choose from: told, and the page stays.
+    w.accounts().close();
+    sink.shown.clear();
+    EXPECT_EQ(w.chooseAccount(), WizardPage::Accounts);
+    EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("没有可供选择的账套！")});
+}
+
+TEST_F(PosSignInAccounts, TheDialogShowsTheAccountSetsAndGoesOnWithTheChosenRow)
+{
+    TF_dl_zt form;
+    form.wizard().setPause({});
+    form.show();
+    form.Edit_Port->setText(QString::number(server().port()));
+    QTest::keyClick(form.Edit_Port, Qt::Key_F4);
+    ASSERT_EQ(form.PageControl1->currentIndex(), 1) << sink.texts().join('|').toStdString();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("选择账套"));
+    ASSERT_EQ(form.wizard().accounts().recordCount(), 2);
+    ASSERT_TRUE(pick(form.wizard().accounts(), QStringLiteral("qmbranch")));
+    QTest::mouseClick(form.Button_Next2, Qt::LeftButton);
+    ASSERT_EQ(form.PageControl1->currentIndex(), 3) << sink.texts().join('|').toStdString();
+    EXPECT_EQ(pub().Client_Database, QStringLiteral("qmbranch"));
+    EXPECT_EQ(form.ComboBox_User->currentText(), QStringLiteral("admin"));
+}
+
 TEST_F(PosSignIn, OnlineSignInRefusalsAndWhatEachOperatorGets)
 {
     SignInWizard w;
