@@ -22,6 +22,22 @@ namespace qm {
 
 using inventory::AlarmDocument;
 
+namespace {
+
+// 确定 and 退出 at the right of the dialog's last row.
+QHBoxLayout* okExitRow(QWidget* dialog, QPushButton** ok, QPushButton** exit)
+{
+    auto* row = new QHBoxLayout;
+    *ok = makeButton(dialog, QStringLiteral("Button1"), QStringLiteral("确定"));
+    *exit = makeButton(dialog, QStringLiteral("Button2"), QStringLiteral("退出"));
+    row->addStretch(1);
+    row->addWidget(*ok);
+    row->addWidget(*exit);
+    return row;
+}
+
+} // namespace
+
 // ---- TF_KC_BJSL
 
 TF_KC_BJSL::TF_KC_BJSL(const QString& goodsId, const QString& goodsName, double stock, bool upper, qint64 limit,
@@ -45,13 +61,7 @@ TF_KC_BJSL::TF_KC_BJSL(const QString& goodsId, const QString& goodsName, double 
     grid->addWidget(Label_xx, 2, 1);
     grid->addWidget(Label_sr, 3, 0);
     grid->addWidget(Edit1, 3, 1);
-    auto* buttons = new QHBoxLayout;
-    Button1 = makeButton(this, QStringLiteral("Button1"), QStringLiteral("确定"));
-    Button2 = makeButton(this, QStringLiteral("Button2"), QStringLiteral("退出"));
-    buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    grid->addLayout(buttons, 4, 0, 1, 2);
+    grid->addLayout(okExitRow(this, &Button1, &Button2), 4, 0, 1, 2);
     grid->setColumnStretch(1, 1);
     connect(Button1, &QPushButton::clicked, this, [this] { save(); });
     connect(Button2, &QPushButton::clicked, this, [this] { onEscape(); });
@@ -88,13 +98,7 @@ TF_KC_BJDJ::TF_KC_BJDJ(QWidget* parent) : FormBase(QStringLiteral("F_KC_BJDJ"), 
                                           "请在采购入库或采购退货窗口中点击“打开”调出临时单据后继续处理。"));
     text->setWordWrap(true);
     layout->addWidget(text);
-    auto* buttons = new QHBoxLayout;
-    Button1 = makeButton(this, QStringLiteral("Button1"), QStringLiteral("确定"));
-    Button2 = makeButton(this, QStringLiteral("Button2"), QStringLiteral("退出"));
-    buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    layout->addLayout(buttons);
+    layout->addLayout(okExitRow(this, &Button1, &Button2));
     connect(Button1, &QPushButton::clicked, this, [this] { accept(); });
     connect(Button2, &QPushButton::clicked, this, [this] { onEscape(); });
     resize(460, 180);

@@ -499,6 +499,14 @@ create index IX_StockPD_Number on StockPD (PD_ID);
 create index IX_StockPD_Open on StockPD (PDZT, Chain_ID)
 )SQL";
 
+// The serial box looks for part of a serial among a warehouse's units in stock: with the
+// serial in the open-lot index, the units that do not match are passed over in the index,
+// without a visit to each ledger row. The index it replaces is its prefix.
+const char* const SerialsInOpenLots = R"SQL(
+drop index StockChange.IX_StockChange_WareOpen;
+create index IX_StockChange_WareOpen on StockChange (W_Name, T_SL, Zt, ch)
+)SQL";
+
 } // namespace
 
 const std::vector<Migration>& migrations()
@@ -520,6 +528,7 @@ const std::vector<Migration>& migrations()
         {21, "open lots of a warehouse for the in-stock serial lists, stock figures by warehouse", OpenLotsByWarehouse},
         {24, "points plan Member_JF, member flag zdsj as bit", PointsPlanAndMemberFlag},
         {26, "stocktakes: open and posted lines", Stocktakes},
+        {31, "serial numbers in the open-lot index of a warehouse", SerialsInOpenLots},
     };
     return all;
 }
