@@ -2,6 +2,7 @@
 #include "backoffice/inventory/AssemblyForms.h"
 #include "backoffice/inventory/SerialForms.h"
 #include "backoffice/inventory/SerialStockForms.h"
+#include "backoffice/inventory/StockAlarmForms.h"
 #include "backoffice/inventory/StockDocumentForms.h"
 #include "backoffice/inventory/StockDocumentLists.h"
 #include "backoffice/inventory/StockViewForms.h"
@@ -25,6 +26,7 @@ void registerInventoryForms()
     registerFormClass(QStringLiteral("TF_KC_Cf"), [] { return new TF_KC_Cf; });
     registerFormClass(QStringLiteral("TF_KC_ChangeCX"), [] { return new TF_KC_ChangeCX; });
     registerFormClass(QStringLiteral("TF_BsByCX"), [] { return new TF_BsByCX; });
+    registerFormClass(QStringLiteral("TF_KC_BJ"), [] { return new TF_KC_BJ; });
     registerFormClass(QStringLiteral("TF_kc_kcfbqk"), [] { return new TF_kc_kcfbqk; });
     registerFormClass(QStringLiteral("TF_kc_jxcbdqk"), [] { return new TF_kc_jxcbdqk; });
     // Opened from the sales page's 串号变动查询.

@@ -8,6 +8,7 @@
 #include "core/lists/ui/GridTools.h"
 #include "core/lists/ui/ListFillers.h"
 #include "core/net/U_Public.h"
+#include "core/pickers/PickerLogic.h"
 #include "core/pickers/Pickers.h"
 #include "core/print/U_Print.h"
 #include "core/session/Rights.h"
@@ -288,6 +289,9 @@ void StockDocumentForm::addLine()
     picker.setTag(m_kind == Kind::Loss ? 1 : 3);
     picker.kcmc = warehouse;
     picker.setWindowTitle(caption);
+    // The colour cell drops down the system's colours.
+    if (const std::optional<pickers::SetupLists> lists = pickers::readSetupLists())
+        picker.setChosenColumnPickList(QStringLiteral("颜色"), lists->colours);
     if (m_kind == Kind::Transfer) {
         picker.setChosenColumnVisible(QStringLiteral("单价"), false);
         picker.setChosenColumnVisible(QStringLiteral("总金额"), false);

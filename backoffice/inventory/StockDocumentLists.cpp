@@ -144,6 +144,7 @@ StockDocumentListForm::StockDocumentListForm(StockDocumentList list, QWidget* pa
     connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { loadLines(); });
     SetDBGrid(DBGridEh1);
     SetDBGrid(DBGridEh2);
+    DBGridEh1->setFilterRowVisible(true);
     resize(1000, 620);
     m_started = true;
     query();

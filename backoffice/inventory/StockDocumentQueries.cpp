@@ -59,11 +59,18 @@ QString stockDocumentsSql(StockDocumentList list, const StockDocumentFilter& f)
         where += f.kind == 0 ? QStringLiteral(" and Zt in (9, 10)") : QStringLiteral(" and Zt = %1").arg(f.kind + 8);
     }
     if (!f.employee.isEmpty()) where += QStringLiteral(" and Personnel_Name = ") + sql::quote(f.employee);
-    const QString grouped = transfers ? QStringLiteral("id, Ztsm, Date_Time, W_Name, w_name_kcdb, Personnel_Name, InvoiceNO")
-                                      : QStringLiteral("id, Zt, Ztsm, Date_Time, W_Name, Personnel_Name, InvoiceNO");
+    // Every row of one side of a document carries the same kind, date, warehouses, employee and
+    // remark, so the document is its kind, date and number: grouped in the order of the kind-and-
+    // date index, the rows stream into their documents without a sort, and only the documents
+    // are sorted for the list.
+    const QString shown = transfers ? QStringLiteral("id, max(Ztsm) as Ztsm, Date_Time, max(W_Name) as W_Name,"
+                                                     " max(w_name_kcdb) as w_name_kcdb, max(Personnel_Name) as Personnel_Name,"
+                                                     " max(InvoiceNO) as InvoiceNO")
+                                    : QStringLiteral("id, Zt, max(Ztsm) as Ztsm, Date_Time, max(W_Name) as W_Name,"
+                                                     " max(Personnel_Name) as Personnel_Name, max(InvoiceNO) as InvoiceNO");
     return QStringLiteral("select %1, sum(abs(Sl)) as zsl, sum(abs(Sl) * Dj) as zje from StockChange where %2"
-                          " group by %1 order by Date_Time desc, id desc")
-        .arg(grouped, where);
+                          " group by Zt, Date_Time, id order by Date_Time desc, id desc")
+        .arg(shown, where);
 }
 
 QString stockDocumentLinesSql(StockDocumentList list, const QString& number)

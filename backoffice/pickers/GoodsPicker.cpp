@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QSplitter>
 #include <QStyle>
+#include <QComboBox>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTimer>
@@ -49,6 +50,15 @@ public:
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
+        if (const QStringList items = m_picker->chosenColumnPickList(titleOf(index)); !items.isEmpty()) {
+            auto* pick = new QComboBox(parent);
+            pick->setEditable(true);
+            pick->setInsertPolicy(QComboBox::NoInsert);
+            pick->setFrame(false);
+            pick->addItems(items);
+            m_editor = pick;
+            return pick;
+        }
         auto* edit = new QLineEdit(parent);
         edit->setFrame(false);
         if (titleOf(index) == kPriceTitle) {
@@ -70,6 +80,15 @@ public:
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
+        if (auto* pick = qobject_cast<QComboBox*>(editor)) {
+            const QString now = index.data(Qt::EditRole).toString();
+            const int at = pick->findText(now);
+            if (at >= 0)
+                pick->setCurrentIndex(at);
+            else
+                pick->setEditText(now);
+            return;
+        }
         static_cast<QLineEdit*>(editor)->setText(index.data(Qt::EditRole).toString());
     }
 
@@ -80,7 +99,8 @@ public:
             return;
         if (lines->recNo() != index.row() + 1)
             lines->setRecNo(index.row() + 1);
-        m_picker->editCell(fieldOf(index), static_cast<QLineEdit*>(editor)->text());
+        const auto* pick = qobject_cast<QComboBox*>(editor);
+        m_picker->editCell(fieldOf(index), pick ? pick->currentText() : static_cast<QLineEdit*>(editor)->text());
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -390,6 +410,14 @@ int GoodsPicker::chosenColumn(const QString& title) const
         if (cols[c].title == title)
             return c;
     return -1;
+}
+
+void GoodsPicker::setChosenColumnPickList(const QString& title, const QStringList& items)
+{
+    if (items.isEmpty())
+        return;   // nothing to pick from: the column stays as the picker has it
+    m_pickLists.insert(title, items);
+    setChosenColumnReadOnly(title, false);
 }
 
 void GoodsPicker::setChosenColumnReadOnly(const QString& title, bool readOnly)

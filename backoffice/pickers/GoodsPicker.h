@@ -8,6 +8,8 @@
 #include "core/forms/DataGrid.h"
 #include "core/forms/FormBase.h"
 #include "platform/dataset/DataSet.h"
+#include <QHash>
+#include <QStringList>
 #include <functional>
 
 class QAction;
@@ -66,6 +68,11 @@ public:
     void setChosenColumnReadOnly(const QString& title, bool readOnly);
     void setChosenColumnVisible(const QString& title, bool visible);
     bool chosenColumnReadOnly(const QString& title) const;
+    // A column whose cell, while edited, drops down a list to pick from (the stock pickers'
+    // colour column offers the system's colours); the column becomes editable. Typing stays
+    // possible, as in the other text cells.
+    void setChosenColumnPickList(const QString& title, const QStringList& items);
+    QStringList chosenColumnPickList(const QString& title) const { return m_pickLists.value(title); }
     // The goods lists' columns, by title ("库存数量"), taken out in the same way.
     void setGoodsColumnVisible(const QString& title, bool visible);
     // The second page ("该供货商供过货的商品" / "该客户销售过的商品").
@@ -144,6 +151,7 @@ protected:
 
 private:
     int chosenColumn(const QString& title) const;
+    QHash<QString, QStringList> m_pickLists;   // chosen-lines column title -> items
 };
 
 } // namespace qm

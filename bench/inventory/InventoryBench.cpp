@@ -5,6 +5,7 @@
 #include "backoffice/inventory/CostChange.h"
 #include "backoffice/inventory/MovementSummary.h"
 #include "backoffice/inventory/SerialQueries.h"
+#include "backoffice/inventory/StockAlarm.h"
 #include "backoffice/inventory/StockQueries.h"
 #include "backoffice/inventory/StockViews.h"
 #include "backoffice/inventory/StocktakeCount.h"
@@ -217,6 +218,17 @@ void BM_YearLedgerOfOneGoods(benchmark::State& state)
     });
 }
 BENCHMARK(BM_YearLedgerOfOneGoods)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The stock alarm of every kind: a tenth of the goods with limits (total stock summed over
+// the 150,000 stock rows), the goods outside them listed.
+void BM_StockAlarmAllKinds(benchmark::State& state)
+{
+    select(state, [] {
+        qm::Exec_SQL(QStringLiteral("update PartBasic set P_StockDown=3, P_StockUp=20 where P_ID like '%5'"));
+        return qm::inventory::stockAlarmSql(qm::inventory::AlarmKind::All, QString());
+    });
+}
+BENCHMARK(BM_StockAlarmAllKinds)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The 20,000 goods kept in all five warehouses, from the query to the filled working data set.
 void BM_CrossTable20000GoodsFiveWarehouses(benchmark::State& state)

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -55,12 +56,27 @@ public:
         QSize s = QHeaderView::sizeHint();
         if (banded())
             s.setHeight(s.height() * 2);
+        if (m_reserve > 0)
+            s.setHeight(std::max(s.height(), minimumHeight()) + m_reserve);
         return s;
     }
 
-protected:
-    void paintSection(QPainter* painter, const QRect& rect, int logical) const override
+    // A strip under the titles that the grid's filter row covers: the table then leaves room
+    // for it wherever it places the header, and the titles are painted above it.
+    void setBottomReserve(int pixels)
     {
+        if (pixels == m_reserve)
+            return;
+        m_reserve = pixels;
+        updateGeometry();
+        viewport()->update();
+    }
+    int bottomReserve() const { return m_reserve; }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& whole, int logical) const override
+    {
+        const QRect rect = whole.adjusted(0, 0, 0, -m_reserve);
         if (!banded()) {
             QHeaderView::paintSection(painter, rect, logical);
             return;
@@ -92,6 +108,7 @@ protected:
     }
 
 private:
+    int m_reserve = 0;
     QString titleOf(int logical) const
     {
         return model() ? model()->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString() : QString();
@@ -146,6 +163,42 @@ QString shownText(const Value& v, const QString& format)
     if (format.isEmpty())
         return v.toString();
     return report::formatValue(v, format);
+}
+
+QString quotedFilterLiteral(const QString& text)
+{
+    QString out = text;
+    return QLatin1Char('\'') + out.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+// One box of the filter row as a condition on its field; "" for an empty box.
+QString columnCondition(const QString& field, FieldType type, const QString& typed)
+{
+    QString text = typed.trimmed();
+    if (text.isEmpty())
+        return {};
+    static const char* const ops[] = {"<>", "<=", ">=", "=", "<", ">"};
+    QString op;
+    for (const char* o : ops)
+        if (text.startsWith(QLatin1String(o))) {
+            op = QLatin1String(o);
+            text = text.mid(op.size()).trimmed();
+            break;
+        }
+    const QString name = QLatin1Char('[') + field + QLatin1Char(']');
+    if (op.isEmpty()) {
+        const bool textual = type == FieldType::String || type == FieldType::WideString || type == FieldType::Memo;
+        if (!textual)
+            return name + QLatin1Char('=') + quotedFilterLiteral(text);
+        QString pattern;
+        for (QChar c : text) {
+            if (c == u'%' || c == u'_' || c == u'\\')
+                pattern += u'\\';
+            pattern += c;
+        }
+        return name + QStringLiteral(" like ") + quotedFilterLiteral(QLatin1Char('%') + pattern + QLatin1Char('%'));
+    }
+    return name + op + quotedFilterLiteral(text);
 }
 
 } // namespace
@@ -548,6 +601,60 @@ private:
     bool m_dirty = true;
 };
 
+// The filter row: a strip under the titles with one box per column, placed like the footer's
+// cells and scrolled with them.
+class DataGrid::FilterRow : public QWidget {
+public:
+    explicit FilterRow(DataGrid* grid) : QWidget(grid), m_grid(grid) { setAutoFillBackground(true); }
+
+    void rebuild()
+    {
+        qDeleteAll(m_edits);
+        m_edits.clear();
+        const QList<GridColumn>& cols = m_grid->m_model->columns();
+        for (int c = 0; c < cols.size(); ++c) {
+            auto* edit = new QLineEdit(this);
+            edit->setObjectName(m_grid->objectName() + QStringLiteral("_filter_") + cols[c].fieldName);
+            edit->setText(m_grid->m_columnFilters.value(cols[c].fieldName.toLower()));
+            const QString field = cols[c].fieldName;
+            connect(edit, &QLineEdit::textEdited, m_grid, [this, field](const QString& text) {
+                m_grid->m_columnFilters.insert(field.toLower(), text);
+                m_grid->applyColumnFilters();
+            });
+            m_edits << edit;
+        }
+        place();
+    }
+
+    QLineEdit* edit(int column) const { return m_edits.value(column); }
+
+    void place()
+    {
+        const QHeaderView* h = m_grid->horizontalHeader();
+        const int offset = m_grid->verticalHeader()->isVisible() ? m_grid->verticalHeader()->width() : 0;
+        const int frozenWidth = m_grid->frozenWidth();
+        for (int visual = 0; visual < h->count(); ++visual) {
+            const int logical = h->logicalIndex(visual);
+            QLineEdit* e = m_edits.value(logical);
+            if (!e)
+                continue;
+            int x = h->sectionViewportPosition(logical);
+            if (visual < m_grid->m_frozenCount)
+                x = h->sectionPosition(logical);
+            if (h->isSectionHidden(logical) || (visual >= m_grid->m_frozenCount && x < frozenWidth)) {
+                e->hide();
+                continue;
+            }
+            e->setGeometry(offset + x, 0, h->sectionSize(logical), height());
+            e->show();
+        }
+    }
+
+private:
+    DataGrid* m_grid;
+    QList<QLineEdit*> m_edits;
+};
+
 QString oneLineTitle(const QString& title)
 {
     QString out = title;
@@ -581,6 +688,10 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), m_model(new Model(this
             applyLayoutText(m_layoutBeforeReload);
         m_layoutBeforeReload.clear();
         showMarkers();
+        if (m_filterRow) {
+            m_filterRow->rebuild();
+            applyColumnFilters();
+        }
     };
     m_model->contentChanged = [this] { m_footer->invalidate(); };
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::titleSectionClicked);
@@ -589,12 +700,15 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), m_model(new Model(this
             m_frozen->setColumnWidth(logical, size);
         placeFrozen();
         m_footer->update();
+        placeFilterRow();
     });
     connect(horizontalHeader(), &QHeaderView::sectionMoved, this, [this] {
         syncFrozenColumns();
         m_footer->update();
+        placeFilterRow();
     });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeFilterRow(); });
 }
 
 DataGrid::~DataGrid() = default;
@@ -605,6 +719,10 @@ void DataGrid::setDataSet(DataSet* dataSet, const QList<GridColumn>& columns)
     m_markerColumn = -1;
     m_marker = SortMarker::None;
     applyColumnWidths();
+    if (m_filterRow) {
+        m_filterRow->rebuild();
+        applyColumnFilters();
+    }
     followCursor();
 }
 
@@ -616,6 +734,10 @@ void DataGrid::setColumns(const QList<GridColumn>& columns)
     m_markerColumn = -1;
     m_marker = SortMarker::None;
     applyColumnWidths();
+    if (m_filterRow) {
+        m_filterRow->rebuild();
+        applyColumnFilters();
+    }
     followCursor();
 }
 
@@ -749,6 +871,117 @@ QString DataGrid::footerText(int column) const { return m_footer->textOf(column)
 
 Value DataGrid::footerValue(int column) const { return m_footer->valueOf(column); }
 
+// ---- filter row
+
+void DataGrid::setFilterRowVisible(bool on)
+{
+    if (on == m_filterRowVisible)
+        return;
+    m_filterRowVisible = on;
+    static_cast<BandedHeader*>(horizontalHeader())->setBottomReserve(on ? fontMetrics().height() + 8 : 0);
+    if (on) {
+        m_filterRow = new FilterRow(this);
+        m_filterRow->rebuild();
+        m_filterRow->show();
+    } else {
+        delete m_filterRow;
+        m_filterRow = nullptr;
+        m_columnFilters.clear();
+        applyColumnFilters();
+    }
+    updateGeometries();
+    syncFrozenColumns();
+}
+
+void DataGrid::setColumnFilter(int column, const QString& text)
+{
+    const QList<GridColumn>& cols = m_model->columns();
+    if (!m_filterRow || column < 0 || column >= cols.size())
+        return;
+    m_columnFilters.insert(cols[column].fieldName.toLower(), text);
+    if (QLineEdit* e = m_filterRow->edit(column); e && e->text() != text)
+        e->setText(text);
+    applyColumnFilters();
+}
+
+QString DataGrid::columnFilter(int column) const
+{
+    const QList<GridColumn>& cols = m_model->columns();
+    if (column < 0 || column >= cols.size())
+        return {};
+    return m_columnFilters.value(cols[column].fieldName.toLower());
+}
+
+void DataGrid::clearColumnFilters()
+{
+    m_columnFilters.clear();
+    if (m_filterRow)
+        m_filterRow->rebuild();
+    applyColumnFilters();
+}
+
+QLineEdit* DataGrid::filterEditor(int column) const { return m_filterRow ? m_filterRow->edit(column) : nullptr; }
+
+QString DataGrid::filterExpression() const
+{
+    const DataSet* ds = m_model->dataSet();
+    if (!m_filterRow || !ds)
+        return {};
+    QStringList parts;
+    const QList<GridColumn>& cols = m_model->columns();
+    for (int c = 0; c < cols.size(); ++c) {
+        const int fi = m_model->fieldIndexOf(c);
+        if (fi < 0)
+            continue;
+        const QString cond = columnCondition(ds->fieldDefs().at(fi).name, ds->fieldDefs().at(fi).type,
+                                             m_columnFilters.value(cols[c].fieldName.toLower()));
+        if (!cond.isEmpty())
+            parts << cond;
+    }
+    return parts.join(QStringLiteral(" and "));
+}
+
+void DataGrid::applyColumnFilters()
+{
+    DataSet* ds = m_model->dataSet();
+    if (!ds || !ds->active()) {
+        emit columnFiltersChanged();
+        return;
+    }
+    const QString expr = filterExpression();
+    if (expr != ds->filter() || ds->filtered() != !expr.isEmpty()) {
+        try {
+            if (expr.isEmpty()) {
+                ds->setFiltered(false);
+                ds->setFilter(QString());
+            } else {
+                ds->setFilter(expr);
+                ds->setFiltered(true);
+            }
+        } catch (const DataSetError&) {
+            // Every box makes a quoted literal, so this is a field the data set lost: show all.
+            ds->setFiltered(false);
+        }
+    }
+    emit columnFiltersChanged();
+}
+
+int DataGrid::filterRowHeight() const
+{
+    return static_cast<const BandedHeader*>(horizontalHeader())->bottomReserve();
+}
+
+void DataGrid::placeFilterRow()
+{
+    if (!m_filterRow)
+        return;
+    const QHeaderView* h = horizontalHeader();
+    const int top = h->isHidden() ? frameWidth() : h->geometry().bottom() + 1 - filterRowHeight();
+    m_filterRow->setGeometry(frameWidth(), top, width() - 2 * frameWidth(), filterRowHeight());
+    m_filterRow->place();
+    m_filterRow->raise();
+}
+
 int DataGrid::footerHeight() const
 {
     if (!m_footerVisible)
@@ -780,6 +1013,7 @@ void DataGrid::setColumnVisible(int column, bool visible)
     hideColumn(column, !visible);
     syncFrozenColumns();
     m_footer->update();
+    placeFilterRow();
 }
 
 bool DataGrid::isColumnVisible(int column) const { return !isColumnHidden(column); }
@@ -848,6 +1082,7 @@ void DataGrid::applyLayoutText(const QString& text)
     }
     syncFrozenColumns();
     m_footer->update();
+    placeFilterRow();
 }
 
 void DataGrid::saveLayout(IniFile& ini, const QString& section) const
@@ -1018,6 +1253,7 @@ void DataGrid::syncFrozenColumns()
         QHeaderView* fh = m_frozen->horizontalHeader();
         fh->moveSection(fh->visualIndex(logical), h->visualIndex(logical));
     }
+    static_cast<BandedHeader*>(m_frozen->horizontalHeader())->setBottomReserve(filterRowHeight());
     m_frozen->horizontalHeader()->setFixedHeight(h->height());
     m_frozen->horizontalHeader()->setSortIndicatorShown(h->isSortIndicatorShown());
     m_frozen->horizontalHeader()->setSortIndicator(h->sortIndicatorSection(), h->sortIndicatorOrder());
@@ -1029,9 +1265,13 @@ void DataGrid::placeFrozen()
     if (!m_frozen)
         return;
     const int left = frameWidth() + (verticalHeader()->isVisible() ? verticalHeader()->width() : 0);
+    if (m_frozen->horizontalHeader()->height() != horizontalHeader()->height())
+        m_frozen->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
     m_frozen->setGeometry(left, frameWidth(), frozenWidth(),
                           viewport()->height() + horizontalHeader()->height());
     m_frozen->raise();
+    if (m_filterRow)
+        m_filterRow->raise();
 }
 
 void DataGrid::placeFooter()
@@ -1058,6 +1298,7 @@ void DataGrid::updateGeometries()
         setViewportMargins(m.left(), m.top(), m.right(), footerHeight());
     placeFooter();
     placeFrozen();
+    placeFilterRow();
     m_placing = false;
 }
 
@@ -1066,6 +1307,7 @@ void DataGrid::resizeEvent(QResizeEvent* event)
     QTableView::resizeEvent(event);
     placeFrozen();
     placeFooter();
+    placeFilterRow();
 }
 
 void DataGrid::keyPressEvent(QKeyEvent* event)
@@ -1083,8 +1325,10 @@ void DataGrid::keyPressEvent(QKeyEvent* event)
 void DataGrid::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);
-    if (dx)
+    if (dx) {
         m_footer->update();
+        placeFilterRow();
+    }
 }
 
 bool DataGrid::viewportEvent(QEvent* event)

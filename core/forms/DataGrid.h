@@ -3,7 +3,8 @@
 // client data set. The current row follows the data set's cursor and the cursor follows a
 // click. On top of that: title clicks with sort markers, a footer row with sums and counts,
 // frozen columns on the left, multi-row select, check-box columns, cell and row hints, hidden
-// and moved columns, and the column layout as text for Grid.ini.
+// and moved columns, the column layout as text for Grid.ini, and an opt-in filter row under
+// the titles.
 #include "platform/dataset/Value.h"
 #include <QColor>
 #include <QHash>
@@ -16,6 +17,7 @@
 #include <memory>
 
 class QHeaderView;
+class QLineEdit;
 
 namespace qm {
 
@@ -143,6 +145,21 @@ public:
     // What a drag started now would carry; the caller owns it.
     GridRowsMimeData* rowDragData();
 
+    // The filter row: a box under each title; what is typed narrows the rows at once through
+    // the data set's filter, so counts, sums, export and print see the same rows. A text column
+    // keeps the rows whose text contains the typed text (letter case aside); a number or date
+    // column the rows equal to it. A leading "=", "<>", "<", "<=", ">" or ">=" compares
+    // instead. Off by default; while on, the grid owns its data set's filter. The texts stay
+    // with their fields across a new query; switching the row off clears them.
+    void setFilterRowVisible(bool on);
+    bool filterRowVisible() const { return m_filterRowVisible; }
+    void setColumnFilter(int column, const QString& text);   // as if typed into the box
+    QString columnFilter(int column) const;
+    void clearColumnFilters();
+    QLineEdit* filterEditor(int column) const;   // null when the row is off
+    // The data-set filter the boxes make ("" when all are empty).
+    QString filterExpression() const;
+
     void setColumnVisible(int column, bool visible);
     bool isColumnVisible(int column) const;
     // Logical columns in shown order, hidden ones included at their place.
@@ -160,6 +177,7 @@ public:
 
 signals:
     void titleClicked(int column);
+    void columnFiltersChanged();
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -173,6 +191,7 @@ protected:
 private:
     class Model;
     class Footer;
+    class FilterRow;
     void followCursor();
     void applyColumnWidths();
     void titleSectionClicked(int logical);
@@ -181,12 +200,18 @@ private:
     void syncFrozenColumns();
     void placeFooter();
     int footerHeight() const;
+    int filterRowHeight() const;
+    void placeFilterRow();
+    void applyColumnFilters();
     int frozenWidth() const;
     int shownWidth(int column) const;
     void hideColumn(int column, bool hidden);
 
     Model* m_model;
     Footer* m_footer = nullptr;
+    FilterRow* m_filterRow = nullptr;
+    bool m_filterRowVisible = false;
+    QHash<QString, QString> m_columnFilters;   // lower-case field name -> typed text
     QTableView* m_frozen = nullptr;
     bool m_syncing = false;
     bool m_placing = false;

@@ -20,6 +20,7 @@ bool holds(Filter::Op op, int c)
     case Filter::Op::Le: return c <= 0;
     case Filter::Op::Gt: return c > 0;
     case Filter::Op::Ge: return c >= 0;
+    case Filter::Op::Like: return false;   // matched by likeMatches, never by an order
     }
     return false;
 }
@@ -28,6 +29,48 @@ int textCompare(const QString& a, const QString& b)
 {
     const int c = QString::compare(a, b, Qt::CaseSensitive);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+// Iterative wildcard match with one back-tracking point per "%": linear in practice and never
+// recursive, whatever the pattern.
+bool likeMatches(const QString& text, const QString& pattern)
+{
+    struct Piece {
+        QChar c;
+        enum Kind : std::uint8_t { Literal, One, Any } kind;
+    };
+    std::vector<Piece> p;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern.at(i);
+        if (c == u'\\' && i + 1 < pattern.size())
+            p.push_back({pattern.at(++i).toCaseFolded(), Piece::Literal});
+        else if (c == u'%')
+            p.push_back({c, Piece::Any});
+        else if (c == u'_')
+            p.push_back({c, Piece::One});
+        else
+            p.push_back({c.toCaseFolded(), Piece::Literal});
+    }
+    const QString t = text.toCaseFolded();
+    std::size_t pi = 0, starP = std::size_t(-1);
+    qsizetype ti = 0, starT = 0;
+    while (ti < t.size()) {
+        if (pi < p.size() && p[pi].kind == Piece::Any) {
+            starP = pi++;
+            starT = ti;
+        } else if (pi < p.size() && (p[pi].kind == Piece::One || p[pi].c == t.at(ti))) {
+            ++pi;
+            ++ti;
+        } else if (starP != std::size_t(-1)) {
+            pi = starP + 1;
+            ti = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (pi < p.size() && p[pi].kind == Piece::Any)
+        ++pi;
+    return pi == p.size();
 }
 
 bool isTextType(FieldType t)
@@ -160,6 +203,8 @@ private:
 
     Filter::Op parseOp()
     {
+        if (keyword(u"like"))
+            return Filter::Op::Like;
         skipSpace();
         auto at = [&](qsizetype k) { return k < m_text.size() ? m_text.at(k) : QChar(); };
         const QChar c = at(m_pos);
@@ -279,6 +324,8 @@ bool Filter::eval(int node, const Row& cell) const
 bool Filter::compare(const Node& n, const Value& v) const
 {
     const Literal& lit = n.literal;
+    if (n.op == Op::Like)
+        return likeMatches(v.toString(), lit.text);
     if (isTextType(n.type)) {
         if (!lit.quoted) {
             if (auto num = fmt::parseNumber(v.toString()))

@@ -4,8 +4,12 @@
 //   expr   := term { "or" term }
 //   term   := factor { "and" factor }
 //   factor := "(" expr ")" | field op literal
-//   op     := "=" | "<>" | "<" | "<=" | ">" | ">="
+//   op     := "=" | "<>" | "<" | "<=" | ">" | ">=" | "like"
 //   literal:= 'text' (a quote inside doubled) | number
+//
+// "like" matches the value's text without regard to case: "%" stands for any run of
+// characters, "_" for one, and "\" takes the character after it literally (so a grid's filter
+// row can look for a typed "%" or "_").
 //
 // Keywords and field names are matched without regard to case. A null field compares as ""
 // against a text and as 0 against a number, so "M_Tel<>''" drops the members without a phone
@@ -26,7 +30,7 @@ public:
     using Row = std::function<Value(int)>;
     bool matches(const Row& cell) const { return m_root < 0 || eval(m_root, cell); }
 
-    enum class Op : std::uint8_t { Eq, Ne, Lt, Le, Gt, Ge };
+    enum class Op : std::uint8_t { Eq, Ne, Lt, Le, Gt, Ge, Like };
     struct Literal {
         QString text;
         bool quoted = false;

@@ -504,6 +504,14 @@ const char* const PurchaseQueryIndexes = R"SQL(
 create index IX_PJ_RK_KindDate on PJ_RK (Dj_zt, Date_Time)
 )SQL";
 
+// The serial box looks for part of a serial among a warehouse's units in stock: with the
+// serial in the open-lot index, the units that do not match are passed over in the index,
+// without a visit to each ledger row. The index it replaces is its prefix.
+const char* const SerialsInOpenLots = R"SQL(
+drop index StockChange.IX_StockChange_WareOpen;
+create index IX_StockChange_WareOpen on StockChange (W_Name, T_SL, Zt, ch)
+)SQL";
+
 } // namespace
 
 // The counter finds a serial unit by the tail a cashier types (the last digits on its label):
@@ -532,6 +540,7 @@ const std::vector<Migration>& migrations()
         {24, "points plan Member_JF, member flag zdsj as bit", PointsPlanAndMemberFlag},
         {26, "stocktakes: open and posted lines", Stocktakes},
         {29, "the purchase receipts and returns query: documents by kind and date", PurchaseQueryIndexes},
+        {31, "serial numbers in the open-lot index of a warehouse", SerialsInOpenLots},
     };
     return all;
 }

@@ -1,6 +1,7 @@
 // Renders the stock document forms and their lists to PNG files against a stand-in server
 // with the demo account set: stock_documents_sample OUT_FOLDER.
 #include "backoffice/inventory/AssemblyForms.h"
+#include "backoffice/inventory/StockAlarmForms.h"
 #include "backoffice/inventory/StockDocumentForms.h"
 #include "backoffice/inventory/StockDocumentLists.h"
 #include "backoffice/inventory/StocktakeForms.h"
@@ -63,6 +64,16 @@ int main(int argc, char** argv)
     qm::TF_BsByCX losses;
     losses.datePreset(7);
     qm::testing::shoot(losses, out + "/TF_BsByCX.png");
+    losses.DBGridEh1->setColumnFilter(losses.DBGridEh1->columnOf(QStringLiteral("W_Name")), QStringLiteral("主"));
+    qm::testing::shoot(losses, out + "/TF_BsByCX_filtered.png");
+    qm::Exec_SQL(QStringLiteral("update PartBasic set P_StockUp=2, P_StockDown=5 where P_ID='00005'"));
+    qm::Exec_SQL(QStringLiteral("update PartBasic set P_StockDown=30 where P_ID='00002'"));
+    qm::TF_KC_BJ alarm;
+    qm::testing::shoot(alarm, out + "/TF_KC_BJ.png");
+    qm::TF_KC_BJSL limit(QStringLiteral("00002"), QStringLiteral("金士顿 16G 内存条"), 25, false, 30);
+    qm::testing::shoot(limit, out + "/TF_KC_BJSL.png");
+    qm::TF_KC_BJDJ question;
+    qm::testing::shoot(question, out + "/TF_KC_BJDJ.png");
     qm::TF_KcPd stocktake;
     qm::inventory::NewStocktake n;
     n.warehouse = QStringLiteral("主仓库");

@@ -8,6 +8,7 @@
 #include "backoffice/inventory/StockDocumentForms.h"
 #include "backoffice/inventory/StockDocumentLists.h"
 #include "backoffice/inventory/StockDocumentQueries.h"
+#include "backoffice/pickers/GoodsPickers.h"
 #include "backoffice/inventory/tests/InventoryTestSupport.h"
 #include "core/docs/DocumentPackets.h"
 #include "core/forms/Widgets.h"
@@ -19,9 +20,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QDateEdit>
 #include <QLabel>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 
 using namespace qm;
@@ -328,6 +332,81 @@ TEST_F(StockDocumentForms, ListsGroupDocumentsAndReadTheirLines)
     form.datePreset(7);
     EXPECT_EQ(form.DateTimePicker1->date(), QDate(2000, 1, 1));
     EXPECT_EQ(form.DateTimePicker2->date(), QDate::currentDate());
+}
+
+// The loss and transfer pickers' colour cell drops down the system's colours; the colour
+// picked there reaches the document line.
+TEST_F(StockDocumentForms, StockPickersOfferTheSystemColours)
+{
+    TF_Bsd loss;
+    TF_KC_Change transfer;
+    for (StockDocumentForm* form : {static_cast<StockDocumentForm*>(&loss), static_cast<StockDocumentForm*>(&transfer)}) {
+        SCOPED_TRACE(form->objectName().toStdString());
+        choose(form->AdvComboBox_ck, "主仓库");
+        QStringList offered, inEditor;
+        QTimer::singleShot(0, [&] {
+            auto* picker = qobject_cast<TF_SelectSP1*>(QApplication::activeModalWidget());
+            if (!picker) return;
+            offered = picker->chosenColumnPickList("颜色");
+            DataSet& chosen = picker->CDS_Select;
+            chosen.append();
+            chosen.setValue("P_ID", "00002");
+            chosen.setValue("P_Name", "金士顿 16G 内存条");
+            chosen.setValue("sl", 1.0);
+            chosen.setValue("dj", 10.0);
+            chosen.setValue("zje", 10.0);
+            chosen.setValue("dzl", 1.0);
+            chosen.post();
+            DataGrid* grid = picker->DBGridEh3;
+            const QModelIndex cell = grid->model()->index(0, grid->columnOf("ys"));
+            grid->setCurrentIndex(cell);
+            grid->edit(cell);
+            if (auto* pick = grid->findChild<QComboBox*>()) {
+                for (int i = 0; i < pick->count(); ++i) inEditor << pick->itemText(i);
+                pick->setCurrentIndex(pick->findText("白色"));
+            }
+            picker->SpeedButton7Click();
+            if (picker->isVisible()) picker->N1Click();
+        });
+        form->findChild<QPushButton*>("SpeedButton2")->click();
+        EXPECT_EQ(offered, (QStringList{"黑色", "白色", "银色"}));
+        EXPECT_EQ(inEditor, offered);
+        ASSERT_EQ(form->lines().recordCount(), 1);
+        form->lines().first();
+        EXPECT_EQ(form->lines().fieldByName("ys").asString(), "白色");
+    }
+}
+
+// The upper grid's filter row narrows the documents listed, and the lower grid follows.
+TEST_F(StockDocumentForms, ListFilterRowNarrowsTheDocuments)
+{
+    const QString loss = post(true, "主仓库", "00002", 1, 10, "2024-05-10 10:00");
+    const QString overage = post(false, "主仓库", "00002", 2, 5, "2024-05-11 10:00");
+    TF_BsByCX form;
+    form.DateTimePicker1->setDate(QDate(2024, 5, 1));
+    form.DateTimePicker2->setDate(QDate(2024, 5, 31));
+    form.query();
+    ASSERT_EQ(form.CDS_Dj.recordCount(), 2);
+    const int kindColumn = form.DBGridEh1->columnOf("Ztsm");
+    QLineEdit* box = form.DBGridEh1->filterEditor(kindColumn);
+    ASSERT_NE(box, nullptr);
+    // Typed as an input method commits Chinese text.
+    QInputMethodEvent typed;
+    typed.setCommitString("报溢");
+    QCoreApplication::sendEvent(box, &typed);
+    ASSERT_EQ(form.CDS_Dj.recordCount(), 1);
+    EXPECT_EQ(form.CDS_Dj.fieldByName("id").asString(), overage);
+    EXPECT_EQ(form.Label_djh->text(), "该单据的商品明细  单据号：" + overage);
+    EXPECT_EQ(form.DBGridEh1->footerValue(form.DBGridEh1->columnOf("zsl")).toDouble(), 2);
+    // A new query keeps what is typed.
+    form.query();
+    EXPECT_EQ(form.CDS_Dj.recordCount(), 1);
+    form.DBGridEh1->setColumnFilter(kindColumn, QString());
+    form.DBGridEh1->setColumnFilter(form.DBGridEh1->columnOf("zje"), ">5");
+    ASSERT_EQ(form.CDS_Dj.recordCount(), 2);   // 10 and 10
+    form.DBGridEh1->setColumnFilter(form.DBGridEh1->columnOf("id"), loss);
+    ASSERT_EQ(form.CDS_Dj.recordCount(), 1);
+    EXPECT_EQ(form.CDS_Dj.fieldByName("id").asString(), loss);
 }
 
 // Each form is reached from its command of the inventory page.

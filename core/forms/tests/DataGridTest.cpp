@@ -3,6 +3,8 @@
 #include "platform/dataset/DataSet.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
 #include <memory>
 #include <gtest/gtest.h>
 
@@ -349,4 +351,100 @@ TEST(DataGridLifetime, AGridOutlivingItsDataSetLetsGoWithoutTouchingIt)
         EXPECT_FALSE(alive.expired());
     }   // under the sanitizers this was a use after free
     EXPECT_TRUE(alive.expired());
+}
+
+// The filter row narrows the data set itself, so the footer and everything reading the rows
+// agree with what is shown; each box makes one condition and the boxes are joined.
+TEST_F(DataGridTest, FilterRowNarrowsTheRowsByWhatIsTyped)
+{
+    EXPECT_EQ(grid.filterEditor(0), nullptr);   // off unless a form asks for it
+    grid.setObjectName(QStringLiteral("DBGridEh1"));
+    grid.setFilterRowVisible(true);
+    ASSERT_NE(grid.filterEditor(1), nullptr);
+    EXPECT_EQ(grid.filterEditor(1)->objectName(), QStringLiteral("DBGridEh1_filter_S_Name"));
+    const QString demo = QStringLiteral("演示账套"), main = QStringLiteral("总店"), branch = QStringLiteral("分店");
+    struct Case {
+        QString name, db, amount;
+        QStringList shown;
+    } cases[] = {
+        {{}, QStringLiteral("main"), {}, {main}},
+        {{}, QStringLiteral("QM_B"), {}, {branch}},   // letter case aside; "_" is itself
+        {QStringLiteral("账套"), {}, {}, {demo}},
+        {{}, {}, QStringLiteral("20"), {main}},        // a number column: equal
+        {{}, {}, QStringLiteral(" > 15 "), {main, branch}},
+        {{}, {}, QStringLiteral("<>20"), {demo, branch}},
+        {{}, QStringLiteral("qm"), QStringLiteral(">=20"), {main, branch}},
+        {{}, QStringLiteral("%"), {}, {}},             // a typed wildcard is a character
+        {QStringLiteral("O'N"), {}, {}, {}},            // a quote neither breaks nor widens it
+        {{}, {}, QStringLiteral(">abc"), {}},
+        {{}, {}, {}, {demo, main, branch}},
+    };
+    for (const Case& c : cases) {
+        grid.setColumnFilter(0, c.name);
+        grid.setColumnFilter(1, c.db);
+        grid.setColumnFilter(2, c.amount);
+        EXPECT_EQ(column(0), c.shown) << c.name.toStdString() << c.db.toStdString() << c.amount.toStdString();
+        EXPECT_EQ(ds.recordCount(), c.shown.size());
+    }
+    EXPECT_FALSE(ds.filtered());   // all boxes empty: no filter left behind
+
+    // Typing into a box acts at once; the footer sums the rows shown.
+    grid.setColumns({{QStringLiteral("DB_Name"), {}, 120},
+                     {QStringLiteral("S_Name"), {}, 90},
+                     {QStringLiteral("Amount"), {}, 60, true, {}, qm::FooterKind::Sum}});
+    QTest::keyClicks(grid.filterEditor(2), QStringLiteral(">10"));
+    EXPECT_EQ(column(0), (QStringList{main, branch}));
+    EXPECT_EQ(grid.footerValue(2).toCurrency(), qm::Currency::fromInt(50));
+
+    // A new query keeps the typed text in force.
+    DataSet fresh;
+    fresh.addFieldDef(QStringLiteral("DB_Name"), FieldType::String, 40);
+    fresh.addFieldDef(QStringLiteral("S_Name"), FieldType::String, 40);
+    fresh.addFieldDef(QStringLiteral("Amount"), FieldType::Currency);
+    fresh.createDataSet();
+    for (int amount : {5, 50}) {
+        fresh.append();
+        fresh.setValue(QStringLiteral("DB_Name"), QString::number(amount));
+        fresh.setValue(QStringLiteral("Amount"), qm::Currency::fromInt(amount));
+        fresh.post();
+    }
+    ds.setData(fresh.data());
+    EXPECT_EQ(column(0), QStringList{QStringLiteral("50")});
+    EXPECT_EQ(grid.filterEditor(2)->text(), QStringLiteral(">10"));
+
+    grid.setFilterRowVisible(false);
+    EXPECT_EQ(column(0), (QStringList{QStringLiteral("5"), QStringLiteral("50")}));
+    EXPECT_FALSE(ds.filtered());
+}
+
+// The boxes sit between the titles and the rows, under their columns, in the frozen part too.
+TEST_F(DataGridTest, FilterRowSitsUnderTheTitlesAboveTheRows)
+{
+    grid.resize(400, 250);
+    grid.setFrozenColumns(1);
+    grid.show();
+    QCoreApplication::processEvents();
+    auto frozenOffset = [this] {
+        return grid.frozenView()->viewport()->mapTo(&grid, QPoint(0, 0)).y() - grid.viewport()->mapTo(&grid, QPoint(0, 0)).y();
+    };
+    const int offsetWithout = frozenOffset();
+    grid.setFilterRowVisible(true);
+    QCoreApplication::processEvents();
+    const QHeaderView* h = grid.horizontalHeader();
+    const QLineEdit* box = grid.filterEditor(1);
+    ASSERT_NE(box, nullptr);
+    const QPoint boxTop = box->mapTo(&grid, QPoint(0, 0));
+    const QPoint headerBottom = h->mapTo(&grid, QPoint(0, h->height()));
+    const QPoint rowsTop = grid.viewport()->mapTo(&grid, QPoint(0, 0));
+    EXPECT_EQ(boxTop.y() + box->height(), headerBottom.y());   // in a strip the titles leave free
+    EXPECT_GE(boxTop.y(), h->mapTo(&grid, QPoint(0, 0)).y() + grid.fontMetrics().height());
+    EXPECT_EQ(rowsTop.y(), headerBottom.y());
+    EXPECT_EQ(boxTop.x(), h->mapTo(&grid, QPoint(h->sectionViewportPosition(1), 0)).x());
+    EXPECT_EQ(box->width(), grid.columnWidth(1));
+    // Row numbers and frozen rows stay level with the rows.
+    EXPECT_EQ(grid.verticalHeader()->mapTo(&grid, QPoint(0, 0)).y(), rowsTop.y());
+    EXPECT_EQ(frozenOffset(), offsetWithout);
+    EXPECT_TRUE(grid.filterEditor(0)->isVisible());   // over the frozen part
+    grid.setColumnVisible(1, false);
+    EXPECT_FALSE(grid.filterEditor(1)->isVisible());
 }

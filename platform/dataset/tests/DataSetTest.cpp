@@ -486,6 +486,43 @@ TEST(DataSetFilter, QuotedTextAndFilterThenWalk)
     EXPECT_EQ(ds.recordCount(), 4);
 }
 
+// What a grid's filter row sends: a text found anywhere in the cell, letter case aside, with
+// the wildcards of a typed "%" or "_" taken literally when escaped.
+TEST(DataSetFilter, LikeMatchesTextWithoutCase)
+{
+    DataSet ds;
+    ds.addFieldDef("ch", FieldType::String, 20);
+    ds.addFieldDef("sl", FieldType::Float);
+    ds.createDataSet();
+    const struct {
+        const char* ch;
+        Value sl;
+    } rows[] = {{"SN-ab_01", 1.5}, {"sn-AB%02", 12.0}, {"xab", Value()}, {"电脑主机", 3.0}, {"", 0.0}};
+    for (const auto& r : rows)
+        addRow(ds, {{"ch", r.ch}, {"sl", r.sl}});
+    struct Case {
+        const char* filter;
+        QStringList names;
+    } cases[] = {
+        {"ch like '%ab%'", list({"SN-ab_01", "sn-AB%02", "xab"})},
+        {"ch LIKE 'sn%'", list({"SN-ab_01", "sn-AB%02"})},
+        {"ch like '%\\_%'", list({"SN-ab_01"})},                  // an escaped "_" is itself
+        {"ch like '%\\%%'", list({"sn-AB%02"})},
+        {"ch like '__-%'", list({"SN-ab_01", "sn-AB%02"})},        // "_" is one character
+        {"ch like '%主机'", list({"电脑主机"})},
+        {"ch like 'ab'", list({})},                                 // no wildcard: the whole text
+        {"ch like '%'", list({"SN-ab_01", "sn-AB%02", "xab", "电脑主机", ""})},
+        {"sl like '1%' and ch like '%b%'", list({"SN-ab_01", "sn-AB%02"})},   // a number by its text
+        {"ch like '%a%b%c'", list({})},
+    };
+    ds.setFiltered(true);
+    for (const auto& c : cases) {
+        ds.setFilter(c.filter);
+        EXPECT_EQ(column(ds, "ch"), c.names) << c.filter;
+    }
+    EXPECT_THROW(ds.setFilter("ch like"), DataSetError);
+}
+
 TEST(DataSetFilter, TypedFieldsCompareByValue)
 {
     DataSet ds;
