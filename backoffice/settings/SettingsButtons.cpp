@@ -64,6 +64,8 @@ bool openTab(const Target& t)
     if (!form) return false;
     if (t.page >= 0)
         if (auto* pages = form->findChild<QTabWidget*>()) pages->setCurrentIndex(t.page);
+    if (t.hideFirstPage)
+        if (auto* pages = form->findChild<QTabWidget*>()) pages->setTabVisible(0, false);
     return true;
 }
 

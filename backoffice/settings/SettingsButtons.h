@@ -26,6 +26,7 @@ struct Target {
     int tag = 0;               // modal forms: the form's "Tag" property (line-list kind)
     const char* message = nullptr;
     bool hidden = false;
+    bool hideFirstPage = false;   // tab forms: their page control's first page hidden, also when already open
 };
 
 std::span<const Target> setupButtons();   // TF_Setup, sixteen picture buttons
