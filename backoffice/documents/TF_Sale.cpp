@@ -60,9 +60,7 @@ TF_Sale::TF_Sale(QWidget* parent) : QWidget(parent)
         const QString hint = QString::fromUtf8(t.hint);
         // The two characters that tell the tiles apart: "换货" of 销售换货, "订单" of 销售订单.
         const QString glyph = hint.startsWith(QStringLiteral("销售")) ? hint.right(2) : hint.left(2);
-        QToolButton* b = makePictureButton(RzPanel1, QString::fromLatin1(t.control), pictures::tileIcon(glyph, colour, 64), hint);
-        b->setIconSize(QSize(64, 64));
-        b->setAutoRaise(true);
+        QToolButton* b = settings::makeTargetTile(RzPanel1, t, glyph, colour);
         grid->addWidget(b, 0, i++);
         connect(b, &QToolButton::clicked, this, [this, &t] { sales::runSaleTarget(t, window()); });
     }
@@ -70,12 +68,7 @@ TF_Sale::TF_Sale(QWidget* parent) : QWidget(parent)
     auto* links = new QGridLayout;
     i = 0;
     for (const settings::Target& t : sales::saleLinks()) {
-        auto* l = new QPushButton(QString::fromUtf8(t.hint), RzPanel1);
-        l->setObjectName(QString::fromLatin1(t.control));
-        l->setFlat(true);
-        l->setAutoDefault(false);
-        l->setCursor(Qt::PointingHandCursor);
-        l->setStyleSheet(QStringLiteral("QPushButton { color: #1a5fb4; text-decoration: underline; text-align: left; }"));
+        QPushButton* l = settings::makeTargetLink(RzPanel1, t);
         links->addWidget(l, i / 4, i % 4);
         connect(l, &QPushButton::clicked, this, [this, &t] { sales::runSaleTarget(t, window()); });
         ++i;

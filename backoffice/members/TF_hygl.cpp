@@ -1,5 +1,4 @@
 #include "backoffice/members/TF_hygl.h"
-#include "backoffice/mainwindow/Pictures.h"
 #include "core/forms/Widgets.h"
 #include "core/session/Rights.h"
 #include <QGridLayout>
@@ -55,11 +54,9 @@ TF_hygl::TF_hygl(QWidget* parent) : QWidget(parent)
     int i = 0;
     for (const settings::Target& t : members::hubButtons()) {
         const QString hint = QString::fromUtf8(t.hint);
-        // The two characters that tell the tiles apart ("类型", "积分", "IC", "信息", ...).
-        const QString glyph = hint.startsWith(QStringLiteral("会员")) ? hint.mid(2, 2) : hint.left(2);
-        QToolButton* b = makePictureButton(RzPanel1, QString::fromLatin1(t.control), pictures::tileIcon(glyph, colour, 64), hint);
-        b->setIconSize(QSize(64, 64));
-        b->setAutoRaise(true);
+        // The two characters after the first two tell the tiles apart ("类型", "方案", "IC", ...).
+        const QString glyph = hint.mid(2, 2);
+        QToolButton* b = settings::makeTargetTile(RzPanel1, t, glyph, colour);
         grid->addWidget(b, i / kColumns, i % kColumns);
         connect(b, &QToolButton::clicked, this, [this, &t] { settings::openTarget(t, window()); });
         ++i;
@@ -67,12 +64,7 @@ TF_hygl::TF_hygl(QWidget* parent) : QWidget(parent)
     auto* links = new QGridLayout;
     int j = 0;
     for (const settings::Target& t : members::hubLinks()) {
-        auto* l = new QPushButton(QString::fromUtf8(t.hint), RzPanel1);
-        l->setObjectName(QString::fromLatin1(t.control));
-        l->setFlat(true);
-        l->setAutoDefault(false);
-        l->setCursor(Qt::PointingHandCursor);
-        l->setStyleSheet(QStringLiteral("QPushButton { color: #1a5fb4; text-decoration: underline; text-align: left; }"));
+        QPushButton* l = settings::makeTargetLink(RzPanel1, t);
         links->addWidget(l, 0, j++);
         connect(l, &QPushButton::clicked, this, [this, &t] { settings::openTarget(t, window()); });
     }

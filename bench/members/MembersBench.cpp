@@ -78,7 +78,7 @@ void BM_UpdateHyxxNewMember(benchmark::State& state)
 {
     if (!ready(state)) return;
     qm::PublicState& p = qm::pub();
-    int n = 0;
+    static int n = 0;   // the benchmark runs this more than once: every run adds new codes
     for (auto _ : state) {
         qm::members::MemberInput in;
         in.id = QStringLiteral("B%1").arg(++n, 7, 10, QLatin1Char('0'));
@@ -103,7 +103,7 @@ void BM_RenameTypeOf30000Members(benchmark::State& state)
 {
     if (!ready(state)) return;
     qm::DataSet type;
-    if (!qm::Select_SQL(QStringLiteral("select id from Member_Type where M_T_Name='团购会员'"), type) || type.isEmpty()) {
+    if (!qm::Select_SQL(QStringLiteral("select id, M_T_Name from Member_Type where M_T_Name like '团购会员%'"), type) || type.isEmpty()) {
         state.SkipWithError("type row");
         return;
     }
@@ -113,7 +113,8 @@ void BM_RenameTypeOf30000Members(benchmark::State& state)
     in.pointsRate = 10;
     in.rangeText = QStringLiteral("无");
     qm::PublicState& p = qm::pub();
-    bool renamed = false;
+    // The benchmark runs this more than once: go on from the name the last run left.
+    bool renamed = type.valueAt(0, 1).toString() != QStringLiteral("团购会员");
     for (auto _ : state) {
         in.name = renamed ? QStringLiteral("团购会员") : QStringLiteral("团购会员二");
         renamed = !renamed;
