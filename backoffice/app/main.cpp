@@ -10,6 +10,7 @@
 #include "backoffice/mainwindow/FormRegistry.h"
 #include "backoffice/mainwindow/StartUp.h"
 #include "backoffice/mainwindow/TForm1.h"
+#include "backoffice/members/Members.h"
 #include "backoffice/partners/PartnerForms.h"
 #include "backoffice/promotions/TF_cxfa.h"
 #include "backoffice/pickers/GoodsPicker.h"
@@ -40,6 +41,7 @@ void registerForms()
     qm::registerLabelForms();
     qm::registerSalesForms();
     qm::registerPurchaseForms();
+    qm::registerMemberForms();
 }
 
 // The partner and goods pickers copy the main window's cached type trees instead of reading them

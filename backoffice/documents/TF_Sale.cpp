@@ -1,6 +1,5 @@
 #include "backoffice/documents/TF_Sale.h"
 #include "backoffice/mainwindow/FormRegistry.h"
-#include "backoffice/mainwindow/Pictures.h"
 #include "core/forms/FormBase.h"
 #include "core/forms/Widgets.h"
 #include "core/session/Rights.h"
@@ -53,9 +52,7 @@ void layoutPage(QWidget* panel, std::span<const Target> buttons, std::span<const
     int i = 0;
     for (const settings::Target& t : buttons) {
         const QString hint = QString::fromUtf8(t.hint);
-        QToolButton* b = makePictureButton(panel, QString::fromLatin1(t.control), pictures::tileIcon(glyph(hint), colour, 64), hint);
-        b->setIconSize(QSize(64, 64));
-        b->setAutoRaise(true);
+        QToolButton* b = settings::makeTargetTile(panel, t, glyph(hint), colour);
         grid->addWidget(b, 0, i++);
         QObject::connect(b, &QToolButton::clicked, panel, [panel, &t] { runSaleTarget(t, panel->window()); });
     }
@@ -63,12 +60,7 @@ void layoutPage(QWidget* panel, std::span<const Target> buttons, std::span<const
     auto* linkGrid = new QGridLayout;
     i = 0;
     for (const settings::Target& t : links) {
-        auto* l = new QPushButton(QString::fromUtf8(t.hint), panel);
-        l->setObjectName(QString::fromLatin1(t.control));
-        l->setFlat(true);
-        l->setAutoDefault(false);
-        l->setCursor(Qt::PointingHandCursor);
-        l->setStyleSheet(QStringLiteral("QPushButton { color: #1a5fb4; text-decoration: underline; text-align: left; }"));
+        QPushButton* l = settings::makeTargetLink(panel, t);
         linkGrid->addWidget(l, i / 4, i % 4);
         QObject::connect(l, &QPushButton::clicked, panel, [panel, &t] { runSaleTarget(t, panel->window()); });
         ++i;

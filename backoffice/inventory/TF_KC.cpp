@@ -65,21 +65,14 @@ TF_KC::TF_KC(QWidget* parent) : QWidget(parent)
         const QString hint = QString::fromUtf8(t.hint);
         // The two characters that tell the tiles apart: "报损" of 商品报损, "捆绑" of 捆绑商品.
         const QString glyph = hint.endsWith(QStringLiteral("商品")) ? hint.left(2) : hint.right(2);
-        QToolButton* b = makePictureButton(RzPanel1, QString::fromLatin1(t.control), pictures::tileIcon(glyph, colour, 64), hint);
-        b->setIconSize(QSize(64, 64));
-        b->setAutoRaise(true);
+        QToolButton* b = settings::makeTargetTile(RzPanel1, t, glyph, colour);
         grid->addWidget(b, 0, i++);
         connect(b, &QToolButton::clicked, this, [this, &t] { run(t, window()); });
     }
     auto* links = new QGridLayout;
     i = 0;
     for (const Target& t : kLinks) {
-        auto* l = new QPushButton(QString::fromUtf8(t.hint), RzPanel1);
-        l->setObjectName(QString::fromLatin1(t.control));
-        l->setFlat(true);
-        l->setAutoDefault(false);
-        l->setCursor(Qt::PointingHandCursor);
-        l->setStyleSheet(QStringLiteral("QPushButton { color: #1a5fb4; text-decoration: underline; text-align: left; }"));
+        QPushButton* l = settings::makeTargetLink(RzPanel1, t);
         links->addWidget(l, i / 4, i % 4);
         connect(l, &QPushButton::clicked, this, [this, &t] { run(t, window()); });
         ++i;

@@ -105,6 +105,7 @@ const Item kItems[] = {
     via(kMember, "会员储值卡管理", "F_hygl1", "AdvShapeButton5", &MemberStoredValue, "TF_member_hycz", "F_member_hycz"),
     via(kMember, "会员积分管理", "F_hygl1", "AdvShapeButton6", &MemberPoints, "TF_member_hyjf", "F_member_hyjf"),
     via(kMember, "会员积分方案", "F_hygl1", "AdvShapeButton2", &MemberPointsPlans, "TF_member_jffa", "F_member_jffa"),
+    via(kMember, "会员IC卡设置", "F_hygl1", "AdvShapeButton3", nullptr, "TF_ic", nullptr),
     line(kMember),
     via(kMember, "会员销售跟踪分析", "F_hygl1", "Label9", &MemberSalesAnalysis, "TF_hygztj", "F_hygztj"),
     via(kMember, "会员消费统计", "F_hygl1", "Label8", &MemberSpendingStatistics, "TF_MemberXF", "F_MemberXF"),

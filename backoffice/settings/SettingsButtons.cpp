@@ -1,11 +1,15 @@
 #include "backoffice/settings/SettingsButtons.h"
 #include "backoffice/mainwindow/FormRegistry.h"
+#include "backoffice/mainwindow/Pictures.h"
 #include "backoffice/mainwindow/TForm1.h"
 #include "core/forms/FormBase.h"
 #include "core/lists/ui/TF_Ys_Set.h"
 #include "core/session/Session.h"
 #include "core/ui/UiService.h"
+#include "core/forms/Widgets.h"
+#include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <memory>
 
 namespace qm::settings {
@@ -64,6 +68,8 @@ bool openTab(const Target& t)
     if (!form) return false;
     if (t.page >= 0)
         if (auto* pages = form->findChild<QTabWidget*>()) pages->setCurrentIndex(t.page);
+    if (t.hideFirstPage)
+        if (auto* pages = form->findChild<QTabWidget*>()) pages->setTabVisible(0, false);
     return true;
 }
 
@@ -91,6 +97,26 @@ bool openModal(const Target& t, QWidget* parent)
 
 std::span<const Target> setupButtons() { return kSetup; }
 std::span<const Target> otherButtons() { return kOther; }
+
+QToolButton* makeTargetTile(QWidget* parent, const Target& t, const QString& glyph, const QColor& colour)
+{
+    QToolButton* b = makePictureButton(parent, QString::fromLatin1(t.control), pictures::tileIcon(glyph, colour, 64),
+                                       QString::fromUtf8(t.hint));
+    b->setIconSize(QSize(64, 64));
+    b->setAutoRaise(true);
+    return b;
+}
+
+QPushButton* makeTargetLink(QWidget* parent, const Target& t)
+{
+    auto* l = new QPushButton(QString::fromUtf8(t.hint), parent);
+    l->setObjectName(QString::fromLatin1(t.control));
+    l->setFlat(true);
+    l->setAutoDefault(false);
+    l->setCursor(Qt::PointingHandCursor);
+    l->setStyleSheet(QStringLiteral("QPushButton { color: #1a5fb4; text-decoration: underline; text-align: left; }"));
+    return l;
+}
 
 bool openTarget(const Target& t, QWidget* parent)
 {

@@ -5,6 +5,9 @@
 #include "core/session/Rights.h"
 #include <span>
 
+class QColor;
+class QPushButton;
+class QToolButton;
 class QWidget;
 
 namespace qm::settings {
@@ -26,10 +29,16 @@ struct Target {
     int tag = 0;               // modal forms: the form's "Tag" property (line-list kind)
     const char* message = nullptr;
     bool hidden = false;
+    bool hideFirstPage = false;   // tab forms: their page control's first page hidden, also when already open
 };
 
 std::span<const Target> setupButtons();   // TF_Setup, sixteen picture buttons
 std::span<const Target> otherButtons();   // TF_Set_Other, a column of buttons
+
+// A module page's controls for a target: the 64-pixel picture tile showing `glyph`, and the
+// text link captioned with the hint; each named by the target's control.
+QToolButton* makeTargetTile(QWidget* parent, const Target& target, const QString& glyph, const QColor& colour);
+QPushButton* makeTargetLink(QWidget* parent, const Target& target);
 
 // The rights check, then the target: false when refused or the form is not there.
 bool openTarget(const Target& target, QWidget* parent = nullptr);

@@ -31,7 +31,17 @@ bool insertRows(const QString& head, int count, const std::function<QString(int)
     for (int from = 0; from < count; from += kBatch) {
         QStringList rows;
         for (int i = from; i < std::min(count, from + kBatch); ++i) rows << row(i);
-        if (!qm::Exec_SQL(head + rows.join(QLatin1Char(',')))) return false;
+        const QString sql = head + rows.join(QLatin1Char(','));
+        // Client SQL may not add members: those go straight into the account set's file.
+        if (head.contains(QLatin1String("into Member "))) {
+            try {
+                g_server->execStraight(sql);
+            } catch (const std::exception&) {
+                return false;
+            }
+        } else if (!qm::Exec_SQL(sql)) {
+            return false;
+        }
     }
     return true;
 }

@@ -52,7 +52,9 @@ std::optional<QString> cardCode()
     const QString stored = IniFile::sys_Setup().readString(kSection, QStringLiteral("ICPWD"));
     if (stored.isEmpty()) return kFactoryCode;
     try {
-        return UncrypStr(stored, CardPasswordKey());
+        // A code scrambled from nothing, as older settings stored "no code", is no code either.
+        const QString code = UncrypStr(stored, CardPasswordKey());
+        return code.isEmpty() ? kFactoryCode : code;
     } catch (const ScramblerError&) {
         return std::nullopt;
     }

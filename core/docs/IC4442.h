@@ -12,7 +12,8 @@ bool Init_4442();
 bool Test_4442();
 // Presents the card code: [IC] ICPWD unscrambled, or the chip's factory code when it is
 // empty. A code that is not six hex digits is never presented, nor is a code the same card
-// refused last time: the chip locks for good after three refusals.
+// refused last time: the chip locks for good after three refusals. An empty stored code, or one
+// that unscrambles to nothing, stands for the factory code.
 bool Pass_4442();
 // The whole read; the member code (20 bytes from address 32, up to the first zero byte, blanks
 // and control characters trimmed) in T_Str, which a failure leaves as it was.

@@ -33,7 +33,7 @@ QList<GridColumn> memberColumns()
         {.fieldName = QStringLiteral("M_Consume"), .title = QStringLiteral("累计消费"), .width = 90, .displayFormat = money,
          .footer = FooterKind::Sum},
         {.fieldName = QStringLiteral("M_State"), .title = QStringLiteral("会员状态"), .visible = false},
-        {.fieldName = QStringLiteral("M_Rq"), .title = QStringLiteral("加入日期"), .width = 90},
+        {.fieldName = QStringLiteral("Add_RQ"), .title = QStringLiteral("加入日期"), .width = 90},
         {.fieldName = QStringLiteral("M_Sex"), .title = QStringLiteral("性别"), .width = 50},
         {.fieldName = QStringLiteral("M_Birthday"), .title = QStringLiteral("会员生日"), .width = 80},
         {.fieldName = QStringLiteral("End_Data"), .title = QStringLiteral("到期日期"), .width = 90},

@@ -165,6 +165,20 @@ struct Database::Impl {
         QString table, column, trigger;
     };
     std::vector<Protected> protectedColumns;
+    // Tables whose rows client texts may neither add nor remove, and columns they may read but
+    // not write ("table.column", lower case).
+    QStringList rowGuardedTables;
+    QStringList writeGuardedColumns;
+    bool rowGuarded(const char* table) const
+    {
+        return table && rowGuardedTables.contains(QString::fromUtf8(table).toLower());
+    }
+    bool writeGuarded(const char* table, const char* column) const
+    {
+        return table && column &&
+               writeGuardedColumns.contains(QString::fromUtf8(table).toLower() + QLatin1Char('.') +
+                                            QString::fromUtf8(column).toLower());
+    }
 
     // The error of the last call in the words a client should read.
     QString err()
@@ -193,7 +207,13 @@ struct Database::Impl {
             return SQLITE_DENY;
         };
         switch (action) {
-        case SQLITE_SELECT: case SQLITE_INSERT: case SQLITE_DELETE: case SQLITE_TRANSACTION:
+        case SQLITE_INSERT:
+            if (rowGuarded(a)) return deny(QString("adding rows to %1").arg(QString::fromUtf8(a)));
+            return SQLITE_OK;
+        case SQLITE_DELETE:
+            if (rowGuarded(a)) return deny(QString("deleting rows of %1").arg(QString::fromUtf8(a)));
+            return SQLITE_OK;
+        case SQLITE_SELECT: case SQLITE_TRANSACTION:
         case SQLITE_SAVEPOINT: case SQLITE_RECURSIVE: case SQLITE_REINDEX: case SQLITE_ANALYZE:
         case SQLITE_CREATE_TABLE: case SQLITE_CREATE_INDEX: case SQLITE_CREATE_VIEW:
         case SQLITE_CREATE_TEMP_TABLE: case SQLITE_CREATE_TEMP_INDEX: case SQLITE_CREATE_TEMP_VIEW:
@@ -210,7 +230,8 @@ struct Database::Impl {
             return SQLITE_OK;
         }
         case SQLITE_UPDATE:
-            if (protectedColumn(a, b)) return deny(QString("writing %1.%2").arg(QString::fromUtf8(a), QString::fromUtf8(b)));
+            if (protectedColumn(a, b) || writeGuarded(a, b))
+                return deny(QString("writing %1.%2").arg(QString::fromUtf8(a), QString::fromUtf8(b)));
             return SQLITE_OK;
         case SQLITE_FUNCTION: {
             const QByteArray name = QByteArray(b ? b : "").toLower();
@@ -832,6 +853,12 @@ bool Database::protectColumn(const QString& table, const QString& column, QStrin
     d->untrusted = wasUntrusted;
     if (ok) d->protectedColumns.push_back(std::move(p));
     return ok;
+}
+
+void Database::guardRows(const QString& table, const QStringList& readOnlyColumns)
+{
+    d->rowGuardedTables << table.toLower();
+    for (const QString& c : readOnlyColumns) d->writeGuardedColumns << table.toLower() + QLatin1Char('.') + c.toLower();
 }
 
 void Database::setQueryOnly(bool on)

@@ -24,6 +24,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -113,6 +114,10 @@ public:
     // A column client texts may neither read nor write (a password hash, say). The table must
     // exist; false with *error when the guard cannot be set up.
     bool protectColumn(const QString& table, const QString& column, QString* error);
+
+    // Rows client texts may neither insert nor delete, and columns of them they may read but
+    // never write: records whose balances only the server's methods move.
+    void guardRows(const QString& table, const QStringList& readOnlyColumns);
 
     // Refuses every write on this connection (a reader's connection).
     void setQueryOnly(bool on);

@@ -36,6 +36,11 @@ constexpr AccessRow kAccessTable[] = {
     {"Get_Zjsj", Access::Read},
     {"Getxsje", Access::Read},
     {"Select_sptjmx", Access::Read},
+    {"Get_Autohyid", Access::Read},
+    {"Get_hyIDcf", Access::Read},
+    {"Get_hylx", Access::Read},
+    {"Get_hyxx", Access::Read},
+    {"Select_wxSelectUser", Access::Read},
 };
 
 Access accessOf(std::string_view method)
@@ -187,6 +192,10 @@ std::unique_ptr<qm::sql::Database> openConnection(const QString& path, bool read
     if (!db) throw std::runtime_error(QStringLiteral("Cannot open the account-set database: %1").arg(error).toStdString());
     if (db->hasTable(QStringLiteral("Users")) && !db->protectColumn(QStringLiteral("Users"), QStringLiteral("U_Pass"), &error))
         throw std::runtime_error(error.toStdString());
+    // A member's card number, balances and password change only through the member methods,
+    // which book and log what they move.
+    db->guardRows(QStringLiteral("Member"), {QStringLiteral("M_ID"), QStringLiteral("M_Money"), QStringLiteral("M_Integral"),
+                                             QStringLiteral("M_Consume"), QStringLiteral("M_Pass")});
     if (reader) db->setQueryOnly(true);
     return db;
 }

@@ -154,5 +154,8 @@ void registerSystemHandlers(MethodDispatcher& dispatcher);
 // Promotion prices and buy-N-get-gift plans: Update_cxsptj, Update_Pltj, Select_sptjmx, Getxsje,
 // Update_cxfa_m1s1, Delete_M1s1.
 void registerPromotionHandlers(MethodDispatcher& dispatcher);
+// Members and member types: Get_Autohyid, Get_hyIDcf, Get_hylx, Get_hyxx, Select_wxSelectUser,
+// Update_hyxx, Update_hylx, Delete_hylx (the writers behind the sign-in guard).
+void registerMemberHandlers(MethodDispatcher& dispatcher);
 
 } // namespace qm::server

@@ -181,6 +181,7 @@ int serve(const ServerSettings& settings)
     registerGoodsHandlers(dispatcher);
     registerSystemHandlers(dispatcher);
     registerPromotionHandlers(dispatcher);
+    registerMemberHandlers(dispatcher);
 
     rpc::Server::Options options;
     options.bindAddress = settings.bindAddress;

@@ -621,4 +621,9 @@ bool postExchange(Database& db, const Operator& op, const DocumentHead& h, const
     return post(db, op, head, &takenBack, givenOut, result, error);
 }
 
+bool moveAccountBalance(Database& db, const QString& settlement, qm::Currency change, qm::Currency* after, QString* error)
+{
+    return moveAccount(db, settlement, change, after, error);
+}
+
 } // namespace qm::posting

@@ -512,6 +512,75 @@ drop index StockChange.IX_StockChange_WareOpen;
 create index IX_StockChange_WareOpen on StockChange (W_Name, T_SL, Zt, ch)
 )SQL";
 
+// The member tables as the member editor, the counter and the money windows use them. Member
+// is rebuilt at the record packet's widths with its rows: the disabled mark becomes a bit,
+// points whole numbers, the password wide enough for a salted hash, the joining date kept in
+// Add_RQ (M_Rq, where older rows had it), the bound WeChat follower added. Member holds no
+// Date_Time, U_Name, Settlement or jf: the histories join it with M_Money, M_Integral and the
+// sales heads and name those columns without a prefix. Top-ups and manual points are read by
+// member and date.
+const char* const MemberTables = R"SQL(
+create table Member_0034 (
+  id int, M_ID varchar(50), M_Name varchar(50), M_NameShort varchar(50), M_Tel varchar(50),
+  M_Type varchar(50), M_State int, M_Money money, M_Consume money,
+  M_Integral float, BirState int, M_Birthday varchar(10), SrSMS_ZT varchar(10),
+  M_Address varchar(200), M_Rq varchar(20), End_Rq varchar(20), End_Data varchar(20), zdsj bit, M_Pass varchar(100),
+  Chain_ID varchar(10), M_BZ varchar(200), M_Sex varchar(10), Add_RQ varchar(20), M_Credentials varchar(50));
+insert into Member_0034 select id, M_ID, M_Name, M_NameShort, M_Tel, M_Type, M_State, M_Money, M_Consume,
+  M_Integral, BirState, M_Birthday, SrSMS_ZT, M_Address, M_Rq, End_Rq, End_Data, zdsj, M_Pass, Chain_ID, M_BZ,
+  M_Sex, Add_RQ, M_Credentials from Member;
+drop table Member;
+create table Member (
+  id int identity(1,1) primary key,
+  M_ID varchar(50) not null unique, M_Name varchar(200), M_NameShort varchar(200), M_Type varchar(100),
+  Add_RQ varchar(50), End_Data varchar(50), M_State bit default 0, M_Integral int default 0,
+  M_Money money default 0, M_Consume money default 0, M_Pass varchar(200), zdsj bit default 0,
+  M_Sex varchar(10), BirState int default 0, M_Birthday varchar(10), M_Tel varchar(50), M_Credentials varchar(50),
+  M_Address varchar(250), M_Bz varchar(250), Chain_ID varchar(20), OpenID varchar(50), NickName varchar(100),
+  End_Rq varchar(20), SrSMS_ZT varchar(10));
+insert into Member (id, M_ID, M_Name, M_NameShort, M_Type, Add_RQ, End_Data, M_State, M_Integral, M_Money,
+  M_Consume, M_Pass, zdsj, M_Sex, BirState, M_Birthday, M_Tel, M_Credentials, M_Address, M_Bz, Chain_ID,
+  OpenID, NickName, End_Rq, SrSMS_ZT)
+  select id, M_ID, M_Name, M_NameShort, M_Type, isnull(Add_RQ, M_Rq), isnull(End_Data, ''),
+  case when isnull(M_State, 0) <> 0 then 1 else 0 end, cast(round(isnull(M_Integral, 0), 0) as int),
+  isnull(M_Money, 0), isnull(M_Consume, 0), isnull(M_Pass, ''), isnull(zdsj, 0), M_Sex, isnull(BirState, 0),
+  isnull(M_Birthday, ''), M_Tel, M_Credentials, M_Address, M_BZ, Chain_ID, '', '', End_Rq, SrSMS_ZT from Member_0034;
+drop table Member_0034;
+create index IX_Member_Type on Member (M_Type);
+alter table Member_Type add sjbz varchar(100) default '无';
+create table M_Money (
+  id int identity(1,1) primary key,
+  djid varchar(30) not null unique, M_ID varchar(50), M_DataTime varchar(20), M_M_Money money default 0,
+  M_Yh_Money money default 0, Settlement varchar(50), U_Name varchar(50), M_M_bz varchar(200), Chain_ID varchar(20),
+  dqje money default 0);
+create index IX_M_Money_Member on M_Money (M_ID, M_DataTime);
+create index IX_M_Money_Date on M_Money (M_DataTime);
+create table M_Integral (
+  id int identity(1,1) primary key,
+  M_ID varchar(50), Date_Time varchar(20), Integral int default 0, U_Name varchar(50), Integral_bz varchar(200));
+create index IX_M_Integral_Member on M_Integral (M_ID, Date_Time);
+create index IX_M_Integral_Date on M_Integral (Date_Time);
+create table hyczyh (
+  id int identity(1,1) primary key,
+  mc varchar(50) not null, czje money default 0 check (czje >= 0), yhje money default 0 check (yhje >= 0),
+  bz varchar(200));
+create table Member_Hk (
+  id int identity(1,1) primary key,
+  Old_ID varchar(50), New_ID varchar(50), Date_Time varchar(20), Hk_bz varchar(200), U_Name varchar(50));
+create index IX_Member_Hk_Old on Member_Hk (Old_ID);
+create table WxFollower (
+  id int identity(1,1) primary key,
+  OpenID varchar(50) not null unique, NickName varchar(100), Address varchar(250))
+)SQL";
+// The range text of the types already there, as the type editor writes it; the automatic
+// member codes ("M" and digits) by their number, for the next code (MemberHandlers.cpp asks
+// with the same condition).
+const char* const MemberTypeRangeTexts =
+    "create index IX_Member_AutoCode on Member (cast(substr(M_ID, 2) as integer))"
+    " where M_ID glob 'M[0-9]*' and M_ID not glob 'M*[^0-9]*' and length(M_ID) <= 18; "
+    "update Member_Type set sjbz = case when sx = 0 and xx = 0 then '无' else '升级区间为：' || printf('%.2f', sx) || "
+    "'元至' || printf('%.2f', xx) || '元' end";
+
 } // namespace
 
 // The counter finds a serial unit by the tail a cashier types (the last digits on its label):
@@ -541,6 +610,8 @@ const std::vector<Migration>& migrations()
         {26, "stocktakes: open and posted lines", Stocktakes},
         {29, "the purchase receipts and returns query: documents by kind and date", PurchaseQueryIndexes},
         {31, "serial numbers in the open-lot index of a warehouse", SerialsInOpenLots},
+        {34, "member tables: Member at the record's widths, top-ups, manual points, bonus tiers, card changes, followers",
+         MemberTables, MemberTypeRangeTexts},
     };
     return all;
 }

@@ -79,6 +79,18 @@ const std::vector<Reference> kReferences = {
     {Kind::GoodsCode, "Part_Money_mx", "p_id", Use::Follow, nullptr},
     {Kind::GoodsCode, "cxfa", "p_id", Use::Guard, nullptr},
     {Kind::GoodsCode, "cxfamx", "p_id", Use::Guard, nullptr},
+    // The top-ups name their receiving account.
+    {Kind::AccountName, "M_Money", "Settlement", Use::Guard, nullptr},
+    // Members name their type; a type's own goods factors go with it.
+    {Kind::MemberTypeName, "Member", "M_Type", Use::Guard, nullptr},
+    {Kind::MemberTypeName, "Member_dzl", "hylx", Use::Cascade, nullptr},
+    // A member's top-ups, manual points, counter sales (heads and lines numbered "LS") and held
+    // counter sales (temporary sheets of kind 41).
+    {Kind::MemberCode, "M_Money", "M_ID", Use::Guard, nullptr},
+    {Kind::MemberCode, "M_Integral", "M_ID", Use::Guard, nullptr},
+    {Kind::MemberCode, "PJ_CK", "C_id", Use::Guard, "substr(id, 1, 2) = 'LS'"},
+    {Kind::MemberCode, "StockChange", "DW_ID", Use::Guard, "substr(id, 1, 2) = 'LS'"},
+    {Kind::MemberCode, "TempSheet", "Provide_id", Use::Guard, "zt = 41"},
 };
 
 const std::vector<Master> kMasters = {
@@ -91,12 +103,15 @@ const std::vector<Master> kMasters = {
     {Kind::EmployeeName, "PersonnelBasic", "Personnel_Name", "该员工已经发生过业务，不能删除！"},
     {Kind::EmployeeCode, "PersonnelBasic", "Personnel_id", nullptr},
     {Kind::GoodsCode, "PartBasic", "P_ID", "该商品已经在使用，不能删除！"},
+    {Kind::MemberTypeName, "Member_Type", "M_T_Name", "该会员类型已经在使用，不能删除！"},
+    {Kind::MemberCode, "Member", "M_ID", "该会员已经发生过业务，不能删除！"},
 };
 
 const std::vector<Exclusion> kExclusions = {
     {"Users", "Chain_ID", "an operator of a removed branch keeps its code and is asked for a branch at the next save"},
     {"Member", "Chain_ID", "the branch a member joined at; no stock movement"},
     {"Kdxx", "Chain_ID", "a courier listed for a branch; no stock movement"},
+    {"M_Money", "Chain_ID", "the branch of the operator who booked a top-up; no stock movement"},
     {"Part_Money", "Chain_ID", "the branch of the operator who last saved a promotion price; no stock movement"},
 };
 
@@ -113,6 +128,8 @@ const KeyNames kKeyNames[] = {
     {Kind::SupplierCode, "provide_id"},
     {Kind::EmployeeName, "personnel_name c_personnel_name ht_myyg mryg mobile_myyg"},
     {Kind::GoodsCode, "p_id"},
+    {Kind::MemberTypeName, "m_type hylx"},
+    {Kind::MemberCode, "m_id"},
 };
 
 QString ident(const char* name) { return QLatin1Char('"') + QLatin1String(name) + QLatin1Char('"'); }

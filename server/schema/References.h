@@ -21,6 +21,8 @@ enum class Kind {
     SupplierCode,
     EmployeeName,
     EmployeeCode,
+    MemberTypeName,
+    MemberCode,
 };
 
 enum class Use {

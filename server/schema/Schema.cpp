@@ -1,4 +1,5 @@
 #include "server/schema/Schema.h"
+#include "platform/password/PasswordHash.h"
 #include "server/schema/References.h"
 
 #include <QDateTime>
@@ -176,7 +177,7 @@ void addPickerDemoRows(QStringList& s)
          " U_POS, U_zjqx, '张伟', '', '01', '总店' from Users where U_Name='admin'"
       << "insert into U_Ware (u_name, w_name) values ('张伟', '主仓库')"
       << "insert into Member (M_ID, M_Name, M_NameShort, M_Tel, M_Type, M_State, M_Money, M_Consume, M_Integral,"
-         " BirState, M_Birthday, M_Rq) values"
+         " BirState, M_Birthday, Add_RQ) values"
          " ('M0003', '周杰', 'ZJ', '13588889999', '普通会员', 1, 0, 300, 30, 0, '11-20', '2023-06-01'),"
          " ('M0004', '吴芳', 'WF', '13677778888', '金卡会员', 0, 560, 21000, 2100, 0, '05-06', '2024-03-18')";
 }
@@ -265,8 +266,9 @@ bool seedDemo(Database& db, QString* error)
       << "update PersonnelBasic set Personnel_Tc=3, Personnel_Tc_Je=5 where Personnel_id='0002'"
       << "insert into Personnel_Tc (Personnel_id, tc_zt, Tc_SX, Tc_XX, Tc_JE, Tc_bz) values"
          " ('0001', 0, 0, 5000, 1, '0.00至5000.00元提成1.00%'), ('0001', 0, 5000, 20000, 2, '5000.00至20000.00元提成2.00%')"
-      << "insert into Member_Type (M_T_Name, dzl, sx, xx) values ('普通会员', 1, 0, 0), ('银卡会员', 0.95, 5000, 0),"
-         " ('金卡会员', 0.9, 20000, 5000)"
+      << "insert into Member_Type (M_T_Name, dzl, M_T_Jf, sx, xx, sjbz) values ('普通会员', 1, 10, 0, 0, '无'),"
+         " ('银卡会员', 0.95, 10, 5000, 20000, '升级区间为：5000.00元至20000.00元'),"
+         " ('金卡会员', 0.9, 5, 20000, 1000000, '升级区间为：20000.00元至1000000.00元')"
       << "insert into Kdxx (Chain_ID, Kdxx_Mc, Kdxx_Mcjm, Kdxx_Tel, Kdxx_Lxdh, Kdxx_Lxr, Kdxx_Lxdz, Kdxx_Dj, Kdxx_bz)"
          " values ('01', '顺丰速运', 'SFSY', '95338', '95338', '陈师傅', '天河路 86 号', 18, ''),"
          " ('01', '中通快递', 'ZTKD', '95311', '95311', '', '', 10, ''),"
@@ -304,9 +306,17 @@ bool seedDemo(Database& db, QString* error)
          " Provide_Address, Provide_Money, Provide_BZ, Provide_Stop, Provide_Qcje, mr, P_Type) values"
          " ('G0001', '广州华硕代理商', 'GZHSDLS', '刘经理', '020-87654321', '岗顶百脑汇 3 楼', 0, '', 0, 0, 1, '00000002')"
       << "insert into Member (M_ID, M_Name, M_NameShort, M_Tel, M_Type, M_State, M_Money, M_Consume, M_Integral,"
-         " BirState, M_Birthday, M_Rq) values"
+         " BirState, M_Birthday, Add_RQ) values"
          " ('M0001', '赵敏', 'ZM', '13711112222', '普通会员', 0, 200, 1520.5, 152, 0, '03-15', '2024-01-05'),"
-         " ('M0002', '孙磊', 'SL', '13633334444', '金卡会员', 0, 1000, 26800, 2680, 1, '08-02', '2024-02-10')";
+         " ('M0002', '孙磊', 'SL', '13633334444', '金卡会员', 0, 1000, 26800, 2680, 1, '08-02', '2024-02-10')"
+      // Members: automatic codes on, M0001 upgrades by spending, M0004 pays with a password
+      // ("1234"), a follower bound to M0002 and one free to bind.
+      << "update Sys_Setup set MemberID=1"
+      << "update Member set zdsj=1 where M_ID='M0001'"
+      << "update Member set M_Pass=" + quote(hashPassword(QStringLiteral("1234"))) + " where M_ID='M0004'"
+      << "insert into WxFollower (OpenID, NickName, Address) values ('oQmDemoFollower0001', '磊哥', '广州番禺区'),"
+         " ('oQmDemoFollower0002', '小敏', '广州天河区')"
+      << "update Member set OpenID='oQmDemoFollower0001', NickName='磊哥' where M_ID='M0002'";
     addPickerDemoRows(s);
     addGoodsPickerDemoRows(s, today);
     // Promotions the counter applies: the mouse at a special price on Fridays and Saturdays, gold

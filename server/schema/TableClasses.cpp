@@ -25,6 +25,8 @@ constexpr ClassedTable kTables[] = {
     {"Member_Type", TableClass::Master},
     {"Member", TableClass::Master},
     {"Member_dzl", TableClass::Master},
+    {"hyczyh", TableClass::Master},      // stored-value bonus tiers
+    {"WxFollower", TableClass::Master},  // the followers a member may be bound to
     {"Part_image", TableClass::Master},
     {"P_Unit", TableClass::Master},
     {"P_Brand", TableClass::Master},
@@ -54,6 +56,9 @@ constexpr ClassedTable kTables[] = {
     {"SMS_Record", TableClass::Business},
     {"DocCounter", TableClass::Business},
     {"StockPD", TableClass::Business},
+    {"M_Money", TableClass::Business},
+    {"M_Integral", TableClass::Business},
+    {"Member_Hk", TableClass::Business},
 };
 
 } // namespace

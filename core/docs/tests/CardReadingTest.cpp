@@ -108,6 +108,13 @@ TEST_F(CardReading, ReadsOrFailsWithExactlyOneMessage)
          [](CardReading& t) { t.settings(true, 0, QStringLiteral("3a5c0")); t.insert("10006"); }, false, "", {kWrongCode}, 0},
         {"stored code with a non-hex digit",
          [](CardReading& t) { t.settings(true, 0, QStringLiteral("3a5c0g")); t.insert("10007"); }, false, "", {kWrongCode}, 0},
+        {"stored code that unscrambles to nothing: the factory code",
+         [](CardReading& t) {
+             t.settings(true, 0, {});
+             t.ini().writeString(QStringLiteral("IC"), QStringLiteral("ICPWD"), qm::EncrypStr(QString(), qm::CardPasswordKey()));
+             t.insert("10009", Card4442::kFactoryCode);
+         },
+         true, "10009", {}, 1},
         {"stored code that does not unscramble",
          [](CardReading& t) {
              t.settings(true, 0, {});

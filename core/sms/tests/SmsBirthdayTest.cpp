@@ -35,12 +35,12 @@ protected:
     {
         SmsServerTest::SetUp();
         ASSERT_TRUE(Exec_SQL("update SMS_SYS set SMS_Name='shop',SMS_Pass='s3cret',Auto_dl=-1"));
-        ASSERT_TRUE(Exec_SQL("delete from Member"));
+        ASSERT_NO_THROW(server().execStraight("delete from Member"));
         settings = {true, "<会员姓名>生日快乐！<会员生日>，卡内余额<卡内余额>元", "shop", "s3cret"};
     }
     static void add(const Member& m)
     {
-        ASSERT_TRUE(Exec_SQL(QStringLiteral("insert into Member (M_ID, M_Name, M_Tel, M_Money, M_Consume, M_Integral,"
+        ASSERT_NO_THROW(server().execStraight(QStringLiteral("insert into Member (M_ID, M_Name, M_Tel, M_Money, M_Consume, M_Integral,"
                                             " BirState, M_Birthday, SrSMS_ZT, M_State) values ('%1', '会员%1', '%2',"
                                             " 200.5, 1000, 88, %3, '%4', %5, 0)")
                                  .arg(m.id, m.tel)

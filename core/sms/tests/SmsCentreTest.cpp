@@ -74,8 +74,8 @@ class SmsCentreServer : public qm::testing::ServerTest {};
 
 TEST_F(SmsCentreServer, QueriesRunWithQuotesInTheSearchText)
 {
-    ASSERT_TRUE(Exec_SQL("delete from Member"));
-    ASSERT_TRUE(Exec_SQL("insert into Member (M_ID, M_Name, M_NameShort, M_Tel, M_Type, M_State) values"
+    ASSERT_NO_THROW(server().execStraight("delete from Member"));
+    ASSERT_NO_THROW(server().execStraight("insert into Member (M_ID, M_Name, M_NameShort, M_Tel, M_Type, M_State) values"
                          " ('M1', 'O''Brien', 'OB', '13800000001', '普通会员', 0),"
                          " ('M2', '孙磊', 'SL', '13800000002', '金卡会员', 0),"
                          " ('M3', '停用', 'TY', '13800000003', '普通会员', 1)"));

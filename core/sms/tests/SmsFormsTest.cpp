@@ -53,7 +53,7 @@ protected:
         SmsServerTest::SetUp();
         IniFile(inProgramFolder("Deploy.ini")).writeString("SMS", "Net0", gateway().endpoint());
         ASSERT_TRUE(Exec_SQL("update SMS_SYS set SMS_Name='shop',SMS_Pass='s3cret',Auto_dl=-1,hysr=0,khxf=0"));
-        ASSERT_TRUE(Exec_SQL("delete from Member"));
+        ASSERT_NO_THROW(server().execStraight("delete from Member"));
         SMS_dl();
     }
     static int logCount(const QString& where = "1=1")
@@ -110,7 +110,7 @@ TEST_F(SmsForms, DoNotShowAgainIsStoredEvenWhenCancelled)
 
 TEST_F(SmsForms, CentreCollectsMembersAndSendsToTheList)
 {
-    ASSERT_TRUE(Exec_SQL("insert into Member (M_ID, M_Name, M_Tel, M_Type, M_State, M_Money, M_Consume) values"
+    ASSERT_NO_THROW(server().execStraight("insert into Member (M_ID, M_Name, M_Tel, M_Type, M_State, M_Money, M_Consume) values"
                          " ('M1', '甲', '13800000001 ', '普通会员', 0, 10.5, 100), ('M2', '乙', '138000000012', '普通会员', 0, 20, 0),"
                          " ('M3', '丙', '02087654321', '普通会员', 0, 0, 0.25), ('M4', '丁', '', '普通会员', 0, 0, 0),"
                          " ('M5', '戊', '13800000005', '普通会员', 0, 0, 0)"));

@@ -201,7 +201,8 @@ TEST(References, EveryColumnNamedLikeAKeyIsListedOrExcluded)
         const qm::sql::Result cols = db->queryNative("SELECT name FROM pragma_table_info(?1)", {table});
         for (const auto& c : cols.packet.rows)
             for (Kind kind : {Kind::WarehouseName, Kind::BranchId, Kind::BranchName, Kind::AccountName, Kind::GoodsCode,
-                              Kind::CustomerCode, Kind::SupplierCode, Kind::EmployeeName})
+                              Kind::CustomerCode, Kind::SupplierCode, Kind::EmployeeName, Kind::MemberTypeName,
+                              Kind::MemberCode})
                 if (keyColumnNames(kind).contains(c[0].toString().toLower())) {
                     EXPECT_TRUE(known.contains(key(table, c[0].toString())))
                         << table.toStdString() << "." << c[0].toString().toStdString() << " names a key but is not listed";

@@ -1,0 +1,18 @@
+#include "backoffice/members/Members.h"
+#include "backoffice/mainwindow/FormRegistry.h"
+#include "backoffice/members/TF_MemberBasic.h"
+#include "backoffice/members/TF_hygl.h"
+#include "backoffice/members/TF_ic.h"
+#include "backoffice/members/TF_member_hylx.h"
+
+namespace qm {
+
+void registerMemberForms()
+{
+    registerFrameClass(QStringLiteral("TF_hygl"), [](QWidget* parent) { return new TF_hygl(parent); });
+    registerFormClass(QStringLiteral("TF_member_hylx"), [] { return new TF_member_hylx; });
+    registerFormClass(QStringLiteral("TF_ic"), [] { return new TF_ic; });
+    registerFormClass(QStringLiteral("TF_MemberBasic"), [] { return new TF_MemberBasic; });
+}
+
+} // namespace qm
