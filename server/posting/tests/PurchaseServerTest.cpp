@@ -290,3 +290,93 @@ TEST_F(PurchaseServer, ReceiptClosesItsSources)
 }
 
 } // namespace
+
+namespace {
+
+// A receipt of 3 plain units at 10 and two serial units, some of them given back: the return
+// goes out at the stock's cost, draws that receipt's lots first, marks it returned, keeps the
+// invoice and lowers what the shop owes.
+TEST_F(PurchaseServer, ReturnBooksAgainstItsReceipt)
+{
+    const QString g = goods("A"), n = goods("N"), who = supplier("G");
+    QString older, receipt, number;
+    ASSERT_EQ(receive(who, {{g, 2, 4}}, {{"yfje", 8.0}}, &older), 0) << pub().Result_Str.toStdString();
+    ASSERT_EQ(receive(who, {{g, 3, 10}, {n, 1, 50, tag + "-1"}, {n, 1, 50, tag + "-2"}}, {{"yfje", 130.0}}, &receipt), 0)
+        << pub().Result_Str.toStdString();
+    ASSERT_EQ(giveBack(who, {{g, 2, 10}, {n, 1, 50, tag + "-2"}},
+                       {{"TH_ID", receipt}, {"yfje", 70.0}, {"sfje", 60.0}, {"InvoiceNO", "FP-TH"}}, &number),
+              0)
+        << pub().Result_Str.toStdString();
+    EXPECT_TRUE(number.startsWith("CT")) << number.toStdString();
+    EXPECT_EQ(rows("select Dj_zt, YF_je, SF_je, YH_je, yfk_je, sf, InvoiceNO, TH_ID, TH_Zt, sm from PJ_RK where id = " + q(number)),
+              "2|-70|-60|0|0|-60|FP-TH|" + receipt + "|0|采购退货");
+    EXPECT_EQ(rows("select TH_Zt from PJ_RK where id = " + q(receipt)), "1");
+    // Out at the average cost (2 at 4 and 3 at 10 make 7.6); the receipt's lot gives first.
+    EXPECT_EQ(rows("select Zt, Sl, Dj, Cb from StockChange where id = " + q(number) + " and P_ID = " + q(g)), "3|-2|10|7.6");
+    EXPECT_EQ(rows("select id, T_SL from StockChange where Zt = 2 and P_ID = " + q(g) + " order by auto_id"),
+              older + "|2\n" + receipt + "|1");
+    EXPECT_EQ(rows("select T_SL from StockChange where Zt = 2 and ch = " + q(tag + "-2")), "0");
+    EXPECT_EQ(rows("select Provide_Money from ProvideBasic where Provide_id = " + q(who)), QString::number(8 + 130 - 10));
+}
+
+// What a return may not do, each refused with its text and nothing written.
+TEST_F(PurchaseServer, ReturnRefusalsWriteNothing)
+{
+    const QString g = goods("R"), n = goods("N"), who = supplier("G"), other = supplier("H");
+    QString receipt, returned, foreign;
+    ASSERT_EQ(receive(who, {{g, 3, 10}, {n, 1, 50, tag + "-1"}}, {}, &receipt), 0) << pub().Result_Str.toStdString();
+    ASSERT_EQ(receive(who, {{g, 2, 10}, {n, 1, 50, tag + "-2"}}, {}, &returned), 0) << pub().Result_Str.toStdString();
+    ASSERT_EQ(giveBack(who, {{g, 1, 10}}, {{"TH_ID", returned}, {"yfje", 10.0}, {"sfje", 10.0}}), 0)
+        << pub().Result_Str.toStdString();
+    ASSERT_EQ(receive(other, {{g, 1, 10}}, {}, &foreign), 0) << pub().Result_Str.toStdString();
+    ASSERT_TRUE(Exec_SQL("insert into WareBasic (W_Name, W_Bz) values (" + q(tag + "仓") + ", '')"));
+    const QString sale = rows("select id from PJ_CK where Dj_zt = 1 limit 1");
+    ASSERT_FALSE(sale.isEmpty());
+
+    struct Case {
+        const char* name;
+        std::vector<Line> lines;
+        QHash<QString, Value> head;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {"another supplier's receipt", {{g, 1, 10}}, {{"TH_ID", foreign}}, "采购入库单 " + foreign + " 不是供货商 " + who + " 的单据！"},
+        {"returned already", {{g, 1, 10}}, {{"TH_ID", returned}}, "采购入库单 " + returned + " 已经做过退货，不能重复退货！"},
+        {"a sales document", {{g, 1, 10}}, {{"TH_ID", sale}}, "单据 " + sale + " 是销售单据，不是采购入库单！"},
+        {"beyond the receipt", {{g, 2, 10}, {g, 2, 10}}, {{"TH_ID", receipt}},
+         "商品 " + g + " 的退货数量 4 超过采购入库单 " + receipt + " 的入库数量 3！"},
+        {"a serial not from it", {{n, 1, 50, tag + "-2"}}, {{"TH_ID", receipt}},
+         "序列号 " + tag + "-2 不是采购入库单 " + receipt + " 入库的商品！"},
+        {"stock short", {{g, 99, 10}}, {}, "商品 " + g + "（测试商品" + g + "）在仓库 主仓库 的库存不足：库存 5，本单 99！"},
+        {"serial not in that warehouse", {{n, 1, 50, tag + "-1"}}, {{"ckmc", tag + "仓"}},
+         "商品 " + n + "（测试商品" + n + "）在仓库 " + tag + "仓 的库存不足：库存 0，本单 1！"},
+        {"owing below 0", {{g, 1, 10}}, {{"yfje", 10.0}, {"sfje", 10.0}, {"yhje", 1.0}}, "欠款金额不能为负数！"},
+        {"a prepayment", {{g, 1, 10}}, {{"yfje", 10.0}, {"yfk", 5.0}}, "退货单不能扣除预付款！"},
+        {"negative amount", {{g, 1, 10}}, {{"yfje", 10.0}, {"sfje", -1.0}}, "单据金额不能为负数！"},
+        {"discount factor below 0", {{g, 1, 10, {}, -1}}, {}, "商品 " + g + " 的折扣率必须大于 0！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString before = written();
+        EXPECT_EQ(giveBack(who, c.lines, c.head), 1);
+        EXPECT_EQ(pub().Result_Str, c.text);
+        EXPECT_EQ(written(), before);
+    }
+}
+
+// A temporary return made from a receipt names it in DD_ID; posted from it without TH_ID it
+// still returns that receipt.
+TEST_F(PurchaseServer, TemporaryReturnKeepsItsReceipt)
+{
+    const QString g = goods("T"), who = supplier("G");
+    QString receipt, number;
+    ASSERT_EQ(receive(who, {{g, 3, 10}}, {}, &receipt), 0) << pub().Result_Str.toStdString();
+    const QString temp = keep(3, who, {{g, 3, 10}}, receipt);
+    ASSERT_EQ(giveBack(who, {{g, 3, 10}}, {{"old_id", temp}, {"yfje", 30.0}, {"sfje", 30.0}}, &number), 0)
+        << pub().Result_Str.toStdString();
+    EXPECT_EQ(rows("select TH_ID, old_id from PJ_RK where id = " + q(number)), receipt + "|" + temp);
+    EXPECT_EQ(rows("select TH_Zt from PJ_RK where id = " + q(receipt)), "1");
+    EXPECT_EQ(rows("select distinct SaveZT from TempSheet where id = " + q(temp)), "1");
+}
+
+} // namespace
