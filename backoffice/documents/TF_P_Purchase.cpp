@@ -118,13 +118,19 @@ void TF_P_Purchase::openOrder()
         return;
     }
     // Only the order query: its 订单入库 closes it with the chosen order.
-    orders->setProperty("QueryOnly", true);
-    QMetaObject::invokeMethod(orders.get(), "setImportMode");
+    QMetaObject::invokeMethod(orders.get(), "setPickingMode");
     if (orders->exec() != QDialog::Accepted) return;
-    loadOrder(orders->property("SelectedID").toString());
+    const qm::DataSet* picked = nullptr;
+    QMetaObject::invokeMethod(orders.get(), "pickedOrder", Q_RETURN_ARG(const qm::DataSet*, picked));
+    loadOrder(picked);
 }
 
-void TF_P_Purchase::loadOrder(const QString& number)
+void TF_P_Purchase::loadOrder(const qm::DataSet* row)
+{
+    if (row && !row->isEmpty()) loadOrderNumber(row->valueIfAny(QStringLiteral("id")).toString());
+}
+
+void TF_P_Purchase::loadOrderNumber(const QString& number)
 {
     if (number.isEmpty()) return;
     DataSet head, source;

@@ -21,8 +21,10 @@ public:
     // 打开采购订单: the order query's chosen order, its deposit as 实付 until the lines
     // recompute it.
     void openOrder();
-    // The fill from an order by number (what 订单入库 hands over).
-    Q_INVOKABLE void loadOrder(const QString& number);
+    // The fill from an order: the order list's current row (what 订单入库 hands over), or
+    // the order's number.
+    Q_INVOKABLE void loadOrder(const qm::DataSet* row);
+    void loadOrderNumber(const QString& number);
 
     QCheckBox* CheckBox_yfk;
     NumericEdit* AdvEdit_yfk;

@@ -108,10 +108,11 @@ void TF_P_TH::openReceipt()
         return;
     }
     // Picking mode: receipts only, returned ones refused by the query itself.
-    query->setProperty("TH_ZT", 1);
     QMetaObject::invokeMethod(query.get(), "setPickingMode");
     if (query->exec() != QDialog::Accepted) return;
-    loadReceipt(query->property("SelectedID").toString());
+    const qm::DataSet* picked = nullptr;
+    QMetaObject::invokeMethod(query.get(), "pickedDocument", Q_RETURN_ARG(const qm::DataSet*, picked));
+    if (picked && !picked->isEmpty()) loadReceipt(picked->valueIfAny(QStringLiteral("id")).toString());
 }
 
 void TF_P_TH::loadReceipt(const QString& number)

@@ -350,7 +350,7 @@ TEST_F(PurchaseForm, ReceiptSources)
                          "P_ID, dj, sl, dzl, yfje, dj_bz) values (" + q(order) + ", 22, 0, " + q(who) + ", '主仓库', "
                          "'2026-12-15 09:00', '张伟', '现金', " + q(g) + ", 20, 2, 1, 15, '订单备注')"));
     auto f = open<TF_P_Purchase>(QString());
-    f->loadOrder(order);
+    f->loadOrderNumber(order);
     EXPECT_EQ(f->CGDD_ID, order);
     EXPECT_EQ(f->GhsID, who);
     EXPECT_EQ(f->AdvEdit_bz->text(), "订单备注");
@@ -376,7 +376,7 @@ TEST_F(PurchaseForm, ReceiptSources)
     const QString second = tag + "-CD2";
     ASSERT_TRUE(Exec_SQL("insert into TempSheet (id, zt, SaveZT, Provide_id, W_Name, Date_Time, P_ID, dj, sl, dzl, yfje) values ("
                          + q(second) + ", 22, 0, " + q(who) + ", '主仓库', '2026-12-15 09:00', " + q(g) + ", 20, 1, 1, 0)"));
-    f->loadOrder(second);
+    f->loadOrderNumber(second);
     f->lines().emptyDataSet();
     EXPECT_EQ(f->CGDD_ID, "");
     EXPECT_EQ(f->AdvComboBox_jbr->currentIndex(), -1) << "an order without employee leaves none chosen";
