@@ -2,6 +2,7 @@
 // main window, whose creation runs the splash with the start-up steps and the sign-in.
 #include "backoffice/documents/PurchaseForms.h"
 #include "backoffice/documents/SalesForms.h"
+#include "backoffice/documents/PurchaseQueryForms.h"
 #include "backoffice/documents/SalesQueryForms.h"
 #include "backoffice/goods/TF_Part.h"
 #include "backoffice/inventory/InventoryForms.h"
@@ -83,6 +84,7 @@ int main(int argc, char** argv)
     qm::registerGoodsForms();
     qm::registerPromotionForms();
     qm::documents::registerSalesQueryForms();
+    qm::documents::registerPurchaseQueryForms();
 
     qm::TForm1 mainWindow;
     if (!mainWindow.FormCreate()) return 0;   // the sign-in was left: the program has ended

@@ -28,11 +28,14 @@ GridColumn column(const char* field, const char* title, int width)
 const QString kCustomers = QStringLiteral(
     "select C_ID as id, C_Name as mc, '客户' as lx, C_Tel as dh, C_Address as dz from CustomerBasic where C_Stop = 0");
 const QString kMembers = QStringLiteral(" union all select M_ID, M_Name, '会员', M_Tel, M_Address from Member where M_State = 0");
+const QString kSuppliers = QStringLiteral(
+    "select Provide_id as id, Provide_Name as mc, Provide_Linkman as lxr, Provide_Tel as dh, Provide_Address as dz, "
+    "Provide_BZ as bz, mr, Provide_Stop from ProvideBasic where Provide_Stop = 0");
 
 } // namespace
 
-PartnerPopup::PartnerPopup(QWidget* form, QLineEdit* box, bool withMembers, std::function<void()> chosen)
-    : QFrame(form), m_box(box), m_members(withMembers), m_chosen(std::move(chosen))
+PartnerPopup::PartnerPopup(QWidget* form, QLineEdit* box, Partners partners, std::function<void()> chosen)
+    : QFrame(form), m_box(box), m_partners(partners), m_chosen(std::move(chosen))
 {
     setObjectName(QStringLiteral("Panel_kh"));
     setFrameShape(QFrame::Box);
@@ -42,14 +45,32 @@ PartnerPopup::PartnerPopup(QWidget* form, QLineEdit* box, bool withMembers, std:
     RzTreeView_kh = new QTreeWidget(this);
     RzTreeView_kh->setObjectName(QStringLiteral("RzTreeView_kh"));
     RzTreeView_kh->setHeaderHidden(true);
-    if (Form1()) CopyTree(Form1()->RzTreeView2, RzTreeView_kh);
+    const bool suppliers = partners == Partners::Suppliers;
+    if (Form1()) CopyTree(suppliers ? Form1()->RzTreeView3 : Form1()->RzTreeView2, RzTreeView_kh);
+    else if (suppliers) LoadTree_Ghslx(RzTreeView_kh);
     else LoadTree_Khlx(RzTreeView_kh);
     if (RzTreeView_kh->topLevelItemCount()) RzTreeView_kh->topLevelItem(0)->setExpanded(true);
-    QList<GridColumn> columns = withMembers
-        ? QList<GridColumn>{column("id", "编号", 80), column("mc", "名称", 160), column("lx", "类型", 50),
-                            column("dh", "联系电话", 100), column("dz", "联系地址", 160)}
-        : QList<GridColumn>{column("id", "客户编号", 80), column("mc", "客户名称", 160), column("dh", "联系电话", 100),
-                            column("dz", "联系地址", 160)};
+    QList<GridColumn> columns;
+    switch (partners) {
+    case Partners::CustomersAndMembers:
+        columns = {column("id", "编号", 80), column("mc", "名称", 160), column("lx", "类型", 50), column("dh", "联系电话", 100),
+                   column("dz", "联系地址", 160)};
+        break;
+    case Partners::Customers:
+        columns = {column("id", "客户编号", 80), column("mc", "客户名称", 160), column("dh", "联系电话", 100),
+                   column("dz", "联系地址", 160)};
+        break;
+    case Partners::Suppliers: {
+        columns = {column("id", "供货商编号", 80), column("mc", "供货商名称", 160), column("lxr", "联系人", 70),
+                   column("dh", "联系电话", 100), column("dz", "联系地址", 160), column("bz", "备注", 100),
+                   column("mr", "默认供货商", 50), column("Provide_Stop", "是否禁用", 50)};
+        for (int i : {6, 7}) {
+            columns[i].visible = false;
+            columns[i].checkBox = true;
+        }
+        break;
+    }
+    }
     columns[0].footer = FooterKind::Text;
     columns[0].footerText = QStringLiteral("记录数：");
     columns[1].footer = FooterKind::Count;
@@ -79,7 +100,7 @@ PartnerPopup::PartnerPopup(QWidget* form, QLineEdit* box, bool withMembers, std:
     DBGridEh_kh->installEventFilter(this);
     connect(RzTreeView_kh, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) {
         const QString code = nodeDate(node).Num;
-        // The root lists every usable customer; members are never listed by the tree.
+        // The root lists every usable partner; members are never listed by the tree.
         listAll(code == QLatin1String("00000001") ? QStringLiteral("*") : GetString(node).mid(1) + ',' + sql::quote(code));
     });
 }
@@ -95,11 +116,12 @@ void PartnerPopup::showUnderBox()
 
 void PartnerPopup::listAll(const QString& typeCodes)
 {
-    QString sql = kCustomers;
+    const bool suppliers = m_partners == Partners::Suppliers;
+    QString sql = suppliers ? kSuppliers : kCustomers;
     if (typeCodes.isEmpty()) {
-        if (m_members) sql += kMembers;
+        if (m_partners == Partners::CustomersAndMembers) sql += kMembers;
     } else if (typeCodes != QLatin1String("*")) {
-        sql += QStringLiteral(" and C_Type in (%1)").arg(typeCodes);
+        sql += (suppliers ? QStringLiteral(" and P_Type in (%1)") : QStringLiteral(" and C_Type in (%1)")).arg(typeCodes);
     }
     if (!Select_SQL(sql, CDS_kh)) return;
     showUnderBox();
@@ -107,10 +129,18 @@ void PartnerPopup::listAll(const QString& typeCodes)
 
 void PartnerPopup::search()
 {
+    if (m_partners == Partners::Suppliers) {
+        // Suppliers are searched by the trimmed text: a blank typed after a name finds it.
+        Select_SQL(kSuppliers + inventory::textRule(m_box->text().trimmed(),
+                                                    {QStringLiteral("Provide_id"), QStringLiteral("Provide_Name"),
+                                                     QStringLiteral("Provide_NameShort"), QStringLiteral("Provide_Tel")}),
+                   CDS_kh);
+        return;
+    }
     const QString t = m_box->text();
     QString sql = kCustomers + inventory::textRule(t, {QStringLiteral("C_ID"), QStringLiteral("C_Name"),
                                                        QStringLiteral("C_NameShort"), QStringLiteral("C_Tel")});
-    if (m_members)
+    if (m_partners == Partners::CustomersAndMembers)
         sql += kMembers + inventory::textRule(t, {QStringLiteral("M_ID"), QStringLiteral("M_Name"), QStringLiteral("M_NameShort"),
                                                   QStringLiteral("M_Tel")});
     Select_SQL(sql, CDS_kh);

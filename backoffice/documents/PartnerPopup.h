@@ -1,7 +1,7 @@
 #pragma once
-// The customer (and member) popup under a document query's partner box: a customer-type tree
-// beside the list, the box's text searched on Enter, the single hit chosen at once, arrows
-// moving the list, a choice putting the name into the box.
+// The partner popup under a document query's partner box (customers with or without members,
+// or suppliers): the partner-type tree beside the list, the box's text searched on Enter, the
+// single hit chosen at once, arrows moving the list, a choice putting the name into the box.
 #include "platform/dataset/DataSet.h"
 #include <QFrame>
 #include <functional>
@@ -19,11 +19,12 @@ namespace qm::documents {
 class PartnerPopup : public QFrame {
     Q_OBJECT
 public:
+    enum class Partners { CustomersAndMembers, Customers, Suppliers };
     // `chosen` runs after a row was put into the box (the query runs again there).
-    PartnerPopup(QWidget* form, QLineEdit* box, bool withMembers, std::function<void()> chosen);
+    PartnerPopup(QWidget* form, QLineEdit* box, Partners partners, std::function<void()> chosen);
     ~PartnerPopup() override;
 
-    // Every usable partner, or the customers of the type codes ("'a','b'").
+    // Every usable partner, or the customers (suppliers) of the type codes ("'a','b'").
     void listAll(const QString& typeCodes = {});
     void search();
     // Enter in the box; false when the popup was hidden and the box blank (the caller queries).
@@ -45,7 +46,7 @@ protected:
 private:
     void showUnderBox();
     QLineEdit* m_box;
-    bool m_members;
+    Partners m_partners;
     std::function<void()> m_chosen;
 };
 

@@ -41,9 +41,13 @@ void pickGoodsInStock(QWidget* parent, const PickerCall& call, const std::functi
 void chooseLinePrice(QWidget* parent, DataSet& lines, const QString& customerId)
 {
     if (lines.isEmpty()) return;
+    chooseLinePrice(parent, lines, pickers::salesPrices(lines.fieldByName(QStringLiteral("P_ID")).asString(), customerId));
+}
+
+void chooseLinePrice(QWidget* parent, DataSet& lines, const std::optional<std::vector<pickers::PriceRow>>& prices)
+{
+    if (lines.isEmpty()) return;
     const int row = lines.recNo();
-    const std::optional<std::vector<pickers::PriceRow>> prices =
-        pickers::salesPrices(lines.fieldByName(QStringLiteral("P_ID")).asString(), customerId);
     if (!prices) return;
     const std::optional<int> chosen = pickPrice(parent, *prices);
     if (!chosen || *chosen < 1 || *chosen > int(prices->size())) return;

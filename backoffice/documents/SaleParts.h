@@ -1,9 +1,12 @@
 #pragma once
 // What the sale and the sales order forms do alike with their lines: the goods-in-stock
 // picker, the price chooser of a line and the change dialog.
+#include "core/pickers/PickerLogic.h"
 #include "platform/types/Currency.h"
 #include <QString>
 #include <functional>
+#include <optional>
+#include <vector>
 
 class QComboBox;
 class QGridLayout;
@@ -33,6 +36,8 @@ void pickGoodsInStock(QWidget* parent, const PickerCall& call, const std::functi
 
 // The five prices of the current line; the chosen one becomes dj with zje = dj × sl × dzl.
 void chooseLinePrice(QWidget* parent, DataSet& lines, const QString& customerId);
+// The same from a list the caller read for the current line (nullopt: its query failed).
+void chooseLinePrice(QWidget* parent, DataSet& lines, const std::optional<std::vector<pickers::PriceRow>>& prices);
 
 // TF_XG_SL on the current line; price and discount only when `pricesEnabled`.
 void changeLineInDialog(QWidget* parent, DataSet& lines, bool pricesEnabled);

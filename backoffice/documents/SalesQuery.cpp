@@ -15,9 +15,6 @@ const QString kHeadColumns = QStringLiteral(
     "YS_je, SS_je, YH_je, yfk_je, YS_je-SS_je-YH_je-yfk_je as qk, Personnel_Name, Settlement, bz, Dj_zt, "
     "YS_je-XS_CB-YH_je as lr, FK_Zfb, FK_Wx, FK_Qt1, FK_Qt2, ZfbWx_ID, Kdmc, Kdje, Kddh");
 
-const QString kLedgerJoin = QStringLiteral(" from StockChange inner join PartBasic on StockChange.P_ID = PartBasic.P_ID");
-const QString kClassJoin = QStringLiteral(" inner join Part_Class on Part_Class.Child_Num = PartBasic.P_Specifications");
-
 QString dateRule(const QString& column, const QDate& from, const QDate& to)
 {
     return QStringLiteral("left(%1,10) between %2 and %3")
@@ -32,7 +29,17 @@ inventory::StockFilter warehouses(const SalesQueryFilter& f)
     return w;
 }
 
-// The conditions every page shares; `prefix` names the table of the ambiguous columns.
+QStringList goodsTextColumns()
+{
+    return {QStringLiteral("StockChange.P_ID"), QStringLiteral("PartBasic.P_Name"), QStringLiteral("PartBasic.P_NameShort"),
+            QStringLiteral("StockChange.id"), QStringLiteral("PartBasic.P_Tm"), QStringLiteral("PartBasic.P_Brand")};
+}
+
+} // namespace
+
+const QString kLedgerJoin = QStringLiteral(" from StockChange inner join PartBasic on StockChange.P_ID = PartBasic.P_ID");
+const QString kClassJoin = QStringLiteral(" inner join Part_Class on Part_Class.Child_Num = PartBasic.P_Specifications");
+
 QString sharedRules(const SalesQueryFilter& f, const QString& prefix, const QString& partnerColumn, const QStringList& textColumns)
 {
     // Unqualified, so that the range on the date reaches its index (no joined table has one).
@@ -45,13 +52,11 @@ QString sharedRules(const SalesQueryFilter& f, const QString& prefix, const QStr
     return w;
 }
 
-QStringList goodsTextColumns()
+std::optional<QString> categoryRule(const SalesQueryFilter& f)
 {
-    return {QStringLiteral("StockChange.P_ID"), QStringLiteral("PartBasic.P_Name"), QStringLiteral("PartBasic.P_NameShort"),
-            QStringLiteral("StockChange.id"), QStringLiteral("PartBasic.P_Tm"), QStringLiteral("PartBasic.P_Brand")};
+    if (!inventory::isCategorySelection(f.categories)) return std::nullopt;
+    return f.categories.isEmpty() ? QString() : QStringLiteral(" and PartBasic.P_Specifications in (%1)").arg(f.categories);
 }
-
-} // namespace
 
 std::optional<QString> salesQuerySql(SalesPage page, const SalesQueryFilter& f)
 {
@@ -61,9 +66,9 @@ std::optional<QString> salesQuerySql(SalesPage page, const SalesQueryFilter& f)
                                            {QStringLiteral("InvoiceNO"), QStringLiteral("id"), QStringLiteral("bz"),
                                             QStringLiteral("Kddh")}));
     }
-    if (!inventory::isCategorySelection(f.categories)) return std::nullopt;
-    const QString category =
-        f.categories.isEmpty() ? QString() : QStringLiteral(" and PartBasic.P_Specifications in (%1)").arg(f.categories);
+    const std::optional<QString> categories = categoryRule(f);
+    if (!categories) return std::nullopt;
+    const QString category = *categories;
     QStringList text = goodsTextColumns();
     if (page == SalesPage::Flow) text << QStringLiteral("StockChange.ch");
     const QString where = QStringLiteral(" where StockChange.Zt in (4,5) and ")
@@ -107,13 +112,13 @@ QString documentLinesSql(const QString& number, int djZt)
            + QStringLiteral(" order by StockChange.auto_id");
 }
 
-void createCategoryTotals(DataSet& totals)
+void createCategoryTotals(DataSet& totals, const CategoryColumns& c)
 {
     totals.close();
     totals.clearFieldDefs();
     totals.addFieldDef(QStringLiteral("splx"), FieldType::String, 50);
-    totals.addFieldDef(QStringLiteral("xssl"), FieldType::Float);
-    totals.addFieldDef(QStringLiteral("xsje"), FieldType::Currency);
+    totals.addFieldDef(c.quantity, FieldType::Float);
+    totals.addFieldDef(c.amount, FieldType::Currency);
     totals.addFieldDef(QStringLiteral("thsl"), FieldType::Float);
     totals.addFieldDef(QStringLiteral("thje"), FieldType::Currency);
     totals.addFieldDef(QStringLiteral("zsl"), FieldType::Float);
@@ -121,7 +126,9 @@ void createCategoryTotals(DataSet& totals)
     totals.createDataSet();
 }
 
-void addCategoryTotals(const DataSet& grouped, DataSet& totals)
+void createCategoryTotals(DataSet& totals) { createCategoryTotals(totals, kSalesCategories); }
+
+void addCategoryTotals(const DataSet& grouped, DataSet& totals, const CategoryColumns& c)
 {
     const int splx = grouped.fieldIndex(QStringLiteral("splx"));
     const int zt = grouped.fieldIndex(QStringLiteral("zt"));
@@ -130,44 +137,36 @@ void addCategoryTotals(const DataSet& grouped, DataSet& totals)
     const int name = totals.fieldIndex(QStringLiteral("splx"));
     for (int r = 0; r < grouped.recordCount(); ++r) {
         const QString category = grouped.valueAt(r, splx).toString();
-        const bool sale = grouped.valueAt(r, zt).toInt() == 4;
+        const bool main = grouped.valueAt(r, zt).toInt() == c.kind;
         const double quantity = grouped.valueAt(r, sl).toDouble();
         const Currency amount = grouped.valueAt(r, je).toCurrency();
         // Returns count as positive quantities and amounts whatever their stored sign.
-        const double q = sale ? quantity : std::abs(quantity);
-        const Currency a = sale ? amount : (amount < Currency() ? -amount : amount);
+        const double q = main ? quantity : std::abs(quantity);
+        const Currency a = main ? amount : (amount < Currency() ? -amount : amount);
         int found = -1;
         for (int t = 0; t < totals.recordCount() && found < 0; ++t)
             if (totals.valueAt(t, name).toString() == category) found = t;
         if (found < 0) {
-            totals.insert();
+            if (c.appendNew) totals.append();
+            else totals.insert();
             totals.setValue(QStringLiteral("splx"), category);
-            for (const char* f : {"xssl", "thsl", "zsl"}) totals.setValue(QString::fromLatin1(f), 0.0);
-            for (const char* f : {"xsje", "thje", "zje"}) totals.setValue(QString::fromLatin1(f), Currency());
+            for (const QString& f : {c.quantity, QStringLiteral("thsl"), QStringLiteral("zsl")}) totals.setValue(f, 0.0);
+            for (const QString& f : {c.amount, QStringLiteral("thje"), QStringLiteral("zje")}) totals.setValue(f, Currency());
         } else {
             totals.setRecNo(found + 1);
             totals.edit();
         }
-        auto add = [&](const char* f, double v) {
-            totals.setValue(QString::fromLatin1(f), totals.value(QString::fromLatin1(f)).toDouble() + v);
-        };
-        auto addMoney = [&](const char* f, Currency v) {
-            totals.setValue(QString::fromLatin1(f), totals.value(QString::fromLatin1(f)).toCurrency() + v);
-        };
-        if (sale) {
-            add("xssl", q);
-            addMoney("xsje", a);
-            add("zsl", q);
-            addMoney("zje", a);
-        } else {
-            add("thsl", q);
-            addMoney("thje", a);
-            add("zsl", -q);
-            addMoney("zje", -a);
-        }
+        auto add = [&](const QString& f, double v) { totals.setValue(f, totals.value(f).toDouble() + v); };
+        auto addMoney = [&](const QString& f, Currency v) { totals.setValue(f, totals.value(f).toCurrency() + v); };
+        add(main ? c.quantity : QStringLiteral("thsl"), q);
+        addMoney(main ? c.amount : QStringLiteral("thje"), a);
+        add(QStringLiteral("zsl"), main ? q : -q);
+        addMoney(QStringLiteral("zje"), main ? a : -a);
         totals.post();
     }
 }
+
+void addCategoryTotals(const DataSet& grouped, DataSet& totals) { addCategoryTotals(grouped, totals, kSalesCategories); }
 
 void buildUndoPacket(DataSet& packet, const QString& number, int djZt, const QString& warehouse, const QString& operatorName,
                      Currency due, const QString& reason)

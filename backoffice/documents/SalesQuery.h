@@ -31,12 +31,30 @@ enum class SalesPage { Documents = 0, Summary = 1, Flow = 2, Categories = 3 };
 // The statement of a page; nullopt when the category selection is not a list of codes.
 std::optional<QString> salesQuerySql(SalesPage page, const SalesQueryFilter& f);
 
+// What both document queries' statements share: the ledger joined to the goods (and their
+// category), the conditions every page has (`prefix` names the table of the ambiguous
+// columns), and the category condition (nullopt when the selection is not a list of codes).
+extern const QString kLedgerJoin;
+extern const QString kClassJoin;
+QString sharedRules(const SalesQueryFilter& f, const QString& prefix, const QString& partnerColumn, const QStringList& textColumns);
+std::optional<QString> categoryRule(const SalesQueryFilter& f);
+
 // The lines of one document; a return's quantities and amounts as absolute values.
 QString documentLinesSql(const QString& number, int djZt);
 
-// 销售分类查询: the grouped rows (splx, zt, sl, je) summed per category into `totals`
-// (splx, xssl, xsje, thsl, thje, zsl, zje), returns counted positive whatever their sign,
-// a new category inserted before the current row.
+// The category page: the grouped rows (splx, zt, sl, je) summed per category into `totals`
+// (splx, the main kind's quantity and amount, thsl, thje, zsl, zje), returns counted positive
+// whatever their sign.
+struct CategoryColumns {
+    QString quantity;             // xssl, jhsl
+    QString amount;               // xsje, jhje
+    int kind;                     // the ledger kind of the sales or receipts
+    bool appendNew;               // a new category at the end, else before the current row
+};
+inline const CategoryColumns kSalesCategories{QStringLiteral("xssl"), QStringLiteral("xsje"), 4, false};
+void createCategoryTotals(DataSet& totals, const CategoryColumns& c);
+void addCategoryTotals(const DataSet& grouped, DataSet& totals, const CategoryColumns& c);
+// 销售分类查询
 void createCategoryTotals(DataSet& totals);
 void addCategoryTotals(const DataSet& grouped, DataSet& totals);
 

@@ -111,7 +111,7 @@ TF_Xs_Kdcx::TF_Xs_Kdcx(QWidget* parent)
     DBGridEh1->setFooterVisible(true);
     DBGridEh1->setRowSelect(true);
     layout->addWidget(DBGridEh1, 1);
-    Panel_kh = new PartnerPopup(this, AdvEditBtn2, false, [this] { query(); });
+    Panel_kh = new PartnerPopup(this, AdvEditBtn2, PartnerPopup::Partners::Customers, [this] { query(); });
 
     connect(Button_Query, &QPushButton::clicked, this, &TF_Xs_Kdcx::query);
     connect(Button_Export, &QPushButton::clicked, this, [this] { SaveExcel(DBGridEh1); });

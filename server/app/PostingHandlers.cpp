@@ -368,6 +368,64 @@ bool customerDocumentMatches(CallContext& c, const PacketReader& p, const QStrin
     return true;
 }
 
+// The purchase side's packet likewise: a receipt or purchase return as the list showed it.
+bool supplierDocumentMatches(CallContext& c, const PacketReader& p, const QString& number, QString* error)
+{
+    const qm::sql::Result r = c.db->queryNative(QStringLiteral("select Dj_zt, YF_je from PJ_RK where id = ?1"), {number});
+    if (!r.ok) return refused(error, r.error);
+    if (r.packet.rows.empty()) {
+        const qm::sql::Result ck = c.db->queryNative(QStringLiteral("select count(*) from PJ_CK where id = ?1"), {number});
+        if (ck.ok && !ck.packet.rows.empty() && ck.packet.rows[0][0].toInt() > 0)
+            return refused(error, QStringLiteral("单据 %1 是销售单据，请在销售查询中处理！").arg(number));
+        return refused(error, QStringLiteral("单据 %1 不存在！").arg(number));
+    }
+    const int djZt = int(r.packet.rows[0][0].toInt());
+    if (djZt != 1 && djZt != 2) return refused(error, QStringLiteral("单据 %1 不是采购入库单或采购退货单！").arg(number));
+    if (p.isNull(0, "Dj_zt") || p.integer(0, "Dj_zt") != djZt
+        || qm::Currency::fromDouble(p.number(0, "YF_je")) != r.packet.rows[0][1].toCurrency())
+        return refused(error, QStringLiteral("单据 %1 已经被修改，请重新查询后再操作！").arg(number));
+    return true;
+}
+
+// A serial unit of the receipt that has left again cannot come back with it; the refusal names
+// the document that took it, so the operator knows what to undo first.
+bool serialsStillIn(CallContext& c, const QString& number, QString* error)
+{
+    const qm::sql::Result r = c.db->queryNative(
+        QStringLiteral("select l.ch, s.id from StockChange l join StockTrace t on t.Of_ID = l.auto_id "
+                       "join StockChange s on s.auto_id = t.By_ID where l.id = ?1 and ifnull(l.ch, '') <> '' "
+                       "order by s.auto_id limit 1"),
+        {number});
+    if (!r.ok) return refused(error, r.error);
+    if (r.packet.rows.empty()) return true;
+    return refused(error, QStringLiteral("序列号 %1 已经被单据 %2 出库，不能反结账或删除！")
+                              .arg(r.packet.rows[0][0].toString(), r.packet.rows[0][1].toString()));
+}
+
+// The goods a receipt brought in: their latest purchase price is taken again from what is left.
+bool receivedGoods(CallContext& c, const QString& number, QStringList* goods, QString* error)
+{
+    const qm::sql::Result r =
+        c.db->queryNative(QStringLiteral("select distinct P_ID from StockChange where id = ?1 and Zt = 2"), {number});
+    if (!r.ok) return refused(error, r.error);
+    for (const auto& row : r.packet.rows) *goods << row[0].toString();
+    return true;
+}
+
+// The newest remaining receipt's price; goods with no receipt left keep the price they have.
+bool restoreLatestPurchasePrices(CallContext& c, const QStringList& goods, QString* error)
+{
+    for (const QString& id : goods) {
+        const qm::sql::Result r = c.db->execNative(
+            QStringLiteral("update PartBasic set Lately_PurchasePrice = (select Dj from StockChange where P_ID = ?1 and Zt = 2 "
+                           "order by auto_id desc limit 1) where P_ID = ?1 and exists (select 1 from StockChange "
+                           "where P_ID = ?1 and Zt = 2)"),
+            {id});
+        if (!r.ok) return refused(error, r.error);
+    }
+    return true;
+}
+
 // The reversal and deletion packet: id, Dj_zt, W_Name, u_name, YF_je, bz (the reason).
 PostingHandler undoing(bool customerSide, bool deletion)
 {
@@ -376,7 +434,7 @@ PostingHandler undoing(bool customerSide, bool deletion)
         QString error;
         if (!readPacket(c, "v1", QStringLiteral("单据"), &p, &error) || !p.requireOneRow(QStringLiteral("单据"), &error)
             || !p.require({"id", "bz"}, QStringLiteral("单据"), &error)
-            || (customerSide && !p.require({"Dj_zt", "YF_je"}, QStringLiteral("单据"), &error)))
+            || !p.require({"Dj_zt", "YF_je"}, QStringLiteral("单据"), &error))
             return c.refuse(error);
         const QString number = p.text(0, "id").trimmed();
         if (number.isEmpty()) return c.refuse(QStringLiteral("请选择要处理的单据！"));
@@ -390,13 +448,14 @@ PostingHandler undoing(bool customerSide, bool deletion)
                 if (!deletion) return c.refuse(QStringLiteral("换货单不能反结账，请直接删除该单据后重新换货！"));
                 reason += QStringLiteral("；商品：") + exchangeLines(*c.db, number);
             }
-        } else {
-            const qm::sql::Result r = c.db->queryNative(QStringLiteral("select count(*) from PJ_RK where id = ?1"), {number});
-            if (!r.ok) return c.refuse(r.error);
-            if (r.packet.rows.empty() || r.packet.rows[0][0].toInt() == 0)
-                return c.refuse(QStringLiteral("单据 %1 不存在！").arg(number));
+        } else if (!supplierDocumentMatches(c, p, number, &error) || !serialsStillIn(c, number, &error)) {
+            return c.refuse(error);
         }
-        if (!posting::undoDocument(*c.db, op, number, reason, deletion, &error)) return c.refuse(error);
+        QStringList received;
+        if (!customerSide && !receivedGoods(c, number, &received, &error)) return c.refuse(error);
+        if (!posting::undoDocument(*c.db, op, number, reason, deletion, &error)
+            || !restoreLatestPurchasePrices(c, received, &error))
+            return c.refuse(error);
         c.setReply(QString());
         return 0;
     };
@@ -442,6 +501,7 @@ void registerPostingHandlers(MethodDispatcher& d)
     registerPostingMethod(d, "Update_Delete_Rkd", undoing(false, true));
     registerSalesHandlers(d);
     registerPurchaseHandlers(d);
+    registerPurchaseOrderHandlers(d);
     for (std::string_view m : kBookingMethods)
         if (!d.hasHandler(m)) registerPostingMethod(d, m, notOffered);
 }

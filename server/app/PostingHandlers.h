@@ -34,8 +34,10 @@ void registerPostingMethod(MethodDispatcher& d, std::string_view method, Posting
 // handler yet still refuse an unsigned connection first).
 void registerPostingHandlers(MethodDispatcher& d);
 
-// The sales orders (SalesHandlers.cpp); called by registerPostingHandlers.
+// The sales orders (SalesHandlers.cpp) and the purchase orders (PurchaseOrderHandlers.cpp);
+// called by registerPostingHandlers.
 void registerSalesHandlers(MethodDispatcher& d);
+void registerPurchaseOrderHandlers(MethodDispatcher& d);
 
 // The purchase receipt and return (PurchaseHandlers.cpp); called by registerPostingHandlers.
 void registerPurchaseHandlers(MethodDispatcher& d);

@@ -499,6 +499,11 @@ create index IX_StockPD_Number on StockPD (PD_ID);
 create index IX_StockPD_Open on StockPD (PDZT, Chain_ID)
 )SQL";
 
+// The purchase receipts and returns query, like the sales one, reads one period of one kind.
+const char* const PurchaseQueryIndexes = R"SQL(
+create index IX_PJ_RK_KindDate on PJ_RK (Dj_zt, Date_Time)
+)SQL";
+
 } // namespace
 
 const std::vector<Migration>& migrations()
@@ -520,6 +525,7 @@ const std::vector<Migration>& migrations()
         {21, "open lots of a warehouse for the in-stock serial lists, stock figures by warehouse", OpenLotsByWarehouse},
         {24, "points plan Member_JF, member flag zdsj as bit", PointsPlanAndMemberFlag},
         {26, "stocktakes: open and posted lines", Stocktakes},
+        {29, "the purchase receipts and returns query: documents by kind and date", PurchaseQueryIndexes},
     };
     return all;
 }

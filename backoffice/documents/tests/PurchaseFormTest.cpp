@@ -2,6 +2,9 @@
 // case ending in what the form shows and the figures the server stored.
 #include "backoffice/documents/PurchaseForms.h"
 #include "backoffice/documents/PurchaseQueries.h"
+#include "backoffice/documents/PurchaseQueryForms.h"
+#include "backoffice/documents/TF_P_RKTH.h"
+#include "backoffice/documents/TF_p_DD.h"
 #include "backoffice/documents/TF_P_Purchase.h"
 #include "backoffice/documents/TF_P_TH.h"
 #include "backoffice/documents/TF_Temp_dj.h"
@@ -533,6 +536,54 @@ TEST_F(PurchaseForm, ReturnAmountsAndRights)
     ASSERT_EQ(credit->save(), DocumentForm::Outcome::Saved) << sink.texts().join('|').toStdString();
     EXPECT_FALSE(offered);
     EXPECT_EQ(scalar("select count(*) from PJ_RK where Dj_zt = 2 and Provide_id = " + q(who)), 0);
+}
+
+// 打开入库单 picks the receipt in the purchase query and 打开采购订单 the order in the order
+// form, both through the registry: the forms fill from what was picked.
+TEST_F(PurchaseForm, SourcesArePickedInTheQueryAndTheOrderForm)
+{
+    documents::registerPurchaseQueryForms();
+    const QString g = goods("A"), who = supplier("G");
+    QString receipt;
+    ASSERT_EQ(receive(who, g, 2, 10, {}, 20, &receipt), 0) << pub().Result_Str.toStdString();
+    auto back = open<TF_P_TH>(QString());
+    QTimer::singleShot(0, [&] {
+        auto* query = qobject_cast<documents::TF_P_RKTH*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(query);
+        query->DateTimePicker1->setDate(QDate(2026, 12, 1));
+        query->AdvEdit_cx->setText(receipt);
+        query->query();
+        ASSERT_FALSE(query->CDS_DJ.isEmpty());
+        query->pick();
+    });
+    back->openReceipt();
+    EXPECT_EQ(back->TH_ID, receipt);
+    EXPECT_EQ(back->GhsID, who);
+    EXPECT_EQ(back->lines().recordCount(), 1);
+
+    const QString order = tag + "-CD";
+    ASSERT_TRUE(Exec_SQL("insert into TempSheet (id, zt, SaveZT, Provide_id, Provide_Name, W_Name, Date_Time, P_ID, dj, sl, dzl, yfje) "
+                         "values (" + q(order) + ", 22, 0, " + q(who) + ", " + q("供货商" + who) + ", '主仓库', "
+                         + q(QDate::currentDate().toString("yyyy-MM-dd") + " 09:00") + ", " + q(g) + ", 20, 3, 1, 0)"));
+    auto receiptForm = open<TF_P_Purchase>(QString());
+    QTimer::singleShot(0, [&] {
+        auto* orders = qobject_cast<TF_p_DD*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(orders);
+        orders->query();
+        if (orders->CDS_Ddcx.isEmpty()) {
+            ADD_FAILURE() << "the order is not listed";
+            orders->reject();
+            return;
+        }
+        for (orders->CDS_Ddcx.first(); !orders->CDS_Ddcx.eof(); orders->CDS_Ddcx.next())
+            if (orders->CDS_Ddcx.fieldByName("id").asString() == order) break;
+        orders->receiveOrder();
+    });
+    receiptForm->openOrder();
+    EXPECT_EQ(receiptForm->CGDD_ID, order);
+    EXPECT_EQ(receiptForm->dueBox->text(), "60.00");
+    unregisterClass(QStringLiteral("TF_P_RKTH"));
+    unregisterClass(QStringLiteral("TF_p_DD"));
 }
 
 } // namespace

@@ -292,7 +292,7 @@ TEST_F(PostingServer, DocumentsPostAndReverseThroughTheirMethods)
     undo.setValue("bz", "反结账");
     undo.post();
     EXPECT_NE(s._Server->Update_Fjz_Rkd(s.Client_Database, s.Result_Str, rpc::Variant::packet(undo.data())), 0);
-    EXPECT_EQ(s.Result_Str, "单据 " + djid + " 不存在！");      // a sale is no purchase-side document
+    EXPECT_EQ(s.Result_Str, "单据 " + djid + " 是销售单据，请在销售查询中处理！");
     ASSERT_EQ(s._Server->Update_Fjz_Ckd(s.Client_Database, s.Result_Str, rpc::Variant::packet(undo.data())), 0)
         << s.Result_Str.toStdString();
     EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = '00001' and W_Name = '主仓库'"), stock);

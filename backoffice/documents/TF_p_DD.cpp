@@ -1,0 +1,582 @@
+#include "backoffice/documents/TF_p_DD.h"
+#include "backoffice/documents/PurchaseQuery.h"
+#include "backoffice/documents/SaleParts.h"
+#include "backoffice/mainwindow/FormRegistry.h"
+#include "backoffice/pickers/GoodsPickers.h"
+#include "core/forms/Widgets.h"
+#include "core/lists/ui/GridTools.h"
+#include "core/lists/ui/ListFillers.h"
+#include "core/net/DataModule.h"
+#include "core/net/U_Public.h"
+#include "core/pickers/Pickers.h"
+#include "core/print/U_Print.h"
+#include "core/session/Session.h"
+#include "core/ui/UiService.h"
+#include "platform/ini/IniFile.h"
+#include "platform/sql/SqlDatabase.h"
+
+#include <QAbstractItemModel>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace qm {
+
+using documents::purchaseOrderLinesSql;
+using documents::purchaseOrderSourceSql;
+using documents::purchaseOrdersSql;
+using documents::supplierSql;
+
+namespace {
+
+QLabel* label(QWidget* parent, const QString& text) { return new QLabel(text, parent); }
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+void selectText(QComboBox* box, const QString& text) { box->setCurrentIndex(box->findText(text)); }
+
+QString dayText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+} // namespace
+
+TF_p_DD::TF_p_DD(QWidget* parent)
+    : documents::DocumentForm(QStringLiteral("F_p_DD"), QStringLiteral("采购订单"), docs::FormKind::PurchaseOrder,
+                              docs::PacketLayout::PurchaseOrderLines, parent),
+      Old_id(orderSource)
+{
+    // An order carries no serials and no document discount.
+    auto* outer = static_cast<QVBoxLayout*>(layout());
+    for (int i = 0; i < outer->count(); ++i) {
+        if (QWidget* w = outer->itemAt(i)->widget()) m_entry << w;
+        if (QLayout* l = outer->itemAt(i)->layout())
+            for (int j = 0; j < l->count(); ++j)
+                if (QWidget* w = l->itemAt(j)->widget()) m_entry << w;
+    }
+    for (QLabel* l : findChildren<QLabel*>())
+        if (l->text() == QStringLiteral("整单折扣(F3)：") || l->text() == QStringLiteral("序列号(F2)："))
+            m_entry.removeAll(l), l->hide();
+    for (QWidget* w : {static_cast<QWidget*>(discountBox()), static_cast<QWidget*>(serialBox())}) {
+        m_entry.removeAll(w);
+        w->hide();
+    }
+
+    QWidget* head = headPanel();
+    auto* g = new QGridLayout(head);
+    AdvEdit_ghsmc = makeEdit(head, QStringLiteral("AdvEdit_ghsmc"));
+    AdvEdit_ghsmc->setToolTip(QStringLiteral("可以输入供货商编号、名称或名称简拼查询"));
+    SpeedButton1 = button(head, "SpeedButton1", QStringLiteral("查找供货商"));
+    AdvEdit_lxr = makeEdit(head, QStringLiteral("AdvEdit_lxr"), {}, true);
+    AdvEdit_lxdh = makeEdit(head, QStringLiteral("AdvEdit_lxdh"), {}, true);
+    AdvEdit_lxdz = makeEdit(head, QStringLiteral("AdvEdit_lxdz"));
+    Label_qk = label(head, QStringLiteral("我方欠款："));
+    AdvEdit_qk = makeEdit(head, QStringLiteral("AdvEdit_qk"), {}, true);
+    AdvComboBox_ck = makeComboBox(head, QStringLiteral("AdvComboBox_ck"));
+    AdvComboBox_jbr = makeComboBox(head, QStringLiteral("AdvComboBox_jbr"));
+    AdvComboBox_fkfs = makeComboBox(head, QStringLiteral("AdvComboBox_fkfs"));
+    DateTimePicker_djrq = makeDateEdit(head, QStringLiteral("DateTimePicker_djrq"));
+    DateTimePicker_jhrq = makeDateEdit(head, QStringLiteral("DateTimePicker_jhrq"));
+    AdvEdit_dhje = makeNumericEdit(head, QStringLiteral("AdvEdit_dhje"), 2, false);
+    AdvEdit_dhje->setReadOnly(true);
+    AdvEdit_dhje->setText(QStringLiteral("0.00"));
+    AdvEdit_yddj = makeNumericEdit(head, QStringLiteral("AdvEdit_yddj"), 2, false);
+    AdvEdit_yddj->setText(QStringLiteral("0.00"));
+    AdvEdit_bz = makeEdit(head, QStringLiteral("AdvEdit_bz"));
+    const std::pair<const char*, QWidget*> cells[] = {
+        {"供货商名称：", AdvEdit_ghsmc}, {nullptr, SpeedButton1}, {"联系人：", AdvEdit_lxr}, {"联系电话：", AdvEdit_lxdh},
+        {"联系地址：", AdvEdit_lxdz}, {nullptr, nullptr}, {nullptr, Label_qk}, {nullptr, AdvEdit_qk},
+        {"仓库：", AdvComboBox_ck}, {"经办人：", AdvComboBox_jbr}, {"付款方式：", AdvComboBox_fkfs}, {"日期：", DateTimePicker_djrq},
+        {"交货日期：", DateTimePicker_jhrq}, {"订货金额：", AdvEdit_dhje}, {"预付订金：", AdvEdit_yddj}, {"备    注：", AdvEdit_bz}};
+    int i = 0;
+    for (const auto& [caption, w] : cells) {
+        const int row = i / 4, col = (i % 4) * 2;
+        if (caption) g->addWidget(label(head, QString::fromUtf8(caption)), row, col);
+        if (w) g->addWidget(w, row, caption ? col + 1 : col, 1, caption ? 1 : 2);
+        ++i;
+    }
+    SpeedButton5 = button(this, "SpeedButton5", QStringLiteral("打印单据"));
+    if (auto* tools = qobject_cast<QHBoxLayout*>(outer->itemAt(1)->layout())) tools->addWidget(SpeedButton5);
+
+    // The query page, shown in place of the entry's widgets.
+    RzPageControl1 = makePageControl(this, QStringLiteral("RzPageControl1"));
+    RzPageControl1->addTab(new QWidget, QStringLiteral("采购订单"));
+    auto* queryPage = new QWidget;
+    RzPageControl1->addTab(queryPage, QStringLiteral("订单查询"));
+    auto* q = new QVBoxLayout(queryPage);
+    auto* bar = new QHBoxLayout;
+    DateTimePicker3 = makeDateEdit(queryPage, QStringLiteral("DateTimePicker3"));
+    DateTimePicker4 = makeDateEdit(queryPage, QStringLiteral("DateTimePicker4"));
+    AdvEdit7 = makeEdit(queryPage, QStringLiteral("AdvEdit7"));
+    BitBtn2 = button(queryPage, "BitBtn2", QStringLiteral("查询"));
+    CheckBox3 = makeCheckBox(queryPage, QStringLiteral("CheckBox3"), QStringLiteral("显示已入库订单"));
+    auto* more = button(queryPage, "SpeedButton9", QStringLiteral("更多查询"));
+    auto* periods = new QMenu(more);
+    const char* const names[] = {"今天", "昨天", "前天", "本周", "上周", "本月", "上月", "所有"};
+    for (int p = 0; p < 8; ++p)
+        periods->addAction(QString::fromUtf8(names[p]), this,
+                           [this, p] { Set_Select_Date(DateTimePicker3, DateTimePicker4, BitBtn2, p); });
+    more->setMenu(periods);
+    bar->addWidget(label(queryPage, QStringLiteral("查询日期：")));
+    bar->addWidget(DateTimePicker3);
+    bar->addWidget(label(queryPage, QStringLiteral("至")));
+    bar->addWidget(DateTimePicker4);
+    bar->addWidget(more);
+    bar->addWidget(label(queryPage, QStringLiteral("供货商名称或电话：")));
+    bar->addWidget(AdvEdit7, 1);
+    bar->addWidget(BitBtn2);
+    bar->addWidget(CheckBox3);
+    q->addLayout(bar);
+    auto* commands = new QHBoxLayout;
+    auto* exportList = button(queryPage, "SpeedButton10", QStringLiteral("导出"));
+    auto* print = button(queryPage, "SpeedButton12", QStringLiteral("打印"));
+    auto* quit = button(queryPage, "SpeedButton13", QStringLiteral("退出"));
+    SpeedButton8 = button(queryPage, "SpeedButton8", QStringLiteral("查看单据"));
+    SpeedButton14 = button(queryPage, "SpeedButton14", QStringLiteral("修改"));
+    SpeedButton15 = button(queryPage, "SpeedButton15", QStringLiteral("删除"));
+    SpeedButton16 = button(queryPage, "SpeedButton16", QStringLiteral("订单入库"));
+    commands->addStretch(1);
+    for (QPushButton* b : {exportList, print, SpeedButton8, SpeedButton14, SpeedButton15, SpeedButton16, quit})
+        commands->addWidget(b);
+    q->addLayout(commands);
+    DBGridEh2 = new DataGrid(queryPage);
+    DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
+    DBGridEh2->setDataSet(&CDS_Ddcx);
+    DBGridEh2->setFooterVisible(true);
+    DBGridEh2->setColumns({{"id", "单据号", 130, true, {}, FooterKind::Count},
+                           {"Date_Time", "单据日期", 120},
+                           {"Provide_Name", "供货商名称", 150},
+                           {"W_Name", "收货仓库", 80},
+                           {"Personnel_Name", "经办人", 60},
+                           {"zsl", "商品总数", 60, true, {}, FooterKind::Sum},
+                           {"zje", "订货总额", 80, true, "0.00", FooterKind::Sum},
+                           {"yfje", "预付金额", 70, true, "0.00", FooterKind::Sum},
+                           {"SaveZT", "入库状态", 50, true, {}, FooterKind::None, {}, true},
+                           {"Temp_DateTime", "制单日期", 120},
+                           {"dj_bz", "备注", 120},
+                           {"JhRQ", "交货日期", 80, false}});
+    DBGridEh2->setFrozenColumns(2);
+    q->addWidget(DBGridEh2, 3);
+    Label5 = label(queryPage, QStringLiteral("该单据的订货明细  单据号："));
+    Label5->setObjectName(QStringLiteral("Label5"));
+    q->addWidget(Label5);
+    DBGridEh3 = new DataGrid(queryPage);
+    DBGridEh3->setObjectName(QStringLiteral("DBGridEh3"));
+    DBGridEh3->setDataSet(&CDS_Ddcx_mx);
+    DBGridEh3->setFooterVisible(true);
+    DBGridEh3->setColumns({{"P_ID", "商品编码", 80},
+                           {"P_Name", "商品名称", 160},
+                           {"T_P_Unit", "单位", 40},
+                           {"dj", "单价", 90, true, "0.00"},
+                           {"sl", "订货数量", 60, true, {}, FooterKind::Sum},
+                           {"zje", "总金额", 80, true, "0.00", FooterKind::Sum},
+                           {"bz", "备注", 100}});
+    auto* linesExport = button(queryPage, "SpeedButton18", QStringLiteral("导出"));
+    q->addWidget(DBGridEh3, 2);
+    q->addWidget(linesExport, 0, Qt::AlignRight);
+    outer->insertWidget(0, RzPageControl1);
+
+    setLineColumns({{"P_ID", "商品编码", 80, true, {}, FooterKind::Text, QStringLiteral("记录数："), false, true},
+                    {"P_Name", "商品名称", 160, true, {}, FooterKind::Count, {}, false, true},
+                    {"T_P_Unit", "单位", 40, true, {}, FooterKind::None, {}, false, true},
+                    {"P_Brand", "规格型号", 90},
+                    {"dj", "单价", 90, true, "0.00"},
+                    {"sl", "数量", 50, true, {}, FooterKind::Sum},
+                    {"zje", "总金额", 80, true, "0.00", FooterKind::Sum, {}, false, true},
+                    {"bz", "备注", 100},
+                    {"xg", "修改", 40, true, {}, FooterKind::None, {}, false, true},
+                    {"sc", "删除", 40, true, {}, FooterKind::None, {}, false, true}});
+    grid()->setEditable(true);
+    addCellButton(QStringLiteral("xg"), QStringLiteral("修改"), [this](int row) {
+        lines().setRecNo(row + 1);
+        changeLine();
+    });
+    addCellButton(QStringLiteral("sc"), QStringLiteral("删除"), [this](int row) {
+        grid()->setCurrentIndex(grid()->model()->index(row, 0));
+        DocumentForm::onF10();
+    });
+    addCellButton(QStringLiteral("dj"), QStringLiteral("…"), [this](int row) { choosePrice(row); });
+    // A price or quantity typed into the grid: the amount follows.
+    connect(grid()->model(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+        const QString field = grid()->columns().value(from.column()).fieldName;
+        if (from.column() != to.column() || (field != QLatin1String("dj") && field != QLatin1String("sl"))) return;
+        lines().setRecNo(from.row() + 1);
+        lines().edit();
+        lines().setValue(QStringLiteral("zje"), lines().fieldByName(QStringLiteral("dj")).asFloat()
+                                                     * lines().fieldByName(QStringLiteral("sl")).asFloat());
+        lines().post();
+    });
+
+    AdvComboBox_ck->addItems(pub().Ware_Name);
+    Load_Ygxx(AdvComboBox_jbr, 0);
+    QList<bool> flags;
+    Load_Settlement(AdvComboBox_fkfs, flags, 0);
+    rememberChoices({AdvComboBox_ck, AdvComboBox_jbr, AdvComboBox_fkfs});
+    selectDefaultEmployee(AdvComboBox_jbr);
+    for (QDateEdit* d : {DateTimePicker_djrq, DateTimePicker_jhrq, DateTimePicker3, DateTimePicker4})
+        d->setDate(QDate::currentDate());
+    SelectGhs(QString());
+
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] {
+        if (auto picked = pickSupplier(this, AdvEdit_ghsmc->text())) SelectGhs(picked->text(QStringLiteral("Provide_ID")));
+    });
+    connect(AdvEdit_ghsmc, &QLineEdit::returnPressed, SpeedButton1, &QPushButton::click);
+    connect(this, &DocumentForm::linesChanged, this, [this] {
+        double total = 0;
+        const int zje = lines().fieldIndex(QStringLiteral("zje"));
+        for (int r = 0; r < lines().recordCount(); ++r) total += lines().valueAt(r, zje).toDouble();
+        AdvEdit_dhje->setText(QString::number(total, 'f', 2));
+    });
+    connect(SpeedButton5, &QPushButton::clicked, this, [this] { printBeforeSaving(); });
+    connect(RzPageControl1, &QTabWidget::currentChanged, this, [this](int page) { showPage(page); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { query(); });
+    connect(AdvEdit7, &QLineEdit::returnPressed, this, [this] { query(); });
+    connect(CheckBox3, &QCheckBox::clicked, this, [this] { query(); });
+    connect(SpeedButton8, &QPushButton::clicked, this, [this] { viewOrder(); });
+    connect(SpeedButton14, &QPushButton::clicked, this, [this] { changeOrder(); });
+    connect(SpeedButton15, &QPushButton::clicked, this, [this] { deleteOrder(); });
+    connect(SpeedButton16, &QPushButton::clicked, this, [this] { receiveOrder(); });
+    connect(exportList, &QPushButton::clicked, this, [this] { SaveExcel(DBGridEh2); });
+    connect(linesExport, &QPushButton::clicked, this, [this] { SaveExcel(DBGridEh3); });
+    connect(print, &QPushButton::clicked, this, [this] { PrintGrid(DBGridEh2, QStringLiteral("订单查询")); });
+    connect(quit, &QPushButton::clicked, this, [this] { onEscape(); });
+    connect(DBGridEh2, &QAbstractItemView::clicked, this, [this] { loadOrderLines(); });
+    connect(DBGridEh2, &QAbstractItemView::doubleClicked, this, [this] { viewOrder(); });
+    showPage(0);
+}
+
+bool TF_p_DD::entryShown() const { return RzPageControl1->currentIndex() == 0 && !m_picking; }
+
+void TF_p_DD::showPage(int page)
+{
+    for (QWidget* w : m_entry) w->setVisible(page == 0);
+    RzPageControl1->setMaximumHeight(page == 0 ? RzPageControl1->tabBar()->sizeHint().height() : QWIDGETSIZE_MAX);
+}
+
+void TF_p_DD::setPickingMode()
+{
+    m_picking = true;
+    RzPageControl1->setCurrentIndex(1);
+    RzPageControl1->setTabVisible(0, false);
+    showPage(1);
+}
+
+void TF_p_DD::SelectGhs(const QString& supplierId)
+{
+    ui::BusyCursor busy;
+    DataSet found;
+    if (!Select_SQL(supplierSql(supplierId), found)) return;
+    found.first();
+    const bool any = !found.isEmpty();
+    const double money = any ? found.fieldByName(QStringLiteral("Provide_Money")).asFloat() : 0;
+    GhsID = any ? found.fieldByName(QStringLiteral("Provide_id")).asString() : QString();
+    AdvEdit_ghsmc->setText(any ? found.fieldByName(QStringLiteral("Provide_Name")).asString() : QString());
+    AdvEdit_lxr->setText(any ? found.fieldByName(QStringLiteral("Provide_Linkman")).asString() : QString());
+    AdvEdit_lxdh->setText(any ? found.fieldByName(QStringLiteral("Provide_Tel")).asString() : QString());
+    AdvEdit_lxdz->setText(any ? found.fieldByName(QStringLiteral("Provide_Address")).asString() : QString());
+    Label_qk->setText(money < 0 ? QStringLiteral("我方预付：") : QStringLiteral("我方欠款："));
+    AdvEdit_qk->setText(Currency::fromDouble(money < 0 ? -money : money).toFixed(2));
+}
+
+void TF_p_DD::addLine()
+{
+    TF_SelectSP picker(this);
+    picker.DW_ID = GhsID;
+    picker.dw_name = AdvEdit_ghsmc->text();
+    if (!AdvEdit_ghsmc->text().isEmpty())
+        picker.setWindowTitle(picker.windowTitle() + QStringLiteral("(供货商：") + AdvEdit_ghsmc->text() + QLatin1Char(')'));
+    for (const char* title : {"颜色", "序列号", "基本配置"}) picker.setChosenColumnVisible(QString::fromUtf8(title), false);
+    picker.setTag(2);
+    if (picker.exec() != QDialog::Accepted) return;
+    DataSet& chosen = picker.CDS_Select;
+    for (chosen.first(); !chosen.eof(); chosen.next()) {
+        if (chosen.fieldByName(QStringLiteral("P_ID")).asString().isEmpty()) continue;
+        QHash<QString, Value> v;
+        for (const char* f : {"P_ID", "P_Name", "T_P_Unit", "dj", "sl", "zje", "bz", "P_Brand"})
+            v.insert(QString::fromLatin1(f), chosen.fieldByName(QString::fromLatin1(f)).value());
+        v.insert(QStringLiteral("dzl"), 1.0);
+        appendLine(v);
+    }
+}
+
+void TF_p_DD::choosePrice(int row)
+{
+    if (lines().isEmpty()) return;
+    lines().setRecNo(row + 1);
+    sales::chooseLinePrice(this, lines(), pickers::purchasePrices(lines().fieldByName(QStringLiteral("P_ID")).asString()));
+}
+
+void TF_p_DD::changeLine()
+{
+    if (lines().isEmpty()) return;
+    if (grid()->currentRow() >= 0 && !grid()->model()->hasIndex(grid()->currentRow(), 0)) return;
+    LineEditInput in = LineEditInput::fromLine(lines());
+    in.tag = 2;
+    in.function.clear();
+    in.ch.clear();
+    in.ys.clear();
+    in.pz.clear();
+    in.discountEnabled = false;
+    in.serialEnabled = false;
+    const std::optional<LineEditResult> r = editLine(this, in);
+    if (!r) return;
+    ui::BusyCursor busy;
+    lines().edit();
+    lines().setValue(QStringLiteral("dj"), r->dj);
+    lines().setValue(QStringLiteral("sl"), r->sl);
+    lines().setValue(QStringLiteral("bz"), r->bz);
+    lines().setValue(QStringLiteral("zje"), r->dj.toDouble() * r->sl);
+    lines().post();
+}
+
+QList<documents::DocumentForm::SaveCheck> TF_p_DD::saveChecks()
+{
+    return DocumentForm::saveChecks()
+         + QList<SaveCheck>{{[this] { return !GhsID.isEmpty(); }, QStringLiteral("请选择供货商！"), AdvEdit_ghsmc},
+                            {[this] { return !AdvComboBox_ck->currentText().isEmpty(); }, QStringLiteral("请选择仓库！"), AdvComboBox_ck},
+                            {[this] { return !AdvComboBox_jbr->currentText().isEmpty(); }, QStringLiteral("请选择经办人！"), AdvComboBox_jbr},
+                            {[this] { return AdvEdit_yddj->value() == 0 || !AdvComboBox_fkfs->currentText().isEmpty(); },
+                             QStringLiteral("请选择付款方式！"), AdvComboBox_fkfs}};
+}
+
+// The supplier of the last complete order, kept on the workstation.
+bool TF_p_DD::beforePost()
+{
+    IniFile ini = IniFile::sysSetup();
+    ini.writeString(formName(), QStringLiteral("GHS"), GhsID);
+    return true;
+}
+
+docs::PacketLayout TF_p_DD::headerLayout(bool) const { return docs::PacketLayout::OrderHeader; }
+
+QHash<QString, Value> TF_p_DD::headerValues(bool) const
+{
+    const PublicState& p = pub();
+    return {{"Ghs_id", GhsID},
+            {"Ghs_Name", AdvEdit_ghsmc->text()},
+            {"rq", dayText(DateTimePicker_djrq->date()) + QTime::currentTime().toString(QStringLiteral(" hh:mm"))},
+            {"ckmc", AdvComboBox_ck->currentText()},
+            {"ygmc", AdvComboBox_jbr->currentText()},
+            {"fkfs", AdvComboBox_fkfs->currentText()},
+            {"yfje", Currency::fromDouble(AdvEdit_yddj->value())},
+            {"bz", AdvEdit_bz->text()},
+            {"U_name", p.U_Name},
+            {"u_id", p.Uses_ID},
+            {"Chain_ID", p.Chain_ID},
+            {"old_id", Old_id},
+            {"Print", false},
+            {"JhRQ", dayText(DateTimePicker_jhrq->date())}};
+}
+
+int TF_p_DD::callPost(const std::vector<rpc::Variant>& p, QString* number)
+{
+    PublicState& s = pub();
+    return s._Server->Save_cgdd(s.Client_Database, s.Result_Str, *number, p[0], p[1]);
+}
+
+TPrintrk TF_p_DD::printRecord(const QString& number) const
+{
+    TPrintrk r;
+    r.ghsid = GhsID;
+    r.ghsmc = AdvEdit_ghsmc->text();
+    r.lxr = AdvEdit_lxr->text();
+    r.lxdh = AdvEdit_lxdh->text();
+    r.lxdz = AdvEdit_lxdz->text();
+    r.djrq = dayText(DateTimePicker_djrq->date());
+    r.djid = number;
+    r.ckmc = AdvComboBox_ck->currentText();
+    r.jbr = AdvComboBox_jbr->currentText();
+    r.dhje = Currency::fromDouble(AdvEdit_dhje->value());
+    r.ydje = Currency::fromDouble(AdvEdit_yddj->value());
+    r.ghsqk = Label_qk->text() + AdvEdit_qk->text();
+    r.fkfs = AdvComboBox_fkfs->currentText();
+    r.bz = AdvEdit_bz->text();
+    r.czy = pub().U_Name;
+    r.jrrq = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    return r;
+}
+
+void TF_p_DD::printPosted(const QString& number) { Print_Cgdd_Cx(printRecord(number), number, false); }
+
+void TF_p_DD::printBeforeSaving()
+{
+    if (lines().isEmpty()) return;
+    Print_Cgdd(printRecord(QString()), lines(), true);
+}
+
+void TF_p_DD::nextSheet()
+{
+    DocumentForm::nextSheet();
+    DateTimePicker_djrq->setDate(QDate::currentDate());
+    DateTimePicker_jhrq->setDate(QDate::currentDate());
+    AdvEdit_yddj->setText(QStringLiteral("0.00"));
+    AdvEdit_bz->clear();
+    SelectGhs(QString());
+    selectDefaultEmployee(AdvComboBox_jbr);
+}
+
+bool TF_p_DD::onF5()
+{
+    if (entryShown()) save();
+    return true;
+}
+bool TF_p_DD::onF8()
+{
+    if (entryShown()) addLine();
+    return true;
+}
+bool TF_p_DD::onF9()
+{
+    if (entryShown()) changeLine();
+    return true;
+}
+bool TF_p_DD::onF10()
+{
+    if (entryShown()) DocumentForm::onF10();
+    return true;
+}
+
+// ---- the query page
+
+QString TF_p_DD::querySql() const
+{
+    return purchaseOrdersSql(dayText(DateTimePicker3->date()), dayText(DateTimePicker4->date()), AdvEdit7->text(),
+                             CheckBox3->isChecked());
+}
+
+void TF_p_DD::query()
+{
+    if (!TestRight(rights::PurchaseOrderQuery)) return;
+    DataSet found;
+    if (!Select_SQL(querySql(), found)) return;
+    CDS_Ddcx.setData(found.data());
+    loadOrderLines();
+}
+
+bool TF_p_DD::currentOrder()
+{
+    if (!CDS_Ddcx.active() || CDS_Ddcx.isEmpty()) return false;
+    if (DBGridEh2->currentRow() >= 0) CDS_Ddcx.setRecNo(DBGridEh2->currentRow() + 1);
+    return true;
+}
+
+void TF_p_DD::loadOrderLines()
+{
+    if (!currentOrder()) {
+        Label5->setText(QStringLiteral("该单据的订货明细  单据号："));
+        CDS_Ddcx_mx.close();
+        return;
+    }
+    const QString number = CDS_Ddcx.fieldByName(QStringLiteral("id")).asString();
+    Label5->setText(QStringLiteral("该单据的订货明细  单据号：") + number);
+    DataSet found;
+    if (Select_SQL(purchaseOrderLinesSql(number), found)) CDS_Ddcx_mx.setData(found.data());
+}
+
+void TF_p_DD::viewOrder()
+{
+    if (!currentOrder()) return;
+    auto s = [this](const char* f) { return CDS_Ddcx.fieldByName(QString::fromLatin1(f)).asString(); };
+    TPrintrk r;
+    r.ghsid = s("Provide_id");
+    r.ghsmc = s("Provide_Name");
+    r.lxr = s("Provide_Linkman");
+    r.lxdh = s("Provide_Tel");
+    r.lxdz = s("Provide_Address");
+    r.djrq = s("Date_Time");
+    r.djid = s("id");
+    r.ckmc = s("W_Name");
+    r.jbr = s("Personnel_Name");
+    r.dhje = CDS_Ddcx.fieldByName(QStringLiteral("zje")).asCurrency();
+    r.ydje = CDS_Ddcx.fieldByName(QStringLiteral("yfje")).asCurrency();
+    r.fkfs = s("Settlement");
+    r.jrrq = s("Temp_DateTime");
+    r.bz = s("dj_bz");
+    r.czy = s("U_Name");
+    Print_Cgdd_Cx(r, r.djid, true);
+}
+
+void TF_p_DD::changeOrder()
+{
+    if (m_picking) {
+        ui::messageBox(QStringLiteral("该模式下不能修改订单！"), ui::kCaptionInfo, ui::Icon::Information);
+        return;
+    }
+    if (!TestRight(rights::ChangeDeletePurchaseOrder) || !currentOrder()) return;
+    if (CDS_Ddcx.fieldByName(QStringLiteral("SaveZT")).asInteger() == 1) {
+        ui::messageBox(QStringLiteral("该订单已经入库，不能再修改了！"), ui::kCaptionInfo, ui::Icon::Information);
+        return;
+    }
+    auto s = [this](const char* f) { return CDS_Ddcx.fieldByName(QString::fromLatin1(f)).asString(); };
+    const QString number = s("id");
+    DataSet source;
+    if (!Select_SQL(purchaseOrderSourceSql(number), source)) return;
+    GhsID = s("Provide_id");
+    SelectGhs(GhsID);
+    const QDate date = QDate::fromString(s("Date_Time").left(10), QStringLiteral("yyyy-MM-dd"));
+    if (date.isValid()) DateTimePicker_djrq->setDate(date);
+    selectText(AdvComboBox_ck, s("W_Name"));
+    AdvEdit_yddj->setText(CDS_Ddcx.fieldByName(QStringLiteral("yfje")).asCurrency().toFixed(2));
+    selectText(AdvComboBox_jbr, s("Personnel_Name"));
+    selectText(AdvComboBox_fkfs, s("Settlement"));
+    AdvEdit_bz->setText(s("dj_bz"));
+    lines().emptyDataSet();
+    for (source.first(); !source.eof(); source.next()) {
+        QHash<QString, Value> v;
+        for (const char* f : {"P_ID", "P_Name", "T_P_Unit", "bz", "P_Brand"})
+            v.insert(QString::fromLatin1(f), source.fieldByName(QString::fromLatin1(f)).value());
+        for (const char* f : {"dj", "sl", "zje"})
+            v.insert(QString::fromLatin1(f), Currency::fromDouble(source.fieldByName(QString::fromLatin1(f)).asFloat()).toDouble());
+        v.insert(QStringLiteral("dzl"), 1.0);
+        appendLine(v);
+    }
+    Old_id = number;
+    RzPageControl1->setCurrentIndex(0);
+}
+
+void TF_p_DD::deleteOrder()
+{
+    if (!TestRight(rights::ChangeDeletePurchaseOrder) || !currentOrder()) return;
+    if (!ui::confirm(QStringLiteral("是否要删除该订单信息?"))) return;
+    Exec_SQL(QStringLiteral("delete from TempSheet where zt = 22 and id = ")
+             + sql::quote(CDS_Ddcx.fieldByName(QStringLiteral("id")).asString()));
+    query();
+}
+
+void TF_p_DD::receiveOrder()
+{
+    if (!TestRight(rights::ImportOrderIntoPurchase) || !TestRight(rights::AddPurchase) || !currentOrder()) return;
+    if (CDS_Ddcx.fieldByName(QStringLiteral("SaveZT")).asInteger() == 1) {
+        ui::messageBox(QStringLiteral("该订单已经入库，不能再入库了！"), ui::kCaptionInfo, ui::Icon::Information);
+        return;
+    }
+    if (m_picking) {
+        accept();
+        return;
+    }
+    std::unique_ptr<FormBase> receipt(createForm(QStringLiteral("TF_P_Purchase")));
+    if (!receipt) {
+        tellFormMissing(QStringLiteral("TF_P_Purchase"));
+        return;
+    }
+    {
+        ui::BusyCursor busy;
+        if (!QMetaObject::invokeMethod(receipt.get(), "loadOrder", Q_ARG(const qm::DataSet*, &CDS_Ddcx))) return;
+    }
+    receipt->setWindowFlags(receipt->windowFlags() | Qt::Dialog);
+    if (receipt->exec() == QDialog::Accepted) query();
+}
+
+} // namespace qm
