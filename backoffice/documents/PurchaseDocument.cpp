@@ -1,4 +1,5 @@
 #include "backoffice/documents/PurchaseDocument.h"
+#include "backoffice/documents/SaleParts.h"
 #include "backoffice/documents/SalesQueries.h"
 #include "backoffice/mainwindow/FormRegistry.h"
 #include "backoffice/settings/SystemForms.h"
@@ -43,13 +44,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text)
     return b;
 }
 
-NumericEdit* amountBox(QWidget* parent, const char* name, bool readOnly)
-{
-    NumericEdit* e = makeAmountEdit(parent, QString::fromLatin1(name));
-    e->setReadOnly(readOnly);
-    e->setText(QStringLiteral("0.00"));
-    return e;
-}
+using sales::amountBox;
 
 // Selects the entry or leaves the box without a selection.
 void selectText(QComboBox* box, const QString& text) { box->setCurrentIndex(box->findText(text)); }
@@ -96,6 +91,21 @@ protected:
 
 private:
     QPushButton* m_find;
+};
+
+// A double click on the grid's empty area; `handled` says whether it took it.
+class EmptyGridDoubleClick : public QObject {
+public:
+    EmptyGridDoubleClick(QWidget* viewport, std::function<bool()> handled) : QObject(viewport), m_handled(std::move(handled))
+    {
+        viewport->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::MouseButtonDblClick && m_handled(); }
+
+private:
+    std::function<bool()> m_handled;
 };
 
 } // namespace
@@ -226,6 +236,16 @@ PurchaseDocumentForm::PurchaseDocumentForm(const Setup& setup, QWidget* parent)
         showAmounts();
     });
     connect(this, &DocumentForm::linesChanged, this, [this] { showAmounts(); });
+    // A double click on the empty grid adds goods; on a cell that is not edited in place it
+    // opens the line editor.
+    new EmptyGridDoubleClick(grid()->viewport(), [this] {
+        if (!lines().isEmpty()) return false;
+        addLine();
+        return true;
+    });
+    connect(grid(), &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (!(index.flags() & Qt::ItemIsEditable)) changeLine();
+    });
     setEnterChain({AdvComboBox_ck, invoiceBox, paidBox, AdvEdit_yhje, AdvComboBox_jbr, AdvComboBox_fkfs, AdvEdit_bz},
                   findChild<QPushButton*>(QStringLiteral("Button1")));
     resize(1040, 640);

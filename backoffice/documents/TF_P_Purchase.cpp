@@ -1,6 +1,7 @@
 #include "backoffice/documents/TF_P_Purchase.h"
 #include "backoffice/mainwindow/FormRegistry.h"
 #include "backoffice/pickers/GoodsPickers.h"
+#include "backoffice/documents/SaleParts.h"
 #include "backoffice/documents/SalesQueries.h"
 #include "core/forms/Widgets.h"
 #include "core/net/U_Public.h"
@@ -45,9 +46,7 @@ TF_P_Purchase::TF_P_Purchase(QWidget* parent) : PurchaseDocumentForm(receiptSetu
 {
     QWidget* money = findChild<QWidget*>(QStringLiteral("RzPanel3"));
     CheckBox_yfk = makeCheckBox(money, QStringLiteral("CheckBox_yfk"), QStringLiteral("扣除预付款："));
-    AdvEdit_yfk = makeAmountEdit(money, QStringLiteral("AdvEdit_yfk"));
-    AdvEdit_yfk->setReadOnly(true);
-    AdvEdit_yfk->setText(QStringLiteral("0.00"));
+    AdvEdit_yfk = sales::amountBox(money, "AdvEdit_yfk", true);
     if (auto* m = qobject_cast<QGridLayout*>(money->layout())) {
         m->addWidget(CheckBox_yfk, 1, 0);
         m->addWidget(AdvEdit_yfk, 1, 1);

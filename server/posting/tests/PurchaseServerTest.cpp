@@ -21,7 +21,7 @@ struct Line {
     double discount = 1;
 };
 
-class PurchaseServer : public qm::testing::ServerTest {
+class PurchaseBooking : public qm::testing::ServerTest {
 public:
     static void SetUpTestSuite()
     {
@@ -101,31 +101,28 @@ protected:
         return head;
     }
 
-    // Save_cgjh; the number in *number.
-    static int receive(const QString& who, const std::vector<Line>& list, QHash<QString, Value> head, QString* number = nullptr)
+    // Save_cgjh (a receipt) or Save_cgth (a return); the number in *number.
+    static int book(bool receipt, const QString& who, const std::vector<Line>& list, QHash<QString, Value> head,
+                    QString* number)
     {
         DataSet lines, h;
         fill(lines, list);
-        buildHeader(h, PacketLayout::DocumentHeader, withBase(who, head));
+        buildHeader(h, receipt ? PacketLayout::DocumentHeader : PacketLayout::ReturnHeader, withBase(who, head));
         PublicState& s = pub();
         QString djid;
-        const int r = s._Server->Save_cgjh(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
-                                           rpc::Variant::packet(h.data()));
+        const rpc::Variant l = rpc::Variant::packet(lines.data()), hd = rpc::Variant::packet(h.data());
+        const int r = receipt ? s._Server->Save_cgjh(s.Client_Database, s.Result_Str, djid, l, hd)
+                              : s._Server->Save_cgth(s.Client_Database, s.Result_Str, djid, l, hd);
         if (number) *number = djid;
         return r;
     }
-    // Save_cgth.
+    static int receive(const QString& who, const std::vector<Line>& list, QHash<QString, Value> head, QString* number = nullptr)
+    {
+        return book(true, who, list, head, number);
+    }
     static int giveBack(const QString& who, const std::vector<Line>& list, QHash<QString, Value> head, QString* number = nullptr)
     {
-        DataSet lines, h;
-        fill(lines, list);
-        buildHeader(h, PacketLayout::ReturnHeader, withBase(who, head));
-        PublicState& s = pub();
-        QString djid;
-        const int r = s._Server->Save_cgth(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
-                                           rpc::Variant::packet(h.data()));
-        if (number) *number = djid;
-        return r;
+        return book(false, who, list, head, number);
     }
     // A temporary document of `kind` (2 receipt, 3 return) or a purchase order row (22).
     QString keep(int kind, const QString& who, const std::vector<Line>& list, const QString& link = {})
@@ -160,7 +157,7 @@ protected:
 
 // 3 at 10 into stock of 2 at 7 (cost becomes 8.8), a serial unit, paid in part: the head, the
 // rows and lots, the stock, the latest purchase price and what the shop now owes.
-TEST_F(PurchaseServer, ReceiptBooksHeadLotsAverageCostAndTheSuppliersBalance)
+TEST_F(PurchaseBooking, ReceiptBooksHeadLotsAverageCostAndTheSuppliersBalance)
 {
     const QString g = goods("A"), n = goods("N"), who = supplier("G");
     ASSERT_EQ(receive(who, {{g, 2, 7}}, {{"yfje", 14.0}, {"sfje", 14.0}}), 0) << pub().Result_Str.toStdString();
@@ -186,7 +183,7 @@ TEST_F(PurchaseServer, ReceiptBooksHeadLotsAverageCostAndTheSuppliersBalance)
 
 // A prepayment of 30 (an overpaid receipt) deducted by the next receipt of 100: paid 0 leaves
 // 70 owed, paid 70 leaves nothing; the credit row takes an offsetting yfk_je of -30.
-TEST_F(PurchaseServer, PrepaymentIsConsumedFromTheOverpaidReceipt)
+TEST_F(PurchaseBooking, PrepaymentIsConsumedFromTheOverpaidReceipt)
 {
     struct Case {
         double paid;
@@ -211,7 +208,7 @@ TEST_F(PurchaseServer, PrepaymentIsConsumedFromTheOverpaidReceipt)
 // Result 1 names every serial that cannot come in, all at once and nothing else: one in
 // stock, one sold and still returnable, one typed twice; a unit given back to its supplier
 // may come in again.
-TEST_F(PurchaseServer, ReceiptAnswersOneWithTheSerialsThatCannotComeIn)
+TEST_F(PurchaseBooking, ReceiptAnswersOneWithTheSerialsThatCannotComeIn)
 {
     const QString n = goods("S"), who = supplier("G"), buyer = customer("K");
     const QString inStock = tag + "-IN", sold = tag + "-SOLD", back = tag + "-BACK";
@@ -241,7 +238,7 @@ TEST_F(PurchaseServer, ReceiptAnswersOneWithTheSerialsThatCannotComeIn)
 }
 
 // Every other refusal is -1 with its text, and nothing is written.
-TEST_F(PurchaseServer, ReceiptRefusalsAreMinusOneAndWriteNothing)
+TEST_F(PurchaseBooking, ReceiptRefusalsAreMinusOneAndWriteNothing)
 {
     const QString g = goods("R"), who = supplier("G");
     struct Case {
@@ -269,7 +266,7 @@ TEST_F(PurchaseServer, ReceiptRefusalsAreMinusOneAndWriteNothing)
 
 // old_id closes the temporary receipt and the order it names, or an order received directly;
 // a source posted already is refused.
-TEST_F(PurchaseServer, ReceiptClosesItsSources)
+TEST_F(PurchaseBooking, ReceiptClosesItsSources)
 {
     const QString g = goods("C"), who = supplier("G");
     const QString order = keep(22, who, {{g, 4, 10}});
@@ -296,7 +293,7 @@ namespace {
 // A receipt of 3 plain units at 10 and two serial units, some of them given back: the return
 // goes out at the stock's cost, draws that receipt's lots first, marks it returned, keeps the
 // invoice and lowers what the shop owes.
-TEST_F(PurchaseServer, ReturnBooksAgainstItsReceipt)
+TEST_F(PurchaseBooking, ReturnBooksAgainstItsReceipt)
 {
     const QString g = goods("A"), n = goods("N"), who = supplier("G");
     QString older, receipt, number;
@@ -320,7 +317,7 @@ TEST_F(PurchaseServer, ReturnBooksAgainstItsReceipt)
 }
 
 // What a return may not do, each refused with its text and nothing written.
-TEST_F(PurchaseServer, ReturnRefusalsWriteNothing)
+TEST_F(PurchaseBooking, ReturnRefusalsWriteNothing)
 {
     const QString g = goods("R"), n = goods("N"), who = supplier("G"), other = supplier("H");
     QString receipt, returned, foreign;
@@ -366,7 +363,7 @@ TEST_F(PurchaseServer, ReturnRefusalsWriteNothing)
 
 // A temporary return made from a receipt names it in DD_ID; posted from it without TH_ID it
 // still returns that receipt.
-TEST_F(PurchaseServer, TemporaryReturnKeepsItsReceipt)
+TEST_F(PurchaseBooking, TemporaryReturnKeepsItsReceipt)
 {
     const QString g = goods("T"), who = supplier("G");
     QString receipt, number;
