@@ -267,7 +267,7 @@ TEST_F(PurchaseServer, RefusedUndoChangesNothing)
 // 3 at 10 from an order, then 4 at 12, then 2 sold from the first lot: the newer receipt
 // reversed and posted again gives the same figures; the older one, drawn on by the sale, is
 // deleted while the newer lot still holds stock, and the sale is re-pointed to that lot.
-TEST_F(PurchaseServer, DISABLED_UndoGivesBackEveryFigureAndPostsAgainTheSame)
+TEST_F(PurchaseServer, UndoGivesBackEveryFigureAndPostsAgainTheSame)
 {
     const QString g = goods("A");
     const QString who = supplier("G");
