@@ -116,7 +116,7 @@ NumericEdit* amountBox(QWidget* parent, const char* name, bool readOnly)
     return e;
 }
 
-bool findSerialInStock(QComboBox* warehouse, QLineEdit* box, const QString& serial, DataSet* found)
+bool findSerialInStock(QComboBox* warehouse, QLineEdit* box, const QString& serial, DataSet* found, SerialStatement statement)
 {
     if (warehouse->currentText().isEmpty()) {
         ui::messageBox(QStringLiteral("请先选择仓库！"), ui::kCaptionInfo, ui::Icon::Information);
@@ -124,7 +124,7 @@ bool findSerialInStock(QComboBox* warehouse, QLineEdit* box, const QString& seri
         warehouse->setFocus();
         return false;
     }
-    if (!Select_SQL(inStockSerialSql(warehouse->currentText(), serial), *found)) return false;
+    if (!Select_SQL((statement ? statement : inStockSerialSql)(warehouse->currentText(), serial), *found)) return false;
     if (found->isEmpty()) {
         ui::messageBox(QStringLiteral("序列号不存在，请重新输入！"), ui::kCaptionInfo, ui::Icon::Information);
         box->clear();

@@ -66,7 +66,11 @@ NumericEdit* amountBox(QWidget* parent, const char* name, bool readOnly);
 // A serial typed into `box` looked up among the units in stock in the chosen warehouse: told
 // and false without a warehouse (the box cleared, the cursor to the warehouse) or without a
 // unit (the box cleared); else *found holds the units, the first current.
-bool findSerialInStock(QComboBox* warehouse, QLineEdit* box, const QString& serial, DataSet* found);
+// `statement` builds the look-up from the warehouse and the text (the sales forms price the
+// units at retail, the purchase return at their stock movement's price).
+using SerialStatement = QString (*)(const QString& warehouse, const QString& text);
+bool findSerialInStock(QComboBox* warehouse, QLineEdit* box, const QString& serial, DataSet* found,
+                       SerialStatement statement = nullptr);
 
 // The credit-limit check of a final save: only for a customer who owes (not one who prepaid)
 // with a limit, when what he owes with this document reaches it; Setup_Xyed decides.

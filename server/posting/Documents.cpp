@@ -190,7 +190,9 @@ bool checkSource(Database& db, const DocumentRules& rules, const DocumentHead& h
         return fail(error, QStringLiteral("单据 %1 不是本类单据的临时单据或订单！").arg(h.source));
     if (r.packet.rows[0][1].toInt() != 0) return fail(error, QStringLiteral("该单据已经过账，请重新选择！"));
     src->number = h.source;
-    if (zt == rules.tempKind) src->order = r.packet.rows[0][2].toString();
+    // The order the document came from, directly or through a temporary document: the head
+    // keeps it in DD_ID, so that an undo gives it back with the re-created document.
+    src->order = zt == rules.tempKind ? r.packet.rows[0][2].toString() : h.source;
     return true;
 }
 

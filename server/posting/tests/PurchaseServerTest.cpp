@@ -21,7 +21,7 @@ struct Line {
     double discount = 1;
 };
 
-class PurchaseServer : public qm::testing::ServerTest {
+class PurchaseBooking : public qm::testing::ServerTest {
 public:
     static void SetUpTestSuite()
     {
@@ -101,31 +101,28 @@ protected:
         return head;
     }
 
-    // Save_cgjh; the number in *number.
-    static int receive(const QString& who, const std::vector<Line>& list, QHash<QString, Value> head, QString* number = nullptr)
+    // Save_cgjh (a receipt) or Save_cgth (a return); the number in *number.
+    static int book(bool receipt, const QString& who, const std::vector<Line>& list, QHash<QString, Value> head,
+                    QString* number)
     {
         DataSet lines, h;
         fill(lines, list);
-        buildHeader(h, PacketLayout::DocumentHeader, withBase(who, head));
+        buildHeader(h, receipt ? PacketLayout::DocumentHeader : PacketLayout::ReturnHeader, withBase(who, head));
         PublicState& s = pub();
         QString djid;
-        const int r = s._Server->Save_cgjh(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
-                                           rpc::Variant::packet(h.data()));
+        const rpc::Variant l = rpc::Variant::packet(lines.data()), hd = rpc::Variant::packet(h.data());
+        const int r = receipt ? s._Server->Save_cgjh(s.Client_Database, s.Result_Str, djid, l, hd)
+                              : s._Server->Save_cgth(s.Client_Database, s.Result_Str, djid, l, hd);
         if (number) *number = djid;
         return r;
     }
-    // Save_cgth.
+    static int receive(const QString& who, const std::vector<Line>& list, QHash<QString, Value> head, QString* number = nullptr)
+    {
+        return book(true, who, list, head, number);
+    }
     static int giveBack(const QString& who, const std::vector<Line>& list, QHash<QString, Value> head, QString* number = nullptr)
     {
-        DataSet lines, h;
-        fill(lines, list);
-        buildHeader(h, PacketLayout::ReturnHeader, withBase(who, head));
-        PublicState& s = pub();
-        QString djid;
-        const int r = s._Server->Save_cgth(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
-                                           rpc::Variant::packet(h.data()));
-        if (number) *number = djid;
-        return r;
+        return book(false, who, list, head, number);
     }
     // A temporary document of `kind` (2 receipt, 3 return) or a purchase order row (22).
     QString keep(int kind, const QString& who, const std::vector<Line>& list, const QString& link = {})
@@ -160,7 +157,7 @@ protected:
 
 // 3 at 10 into stock of 2 at 7 (cost becomes 8.8), a serial unit, paid in part: the head, the
 // rows and lots, the stock, the latest purchase price and what the shop now owes.
-TEST_F(PurchaseServer, ReceiptBooksHeadLotsAverageCostAndTheSuppliersBalance)
+TEST_F(PurchaseBooking, ReceiptBooksHeadLotsAverageCostAndTheSuppliersBalance)
 {
     const QString g = goods("A"), n = goods("N"), who = supplier("G");
     ASSERT_EQ(receive(who, {{g, 2, 7}}, {{"yfje", 14.0}, {"sfje", 14.0}}), 0) << pub().Result_Str.toStdString();
@@ -186,7 +183,7 @@ TEST_F(PurchaseServer, ReceiptBooksHeadLotsAverageCostAndTheSuppliersBalance)
 
 // A prepayment of 30 (an overpaid receipt) deducted by the next receipt of 100: paid 0 leaves
 // 70 owed, paid 70 leaves nothing; the credit row takes an offsetting yfk_je of -30.
-TEST_F(PurchaseServer, PrepaymentIsConsumedFromTheOverpaidReceipt)
+TEST_F(PurchaseBooking, PrepaymentIsConsumedFromTheOverpaidReceipt)
 {
     struct Case {
         double paid;
@@ -211,7 +208,7 @@ TEST_F(PurchaseServer, PrepaymentIsConsumedFromTheOverpaidReceipt)
 // Result 1 names every serial that cannot come in, all at once and nothing else: one in
 // stock, one sold and still returnable, one typed twice; a unit given back to its supplier
 // may come in again.
-TEST_F(PurchaseServer, ReceiptAnswersOneWithTheSerialsThatCannotComeIn)
+TEST_F(PurchaseBooking, ReceiptAnswersOneWithTheSerialsThatCannotComeIn)
 {
     const QString n = goods("S"), who = supplier("G"), buyer = customer("K");
     const QString inStock = tag + "-IN", sold = tag + "-SOLD", back = tag + "-BACK";
@@ -241,7 +238,7 @@ TEST_F(PurchaseServer, ReceiptAnswersOneWithTheSerialsThatCannotComeIn)
 }
 
 // Every other refusal is -1 with its text, and nothing is written.
-TEST_F(PurchaseServer, ReceiptRefusalsAreMinusOneAndWriteNothing)
+TEST_F(PurchaseBooking, ReceiptRefusalsAreMinusOneAndWriteNothing)
 {
     const QString g = goods("R"), who = supplier("G");
     struct Case {
@@ -269,7 +266,7 @@ TEST_F(PurchaseServer, ReceiptRefusalsAreMinusOneAndWriteNothing)
 
 // old_id closes the temporary receipt and the order it names, or an order received directly;
 // a source posted already is refused.
-TEST_F(PurchaseServer, ReceiptClosesItsSources)
+TEST_F(PurchaseBooking, ReceiptClosesItsSources)
 {
     const QString g = goods("C"), who = supplier("G");
     const QString order = keep(22, who, {{g, 4, 10}});
@@ -287,6 +284,96 @@ TEST_F(PurchaseServer, ReceiptClosesItsSources)
     ASSERT_EQ(receive(who, {{g, 2, 10}}, {{"old_id", direct}, {"yfje", 20.0}, {"sfje", 20.0}}, &number), 0)
         << pub().Result_Str.toStdString();
     EXPECT_EQ(rows("select distinct SaveZT from TempSheet where id = " + q(direct)), "1");
+}
+
+} // namespace
+
+namespace {
+
+// A receipt of 3 plain units at 10 and two serial units, some of them given back: the return
+// goes out at the stock's cost, draws that receipt's lots first, marks it returned, keeps the
+// invoice and lowers what the shop owes.
+TEST_F(PurchaseBooking, ReturnBooksAgainstItsReceipt)
+{
+    const QString g = goods("A"), n = goods("N"), who = supplier("G");
+    QString older, receipt, number;
+    ASSERT_EQ(receive(who, {{g, 2, 4}}, {{"yfje", 8.0}}, &older), 0) << pub().Result_Str.toStdString();
+    ASSERT_EQ(receive(who, {{g, 3, 10}, {n, 1, 50, tag + "-1"}, {n, 1, 50, tag + "-2"}}, {{"yfje", 130.0}}, &receipt), 0)
+        << pub().Result_Str.toStdString();
+    ASSERT_EQ(giveBack(who, {{g, 2, 10}, {n, 1, 50, tag + "-2"}},
+                       {{"TH_ID", receipt}, {"yfje", 70.0}, {"sfje", 60.0}, {"InvoiceNO", "FP-TH"}}, &number),
+              0)
+        << pub().Result_Str.toStdString();
+    EXPECT_TRUE(number.startsWith("CT")) << number.toStdString();
+    EXPECT_EQ(rows("select Dj_zt, YF_je, SF_je, YH_je, yfk_je, sf, InvoiceNO, TH_ID, TH_Zt, sm from PJ_RK where id = " + q(number)),
+              "2|-70|-60|0|0|-60|FP-TH|" + receipt + "|0|采购退货");
+    EXPECT_EQ(rows("select TH_Zt from PJ_RK where id = " + q(receipt)), "1");
+    // Out at the average cost (2 at 4 and 3 at 10 make 7.6); the receipt's lot gives first.
+    EXPECT_EQ(rows("select Zt, Sl, Dj, Cb from StockChange where id = " + q(number) + " and P_ID = " + q(g)), "3|-2|10|7.6");
+    EXPECT_EQ(rows("select id, T_SL from StockChange where Zt = 2 and P_ID = " + q(g) + " order by auto_id"),
+              older + "|2\n" + receipt + "|1");
+    EXPECT_EQ(rows("select T_SL from StockChange where Zt = 2 and ch = " + q(tag + "-2")), "0");
+    EXPECT_EQ(rows("select Provide_Money from ProvideBasic where Provide_id = " + q(who)), QString::number(8 + 130 - 10));
+}
+
+// What a return may not do, each refused with its text and nothing written.
+TEST_F(PurchaseBooking, ReturnRefusalsWriteNothing)
+{
+    const QString g = goods("R"), n = goods("N"), who = supplier("G"), other = supplier("H");
+    QString receipt, returned, foreign;
+    ASSERT_EQ(receive(who, {{g, 3, 10}, {n, 1, 50, tag + "-1"}}, {}, &receipt), 0) << pub().Result_Str.toStdString();
+    ASSERT_EQ(receive(who, {{g, 2, 10}, {n, 1, 50, tag + "-2"}}, {}, &returned), 0) << pub().Result_Str.toStdString();
+    ASSERT_EQ(giveBack(who, {{g, 1, 10}}, {{"TH_ID", returned}, {"yfje", 10.0}, {"sfje", 10.0}}), 0)
+        << pub().Result_Str.toStdString();
+    ASSERT_EQ(receive(other, {{g, 1, 10}}, {}, &foreign), 0) << pub().Result_Str.toStdString();
+    ASSERT_TRUE(Exec_SQL("insert into WareBasic (W_Name, W_Bz) values (" + q(tag + "仓") + ", '')"));
+    const QString sale = rows("select id from PJ_CK where Dj_zt = 1 limit 1");
+    ASSERT_FALSE(sale.isEmpty());
+
+    struct Case {
+        const char* name;
+        std::vector<Line> lines;
+        QHash<QString, Value> head;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {"another supplier's receipt", {{g, 1, 10}}, {{"TH_ID", foreign}}, "采购入库单 " + foreign + " 不是供货商 " + who + " 的单据！"},
+        {"returned already", {{g, 1, 10}}, {{"TH_ID", returned}}, "采购入库单 " + returned + " 已经做过退货，不能重复退货！"},
+        {"a sales document", {{g, 1, 10}}, {{"TH_ID", sale}}, "单据 " + sale + " 是销售单据，不是采购入库单！"},
+        {"beyond the receipt", {{g, 2, 10}, {g, 2, 10}}, {{"TH_ID", receipt}},
+         "商品 " + g + " 的退货数量 4 超过采购入库单 " + receipt + " 的入库数量 3！"},
+        {"a serial not from it", {{n, 1, 50, tag + "-2"}}, {{"TH_ID", receipt}},
+         "序列号 " + tag + "-2 不是采购入库单 " + receipt + " 入库的商品！"},
+        {"stock short", {{g, 99, 10}}, {}, "商品 " + g + "（测试商品" + g + "）在仓库 主仓库 的库存不足：库存 5，本单 99！"},
+        {"serial not in that warehouse", {{n, 1, 50, tag + "-1"}}, {{"ckmc", tag + "仓"}},
+         "商品 " + n + "（测试商品" + n + "）在仓库 " + tag + "仓 的库存不足：库存 0，本单 1！"},
+        {"owing below 0", {{g, 1, 10}}, {{"yfje", 10.0}, {"sfje", 10.0}, {"yhje", 1.0}}, "欠款金额不能为负数！"},
+        {"a prepayment", {{g, 1, 10}}, {{"yfje", 10.0}, {"yfk", 5.0}}, "退货单不能扣除预付款！"},
+        {"negative amount", {{g, 1, 10}}, {{"yfje", 10.0}, {"sfje", -1.0}}, "单据金额不能为负数！"},
+        {"discount factor below 0", {{g, 1, 10, {}, -1}}, {}, "商品 " + g + " 的折扣率必须大于 0！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString before = written();
+        EXPECT_EQ(giveBack(who, c.lines, c.head), 1);
+        EXPECT_EQ(pub().Result_Str, c.text);
+        EXPECT_EQ(written(), before);
+    }
+}
+
+// A temporary return made from a receipt names it in DD_ID; posted from it without TH_ID it
+// still returns that receipt.
+TEST_F(PurchaseBooking, TemporaryReturnKeepsItsReceipt)
+{
+    const QString g = goods("T"), who = supplier("G");
+    QString receipt, number;
+    ASSERT_EQ(receive(who, {{g, 3, 10}}, {}, &receipt), 0) << pub().Result_Str.toStdString();
+    const QString temp = keep(3, who, {{g, 3, 10}}, receipt);
+    ASSERT_EQ(giveBack(who, {{g, 3, 10}}, {{"old_id", temp}, {"yfje", 30.0}, {"sfje", 30.0}}, &number), 0)
+        << pub().Result_Str.toStdString();
+    EXPECT_EQ(rows("select TH_ID, old_id from PJ_RK where id = " + q(number)), receipt + "|" + temp);
+    EXPECT_EQ(rows("select TH_Zt from PJ_RK where id = " + q(receipt)), "1");
+    EXPECT_EQ(rows("select distinct SaveZT from TempSheet where id = " + q(temp)), "1");
 }
 
 } // namespace
