@@ -5,14 +5,20 @@
 #include "core/net/U_Public.h"
 #include "core/pickers/PickerLogic.h"
 #include "core/pickers/Pickers.h"
+#include "backoffice/mainwindow/FormRegistry.h"
+#include "core/forms/FormBase.h"
+#include "core/session/Session.h"
 #include "core/ui/UiService.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <memory>
 
 namespace qm::sales {
 
@@ -129,6 +135,35 @@ bool findSerialInStock(QComboBox* warehouse, QLineEdit* box, const QString& seri
     }
     found->first();
     return true;
+}
+
+void showCustomerAccounts(QWidget*, const QString& customerName)
+{
+    if (!TestRight(rights::CustomerAccounts)) return;
+    std::unique_ptr<FormBase> form(createForm(QStringLiteral("TF_SK")));
+    if (!form) {
+        tellFormMissing(QStringLiteral("TF_SK"));
+        return;
+    }
+    form->setProperty("customerName", customerName);
+    for (QCheckBox* box : form->findChildren<QCheckBox*>())
+        if (box->text() == QStringLiteral("显示所有账务")) box->setChecked(true);
+    form->exec();
+}
+
+QPushButton* makeCustomerDetailsButton(QWidget* parent, const std::function<void()>& showDetails,
+                                       const std::function<QString()>& customerName)
+{
+    auto* b = new QPushButton(QStringLiteral("详细"), parent);
+    b->setObjectName(QStringLiteral("Button_khxx"));
+    b->setAutoDefault(false);
+    b->setToolTip(QStringLiteral("显示详细信息"));
+    auto* menu = new QMenu(b);
+    menu->setObjectName(QStringLiteral("PopupMenu_kh"));
+    menu->addAction(QStringLiteral("客户详细信息"), b, showDetails);
+    menu->addAction(QStringLiteral("客户账务信息"), b, [parent, customerName] { showCustomerAccounts(parent->window(), customerName()); });
+    b->setMenu(menu);
+    return b;
 }
 
 bool creditLimitAllows(double limit, bool owes, Currency owedWithThis)

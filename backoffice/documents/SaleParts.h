@@ -63,6 +63,15 @@ NumericEdit* amountBox(QWidget* parent, const char* name, bool readOnly);
 // unit (the box cleared); else *found holds the units, the first current.
 bool findSerialInStock(QComboBox* warehouse, QLineEdit* box, const QString& serial, DataSet* found);
 
+// 客户账务信息: the receivables form modally, on the customer's name with every entry shown
+// (显示所有账务); without the customer-accounts right the rights box.
+void showCustomerAccounts(QWidget* parent, const QString& customerName);
+
+// The customer menu of the sales forms' 显示详细信息 button: 客户详细信息 runs `showDetails`,
+// 客户账务信息 shows the customer's accounts.
+QPushButton* makeCustomerDetailsButton(QWidget* parent, const std::function<void()>& showDetails,
+                                       const std::function<QString()>& customerName);
+
 // The credit-limit check of a final save: only for a customer who owes (not one who prepaid)
 // with a limit, when what he owes with this document reaches it; Setup_Xyed decides.
 bool creditLimitAllows(double limit, bool owes, Currency owedWithThis);
