@@ -137,6 +137,7 @@ QWidget* withButton(QWidget* box, QPushButton* button)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
     box->setParent(cell);
+    box->setMinimumWidth(100);
     button->setParent(cell);
     row->addWidget(box, 1);
     row->addWidget(button);

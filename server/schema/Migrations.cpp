@@ -499,6 +499,13 @@ create index IX_StockPD_Number on StockPD (PD_ID);
 create index IX_StockPD_Open on StockPD (PDZT, Chain_ID)
 )SQL";
 
+// The list of temporarily saved documents sums every open document of a kind: read in the
+// order of kind and number straight from this index, the rows of one document come together
+// and the period, state and amounts are read without visiting the table.
+const char* const TemporaryListIndex = R"SQL(
+create index IX_TempSheet_KindNumber on TempSheet (zt, id, SaveZT, Date_Time, dj, sl, dzl)
+)SQL";
+
 } // namespace
 
 const std::vector<Migration>& migrations()
@@ -520,6 +527,7 @@ const std::vector<Migration>& migrations()
         {21, "open lots of a warehouse for the in-stock serial lists, stock figures by warehouse", OpenLotsByWarehouse},
         {24, "points plan Member_JF, member flag zdsj as bit", PointsPlanAndMemberFlag},
         {26, "stocktakes: open and posted lines", Stocktakes},
+        {30, "temporary documents by kind and number for their list", TemporaryListIndex},
     };
     return all;
 }
