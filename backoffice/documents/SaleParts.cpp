@@ -1,4 +1,8 @@
 #include "backoffice/documents/SaleParts.h"
+#include "backoffice/documents/DocumentForm.h"
+#include "backoffice/documents/TF_S_XS.h"
+#include "core/forms/DataGrid.h"
+#include "core/lists/ui/GridTools.h"
 #include "backoffice/documents/SalesQueries.h"
 #include "backoffice/pickers/GoodsPickers.h"
 #include "core/forms/Widgets.h"
@@ -68,6 +72,46 @@ void changeLineInDialog(QWidget* parent, DataSet& lines, bool pricesEnabled)
     LineEditInput in = LineEditInput::fromLine(lines);
     in.priceEnabled = in.discountEnabled = pricesEnabled;
     if (const std::optional<LineEditResult> r = editLine(parent, in)) applyLineEdit(lines, *r, LineKind::Sales);
+}
+
+void changeGridLine(QWidget* parent, DataGrid* grid, DataSet& lines, bool pricesEnabled)
+{
+    if (lines.isEmpty()) return;
+    if (grid->currentRow() >= 0) lines.setRecNo(grid->currentRow() + 1);
+    changeLineInDialog(parent, lines, pricesEnabled);
+}
+
+void choosePriceOfRow(QWidget* parent, DataSet& lines, int row, const QString& customerId, bool pricesEnabled)
+{
+    if (row < 0 || !pricesEnabled) return;
+    lines.setRecNo(row + 1);
+    chooseLinePrice(parent, lines, customerId);
+}
+
+QMenu* makeLineMenu(QWidget* owner, DataGrid* grid, const LineMenuActions& actions, QAction** discount)
+{
+    auto* menu = new QMenu(owner);
+    menu->setObjectName(QStringLiteral("PopupMenu1"));
+    menu->addAction(QStringLiteral("设置显示列"), owner, [grid] { SeTtitle(grid); });
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("添加商品"), owner, actions.add);
+    menu->addAction(QStringLiteral("修改商品"), owner, actions.change);
+    menu->addAction(QStringLiteral("删除商品"), owner, actions.remove);
+    *discount = menu->addAction(QStringLiteral("本单折扣"), owner, actions.discount);
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("打印单据"), owner, actions.print);
+    menu->addAction(QStringLiteral("导出Excel"), owner, [grid] { SaveExcel(grid); });
+    return menu;
+}
+
+void askAndApplyDocumentDiscount(documents::DocumentForm* form, bool (*testRight)())
+{
+    if (!testRight() || form->lines().isEmpty()) return;
+    const std::optional<double> factor = askDocumentDiscount(form);
+    if (!factor) return;
+    ui::BusyCursor busy;
+    form->discountBox()->setText(QString::number(*factor, 'f', 3));
+    form->Update_Bdzk();
 }
 
 CustomerRow makeCustomerRow(QWidget* head, QGridLayout* grid, const QString& findCaption,

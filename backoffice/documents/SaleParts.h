@@ -5,7 +5,9 @@
 #include <QString>
 #include <functional>
 
+class QAction;
 class QComboBox;
+class QMenu;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -14,8 +16,12 @@ class QWidget;
 
 namespace qm {
 
+class DataGrid;
 class DataSet;
 class NumericEdit;
+namespace documents {
+class DocumentForm;
+}
 
 namespace sales {
 
@@ -36,6 +42,21 @@ void chooseLinePrice(QWidget* parent, DataSet& lines, const QString& customerId)
 
 // TF_XG_SL on the current line; price and discount only when `pricesEnabled`.
 void changeLineInDialog(QWidget* parent, DataSet& lines, bool pricesEnabled);
+// 修改商品 of a sales form: the change dialog on the grid's current line.
+void changeGridLine(QWidget* parent, DataGrid* grid, DataSet& lines, bool pricesEnabled);
+// The 单价 cell's button: the price chooser on that row, only when prices may be changed.
+void choosePriceOfRow(QWidget* parent, DataSet& lines, int row, const QString& customerId, bool pricesEnabled);
+// The line part of the sales forms' grid menu (also their 其它操作 menu), named PopupMenu1:
+// 设置显示列; 添加商品, 修改商品, 删除商品, 本单折扣; 打印单据, 导出Excel. Returns the menu; *discount
+// is its 本单折扣 item, which the forms enable by their price right.
+struct LineMenuActions {
+    std::function<void()> add, change, remove, discount, print;
+};
+QMenu* makeLineMenu(QWidget* owner, DataGrid* grid, const LineMenuActions& actions, QAction** discount);
+
+// 本单折扣 of the menu: with the right (the rights box otherwise) and lines, TF_bdzk's factor on
+// every line under the hourglass.
+void askAndApplyDocumentDiscount(documents::DocumentForm* form, bool (*testRight)());
 
 struct Customer;
 

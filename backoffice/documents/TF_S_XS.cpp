@@ -253,17 +253,10 @@ TF_S_XS::TF_S_XS(QWidget* parent)
         tools->addWidget(Button_Other);
         tools->addWidget(Button_Print);
     }
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu1->addAction(QStringLiteral("设置显示列"), this, [this] { SeTtitle(grid()); });
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(QStringLiteral("添加商品"), this, [this] { addLine(); });
-    PopupMenu1->addAction(QStringLiteral("修改商品"), this, [this] { changeLine(); });
-    PopupMenu1->addAction(QStringLiteral("删除商品"), this, [this] { onF10(); });
-    N_Bdzk = PopupMenu1->addAction(QStringLiteral("本单折扣"), this, [this] { documentDiscount(); });
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(QStringLiteral("打印单据"), this, [this] { printBeforeSaving(); });
-    PopupMenu1->addAction(QStringLiteral("导出Excel"), this, [this] { SaveExcel(grid()); });
+    PopupMenu1 = sales::makeLineMenu(this, grid(),
+                                     {[this] { addLine(); }, [this] { changeLine(); }, [this] { onF10(); },
+                                      [this] { documentDiscount(); }, [this] { printBeforeSaving(); }},
+                                     &N_Bdzk);
     N_Kdxx = PopupMenu1->addAction(QStringLiteral("本单快递信息"));
     N_Kdxx->setCheckable(true);
     PopupMenu1->addSeparator();
@@ -423,28 +416,13 @@ void TF_S_XS::serialEntered(const QString& serial)
     serialBox()->selectAll();
 }
 
-void TF_S_XS::changeLine()
-{
-    if (lines().isEmpty()) return;
-    if (grid()->currentRow() >= 0) lines().setRecNo(grid()->currentRow() + 1);
-    sales::changeLineInDialog(this, lines(), HasRight(rights::ChangeSalePrice));
-}
+void TF_S_XS::changeLine() { sales::changeGridLine(this, grid(), lines(), HasRight(rights::ChangeSalePrice)); }
 
-void TF_S_XS::choosePrice(int row)
-{
-    if (row < 0 || !HasRight(rights::ChangeSalePrice)) return;
-    lines().setRecNo(row + 1);
-    sales::chooseLinePrice(this, lines(), KhID);
-}
+void TF_S_XS::choosePrice(int row) { sales::choosePriceOfRow(this, lines(), row, KhID, HasRight(rights::ChangeSalePrice)); }
 
 void TF_S_XS::documentDiscount()
 {
-    if (!TestRight(rights::ChangeSalePrice) || lines().isEmpty()) return;
-    const std::optional<double> factor = askDocumentDiscount(this);
-    if (!factor) return;
-    ui::BusyCursor busy;
-    discountBox()->setText(QString::number(*factor, 'f', 3));
-    Update_Bdzk();
+    sales::askAndApplyDocumentDiscount(this, [] { return TestRight(rights::ChangeSalePrice); });
 }
 
 void TF_S_XS::courierChosen()

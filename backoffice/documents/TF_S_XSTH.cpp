@@ -151,17 +151,10 @@ TF_S_XSTH::TF_S_XSTH(QWidget* parent)
         tools->addWidget(Button_Other);
         tools->addWidget(Button_Print);
     }
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu1->addAction(QStringLiteral("设置显示列"), this, [this] { SeTtitle(grid()); });
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(QStringLiteral("添加商品"), this, [this] { addLine(); });
-    PopupMenu1->addAction(QStringLiteral("修改商品"), this, [this] { changeLine(); });
-    PopupMenu1->addAction(QStringLiteral("删除商品"), this, [this] { onF10(); });
-    N_Bdzk = PopupMenu1->addAction(QStringLiteral("本单折扣"), this, [this] { documentDiscount(); });
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(QStringLiteral("打印单据"), this, [this] { printPreview(); });
-    PopupMenu1->addAction(QStringLiteral("导出Excel"), this, [this] { SaveExcel(grid()); });
+    PopupMenu1 = sales::makeLineMenu(this, grid(),
+                                     {[this] { addLine(); }, [this] { changeLine(); }, [this] { onF10(); },
+                                      [this] { documentDiscount(); }, [this] { printPreview(); }},
+                                     &N_Bdzk);
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(QStringLiteral("打开临时保存单"), this, [this] { openTemporary(); });
     PopupMenu1->addAction(QStringLiteral("打开销售单"), this, [this] { openSale(); });
@@ -286,28 +279,13 @@ void TF_S_XSTH::addLine()
         if (!picker.CDS_Select.valueIfAny(QStringLiteral("p_id")).toString().isEmpty()) Update_CDS(picker.CDS_Select);
 }
 
-void TF_S_XSTH::changeLine()
-{
-    if (lines().isEmpty()) return;
-    if (grid()->currentRow() >= 0) lines().setRecNo(grid()->currentRow() + 1);
-    sales::changeLineInDialog(this, lines(), HasRight(rights::ChangeSaleReturnPrice));
-}
+void TF_S_XSTH::changeLine() { sales::changeGridLine(this, grid(), lines(), HasRight(rights::ChangeSaleReturnPrice)); }
 
-void TF_S_XSTH::choosePrice(int row)
-{
-    if (row < 0 || !HasRight(rights::ChangeSaleReturnPrice)) return;
-    lines().setRecNo(row + 1);
-    sales::chooseLinePrice(this, lines(), KhID);
-}
+void TF_S_XSTH::choosePrice(int row) { sales::choosePriceOfRow(this, lines(), row, KhID, HasRight(rights::ChangeSaleReturnPrice)); }
 
 void TF_S_XSTH::documentDiscount()
 {
-    if (!TestRight(rights::ChangeSaleReturnPrice) || lines().isEmpty()) return;
-    const std::optional<double> factor = askDocumentDiscount(this);
-    if (!factor) return;
-    ui::BusyCursor busy;
-    discountBox()->setText(QString::number(*factor, 'f', 3));
-    Update_Bdzk();
+    sales::askAndApplyDocumentDiscount(this, [] { return TestRight(rights::ChangeSaleReturnPrice); });
 }
 
 void TF_S_XSTH::serialEntered(const QString& serial)
