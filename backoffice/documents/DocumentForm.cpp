@@ -1,4 +1,5 @@
 #include "backoffice/documents/DocumentForm.h"
+#include "backoffice/documents/DocumentTools.h"
 #include "core/docs/SerialNumbers.h"
 #include "core/docs/ui/TF_Hint.h"
 #include "core/forms/Widgets.h"
@@ -6,7 +7,6 @@
 #include "core/net/U_Public.h"
 #include "core/ui/UiService.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -14,10 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace qm::documents {
@@ -32,64 +29,9 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text)
     return b;
 }
 
-// The button is as wide as its text needs (a lone "…" gets a usable 20 pixels), never wider
-// than the cell.
-QRect cellButtonRect(const QRect& cell, const QFontMetrics& metrics, const QString& text)
-{
-    const int width = std::min(cell.width(), std::max(20, metrics.horizontalAdvance(text) + 10));
-    return QRect(cell.right() - width + 1, cell.top(), width, cell.height());
-}
-
-// Paints the cell as usual, then its button at the right edge.
-class CellButtonDelegate : public QStyledItemDelegate {
-public:
-    CellButtonDelegate(const QString& text, QObject* parent) : QStyledItemDelegate(parent), m_text(text) {}
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::paint(painter, option, index);
-        QStyleOptionButton button;
-        button.rect = cellButtonRect(option.rect, option.fontMetrics, m_text);
-        button.text = m_text;
-        button.state = QStyle::State_Enabled | QStyle::State_Raised;
-        const QWidget* w = option.widget;
-        (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_PushButton, &button, painter, w);
-    }
-
-private:
-    QString m_text;
-};
-
-// A click on a cell button runs its column's action; other clicks go on to the grid.
-class CellButtons : public QObject {
-public:
-    CellButtons(DataGrid* grid) : QObject(grid), m_grid(grid) { grid->viewport()->installEventFilter(this); }
-    struct Button {
-        QString text;
-        std::function<void(int)> action;
-    };
-    QHash<int, Button> buttons;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() != QEvent::MouseButtonRelease) return false;
-        auto* e = static_cast<QMouseEvent*>(event);
-        if (e->button() != Qt::LeftButton) return false;
-        const QPoint pos = e->position().toPoint();
-        const QModelIndex i = m_grid->indexAt(pos);
-        if (!i.isValid() || !buttons.contains(i.column())) return false;
-        const Button b = buttons.value(i.column());
-        if (!cellButtonRect(m_grid->visualRect(i), m_grid->fontMetrics(), b.text).contains(pos)) return false;
-        b.action(i.row());
-        return true;
-    }
-
-private:
-    DataGrid* m_grid;
-};
-
-// Money in the line packet is Float; a line amount is dj × sl × dzl.
-double lineAmount(double dj, double sl, double dzl) { return dj * sl * dzl; }
+// Money in the line packet is Float; a line amount after a document discount is dj × sl × dzl
+// to four decimals, as an edit in the grid stores it.
+double lineAmount(double dj, double sl, double dzl) { return round4(dj * sl * dzl); }
 
 } // namespace
 
@@ -186,11 +128,19 @@ void DocumentForm::setLineColumns(const QList<GridColumn>& columns) { m_grid->se
 
 void DocumentForm::addCellButton(const QString& fieldName, const QString& text, std::function<void(int row)> action)
 {
-    const int column = m_grid->columnOf(fieldName);
-    if (column < 0) return;
-    if (!m_cellButtons) m_cellButtons = new CellButtons(m_grid);
-    static_cast<CellButtons*>(m_cellButtons)->buttons.insert(column, {text, std::move(action)});
-    m_grid->setItemDelegateForColumn(column, new CellButtonDelegate(text, m_grid));
+    documents::addCellButton(m_grid, fieldName, text, std::move(action));
+}
+
+void DocumentForm::enterMovesTo(QWidget* from, QWidget* to) { m_enterMoves.insert(from, to); }
+
+bool DocumentForm::onEnter(QWidget* focused)
+{
+    for (auto it = m_enterMoves.begin(); it != m_enterMoves.end(); ++it) {
+        if (focused != it.key() && !it.key()->isAncestorOf(focused)) continue;
+        if (it.value()->isEnabled() && it.value()->isVisibleTo(this)) it.value()->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    return FormBase::onEnter(focused);
 }
 
 void DocumentForm::appendLine(const QHash<QString, Value>& values)

@@ -73,6 +73,9 @@ protected:
     // A button at the right of every cell of the column (the 修改 and 删除 cells, the price
     // chooser of the 单价 cell): a click on it runs the action with the row (0-based).
     void addCellButton(const QString& fieldName, const QString& text, std::function<void(int row)> action);
+    // Enter in `from` moves to `to`, beside the form's Enter chain (the warehouse to the invoice
+    // number while the chain runs through the amounts).
+    void enterMovesTo(QWidget* from, QWidget* to);
     // One line appended or replaced from the picker's row layout (missing fields left alone).
     void appendLine(const QHash<QString, Value>& values);
 
@@ -136,6 +139,7 @@ protected:
     bool onF9() override;
     bool onF10() override;
     bool onEscape() override;
+    bool onEnter(QWidget* focused) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -164,7 +168,7 @@ private:
     QPushButton* m_exit = nullptr;
     QComboBox* m_warehouse = nullptr;
     std::unique_ptr<DocumentAmounts> m_amounts;
-    QObject* m_cellButtons = nullptr;
+    QHash<QWidget*, QWidget*> m_enterMoves;
     bool m_justSaved = false;
     bool m_layoutRestored = false;
 };

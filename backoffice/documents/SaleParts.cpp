@@ -1,18 +1,28 @@
 #include "backoffice/documents/SaleParts.h"
+#include "backoffice/documents/DocumentForm.h"
+#include "backoffice/documents/TF_S_XS.h"
+#include "core/forms/DataGrid.h"
+#include "core/lists/ui/GridTools.h"
 #include "backoffice/documents/SalesQueries.h"
 #include "backoffice/pickers/GoodsPickers.h"
 #include "core/forms/Widgets.h"
 #include "core/net/U_Public.h"
 #include "core/pickers/PickerLogic.h"
 #include "core/pickers/Pickers.h"
+#include "backoffice/mainwindow/FormRegistry.h"
+#include "core/forms/FormBase.h"
+#include "core/session/Session.h"
 #include "core/ui/UiService.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <memory>
 
 namespace qm::sales {
 
@@ -66,6 +76,46 @@ void changeLineInDialog(QWidget* parent, DataSet& lines, bool pricesEnabled)
     LineEditInput in = LineEditInput::fromLine(lines);
     in.priceEnabled = in.discountEnabled = pricesEnabled;
     if (const std::optional<LineEditResult> r = editLine(parent, in)) applyLineEdit(lines, *r, LineKind::Sales);
+}
+
+void changeGridLine(QWidget* parent, DataGrid* grid, DataSet& lines, bool pricesEnabled)
+{
+    if (lines.isEmpty()) return;
+    if (grid->currentRow() >= 0) lines.setRecNo(grid->currentRow() + 1);
+    changeLineInDialog(parent, lines, pricesEnabled);
+}
+
+void choosePriceOfRow(QWidget* parent, DataSet& lines, int row, const QString& customerId, bool pricesEnabled)
+{
+    if (row < 0 || !pricesEnabled) return;
+    lines.setRecNo(row + 1);
+    chooseLinePrice(parent, lines, customerId);
+}
+
+QMenu* makeLineMenu(QWidget* owner, DataGrid* grid, const LineMenuActions& actions, QAction** discount)
+{
+    auto* menu = new QMenu(owner);
+    menu->setObjectName(QStringLiteral("PopupMenu1"));
+    menu->addAction(QStringLiteral("设置显示列"), owner, [grid] { SeTtitle(grid); });
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("添加商品"), owner, actions.add);
+    menu->addAction(QStringLiteral("修改商品"), owner, actions.change);
+    menu->addAction(QStringLiteral("删除商品"), owner, actions.remove);
+    *discount = menu->addAction(QStringLiteral("本单折扣"), owner, actions.discount);
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("打印单据"), owner, actions.print);
+    menu->addAction(QStringLiteral("导出Excel"), owner, [grid] { SaveExcel(grid); });
+    return menu;
+}
+
+void askAndApplyDocumentDiscount(documents::DocumentForm* form, bool (*testRight)())
+{
+    if (!testRight() || form->lines().isEmpty()) return;
+    const std::optional<double> factor = askDocumentDiscount(form);
+    if (!factor) return;
+    ui::BusyCursor busy;
+    form->discountBox()->setText(QString::number(*factor, 'f', 3));
+    form->Update_Bdzk();
 }
 
 CustomerRow makeCustomerRow(QWidget* head, QGridLayout* grid, const QString& findCaption,
@@ -133,6 +183,35 @@ bool findSerialInStock(QComboBox* warehouse, QLineEdit* box, const QString& seri
     }
     found->first();
     return true;
+}
+
+void showCustomerAccounts(QWidget*, const QString& customerName)
+{
+    if (!TestRight(rights::CustomerAccounts)) return;
+    std::unique_ptr<FormBase> form(createForm(QStringLiteral("TF_SK")));
+    if (!form) {
+        tellFormMissing(QStringLiteral("TF_SK"));
+        return;
+    }
+    form->setProperty("customerName", customerName);
+    for (QCheckBox* box : form->findChildren<QCheckBox*>())
+        if (box->text() == QStringLiteral("显示所有账务")) box->setChecked(true);
+    form->exec();
+}
+
+QPushButton* makeCustomerDetailsButton(QWidget* parent, const std::function<void()>& showDetails,
+                                       const std::function<QString()>& customerName)
+{
+    auto* b = new QPushButton(QStringLiteral("详细"), parent);
+    b->setObjectName(QStringLiteral("Button_khxx"));
+    b->setAutoDefault(false);
+    b->setToolTip(QStringLiteral("显示详细信息"));
+    auto* menu = new QMenu(b);
+    menu->setObjectName(QStringLiteral("PopupMenu_kh"));
+    menu->addAction(QStringLiteral("客户详细信息"), b, showDetails);
+    menu->addAction(QStringLiteral("客户账务信息"), b, [parent, customerName] { showCustomerAccounts(parent->window(), customerName()); });
+    b->setMenu(menu);
+    return b;
 }
 
 bool creditLimitAllows(double limit, bool owes, Currency owedWithThis)

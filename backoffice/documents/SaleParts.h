@@ -8,7 +8,9 @@
 #include <optional>
 #include <vector>
 
+class QAction;
 class QComboBox;
+class QMenu;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -17,8 +19,12 @@ class QWidget;
 
 namespace qm {
 
+class DataGrid;
 class DataSet;
 class NumericEdit;
+namespace documents {
+class DocumentForm;
+}
 
 namespace sales {
 
@@ -41,6 +47,21 @@ void chooseLinePrice(QWidget* parent, DataSet& lines, const std::optional<std::v
 
 // TF_XG_SL on the current line; price and discount only when `pricesEnabled`.
 void changeLineInDialog(QWidget* parent, DataSet& lines, bool pricesEnabled);
+// 修改商品 of a sales form: the change dialog on the grid's current line.
+void changeGridLine(QWidget* parent, DataGrid* grid, DataSet& lines, bool pricesEnabled);
+// The 单价 cell's button: the price chooser on that row, only when prices may be changed.
+void choosePriceOfRow(QWidget* parent, DataSet& lines, int row, const QString& customerId, bool pricesEnabled);
+// The line part of the sales forms' grid menu (also their 其它操作 menu), named PopupMenu1:
+// 设置显示列; 添加商品, 修改商品, 删除商品, 本单折扣; 打印单据, 导出Excel. Returns the menu; *discount
+// is its 本单折扣 item, which the forms enable by their price right.
+struct LineMenuActions {
+    std::function<void()> add, change, remove, discount, print;
+};
+QMenu* makeLineMenu(QWidget* owner, DataGrid* grid, const LineMenuActions& actions, QAction** discount);
+
+// 本单折扣 of the menu: with the right (the rights box otherwise) and lines, TF_bdzk's factor on
+// every line under the hourglass.
+void askAndApplyDocumentDiscount(documents::DocumentForm* form, bool (*testRight)());
 
 struct Customer;
 
@@ -71,6 +92,15 @@ NumericEdit* amountBox(QWidget* parent, const char* name, bool readOnly);
 using SerialStatement = QString (*)(const QString& warehouse, const QString& text);
 bool findSerialInStock(QComboBox* warehouse, QLineEdit* box, const QString& serial, DataSet* found,
                        SerialStatement statement = nullptr);
+
+// 客户账务信息: the receivables form modally, on the customer's name with every entry shown
+// (显示所有账务); without the customer-accounts right the rights box.
+void showCustomerAccounts(QWidget* parent, const QString& customerName);
+
+// The customer menu of the sales forms' 显示详细信息 button: 客户详细信息 runs `showDetails`,
+// 客户账务信息 shows the customer's accounts.
+QPushButton* makeCustomerDetailsButton(QWidget* parent, const std::function<void()>& showDetails,
+                                       const std::function<QString()>& customerName);
 
 // The credit-limit check of a final save: only for a customer who owes (not one who prepaid)
 // with a limit, when what he owes with this document reaches it; Setup_Xyed decides.

@@ -82,10 +82,13 @@ std::optional<QString> salesQuerySql(SalesPage page, const SalesQueryFilter& f)
                + kLedgerJoin + kClassJoin + where
                + QStringLiteral(" group by StockChange.P_ID, PartBasic.P_Name, PartBasic.P_Type, Part_Class.NoteName, PartBasic.P_Unit");
     case SalesPage::Flow:
+        // The amounts carry their type, so that the server streams the rows as it reads them
+        // instead of reading them twice to learn the types from the values.
         return QStringLiteral("select StockChange.id, StockChange.Zt, StockChange.Ztsm, StockChange.P_ID, PartBasic.P_Name, "
                               "StockChange.T_P_Unit, StockChange.dzl, StockChange.Dj as dj, StockChange.Sl as sl, "
-                              "StockChange.Dj*StockChange.Sl*StockChange.dzl as zje, "
-                              "(StockChange.Dj*StockChange.dzl-StockChange.Cb)*StockChange.Sl as lr, StockChange.Date_Time, "
+                              "convert(money, StockChange.Dj*StockChange.Sl*StockChange.dzl) as zje, "
+                              "convert(money, (StockChange.Dj*StockChange.dzl-StockChange.Cb)*StockChange.Sl) as lr, "
+                              "StockChange.Date_Time, "
                               "StockChange.U_Name, StockChange.W_Name, StockChange.DW_Name, StockChange.Personnel_Name, "
                               "StockChange.bz, StockChange.ch, StockChange.pz, StockChange.ys, StockChange.Cb as cb, StockChange.jrrq")
                + kLedgerJoin + where + QStringLiteral(" order by StockChange.auto_id desc");

@@ -1,4 +1,5 @@
 #include "backoffice/documents/TF_S_HH.h"
+#include "backoffice/documents/DocumentTools.h"
 #include "backoffice/documents/SaleParts.h"
 #include "core/docs/SerialNumbers.h"
 #include "core/forms/Widgets.h"
@@ -47,18 +48,22 @@ Currency total(const DataSet& d)
     return t;
 }
 
-const QList<GridColumn> kColumns = {{"P_ID", "商品编码", 80, true, {}, FooterKind::Text, "记录数："},
-                                    {"P_Name", "商品名称", 160, true, {}, FooterKind::Count},
-                                    {"ys", "颜色", 50},
-                                    {"ch", "序列号", 110},
-                                    {"T_P_Unit", "单位", 40},
-                                    {"dj", "单价", 90, true, "0.00"},
-                                    {"sl", "数量", 50, true, {}, FooterKind::Sum},
-                                    {"dzl", "折扣率", 50, true, "0.000"},
-                                    {"zje", "总金额", 80, true, "0.00", FooterKind::Sum},
-                                    {"bz", "备注", 100},
-                                    {"xg", "修改", 40},
-                                    {"sc", "删除", 40}};
+// Both lists alike; price and discount editable only with the exchange's price right.
+QList<GridColumn> lineColumns(bool prices)
+{
+    return {{"P_ID", "商品编码", 80, true, {}, FooterKind::Text, "记录数：", false, true},
+            {"P_Name", "商品名称", 160, true, {}, FooterKind::Count, {}, false, true},
+            {"ys", "颜色", 50},
+            {"ch", "序列号", 110, true, {}, FooterKind::None, {}, false, true},
+            {"T_P_Unit", "单位", 40, true, {}, FooterKind::None, {}, false, true},
+            {"dj", "单价", 90, true, "0.00", FooterKind::None, {}, false, !prices},
+            {"sl", "数量", 50, true, {}, FooterKind::Sum},
+            {"dzl", "折扣率", 50, true, "0.000", FooterKind::None, {}, false, !prices},
+            {"zje", "总金额", 80, true, "0.00", FooterKind::Sum, {}, false, true},
+            {"bz", "备注", 100},
+            {"xg", "修改", 40},
+            {"sc", "删除", 40}};
+}
 
 } // namespace
 
@@ -93,10 +98,13 @@ TF_S_HH::TF_S_HH(QWidget* parent)
     DateTimePicker_hkrq->setEnabled(false);
     g->addWidget(label(head, QStringLiteral("单据日期：")), 1, 0);
     g->addWidget(DateTimePicker_djrq, 1, 1);
+    Settlement_qk = QList<bool>(51, false);
     g->addWidget(label(head, QStringLiteral("经办人：")), 1, 3);
-    g->addWidget(AdvComboBox_jbr, 1, 4);
+    g->addWidget(documents::withButton(AdvComboBox_jbr, documents::makeAddEmployeeButton(head, AdvComboBox_jbr)), 1, 4);
     g->addWidget(label(head, QStringLiteral("付款方式：")), 1, 5);
-    g->addWidget(AdvComboBox_fkfs, 1, 6);
+    g->addWidget(documents::withButton(AdvComboBox_fkfs, documents::makeAddPaymentMethodButton(
+                                                             head, AdvComboBox_fkfs, &Settlement_qk, documents::CreditSide::Sale)),
+                 1, 6);
     g->addWidget(CheckBox_hk, 1, 7);
     g->addWidget(DateTimePicker_hkrq, 1, 8);
 
@@ -125,7 +133,8 @@ TF_S_HH::TF_S_HH(QWidget* parent)
     DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
     DBGridEh2->setDataSet(&CDS_XSTH);
     DBGridEh2->setFooterVisible(true);
-    DBGridEh2->setColumns(kColumns);
+    const bool prices = HasRight(rights::ChangeExchangePrice);
+    DBGridEh2->setColumns(lineColumns(prices));
     b->addWidget(DBGridEh2, 1);
     auto* o = new QVBoxLayout(outPage);
     QLayoutItem* toolsItem = outer->takeAt(1);
@@ -140,15 +149,29 @@ TF_S_HH::TF_S_HH(QWidget* parent)
     outer->removeWidget(grid());
     o->addWidget(grid(), 1);
     outer->insertWidget(1, RzPageControl1, 1);
-    setLineColumns(kColumns);
-    addCellButton(QStringLiteral("xg"), QStringLiteral("修改"), [this](int row) {
-        lines().setRecNo(row + 1);
-        sales::changeLineInDialog(this, lines(), HasRight(rights::ChangeSalePrice));
-    });
-    addCellButton(QStringLiteral("sc"), QStringLiteral("删除"), [this](int row) {
-        grid()->setCurrentIndex(grid()->model()->index(row, 0));
-        DocumentForm::onF10();
-    });
+    setLineColumns(lineColumns(prices));
+    // Each grid's cell buttons act on its own list.
+    for (const bool back : {true, false}) {
+        DataGrid* lineGrid = back ? DBGridEh2 : grid();
+        DataSet* list = back ? &CDS_XSTH : &lines();
+        lineGrid->setEditable(true);
+        documents::roundLineEdits(lineGrid, *list);
+        documents::addCellButton(lineGrid, QStringLiteral("xg"), QStringLiteral("修改"), [this, back, lineGrid](int row) {
+            RzPageControl1->setCurrentIndex(back ? 0 : 1);
+            lineGrid->setCurrentIndex(lineGrid->model()->index(row, 0));
+            changeLine();
+        });
+        documents::addCellButton(lineGrid, QStringLiteral("sc"), QStringLiteral("删除"), [this, back, lineGrid](int row) {
+            RzPageControl1->setCurrentIndex(back ? 0 : 1);
+            lineGrid->setCurrentIndex(lineGrid->model()->index(row, 0));
+            onF10();
+        });
+        if (prices)
+            documents::addCellButton(lineGrid, QStringLiteral("dj"), QStringLiteral("…"), [this, list](int row) {
+                list->setRecNo(row + 1);
+                sales::chooseLinePrice(this, *list, KhID);
+            });
+    }
 
     // The totals.
     auto* money = new QWidget(this);
@@ -193,12 +216,6 @@ TF_S_HH::TF_S_HH(QWidget* parent)
     selectDefaultEmployee(AdvComboBox_jbr);
     SelectKH(QString());
     amounts()->paymentMethodChosen(creditMethod());
-    if (HasRight(rights::ChangeExchangePrice)) {
-        addCellButton(QStringLiteral("dj"), QStringLiteral("…"), [this](int row) {
-            lines().setRecNo(row + 1);
-            sales::chooseLinePrice(this, lines(), KhID);
-        });
-    }
     DateTimePicker_djrq->setEnabled(HasRight(rights::ChangeSaleDate));
 
     connect(CheckBox_hk, &QCheckBox::toggled, DateTimePicker_hkrq, &QWidget::setEnabled);

@@ -1,4 +1,5 @@
 #include "backoffice/documents/TF_S_XS.h"
+#include "backoffice/documents/DocumentTools.h"
 #include "backoffice/documents/TF_S_DD.h"
 #include "backoffice/documents/TF_Temp_dj.h"
 #include "backoffice/mainwindow/FormRegistry.h"
@@ -156,10 +157,13 @@ TF_S_XS::TF_S_XS(QWidget* parent)
     g->addWidget(DateTimePicker_hkrq, 1, 8);
     g->addWidget(label(head, QStringLiteral("出货仓库：")), 2, 0);
     g->addWidget(AdvComboBox_ck, 2, 1);
+    Settlement_qk = QList<bool>(51, false);
     g->addWidget(label(head, QStringLiteral("经办人：")), 2, 3);
-    g->addWidget(AdvComboBox_jbr, 2, 4);
+    g->addWidget(documents::withButton(AdvComboBox_jbr, documents::makeAddEmployeeButton(head, AdvComboBox_jbr)), 2, 4);
     g->addWidget(label(head, QStringLiteral("付款方式：")), 2, 5);
-    g->addWidget(AdvComboBox_fkfs, 2, 6);
+    g->addWidget(documents::withButton(AdvComboBox_fkfs, documents::makeAddPaymentMethodButton(
+                                                             head, AdvComboBox_fkfs, &Settlement_qk, documents::CreditSide::Sale)),
+                 2, 6);
     RzGroupBox6 = new QGroupBox(QStringLiteral("客户详细信息"), head);
     RzGroupBox6->setObjectName(QStringLiteral("RzGroupBox6"));
     auto* details = new QHBoxLayout(RzGroupBox6);
@@ -174,7 +178,8 @@ TF_S_XS::TF_S_XS(QWidget* parent)
     }
     details->addWidget(hide);
     RzGroupBox6->hide();
-    g->addWidget(RzGroupBox6, 3, 0, 1, 9);
+    g->addWidget(RzGroupBox6, 3, 0, 1, 10);
+    g->addWidget(sales::makeCustomerDetailsButton(head, [this] { RzGroupBox6->show(); }, [this] { return AdvEdit_khmc->text(); }), 0, 9);
     g->setColumnStretch(1, 2);
     g->setColumnStretch(4, 1);
     g->setColumnStretch(6, 1);
@@ -248,27 +253,18 @@ TF_S_XS::TF_S_XS(QWidget* parent)
         tools->addWidget(Button_Other);
         tools->addWidget(Button_Print);
     }
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu1->addAction(QStringLiteral("设置显示列"), this, [this] { SeTtitle(grid()); });
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(QStringLiteral("添加商品"), this, [this] { addLine(); });
-    PopupMenu1->addAction(QStringLiteral("修改商品"), this, [this] { changeLine(); });
-    PopupMenu1->addAction(QStringLiteral("删除商品"), this, [this] { onF10(); });
-    N_Bdzk = PopupMenu1->addAction(QStringLiteral("本单折扣"), this, [this] { documentDiscount(); });
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(QStringLiteral("打印单据"), this, [this] { printBeforeSaving(); });
-    PopupMenu1->addAction(QStringLiteral("导出Excel"), this, [this] { SaveExcel(grid()); });
+    PopupMenu1 = sales::makeLineMenu(this, grid(),
+                                     {[this] { addLine(); }, [this] { changeLine(); }, [this] { onF10(); },
+                                      [this] { documentDiscount(); }, [this] { printBeforeSaving(); }},
+                                     &N_Bdzk);
     N_Kdxx = PopupMenu1->addAction(QStringLiteral("本单快递信息"));
     N_Kdxx->setCheckable(true);
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(QStringLiteral("打开临时保存单"), this, [this] { openTemporary(); });
     PopupMenu1->addAction(QStringLiteral("打开销售订单"), this, [this] { openOrder(); });
     PopupMenu1->addAction(QStringLiteral("保    存"), this, [this] { save(); });
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(QStringLiteral("客户详细信息"), this, [this] { RzGroupBox6->show(); });
-    PopupMenu1->addAction(QStringLiteral("客户账务信息"), this, [this] { customerAccounts(); });
     Button_Other->setMenu(PopupMenu1);
+    documents::useAsContextMenu(grid(), PopupMenu1);
 
     setAmounts(documents::DocumentAmounts::Mode::Prepayment);
     amounts()->focusReceived = [this] { AdvEdit_ssje->setFocus(); };
@@ -420,28 +416,13 @@ void TF_S_XS::serialEntered(const QString& serial)
     serialBox()->selectAll();
 }
 
-void TF_S_XS::changeLine()
-{
-    if (lines().isEmpty()) return;
-    if (grid()->currentRow() >= 0) lines().setRecNo(grid()->currentRow() + 1);
-    sales::changeLineInDialog(this, lines(), HasRight(rights::ChangeSalePrice));
-}
+void TF_S_XS::changeLine() { sales::changeGridLine(this, grid(), lines(), HasRight(rights::ChangeSalePrice)); }
 
-void TF_S_XS::choosePrice(int row)
-{
-    if (row < 0 || !HasRight(rights::ChangeSalePrice)) return;
-    lines().setRecNo(row + 1);
-    sales::chooseLinePrice(this, lines(), KhID);
-}
+void TF_S_XS::choosePrice(int row) { sales::choosePriceOfRow(this, lines(), row, KhID, HasRight(rights::ChangeSalePrice)); }
 
 void TF_S_XS::documentDiscount()
 {
-    if (!TestRight(rights::ChangeSalePrice) || lines().isEmpty()) return;
-    const std::optional<double> factor = askDocumentDiscount(this);
-    if (!factor) return;
-    ui::BusyCursor busy;
-    discountBox()->setText(QString::number(*factor, 'f', 3));
-    Update_Bdzk();
+    sales::askAndApplyDocumentDiscount(this, [] { return TestRight(rights::ChangeSalePrice); });
 }
 
 void TF_S_XS::courierChosen()
@@ -664,18 +645,6 @@ void TF_S_XS::openOrder()
     loadSource(orders.CDS_Ddcx, true);
 }
 
-void TF_S_XS::customerAccounts()
-{
-    if (!TestRight(rights::CustomerAccounts)) return;
-    std::unique_ptr<FormBase> form(createForm(QStringLiteral("TF_SK")));
-    if (!form) {
-        tellFormMissing(QStringLiteral("TF_SK"));
-        return;
-    }
-    form->setProperty("customerName", AdvEdit_khmc->text());
-    for (QCheckBox* box : form->findChildren<QCheckBox*>())
-        if (box->text() == QStringLiteral("显示所有账务")) box->setChecked(true);
-    form->exec();
-}
+void TF_S_XS::customerAccounts() { sales::showCustomerAccounts(this, AdvEdit_khmc->text()); }
 
 } // namespace qm

@@ -1,4 +1,9 @@
 #include "backoffice/documents/TF_S_XSTH.h"
+#include "backoffice/documents/DocumentTools.h"
+#include "backoffice/documents/SaleParts.h"
+#include "backoffice/documents/SalesQueries.h"
+#include "backoffice/documents/TF_S_XS.h"
+#include "core/lists/ui/GridTools.h"
 #include "backoffice/documents/SalesQuery.h"
 #include "backoffice/documents/TF_S_XS_TH.h"
 #include "backoffice/mainwindow/FormRegistry.h"
@@ -19,6 +24,10 @@
 #include <QDateEdit>
 #include <QDateTime>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,58 +57,125 @@ TF_S_XSTH::TF_S_XSTH(QWidget* parent)
     : DocumentForm(QStringLiteral("F_S_XSTH"), QStringLiteral("销售退货"), docs::FormKind::SalesReturn, docs::PacketLayout::Lines,
                    parent)
 {
-    auto* head = new QGridLayout(headPanel());
-    AdvEdit_khmc = makeEdit(headPanel(), QStringLiteral("AdvEdit_khmc"));
-    AdvEdit_lxdh = makeEdit(headPanel(), QStringLiteral("AdvEdit_lxdh"), {}, true);
-    AdvEdit_lxr = makeEdit(headPanel(), QStringLiteral("AdvEdit_lxr"), {}, true);
-    AdvEdit_lxdz = makeEdit(headPanel(), QStringLiteral("AdvEdit_lxdz"), {}, true);
-    Label_qk = caption(headPanel(), QStringLiteral("客户欠款："));
-    Label_qk->setObjectName(QStringLiteral("Label_qk"));
-    AdvEdit_qk = makeEdit(headPanel(), QStringLiteral("AdvEdit_qk"), {}, true);
-    DateTimePicker1 = makeDateEdit(headPanel(), QStringLiteral("DateTimePicker1"));
-    AdvComboBox_ck = makeComboBox(headPanel(), QStringLiteral("AdvComboBox_ck"));
-    AdvComboBox_jbr = makeComboBox(headPanel(), QStringLiteral("AdvComboBox_jbr"));
-    AdvComboBox_fkfs = makeComboBox(headPanel(), QStringLiteral("AdvComboBox_fkfs"));
-    AdvEdit_yfje = makeAmountEdit(headPanel(), QStringLiteral("AdvEdit_yfje"));
-    AdvEdit_yfje->setReadOnly(true);
-    AdvEdit_sfje = makeAmountEdit(headPanel(), QStringLiteral("AdvEdit_sfje"));
-    AdvEdit_yhje = makeAmountEdit(headPanel(), QStringLiteral("AdvEdit_yhje"));
-    AdvEdit_qkje = makeAmountEdit(headPanel(), QStringLiteral("AdvEdit_qkje"));
-    AdvEdit_qkje->setReadOnly(true);
-    AdvEdit_fph = makeEdit(headPanel(), QStringLiteral("AdvEdit_fph"));
-    AdvEdit_bz = makeEdit(headPanel(), QStringLiteral("AdvEdit_bz"));
-    Button_OpenSale = button(headPanel(), "Button_OpenSale", QStringLiteral("打开销售单"));
-    Button_OpenTemp = button(headPanel(), "Button_OpenTemp", QStringLiteral("打开临时保存单"));
-    Button_PrintBill = button(headPanel(), "Button_PrintBill", QStringLiteral("打印单据"));
-    const std::pair<const char*, QWidget*> cells[] = {
-        {"客户名称：", AdvEdit_khmc}, {"联系电话：", AdvEdit_lxdh}, {"联系人：", AdvEdit_lxr}, {"联系地址：", AdvEdit_lxdz},
-        {nullptr, AdvEdit_qk}, {"单据日期：", DateTimePicker1}, {"退货仓库：", AdvComboBox_ck}, {"经办人：", AdvComboBox_jbr},
-        {"付款方式：", AdvComboBox_fkfs}, {"发票号：", AdvEdit_fph}, {"本单应付金额：", AdvEdit_yfje},
-        {"本单实付金额：", AdvEdit_sfje}, {"本单优惠金额：", AdvEdit_yhje}, {"本单欠款金额：", AdvEdit_qkje}, {"备注：", AdvEdit_bz},
-    };
-    int i = 0;
-    for (const auto& [text, widget] : cells) {
-        head->addWidget(text ? caption(headPanel(), QString::fromUtf8(text)) : Label_qk, i / 5, (i % 5) * 2);
-        head->addWidget(widget, i / 5, (i % 5) * 2 + 1);
-        ++i;
+    serialBox()->setObjectName(QStringLiteral("AdvEdit_ch"));
+    serialBox()->setToolTip(QStringLiteral("可以快速使用序列号输入"));
+    discountBox()->setObjectName(QStringLiteral("AdvEdit_dzl"));
+    for (QLabel* l : findChildren<QLabel*>())
+        if (l->text() == QStringLiteral("整单折扣(F3)：")) l->setText(QStringLiteral("本单折扣(F3)："));
+
+    // The customer row, then the address beside the document group or, in its place, the details.
+    QWidget* head = headPanel();
+    auto* g = new QGridLayout(head);
+    const sales::CustomerRow customer =
+        sales::makeCustomerRow(head, g, QStringLiteral("查找客户"), [this](const QString& id) { SelectKH(id); });
+    AdvEdit_khmc = customer.name;
+    AdvEdit_lxdh = customer.phone;
+    AdvEdit_lxr = customer.linkman;
+    Label_khqk = customer.balanceLabel;
+    AdvEdit_khqk = customer.balance;
+    g->addWidget(sales::makeCustomerDetailsButton(head, [this] { showDetails(true); }, [this] { return AdvEdit_khmc->text(); }),
+                 0, 9);
+    AdvEdit_lxdz = makeEdit(head, QStringLiteral("AdvEdit_lxdz"), {}, true);
+    g->addWidget(caption(head, QStringLiteral("联系地址：")), 1, 0);
+    g->addWidget(AdvEdit_lxdz, 1, 1, 1, 2);
+
+    RzGroupBox2 = new QWidget(head);
+    RzGroupBox2->setObjectName(QStringLiteral("RzGroupBox2"));
+    auto* doc = new QHBoxLayout(RzGroupBox2);
+    doc->setContentsMargins(0, 0, 0, 0);
+    DateTimePicker1 = makeDateEdit(RzGroupBox2, QStringLiteral("DateTimePicker1"));
+    AdvComboBox_ck = makeComboBox(RzGroupBox2, QStringLiteral("AdvComboBox_ck"));
+    AdvComboBox_jbr = makeComboBox(RzGroupBox2, QStringLiteral("AdvComboBox_jbr"));
+    AdvComboBox_fkfs = makeComboBox(RzGroupBox2, QStringLiteral("AdvComboBox_fkfs"));
+    Settlement_qk = QList<bool>(51, false);
+    doc->addWidget(caption(RzGroupBox2, QStringLiteral("单据日期：")));
+    doc->addWidget(DateTimePicker1);
+    doc->addWidget(caption(RzGroupBox2, QStringLiteral("退货仓库：")));
+    doc->addWidget(AdvComboBox_ck, 1);
+    doc->addWidget(caption(RzGroupBox2, QStringLiteral("经办人：")));
+    doc->addWidget(withButton(AdvComboBox_jbr, makeAddEmployeeButton(RzGroupBox2, AdvComboBox_jbr)), 1);
+    doc->addWidget(caption(RzGroupBox2, QStringLiteral("付款方式：")));
+    doc->addWidget(withButton(AdvComboBox_fkfs,
+                              makeAddPaymentMethodButton(RzGroupBox2, AdvComboBox_fkfs, &Settlement_qk, CreditSide::Sale)),
+                   1);
+    g->addWidget(RzGroupBox2, 1, 3, 1, 7);
+
+    RzGroupBox6 = new QGroupBox(QStringLiteral("客户详细信息"), head);
+    RzGroupBox6->setObjectName(QStringLiteral("RzGroupBox6"));
+    auto* details = new QHBoxLayout(RzGroupBox6);
+    details->setContentsMargins(4, 0, 4, 0);
+    AdvEdit_khlx = makeEdit(RzGroupBox6, QStringLiteral("AdvEdit_khlx"), {}, true);
+    AdvEdit_khbz = makeEdit(RzGroupBox6, QStringLiteral("AdvEdit_khbz"), {}, true);
+    AdvEdit_kh_ywy = makeEdit(RzGroupBox6, QStringLiteral("AdvEdit_kh_ywy"), {}, true);
+    for (auto [text, edit] : {std::pair{"客户类型：", AdvEdit_khlx}, {"备注：", AdvEdit_khbz}, {"业务员：", AdvEdit_kh_ywy}}) {
+        details->addWidget(caption(RzGroupBox6, QString::fromUtf8(text)));
+        details->addWidget(edit, 1);
     }
-    head->addWidget(Button_OpenSale, 3, 0, 1, 2);
-    head->addWidget(Button_OpenTemp, 3, 2, 1, 2);
-    head->addWidget(Button_PrintBill, 3, 4, 1, 2);
+    auto* hide = button(RzGroupBox6, "Button_HideDetails", QStringLiteral("隐藏"));
+    hide->setToolTip(QStringLiteral("隐藏详细信息"));
+    details->addWidget(hide);
+    g->addWidget(RzGroupBox6, 1, 3, 1, 7);
+    RzGroupBox6->hide();
+    g->setColumnStretch(1, 2);
+    g->setColumnStretch(4, 1);
+    g->setColumnStretch(6, 1);
+    g->setColumnStretch(8, 1);
+
+    // The totals between the lines and the save buttons.
+    auto* outer = static_cast<QVBoxLayout*>(layout());
+    auto* money = new QWidget(this);
+    money->setObjectName(QStringLiteral("RzPanel3"));
+    auto* m = new QGridLayout(money);
+    AdvEdit_yfje = sales::amountBox(money, "AdvEdit_yfje", true);
+    AdvEdit_sfje = sales::amountBox(money, "AdvEdit_sfje", false);
+    AdvEdit_yhje = sales::amountBox(money, "AdvEdit_yhje", false);
+    AdvEdit_qkje = sales::amountBox(money, "AdvEdit_qkje", true);
+    AdvEdit_fph = makeEdit(money, QStringLiteral("AdvEdit_fph"));
+    AdvEdit_bz = makeEdit(money, QStringLiteral("AdvEdit_bz"));
+    const std::pair<const char*, QWidget*> totals[] = {{"本单应付金额：", AdvEdit_yfje}, {"本单实付金额：", AdvEdit_sfje},
+                                                       {"本单优惠金额：", AdvEdit_yhje}, {"本单欠款金额：", AdvEdit_qkje},
+                                                       {"发票号：", AdvEdit_fph}};
+    int column = 0;
+    for (const auto& [text, widget] : totals) {
+        m->addWidget(caption(money, QString::fromUtf8(text)), 0, column++);
+        m->addWidget(widget, 0, column++);
+    }
+    m->addWidget(caption(money, QStringLiteral("备注：")), 1, 0);
+    m->addWidget(AdvEdit_bz, 1, 1, 1, 9);
+    outer->insertWidget(outer->count() - 1, money);
+
+    // 打印单据 and 其它操作 beside the line buttons; the same menu on the grid.
+    Button_Other = button(this, "Button_Other", QStringLiteral("其它操作"));
+    Button_Print = button(this, "Button_Print", QStringLiteral("打印单据"));
+    if (auto* tools = qobject_cast<QHBoxLayout*>(outer->itemAt(1)->layout())) {
+        tools->addWidget(Button_Other);
+        tools->addWidget(Button_Print);
+    }
+    PopupMenu1 = sales::makeLineMenu(this, grid(),
+                                     {[this] { addLine(); }, [this] { changeLine(); }, [this] { onF10(); },
+                                      [this] { documentDiscount(); }, [this] { printPreview(); }},
+                                     &N_Bdzk);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(QStringLiteral("打开临时保存单"), this, [this] { openTemporary(); });
+    PopupMenu1->addAction(QStringLiteral("打开销售单"), this, [this] { openSale(); });
+    PopupMenu1->addAction(QStringLiteral("保    存"), this, [this] { save(); });
+    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { N_Bdzk->setEnabled(HasRight(rights::ChangeSaleReturnPrice)); });
+    Button_Other->setMenu(PopupMenu1);
+    useAsContextMenu(grid(), PopupMenu1);
 
     AdvComboBox_ck->addItems(pub().Ware_Name);
     Load_Ygxx(AdvComboBox_jbr, 0);
-    m_onCredit = QList<bool>(51, false);
-    Load_Settlement(AdvComboBox_fkfs, m_onCredit, 1);
+    Load_Settlement(AdvComboBox_fkfs, Settlement_qk, 1);
     setAmounts(DocumentAmounts::Mode::Return);
     lockWarehouseWhileLines(AdvComboBox_ck);
     rememberChoices({AdvComboBox_ck, AdvComboBox_jbr, AdvComboBox_fkfs});
     selectDefaultEmployee(AdvComboBox_jbr);
     DateTimePicker1->setEnabled(HasRight(rights::ChangeSaleDate));
 
+    // Right 4: prices and discounts of a return (grid, picker, chooser, document discount).
     const bool prices = HasRight(rights::ChangeSaleReturnPrice);
     setLineColumns({{"P_ID", "商品编码", 90, true, {}, FooterKind::Text, "记录数："},
-                    {"P_Name", "商品名称", 180, true, {}, FooterKind::Count},
+                    {"P_Name", "商品名称", 180, true, {}, FooterKind::Count, {}, false, true},
                     {"ys", "颜色", 50, true, {}, FooterKind::None, {}, false, true},
                     {"ch", "序列号", 120, true, {}, FooterKind::None, {}, false, true},
                     {"T_P_Unit", "单位", 50, true, {}, FooterKind::None, {}, false, true},
@@ -108,8 +184,21 @@ TF_S_XSTH::TF_S_XSTH(QWidget* parent)
                     {"sl", "数量", 60, true, {}, FooterKind::Sum},
                     {"dzl", "折扣率", 60, true, "0.000", FooterKind::None, {}, false, !prices},
                     {"zje", "总金额", 90, true, "0.00", FooterKind::Sum, {}, false, true},
-                    {"bz", "备注", 120}});
+                    {"bz", "备注", 120},
+                    {"xg", "修改", 40},
+                    {"sc", "删除", 40}});
     grid()->setEditable(true);
+    roundLineEdits(grid(), lines());
+    addCellButton(QStringLiteral("xg"), QStringLiteral("修改"), [this](int row) {
+        grid()->setCurrentIndex(grid()->model()->index(row, 0));
+        changeLine();
+    });
+    addCellButton(QStringLiteral("sc"), QStringLiteral("删除"), [this](int row) {
+        grid()->setCurrentIndex(grid()->model()->index(row, 0));
+        onF10();
+    });
+    if (prices) addCellButton(QStringLiteral("dj"), QStringLiteral("…"), [this](int row) { choosePrice(row); });
+    discountBox()->setReadOnly(!prices);
 
     connect(this, &DocumentForm::linesChanged, this, [this] {
         if (lines().isEmpty()) {
@@ -127,41 +216,35 @@ TF_S_XSTH::TF_S_XSTH(QWidget* parent)
         amounts()->discountTyped(Currency::fromDouble(AdvEdit_yhje->value()));
         showAmounts();
     });
-    connect(AdvEdit_khmc, &QLineEdit::returnPressed, this, [this] {
-        if (auto row = pickCustomer(this, AdvEdit_khmc->text())) SelectKH(row->text(QStringLiteral("C_ID")));
-    });
-    connect(Button_OpenSale, &QPushButton::clicked, this, &TF_S_XSTH::openSale);
-    connect(Button_OpenTemp, &QPushButton::clicked, this, &TF_S_XSTH::openTemporary);
-    connect(Button_PrintBill, &QPushButton::clicked, this, &TF_S_XSTH::printPreview);
+    connect(hide, &QPushButton::clicked, this, [this] { showDetails(false); });
+    connect(Button_Print, &QPushButton::clicked, this, &TF_S_XSTH::printPreview);
+    setEnterChain({AdvEdit_sfje, AdvEdit_yhje, AdvComboBox_jbr, AdvComboBox_fkfs, AdvEdit_bz});
+    enterMovesTo(AdvComboBox_ck, AdvEdit_fph);
     paymentChanged();
     SelectKH(QString());
     resize(1000, 620);
 }
 
+void TF_S_XSTH::showDetails(bool shown)
+{
+    RzGroupBox6->setVisible(shown);
+    RzGroupBox2->setVisible(!shown);
+}
+
 void TF_S_XSTH::SelectKH(const QString& code)
 {
-    DataSet c;
-    const QString where = code.isEmpty() ? QStringLiteral("mr <> 0") : QStringLiteral("C_ID = ") + sql::quote(code);
-    Select_SQL(QStringLiteral("select C_ID, C_Name, C_Linkman, C_Tel, C_Address, C_Money, xszk, mrsj, C_Personnel_Name "
-                              "from CustomerBasic where isnull(C_ID, '') <> '' and ")
-                   + where,
-               c);
-    c.first();
-    const bool found = c.active() && !c.isEmpty();
-    KhID = found ? c.value(QStringLiteral("C_ID")).toString() : QString();
-    AdvEdit_khmc->setText(found ? c.value(QStringLiteral("C_Name")).toString() : QString());
-    AdvEdit_lxr->setText(found ? c.value(QStringLiteral("C_Linkman")).toString() : QString());
-    AdvEdit_lxdh->setText(found ? c.value(QStringLiteral("C_Tel")).toString() : QString());
-    lxdz = found ? c.value(QStringLiteral("C_Address")).toString() : QString();
+    const sales::Customer c = sales::loadCustomer(code);
+    KhID = c.id;
+    sales::showCustomer({AdvEdit_khmc, nullptr, AdvEdit_lxdh, AdvEdit_lxr, Label_khqk, AdvEdit_khqk}, c, AdvComboBox_jbr);
+    lxdz = c.address;
     AdvEdit_lxdz->setText(lxdz);
-    khmrsj = found ? int(c.value(QStringLiteral("mrsj")).toInt()) : 0;
-    xszk = found ? c.value(QStringLiteral("xszk")).toCurrency().rounded(4).toDouble() : 1.0;
+    AdvEdit_khlx->setText(c.typeName);
+    AdvEdit_khbz->setText(c.remark);
+    AdvEdit_kh_ywy->setText(c.salesman);
+    khmrsj = c.found ? c.priceLevel : 0;
+    xszk = c.found ? round4(c.discount) : 1.0;
     discountBox()->setText(QString::number(xszk, 'f', 3));
-    balance = found ? c.value(QStringLiteral("C_Money")).toCurrency() : Currency();
-    if (found && !c.value(QStringLiteral("C_Personnel_Name")).toString().isEmpty())
-        AdvComboBox_jbr->setCurrentIndex(AdvComboBox_jbr->findText(c.value(QStringLiteral("C_Personnel_Name")).toString()));
-    Label_qk->setText(balance < Currency() ? QStringLiteral("客户预付：") : QStringLiteral("客户欠款："));
-    AdvEdit_qk->setText((balance < Currency() ? -balance : balance).toFixed(2));
+    balance = c.found ? c.balance : Currency();
 }
 
 void TF_S_XSTH::Update_CDS(const DataSet& source)
@@ -196,22 +279,13 @@ void TF_S_XSTH::addLine()
         if (!picker.CDS_Select.valueIfAny(QStringLiteral("p_id")).toString().isEmpty()) Update_CDS(picker.CDS_Select);
 }
 
-void TF_S_XSTH::changeLine()
+void TF_S_XSTH::changeLine() { sales::changeGridLine(this, grid(), lines(), HasRight(rights::ChangeSaleReturnPrice)); }
+
+void TF_S_XSTH::choosePrice(int row) { sales::choosePriceOfRow(this, lines(), row, KhID, HasRight(rights::ChangeSaleReturnPrice)); }
+
+void TF_S_XSTH::documentDiscount()
 {
-    if (lines().isEmpty()) return;
-    LineEditInput in = LineEditInput::fromLine(lines());
-    const bool prices = HasRight(rights::ChangeSaleReturnPrice);
-    in.priceEnabled = prices;
-    in.discountEnabled = prices;
-    const std::optional<LineEditResult> r = editLine(this, in);
-    if (!r) return;
-    lines().edit();
-    lines().setValue(QStringLiteral("dj"), r->dj.toDouble());
-    lines().setValue(QStringLiteral("sl"), r->sl);
-    lines().setValue(QStringLiteral("dzl"), r->dzl);
-    lines().setValue(QStringLiteral("bz"), r->bz);
-    lines().setValue(QStringLiteral("zje"), r->sl * r->dzl * r->dj.toDouble());
-    lines().post();
+    sales::askAndApplyDocumentDiscount(this, [] { return TestRight(rights::ChangeSaleReturnPrice); });
 }
 
 void TF_S_XSTH::serialEntered(const QString& serial)
@@ -409,7 +483,7 @@ QStringList TF_S_XSTH::hintCaptions() const
 void TF_S_XSTH::paymentChanged()
 {
     const int i = AdvComboBox_fkfs->currentIndex();
-    amounts()->paymentMethodChosen(i >= 0 && i < m_onCredit.size() && m_onCredit[i]);
+    amounts()->paymentMethodChosen(i >= 0 && i < Settlement_qk.size() && Settlement_qk[i]);
     showAmounts();
 }
 

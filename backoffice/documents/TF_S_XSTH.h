@@ -4,10 +4,13 @@
 // temporary return (kind 5).
 #include "backoffice/documents/DocumentForm.h"
 
+class QAction;
 class QComboBox;
 class QDateEdit;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 
 namespace qm::documents {
@@ -33,6 +36,10 @@ public:
     void loadSale(const DataSet& head);
     // 打印单据: the preview before saving.
     void printPreview();
+    // 本单折扣 of the menu: TF_bdzk, its factor on every line.
+    void documentDiscount();
+    // The details panel in place of the document group, and back.
+    void showDetails(bool shown);
 
     QString KhID;
     int khmrsj = 0;
@@ -46,8 +53,13 @@ public:
     QLineEdit* AdvEdit_lxdh;
     QLineEdit* AdvEdit_lxr;
     QLineEdit* AdvEdit_lxdz;
-    QLabel* Label_qk;
-    QLineEdit* AdvEdit_qk;
+    QLabel* Label_khqk;
+    QLineEdit* AdvEdit_khqk;
+    QWidget* RzGroupBox2;        // the document group
+    QGroupBox* RzGroupBox6;      // the customer details
+    QLineEdit* AdvEdit_khlx;
+    QLineEdit* AdvEdit_khbz;
+    QLineEdit* AdvEdit_kh_ywy;
     QDateEdit* DateTimePicker1;
     QComboBox* AdvComboBox_ck;
     QComboBox* AdvComboBox_jbr;
@@ -58,9 +70,11 @@ public:
     NumericEdit* AdvEdit_qkje;
     QLineEdit* AdvEdit_fph;
     QLineEdit* AdvEdit_bz;
-    QPushButton* Button_OpenSale;
-    QPushButton* Button_OpenTemp;
-    QPushButton* Button_PrintBill;
+    QPushButton* Button_Print;
+    QPushButton* Button_Other;
+    QMenu* PopupMenu1;
+    QAction* N_Bdzk;
+    QList<bool> Settlement_qk;
 
 protected:
     QList<SaveCheck> saveChecks() override;
@@ -81,7 +95,7 @@ protected:
 private:
     void showAmounts();
     void paymentChanged();
-    QList<bool> m_onCredit;
+    void choosePrice(int row);
 };
 
 } // namespace qm::documents

@@ -155,7 +155,9 @@ QString TF_Temp_dj::querySql() const
     const QString contact = suppliers ? QStringLiteral("Provide_Linkman, Provide_Tel, Provide_Address, Provide_Money")
                                       : QStringLiteral("c_Linkman, c_Tel, c_Address, c_Money");
     // Every row of a document repeats its head: the sums are taken per number first, and the
-    // head is read from the document's first row.
+    // head is read from the document's first row. The computed columns carry their type
+    // (money, a sized text), so that the server streams the rows into the reply as it reads them
+    // instead of reading them all twice to learn their types.
     QString rowsOf = QStringLiteral("select TempSheet.id, sum(abs(TempSheet.dj*TempSheet.sl*TempSheet.dzl)) as zje,"
                                     " sum(abs(TempSheet.sl)) as zsl, min(TempSheet.auto_id) as first_row from TempSheet"
                                     " where left(TempSheet.Date_Time,10) between ")
@@ -167,13 +169,16 @@ QString TF_Temp_dj::querySql() const
     case 7: rowsOf += QStringLiteral(" and TempSheet.zt in (4,5)"); break;
     default: rowsOf += QStringLiteral(" and TempSheet.zt=") + QString::number(zt); break;
     }
-    rowsOf += QStringLiteral(" group by TempSheet.id");
+    // A document's rows all have its kind: grouping by kind and number gives the same groups,
+    // in the order the kind-and-number index holds them.
+    rowsOf += QStringLiteral(" group by TempSheet.zt, TempSheet.id");
     QString sql = QStringLiteral("select h.id, h.W_Name, h.Provide_id, ") + name
                 + QStringLiteral(" as Provide_Name, h.Date_Time, h.Personnel_Name, h.Settlement, h.U_Name, h.JhRQ,"
-                                 " h.Temp_DateTime, h.zt, t.zje, t.zsl, h.yfje, h.SaveZT, ")
+                                 " h.Temp_DateTime, h.zt, convert(money, t.zje) as zje, convert(money, t.zsl) as zsl, h.yfje,"
+                                 " h.SaveZT, ")
                 + contact
-                + QStringLiteral(", h.dj_bz, case h.zt when 2 then '采购入库' when 3 then '采购退货' when 4 then '商品销售'"
-                                 " when 5 then '销售退货' else '' end as ztsm from (")
+                + QStringLiteral(", h.dj_bz, convert(varchar(8), case h.zt when 2 then '采购入库' when 3 then '采购退货'"
+                                 " when 4 then '商品销售' when 5 then '销售退货' else '' end) as ztsm from (")
                 + rowsOf + QStringLiteral(") t inner join TempSheet h on h.auto_id = t.first_row");
     // A left join: the stock alarm's temporary documents have no partner and are listed too.
     sql += QStringLiteral(" left join ") + partner + QStringLiteral(" on h.Provide_id = ")
@@ -195,9 +200,8 @@ QString TF_Temp_dj::querySql() const
 
 void TF_Temp_dj::query()
 {
-    DataSet found;
-    if (!Select_SQL(querySql(), found)) return;
-    CDS_Ddcx.setData(found.data());
+    // Straight into the list: a refused query leaves it as it was, and the reply is not copied.
+    if (!Select_SQL(querySql(), CDS_Ddcx)) return;
     loadLines();
 }
 

@@ -196,7 +196,14 @@ std::unique_ptr<qm::sql::Database> openConnection(const QString& path, bool read
     // which book and log what they move.
     db->guardRows(QStringLiteral("Member"), {QStringLiteral("M_ID"), QStringLiteral("M_Money"), QStringLiteral("M_Integral"),
                                              QStringLiteral("M_Consume"), QStringLiteral("M_Pass")});
-    if (reader) db->setQueryOnly(true);
+    // The ledger of a busy shop is far larger than SQLite's own page cache: a reader going through
+    // a month of it page by page through read() copied most pages again on every query. Mapped,
+    // the pages are read where the system keeps them, shared by the readers of the account set.
+    // The writer stays unmapped: it grows the file, and every growth would map it again.
+    if (reader) {
+        db->execNative(QStringLiteral("PRAGMA mmap_size=1073741824"));
+        db->setQueryOnly(true);
+    }
     return db;
 }
 

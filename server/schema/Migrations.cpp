@@ -581,6 +581,13 @@ const char* const MemberTypeRangeTexts =
     "update Member_Type set sjbz = case when sx = 0 and xx = 0 then '无' else '升级区间为：' || printf('%.2f', sx) || "
     "'元至' || printf('%.2f', xx) || '元' end";
 
+// The list of temporarily saved documents sums every open document of a kind: read in the
+// order of kind and number straight from this index, the rows of one document come together
+// and the period, state and amounts are read without visiting the table.
+const char* const TemporaryListIndex = R"SQL(
+create index IX_TempSheet_KindNumber on TempSheet (zt, id, SaveZT, Date_Time, dj, sl, dzl)
+)SQL";
+
 } // namespace
 
 // The counter finds a serial unit by the tail a cashier types (the last digits on its label):
@@ -609,6 +616,7 @@ const std::vector<Migration>& migrations()
         {24, "points plan Member_JF, member flag zdsj as bit", PointsPlanAndMemberFlag},
         {26, "stocktakes: open and posted lines", Stocktakes},
         {29, "the purchase receipts and returns query: documents by kind and date", PurchaseQueryIndexes},
+        {30, "temporary documents by kind and number for their list", TemporaryListIndex},
         {31, "serial numbers in the open-lot index of a warehouse", SerialsInOpenLots},
         {34, "member tables: Member at the record's widths, top-ups, manual points, bonus tiers, card changes, followers",
          MemberTables, MemberTypeRangeTexts},

@@ -1,6 +1,7 @@
 // The document form base driven offscreen against the real server: the save in its order,
 // the keys, the warehouse lock, the document discount, closing with lines.
 #include "backoffice/documents/DocumentForm.h"
+#include "backoffice/documents/DocumentTools.h"
 #include "core/docs/ui/TF_Hint.h"
 #include "core/net/U_Public.h"
 #include "core/forms/Widgets.h"
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QTimer>
 
 using namespace qm;
@@ -51,6 +53,7 @@ public:
         addCellButton("bz", QStringLiteral("修改"), [this](int row) { changedRows << row; });
     }
     QList<int> changedRows;
+    using DocumentForm::setLineColumns;
 
     QLineEdit* customer;
     QComboBox* warehouse;
@@ -304,6 +307,56 @@ TEST_F(DocumentFormTest, CellButtonRunsItsActionForItsRow)
     EXPECT_EQ(f.changedRows, QList<int>{1});
     click(QPoint(cell.left() + 2, cell.center().y()));      // the cell itself, not its button
     EXPECT_EQ(f.changedRows, QList<int>{1});
+}
+
+// What an operator types into the price, quantity or discount cell of a line: kept to four
+// decimals with the amount after it, a serial line stays one unit, and a text that is no number
+// is refused with the line as it was. The price cell keeps its chooser button beside the rule.
+TEST_F(DocumentFormTest, GridEditsKeepFourDecimalsAndASerialLineAtOneUnit)
+{
+    struct Case {
+        const char* name;
+        int row;
+        const char* field;
+        const char* typed;
+        double dj, sl, dzl, zje;
+        bool refused = false;
+    };
+    const Case cases[] = {
+        {"price to four decimals", 0, "dj", "12.345678", 12.3457, 2, 1, 24.6914},
+        {"quantity to four decimals", 0, "sl", "1.23456", 100, 1.2346, 1, 123.46},
+        {"discount and the amount rounded", 0, "dzl", "0.33333", 100, 2, 0.3333, 66.66},
+        {"amount of a fraction rounded", 0, "dj", "0.33337", 0.3334, 2, 1, 0.6668},
+        {"blank price is nothing", 0, "dj", "", 0, 2, 1, 0},
+        {"serial line keeps one unit", 1, "sl", "3", 10, 1, 1, 10},
+        {"serial line takes a price", 1, "dj", "12.5", 12.5, 1, 1, 12.5},
+        {"text refused", 0, "dj", "abc", 100, 2, 1, 200, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SampleDocument f;
+        f.setLineColumns({{"P_ID", "商品编码"}, {"ch", "序列号"}, {"dj", "单价"}, {"sl", "数量"}, {"dzl", "折扣率"}, {"zje", "总金额"}});
+        f.grid()->setEditable(true);
+        roundLineEdits(f.grid(), f.lines());
+        int chosen = -1;
+        addCellButton(f.grid(), "dj", QStringLiteral("…"), [&](int row) { chosen = row; });
+        f.add("00001", 100, 2);
+        f.add("00005", 10, 1, "SN-1");
+        sink.shown.clear();
+        const QModelIndex at = f.grid()->model()->index(c.row, f.grid()->columnOf(c.field));
+        QLineEdit editor;
+        editor.setText(QString::fromUtf8(c.typed));
+        f.grid()->itemDelegateForColumn(at.column())->setModelData(&editor, f.grid()->model(), at);
+        f.lines().setRecNo(c.row + 1);
+        EXPECT_DOUBLE_EQ(f.lines().value("dj").toDouble(), c.dj);
+        EXPECT_DOUBLE_EQ(f.lines().value("sl").toDouble(), c.sl);
+        EXPECT_DOUBLE_EQ(f.lines().value("dzl").toDouble(), c.dzl);
+        EXPECT_DOUBLE_EQ(f.lines().value("zje").toDouble(), c.zje);
+        EXPECT_EQ(sink.shown.empty(), !c.refused);
+        const Currency other = c.row == 0 ? Currency::fromInt(10) : Currency::fromInt(200);
+        EXPECT_EQ(f.amounts()->due(), (Currency::fromDouble(c.zje) + other).rounded(2));   // the due as its box shows it
+        EXPECT_EQ(chosen, -1);
+    }
 }
 
 TEST_F(DocumentFormTest, ClosingWithLinesAsksFirst)

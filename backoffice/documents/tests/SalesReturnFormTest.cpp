@@ -1,7 +1,12 @@
 // The sales return form offscreen against the real server: a return started from a picked
 // sale posts with its link, the serial box prices by the customer's level, the owing check,
 // the server's refusal keeps the form, and the printed balance after a return.
+#include "backoffice/documents/DocumentTools.h"
 #include "backoffice/documents/SalesQuery.h"
+#include "backoffice/documents/TF_S_HH.h"
+#include "backoffice/documents/TF_S_XS.h"
+#include "backoffice/partners/TF_Set_PersonnelAdd.h"
+#include "backoffice/settings/SettlementForms.h"
 #include "backoffice/documents/TF_S_XSTH.h"
 #include "backoffice/documents/TF_S_XS_TH.h"
 #include "core/docs/DocumentPackets.h"
@@ -19,9 +24,14 @@
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QRadioButton>
 #include <QTimer>
+#include <functional>
 
 using namespace qm;
 using namespace qm::documents;
@@ -185,6 +195,172 @@ TEST_F(SalesReturnForm, ATemporaryReturnFromTheListFillsTheForm)
     DataSet none;
     untouched.loadTemporary(&none);
     EXPECT_TRUE(untouched.Temp_ID.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// Types into a line's cell as the grid's editor hands it over.
+void typeIntoCell(DataGrid* grid, int row, const char* field, const QString& text)
+{
+    const QModelIndex at = grid->model()->index(row, grid->columnOf(QString::fromLatin1(field)));
+    QLineEdit editor;
+    editor.setText(text);
+    grid->itemDelegateForColumn(at.column())->setModelData(&editor, grid->model(), at);
+}
+
+DataSet& goodsRow(DataSet& d, const char* goods, double price, double quantity, const char* serial = "")
+{
+    createLines(d, PacketLayout::Lines);
+    d.append();
+    d.setValue("P_ID", goods);
+    d.setValue("P_Name", "商品");
+    d.setValue("dj", price);
+    d.setValue("sl", quantity);
+    d.setValue("dzl", 1.0);
+    d.setValue("zje", price * quantity);
+    d.setValue("ch", serial);
+    d.post();
+    return d;
+}
+
+void pressEnter(QWidget* w)
+{
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(w, &enter);
+}
+
+// A price typed into the return's grid keeps four decimals and moves the refund due; in the
+// exchange each list's grid moves its own total and the difference.
+TEST_F(SalesReturnForm, GridEditsMoveTheTotals)
+{
+    TF_S_XSTH ret;
+    ret.setDocked(true);
+    DataSet row;
+    ret.Update_CDS(goodsRow(row, "00001", 100, 2));
+    typeIntoCell(ret.grid(), 0, "dj", "99.123456");
+    EXPECT_DOUBLE_EQ(ret.lines().value("dj").toDouble(), 99.1235);
+    EXPECT_EQ(ret.AdvEdit_yfje->text(), "198.25");
+    typeIntoCell(ret.grid(), 0, "sl", "1");
+    EXPECT_EQ(ret.AdvEdit_yfje->text(), "99.12");
+
+    TF_S_HH swap;
+    swap.setDocked(true);
+    DataSet back, out;
+    swap.Update_CDS(swap.CDS_XSTH, goodsRow(back, "00001", 500, 1));
+    swap.Update_CDS(swap.CDS_XS, goodsRow(out, "00002", 300, 1));
+    EXPECT_EQ(swap.Label_ssje->text(), "实退金额：");
+    typeIntoCell(swap.DBGridEh2, 0, "dj", "200");
+    EXPECT_EQ(swap.AdvEdit_thje->text(), "200.00");
+    EXPECT_EQ(swap.Label_ssje->text(), "实收金额：");
+    EXPECT_EQ(swap.AdvEdit_ssje->text(), "100.00");
+    typeIntoCell(swap.grid(), 0, "sl", "2");
+    EXPECT_EQ(swap.AdvEdit_hcje->text(), "600.00");
+    EXPECT_EQ(swap.AdvEdit_ssje->text(), "400.00");
+}
+
+// The customer's details take the document group's place and give it back; the Enter chain of
+// the return; its menu and the grid's are one, 本单折扣 only with the right to change return prices.
+TEST_F(SalesReturnForm, DetailsMenusAndTheEnterChain)
+{
+    TF_S_XSTH form;
+    form.resize(1100, 650);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.SelectKH("K0003");
+    EXPECT_FALSE(form.AdvEdit_khlx->text().isEmpty());
+    EXPECT_FALSE(form.RzGroupBox6->isVisible());
+    auto* details = form.findChild<QPushButton*>("Button_khxx");
+    ASSERT_TRUE(details && details->menu());
+    details->menu()->actions().at(0)->trigger();
+    EXPECT_TRUE(form.RzGroupBox6->isVisible());
+    EXPECT_FALSE(form.RzGroupBox2->isVisible());
+    form.findChild<QPushButton*>("Button_HideDetails")->click();
+    EXPECT_FALSE(form.RzGroupBox6->isVisible());
+    EXPECT_TRUE(form.RzGroupBox2->isVisible());
+
+    QStringList items;
+    for (QAction* a : form.PopupMenu1->actions())
+        if (!a->isSeparator()) items << a->text();
+    EXPECT_EQ(items.join(','), "设置显示列,添加商品,修改商品,删除商品,本单折扣,打印单据,导出Excel,打开临时保存单,打开销售单,保    存");
+    EXPECT_EQ(form.Button_Other->menu(), form.PopupMenu1);
+    EXPECT_EQ(form.grid()->contextMenuPolicy(), Qt::CustomContextMenu);
+    for (const bool right : {true, false}) {
+        pub().Qx[std::size_t(qm::Module::Sale)][rights::ChangeSaleReturnPrice.position - 1] = right ? '1' : '0';
+        emit form.PopupMenu1->aboutToShow();
+        EXPECT_EQ(form.N_Bdzk->isEnabled(), right);
+    }
+
+    const std::pair<QWidget*, QWidget*> steps[] = {{form.AdvComboBox_ck, form.AdvEdit_fph}, {form.AdvEdit_sfje, form.AdvEdit_yhje},
+                                                   {form.AdvEdit_yhje, form.AdvComboBox_jbr}, {form.AdvComboBox_jbr, form.AdvComboBox_fkfs},
+                                                   {form.AdvComboBox_fkfs, form.AdvEdit_bz}};
+    for (const auto& [from, to] : steps) {
+        from->setFocus();
+        QApplication::processEvents();
+        pressEnter(from);
+        EXPECT_EQ(QApplication::focusWidget(), to) << from->objectName().toStdString();
+    }
+}
+
+// The "+" beside the employee and payment-method boxes of every sales document: what the editor
+// saves is added and chosen; a new method's on-credit flag is read at once by the amounts.
+TEST_F(SalesReturnForm, PlusButtonsAddAnEmployeeAndAPaymentMethod)
+{
+    struct Form {
+        const char* name;
+        std::function<DocumentForm*()> make;
+        std::function<QList<bool>(DocumentForm*)> flags;
+    };
+    const Form forms[] = {
+        {"TF_S_XSTH", [] { return new TF_S_XSTH; }, [](DocumentForm* f) { return static_cast<TF_S_XSTH*>(f)->Settlement_qk; }},
+        {"TF_S_XS", [] { return new TF_S_XS; }, [](DocumentForm* f) { return static_cast<TF_S_XS*>(f)->Settlement_qk; }},
+        {"TF_S_HH", [] { return new TF_S_HH; }, [](DocumentForm* f) { return static_cast<TF_S_HH*>(f)->Settlement_qk; }},
+    };
+    int n = 0;
+    for (const Form& c : forms) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<DocumentForm> form(c.make());
+        form->setDocked(true);
+        const QString employee = QStringLiteral("新员工%1").arg(++n);
+        QTimer::singleShot(0, [employee] {
+            auto* editor = qobject_cast<TF_Set_PersonnelAdd*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(editor);
+            EXPECT_TRUE(editor->ComboBox_Chain->isHidden());
+            EXPECT_TRUE(editor->CheckBox3->isHidden());
+            EXPECT_FALSE(editor->CheckBox_Stop->isHidden());
+            editor->Edit_Name->setText(employee);
+            editor->Button_Save->click();
+        });
+        form->findChild<QPushButton*>("SpeedButton_jbr")->click();
+        EXPECT_EQ(form->findChild<QComboBox*>("AdvComboBox_jbr")->currentText(), employee) << sink.texts().join('\n').toStdString();
+
+        const QString method = QStringLiteral("月结%1").arg(n);
+        QTimer::singleShot(0, [method] {
+            auto* editor = qobject_cast<TF_Set_SettlementAdd*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(editor);
+            editor->Edit1->setText(method);
+            editor->CheckBox2->setChecked(true);
+            editor->Button1->click();
+        });
+        form->findChild<QPushButton*>("SpeedButton_fkfs")->click();
+        auto* methods = form->findChild<QComboBox*>("AdvComboBox_fkfs");
+        EXPECT_EQ(methods->currentText(), method) << sink.texts().join('\n').toStdString();
+        const QList<bool> flags = c.flags(form.get());
+        ASSERT_GT(flags.size(), methods->currentIndex());
+        EXPECT_TRUE(flags[methods->currentIndex()]);
+    }
+
+    // On the return: the refund due is now owed, nothing paid at once.
+    TF_S_XSTH ret;
+    ret.setDocked(true);
+    DataSet row;
+    ret.AdvComboBox_fkfs->setCurrentIndex(ret.AdvComboBox_fkfs->findText("现金"));
+    ret.Update_CDS(goodsRow(row, "00001", 100, 1));
+    EXPECT_EQ(ret.AdvEdit_sfje->text(), "100.00");
+    ret.AdvComboBox_fkfs->setCurrentIndex(ret.AdvComboBox_fkfs->findText("月结1"));
+    EXPECT_EQ(ret.AdvEdit_sfje->text(), "0.00");
+    EXPECT_EQ(ret.AdvEdit_qkje->text(), "100.00");
 }
 
 } // namespace

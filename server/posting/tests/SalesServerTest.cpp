@@ -7,7 +7,13 @@
 #include "platform/sql/SqlDatabase.h"
 #include "tests/fixture/TestServer.h"
 
+#include "core/net/ServerMethodsClient.h"
+#include "platform/rpc/Connection.h"
+#include "platform/system/Processes.h"
+
+#include <latch>
 #include <memory>
+#include <thread>
 
 using namespace qm;
 using namespace qm::docs;
@@ -121,8 +127,9 @@ protected:
         }
     }
 
-    // Save_PfXs; the number in *number.
-    int sell(const QString& who, const std::vector<Line>& list, QHash<QString, Value> head, QString* number = nullptr)
+    // The lines and the head of a sale, as Save_PfXs takes them.
+    static std::pair<rpc::Variant, rpc::Variant> salePackets(const QString& who, const std::vector<Line>& list,
+                                                             QHash<QString, Value> head)
     {
         DataSet lines, h;
         fill(lines, PacketLayout::Lines, list);
@@ -131,10 +138,15 @@ protected:
         for (auto it = base.begin(); it != base.end(); ++it)
             if (!head.contains(it.key())) head.insert(it.key(), it.value());
         buildHeader(h, PacketLayout::SaleHeader, head);
+        return {rpc::Variant::packet(lines.data()), rpc::Variant::packet(h.data())};
+    }
+    // Save_PfXs; the number in *number.
+    int sell(const QString& who, const std::vector<Line>& list, QHash<QString, Value> head, QString* number = nullptr)
+    {
+        const auto [lines, h] = salePackets(who, list, std::move(head));
         PublicState& s = pub();
         QString djid;
-        const int r = s._Server->Save_PfXs(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
-                                           rpc::Variant::packet(h.data()));
+        const int r = s._Server->Save_PfXs(s.Client_Database, s.Result_Str, djid, lines, h);
         if (number) *number = djid;
         return r;
     }
@@ -287,6 +299,50 @@ TEST_F(SalesServer, TemporarySalesOrdersAndOneSerialSoldOnce)
     const QString other = customer("L");
     EXPECT_NE(sell(other, {{g, 1, 900, tag + "-SN1"}}, {{"yfje", 900.0}, {"sfje", 900.0}}), 0);
     EXPECT_EQ(scalar("select count(*) from StockChange where Zt = 4 and ch = " + q(tag + "-SN1")), 1);
+}
+
+// Two workstations, each on its own connection and signed in, post a sale of the same serial to
+// two customers at the same moment: one sale is booked, the other is refused with a text, and
+// the unit leaves stock once.
+TEST_F(SalesServer, TwoConnectionsSellingOneSerialAtOnce)
+{
+    const QString g = goods("C", 500, 0, {tag + "-SN1"});
+    const QString k = customer("K"), l = customer("L");
+    const QString guid = newGuid();
+    rpc::Connection second;
+    second.setParam("HostName", "127.0.0.1");
+    second.setParam("Port", QString::number(server().port()));
+    second.setParam("DSAuthenticationUser", guid);
+    second.setParam("DSAuthenticationPassword", server().password());
+    second.open();
+    TServerMethods1Client other(&second);
+    QString otherText;
+    ASSERT_EQ(other.czydl(pub().Client_Database, otherText, "admin", guid, 0), 0) << otherText.toStdString();
+
+    const auto first = salePackets(k, {{g, 1, 900, tag + "-SN1"}}, {{"yfje", 900.0}, {"sfje", 900.0}});
+    const auto rival = salePackets(l, {{g, 1, 880, tag + "-SN1"}}, {{"yfje", 880.0}, {"sfje", 880.0}});
+    const QString database = pub().Client_Database;
+    std::latch start(2);
+    int results[2] = {-1, -1};
+    QString texts[2], numbers[2];
+    std::thread a([&] {
+        start.arrive_and_wait();
+        results[0] = pub()._Server->Save_PfXs(database, texts[0], numbers[0], first.first, first.second);
+    });
+    std::thread b([&] {
+        start.arrive_and_wait();
+        results[1] = other.Save_PfXs(database, texts[1], numbers[1], rival.first, rival.second);
+    });
+    a.join();
+    b.join();
+
+    ASSERT_EQ((results[0] == 0) + (results[1] == 0), 1) << texts[0].toStdString() << " / " << texts[1].toStdString();
+    const int won = results[0] == 0 ? 0 : 1;
+    EXPECT_FALSE(texts[1 - won].isEmpty());
+    EXPECT_EQ(rows("select C_id from PJ_CK where id = " + q(numbers[won])), won == 0 ? k : l);
+    EXPECT_EQ(scalar("select count(*) from StockChange where Zt = 4 and ch = " + q(tag + "-SN1")), 1);
+    EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = " + q(g) + " and W_Name = '主仓库'"), 0);
+    EXPECT_EQ(scalar("select sum(C_Money) from CustomerBasic where C_ID in (" + q(k) + ", " + q(l) + ")"), 0);
 }
 
 // An order is one TempSheet row per line with its head; 修改 keeps its number, a sold one
