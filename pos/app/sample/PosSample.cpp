@@ -1,7 +1,7 @@
 // Renders the counter's start-up wizard page by page, the network switch, the download dialog
 // and the main window's status panes to PNG files, against a stand-in server with the demo
 // account set on a network installation: pos_sample OUT_FOLDER
-#include "pos/app/TForm1.h"
+#include "pos/checkout/ui/TForm1.h"
 #include "pos/data/LocalDatabase.h"
 #include "pos/data/Routing.h"
 #include "pos/data/ui/TF_Net_ZT.h"
