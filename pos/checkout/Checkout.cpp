@@ -348,6 +348,7 @@ CheckoutSale::Entry CheckoutSale::SelectSP(const QString& ch, const QString& ys,
     const std::optional<Unit> unit = Get_Unit();
     if (!unit) return Entry::Cancelled;
     const Currency dj = unit->unit != text(CDS_Temp, "P_Unit") ? unit->price : price->price;
+    m_mainUnits.insert(text(CDS_Temp, "P_ID"), text(CDS_Temp, "P_Unit"));
     CDS_Ls.append();
     CDS_Ls.setValue(QStringLiteral("P_id"), text(CDS_Temp, "P_ID"));
     CDS_Ls.setValue(QStringLiteral("p_name"), text(CDS_Temp, "P_Name"));
@@ -460,8 +461,12 @@ void CheckoutSale::repriceLines()
             // A failed query has been shown; the line keeps what it had.
             const std::optional<pricing::Price> price = queryLinePrice(CDS_Xsdj);
             if (!price) continue;
+            const auto main = m_mainUnits.constFind(text(CDS_Ls, "P_id"));
+            const bool split = main != m_mainUnits.constEnd() && *main != text(CDS_Ls, "T_P_Unit");
+            Currency dj = price->price;
+            if (split) dj = money(CDS_Ls, memberAttached() ? "P_A_Member_Price" : "P_A_RetailPrice");
             CDS_Ls.edit();
-            setLinePrice(CDS_Ls, price->price, price->factor);
+            setLinePrice(CDS_Ls, dj, price->factor);
             CDS_Ls.setValue(QStringLiteral("sptj"), price->special);
             CDS_Ls.post();
         }

@@ -8,6 +8,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/types/Currency.h"
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -104,6 +105,9 @@ private:
     void fillPriceQuery(const QString& goodsId, Currency retail, Currency memberPrice);
 
     QString m_scanned;   // the scan box text of the entry under way
+    // The main unit of each goods on the sale: a line sold by the split unit is re-priced at
+    // the split unit's price, not at the main unit's the price query answers.
+    QHash<QString, QString> m_mainUnits;
 };
 
 } // namespace qm::pos

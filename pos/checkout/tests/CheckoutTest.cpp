@@ -10,12 +10,14 @@
 #include "pos/data/PosState.h"
 #include "pos/data/Routing.h"
 #include "pos/data/UpdateClient.h"
+#include "pos/display/COM_KX.h"
 #include "pos/signin/SignInWizard.h"
 #include "core/forms/DataGrid.h"
 #include "core/forms/Widgets.h"
 #include "core/net/U_Public.h"
 #include "core/session/Session.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/ini/IniFile.h"
 #include "platform/sql/SqlDatabase.h"
 #include "platform/types/Format.h"
 #include "tests/fixture/TestServer.h"
@@ -28,9 +30,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <functional>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
 
 using namespace qm;
 using namespace qm::pos;
@@ -308,13 +316,21 @@ TEST_F(Checkout, UnitsStockAndGiftsOfTheScannedGoods)
             answer(sale, 0, std::nullopt);
             EXPECT_EQ(sale.lookup(QStringLiteral("6901234567894")), CheckoutSale::Entry::Cancelled);
             EXPECT_EQ(sale.CDS_Ls.recordCount(), 3);
-            // A member pays the bottle's member price.
+            // A member pays the bottle's member price, also when attached after the scan, and
+            // the bottle goes back to its retail price when the member leaves.
             CheckoutSale forMember;
             forMember.warehouse = QStringLiteral("主仓库");
             answer(forMember);
             forMember.OpenMember(QStringLiteral("M0001"));
             ASSERT_EQ(forMember.lookup(QStringLiteral("6901234567895")), CheckoutSale::Entry::Added);
             EXPECT_EQ(forMember.CDS_Ls.value(QStringLiteral("dj")).toCurrency(), yuan(2.2));
+            sale.OpenMember(QStringLiteral("M0001"));
+            const int dj = sale.CDS_Ls.fieldIndex(QStringLiteral("dj"));
+            EXPECT_EQ(sale.CDS_Ls.valueAt(0, dj).toCurrency(), yuan(2.2));
+            EXPECT_EQ(sale.CDS_Ls.valueAt(2, dj).toCurrency(), yuan(22));
+            sale.ClearMember();
+            EXPECT_EQ(sale.CDS_Ls.valueAt(0, dj).toCurrency(), yuan(2.5));
+            EXPECT_EQ(sale.CDS_Ls.valueAt(2, dj).toCurrency(), yuan(24));
         }
         {
             // Buy three sticks of memory, get a mouse; six get two; taking a stick off keeps them.
@@ -521,6 +537,8 @@ protected:
         form->AdvComboBox_ck->setCurrentIndex(int(pub().Ware_Name.indexOf(QStringLiteral("主仓库"))));
         form->sale.warehouse = QStringLiteral("主仓库");
         form->show();
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get(), 1000));
         sink.shown.clear();
     }
     void TearDown() override
@@ -762,6 +780,115 @@ TEST_F(CheckoutScreen, TheLockScreenTakesOnlyTheSignedInOperator)
     lock.Button_Unlock->click();
     EXPECT_FALSE(lock.isVisible());
     EXPECT_EQ(lock.result(), int(QDialog::Accepted));
+}
+
+TEST_F(CheckoutScreen, ClosingRemindsOfUnsentSalesOnNetworkInstallations)
+{
+    download();
+    localWrite(QStringLiteral("insert into PJ_CK (id, POSXS_ZT) values ('LS202612160015001', 0)"));
+    struct Case {
+        int softVer;
+        std::vector<ui::Answer> answers;
+        bool closes;
+        QStringList shown;
+    };
+    const QString quit = QStringLiteral("是否要退出POS销售?");
+    const QString upload = QStringLiteral("本地数据库中有数据需要上传，现在需要上传吗?");
+    const Case cases[] = {
+        {2, {ui::Answer::No}, false, {quit}},
+        {2, {ui::Answer::Yes, ui::Answer::No}, true, {quit, upload}},
+        {2, {ui::Answer::Yes, ui::Answer::Yes}, true, {quit, upload, QStringLiteral("该功能模块未安装")}},
+        {1, {ui::Answer::Yes}, true, {quit}},
+        {0, {ui::Answer::Yes}, true, {quit}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.softVer);
+        IniFile ini = IniFile::sysSetup();
+        ini.writeInteger(QStringLiteral("user"), QStringLiteral("SoftVer"), c.softVer);
+        sink.shown.clear();
+        sink.scripted = c.answers;
+        EXPECT_EQ(form->FormCloseQuery(), c.closes);
+        EXPECT_EQ(sink.texts(), c.shown);
+    }
+}
+
+TEST_F(CheckoutScreen, OtherControlsPassCommandKeysToTheScanBox)
+{
+    scan(QStringLiteral("00001"));
+    scan(QStringLiteral("00003"));
+    ASSERT_EQ(form->sale.CDS_Ls.recordCount(), 2);
+    // An arrow in the grid stays there; a typing key sends the focus to the scan box.
+    form->DBGridEh1->setFocus();
+    key(form->DBGridEh1, Qt::Key_Up);
+    EXPECT_TRUE(form->DBGridEh1->hasFocus());
+    key(form->DBGridEh1, Qt::Key_A);
+    EXPECT_TRUE(form->AdvEdit1->hasFocus());
+    // The grid moved its own line up; Down in the scan box moves it back. A command key in
+    // the salesperson box runs its command.
+    EXPECT_EQ(form->sale.CDS_Ls.recNo(), 1);
+    key(form->AdvEdit1, Qt::Key_Down);
+    EXPECT_EQ(form->sale.CDS_Ls.recNo(), 2);
+    form->AdvComboBox_yg->setFocus();
+    key(form->AdvComboBox_yg, Qt::Key_Delete);
+    EXPECT_TRUE(form->AdvEdit1->hasFocus());
+    EXPECT_EQ(form->sale.CDS_Ls.recordCount(), 1);
+    // Home goes to the member box, F4 to the salesperson box.
+    key(form->AdvEdit1, Qt::Key_Home);
+    EXPECT_TRUE(form->AdvEdit4->hasFocus());
+    key(form->AdvEdit1, Qt::Key_F4);
+    EXPECT_TRUE(form->AdvComboBox_yg->hasFocus());
+}
+
+TEST_F(CheckoutScreen, TheDisplayFollowsTheTotal)
+{
+    // The display is the master of a pty pair whose slave is the counter's COM1.
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    termios raw{};
+    tcgetattr(master, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(master, TCSANOW, &raw);
+    auto received = [master] {
+        QByteArray bytes;
+        pollfd p{master, POLLIN, 0};
+        while (poll(&p, 1, 200) > 0 && (p.revents & POLLIN)) {
+            char buffer[256];
+            const ssize_t n = read(master, buffer, sizeof buffer);
+            if (n <= 0) break;
+            bytes.append(buffer, int(n));
+        }
+        return bytes;
+    };
+    IniFile ini = IniFile::sysSetup();
+    ini.writeString(QStringLiteral("COM_KX"), QStringLiteral("COM1"), QString::fromLatin1(ptsname(master)));
+
+    // Port 0 opens nothing; port 1 opens the display at sign-in.
+    std::vector<int> opened;
+    setLoadSysHooks({{}, [&](int port) {
+                         opened.push_back(port);
+                         return COM_Open(port, kDisplayBaud);
+                     }});
+    ini.writeInteger(QStringLiteral("F_xp"), QStringLiteral("COM_KX"), 0);
+    ASSERT_TRUE(Load_Sys());
+    EXPECT_TRUE(opened.empty());
+    EXPECT_FALSE(posState().KX_Open);
+    ini.writeInteger(QStringLiteral("F_xp"), QStringLiteral("COM_KX"), 1);
+    ASSERT_TRUE(Load_Sys());
+    EXPECT_EQ(opened, std::vector<int>{1});
+    ASSERT_TRUE(posState().KX_Open);
+    EXPECT_EQ(received(), QByteArray("\x0C"));
+
+    serverExec(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_RetailPrice, P_Member_Price, "
+                              "P_StopUse, Kc_SP) values ('KX01', '客显测试', 'KXCS', '个', 1234.5, 1234.5, 0, 1)"));
+    scan(QStringLiteral("KX01"));
+    EXPECT_EQ(received(), QByteArray("\x1Bs2\x1BQA1234.5\r"));
+    form->NextSheet();
+    EXPECT_EQ(received(), QByteArray("\x1Bs2\x1BQA0\r"));
+    EXPECT_TRUE(COM_Close());
+    setLoadSysHooks({});
+    close(master);
 }
 
 } // namespace

@@ -330,8 +330,16 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         QMetaObject::invokeMethod(this, [this] { focusScanBox(); }, Qt::QueuedConnection);
         return false;
     }
-    if (event->type() == QEvent::FocusIn && watched == AdvComboBox_ck && !TestPosRight(rights::PosChooseWarehouse)) {
-        QMetaObject::invokeMethod(this, [this] { focusScanBox(); }, Qt::QueuedConnection);
+    if (event->type() == QEvent::FocusIn && watched == AdvComboBox_ck
+        && !posRightAllowed(posState().Posqx, rights::PosChooseWarehouse.position)) {
+        // The focus leaves first, so that the box is not entered again when the message closes.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                focusScanBox();
+                TestPosRight(rights::PosChooseWarehouse);
+            },
+            Qt::QueuedConnection);
         return false;
     }
     if (event->type() == QEvent::FocusOut && watched == DBGridEh2) {
