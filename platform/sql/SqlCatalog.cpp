@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <sqlite3.h>
+#include <algorithm>
 
 namespace qm::sql {
 
@@ -14,6 +15,11 @@ const ColumnInfo* TableInfo::columnLower(const QString& lowerName) const
 {
     auto it = index.find(lowerName);
     return it == index.end() ? nullptr : &columns[std::size_t(it->second)];
+}
+
+bool TableInfo::hasReversedIndex(const QString& lowerName) const
+{
+    return std::find(reversedIndexed.begin(), reversedIndexed.end(), lowerName) != reversedIndexed.end();
 }
 
 ColumnInfo describeDeclaredType(const QString& decl)
@@ -111,6 +117,21 @@ Catalog Catalog::load(sqlite3* db)
         }
     }
     sqlite3_finalize(st);
+    // Indexes whose first key is a column reversed under the database's collation.
+    static const QRegularExpression reversed(
+        QStringLiteral(R"re(^\s*CREATE\s+(?:UNIQUE\s+)?INDEX\s+.*?\bON\s+\S+?\s*\(\s*reverse\s*\(\s*["\[`]?(\w+)["\]`]?\s*\)\s*COLLATE\s+QM_CI\b)re"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    std::vector<std::pair<QString, QString>> reversedKeys;   // table, column (lower case)
+    if (sqlite3_prepare_v2(db, "SELECT tbl_name, sql FROM sqlite_master WHERE type='index' AND sql IS NOT NULL "
+                               "AND sql LIKE '%reverse%' ORDER BY name", -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const QRegularExpressionMatch m = reversed.match(columnText(st, 1));
+            if (!m.hasMatch()) continue;
+            reversedKeys.emplace_back(columnText(st, 0).toLower(), m.captured(1).toLower());
+            all += reversedKeys.back().first + '.' + reversedKeys.back().second + '\n';
+        }
+    }
+    sqlite3_finalize(st);
     cat.m_fingerprint = quint64(qHash(all, 0x51a7));
     for (const auto& [name, sql] : tables) {
         TableInfo t;
@@ -129,6 +150,10 @@ Catalog Catalog::load(sqlite3* db)
         }
         sqlite3_finalize(st);
         cat.m_tables.emplace(name.toLower(), std::move(t));
+    }
+    for (auto& [table, column] : reversedKeys) {
+        auto it = cat.m_tables.find(table);
+        if (it != cat.m_tables.end() && it->second.columnLower(column)) it->second.reversedIndexed.push_back(column);
     }
     return cat;
 }

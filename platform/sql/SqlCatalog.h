@@ -36,8 +36,12 @@ struct TableInfo {
     QString name;
     std::vector<ColumnInfo> columns;
     std::unordered_map<QString, int, NameHash> index;   // lower-case column name -> position
+    // Lower-case names of the columns with an index on "reverse(col) COLLATE QM_CI" (its first
+    // key): a search for a text's tail can be served as a range of that index.
+    std::vector<QString> reversedIndexed;
     const ColumnInfo* column(const QString& name) const;
     const ColumnInfo* columnLower(const QString& lowerName) const;
+    bool hasReversedIndex(const QString& lowerName) const;
 };
 
 // Maps a declared type to its class, size and scale.
@@ -47,7 +51,8 @@ QString sqlServerTypeName(const ColumnInfo& c);
 
 class Catalog {
 public:
-    // Reads every table of the main schema. The fingerprint changes with any schema change.
+    // Reads every table of the main schema and its reversed-column indexes. The fingerprint
+    // changes with any change of either.
     static Catalog load(sqlite3* db);
     const TableInfo* table(const QString& name) const;
     const TableInfo* tableLower(const QString& lowerName) const;

@@ -324,7 +324,9 @@ struct Database::Impl {
     // without a hint wait for all their values before they get a type.
     bool run(sqlite3_stmt* st, Result& r, bool collect, const std::vector<std::optional<FieldDef>>* hints)
     {
-        const int cols = sqlite3_column_count(st);
+        // A statement kept from before a schema change is compiled again inside its first step,
+        // so "select *" may have more columns then than now: the count is read after stepping.
+        int cols = sqlite3_column_count(st);
         collect = collect && cols > 0;
         std::vector<std::vector<Value>> rows;
         std::vector<bool> fromValues;   // per column: typed once all its values are in
@@ -333,7 +335,7 @@ struct Database::Impl {
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             if (!collect) continue;
             if (!described) {
-                // after the first step: a statement re-prepared for a schema change describes the new shape
+                cols = sqlite3_column_count(st);
                 fromValues = describe(st, cols, r.packet, hints);
                 described = true;
             }
@@ -348,7 +350,10 @@ struct Database::Impl {
             return false;
         }
         if (collect) {
-            if (!described) fromValues = describe(st, cols, r.packet, hints);
+            if (!described) {
+                cols = sqlite3_column_count(st);
+                fromValues = describe(st, cols, r.packet, hints);
+            }
             for (int i = 0; i < cols; ++i)
                 if (fromValues[std::size_t(i)] && !typeFromValues(rows, i, r.packet.fields[i])) {
                     r = Result::failure("SQL error: Arithmetic overflow error converting expression to data type int.");
@@ -569,15 +574,19 @@ Result Database::queryPacket(const QString& text, qint64 maxBytes, QByteArray* p
     QString error;
     sqlite3_stmt* st = prepareQuery(*d, text, {}, &t, &error);
     if (!st) return Result::failure(error);
-    const int cols = sqlite3_column_count(st);
+    int cols = 0;
     Result r;
     std::unique_ptr<PacketBuilder> builder;
-    std::vector<Value> row(std::size_t(std::max(cols, 0)));
-    std::vector<detail::WireCell> wire(row.size());
+    std::vector<Value> row;
+    std::vector<detail::WireCell> wire;
     bool streaming = true;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         if (!builder) {
+            // read after the first step, which re-prepares a statement the schema has outrun
+            cols = sqlite3_column_count(st);
+            row.resize(std::size_t(cols));
+            wire.resize(std::size_t(cols));
             const std::vector<bool> fromValues = d->describe(st, cols, r.packet, &t->columnHints);
             // A column typed only by its values needs them all first: the ordinary path.
             streaming = std::find(fromValues.begin(), fromValues.end(), true) == fromValues.end();
@@ -662,6 +671,7 @@ Result Database::queryPacket(const QString& text, qint64 maxBytes, QByteArray* p
         return failed;
     }
     if (!builder) {
+        cols = sqlite3_column_count(st);
         d->describe(st, cols, r.packet, &t->columnHints);
         for (int i = 0; i < cols; ++i)
             if (!sqlite3_column_decltype(st, i) && !(std::size_t(i) < t->columnHints.size() && t->columnHints[std::size_t(i)]))

@@ -608,6 +608,90 @@ void rewriteLeftRange(Nodes& v)
     }
 }
 
+// The text a LIKE pattern asks to end with, when it asks nothing else: '%tail' whose tail is
+// ASCII without wildcards ([_], [%] and [[] stand for the character itself) and without blanks
+// at its ends. None otherwise.
+std::optional<QString> tailOfPattern(const QString& pattern)
+{
+    if (pattern.size() < 2 || pattern[0] != '%') return std::nullopt;
+    QString tail;
+    for (qsizetype i = 1; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c.unicode() >= 0x80 || c.unicode() < 0x20 || c == '%' || c == '_' || c == ']') return std::nullopt;
+        if (c == '[') {
+            if (i + 2 >= pattern.size() || pattern[i + 2] != ']' || pattern[i + 1].unicode() >= 0x80) return std::nullopt;
+            tail += pattern[i + 1];
+            i += 2;
+            continue;
+        }
+        tail += c;
+    }
+    if (tail.isEmpty() || tail.front() == ' ' || tail.back() == ' ') return std::nullopt;
+    return tail;
+}
+
+// col LIKE '%tail' reads every row; where the column has an index on reverse(col) under the
+// database's collation, the reversed tail is a prefix of that key, so a range of the index
+// finds the candidates and the LIKE itself still decides. The range holds every row the LIKE
+// can match (its letters compare without case, like the LIKE's), so the answer is unchanged.
+void rewriteTailLike(Nodes& v, const Ctx& ctx)
+{
+    for (std::size_t i = 0; i + 2 < v.size(); ++i) {
+        if (!isKw(v[i + 1], "like") || v[i + 2].kind != Tk::String || v[i].kind != Tk::Ident || isBoundaryKeyword(v[i]))
+            continue;
+        // the operand is a bare column, qualified or not, standing alone on its left
+        std::size_t b = i;
+        if (b >= 2 && v[b - 1].kind == Tk::Dot && v[b - 2].kind == Tk::Ident) b -= 2;
+        if (b > 0) {
+            const Node& p = v[b - 1];
+            const bool alone = p.kind == Tk::Comma || (p.kind == Tk::Ident && !p.quoted && p.keyword &&
+                               (isKw(p, "where") || isKw(p, "and") || isKw(p, "or") || isKw(p, "on") ||
+                                isKw(p, "when") || isKw(p, "having") || isKw(p, "select") || isKw(p, "then") ||
+                                isKw(p, "else")));
+            if (!alone) continue;
+        }
+        if (i + 3 < v.size()) {
+            const Node& n = v[i + 3];
+            const bool ends = n.kind == Tk::Comma || n.kind == Tk::Semi ||
+                              (n.kind == Tk::Ident && !n.quoted && n.keyword && !isKw(n, "escape") && !isKw(n, "collate"));
+            if (!ends) continue;
+        }
+        const QString& column = v[i].lower;
+        bool indexed = false;
+        for (const TableInfo* t : ctx.tables) indexed |= t->hasReversedIndex(column);
+        if (!indexed) continue;
+        const std::optional<QString> tail = tailOfPattern(unquoteLiteral(v[i + 2].text));
+        if (!tail) continue;
+        QString from;
+        for (qsizetype k = tail->size() - 1; k >= 0; --k) {
+            const char16_t u = (*tail)[k].unicode();
+            from += QChar(char16_t(u >= 'A' && u <= 'Z' ? u + 32 : u));
+        }
+        // The first text past every one that starts with "from": its last character's successor,
+        // which is past it under the collation too (a successor's case folds upwards in ASCII).
+        QString to = from;
+        to.back() = QChar(char16_t(to.back().unicode() + 1));
+        const Nodes col(v.begin() + std::ptrdiff_t(b), v.begin() + std::ptrdiff_t(i + 1));
+        auto key = [&] {
+            Nodes k = {Node::ident("reverse"), Node::paren(col), Node::ident("COLLATE"), Node::ident("QM_CI")};
+            return k;
+        };
+        Nodes r = key();
+        r.push_back(Node::op(">="));
+        r.push_back(Node::str(literal(from)));
+        r.push_back(Node::ident("AND"));
+        Nodes upper = key();
+        r.insert(r.end(), upper.begin(), upper.end());
+        r.push_back(Node::op("<"));
+        r.push_back(Node::str(literal(to)));
+        r.push_back(Node::ident("AND"));
+        r.insert(r.end(), v.begin() + std::ptrdiff_t(b), v.begin() + std::ptrdiff_t(i + 3));
+        v.erase(v.begin() + std::ptrdiff_t(b), v.begin() + std::ptrdiff_t(i + 3));
+        v.insert(v.begin() + std::ptrdiff_t(b), Node::paren(std::move(r)));
+        i = b;
+    }
+}
+
 QString unitOf(const Node& n)
 {
     if (n.kind == Tk::String) return unquoteLiteral(n.text).toLower();
@@ -1069,6 +1153,7 @@ void processExpressions(Nodes& v, const Ctx& ctx, bool inCase = false)
     for (Node& n : v)
         if (n.kind == Tk::Group) processExpressions(n.kids, ctx, n.group == Grp::Case);
     rewriteLeftRange(v);
+    rewriteTailLike(v, ctx);
     rewriteFunctions(v, ctx);
     rewriteOperators(v, ctx);
     rewriteMoneySteps(v, ctx);

@@ -47,10 +47,16 @@ create table TempSheet (
 create index IX_TempSheet_Sheet on TempSheet (id)
 )SQL";
 
+// A scanned text may be the tail of a serial (the last digits on the label): the index on the
+// reversed serial serves "ch like '%tail'" as a range of its keys.
+const char* const SerialTailIndex =
+    "create index IX_StockChange_SerialTail on StockChange (reverse(ch) COLLATE QM_CI)";
+
 const std::vector<LocalMigration>& localMigrations()
 {
     static const std::vector<LocalMigration> all = {
         {1, "offline sales, sale and serial lines, held sales", CounterTables},
+        {2, "serial lines by the tail of the serial", "", SerialTailIndex},
     };
     return all;
 }
@@ -82,7 +88,10 @@ bool migrateLocal(sql::Database& db, const LogLine& log)
     for (const LocalMigration& m : localMigrations()) {
         if (m.version <= have) continue;
         sql::Database::Transaction t = db.transaction();
-        sql::Result r = t.ok() ? db.exec(QString::fromUtf8(m.sql)) : sql::Result::failure(t.error());
+        sql::Result r = !t.ok() ? sql::Result::failure(t.error()) : *m.sql ? db.exec(QString::fromUtf8(m.sql)) : sql::Result{};
+        if (m.nativeSql)
+            for (const QString& statement : QString::fromUtf8(m.nativeSql).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                if (r.ok && !statement.trimmed().isEmpty()) r = db.execNative(statement.trimmed());
         if (r.ok)
             r = db.execNative(QStringLiteral("insert into local_schema_version (version) values (?1)"), {m.version});
         if (!r.ok || !t.commit()) {

@@ -15,6 +15,8 @@ struct LocalMigration {
     int version;
     const char* what;
     const char* sql;   // SQL Server syntax, statements separated by ";"
+    // SQLite statements run after sql, separated by ";": what the dialect has no form for.
+    const char* nativeSql = nullptr;
 };
 
 int latestLocalVersion();

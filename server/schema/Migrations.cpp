@@ -501,6 +501,11 @@ create index IX_StockPD_Open on StockPD (PDZT, Chain_ID)
 
 } // namespace
 
+// The counter finds a serial unit by the tail a cashier types (the last digits on its label):
+// the index on the reversed serial serves "ch like '%tail'" as a range of its keys.
+const char* const SerialTailIndex =
+    "create index IX_StockChange_SerialTail on StockChange (reverse(ch) COLLATE QM_CI)";
+
 const std::vector<Migration>& migrations()
 {
     static const std::vector<Migration> all = {
@@ -512,6 +517,7 @@ const std::vector<Migration>& migrations()
         {6, "staff commission columns, partner and employee lookups in the ledger", StaffCommissionAndPartnerIndexes},
         {10, "ledger and stock indexes of the goods pickers", LedgerIndexesForPickers},
         {11, "stock views: serial change log, cost change log, ledger and open-lot indexes", StockViews},
+        {12, "serial units by the tail of the serial", "", SerialTailIndex},
         {13, "promotion prices, their change log, buy-N-get-gift plans and their gifts", PromotionTables},
         {14, "goods without the promotion rule columns that Part_Money holds", "", PromotionColumnsOffGoods},
         {15, "courier initials, phone, address, default fee and waybill template", CourierDetails},

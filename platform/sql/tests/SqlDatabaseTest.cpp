@@ -485,3 +485,120 @@ TEST(SqlDatabase, CellsTakeTheirFieldTypeWhateverSqliteStored)
 }
 
 } // namespace
+
+namespace {
+
+// A statement kept prepared from before an ALTER is compiled again by SQLite at its next step;
+// the rows it then gives have the new shape, on the connection that altered the table and on
+// another one reading the same file.
+TEST(SqlDatabase, SelectStarAfterAnAlterCarriesTheNewColumn)
+{
+    const QString path = QString("/tmp/qm_sql_alter_%1.db").arg(QCoreApplication::applicationPid());
+    for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(path + suffix);
+    QString error;
+    auto writer = Database::open(path, &error);
+    ASSERT_TRUE(writer) << error.toStdString();
+    auto reader = Database::open(path, &error);
+    ASSERT_TRUE(reader) << error.toStdString();
+    ASSERT_TRUE(writer->exec("create table A (id int, name varchar(10)); insert into A values (1, 'x')").ok);
+    const QString text = "select * from A";
+    auto fieldNames = [&](Database& db, bool streamed) {
+        QStringList names;
+        qm::PacketContent p;
+        if (streamed) {
+            QByteArray bytes;
+            const Result r = db.queryPacket(text, 1 << 20, &bytes);
+            if (!r.ok) return QStringList{"ERROR " + r.error};
+            p = qm::PacketCodec::decode(bytes);
+        } else {
+            const Result r = db.query(text);
+            if (!r.ok) return QStringList{"ERROR " + r.error};
+            p = r.packet;
+        }
+        for (const auto& f : p.fields) names << f.name;
+        for (const auto& row : p.rows)
+            if (qsizetype(row.size()) != p.fields.size()) names << "ROW OF " + QString::number(row.size());
+        return names;
+    };
+    for (bool streamed : {false, true}) {
+        EXPECT_EQ(fieldNames(*writer, streamed), QStringList({"id", "name"}));
+        EXPECT_EQ(fieldNames(*reader, streamed), QStringList({"id", "name"}));
+    }
+    ASSERT_TRUE(writer->exec(QString("alter table A add extra%1 int").arg(1)).ok);
+    for (bool streamed : {false, true}) {
+        EXPECT_EQ(fieldNames(*writer, streamed), QStringList({"id", "name", "extra1"})) << streamed;
+        EXPECT_EQ(fieldNames(*reader, streamed), QStringList({"id", "name", "extra1"})) << streamed;
+    }
+    // An empty table too: the fields come from the statement, not from a row.
+    ASSERT_TRUE(writer->exec("delete from A; alter table A add extra2 money").ok);
+    for (bool streamed : {false, true})
+        EXPECT_EQ(fieldNames(*reader, streamed), QStringList({"id", "name", "extra1", "extra2"})) << streamed;
+    writer.reset();
+    reader.reset();
+    for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(path + suffix);
+}
+
+} // namespace
+
+namespace {
+
+// A search for a serial's tail: with an index on the reversed column the same rows come back,
+// found through that index instead of by reading the table.
+TEST(SqlDatabase, TailSearchesUseTheReversedIndexAndFindTheSameRows)
+{
+    QString error;
+    auto plain = Database::open(":memory:", &error);
+    auto indexed = Database::open(":memory:", &error);
+    ASSERT_TRUE(plain && indexed) << error.toStdString();
+    for (Database* db : {plain.get(), indexed.get()}) {
+        ASSERT_TRUE(db->exec("create table S (id int, ch varchar(100))").ok);
+        ASSERT_TRUE(db->exec("insert into S values (1, 'SN-0001234'), (2, 'sn-0009234'), (3, 'AB1234'), (4, '1234'),"
+                             " (5, 'X1234  '), (6, 'Q''1234'), (7, '中1234'), (8, 'ab_34'), (9, 'ab%34'),"
+                             " (10, NULL), (11, 'K'), (12, 'ab[34'), (13, 'abc1234Z')").ok);
+    }
+    ASSERT_TRUE(indexed->execNative("create index IX_S_ch_rev on S (reverse(ch) COLLATE QM_CI)").ok);
+    struct Tail {
+        const char* where;
+        const char* ids;      // what both answer
+        bool byIndex;         // whether the indexed one reads through the index
+    };
+    const Tail cases[] = {
+        {"ch like '%1234'", "1|3|4|6|7", true},
+        {"ch like '%n-0001234'", "1", true},
+        {"ch LIKE '%234z'", "13", true},
+        {"S.ch like '%234'", "1|2|3|4|6|7", true},
+        {"ch like '%[_]34'", "8", true},
+        {"ch like '%[%]34'", "9", true},
+        {"ch like '%[[]34'", "12", true},
+        {"ch like '%''1234'", "6", true},
+        {"ch like '%9'", "", true},
+        {"id > 2 and ch like '%1234' and id < 7", "3|4|6", true},
+        {"not ch like '%1234'", "2|5|8|9|11|12|13", false},
+        {"ch not like '%1234'", "2|5|8|9|11|12|13", false},
+        {"ch like '%_34'", "1|2|3|4|6|7|8|9|12", false},
+        {"ch like '%34 '", "", false},
+        {"ch like '%1234' escape '!'", "1|3|4|6|7", false},
+        {"ch like 'ab%'", "3|8|9|12|13", false},
+        {"ch like '%中1234'", "7", false},
+    };
+    for (const Tail& c : cases) {
+        const QString sql = QString("select id from S where %1 order by id").arg(c.where);
+        for (Database* db : {plain.get(), indexed.get()}) {
+            const Result r = db->query(sql);
+            ASSERT_TRUE(r.ok) << c.where << ": " << r.error.toStdString();
+            QStringList ids;
+            for (const auto& row : r.packet.rows) ids << row[0].toString();
+            EXPECT_EQ(ids.join('|').toStdString(), c.ids) << c.where << (db == indexed.get() ? " (indexed)" : "");
+        }
+        const QString translated = indexed->translate(sql, &error);
+        const Result plan = indexed->queryNative("EXPLAIN QUERY PLAN " + translated);
+        ASSERT_TRUE(plan.ok) << plan.error.toStdString();
+        QString details;
+        for (const auto& row : plan.packet.rows) details += row.back().toString() + "; ";
+        EXPECT_EQ(details.contains("IX_S_ch_rev"), c.byIndex) << c.where << ": " << details.toStdString();
+    }
+    // Without the index the text runs as written.
+    EXPECT_FALSE(plain->translate("select id from S where ch like '%1234'", &error).contains("reverse"));
+}
+
+} // namespace

@@ -226,6 +226,33 @@ TEST_F(PosData, EveryRoutedTextRunsOnBothSides)
     }
 }
 
+// The tail of a serial a cashier types is found through the index on the reversed serial on
+// the server's store and in the local file alike, and gives the same unit on both.
+TEST_F(PosData, ASerialTailIsARangeOfTheReversedSerialOnBothSides)
+{
+    ASSERT_TRUE(Exec_SQL(QStringLiteral(
+        "insert into StockChange (id, Zt, Ztsm, P_ID, ch, W_Name, Date_Time, T_SL, Sl) values"
+        " ('JH9', 2, '进货', '000001', 'SN-77001234', '主仓库', '2024-01-02 09:00:00', 1, 1),"
+        " ('JH9', 2, '进货', '000001', 'sn-77009999', '主仓库', '2024-01-02 09:00:00', 1, 1)")));
+    ASSERT_EQ(download().filter(QStringLiteral("出错")).join('\n').toStdString(), "");
+    const QString text = QStringLiteral("select ch from StockChange where ch like '%1234' and T_SL>0");
+    QString error;
+    std::unique_ptr<sql::Database> store = sql::Database::open(
+        server().dataFolder() + QLatin1Char('/') + server().account() + QStringLiteral(".db"), &error);
+    ASSERT_TRUE(store) << error.toStdString();
+    for (sql::Database* db : {store.get(), &openLocal()}) {
+        const sql::Result r = db->query(text);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        ASSERT_EQ(r.packet.rows.size(), 1u);
+        EXPECT_EQ(r.packet.rows[0][0].toString(), QStringLiteral("SN-77001234"));
+        const sql::Result plan = db->queryNative(QStringLiteral("EXPLAIN QUERY PLAN ") + db->translate(text, &error));
+        ASSERT_TRUE(plan.ok) << plan.error.toStdString();
+        QStringList details;
+        for (const auto& row : plan.packet.rows) details << row.back().toString();
+        EXPECT_TRUE(details.join(';').contains(QStringLiteral("IX_StockChange_SerialTail"))) << details.join(';').toStdString();
+    }
+}
+
 // ---- passwords
 
 TEST_F(PosData, OfflinePasswordsAreCheckedAgainstTheStoredHash)
