@@ -240,22 +240,6 @@ void addCounterDemoRows(QStringList& s)
          " ('收银员小林', '门市仓库')";
 }
 
-// ---- the checkout: drinking water sold by the case or by the bottle (12 to a case), and the
-// gold member 孙磊 asked for a password at the counter (admin's, so the demo brings none of
-// its own).
-namespace {
-void addCheckoutDemoRows(QStringList& s)
-{
-    s << "insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_A_Unit, Unit_Connec, P_Specifications, P_Brand,"
-         " P_Address, P_Costing, P_Tm, P_Tm1, P_PurchasePrice1, P_TradePrice1, P_RetailPrice, P_MinimumPrice,"
-         " P_Member_Price, P_A_RetailPrice, P_A_Member_Price, P_StopUse, Kc_SP, bxq, p_bxsm) values"
-         " ('00007', '矿泉水 550ml', 'KQS', '箱', '瓶', 12, '00000002', '550ml', '', '加权平均法', '6901234567894',"
-         " '6901234567895', 18, 22, 24, 20, 22, 2.5, 2.2, 0, 0, 0, '')"
-      << "insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('主仓库', '00007', 30, 18)"
-      << "update Member set M_Pass=(select U_Pass from Users where U_Name='admin') where M_ID='M0002'";
-}
-} // namespace
-
 bool seedDemo(Database& db, QString* error)
 {
     const sql::Result have = db.query("select count(*) from Chain where Chain_ID='02'");
@@ -335,7 +319,6 @@ bool seedDemo(Database& db, QString* error)
          " ('" + today.left(10) + "', '00002', 3, '', '', 1, '买3送1', 'admin', '内存买三送鼠标')"
       << "insert into cxfamx (cxfa_id, p_id, zssl, bz) select max(id), '00004', 1, '' from cxfa";
     addCounterDemoRows(s);
-    addCheckoutDemoRows(s);
     return runAll(db, s, error);
 }
 

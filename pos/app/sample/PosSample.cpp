@@ -65,10 +65,11 @@ int main(int argc, char** argv)
     }
     {
         qm::pos::TForm1 main;
+        if (qm::pub().Ware_Name.isEmpty()) qm::pub().Ware_Name = QStringList{QStringLiteral("主仓库"), QStringLiteral("门市仓库")};
         main.prepareCheckout();
+        main.AdvComboBox_ck->setCurrentIndex(0);
         main.resize(1280, 800);
-        main.sale.choices.chooseUnit = [](qm::DataSet&, const QString&, const QString&) { return std::optional<int>(1); };
-        for (const char* text : {"00001", "00002", "00002", "00002", "00003", "6901234567894"}) {
+        for (const char* text : {"00001", "00002", "00002", "00002", "00003", "SN1001"}) {
             main.AdvEdit1->setText(QString::fromLatin1(text));
             main.AdvEdit1Enter();
         }

@@ -18,6 +18,7 @@
 #include "core/session/Session.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/ini/IniFile.h"
+#include "platform/password/PasswordHash.h"
 #include "platform/sql/SqlDatabase.h"
 #include "platform/types/Format.h"
 #include "tests/fixture/TestServer.h"
@@ -87,8 +88,23 @@ protected:
         posState().Net_zt = 1;
         ASSERT_TRUE(Load_Sys());
         posState().Posqx = QString(kAdminPosRightsLength, QLatin1Char('1'));
+        // Drinking water by the case or by the bottle (12 to a case; sold from no stock row, as
+        // client SQL may not write stock), and the gold member 孙磊 with a password.
+        serverExec(QStringLiteral(
+            "insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_A_Unit, Unit_Connec, P_Tm, P_Tm1, P_RetailPrice, "
+            "P_Member_Price, P_A_RetailPrice, P_A_Member_Price, P_StopUse, Kc_SP) select 'SU07', '矿泉水 550ml', 'KQS', '箱', "
+            "'瓶', 12, '6901234567894', '6901234567895', 24, 22, 2.5, 2.2, 0, 1 where not exists "
+            "(select 1 from PartBasic where P_ID='SU07')"));
+        serverExec(QStringLiteral("update Member set M_Pass=") + sql::quote(memberPasswordHash()) +
+                   QStringLiteral(" where M_ID='M0002'"));
         sink.shown.clear();
     }
+    static const QString& memberPasswordHash()
+    {
+        static const QString hash = hashPassword(kMemberPassword);
+        return hash;
+    }
+    static inline const QString kMemberPassword = QStringLiteral("孙磊-0802");
     void TearDown() override
     {
         closeLocalDatabase();
@@ -688,7 +704,7 @@ TEST_F(CheckoutScreen, MembersAreLookedUpAttachedAndTakenOff)
             d->Edit_Pass->setText(QStringLiteral("wrong"));
             d->Button_OK->click();
             EXPECT_TRUE(d->isVisible());
-            d->Edit_Pass->setText(server().adminPassword());
+            d->Edit_Pass->setText(kMemberPassword);
             d->Button_OK->click();
         });
         form->AdvEdit4->setText(QStringLiteral("M0002"));
@@ -732,6 +748,8 @@ TEST_F(CheckoutScreen, TheMemberPickerSearchesAsTheCashierTypes)
     TF_selecthy picker(members);
     picker.Edit1->setText(QStringLiteral("13"));
     ASSERT_GT(members.recordCount(), 1);
+    EXPECT_EQ(picker.DBGridEh1->columnOf(QStringLiteral("M_Pass")), -1);
+    EXPECT_EQ(picker.DBGridEh1->columns().size(), 7);
     const int before = members.recNo();
     key(picker.Edit1, Qt::Key_Down);
     EXPECT_EQ(members.recNo(), before + 1);

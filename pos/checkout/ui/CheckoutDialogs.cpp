@@ -442,15 +442,11 @@ TF_selecthy::TF_selecthy(DataSet& CDS_hy, QWidget* parent)
         c.displayFormat = QString::fromLatin1(format);
         return c;
     };
-    // The member query names the columns it reads; the others of the list are left out.
-    QList<GridColumn> columns;
-    for (const GridColumn& c :
-         {col("M_ID", "会员编号", 90, FooterKind::Count), col("M_Name", "会员姓名", 80), col("M_Type", "会员类型", 80),
-          col("M_Integral", "会员积分", 70, FooterKind::None, "0"), col("M_Money", "卡内金额", 80, FooterKind::Sum, "0.00"),
-          col("M_Consume", "累计消费", 80, FooterKind::Sum, "0.00"), col("M_Tel", "联系电话", 100),
-          col("M_Card", "证件号码", 100), col("M_Address", "联系地址", 120), col("M_BZ", "备注", 100)})
-        if (m_members.hasField(c.fieldName)) columns << c;
-    DBGridEh1->setDataSet(&m_members, columns);
+    m_columns = {col("M_ID", "会员编号", 90, FooterKind::Count), col("M_Name", "会员姓名", 80), col("M_Type", "会员类型", 80),
+                 col("M_Integral", "会员积分", 70, FooterKind::None, "0"), col("M_Money", "卡内金额", 80, FooterKind::Sum, "0.00"),
+                 col("M_Consume", "累计消费", 80, FooterKind::Sum, "0.00"), col("M_Tel", "联系电话", 100),
+                 col("M_Card", "证件号码", 100), col("M_Address", "联系地址", 120), col("M_BZ", "备注", 100)};
+    DBGridEh1->setDataSet(&m_members, shownColumns());
     DBGridEh1->setFooterVisible(true);
     SetDBGrid(DBGridEh1);
     l->addWidget(DBGridEh1, 1);
@@ -466,10 +462,22 @@ TF_selecthy::TF_selecthy(DataSet& CDS_hy, QWidget* parent)
     resize(820, 420);
 }
 
+QList<GridColumn> TF_selecthy::shownColumns() const
+{
+    // The member query names the columns it reads: the others of the list are left out, and
+    // nothing else it reads (the password) is ever shown.
+    if (!m_members.active()) return m_columns;
+    QList<GridColumn> shown;
+    for (const GridColumn& c : m_columns)
+        if (m_members.hasField(c.fieldName)) shown << c;
+    return shown;
+}
+
 void TF_selecthy::search()
 {
     ui::BusyCursor busy;
-    Select_SQL(memberLookupSql(posState().Hyxx_SQL, Edit1->text()), m_members);
+    if (Select_SQL(memberLookupSql(posState().Hyxx_SQL, Edit1->text()), m_members))
+        DBGridEh1->setColumns(shownColumns());
 }
 
 void TF_selecthy::choose()

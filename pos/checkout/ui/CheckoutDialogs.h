@@ -4,6 +4,7 @@
 // member, member password) and the lock screen. Each lives for one call; Esc leaves every
 // one but the lock screen without a result.
 #include "pos/data/ui/PosDialog.h"
+#include "core/forms/DataGrid.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/types/Currency.h"
 
@@ -19,7 +20,6 @@ class QVBoxLayout;
 class QWidget;
 
 namespace qm {
-class DataGrid;
 class NumericEdit;
 } // namespace qm
 
@@ -176,7 +176,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QList<GridColumn> shownColumns() const;
     DataSet& m_members;
+    QList<GridColumn> m_columns;
 };
 
 class TF_hymm : public PosDialog {
