@@ -506,6 +506,10 @@ create index IX_StockPD_Open on StockPD (PDZT, Chain_ID)
 const char* const SerialTailIndex =
     "create index IX_StockChange_SerialTail on StockChange (reverse(ch) COLLATE QM_CI)";
 
+// The counter's scan box asks for a code, a barcode or a split-unit barcode at once: with the
+// split-unit barcode indexed too, the three are one multi-index lookup instead of a stock scan.
+const char* const SplitUnitBarcodeIndex = "create index IX_PartBasic_SplitBarcode on PartBasic (P_Tm1)";
+
 const std::vector<Migration>& migrations()
 {
     static const std::vector<Migration> all = {
@@ -526,6 +530,7 @@ const std::vector<Migration>& migrations()
         {21, "open lots of a warehouse for the in-stock serial lists, stock figures by warehouse", OpenLotsByWarehouse},
         {24, "points plan Member_JF, member flag zdsj as bit", PointsPlanAndMemberFlag},
         {26, "stocktakes: open and posted lines", Stocktakes},
+        {33, "the split-unit barcode of the goods indexed for the counter's scan box", SplitUnitBarcodeIndex},
     };
     return all;
 }
