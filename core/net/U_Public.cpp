@@ -225,6 +225,7 @@ namespace {
 struct CallOutcome {
     std::optional<int> result;   // empty after a local error
     QString message;             // what the operator is to be told, shown once the lock is released
+    QString localError;          // the local error's own text
 };
 
 // The call under the server-call lock. Nothing is shown while the lock is held: a message box
@@ -232,17 +233,18 @@ struct CallOutcome {
 CallOutcome runLocked(const std::function<int()>& call, bool refusalIsMessage)
 {
     // The action this call belongs to could not reach the server already, and has said so.
-    if (t_actionFailed && *t_actionFailed) return {std::nullopt, {}};
+    if (t_actionFailed && *t_actionFailed) return {std::nullopt, {}, {}};
     ServerCallLock lock(serverCallLock());
     try {
         if (!Test_Net()) throw std::runtime_error(kConnectFailed.toStdString());
         const int r = call();
         pub().iRet = r;
-        if (refusalIsMessage && r != 0) return {r, kServerPrefix + pub().Result_Str};
-        return {r, {}};
+        if (refusalIsMessage && r != 0) return {r, kServerPrefix + pub().Result_Str, {}};
+        return {r, {}, {}};
     } catch (const std::exception& e) {
         if (t_actionFailed) *t_actionFailed = true;
-        return {std::nullopt, kLocalPrefix + QChar(13) + QString::fromUtf8(e.what())};
+        const QString what = QString::fromUtf8(e.what());
+        return {std::nullopt, kLocalPrefix + QChar(13) + what, what};
     }
 }
 
@@ -265,6 +267,14 @@ bool callServerChecked(const std::function<int()>& call)
         return false;
     }
     return o.result.has_value();
+}
+
+std::optional<int> callServerQuiet(const std::function<int()>& call, QString* localError)
+{
+    ui::BusyCursor busy;
+    const CallOutcome o = runLocked(call, false);
+    if (localError) *localError = o.localError;
+    return o.result;
 }
 
 bool callServerTold(const std::function<int()>& call, QString* message)

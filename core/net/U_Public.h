@@ -154,6 +154,10 @@ int PosEx(const QString& substring, const QString& s, int times);
 std::optional<int> callServer(const std::function<int()>& call);
 // callServer, then a non-zero result shown as "服务器返回提示！" + Result_Str; true on 0.
 bool callServerChecked(const std::function<int()>& call);
+// callServer without a dialog, for a caller with texts of its own: the result, or nothing with
+// *localError holding the local error's text without prefix (empty when the action had failed
+// and been told already).
+std::optional<int> callServerQuiet(const std::function<int()>& call, QString* localError);
 // callServerChecked without a dialog: false with *message holding what it would have shown
 // (a batch logs it per row and goes on).
 bool callServerTold(const std::function<int()>& call, QString* message);

@@ -1,20 +1,45 @@
 // QMTavo_POS, the point of sale: the single-instance guard, the data module, then the main
-// window, whose creation runs the start-up wizard (network, account set, local data, sign-in).
-#include "pos/app/TForm1.h"
+// window, whose creation runs the start-up wizard (network, account set, local data, sign-in)
+// and then shows the checkout screen.
+#include "pos/checkout/ui/TForm1.h"
 #include "pos/data/Routing.h"
+#include "pos/display/COM_KX.h"
+#include "pos/signin/SignInWizard.h"
 #include "pos/signin/ui/HandoverLogin.h"
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
 #include "core/print/ui/PrintPreview.h"
 #include "core/session/ui/SessionUi.h"
+#include "core/ui/UiService.h"
 #include "core/ui/widgets/QtTranslations.h"
 #include "core/ui/widgets/WidgetSink.h"
 #include "platform/system/SingleInstance.h"
 #include <QApplication>
 
+namespace {
+
+// Every error that escapes an event handler is shown; none is dropped.
+class PosApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            qm::ui::messageBox(QString::fromUtf8(e.what()), QApplication::applicationName(), qm::ui::Icon::Error);
+        } catch (...) {
+            qm::ui::messageBox(QStringLiteral("未知错误"), QApplication::applicationName(), qm::ui::Icon::Error);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    PosApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QMTavo_POS"));
     qm::ui::installQtTranslations();
     qm::ui::installWidgetSink();
@@ -29,6 +54,7 @@ int main(int argc, char** argv)
     qm::DM();
     qm::pos::installPosRouting();
     qm::pos::installPosLoginSteps();
+    qm::pos::setLoadSysHooks({{}, [](int port) { return qm::pos::COM_Open(port, qm::pos::kDisplayBaud); }});
 
     qm::pos::TForm1 mainWindow;
     if (!mainWindow.FormCreate()) return 0;

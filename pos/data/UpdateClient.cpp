@@ -34,6 +34,7 @@ constexpr LocalIndex kIndexes[] = {
     {"Stock", "IX_Stock_Part", "P_ID, W_Name"},       {"Member", "IX_Member_Card", "M_ID"},
     {"Member", "IX_Member_Tel", "M_Tel"},             {"Member_dzl", "IX_Member_dzl_Part", "p_id, hylx"},
     {"U_Ware", "IX_U_Ware_User", "u_name"},           {"Users", "IX_Users_Name", "U_Name"},
+    {"PartBasic", "IX_PartBasic_SplitBarcode", "P_Tm1"},
 };
 
 bool plainName(const QString& name)

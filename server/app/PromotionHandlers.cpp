@@ -2,6 +2,7 @@
 // price a till charges comes from core/pricing, the same rules the point of sale applies
 // offline, so online and offline prices agree.
 #include "core/pricing/Pricing.h"
+#include "core/pricing/StoredRules.h"
 #include "server/app/MethodDispatcher.h"
 #include "server/app/PostingHandlers.h"
 #include "server/posting/Ledger.h"
@@ -37,38 +38,6 @@ bool goodsExists(sql::Database& db, const QString& goodsId, QString* error)
         return false;
     }
     return true;
-}
-
-// ---- reading the stored rule
-
-std::optional<pricing::PriceRule> storedRule(sql::Database& db, const QString& goodsId, QString* error)
-{
-    const sql::Result r = db.queryNative(
-        QStringLiteral("select dzl, sptj, tjje, hytjje, rq_zt, rq1, rq2, rq3, zsz_zt from Part_Money where P_ID = ?1"),
-        {goodsId});
-    if (!r.ok) *error = r.error;
-    if (!r.ok || r.packet.rows.empty()) return std::nullopt;
-    const auto& row = r.packet.rows[0];
-    pricing::PriceRule rule;
-    rule.dzl = row[0].isNull() ? 1.0 : row[0].toDouble();
-    rule.sptj = row[1].toInt() != 0;
-    rule.tjje = row[2].toCurrency();
-    rule.hytjje = row[3].toCurrency();
-    rule.rq_zt = int(row[4].toInt());
-    rule.rq1 = row[5].toString();
-    rule.rq2 = row[6].toString();
-    rule.rq3 = row[7].toString();
-    rule.zsz_zt = int(row[8].toInt());
-    return rule;
-}
-
-std::optional<double> memberTypeFactor(sql::Database& db, const QString& goodsId, const QString& type, QString* error)
-{
-    const sql::Result r = db.queryNative(
-        QStringLiteral("select dzl from Member_dzl where p_id = ?1 and hylx = ?2 order by id limit 1"), {goodsId, type});
-    if (!r.ok) *error = r.error;
-    if (!r.ok || r.packet.rows.empty()) return std::nullopt;
-    return r.packet.rows[0][0].isNull() ? 1.0 : r.packet.rows[0][0].toDouble();
 }
 
 // ---- Update_cxsptj, Update_Pltj
@@ -365,7 +334,7 @@ int selectSptjmx(CallContext& c)
     if (g.packet.rows.empty()) return c.refuse(QStringLiteral("商品编码 %1 不存在！").arg(goodsId));
     const QString name = g.packet.rows[0][0].toString();
     const pricing::GoodsPrices prices{g.packet.rows[0][1].toCurrency(), g.packet.rows[0][2].toCurrency()};
-    const std::optional<pricing::PriceRule> rule = storedRule(*c.db, goodsId, &error);
+    const std::optional<pricing::PriceRule> rule = pricing::storedRule(*c.db, goodsId, &error);
     if (!error.isEmpty()) return c.refuse(error);
     const sql::Result types = c.db->queryNative(QStringLiteral(
         "select t.M_T_Name, ifnull(t.dzl, 1), d.dzl from Member_Type t "
@@ -416,9 +385,9 @@ int getXsje(CallContext& c)
     buyer.hylx = p.text(0, "hylx");
     const pricing::GoodsPrices prices{Currency::fromDouble(p.number(0, "P_RetailPrice")),
                                       Currency::fromDouble(p.number(0, "P_Member_Price"))};
-    const std::optional<pricing::PriceRule> rule = storedRule(*c.db, goodsId, &error);
+    const std::optional<pricing::PriceRule> rule = pricing::storedRule(*c.db, goodsId, &error);
     std::optional<double> typeFactor;
-    if (error.isEmpty() && buyer.member) typeFactor = memberTypeFactor(*c.db, goodsId, buyer.hylx, &error);
+    if (error.isEmpty() && buyer.member) typeFactor = pricing::memberTypeFactor(*c.db, goodsId, buyer.hylx, &error);
     if (!error.isEmpty()) return c.refuse(error);
     const pricing::Price price = pricing::promotionPrice(rule, typeFactor, prices, buyer, QDate::currentDate());
     c.set("dzl", rpc::Variant(qm::Value(Currency::fromDouble(price.factor))));

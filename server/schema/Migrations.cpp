@@ -595,6 +595,10 @@ create index IX_TempSheet_KindNumber on TempSheet (zt, id, SaveZT, Date_Time, dj
 const char* const SerialTailIndex =
     "create index IX_StockChange_SerialTail on StockChange (reverse(ch) COLLATE QM_CI)";
 
+// The counter's scan box asks for a code, a barcode or a split-unit barcode at once: with the
+// split-unit barcode indexed too, the three are one multi-index lookup instead of a stock scan.
+const char* const SplitUnitBarcodeIndex = "create index IX_PartBasic_SplitBarcode on PartBasic (P_Tm1)";
+
 const std::vector<Migration>& migrations()
 {
     static const std::vector<Migration> all = {
@@ -618,6 +622,7 @@ const std::vector<Migration>& migrations()
         {29, "the purchase receipts and returns query: documents by kind and date", PurchaseQueryIndexes},
         {30, "temporary documents by kind and number for their list", TemporaryListIndex},
         {31, "serial numbers in the open-lot index of a warehouse", SerialsInOpenLots},
+        {33, "the split-unit barcode of the goods indexed for the counter's scan box", SplitUnitBarcodeIndex},
         {34, "member tables: Member at the record's widths, top-ups, manual points, bonus tiers, card changes, followers",
          MemberTables, MemberTypeRangeTexts},
     };

@@ -1,7 +1,8 @@
 // Renders the counter's start-up wizard page by page, the network switch, the download dialog
-// and the main window's status panes to PNG files, against a stand-in server with the demo
+// and the checkout screen with lines and its dialogs to PNG files, against a stand-in server with the demo
 // account set on a network installation: pos_sample OUT_FOLDER
-#include "pos/app/TForm1.h"
+#include "pos/checkout/ui/CheckoutDialogs.h"
+#include "pos/checkout/ui/TForm1.h"
 #include "pos/data/LocalDatabase.h"
 #include "pos/data/Routing.h"
 #include "pos/data/ui/TF_Net_ZT.h"
@@ -9,6 +10,7 @@
 #include "pos/data/ui/UpdatePanel.h"
 #include "pos/signin/ui/TF_dl_zt.h"
 #include "core/net/U_Public.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/ini/IniFile.h"
 #include "tests/fixture/SampleSupport.h"
 #include <QApplication>
@@ -63,8 +65,56 @@ int main(int argc, char** argv)
     }
     {
         qm::pos::TForm1 main;
-        main.resize(1024, 600);
+        if (qm::pub().Ware_Name.isEmpty()) qm::pub().Ware_Name = QStringList{QStringLiteral("主仓库"), QStringLiteral("门市仓库")};
+        main.prepareCheckout();
+        main.AdvComboBox_ck->setCurrentIndex(0);
+        main.resize(1280, 800);
+        for (const char* text : {"00001", "00002", "00002", "00002", "00003", "SN1001"}) {
+            main.AdvEdit1->setText(QString::fromLatin1(text));
+            main.AdvEdit1Enter();
+        }
+        main.OpenMember(QStringLiteral("M0001"));
         qm::testing::shoot(main, out + QStringLiteral("/pos_main.png"));
+        main.sale.CDS_Ls.first();
+        const qm::pos::LineHead head{QStringLiteral("00001"), QStringLiteral("英特尔 酷睿 i5 处理器"), QStringLiteral("个"), {}};
+        {
+            qm::pos::TF_xgdj d(head, qm::Currency::fromInt(1299));
+            qm::testing::shoot(d, out + QStringLiteral("/pos_xgdj.png"));
+        }
+        {
+            qm::pos::TF_xgzk d(head, 0.9);
+            qm::testing::shoot(d, out + QStringLiteral("/pos_xgzk.png"));
+        }
+        {
+            qm::pos::TF_xgbz d(head);
+            d.Button_List->click();
+            qm::testing::shoot(d, out + QStringLiteral("/pos_xgbz.png"));
+        }
+        {
+            qm::pos::TF_xsms d(0);
+            qm::testing::shoot(d, out + QStringLiteral("/pos_xsms.png"));
+        }
+        {
+            qm::DataSet serials;
+            qm::Select_SQL(qm::pos::serialChoiceSql(QStringLiteral("主仓库"), QStringLiteral("00005")), serials);
+            qm::pos::TF_XSCH d;
+            d.setUnits(serials);
+            qm::testing::shoot(d, out + QStringLiteral("/pos_xsch.png"));
+        }
+        {
+            qm::DataSet members;
+            qm::pos::TF_selecthy d(members);
+            d.Edit1->setText(QStringLiteral("13"));
+            qm::testing::shoot(d, out + QStringLiteral("/pos_selecthy.png"));
+        }
+        {
+            qm::pos::TF_hymm d(QStringLiteral("M0002"), QStringLiteral("孙磊"), QStringLiteral("金卡会员"), QStringLiteral("13633334444"));
+            qm::testing::shoot(d, out + QStringLiteral("/pos_hymm.png"));
+        }
+        {
+            qm::pos::TF_sdp d;
+            qm::testing::shoot(d, out + QStringLiteral("/pos_sdp.png"));
+        }
     }
     server.disconnectClient();
     return 0;

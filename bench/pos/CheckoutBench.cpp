@@ -1,0 +1,187 @@
+// The checkout at a large shop's size: 100,000 goods, 300,000 stock rows and 20,000 serial units
+// in stock on the real Quilmar_Tavo on loopback, downloaded into a fresh local file. A scanned
+// barcode becomes a priced line (lookups, price, gifts, totals) online and offline, and a member
+// change re-prices a sale of 50 lines.
+#include "pos/checkout/Checkout.h"
+#include "pos/checkout/SaleModel.h"
+#include "pos/data/LocalDatabase.h"
+#include "pos/data/LocalSchema.h"
+#include "pos/data/PosState.h"
+#include "pos/data/Routing.h"
+#include "pos/data/UpdateClient.h"
+#include "pos/signin/SignInWizard.h"
+#include "core/net/U_Public.h"
+#include "tests/fixture/TestServer.h"
+#include <QCoreApplication>
+#include <QStringList>
+#include <benchmark/benchmark.h>
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int kGoods = 100000;
+constexpr int kWarehouses = 3;
+constexpr int kSerials = 20000;
+constexpr int kBatch = 2000;
+
+std::unique_ptr<qm::testing::TestServer> g_server;
+bool g_ready = false;
+
+QString code(int i) { return QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')); }
+
+bool insertRows(const QString& head, int count, const std::function<QString(int)>& row)
+{
+    for (int from = 0; from < count; from += kBatch) {
+        QStringList rows;
+        for (int i = from; i < std::min(count, from + kBatch); ++i) rows << row(i);
+        if (!qm::Exec_SQL(head + rows.join(QLatin1Char(',')))) return false;
+    }
+    return true;
+}
+
+// Every tenth goods has a promotion rule, every hundredth a buy-3-get-1 plan; the serial units
+// belong to goods above 90,000.
+bool fill()
+{
+    static const char* const wares[] = {"主仓库", "二号仓", "三号仓"};
+    return qm::Exec_SQL(QStringLiteral("insert into WareBasic (W_Name, W_Bz) values ('二号仓', ''), ('三号仓', '')"))
+           && qm::Exec_SQL(QStringLiteral("insert into Member_Type (M_T_Name, dzl) values ('金卡会员', 0.9)"))
+           && qm::Exec_SQL(QStringLiteral("insert into Member (M_ID, M_Name, M_NameShort, M_Tel, M_Type, M_State, M_Money, "
+                                          "M_Consume, M_Integral) values ('M000001', '会员', 'hy', '139', '金卡会员', 0, 0, 0, 0)"))
+           && insertRows(QStringLiteral("insert into PartBasic (P_ID,P_Name,P_NameShort,P_Unit,P_Specifications,P_Brand,"
+                                        "P_Tm,P_Tm1,P_A_Unit,P_RetailPrice,P_Member_Price,P_A_RetailPrice,P_StopUse,Kc_SP) values "),
+                         kGoods, [](int i) {
+                             return QStringLiteral("('%1','金士顿内存条%1','jsdnct','盒','00000001','DDR4','69%1','68%1','条',"
+                                                   "150,140,15,0,0)")
+                                 .arg(code(i));
+                         })
+           && insertRows(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values "), kGoods * kWarehouses,
+                         [](int i) {
+                             return QStringLiteral("('%1','%2',500,10.5)")
+                                 .arg(QString::fromUtf8(wares[i % kWarehouses]), code(i / kWarehouses));
+                         })
+           && insertRows(QStringLiteral("insert into Part_Money (P_ID, dzl, sptj, tjje, hytjje, rq_zt, rq1, rq2, rq3, zsz_zt) "
+                                        "values "),
+                         kGoods / 10, [](int i) { return QStringLiteral("('%1',0.9,0,0,0,0,'','','',1)").arg(code(i * 10)); })
+           && insertRows(QStringLiteral("insert into cxfa (rq, p_id, xssl, ksrq, jzrq, zt, zsfs, u_name, bz) values "),
+                         kGoods / 100, [](int i) {
+                             return QStringLiteral("('2024-01-01','%1',3,'','',1,'买3送1','admin','')").arg(code(i * 100));
+                         })
+           && qm::Exec_SQL(QStringLiteral("insert into cxfamx (cxfa_id, p_id, zssl, bz) select id, p_id, 1, '' from cxfa"))
+           && insertRows(QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, Cb, ch, W_Name, Date_Time,"
+                                        " U_Name, T_SL, Unit_SL, KC_sl, dzl) values "),
+                         kSerials, [](int i) {
+                             return QStringLiteral("('JH%1',2,'进货','%2',1000,1,1000,'SN%1','主仓库','2024-01-02 09:00:00',"
+                                                   "'admin',1,1,1,1)")
+                                 .arg(code(i), code(90000 + i % 10000));
+                         });
+}
+
+bool ready(benchmark::State& state)
+{
+    if (g_ready) return true;
+    if (g_server) {
+        state.SkipWithError("the shop could not be set up");
+        return false;
+    }
+    g_server = std::make_unique<qm::testing::TestServer>();
+    g_server->start();
+    g_server->connectClient();
+    qm::pub().U_Name = QStringLiteral("admin");
+    QString error;
+    qm::pos::posState().Net_zt = 1;
+    if (!fill() || !qm::pos::createLocalFile(qm::pos::localDatabasePath(), &error)) {
+        state.SkipWithError("the server or the local file could not be filled");
+        return false;
+    }
+    qm::pos::installPosRouting();
+    if (!qm::pos::Load_Sys()) {
+        state.SkipWithError("the counter settings could not be read");
+        return false;
+    }
+    qm::pos::UpdateClient engine([](const QString&) {});
+    if (!engine.Update_Client({}) || !qm::pos::Conn_ClientADO(error)) {
+        state.SkipWithError("the download failed");
+        return false;
+    }
+    qm::pos::posState().Fkc = true;
+    g_ready = true;
+    return true;
+}
+
+void answerFirst(qm::pos::CheckoutSale& sale)
+{
+    sale.choices.chooseSerial = [](qm::DataSet&) { return std::optional<int>(0); };
+    sale.choices.chooseUnit = [](qm::DataSet&, const QString&, const QString&) { return std::optional<int>(0); };
+    sale.warehouse = QStringLiteral("主仓库");
+}
+
+// One scanned main-unit barcode to a priced line; the sale starts again every 50 lines.
+void scanBarcode(benchmark::State& state, int network)
+{
+    if (!ready(state)) return;
+    qm::pos::posState().Net_zt = network;
+    qm::pos::CheckoutSale sale;
+    answerFirst(sale);
+    int i = 0;
+    for (auto _ : state) {
+        if (sale.CDS_Ls.recordCount() >= 50) {
+            state.PauseTiming();
+            sale.clearLines();
+            state.ResumeTiming();
+        }
+        // Every goods of the split-unit kind asks for its unit: the stand-in answers at once.
+        const QString barcode = QStringLiteral("69") + code(i++ * 7919 % 90000);
+        if (sale.lookup(barcode) != qm::pos::CheckoutSale::Entry::Added) {
+            state.SkipWithError("the goods was not added");
+            break;
+        }
+        benchmark::DoNotOptimize(qm::pos::saleTotals(sale.CDS_Ls));
+    }
+    qm::pos::posState().Net_zt = 1;
+}
+
+void BM_ScanBarcodeOffline(benchmark::State& state) { scanBarcode(state, 2); }
+BENCHMARK(BM_ScanBarcodeOffline)->Unit(benchmark::kMillisecond);
+
+void BM_ScanBarcodeOnline(benchmark::State& state) { scanBarcode(state, 1); }
+BENCHMARK(BM_ScanBarcodeOnline)->Unit(benchmark::kMillisecond);
+
+// Attaching a member to a sale of 50 lines re-prices every one of them offline.
+void BM_RepriceFiftyLinesOffline(benchmark::State& state)
+{
+    if (!ready(state)) return;
+    qm::pos::posState().Net_zt = 2;
+    qm::pos::CheckoutSale sale;
+    answerFirst(sale);
+    for (int i = 0; i < 50; ++i)
+        if (sale.lookup(QStringLiteral("69") + code(i * 37)) != qm::pos::CheckoutSale::Entry::Added) {
+            state.SkipWithError("the sale could not be filled");
+            return;
+        }
+    bool member = false;
+    for (auto _ : state) {
+        member = !member;
+        if (member)
+            sale.OpenMember(QStringLiteral("M000001"));
+        else
+            sale.ClearMember();
+    }
+    qm::pos::posState().Net_zt = 1;
+}
+BENCHMARK(BM_RepriceFiftyLinesOffline)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    qm::pos::closeLocalDatabase();
+    if (g_server) g_server->disconnectClient();
+    g_server.reset();
+    return 0;
+}
