@@ -124,13 +124,8 @@ protected:
         QString r;
         ASSERT_TRUE(Conn_ClientADO(r)) << r.toStdString();
     }
-    static void serverExec(const QString& text)
-    {
-        const int before = posState().Net_zt;
-        posState().Net_zt = 1;
-        ASSERT_TRUE(Exec_SQL(text)) << text.toStdString();
-        posState().Net_zt = before;
-    }
+    // Straight into the account set: the members a test starts from are not client SQL's to add.
+    static void serverExec(const QString& text) { server().execStraight(text); }
     static void localWrite(const QString& text)
     {
         QString error;
