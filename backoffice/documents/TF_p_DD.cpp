@@ -1,4 +1,5 @@
 #include "backoffice/documents/TF_p_DD.h"
+#include "backoffice/documents/DocumentTools.h"
 #include "backoffice/documents/OrderPages.h"
 #include "backoffice/documents/PurchaseQuery.h"
 #include "backoffice/documents/SaleParts.h"
@@ -94,7 +95,9 @@ TF_p_DD::TF_p_DD(QWidget* parent)
     const std::pair<const char*, QWidget*> cells[] = {
         {"供货商名称：", AdvEdit_ghsmc}, {nullptr, SpeedButton1}, {"联系人：", AdvEdit_lxr}, {"联系电话：", AdvEdit_lxdh},
         {"联系地址：", AdvEdit_lxdz}, {nullptr, nullptr}, {nullptr, Label_qk}, {nullptr, AdvEdit_qk},
-        {"仓库：", AdvComboBox_ck}, {"经办人：", AdvComboBox_jbr}, {"付款方式：", AdvComboBox_fkfs}, {"日期：", DateTimePicker_djrq},
+        {"仓库：", AdvComboBox_ck}, {"经办人：", documents::withButton(AdvComboBox_jbr, documents::makeAddEmployeeButton(head, AdvComboBox_jbr))},
+        {"付款方式：", documents::withButton(AdvComboBox_fkfs, documents::makeAddPaymentMethodButton(
+                                                               head, AdvComboBox_fkfs, nullptr, documents::CreditSide::Purchase))}, {"日期：", DateTimePicker_djrq},
         {"交货日期：", DateTimePicker_jhrq}, {"订货金额：", AdvEdit_dhje}, {"预付订金：", AdvEdit_yddj}, {"备    注：", AdvEdit_bz}};
     int i = 0;
     for (const auto& [caption, w] : cells) {
