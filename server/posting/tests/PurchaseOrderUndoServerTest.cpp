@@ -5,6 +5,7 @@
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
 #include "platform/sql/SqlDatabase.h"
+#include "server/posting/tests/BookingServerFixture.h"
 #include "tests/fixture/TestServer.h"
 
 using namespace qm;
@@ -20,54 +21,13 @@ struct Line {
     double discount = 1;
 };
 
-class PurchaseOrderAndUndo : public qm::testing::ServerTest {
+class PurchaseOrderAndUndo : public qm::posting::test::BookingServerTest {
 public:
-    static void SetUpTestSuite()
-    {
-        qm::testing::TestServer::Options o;
-        o.demo = true;
-        startSuite(o);
-    }
+    PurchaseOrderAndUndo() : BookingServerTest("P") {}
 
 protected:
-    void SetUp() override
-    {
-        ServerTest::SetUp();
-        server().signIn();
-        static int run = 0;
-        tag = QStringLiteral("P%1").arg(++run);
-    }
-
-    QString tag;   // the goods and suppliers of one test are its own
-
-    static QString q(const QString& v) { return qm::sql::quote(v); }
-    static QString rows(const QString& sql)
-    {
-        DataSet d;
-        EXPECT_TRUE(Select_SQL(sql, d)) << sql.toStdString();
-        QStringList out;
-        for (d.first(); !d.eof(); d.next()) {
-            QStringList f;
-            for (int i = 0; i < d.fieldCount(); ++i) f << d.field(i).asString();
-            out << f.join('|');
-        }
-        return out.join('\n');
-    }
-
-    QString goods(const char* suffix)
-    {
-        const QString id = tag + QString::fromLatin1(suffix);
-        EXPECT_TRUE(Exec_SQL("insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, Lately_PurchasePrice, Kc_SP, P_StopUse)"
-                             " values (" + q(id) + ", " + q("测试商品" + id) + ", '个', 100, 7, 0, 0)"));
-        return id;
-    }
-    QString supplier(const char* suffix)
-    {
-        const QString id = tag + QString::fromLatin1(suffix);
-        EXPECT_TRUE(Exec_SQL("insert into ProvideBasic (Provide_id, Provide_Name, Provide_Stop, Provide_Money, mr) values ("
-                             + q(id) + ", " + q("供货商" + id) + ", 0, 0, 0)"));
-        return id;
-    }
+    // Goods with a last purchase price of 7, so that a receipt undone shows it back.
+    QString goods(const char* suffix) { return BookingServerTest::goods(suffix, true, 7); }
 
     static void fill(DataSet& lines, PacketLayout layout, const std::vector<Line>& list)
     {

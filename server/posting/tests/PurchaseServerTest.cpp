@@ -6,6 +6,7 @@
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
 #include "platform/sql/SqlDatabase.h"
+#include "server/posting/tests/BookingServerFixture.h"
 #include "tests/fixture/TestServer.h"
 
 using namespace qm;
@@ -21,62 +22,12 @@ struct Line {
     double discount = 1;
 };
 
-class PurchaseBooking : public qm::testing::ServerTest {
+class PurchaseBooking : public qm::posting::test::BookingServerTest {
 public:
-    static void SetUpTestSuite()
-    {
-        qm::testing::TestServer::Options o;
-        o.demo = true;
-        startSuite(o);
-    }
+    PurchaseBooking() : BookingServerTest("P") {}
 
 protected:
-    void SetUp() override
-    {
-        ServerTest::SetUp();
-        server().signIn();
-        static int run = 0;
-        tag = QStringLiteral("P%1").arg(++run);
-    }
-
-    QString tag;   // the goods and suppliers of one test are its own
-
-    static QString rows(const QString& sql)
-    {
-        DataSet d;
-        EXPECT_TRUE(Select_SQL(sql, d)) << sql.toStdString();
-        QStringList out;
-        for (d.first(); !d.eof(); d.next()) {
-            QStringList f;
-            for (int i = 0; i < d.fieldCount(); ++i) f << d.field(i).asString();
-            out << f.join('|');
-        }
-        return out.join('\n');
-    }
-    static QString q(const QString& v) { return qm::sql::quote(v); }
-
     // Stocked goods without stock, or not kept in stock.
-    QString goods(const char* suffix, bool stocked = true)
-    {
-        const QString id = tag + QString::fromLatin1(suffix);
-        EXPECT_TRUE(Exec_SQL("insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, Kc_SP, P_StopUse) values (" + q(id)
-                             + ", " + q("测试商品" + id) + ", '个', 100, " + (stocked ? "0" : "1") + ", 0)"));
-        return id;
-    }
-    QString supplier(const char* suffix)
-    {
-        const QString id = tag + QString::fromLatin1(suffix);
-        EXPECT_TRUE(Exec_SQL("insert into ProvideBasic (Provide_id, Provide_Name, Provide_Stop, Provide_Money, mr) values ("
-                             + q(id) + ", " + q("供货商" + id) + ", 0, 0, 0)"));
-        return id;
-    }
-    QString customer(const char* suffix)
-    {
-        const QString id = tag + QString::fromLatin1(suffix);
-        EXPECT_TRUE(Exec_SQL("insert into CustomerBasic (C_ID, C_Name, C_Stop, xszk, mr, mrsj, C_Xyed) values (" + q(id) + ", "
-                             + q("客户" + id) + ", 0, 1, 0, 0, 0)"));
-        return id;
-    }
 
     static void fill(DataSet& lines, const std::vector<Line>& list)
     {

@@ -5,6 +5,7 @@
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
 #include "platform/sql/SqlDatabase.h"
+#include "server/posting/tests/BookingServerFixture.h"
 #include "tests/fixture/TestServer.h"
 
 #include "core/net/ServerMethodsClient.h"
@@ -28,53 +29,15 @@ struct Line {
     double discount = 1;
 };
 
-class SalesServer : public qm::testing::ServerTest {
+class SalesServer : public qm::posting::test::BookingServerTest {
 public:
-    static void SetUpTestSuite()
-    {
-        qm::testing::TestServer::Options o;
-        o.demo = true;
-        startSuite(o);
-    }
+    SalesServer() : BookingServerTest("S") {}
 
 protected:
-    void SetUp() override
-    {
-        ServerTest::SetUp();
-        server().signIn();
-        static int run = 0;
-        tag = QStringLiteral("S%1").arg(++run);
-    }
-
-    QString tag;   // makes the goods and customers of one test its own
-
-    static double scalar(const QString& sql)
-    {
-        DataSet d;
-        EXPECT_TRUE(Select_SQL(sql, d)) << sql.toStdString();
-        d.first();
-        return d.isEmpty() ? -1 : d.field(0).asFloat();
-    }
-    static QString rows(const QString& sql)
-    {
-        DataSet d;
-        EXPECT_TRUE(Select_SQL(sql, d)) << sql.toStdString();
-        QStringList out;
-        for (d.first(); !d.eof(); d.next()) {
-            QStringList f;
-            for (int i = 0; i < d.fieldCount(); ++i) f << d.field(i).asString();
-            out << f.join('|');
-        }
-        return out.join('\n');
-    }
-    static QString q(const QString& v) { return qm::sql::quote(v); }
-
     // Stocked goods in 主仓库 at a cost: `quantity` units, or one unit per serial.
     QString goods(const char* suffix, double cost, double quantity, const QStringList& serials = {})
     {
-        const QString id = tag + QString::fromLatin1(suffix);
-        EXPECT_TRUE(Exec_SQL("insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, Kc_SP, P_StopUse) values (" + q(id)
-                             + ", " + q("测试商品" + id) + ", '个', 100, 0, 0)"));
+        const QString id = BookingServerTest::goods(suffix);
         DataSet g, s;
         g.addFieldDef("p_id", FieldType::String, 50);
         g.addFieldDef("w_name", FieldType::String, 50);
@@ -102,13 +65,6 @@ protected:
         EXPECT_EQ(p._Server->Spxx_Qcjz(p.Client_Database, p.Result_Str, rpc::Variant::packet(g.data()),
                                        rpc::Variant::packet(s.data())), 0)
             << p.Result_Str.toStdString();
-        return id;
-    }
-    QString customer(const char* suffix, double limit = 0)
-    {
-        const QString id = tag + QString::fromLatin1(suffix);
-        EXPECT_TRUE(Exec_SQL("insert into CustomerBasic (C_ID, C_Name, C_Stop, xszk, mr, mrsj, C_Xyed) values (" + q(id)
-                             + ", " + q("客户" + id) + ", 0, 1, 0, 0, " + QString::number(limit) + ")"));
         return id;
     }
 

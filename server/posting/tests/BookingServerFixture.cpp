@@ -1,0 +1,75 @@
+#include "server/posting/tests/BookingServerFixture.h"
+
+#include "core/net/DataModule.h"
+#include "core/net/U_Public.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/sql/SqlDatabase.h"
+
+#include <QStringList>
+
+namespace qm::posting::test {
+
+void BookingServerTest::SetUpTestSuite()
+{
+    qm::testing::TestServer::Options o;
+    o.demo = true;
+    startSuite(o);
+}
+
+void BookingServerTest::SetUp()
+{
+    ServerTest::SetUp();
+    server().signIn();
+    static int run = 0;
+    tag = m_prefix + QString::number(++run);
+}
+
+QString BookingServerTest::q(const QString& v) { return qm::sql::quote(v); }
+
+double BookingServerTest::scalar(const QString& sql)
+{
+    DataSet d;
+    EXPECT_TRUE(Select_SQL(sql, d)) << sql.toStdString();
+    d.first();
+    return d.isEmpty() ? -1 : d.field(0).asFloat();
+}
+
+QString BookingServerTest::rows(const QString& sql)
+{
+    DataSet d;
+    EXPECT_TRUE(Select_SQL(sql, d)) << sql.toStdString();
+    QStringList out;
+    for (d.first(); !d.eof(); d.next()) {
+        QStringList f;
+        for (int i = 0; i < d.fieldCount(); ++i) f << d.field(i).asString();
+        out << f.join('|');
+    }
+    return out.join('\n');
+}
+
+QString BookingServerTest::goods(const char* suffix, bool stocked, double lastPurchasePrice)
+{
+    const QString id = tag + QString::fromLatin1(suffix);
+    EXPECT_TRUE(Exec_SQL("insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, Lately_PurchasePrice, Kc_SP, P_StopUse)"
+                         " values (" + q(id) + ", " + q("测试商品" + id) + ", '个', 100, " + QString::number(lastPurchasePrice)
+                         + ", " + (stocked ? "0" : "1") + ", 0)"));
+    return id;
+}
+
+QString BookingServerTest::customer(const char* suffix, double creditLimit)
+{
+    const QString id = tag + QString::fromLatin1(suffix);
+    EXPECT_TRUE(Exec_SQL("insert into CustomerBasic (C_ID, C_Name, C_Stop, xszk, mr, mrsj, C_Xyed) values (" + q(id) + ", "
+                         + q("客户" + id) + ", 0, 1, 0, 0, " + QString::number(creditLimit) + ")"));
+    return id;
+}
+
+QString BookingServerTest::supplier(const char* suffix)
+{
+    const QString id = tag + QString::fromLatin1(suffix);
+    EXPECT_TRUE(Exec_SQL("insert into ProvideBasic (Provide_id, Provide_Name, Provide_Stop, Provide_Money, mr) values (" + q(id)
+                         + ", " + q("供货商" + id) + ", 0, 0, 0)"));
+    return id;
+}
+
+} // namespace qm::posting::test

@@ -1,0 +1,36 @@
+#pragma once
+// The booking methods' tests on the real server: a demo account set served once per suite, the
+// connection signed in, and the goods, customers and suppliers a test makes for itself (their
+// codes start with a tag of the test, so that no test sees another's).
+#include "tests/fixture/TestServer.h"
+
+#include <QString>
+
+namespace qm::posting::test {
+
+class BookingServerTest : public qm::testing::ServerTest {
+public:
+    static void SetUpTestSuite();
+
+protected:
+    explicit BookingServerTest(const char* tagPrefix) : m_prefix(QString::fromLatin1(tagPrefix)) {}
+    void SetUp() override;
+
+    QString tag;
+
+    static QString q(const QString& v);
+    // The first field of the first row; -1 without rows.
+    static double scalar(const QString& sql);
+    // Every row as its fields joined by '|', rows joined by '\n'.
+    static QString rows(const QString& sql);
+
+    // Goods tag + suffix at retail 100, kept in stock unless told otherwise.
+    QString goods(const char* suffix, bool stocked = true, double lastPurchasePrice = 0);
+    QString customer(const char* suffix, double creditLimit = 0);
+    QString supplier(const char* suffix);
+
+private:
+    QString m_prefix;
+};
+
+} // namespace qm::posting::test
