@@ -32,39 +32,14 @@ TEST_F(PurchasePage, CommandsCheckTheirRightAndOpenTheirTabOnce)
     auto* page = qobject_cast<TF_Purchase*>(main->frame(QStringLiteral("F_Purchase1")));
     ASSERT_TRUE(page);
 
-    struct Case {
-        const char* control;
-        int right;            // position in the purchase rights
-        const char* tab;
-    };
-    const Case cases[] = {
+    const PageCommand cases[] = {
         {"AdvShapeButton1", 1, "F_P_Purchase"},
         {"AdvShapeButton2", 3, "F_p_th"},
         {"AdvShapeButton3", 5, "F_P_RKTH"},
         {"AdvShapeButton9", 12, "F_p_DD"},
         {"Label12", 15, "F_Temp_dj"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.control);
-        QAbstractButton* command = page->command(QString::fromLatin1(c.control));
-        ASSERT_TRUE(command);
-        QString& qx = pub().Qx[std::size_t(Module::Purchase)];
-        qx = QString(65, '1');
-        qx[c.right - 1] = '0';
-        sink.shown.clear();
-        const int before = main->AdvPageControl1->count();
-        command->click();
-        EXPECT_EQ(sink.texts().join('\n'), kNoRightText);
-        EXPECT_EQ(main->AdvPageControl1->count(), before);
-
-        qx = QString(65, '1');
-        command->click();
-        command->click();
-        EXPECT_EQ(main->AdvPageControl1->count(), before + 1) << "a second click activates the open tab";
-        FormBase* form = main->activeDockedForm();
-        ASSERT_TRUE(form);
-        EXPECT_EQ(form->objectName(), QString::fromLatin1(c.tab));
-    }
+    expectCommandsCheckRightAndOpenTabOnce(*main, [&](const QString& name) { return page->command(name); }, Module::Purchase, cases);
     EXPECT_EQ(formVariable(QStringLiteral("TF_Temp_dj"))->property("Kind").toInt(), 6);
     // 采购或退货查询 opens the query's tab that 进退货查询 opened.
     const int tabs = main->AdvPageControl1->count();

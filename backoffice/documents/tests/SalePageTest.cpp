@@ -32,39 +32,14 @@ TEST_F(SalePage, CommandsCheckTheirRightAndOpenTheirTabOnce)
     auto* page = qobject_cast<TF_Sale*>(main->frame(QStringLiteral("F_Sale1")));
     ASSERT_TRUE(page);
 
-    struct Case {
-        const char* control;
-        int right;            // position in the sales rights
-        const char* tab;
-    };
-    const Case cases[] = {
+    const PageCommand cases[] = {
         {"AdvShapeButton1", 1, "F_S_XS"},
         {"AdvShapeButton5", 13, "F_S_hh"},
         {"AdvShapeButton11", 15, "F_S_DD"},
         {"Label15", 18, "F_Temp_dj"},
         {"Label13", 34, "F_chcx"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.control);
-        QAbstractButton* command = page->command(QString::fromLatin1(c.control));
-        ASSERT_TRUE(command);
-        QString& qx = pub().Qx[std::size_t(Module::Sale)];
-        qx = QString(65, '1');
-        qx[c.right - 1] = '0';
-        sink.shown.clear();
-        const int before = main->AdvPageControl1->count();
-        command->click();
-        EXPECT_EQ(sink.texts().join('\n'), kNoRightText);
-        EXPECT_EQ(main->AdvPageControl1->count(), before);
-
-        qx = QString(65, '1');
-        command->click();
-        command->click();
-        EXPECT_EQ(main->AdvPageControl1->count(), before + 1) << "a second click activates the open tab";
-        FormBase* form = main->activeDockedForm();
-        ASSERT_TRUE(form);
-        EXPECT_EQ(form->objectName(), QString::fromLatin1(c.tab));
-    }
+    expectCommandsCheckRightAndOpenTabOnce(*main, [&](const QString& name) { return page->command(name); }, Module::Sale, cases);
     EXPECT_EQ(formVariable(QStringLiteral("TF_Temp_dj"))->property("Kind").toInt(), 7);
     main.reset();
     for (const char* f : forms) unregisterClass(QString::fromLatin1(f));
