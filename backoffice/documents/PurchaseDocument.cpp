@@ -154,11 +154,13 @@ PurchaseDocumentForm::PurchaseDocumentForm(const Setup& setup, QWidget* parent)
     g->addWidget(caption(head, QString::fromUtf8(setup.warehouseCaption)), 2, 0);
     g->addWidget(AdvComboBox_ck, 2, 1);
     g->addWidget(caption(head, QStringLiteral("经办人：")), 2, 3);
-    g->addWidget(documents::withButton(AdvComboBox_jbr, documents::makeAddEmployeeButton(head, AdvComboBox_jbr)), 2, 4);
+    QPushButton* addEmployee = documents::makeAddEmployeeButton(head, AdvComboBox_jbr);
+    addEmployee->setObjectName(QStringLiteral("SpeedButton7"));
+    g->addWidget(documents::withButton(AdvComboBox_jbr, addEmployee), 2, 4);
     g->addWidget(caption(head, QStringLiteral("付款方式：")), 2, 5);
-    g->addWidget(documents::withButton(AdvComboBox_fkfs, documents::makeAddPaymentMethodButton(
-                                                             head, AdvComboBox_fkfs, &Settlement_qk, documents::CreditSide::Purchase)),
-                 2, 6);
+    QPushButton* addMethod = documents::makeAddPaymentMethodButton(head, AdvComboBox_fkfs, &Settlement_qk, documents::CreditSide::Purchase);
+    addMethod->setObjectName(QStringLiteral("SpeedButton11"));
+    g->addWidget(documents::withButton(AdvComboBox_fkfs, addMethod), 2, 6);
     g->setColumnStretch(1, 2);
     g->setColumnStretch(4, 1);
     g->setColumnStretch(6, 1);

@@ -92,12 +92,15 @@ TF_p_DD::TF_p_DD(QWidget* parent)
     AdvEdit_yddj = makeNumericEdit(head, QStringLiteral("AdvEdit_yddj"), 2, false);
     AdvEdit_yddj->setText(QStringLiteral("0.00"));
     AdvEdit_bz = makeEdit(head, QStringLiteral("AdvEdit_bz"));
+    SpeedButton7 = documents::makeAddEmployeeButton(head, AdvComboBox_jbr);
+    SpeedButton7->setObjectName(QStringLiteral("SpeedButton7"));
+    SpeedButton11 = documents::makeAddPaymentMethodButton(head, AdvComboBox_fkfs, nullptr, documents::CreditSide::Purchase);
+    SpeedButton11->setObjectName(QStringLiteral("SpeedButton11"));
     const std::pair<const char*, QWidget*> cells[] = {
         {"供货商名称：", AdvEdit_ghsmc}, {nullptr, SpeedButton1}, {"联系人：", AdvEdit_lxr}, {"联系电话：", AdvEdit_lxdh},
         {"联系地址：", AdvEdit_lxdz}, {nullptr, nullptr}, {nullptr, Label_qk}, {nullptr, AdvEdit_qk},
-        {"仓库：", AdvComboBox_ck}, {"经办人：", documents::withButton(AdvComboBox_jbr, documents::makeAddEmployeeButton(head, AdvComboBox_jbr))},
-        {"付款方式：", documents::withButton(AdvComboBox_fkfs, documents::makeAddPaymentMethodButton(
-                                                               head, AdvComboBox_fkfs, nullptr, documents::CreditSide::Purchase))}, {"日期：", DateTimePicker_djrq},
+        {"仓库：", AdvComboBox_ck}, {"经办人：", documents::withButton(AdvComboBox_jbr, SpeedButton7)},
+        {"付款方式：", documents::withButton(AdvComboBox_fkfs, SpeedButton11)}, {"日期：", DateTimePicker_djrq},
         {"交货日期：", DateTimePicker_jhrq}, {"订货金额：", AdvEdit_dhje}, {"预付订金：", AdvEdit_yddj}, {"备    注：", AdvEdit_bz}};
     int i = 0;
     for (const auto& [caption, w] : cells) {
@@ -107,8 +110,23 @@ TF_p_DD::TF_p_DD(QWidget* parent)
         ++i;
     }
     SpeedButton5 = button(this, "SpeedButton5", QStringLiteral("打印单据"));
-    if (auto* tools = qobject_cast<QHBoxLayout*>(outer->itemAt(1)->layout())) tools->addWidget(SpeedButton5);
-    m_entry << SpeedButton5;
+    SpeedButton17 = button(this, "SpeedButton17", QStringLiteral("其它操作"));
+    if (auto* tools = qobject_cast<QHBoxLayout*>(outer->itemAt(1)->layout())) {
+        tools->addWidget(SpeedButton17);
+        tools->addWidget(SpeedButton5);
+    }
+    m_entry << SpeedButton17 << SpeedButton5;
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->addAction(QStringLiteral("添加商品"), this, [this] { addLine(); })->setObjectName(QStringLiteral("N4"));
+    PopupMenu1->addAction(QStringLiteral("修改商品"), this, [this] { changeLine(); })->setObjectName(QStringLiteral("N1"));
+    PopupMenu1->addAction(QStringLiteral("删除商品"), this, [this] { onF10(); })->setObjectName(QStringLiteral("N2"));
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(QStringLiteral("打印单据"), this, [this] { printBeforeSaving(); })->setObjectName(QStringLiteral("N5"));
+    PopupMenu1->addAction(QStringLiteral("导出Excel"), this, [this] { SaveExcel(grid()); })->setObjectName(QStringLiteral("Excel1"));
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(QStringLiteral("保    存"), this, [this] { save(); })->setObjectName(QStringLiteral("N9"));
+    SpeedButton17->setMenu(PopupMenu1);
 
     // The query page, shown in place of the entry's widgets.
     const documents::OrderQueryPage built = documents::buildOrderQueryPage(

@@ -12,6 +12,8 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 
+class QMenu;
+
 namespace qm {
 
 class NumericEdit;
@@ -58,6 +60,10 @@ public:
     NumericEdit* AdvEdit_yddj;
     QLineEdit* AdvEdit_bz;
     QPushButton* SpeedButton5;       // 打印单据
+    QPushButton* SpeedButton7;       // a new employee
+    QPushButton* SpeedButton11;      // a new payment method
+    QPushButton* SpeedButton17;      // 其它操作, with PopupMenu1
+    QMenu* PopupMenu1;
 
     QDateEdit* DateTimePicker3;
     QDateEdit* DateTimePicker4;
