@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 #include <benchmark/benchmark.h>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -42,13 +43,24 @@ bool insertRows(const QString& head, int count, const std::function<QString(int)
 
 // Every tenth goods has a promotion rule, every hundredth a buy-3-get-1 plan; the serial units
 // belong to goods above 90,000.
+// Client SQL may not add members: the one the benchmark attaches goes straight into the file.
+bool addMember()
+{
+    try {
+        g_server->execStraight(QStringLiteral("insert into Member (M_ID, M_Name, M_NameShort, M_Tel, M_Type, M_State, M_Money, "
+                                              "M_Consume, M_Integral) values ('M000001', '会员', 'hy', '139', '金卡会员', 0, 0, 0, 0)"));
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
 bool fill()
 {
     static const char* const wares[] = {"主仓库", "二号仓", "三号仓"};
     return qm::Exec_SQL(QStringLiteral("insert into WareBasic (W_Name, W_Bz) values ('二号仓', ''), ('三号仓', '')"))
            && qm::Exec_SQL(QStringLiteral("insert into Member_Type (M_T_Name, dzl) values ('金卡会员', 0.9)"))
-           && qm::Exec_SQL(QStringLiteral("insert into Member (M_ID, M_Name, M_NameShort, M_Tel, M_Type, M_State, M_Money, "
-                                          "M_Consume, M_Integral) values ('M000001', '会员', 'hy', '139', '金卡会员', 0, 0, 0, 0)"))
+           && addMember()
            && insertRows(QStringLiteral("insert into PartBasic (P_ID,P_Name,P_NameShort,P_Unit,P_Specifications,P_Brand,"
                                         "P_Tm,P_Tm1,P_A_Unit,P_RetailPrice,P_Member_Price,P_A_RetailPrice,P_StopUse,Kc_SP) values "),
                          kGoods, [](int i) {
