@@ -52,11 +52,15 @@ create index IX_TempSheet_Sheet on TempSheet (id)
 const char* const SerialTailIndex =
     "create index IX_StockChange_SerialTail on StockChange (reverse(ch) COLLATE QM_CI)";
 
+// Picking one unit of the scanned goods lists its serials in stock in the sale's warehouse.
+const char* const SerialsByGoods = "create index IX_StockChange_PartWare on StockChange (P_ID, W_Name)";
+
 const std::vector<LocalMigration>& localMigrations()
 {
     static const std::vector<LocalMigration> all = {
         {1, "offline sales, sale and serial lines, held sales", CounterTables},
         {2, "serial lines by the tail of the serial", "", SerialTailIndex},
+        {3, "serial lines by goods and warehouse", "", SerialsByGoods},
     };
     return all;
 }

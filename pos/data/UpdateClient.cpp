@@ -137,6 +137,9 @@ bool UpdateClient::Update_Client(const TUpdate_Client& rec)
     for (const char* t : {"PersonnelBasic", "Sys_Setup", "U_Ware"}) Update_ServerToClient(QLatin1String(t));
     progress(90);
     Update_StockChange();
+    // Fresh figures for the query planner: without them it reads the serial lines through
+    // the document-kind index instead of the serial-tail range a scan asks for.
+    m_local->execNative(QStringLiteral("analyze"));
     progress(100);
     m_local.reset();
     return true;
