@@ -9,6 +9,21 @@
 
 namespace qm::posting::test {
 
+void fill(DataSet& lines, docs::PacketLayout layout, const std::vector<Line>& list)
+{
+    docs::createLines(lines, layout);
+    for (const Line& l : list) {
+        lines.append();
+        lines.setValue("P_ID", l.goods);
+        lines.setValue("sl", l.quantity);
+        lines.setValue("dj", l.price);
+        lines.setValue("dzl", l.discount);
+        lines.setValue("zje", l.price * l.quantity * l.discount);
+        lines.setValue("ch", l.serial);
+        lines.post();
+    }
+}
+
 void BookingServerTest::SetUpTestSuite()
 {
     qm::testing::TestServer::Options o;

@@ -2,11 +2,25 @@
 // The booking methods' tests on the real server: a demo account set served once per suite, the
 // connection signed in, and the goods, customers and suppliers a test makes for itself (their
 // codes start with a tag of the test, so that no test sees another's).
+#include "core/docs/DocumentPackets.h"
 #include "tests/fixture/TestServer.h"
 
 #include <QString>
+#include <vector>
 
 namespace qm::posting::test {
+
+// A document line as a test writes it.
+struct Line {
+    QString goods;
+    double quantity;
+    double price;
+    QString serial = {};
+    double discount = 1;
+};
+
+// The lines into a line packet of the layout, each amount sl × dj × dzl.
+void fill(DataSet& lines, docs::PacketLayout layout, const std::vector<Line>& list);
 
 class BookingServerTest : public qm::testing::ServerTest {
 public:

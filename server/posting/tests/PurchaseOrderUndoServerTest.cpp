@@ -13,13 +13,8 @@ using namespace qm::docs;
 
 namespace {
 
-struct Line {
-    QString goods;
-    double quantity;
-    double price;
-    QString serial = {};
-    double discount = 1;
-};
+using qm::posting::test::Line;
+using qm::posting::test::fill;
 
 class PurchaseOrderAndUndo : public qm::posting::test::BookingServerTest {
 public:
@@ -29,20 +24,6 @@ protected:
     // Goods with a last purchase price of 7, so that a receipt undone shows it back.
     QString goods(const char* suffix) { return BookingServerTest::goods(suffix, true, 7); }
 
-    static void fill(DataSet& lines, PacketLayout layout, const std::vector<Line>& list)
-    {
-        createLines(lines, layout);
-        for (const Line& l : list) {
-            lines.append();
-            lines.setValue("P_ID", l.goods);
-            lines.setValue("sl", l.quantity);
-            lines.setValue("dj", l.price);
-            lines.setValue("dzl", l.discount);
-            lines.setValue("zje", l.price * l.quantity * l.discount);
-            lines.setValue("ch", l.serial);
-            lines.post();
-        }
-    }
     static double total(const std::vector<Line>& list)
     {
         double t = 0;

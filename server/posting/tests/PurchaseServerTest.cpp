@@ -14,35 +14,19 @@ using namespace qm::docs;
 
 namespace {
 
-struct Line {
-    QString goods;
-    double quantity;
-    double price;
-    QString serial = {};
-    double discount = 1;
-};
+using qm::posting::test::Line;
 
 class PurchaseBooking : public qm::posting::test::BookingServerTest {
 public:
     PurchaseBooking() : BookingServerTest("P") {}
 
 protected:
-    // Stocked goods without stock, or not kept in stock.
-
     static void fill(DataSet& lines, const std::vector<Line>& list)
     {
-        createLines(lines, PacketLayout::Lines);
-        for (const Line& l : list) {
-            lines.append();
-            lines.setValue("P_ID", l.goods);
-            lines.setValue("sl", l.quantity);
-            lines.setValue("dj", l.price);
-            lines.setValue("dzl", l.discount);
-            lines.setValue("zje", l.price * l.quantity * l.discount);
-            lines.setValue("ch", l.serial);
-            lines.post();
-        }
+        qm::posting::test::fill(lines, PacketLayout::Lines, list);
     }
+    // Stocked goods without stock, or not kept in stock.
+
     static QHash<QString, Value> withBase(const QString& who, QHash<QString, Value> head)
     {
         const QHash<QString, Value> base = {{"ghs_id", who}, {"Ghs_Name", "供货商" + who}, {"rq", "2026-12-16"},

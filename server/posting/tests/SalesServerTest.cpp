@@ -21,13 +21,8 @@ using namespace qm::docs;
 
 namespace {
 
-struct Line {
-    QString goods;
-    double quantity;
-    double price;
-    QString serial = {};
-    double discount = 1;
-};
+using qm::posting::test::Line;
+using qm::posting::test::fill;
 
 class SalesServer : public qm::posting::test::BookingServerTest {
 public:
@@ -66,21 +61,6 @@ protected:
                                        rpc::Variant::packet(s.data())), 0)
             << p.Result_Str.toStdString();
         return id;
-    }
-
-    static void fill(DataSet& lines, PacketLayout layout, const std::vector<Line>& list)
-    {
-        createLines(lines, layout);
-        for (const Line& l : list) {
-            lines.append();
-            lines.setValue("P_ID", l.goods);
-            lines.setValue("sl", l.quantity);
-            lines.setValue("dj", l.price);
-            lines.setValue("dzl", l.discount);
-            lines.setValue("zje", l.price * l.quantity * l.discount);
-            lines.setValue("ch", l.serial);
-            lines.post();
-        }
     }
 
     // The lines and the head of a sale, as Save_PfXs takes them.
