@@ -678,6 +678,20 @@ void TForm1::switchNetwork()
 
 void TForm1::downloadServerData() { openUpdateServer(this); }
 
+// ---- saving a settled sale
+
+bool TForm1::SaveXS(const TJZ&)
+{
+    ui::info(QStringLiteral("该功能模块未安装"));
+    return false;
+}
+
+bool TForm1::SaveXS_Client(const TJZ&)
+{
+    ui::info(QStringLiteral("该功能模块未安装"));
+    return false;
+}
+
 // ---- closing
 
 bool TForm1::FormCloseQuery()

@@ -3,6 +3,7 @@
 // the scan box takes the keyboard: goods are scanned into lines, the line commands and the
 // member panel work on the sale, and the customer display follows the total.
 #include "pos/checkout/Checkout.h"
+#include "pos/checkout/Settlement.h"
 #include <QMainWindow>
 #include <functional>
 #include <vector>
@@ -74,6 +75,11 @@ public:
     void AdvEdit1Enter();
     void AdvEdit4KeyPress();
     void takePickedGoods();
+
+    // The save of a settled sale: online through the server, offline into the local file.
+    // False when it failed (told); the sale then stays on the screen.
+    bool SaveXS(const TJZ& settlement);
+    bool SaveXS_Client(const TJZ& settlement);
 
     void OpenMember(const QString& memberId);
     void ClearMember();
