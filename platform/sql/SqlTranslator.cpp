@@ -693,14 +693,22 @@ void rewriteTailLike(Nodes& v, const Ctx& ctx)
             Nodes k = {Node::ident("reverse"), Node::paren(col), Node::ident("COLLATE"), Node::ident("QM_CI")};
             return k;
         };
-        Nodes r = key();
-        r.push_back(Node::op(">="));
-        r.push_back(Node::str(literal(from)));
+        // Planner figures say how many rows share a key, not how narrow a range is: left to
+        // them, SQLite took a range over a warehouse's open units for wider than the warehouse
+        // itself. A tail of a serial number matches a handful of units, which each bound says.
+        auto bound = [&](const char* op, const QString& text) {
+            Nodes k = key();
+            k.push_back(Node::op(op));
+            k.push_back(Node::str(literal(text)));
+            k.push_back(Node::comma());
+            Node p; p.kind = Tk::Number; p.text = QStringLiteral("0.001");
+            k.push_back(p);
+            return Nodes{Node::ident("likelihood"), Node::paren(std::move(k))};
+        };
+        Nodes r = bound(">=", from);
         r.push_back(Node::ident("AND"));
-        Nodes upper = key();
+        Nodes upper = bound("<", to);
         r.insert(r.end(), upper.begin(), upper.end());
-        r.push_back(Node::op("<"));
-        r.push_back(Node::str(literal(to)));
         r.push_back(Node::ident("AND"));
         r.insert(r.end(), v.begin() + std::ptrdiff_t(b), v.begin() + std::ptrdiff_t(i + 3));
         v.erase(v.begin() + std::ptrdiff_t(b), v.begin() + std::ptrdiff_t(i + 3));

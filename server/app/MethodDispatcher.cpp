@@ -2,6 +2,8 @@
 #include "server/app/AccountRegistry.h"
 #include "platform/sql/SqlDatabase.h"
 #include <QDebug>
+#include <sqlite3.h>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <list>
@@ -174,6 +176,14 @@ struct MethodDispatcher::AccountSet {
     std::mutex readersMutex;
     std::vector<std::unique_ptr<qm::sql::Database>> idleReaders;
 
+    // The planner's figures (sqlite_stat1). Without them SQLite guesses, and on a grown ledger it
+    // guesses wrong: a serial-tail look-up went through the document-kind index and read a
+    // hundred thousand rows. They are made when the account set is first used without them and
+    // again after every kChangesBeforeFigures rows the writer changed (a shop's few days, or
+    // each step of an import). A connection keeps the figures it opened with, so the writer is
+    // reopened after them and the readers of an older generation are not pooled again.
+    std::atomic<std::uint64_t> figuresGeneration{0};
+
     // The write queue: callers are served in the order they came; one holds the writer.
     std::mutex queueMutex;
     std::condition_variable queueChanged;
@@ -208,6 +218,21 @@ std::unique_ptr<qm::sql::Database> openConnection(const QString& path, bool read
 }
 
 const std::size_t kIdleReadersKept = 16;
+const qint64 kChangesBeforeFigures = 20000;
+
+bool hasFigures(qm::sql::Database& db)
+{
+    const qm::sql::Result r = db.queryNative(QStringLiteral("select 1 from sqlite_master where name='sqlite_stat1'"));
+    return r.ok && !r.packet.rows.empty();
+}
+
+// Samples each index: analysis_limit keeps it near 50 ms on a ledger of a million rows.
+void makeFigures(qm::sql::Database& db)
+{
+    db.execNative(QStringLiteral("PRAGMA analysis_limit=1000"));
+    const qm::sql::Result r = db.execNative(QStringLiteral("ANALYZE"));
+    if (!r.ok) qWarning().noquote() << "The planner figures could not be made:" << r.error;
+}
 
 } // namespace
 
@@ -225,6 +250,9 @@ MethodDispatcher::AccountSet& MethodDispatcher::accountSet(const QString& accoun
     if (!slot) {
         slot = std::make_unique<AccountSet>();
         slot->path = m_registry.databasePath(account);
+        QString error;
+        if (std::unique_ptr<qm::sql::Database> db = qm::sql::Database::open(slot->path, &error))
+            if (!hasFigures(*db)) makeFigures(*db);
     }
     return *slot;
 }
@@ -251,9 +279,11 @@ void MethodDispatcher::runInDatabase(CallContext& ctx, AccountSet& set, int acce
     };
 
     std::unique_ptr<qm::sql::Database> reader;
+    std::uint64_t readerFigures = 0;
     auto takeReader = [&] {
         {
             std::lock_guard lock(set.readersMutex);
+            readerFigures = set.figuresGeneration;
             if (!set.idleReaders.empty()) {
                 reader = std::move(set.idleReaders.back());
                 set.idleReaders.pop_back();
@@ -265,7 +295,8 @@ void MethodDispatcher::runInDatabase(CallContext& ctx, AccountSet& set, int acce
         if (!reader) return;
         reader->setInterruptCheck({});
         std::lock_guard lock(set.readersMutex);
-        if (set.idleReaders.size() < kIdleReadersKept) set.idleReaders.push_back(std::move(reader));
+        if (readerFigures == set.figuresGeneration && set.idleReaders.size() < kIdleReadersKept)
+            set.idleReaders.push_back(std::move(reader));
         reader.reset();
     };
     bool write = access == Access::Write;
@@ -334,6 +365,14 @@ void MethodDispatcher::runInDatabase(CallContext& ctx, AccountSet& set, int acce
         return;
     }
     answer(0);
+    if (write && sqlite3_total_changes64(set.writer->handle()) >= kChangesBeforeFigures) {
+        // Still this call's turn: no write runs beside the sampling; readers go on.
+        makeFigures(*set.writer);
+        set.writer.reset();
+        std::lock_guard lock(set.readersMutex);
+        ++set.figuresGeneration;
+        set.idleReaders.clear();
+    }
 }
 
 void MethodDispatcher::invoke(const rpc::Session& session, const rpc::MethodSpec& signature,

@@ -481,3 +481,60 @@ TEST_F(ServerConcurrencyTest, DataFilesAreTheServersAloneAndCanBeCheckedAndCopie
     EXPECT_NE(run({QStringLiteral("--backup"), server().account(), QStringLiteral("--to"), copy}, &out), 0)
         << "a backup never overwrites";
 }
+
+// Without the planner's figures SQLite guesses, and on a grown ledger it guessed the document-
+// kind index for a serial-tail look-up, reading every receipt row. The server makes the figures
+// when an account set is first used without them and again after a bulk change, and the
+// connections serving later calls plan with them.
+TEST(ServerPlanner, FiguresAreMadeOnFirstUseAndAfterABulkChange)
+{
+    TestServer server;
+    server.start();
+    Client c(server, QStringLiteral("planner"));
+    ASSERT_EQ(c.first(QStringLiteral("select count(*) from Users")), QStringLiteral("1"));
+    const QString file = server.dataFolder() + QLatin1Char('/') + server.account() + QStringLiteral(".db");
+    auto figures = [&](const char* table) {
+        QString error;
+        std::unique_ptr<sql::Database> db = sql::Database::open(file, &error);
+        if (!db) return qint64(-1);
+        const sql::Result r = db->queryNative(QStringLiteral("select max(cast(stat as integer)) from sqlite_stat1 where tbl=?"),
+                                              {qm::Value(QString::fromLatin1(table))});
+        return r.ok && !r.packet.rows.empty() ? qint64(r.packet.rows[0][0].toInt()) : qint64(-1);
+    };
+    EXPECT_GE(figures("Users"), 1) << "no figures after the first call";
+
+    // 32,768 serial units received into one warehouse, grown by doubling.
+    ASSERT_EQ(c.exec(QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Sl, ch, W_Name, Date_Time, T_SL) values "
+                                    "('JH1', 2, '进货', '00001', 1, 'SN0000001', '主仓库', '2026-01-02 09:00:00', 1)")),
+              0)
+        << c.reply().toStdString();
+    for (int doubling = 0; doubling < 15; ++doubling)
+        ASSERT_EQ(c.exec(QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Sl, ch, W_Name, Date_Time, T_SL) "
+                                        "select id, Zt, Ztsm, P_ID, Sl, 'SN' + right('0000000' + cast((select count(*) "
+                                        "from StockChange) + auto_id as varchar(10)), 7), W_Name, Date_Time, T_SL "
+                                        "from StockChange where ch<>''")),
+                  0)
+            << c.reply().toStdString();
+    EXPECT_GE(figures("StockChange"), 20000);
+
+    // The next call plans the counter's tail look-up by the reversed serial.
+    DataSet plan;
+    ASSERT_EQ(c.query(QStringLiteral("select ch from StockChange where W_Name='主仓库' and ch like '%0012345'"
+                                     " and zt in (1,2,5,8,10,12,16) and ch<>'' and t_sl>0"),
+                      &plan),
+              0)
+        << c.reply().toStdString();
+    EXPECT_EQ(plan.recordCount(), 1);
+    QString error;
+    std::unique_ptr<sql::Database> db = sql::Database::open(file, &error);
+    ASSERT_TRUE(db) << error.toStdString();
+    const QString translated = db->translate(QStringLiteral("select ch from StockChange where W_Name='主仓库' and ch like "
+                                                            "'%0012345' and zt in (1,2,5,8,10,12,16) and ch<>'' and t_sl>0"),
+                                             &error);
+    ASSERT_FALSE(translated.isEmpty()) << error.toStdString();
+    const sql::Result r = db->queryNative(QStringLiteral("explain query plan ") + translated);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    QString steps;
+    for (const auto& row : r.packet.rows) steps += row.back().toString() + QLatin1Char('\n');
+    EXPECT_TRUE(steps.contains(QStringLiteral("IX_StockChange_SerialTail"))) << steps.toStdString();
+}
