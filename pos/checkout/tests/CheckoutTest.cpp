@@ -1,6 +1,7 @@
 // The checkout against the real server and a downloaded local file: online and offline prices
 // side by side, the goods entry, the line rules and dialogs, the member panel and the lock
 // screen, driven through the real screen offscreen.
+#include "pos/checkout/HeldSales.h"
 #include "pos/checkout/tests/CheckoutFixture.h"
 #include <fcntl.h>
 #include <poll.h>
@@ -282,6 +283,11 @@ TEST_F(Checkout, EveryRoutedTextRunsOnBothSides)
                        "cxfamx,PartBasic where cxfamx.p_id=PartBasic.p_id and cxfa_id='1'"),
         QStringLiteral("select POSbz from Sys_Setup"),
         QStringLiteral("select count(*) from pj_ck where POSXS_ZT=0"),
+        heldSheetsSql(QStringLiteral("admin"), fmt::wallClock(QDate(2026, 1, 1), QTime(0, 1, 1)),
+                      fmt::wallClock(QDate(2026, 1, 1), QTime(23, 59, 59)), QStringLiteral("张伟"), QStringLiteral("T-2")),
+        heldSheetsSql(QStringLiteral("a'b"), fmt::wallClock(QDate(2026, 1, 1)), fmt::wallClock(QDate(2026, 1, 2)), {},
+                      QStringLiteral("5_%")),
+        heldLinesSql(QStringLiteral("T-20260101120000")),
     };
     for (const QString& text : corpus)
         for (int state : {1, 2}) {

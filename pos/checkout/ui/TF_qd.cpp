@@ -108,7 +108,7 @@ TF_qd::TF_qd(TForm1& checkout, const QDateTime& now)
     : PosDialog(QStringLiteral("F_qd"), QStringLiteral("取单"), &checkout), m_checkout(checkout),
       m_now(fmt::wallClock(now.date(), now.time()))
 {
-    resize(860, 560);
+    resize(940, 580);
     auto* page = new QVBoxLayout(this);
     auto* filters = new QHBoxLayout;
     filters->addWidget(new QLabel(QStringLiteral("查询日期："), this));
