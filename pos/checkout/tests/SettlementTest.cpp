@@ -6,7 +6,11 @@
 #include "pos/checkout/ui/CounterCommands.h"
 #include "pos/checkout/ui/PaymentChannels.h"
 #include "pos/checkout/ui/TF_jz.h"
+#include "platform/ini/IniFile.h"
+#include "platform/ini/ProgramFolder.h"
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 
 using namespace checkout_testing;
 
@@ -579,6 +583,29 @@ TEST_F(Settlement, TheCheckoutKeysAreTheKeypadSlashAndTheMainEquals)
     form->AdvEdit1->setFocus();
     QTest::keyClicks(form->AdvEdit1, QStringLiteral("SN-1"));
     EXPECT_EQ(form->AdvEdit1->text(), QStringLiteral("SN-1"));
+}
+
+TEST_F(Settlement, F12ReadsTheMemberCardIntoTheSale)
+{
+    IniFile ini = IniFile::sys_Setup();
+    ini.writeString(QStringLiteral("IC"), QStringLiteral("SimFolder"), QStringLiteral("cards"));
+    ini.writeInteger(QStringLiteral("IC"), QStringLiteral("IClx"), 1);
+    QDir(programFolder()).mkpath(QStringLiteral("cards"));
+    QFile card(programFolder() + QStringLiteral("/cards/m1.card"));
+    ASSERT_TRUE(card.open(QIODevice::WriteOnly));
+    card.write("M0001\n");
+    card.close();
+    // Card reading switched off: nothing happens.
+    ini.writeBool(QStringLiteral("IC"), QStringLiteral("ICzt"), false);
+    key(form->AdvEdit1, Qt::Key_F12);
+    EXPECT_TRUE(form->Label25->text().isEmpty());
+    ini.writeBool(QStringLiteral("IC"), QStringLiteral("ICzt"), true);
+    form->AdvComboBox_yg->setFocus();
+    key(form->AdvComboBox_yg, Qt::Key_F12);
+    EXPECT_EQ(form->Label25->text(), QStringLiteral("M0001"));
+    EXPECT_TRUE(form->AdvEdit1->hasFocus());
+    EXPECT_TRUE(sink.texts().isEmpty()) << sink.texts().join('|').toStdString();
+    ini.writeBool(QStringLiteral("IC"), QStringLiteral("ICzt"), false);
 }
 
 } // namespace

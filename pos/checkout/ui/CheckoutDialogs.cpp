@@ -29,6 +29,16 @@
 
 namespace qm::pos {
 
+GridColumn gridColumn(const char* field, const char* title, int width, const char* format, FooterKind footer,
+                      const char* footerText)
+{
+    GridColumn c{QString::fromLatin1(field), QString::fromUtf8(title), width};
+    c.displayFormat = QString::fromLatin1(format);
+    c.footer = footer;
+    c.footerText = QString::fromUtf8(footerText);
+    return c;
+}
+
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text)
 {
     auto* b = new QPushButton(text, parent);

@@ -80,16 +80,6 @@ void TForm1::Gd_Qd()
 
 namespace {
 
-GridColumn column(const char* field, const char* title, int width, const char* format = "",
-                  FooterKind footer = FooterKind::None, const char* footerText = "")
-{
-    GridColumn c{QString::fromLatin1(field), QString::fromUtf8(title), width};
-    c.displayFormat = QString::fromLatin1(format);
-    c.footer = footer;
-    c.footerText = QString::fromUtf8(footerText);
-    return c;
-}
-
 QDateTimeEdit* makeDateTimeEdit(QWidget* parent, const QString& name)
 {
     auto* e = new QDateTimeEdit(parent);
@@ -133,11 +123,11 @@ TF_qd::TF_qd(TForm1& checkout, const QDateTime& now)
     auto* listLayout = new QVBoxLayout(listBox);
     DBGridEh1 = new DataGrid(listBox);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setDataSet(&CDS_List, {column("id", "单据号", 150, "", FooterKind::Text, "记录数："),
-                                      column("Date_Time", "日期", 100, "", FooterKind::Count),
-                                      column("W_Name", "仓库名称", 110), column("Provide_id", "会员编号", 100),
-                                      column("Provide_Name", "会员姓名", 110),
-                                      column("zje", "总金额", 100, "0.00", FooterKind::Sum)});
+    DBGridEh1->setDataSet(&CDS_List, {gridColumn("id", "单据号", 150, "", FooterKind::Text, "记录数："),
+                                      gridColumn("Date_Time", "日期", 100, "", FooterKind::Count),
+                                      gridColumn("W_Name", "仓库名称", 110), gridColumn("Provide_id", "会员编号", 100),
+                                      gridColumn("Provide_Name", "会员姓名", 110),
+                                      gridColumn("zje", "总金额", 100, "0.00", FooterKind::Sum)});
     DBGridEh1->setFooterVisible(true);
     listLayout->addWidget(DBGridEh1);
     page->addWidget(listBox, 1);
@@ -145,11 +135,11 @@ TF_qd::TF_qd(TForm1& checkout, const QDateTime& now)
     DBGridEh2 = new DataGrid(this);
     DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
     DBGridEh2->setDataSet(&CDS_Lines,
-                          {column("P_ID", "商品编码", 90), column("P_Name", "商品名称", 170), column("P_Unit", "单位", 50),
-                           column("dj", "原价", 75, "0.00"), column("dzl", "折扣率", 60), column("zhj", "售价", 75, "0.00"),
-                           column("sl", "销售数量", 70, "", FooterKind::Sum),
-                           column("zje", "总金额", 90, "0.00", FooterKind::Sum), column("ch", "序列号", 120),
-                           column("ys", "颜色", 60)});
+                          {gridColumn("P_ID", "商品编码", 90), gridColumn("P_Name", "商品名称", 170), gridColumn("P_Unit", "单位", 50),
+                           gridColumn("dj", "原价", 75, "0.00"), gridColumn("dzl", "折扣率", 60), gridColumn("zhj", "售价", 75, "0.00"),
+                           gridColumn("sl", "销售数量", 70, "", FooterKind::Sum),
+                           gridColumn("zje", "总金额", 90, "0.00", FooterKind::Sum), gridColumn("ch", "序列号", 120),
+                           gridColumn("ys", "颜色", 60)});
     DBGridEh2->setFooterVisible(true);
     page->addWidget(DBGridEh2, 1);
 

@@ -141,21 +141,13 @@ void TForm1::buildScreen()
 
     DBGridEh1 = new DataGrid(centre);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    auto col = [](const char* f, const char* t, int w, const char* format = "", FooterKind foot = FooterKind::None,
-                  const char* footText = "") {
-        GridColumn c{QString::fromLatin1(f), QString::fromUtf8(t), w};
-        c.displayFormat = QString::fromLatin1(format);
-        c.footer = foot;
-        c.footerText = QString::fromUtf8(footText);
-        return c;
-    };
     DBGridEh1->setDataSet(&sale.CDS_Ls,
-                          {col("bz", "状态", 50), col("P_id", "商品编号", 90, "", FooterKind::Text, "记录数"),
-                           col("p_name", "商品名称", 200, "", FooterKind::Count), col("T_P_Unit", "单位", 50),
-                           col("P_Brand", "型号", 100), col("dj", "原价", 80, "0.00"), col("DZL", "折扣率", 60),
-                           col("zhj", "售价", 80, "0.00"), col("sl", "数量", 60, "", FooterKind::Sum),
-                           col("zje", "总金额", 90, "0.00", FooterKind::Sum), col("Part_SL", "库存数量", 70),
-                           col("ch", "序列号", 120), col("spbz", "备注", 120)});
+                          {gridColumn("bz", "状态", 50), gridColumn("P_id", "商品编号", 90, "", FooterKind::Text, "记录数"),
+                           gridColumn("p_name", "商品名称", 200, "", FooterKind::Count), gridColumn("T_P_Unit", "单位", 50),
+                           gridColumn("P_Brand", "型号", 100), gridColumn("dj", "原价", 80, "0.00"), gridColumn("DZL", "折扣率", 60),
+                           gridColumn("zhj", "售价", 80, "0.00"), gridColumn("sl", "数量", 60, "", FooterKind::Sum),
+                           gridColumn("zje", "总金额", 90, "0.00", FooterKind::Sum), gridColumn("Part_SL", "库存数量", 70),
+                           gridColumn("ch", "序列号", 120), gridColumn("spbz", "备注", 120)});
     DBGridEh1->setFooterVisible(true);
     DBGridEh1->setRowColour([this](int row) {
         const DataSet& ls = sale.CDS_Ls;
