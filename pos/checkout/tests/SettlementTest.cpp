@@ -352,6 +352,18 @@ TEST_F(Settlement, TheWindowOpensWithTheSaleAndIsWorkedFromTheKeyboard)
 {
     scan(QStringLiteral("00001"));   // 1299.00
     pub().U_Name = QStringLiteral("张敏");   // "admin" is shown no discount limit
+    // Esc cancels: the sale stays as it was.
+    EXPECT_FALSE(checkout([](TF_jz* w) { press(w->AdvEdit_xj, Qt::Key_Escape); }));
+    EXPECT_EQ(form->sale.CDS_Ls.recordCount(), 1);
+    // A refusal keeps the window open on its field.
+    EXPECT_FALSE(checkout([this](TF_jz* w) {
+        type(w->AdvEdit_xj, QStringLiteral("1000"));
+        sink.shown.clear();
+        press(w->AdvEdit_xj, Qt::Key_F5);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("付款金额小于应收金额！")});
+        EXPECT_EQ(QApplication::focusWidget(), w->AdvEdit_xj);
+    }));
     // Without a payments module the channel buttons are hidden and scan-pay is off.
     EXPECT_TRUE(checkout([](TF_jz* w) {
         EXPECT_EQ(w->Label_ys->text(), QStringLiteral("1299.00"));
@@ -389,20 +401,6 @@ TEST_F(Settlement, TheWindowOpensWithTheSaleAndIsWorkedFromTheKeyboard)
         EXPECT_EQ(w->AdvEdit_xyk->text(), QStringLiteral("100.00"));
         EXPECT_EQ(w->Label_zl->text(), QStringLiteral("0.00"));
         press(w->AdvEdit_zfb, Qt::Key_Plus, Qt::KeypadModifier);
-    }));
-    // Esc cancels: the sale stays as it was.
-    EXPECT_FALSE(checkout([](TF_jz* w) { press(w->AdvEdit_xj, Qt::Key_Escape); }));
-    EXPECT_EQ(form->sale.CDS_Ls.recordCount(), 1);
-    // A refusal keeps the window open on its field.
-    EXPECT_TRUE(checkout([this](TF_jz* w) {
-        type(w->AdvEdit_xj, QStringLiteral("1000"));
-        sink.shown.clear();
-        press(w->AdvEdit_xj, Qt::Key_F5);
-        EXPECT_TRUE(w->isVisible());
-        EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("付款金额小于应收金额！")});
-        EXPECT_EQ(QApplication::focusWidget(), w->AdvEdit_xj);
-        type(w->AdvEdit_xj, QStringLiteral("1299"));
-        w->Button_OK->click();
     }));
     // No lines: no window.
     form->clearAllLines();
@@ -448,7 +446,7 @@ TEST_F(Settlement, AWalletPaymentStaysWithTheSaleUntilItIsSaved)
     StandInChannels channels;
     setPaymentChannels(&channels);
     scan(QStringLiteral("00001"));
-    // Enter in the Alipay field charges it; the window stays open, then closes unchecked.
+    // Enter in the Alipay field charges it; the window stays open.
     EXPECT_TRUE(checkout([](TF_jz* w) {
         EXPECT_TRUE(w->Button_zfb->isVisible());
         type(w->AdvEdit_zfb, QStringLiteral("1299"));
@@ -458,11 +456,16 @@ TEST_F(Settlement, AWalletPaymentStaysWithTheSaleUntilItIsSaved)
         const TJZ t = w->amounts.settlement(false, {});
         EXPECT_EQ(t.zfb, yuan(1299));
         EXPECT_EQ(t.bz, QStringLiteral("ORD-1"));
-        w->Button_OK->click();
-    }));
-    // The save did not take the sale; the next checkout comes back paid and charges nothing.
+        w->Button_Cancel->click();
+    }) == false);
+    // The window was left after the payment: the sale cannot be parked, and the next checkout
+    // comes back paid and charges nothing.
     ASSERT_EQ(form->sale.CDS_Ls.recordCount(), 1);
     EXPECT_TRUE(form->sale.payment.paid());
+    sink.shown.clear();
+    key(form->AdvEdit1, Qt::Key_End);
+    EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("该单已经付款，不能挂单，请结帐！")});
+    EXPECT_EQ(form->sale.CDS_Ls.recordCount(), 1);
     EXPECT_TRUE(checkout([](TF_jz* w) {
         EXPECT_EQ(w->amounts.Fkfs_Zt, kAlipayLibrary);
         EXPECT_EQ(w->AdvEdit_zfb->text(), QStringLiteral("1299.00"));
@@ -481,8 +484,7 @@ TEST_F(Settlement, AWalletPaymentStaysWithTheSaleUntilItIsSaved)
     EXPECT_FALSE(form->sale.payment.paid());
     channels.answer = true;
     EXPECT_TRUE(checkout([](TF_jz* w) { press(w->AdvEdit_xj, Qt::Key_F9); }));
-    EXPECT_EQ(form->sale.payment.state, kOtherPayment2);
-    EXPECT_EQ(form->sale.payment.reference, QStringLiteral("转账"));
+    EXPECT_EQ(channels.charges.back(), (std::pair<std::string, Currency>{"other2", yuan(1299)}));
     // F8 scan-pay proposes the whole amount and keeps it as a part.
     form->NextSheet();
     scan(QStringLiteral("00001"));

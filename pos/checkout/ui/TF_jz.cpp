@@ -170,7 +170,6 @@ TF_jz::TF_jz(QWidget* parent)
     Button_qt1->hide();
     Button_qt2->setVisible(channels != nullptr);
     AdvEdit_yh->setReadOnly(!posRightAllowed(posState().Posqx, rights::PosDiscountAmount.position));
-    setTabOrder(AdvEdit_xj, AdvEdit_czk);
 }
 
 bool TF_jz::printReceipt() const { return CheckBox1->isChecked(); }

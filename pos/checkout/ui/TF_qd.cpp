@@ -61,6 +61,13 @@ void TForm1::Gd_Qd()
         focusScanBox();
         return;
     }
+    // A held sheet carries no payment: a sale the customer has paid through a channel is
+    // settled, never parked, or the payment would be lost with it.
+    if (sale.payment.paid()) {
+        ui::info(QStringLiteral("该单已经付款，不能挂单，请结帐！"));
+        focusScanBox();
+        return;
+    }
     bool held = false;
     {
         ui::BusyCursor busy;
