@@ -112,24 +112,21 @@ TJZ SettlementAmounts::settlement(bool print, const QString& bankCardName) const
     t.yhje = discount + yhje;
     t.bz = Fkbz;
     t.prxp = print;
-    switch (Fkfs_Zt) {
-    case kAlipayLibrary:
-        t.zfb = t.ssje;
-        t.Fkfs = QStringLiteral("支付宝");
+    // A channel that took the whole payment books all that is collected.
+    struct Whole {
+        int state;
+        Currency TJZ::*part;
+        const char* name;
+    };
+    static constexpr Whole wholes[] = {{kAlipayLibrary, &TJZ::zfb, "支付宝"},
+                                       {kWeChatLibrary, &TJZ::wx, "微信"},
+                                       {kOtherPayment1, &TJZ::qt1, "其它1"},
+                                       {kOtherPayment2, &TJZ::qt2, "其它2"}};
+    for (const Whole& w : wholes) {
+        if (w.state != Fkfs_Zt) continue;
+        t.*w.part = t.ssje;
+        t.Fkfs = QString::fromUtf8(w.name);
         return t;
-    case kWeChatLibrary:
-        t.wx = t.ssje;
-        t.Fkfs = QStringLiteral("微信");
-        return t;
-    case kOtherPayment1:
-        t.qt1 = t.ssje;
-        t.Fkfs = QStringLiteral("其它1");
-        return t;
-    case kOtherPayment2:
-        t.qt2 = t.ssje;
-        t.Fkfs = QStringLiteral("其它2");
-        return t;
-    default: break;
     }
     t.xj = ssje - othersThanCash();
     t.czk = value(PayField::StoredValue);
