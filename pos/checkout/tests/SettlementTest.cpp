@@ -353,7 +353,10 @@ TEST_F(Settlement, TheWindowOpensWithTheSaleAndIsWorkedFromTheKeyboard)
     scan(QStringLiteral("00001"));   // 1299.00
     pub().U_Name = QStringLiteral("张敏");   // "admin" is shown no discount limit
     // Esc cancels: the sale stays as it was.
-    EXPECT_FALSE(checkout([](TF_jz* w) { press(w->AdvEdit_xj, Qt::Key_Escape); }));
+    EXPECT_FALSE(checkout([](TF_jz* w) {
+        EXPECT_FALSE(w->AdvEdit_yh->isReadOnly());
+        press(w->AdvEdit_xj, Qt::Key_Escape);
+    }));
     EXPECT_EQ(form->sale.CDS_Ls.recordCount(), 1);
     // A refusal keeps the window open on its field.
     EXPECT_FALSE(checkout([this](TF_jz* w) {
@@ -418,7 +421,10 @@ TEST_F(Settlement, TheMembersCardAndPointsOpenTheirFields)
     posState().xfjf = 100;
     form->sale.knje = total - yuan(10);
     form->sale.hyjf = yuan(999);
+    // Without the discount right the discount field only shows.
+    posState().Posqx = QStringLiteral("11111011");
     EXPECT_TRUE(checkout([&](TF_jz* w) {
+        EXPECT_TRUE(w->AdvEdit_yh->isReadOnly());
         EXPECT_EQ(w->AdvEdit_czk->text(), (total - yuan(10)).toFixed(2));
         EXPECT_EQ(w->AdvEdit_xj->text(), QStringLiteral("10.00"));
         EXPECT_TRUE(w->AdvEdit_jf->isEnabled());
