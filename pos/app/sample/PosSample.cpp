@@ -1,7 +1,9 @@
 // Renders the counter's start-up wizard page by page, the network switch, the download dialog
-// and the checkout screen with lines and its dialogs to PNG files, against a stand-in server with the demo
+// the checkout screen with lines, its dialogs, the settlement and the recall window to PNG files, against a stand-in server with the demo
 // account set on a network installation: pos_sample OUT_FOLDER
 #include "pos/checkout/ui/CheckoutDialogs.h"
+#include "pos/checkout/ui/TF_jz.h"
+#include "pos/checkout/ui/TF_qd.h"
 #include "pos/checkout/ui/TForm1.h"
 #include "pos/data/LocalDatabase.h"
 #include "pos/data/Routing.h"
@@ -114,6 +116,23 @@ int main(int argc, char** argv)
         {
             qm::pos::TF_sdp d;
             qm::testing::shoot(d, out + QStringLiteral("/pos_sdp.png"));
+        }
+        {
+            qm::pos::TF_jz d(&main);
+            qm::pos::SettlementAmounts::Opening o;
+            o.ysje = qm::Currency::parse(main.AdvEdit3->text()).value_or(qm::Currency());
+            o.memberAttached = true;
+            o.knje = main.sale.knje;
+            o.hyjf = main.sale.hyjf;
+            o.xfjf = 100;
+            o.u_yhje = qm::Currency::fromInt(50);
+            d.start(o, nullptr);
+            qm::testing::shoot(d, out + QStringLiteral("/pos_jz.png"));
+        }
+        main.Gd_Qd();
+        {
+            qm::pos::TF_qd d(main);
+            qm::testing::shoot(d, out + QStringLiteral("/pos_qd.png"));
         }
     }
     server.disconnectClient();

@@ -29,7 +29,15 @@
 
 namespace qm::pos {
 
-namespace {
+GridColumn gridColumn(const char* field, const char* title, int width, const char* format, FooterKind footer,
+                      const char* footerText)
+{
+    GridColumn c{QString::fromLatin1(field), QString::fromUtf8(title), width};
+    c.displayFormat = QString::fromLatin1(format);
+    c.footer = footer;
+    c.footerText = QString::fromUtf8(footerText);
+    return c;
+}
 
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text)
 {
@@ -38,6 +46,8 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& tex
     b->setAutoDefault(false);
     return b;
 }
+
+namespace {
 
 QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons)
 {

@@ -201,6 +201,72 @@ TEST_F(PostingServer, BadTemporaryDocumentsAreRefusedWithoutAWrite)
     }
 }
 
+TEST_F(PostingServer, ACountersHeldSaleKeepsItsReturnLinesAndIsReplacedWhenHeldAgain)
+{
+    server().signIn();
+    ASSERT_TRUE(Exec_SQL("delete from TempSheet"));
+    auto held = [](DataSet& lines, DataSet& head, const QHash<QString, Value>& change) {
+        createLines(lines, PacketLayout::Lines);
+        addLine(lines, "00001", 1, 1299);
+        lines.edit();
+        lines.setValue("dzl", 0.9);
+        lines.setValue("bz", "销售");
+        lines.post();
+        addLine(lines, "00002", -1, 329, "SN-R1");   // a unit taken back on the same sale
+        auto v = tempHead(41, "M0001");
+        v.insert("fkfs", "现金");
+        v.insert("bz", "前台挂单");
+        for (auto it = change.begin(); it != change.end(); ++it) v.insert(it.key(), it.value());
+        buildHeader(head, PacketLayout::TempHeader, v);
+    };
+    DataSet lines, head;
+    held(lines, head, {});
+    ASSERT_EQ(saveTemp(lines, head), 0) << pub().Result_Str.toStdString();
+    const QString number = text("select id from TempSheet where zt = 41");
+    EXPECT_TRUE(number.startsWith("ZC"));
+    EXPECT_EQ(scalar("select count(*) from TempSheet where zt = 41 and U_Name = 'admin' and Provide_id = 'M0001' "
+                     "and dj_bz = '前台挂单' and Temp_DateTime <> ''"),
+              2);
+    EXPECT_EQ(scalar("select dzl from TempSheet where P_ID = '00001'"), 0.9);
+    EXPECT_EQ(text("select bz from TempSheet where P_ID = '00001'"), "销售");
+    EXPECT_EQ(scalar("select sl from TempSheet where ch = 'SN-R1'"), -1);
+
+    // Recalled and held again: the same sheet, its rows replaced.
+    held(lines, head, {{"old_id", number}});
+    lines.last();
+    lines.deleteRecord();
+    ASSERT_EQ(saveTemp(lines, head), 0) << pub().Result_Str.toStdString();
+    EXPECT_EQ(scalar("select count(*) from TempSheet where id = " + qm::sql::quote(number)), 1);
+    // Its sheet deleted from the recall list meanwhile: held under a new number.
+    ASSERT_TRUE(Exec_SQL("delete from TempSheet"));
+    ASSERT_EQ(saveTemp(lines, head), 0) << pub().Result_Str.toStdString();
+    const QString renumbered = text("select id from TempSheet where zt = 41");
+    EXPECT_TRUE(renumbered.startsWith("ZC"));
+    EXPECT_NE(renumbered, number);
+
+    ASSERT_TRUE(Exec_SQL("insert into TempSheet (id, zt, P_ID, sl) values ('ZC-4', 4, '00001', 1)"));
+    struct Case {
+        const char* name;
+        QHash<QString, Value> head;
+        double quantity;
+        const char* serial;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"unknown member", {{"Ghs_id", "M9999"}}, 1, "", "会员 M9999 不存在"},
+        {"quantity 0", {}, 0, "", "数量不能为 0"},
+        {"serial of quantity -2", {}, -2, "S-2", "每行数量必须为 1"},
+        {"replaces an office sale", {{"old_id", "ZC-4"}}, 1, "", "不是同一类的临时单据"},
+    };
+    for (const Case& c : cases) {
+        held(lines, head, c.head);
+        addLine(lines, "00003", c.quantity, 50, c.serial);
+        EXPECT_NE(saveTemp(lines, head), 0) << c.name;
+        EXPECT_TRUE(pub().Result_Str.contains(QString::fromUtf8(c.message))) << c.name << ": " << pub().Result_Str.toStdString();
+        EXPECT_EQ(scalar("select count(*) from TempSheet"), 2) << c.name;
+    }
+}
+
 TEST_F(PostingServer, OpeningStockEntryReplacesTheEarlierOne)
 {
     // 00004 has a stock row but no movement yet.
