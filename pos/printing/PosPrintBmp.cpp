@@ -35,6 +35,10 @@ void setUpReader(QImageReader& reader, const QString& path)
 
 std::optional<QSize> pictureSize(const QString& path, QString* error)
 {
+    if (!QFileInfo::exists(path)) {
+        if (error) *error = QStringLiteral("文件“%1”不存在").arg(path);
+        return std::nullopt;
+    }
     QImageReader reader;
     setUpReader(reader, path);
     const QImage image = reader.read();
@@ -47,6 +51,7 @@ std::optional<QSize> pictureSize(const QString& path, QString* error)
 
 TData TPosPrintBmp::GetBitmapData(const QString& PicName)
 {
+    if (!QFileInfo::exists(PicName)) throw std::runtime_error(QStringLiteral("%1: no such file").arg(PicName).toStdString());
     QImageReader reader;
     setUpReader(reader, PicName);
     const QImage image = reader.read().convertToFormat(QImage::Format_RGB32);
