@@ -19,6 +19,7 @@
 #include "platform/ini/ProgramFolder.h"
 #include "platform/report/widgets/ReportDesigner.h"
 #include "tests/fixture/TestServer.h"
+#include "tests/fixture/TestTools.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,40 +36,14 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <stdlib.h>
-#include <termios.h>
-
 using namespace qm;
 using namespace qm::pos;
 using qm::pos::testing::JobListener;
+using qm::testing::OnModal;
 
 namespace {
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
-
-// Acts once on the next modal dialog of type D, while the caller's exec() runs.
-template <class D> class OnModal {
-public:
-    explicit OnModal(std::function<void(D*)> act) : m_act(std::move(act))
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget())) {
-                m_timer.stop();
-                ++m_seen;
-                m_act(d);
-            }
-        });
-        m_timer.start(10);
-    }
-    int seen() const { return m_seen; }
-
-private:
-    std::function<void(D*)> m_act;
-    QTimer m_timer;
-    int m_seen = 0;
-};
 
 // A program folder of its own with SysSetup.ini, the messages recorded.
 class FormsTest : public ::testing::Test {
@@ -318,42 +293,23 @@ protected:
     void SetUp() override
     {
         FormsTest::SetUp();
-        m_master = posix_openpt(O_RDWR | O_NOCTTY);
-        ASSERT_GE(m_master, 0);
-        ASSERT_EQ(grantpt(m_master), 0);
-        ASSERT_EQ(unlockpt(m_master), 0);
-        termios raw{};
-        tcgetattr(m_master, &raw);
-        cfmakeraw(&raw);
-        tcsetattr(m_master, TCSANOW, &raw);
+        ASSERT_TRUE(m_display.isOpen());
         IniFile ini = IniFile::sysSetup();
         for (const int port : {1, 3, 10})
-            ini.writeString(QStringLiteral("COM_KX"), QStringLiteral("COM%1").arg(port), QString::fromLatin1(ptsname(m_master)));
+            ini.writeString(QStringLiteral("COM_KX"), QStringLiteral("COM%1").arg(port), m_display.devicePath());
     }
     void TearDown() override
     {
         COM_Close();
-        close(m_master);
         setPaymentSetupOpener({});
         FormsTest::TearDown();
     }
-    QByteArray received() const
-    {
-        QByteArray bytes;
-        pollfd p{m_master, POLLIN, 0};
-        while (poll(&p, 1, 200) > 0 && (p.revents & POLLIN)) {
-            char buffer[256];
-            const ssize_t n = read(m_master, buffer, sizeof buffer);
-            if (n <= 0) break;
-            bytes.append(buffer, int(n));
-        }
-        return bytes;
-    }
+    QByteArray received() const { return m_display.received(); }
     static int stored(const char* section, const char* key, int def = -1)
     {
         return IniFile::sysSetup().readInteger(QString::fromLatin1(section), QString::fromLatin1(key), def);
     }
-    int m_master = -1;
+    qm::testing::PseudoTerminal m_display;
 };
 
 TEST_F(SettingsTest, AStoredPortOpensTheDisplayUntilTheDialogCloses)

@@ -88,7 +88,7 @@ Template roll()
     t.title = u8("销售小票");
     t.page.paper = QStringLiteral("Custom");
     t.page.width = 76;
-    t.page.height = 297;
+    t.page.height = 180;   // a long sale goes on over more of the roll
     t.page.margins = QMarginsF(3, 4, 3, 4);
     t.defaultFont.size = 8;
 

@@ -35,19 +35,9 @@ void PrinterList::setStoredPrinter(const QString& stored)
 
 std::optional<QString> PrinterList::chosenPrinter(QString* why) const
 {
-    const QString text = currentText().trimmed();
-    const auto refuse = [why](const QString& message) -> std::optional<QString> {
-        if (why) *why = message;
-        return std::nullopt;
-    };
-    if (text.isEmpty()) return refuse(QStringLiteral("请选择打印机！"));
-    if (findText(text) >= 0) return text;
-    QString error;
-    const auto target = rawprint::Target::parse(text, &error);
-    if (!target) return refuse(error + QStringLiteral("，请重新输入！"));
-    if (target->kind == rawprint::Target::Kind::Queue)
-        return refuse(QStringLiteral("本机没有打印机“%1”：请选择打印机，或输入网络打印机的“地址:端口”或设备路径！").arg(text));
-    return text;
+    QStringList installed;
+    for (int i = 0; i < count(); ++i) installed << itemText(i);
+    return rawprint::checkedPrinterChoice(currentText(), installed, why);
 }
 
 bool PrinterList::refuseChoice()

@@ -101,7 +101,7 @@ void TF_PrintStyle::build(const QStringList& printers)
         c->setCurrentIndex(0);
         return c;
     };
-    const auto memo = [&](const QString& key, int height) {
+    const auto memo = [&](const QString& key, int height) -> TTRMemo* {
         auto* m = new TTRMemo(this);
         m->setObjectName(key);
         m->boundLabel()->setManaged(true);
@@ -132,14 +132,20 @@ void TF_PrintStyle::build(const QStringList& printers)
 
     // Titles
     g->addWidget(check(QStringLiteral("CheckBox_POS_Bt1"), "小票标题1"), row, 0);
-    g->addWidget(memo(QStringLiteral("TRMemo_Pos_Bt1"), 26), row, 1, 1, 3);
+    const auto oneLine = [&](const QString& key) {
+        TTRMemo* m = memo(key, 26);
+        m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        return m;
+    };
+    g->addWidget(oneLine(QStringLiteral("TRMemo_Pos_Bt1")), row, 1, 1, 3);
     auto* font = combo(QStringLiteral("TRComboBox_Pos_Font"), "标题字体", kTitleSizes);
     tagIt(font);
     g->addWidget(font->boundLabel(), row, 4);
     g->addWidget(font, row, 5, 1, 2);
     ++row;
     g->addWidget(check(QStringLiteral("CheckBox_Pos_Bt2"), "小票标题2"), row, 0);
-    g->addWidget(memo(QStringLiteral("TRMemo_Pos_Bt2"), 26), row, 1, 1, 3);
+    g->addWidget(oneLine(QStringLiteral("TRMemo_Pos_Bt2")), row, 1, 1, 3);
     ++row;
 
     // Head lines, three to a row
