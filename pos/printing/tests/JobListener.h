@@ -41,11 +41,11 @@ public:
         m_thread.join();
     }
     QString target() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
-    // The jobs received so far, after waiting up to a second for `count` of them.
-    std::vector<QByteArray> jobs(std::size_t count = 1)
+    // The jobs received so far, after waiting up to waitMs for `count` of them.
+    std::vector<QByteArray> jobs(std::size_t count = 1, int waitMs = 5000)
     {
         std::unique_lock lock(m_mutex);
-        m_cv.wait_for(lock, std::chrono::seconds(1), [&] { return m_jobs.size() >= count; });
+        m_cv.wait_for(lock, std::chrono::milliseconds(waitMs), [&] { return m_jobs.size() >= count; });
         return m_jobs;
     }
 

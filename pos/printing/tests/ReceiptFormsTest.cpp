@@ -268,7 +268,7 @@ TEST_F(DesignerTest, TheSampleFollowsTheWidthAndPrintsAsThePaneShowsIt)
     TF_PrintStyle form(QStringList{}, nullptr);
     form.Button5Click();
     EXPECT_EQ(texts(), QStringList{u8("请先预览小票内容，再打印测试页！")});
-    EXPECT_TRUE(printer.jobs(1).empty());
+    EXPECT_TRUE(printer.jobs(1, 300).empty());
 
     form.Button3Click();
     EXPECT_TRUE(form.paneLines().contains(QString(32, u'-')));

@@ -338,7 +338,7 @@ TEST_F(Receipts, ModeZeroOrNoSectionPrintsNothingAndOpensNoDrawer)
         }
         EXPECT_FALSE(PrintXP(QStringLiteral("LS20261216-0008"), Currency()));
     }
-    EXPECT_TRUE(printer.jobs(1).empty());
+    EXPECT_TRUE(printer.jobs(1, 300).empty());
     EXPECT_TRUE(previewed.empty());
 }
 
@@ -389,7 +389,7 @@ TEST_F(Receipts, ANumberMatchingNoSaleIsToldAndNothingPrints)
         ASSERT_EQ(sink.shown.size(), 1u);
         EXPECT_TRUE(sink.shown[0].text.contains(QStringLiteral("LS'0000")));
     }
-    EXPECT_TRUE(printer.jobs(1).empty());
+    EXPECT_TRUE(printer.jobs(1, 300).empty());
     EXPECT_TRUE(previewed.empty());
 }
 
