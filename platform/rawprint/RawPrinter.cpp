@@ -64,6 +64,23 @@ std::optional<Target> Target::parse(const QString& text, QString* error)
     return t;
 }
 
+std::optional<QString> checkedPrinterChoice(const QString& text, const QStringList& installed, QString* why)
+{
+    const QString t = text.trimmed();
+    const auto refuse = [why](const QString& message) -> std::optional<QString> {
+        if (why) *why = message;
+        return std::nullopt;
+    };
+    if (t.isEmpty()) return refuse(QStringLiteral("请选择打印机！"));
+    if (installed.contains(t)) return t;
+    QString error;
+    const auto target = Target::parse(t, &error);
+    if (!target) return refuse(error + QStringLiteral("，请重新输入！"));
+    if (target->kind == Target::Kind::Queue)
+        return refuse(QStringLiteral("本机没有打印机“%1”：请选择打印机，或输入网络打印机的“地址:端口”或设备路径！").arg(t));
+    return t;
+}
+
 RawPrinter::RawPrinter(Options options) : m_options(std::move(options)) {}
 
 QStringList RawPrinter::installedPrinters(QString* error) const

@@ -23,6 +23,11 @@ struct Target {
     static std::optional<Target> parse(const QString& text, QString* error);
 };
 
+// The receipt printer an operator picked or typed: an installed queue as it is, or a network
+// printer or a device path; none (with the operator's text in `why`) for an empty text, a text
+// that names no target, or a queue this machine does not have.
+std::optional<QString> checkedPrinterChoice(const QString& text, const QStringList& installed, QString* why);
+
 struct JobResult {
     bool ok = false;
     QString error;        // empty when ok

@@ -115,20 +115,15 @@ void TF_Print_Setup::load()
 std::optional<QString> TF_Print_Setup::chosenPrinter() const
 {
     const QString text = m_printer->currentText().trimmed();
-    const auto refuse = [this](const QString& message) -> std::optional<QString> {
-        ui::messageBox(message, ui::kCaptionInfo, ui::Icon::Information);
+    if (!text.isEmpty() && m_printer->findText(text) >= 0) return print::printerOfEntry(text);
+    QString why;
+    const auto chosen = rawprint::checkedPrinterChoice(text, {}, &why);
+    if (!chosen) {
+        ui::messageBox(why, ui::kCaptionInfo, ui::Icon::Information);
         m_printer->setFocus();
         m_printer->lineEdit()->selectAll();
-        return std::nullopt;
-    };
-    if (text.isEmpty()) return refuse(QStringLiteral("请选择打印机！"));
-    if (m_printer->findText(text) >= 0) return print::printerOfEntry(text);
-    QString why;
-    const auto target = rawprint::Target::parse(text, &why);
-    if (!target) return refuse(why + QStringLiteral("，请重新输入！"));
-    if (target->kind == rawprint::Target::Kind::Queue)
-        return refuse(QStringLiteral("本机没有打印机“%1”：请选择打印机，或输入网络打印机的“地址:端口”或设备路径！").arg(text));
-    return text;
+    }
+    return chosen;
 }
 
 bool TF_Print_Setup::save()
