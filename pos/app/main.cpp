@@ -4,6 +4,7 @@
 #include "pos/checkout/ui/TForm1.h"
 #include "pos/data/Routing.h"
 #include "pos/display/COM_KX.h"
+#include "pos/payments/ui/PosPaymentChannels.h"
 #include "pos/signin/SignInWizard.h"
 #include "pos/signin/ui/HandoverLogin.h"
 #include "core/net/DataModule.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv)
     qm::DM();
     qm::pos::installPosRouting();
     qm::pos::installPosLoginSteps();
+    qm::pos::installPaymentChannels();
     qm::pos::setLoadSysHooks({{}, [](int port) { return qm::pos::COM_Open(port, qm::pos::kDisplayBaud); }});
 
     qm::pos::TForm1 mainWindow;
