@@ -6,6 +6,7 @@
 #include "platform/encoding/Gbk.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ini/ProgramFolder.h"
+#include "platform/rawprint/EscPos.h"
 #include "platform/rawprint/RawPrinter.h"
 #include "platform/report/Output.h"
 #include "platform/report/Report.h"
@@ -218,6 +219,14 @@ bool prepareReport(DocumentKind kind)
 
 bool printTemplateFile(const QString& path, const QString& title, const Variables& vars)
 {
+    return printTemplateFile(path, title, vars, nullptr, nullptr);
+}
+
+void tellDocumentNotFound(const QString& djid) { tellNotFound(djid); }
+
+bool printTemplateFile(const QString& path, const QString& title, const Variables& vars, DataSet* lines,
+                       DataSet* lines2)
+{
     QString why = QStringLiteral("没有选择单据样式");
     auto loaded = path.trimmed().isEmpty() ? std::nullopt : report::Report::fromFile(path.trimmed(), &why);
     if (!loaded) {
@@ -225,6 +234,7 @@ bool printTemplateFile(const QString& path, const QString& title, const Variable
         return false;
     }
     RMReport1() = std::move(*loaded);
+    LinesBound bound(lines, lines2);
     for (const auto& [name, value] : vars)
         RMReport1().setVariable(name, value);
     output(true);
@@ -616,9 +626,6 @@ void writeReceiptSettings(IniFile& ini, const ReceiptSettings& r)
 
 QByteArray hyczReceipt(const TPrint_Hycz& h, const ReceiptSettings& s, const QString& printTime)
 {
-    static const char kDrawerPulse[] = {0x1B, 0x70, 0x00, 0x3C, 0x3F};   // ESC p 0 60 63
-    static const char kDoubleSize[] = {0x1B, 0x21, 0x30};                // ESC ! 0x30
-    static const char kNormalSize[] = {0x1B, 0x21, 0x00};                // ESC ! 0
     const QString stars(32, u'*');
     // Titles are centred on a 32-column line; a double-size character takes two columns.
     const auto indent = [](int half, const QString& title) {
@@ -632,12 +639,12 @@ QByteArray hyczReceipt(const TPrint_Hycz& h, const ReceiptSettings& s, const QSt
         out += '\n';
     };
     if (s.qx)
-        out.append(kDrawerPulse, sizeof kDrawerPulse);
+        out += escpos::drawerPulse();
     for (int copy = 0; copy < s.fs; ++copy) {
         if (!s.bt1.isEmpty()) {
-            out.append(kDoubleSize, sizeof kDoubleSize);
+            out += escpos::printMode(0x30);
             line(indent(8, s.bt1) + s.bt1);
-            out.append(kNormalSize, sizeof kNormalSize);
+            out += escpos::printMode(0x00);
         }
         if (!s.bt2.isEmpty())
             line(indent(16, s.bt2) + s.bt2);

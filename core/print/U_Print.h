@@ -157,6 +157,11 @@ bool prepareReport(DocumentKind kind);
 // A template file of the shop's own (a courier's waybill) with the variables, previewed. False
 // (after telling the operator, under `title`) when the file is missing or unreadable.
 bool printTemplateFile(const QString& path, const QString& title, const Variables& vars);
+// The same with data sets bound as RMDBDataSet1 and RMDBDataSet2 for the print.
+bool printTemplateFile(const QString& path, const QString& title, const Variables& vars, DataSet* lines,
+                       DataSet* lines2);
+// "No document with this number": what a print of a number that matches nothing tells.
+void tellDocumentNotFound(const QString& djid);
 
 // ---- the receipt printer
 // SysSetup.ini [F_Print_Setup]

@@ -5,6 +5,9 @@
 #include "pos/data/Routing.h"
 #include "pos/display/COM_KX.h"
 #include "pos/payments/ui/PosPaymentChannels.h"
+#include "pos/printing/ReceiptLayout.h"
+#include "pos/printing/ui/ReceiptCommands.h"
+#include "pos/printing/ui/TF_xp.h"
 #include "pos/signin/SignInWizard.h"
 #include "pos/signin/ui/HandoverLogin.h"
 #include "core/net/DataModule.h"
@@ -56,10 +59,12 @@ int main(int argc, char** argv)
     qm::pos::installPosRouting();
     qm::pos::installPosLoginSteps();
     qm::pos::installPaymentChannels();
-    qm::pos::setLoadSysHooks({{}, [](int port) { return qm::pos::COM_Open(port, qm::pos::kDisplayBaud); }});
+    qm::pos::setLoadSysHooks({qm::pos::DefaultPrintSet,
+                              [](int port) { return qm::pos::COM_Open(port, qm::pos::kDisplayBaud); }});
+    qm::pos::registerReceiptCommands();
 
     qm::pos::TForm1 mainWindow;
     if (!mainWindow.FormCreate()) return 0;
-    mainWindow.showMaximized();
+    qm::pos::showMainWindow(mainWindow);
     return app.exec();
 }
