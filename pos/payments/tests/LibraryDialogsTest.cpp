@@ -3,10 +3,13 @@
 #include "pos/payments/tests/PaymentsTestSupport.h"
 #include "pos/payments/ui/PaymentDialogs.h"
 #include "pos/payments/ui/PosPaymentChannels.h"
+#include "pos/payments/ui/TF_PaySetup.h"
+#include "pos/printing/ui/TF_xp.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -192,4 +195,29 @@ TEST_F(LibraryDialogs, TheChannelsHandBackTheReferenceOfACompletedPayment)
     reference = QStringLiteral("kept");
     EXPECT_FALSE(channels.payByLibrary(nullptr, PaymentChannels::Wallet::Alipay, Currency::fromInt(5), &reference));
     EXPECT_EQ(reference, QStringLiteral("kept"));
+}
+
+TEST_F(LibraryDialogs, TheReceiptSettingsOpenThePaymentSettingsForAdminOnly)
+{
+    installPaymentChannels();
+    ASSERT_NE(paymentChannels(), nullptr);
+    for (const char* user : {"cashier", "admin"}) {
+        SCOPED_TRACE(user);
+        sink.shown.clear();
+        pub().U_Name = QString::fromLatin1(user);
+        TF_xp settings;
+        bool opened = false;
+        QTimer::singleShot(50, [&] {
+            if (auto* setup = qobject_cast<TF_PaySetup*>(QApplication::activeModalWidget())) {
+                opened = true;
+                EXPECT_EQ(setup->windowTitle(), QStringLiteral("支付设置"));
+                setup->reject();
+            }
+        });
+        settings.findChild<QPushButton*>(QStringLiteral("Button_PaySetup"))->click();
+        QTest::qWait(100);
+        EXPECT_EQ(opened, std::string(user) == "admin");
+    }
+    pub().U_Name.clear();
+    setPaymentChannels(nullptr);
 }

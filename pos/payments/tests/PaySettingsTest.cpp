@@ -2,6 +2,7 @@
 #include "pos/payments/U_Pay.h"
 #include "pos/payments/tests/PaymentsTestSupport.h"
 #include "pos/payments/ui/TF_PaySetup.h"
+#include "pos/printing/ui/PrinterList.h"
 #include "core/forms/Widgets.h"
 #include "core/util/DES.h"
 #include "platform/ini/IniFile.h"

@@ -3,6 +3,7 @@
 #include "pos/payments/PaySettings.h"
 #include "pos/payments/ui/PaymentDialogs.h"
 #include "pos/payments/ui/TF_PaySetup.h"
+#include "pos/printing/ui/PaymentSetup.h"
 #include "platform/ini/IniFile.h"
 
 #include <memory>
@@ -65,6 +66,7 @@ void installPaymentChannels()
 {
     static PosPaymentChannels channels;
     setPaymentChannels(&channels);
+    setPaymentSetupOpener([](QWidget* parent) { openPaySetup(parent); });
 }
 
 bool openPaySetup(QWidget* parent)

@@ -15,7 +15,8 @@ public:
     bool scanPay(QWidget* parent, Currency amount, QString* orderNumber) override;
 };
 
-// Installs the program's one instance with setPaymentChannels (the program's start-up).
+// Installs the program's one instance with setPaymentChannels and the opener of the payment
+// settings behind the receipt settings' "在线支付设置" (the program's start-up).
 void installPaymentChannels();
 
 // The payment settings window, modal; true when saved.

@@ -6,7 +6,7 @@
 #include "core/forms/Widgets.h"
 #include "core/ui/UiService.h"
 #include "core/util/DES.h"
-#include "platform/rawprint/RawPrinter.h"
+#include "pos/printing/ui/PrinterList.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -154,7 +154,9 @@ TF_PaySetup::TF_PaySetup(QWidget* parent)
     auto* f4 = new QFormLayout(print);
     Xp = makeCheckBox(print, QStringLiteral("Xp"), QStringLiteral("支付成功后打印小票"));
     f4->addRow(Xp);
-    Print_Name = makeComboBox(print, QStringLiteral("Print_Name"));
+    const auto& source = printerSource();
+    Print_Name = new PrinterList(source ? source() : installedReceiptPrinters(), print);
+    Print_Name->setObjectName(QStringLiteral("Print_Name"));
     f4->addRow(QStringLiteral("选择打印机："), Print_Name);
     Qz = makeCheckBox(print, QStringLiteral("Qz"), QStringLiteral("自动切纸"));
     f4->addRow(Qz);
@@ -211,11 +213,6 @@ TF_PaySetup::TF_PaySetup(QWidget* parent)
 
 void TF_PaySetup::load()
 {
-    const auto& source = printerSource();
-    const QStringList printers = source ? source() : rawprint::RawPrinter().installedPrinters();
-    Print_Name->addItems(printers);
-    Print_Name->setCurrentIndex(-1);
-
     const QmPaySettings s = readPaySettings();
     Zfb->setChecked(s.Zfb);
     Zfbzf->setChecked(s.Zfbzf);
@@ -241,7 +238,7 @@ void TF_PaySetup::load()
     }
     Xp->setChecked(s.Xp);
     if (s.Xp) {
-        Print_Name->setCurrentIndex(Print_Name->findText(s.Print_Name, Qt::MatchExactly));
+        Print_Name->setStoredPrinter(s.Print_Name);
         Qz->setChecked(s.Qz);
         Mdid->setText(s.Mdid);
         Mdmc->setText(s.Mdmc);
@@ -274,7 +271,7 @@ QmPaySettings TF_PaySetup::typed() const
     s.Sb_Lp = Sb_Lp->text();
     s.Sb_Spbt = Sb_Spbt->text();
     s.Xp = Xp->isChecked();
-    s.Print_Name = Print_Name->currentIndex() >= 0 ? Print_Name->currentText() : QString();
+    s.Print_Name = Print_Name->chosenPrinter(nullptr).value_or(QString());
     s.Qz = Qz->isChecked();
     s.Mdid = Mdid->text();
     s.Mdmc = Mdmc->text();
@@ -287,8 +284,11 @@ bool TF_PaySetup::validateAndWrite()
 {
     const QmPaySettings s = typed();
     if (const auto refusal = validatePaySettings(s)) {
-        ui::info(refusal->message);
         PageControl1->setCurrentIndex(int(refusal->page));
+        // The chooser says why a typed printer cannot be used.
+        if (refusal->field == Print_Name->objectName() && Print_Name->refuseChoice())
+            return false;
+        ui::info(refusal->message);
         if (auto* field = findChild<QWidget*>(refusal->field))
             field->setFocus();
         return false;

@@ -23,6 +23,7 @@ class NumericEdit;
 
 namespace qm::pos {
 
+class PrinterList;
 class ScanPayAttempt;
 
 class TF_PaySetup : public FormBase {
@@ -30,8 +31,8 @@ class TF_PaySetup : public FormBase {
 public:
     explicit TF_PaySetup(QWidget* parent = nullptr);
 
-    // The printer names the print page offers; the receipt settings' list once installed,
-    // the raw printer's queues until then.
+    // The installed printers the print page offers (installedReceiptPrinters() when empty);
+    // tests give their own.
     static void setPrinterListSource(std::function<QStringList()> source);
 
     // "保存": validate, write, "保存完成！" and close with OK. False on a refusal.
@@ -44,7 +45,7 @@ public:
     QLineEdit *Zfb_Appid, *Zfb_subject, *Zfb_private;
     QLineEdit *Wx_APP_ID, *Wx_MCH_ID, *Wx_body, *Wx_KEYID;
     QLineEdit *Sb_Shh, *Sb_Zdh, *Sb_Lp, *Sb_Spbt;
-    QComboBox* Print_Name;
+    PrinterList* Print_Name;
     QLineEdit *Mdid, *Mdmc;
     QSpinBox *fs, *kh;
     QComboBox* ComboBox_Fkfs;               // 付款方式：
