@@ -7,60 +7,10 @@
 #include "tests/fixture/TestServer.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTextStream>
 #include <stdexcept>
 
 namespace qm::pos::testing {
-namespace {
-
-void openssl(const QString& dir, const QStringList& args)
-{
-    QProcess p;
-    p.setWorkingDirectory(dir);
-    p.start(QStringLiteral("openssl"), args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        throw std::runtime_error("openssl failed: " + p.readAllStandardError().toStdString());
-}
-
-void writeText(const QString& path, const QString& text)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error("cannot write " + path.toStdString());
-    f.write(text.toUtf8());
-}
-
-} // namespace
-
-const TlsFiles& tlsFiles()
-{
-    static QTemporaryDir dir;
-    static const TlsFiles files = [] {
-        const QString d = dir.path();
-        const auto ca = [&](const QString& name) {
-            openssl(d, {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                        QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
-                        name + QStringLiteral(".key"), QStringLiteral("-out"), name + QStringLiteral(".pem"),
-                        QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-                        QStringLiteral("/CN=") + name});
-        };
-        ca(QStringLiteral("ca"));
-        ca(QStringLiteral("otherca"));
-        openssl(d, {QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"), QStringLiteral("-nodes"),
-                    QStringLiteral("-keyout"), QStringLiteral("server.key"), QStringLiteral("-out"),
-                    QStringLiteral("server.csr"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")});
-        writeText(d + QStringLiteral("/ext.cnf"),
-                  QStringLiteral("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n"));
-        openssl(d, {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), QStringLiteral("server.csr"),
-                    QStringLiteral("-CA"), QStringLiteral("ca.pem"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
-                    QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), QStringLiteral("server.pem"),
-                    QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"), QStringLiteral("ext.cnf")});
-        return TlsFiles{d + QStringLiteral("/ca.pem"), d + QStringLiteral("/server.pem"),
-                        d + QStringLiteral("/server.key"), d + QStringLiteral("/otherca.pem")};
-    }();
-    return files;
-}
 
 void PaymentsTest::SetUp()
 {
@@ -92,7 +42,7 @@ void PaymentsTest::TearDown()
 
 void PaymentsTest::writeDeploy(const QString& text)
 {
-    writeText(inProgramFolder(QStringLiteral("Deploy.ini")), text);
+    writeTestFile(inProgramFolder(QStringLiteral("Deploy.ini")), text);
 }
 
 QString PaymentsTest::readFile(const QString& relativePath) const

@@ -4,6 +4,7 @@
 // openssl command, and the stand-in scan-pay service on loopback.
 #include "pos/payments/PaySettings.h"
 #include "pos/payments/service/ScanPayService.h"
+#include "pos/payments/tests/TestCertificates.h"
 #include "core/ui/UiService.h"
 
 #include <QDateTime>
@@ -16,12 +17,6 @@ namespace qm::pos::testing {
 inline const QString kMerchant = QStringLiteral("852100210000001");
 inline const QString kTerminal = QStringLiteral("10000001");
 inline const QString kToken = QStringLiteral("token-abc-secret");
-
-struct TlsFiles {
-    QString caFile, certFile, keyFile, otherCaFile;
-};
-// Made once per test program (an RSA key takes a moment); throws when openssl fails.
-const TlsFiles& tlsFiles();
 
 // Every payment test starts in a fresh program folder with the messages recorded, the clock
 // fixed at 2026-12-16 10:11:12 and moving one second per reading.
