@@ -4,9 +4,13 @@
 #include "pos/payments/ui/PaymentDialogs.h"
 #include "pos/payments/ui/PosPaymentChannels.h"
 #include "pos/payments/ui/TF_PaySetup.h"
+#include "pos/printing/ui/PrinterList.h"
 #include "pos/printing/ui/TF_xp.h"
+#include "platform/encoding/Gbk.h"
+#include "core/forms/Widgets.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
@@ -220,4 +224,38 @@ TEST_F(LibraryDialogs, TheReceiptSettingsOpenThePaymentSettingsForAdminOnly)
     }
     pub().U_Name.clear();
     setPaymentChannels(nullptr);
+}
+
+TEST_F(LibraryDialogs, TheSettingsTestPaysAsAdminAndThePaymentReceiptPrints)
+{
+    configureWallets();
+    const QString receipt = folder() + QStringLiteral("/receipt.prn");
+    TF_PaySetup::setPrinterListSource([] { return QStringList{}; });
+    TF_PaySetup form;
+    form.show();
+    form.Xp->setChecked(true);
+    form.Print_Name->setEditText(receipt);
+    form.Mdmc->setText(QStringLiteral("云岚一号店"));
+    form.Edit_Code[0]->setText(QStringLiteral("2800000001"));
+    form.testLibrary(0);
+    EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("支付成功！")});
+    const QStringList calls = libraryCalls();
+    ASSERT_EQ(calls.size(), 3);
+    EXPECT_EQ(calls[0], QStringLiteral("initialization_Pay"));
+    EXPECT_TRUE(calls[1].contains(QRegularExpression(QStringLiteral("^Zfb_Pay order=FB\\d{14} code=\\*{4}0001 operator=admin amount=0.01 -> 1$"))))
+        << calls[1].toStdString();
+    EXPECT_EQ(calls[2], QStringLiteral("FreeDll"));
+    QFile printed(receipt);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(printed.readAll().contains(qm::gbk::encode(QStringLiteral("云岚一号店"))));
+
+    // Zero or an empty code stop before the library is called.
+    sink.shown.clear();
+    form.Edit_Je[1]->setText(QStringLiteral("0"));
+    form.testLibrary(1);
+    form.Edit_Je[1]->setText(QStringLiteral("0.01"));
+    form.testLibrary(1);
+    EXPECT_EQ(sink.texts(), (QStringList{QStringLiteral("请输入正确的测试金额！"), QStringLiteral("请输入或扫描支付码！")}));
+    EXPECT_EQ(libraryCalls().size(), 3);
+    TF_PaySetup::setPrinterListSource({});
 }
