@@ -13,22 +13,10 @@ using namespace qm::pos;
 
 namespace {
 
-TsbPay samplePay()
-{
-    TsbPay p;
-    p.pay_type = QStringLiteral("020");
-    p.terminal_trace = QStringLiteral("Xs20261216101112");
-    p.auth_no = QStringLiteral("281234567890123400");
-    p.total_fee = QStringLiteral("1234");
-    p.merchant_no = QStringLiteral("852100210000001");
-    p.terminal_id = QStringLiteral("10000001");
-    p.key_sign = QStringLiteral("token-abc");
-    return p;
-}
 
 void BM_SbUnion(benchmark::State& state)
 {
-    const TsbPay p = samplePay();
+    const TsbPay p = testing::samplePay();
     for (auto _ : state)
         benchmark::DoNotOptimize(Sb_Union(p));
 }
@@ -53,7 +41,7 @@ void BM_PaidPaymentOverTls(benchmark::State& state)
     qm::setProgramFolderForTesting(folder.path());
     testing::writeTestFile(folder.filePath(QStringLiteral("Deploy.ini")),
                            QStringLiteral("[ScanPay]\nUrl=https://127.0.0.1:%1\nCaFile=%2\n").arg(server.port()).arg(tls.caFile));
-    TsbPay p = samplePay();
+    TsbPay p = testing::samplePay();
     qint64 n = 0;
     for (auto _ : state) {
         p.terminal_trace = QStringLiteral("Xs%1").arg(++n, 14, 10, QLatin1Char('0'));

@@ -27,6 +27,19 @@ void writeTestFile(const QString& path, const QString& text)
     f.write(text.toUtf8());
 }
 
+TsbPay samplePay()
+{
+    TsbPay p;
+    p.pay_type = QStringLiteral("020");
+    p.terminal_trace = QStringLiteral("Xs20261216101112");
+    p.auth_no = QStringLiteral("281234567890123400");
+    p.total_fee = QStringLiteral("1234");
+    p.merchant_no = QStringLiteral("852100210000001");
+    p.terminal_id = QStringLiteral("10000001");
+    p.key_sign = QStringLiteral("token-abc");
+    return p;
+}
+
 const TlsFiles& tlsFiles()
 {
     static QTemporaryDir dir;

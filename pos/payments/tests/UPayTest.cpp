@@ -10,16 +10,12 @@ using namespace qm::pos::testing;
 
 namespace {
 
-TsbPay goldenPay()
+
+// The golden request was fixed with a code ending in 456.
+TsbPay golden()
 {
-    TsbPay p;
-    p.pay_type = QStringLiteral("020");
-    p.terminal_trace = QStringLiteral("Xs20261216101112");
+    TsbPay p = samplePay();
     p.auth_no = QStringLiteral("281234567890123456");
-    p.total_fee = QStringLiteral("1234");
-    p.merchant_no = QStringLiteral("852100210000001");
-    p.terminal_id = QStringLiteral("10000001");
-    p.key_sign = QStringLiteral("token-abc");
     return p;
 }
 
@@ -30,21 +26,21 @@ class UPay : public PaymentsTest {};
 TEST_F(UPay, RequestsAreWrittenInTheServiceOrderAndSignedWithTheToken)
 {
     // key_sign fixed once with md5sum over the signature text.
-    EXPECT_EQ(Sb_Union(goldenPay()),
+    EXPECT_EQ(Sb_Union(golden()),
               QStringLiteral("{\"pay_ver\":\"100\",\"pay_type\":\"020\",\"service_id\":\"010\","
                              "\"merchant_no\":\"852100210000001\",\"terminal_id\":\"10000001\","
                              "\"terminal_trace\":\"Xs20261216101112\",\"terminal_time\":\"20261216101112\","
                              "\"auth_no\":\"281234567890123456\",\"total_fee\":\"1234\","
                              "\"key_sign\":\"265A70B8ACC326F50FD49A5695375E93\"}"));
     clock = QDateTime(QDate(2026, 12, 16), QTime(10, 11, 12));
-    EXPECT_EQ(Sb_QueryUnion(goldenPay()),
+    EXPECT_EQ(Sb_QueryUnion(golden()),
               QStringLiteral("{\"pay_ver\":\"100\",\"pay_type\":\"020\",\"service_id\":\"010\","
                              "\"merchant_no\":\"852100210000001\",\"terminal_id\":\"10000001\","
                              "\"terminal_trace\":\"Xs20261216101112\",\"terminal_time\":\"20261216101112\","
                              "\"out_trade_no\":\"\",\"key_sign\":\"FD8DBE34985E1F1420E0135D6E871085\"}"));
 
     // The token changes only the signature and is never in the text; values are escaped.
-    TsbPay other = goldenPay();
+    TsbPay other = golden();
     other.key_sign = QStringLiteral("another");
     other.terminal_id = QStringLiteral("a\"b\\c\n");
     clock = QDateTime(QDate(2026, 12, 16), QTime(10, 11, 12));
@@ -53,7 +49,7 @@ TEST_F(UPay, RequestsAreWrittenInTheServiceOrderAndSignedWithTheToken)
     EXPECT_TRUE(text.contains(QStringLiteral("\"terminal_id\":\"a\\\"b\\\\c\\n\"")));
     EXPECT_TRUE(QJsonDocument::fromJson(text.toUtf8()).isObject());
 
-    TsbPay missing = goldenPay();
+    TsbPay missing = golden();
     missing.auth_no.clear();
     EXPECT_EQ(Sb_Union(missing), QString());
 }
@@ -136,7 +132,7 @@ TEST_F(UPay, BothPathsReachTheServiceOverTlsAndNoBodyHoldsTheToken)
         bodies.append(body);
         return postScanPay(path, body);
     });
-    TsbPay p = goldenPay();
+    TsbPay p = golden();
     p.merchant_no = kMerchant;
     p.terminal_id = kTerminal;
     p.key_sign = kToken;
