@@ -519,6 +519,7 @@ void CheckoutSale::NextSheet()
 {
     clearLines();
     ClearMember();
+    payment = {};
 }
 
 } // namespace qm::pos

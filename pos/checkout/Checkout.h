@@ -4,6 +4,7 @@
 // on the local file, one rule set for both), the buy-N-get-gift plans, and the member on the
 // sale. The screen (TF1 in ui/) shows it; the choices a cashier makes come in through
 // CheckoutChoices, so that the screen opens its dialogs for them.
+#include "pos/checkout/SettlementAmounts.h"
 #include "core/pricing/Pricing.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/types/Currency.h"
@@ -68,6 +69,8 @@ public:
     bool zdsj = false;
     QString hylx, lxdh, Temp_id;
     MemberOnSale member;
+    // A payment a channel completed for this sale; it goes only with the sale (NextSheet).
+    ChannelPayment payment;
 
     QString warehouse;
     CheckoutChoices choices;
@@ -90,7 +93,7 @@ public:
     void repriceLines();
     bool memberAttached() const { return !member.id.isEmpty(); }
 
-    // A new, empty sale.
+    // A new, empty sale, without member or channel payment.
     void NextSheet();
     // Empties the lines (Insert); the sale's held-sale link goes with them.
     void clearLines();

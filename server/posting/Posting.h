@@ -76,7 +76,8 @@ bool moveAccountBalance(sql::Database& db, const QString& settlement, qm::Curren
                         QString* error);
 
 // A temporarily saved document (TempSheet, kinds 2 purchase receipt, 3 purchase return,
-// 4 sale, 5 sales return): touches neither stock nor money.
+// 4 sale, 5 sales return, 41 a sale held at the counter): touches neither stock nor money.
+inline constexpr int kHeldSaleKind = 41;
 struct TempHead {
     int kind = 0;
     QString partnerId;

@@ -19,22 +19,30 @@ bool countIs0(Database& db, const QString& sql, const QList<qm::Value>& params, 
     return true;
 }
 
+// A counter's held sale: a member instead of a partner, return lines with a negative quantity,
+// and no money account (the head's "现金" is a constant of the counter, not a booking).
+bool isHeldSale(const TempHead& h) { return h.kind == kHeldSaleKind; }
+
 bool checkTempHead(Database& db, const TempHead& h, QString* error)
 {
-    if (h.kind < 2 || h.kind > 5) return fail(error, QStringLiteral("临时单据类型 %1 不正确，应为 2-5！").arg(h.kind));
+    if ((h.kind < 2 || h.kind > 5) && !isHeldSale(h))
+        return fail(error, QStringLiteral("临时单据类型 %1 不正确，应为 2-5 或 41！").arg(h.kind));
     bool none = false;
     if (!h.warehouse.isEmpty() && !warehouseExists(db, h.warehouse, error)) return false;
     if (!h.partnerId.isEmpty()) {
+        const bool member = isHeldSale(h);
         const bool customer = h.kind == 4 || h.kind == 5;
-        if (!countIs0(db, customer ? QStringLiteral("select count(*) from CustomerBasic where C_ID = ?1")
-                                   : QStringLiteral("select count(*) from ProvideBasic where Provide_id = ?1"),
-                      {h.partnerId}, &none, error))
-            return false;
+        const QString sql = member     ? QStringLiteral("select count(*) from Member where M_ID = ?1")
+                            : customer ? QStringLiteral("select count(*) from CustomerBasic where C_ID = ?1")
+                                       : QStringLiteral("select count(*) from ProvideBasic where Provide_id = ?1");
+        if (!countIs0(db, sql, {h.partnerId}, &none, error)) return false;
         if (none)
-            return fail(error, (customer ? QStringLiteral("客户 %1 不存在！") : QStringLiteral("供货商 %1 不存在！"))
+            return fail(error, (member     ? QStringLiteral("会员 %1 不存在！")
+                                : customer ? QStringLiteral("客户 %1 不存在！")
+                                           : QStringLiteral("供货商 %1 不存在！"))
                                    .arg(h.partnerId));
     }
-    if (!h.settlement.isEmpty()) {
+    if (!h.settlement.isEmpty() && !isHeldSale(h)) {
         if (!countIs0(db, QStringLiteral("select count(*) from Settlement where Settlement = ?1"), {h.settlement}, &none,
                       error))
             return false;
@@ -43,7 +51,8 @@ bool checkTempHead(Database& db, const TempHead& h, QString* error)
     return true;
 }
 
-bool checkTempLines(Database& db, const std::vector<TempLine>& lines, std::vector<Goods>* goods, QString* error)
+bool checkTempLines(Database& db, const TempHead& h, const std::vector<TempLine>& lines, std::vector<Goods>* goods,
+                    QString* error)
 {
     if (lines.empty()) return fail(error, QStringLiteral("单据中没有商品！"));
     // A serial typed twice is kept as typed: the document is unfinished, and its posting
@@ -51,22 +60,34 @@ bool checkTempLines(Database& db, const std::vector<TempLine>& lines, std::vecto
     for (const TempLine& l : lines) {
         const std::optional<Goods> g = findGoods(db, l.goodsId, error);
         if (!g) return false;
-        if (!(l.quantity > 0)) return fail(error, QStringLiteral("商品 %1 的数量必须大于 0！").arg(l.goodsId));
-        if (!l.serial.isEmpty() && std::abs(l.quantity - 1) > 1e-9)
-            return fail(error, QStringLiteral("有序列号的商品 %1 每行数量必须为 1！").arg(l.goodsId));
+        if (isHeldSale(h)) {
+            // A returned unit stands on the sale with -1.
+            if (!std::isfinite(l.quantity) || l.quantity == 0)
+                return fail(error, QStringLiteral("商品 %1 的数量不能为 0！").arg(l.goodsId));
+            if (!l.serial.isEmpty() && std::abs(std::abs(l.quantity) - 1) > 1e-9)
+                return fail(error, QStringLiteral("有序列号的商品 %1 每行数量必须为 1！").arg(l.goodsId));
+        } else {
+            if (!(l.quantity > 0)) return fail(error, QStringLiteral("商品 %1 的数量必须大于 0！").arg(l.goodsId));
+            if (!l.serial.isEmpty() && std::abs(l.quantity - 1) > 1e-9)
+                return fail(error, QStringLiteral("有序列号的商品 %1 每行数量必须为 1！").arg(l.goodsId));
+        }
         goods->push_back(*g);
     }
     return true;
 }
 
-// The open temporary document of that kind saved again keeps its number; its old rows go.
+// The open temporary document of that kind saved again keeps its number; its old rows go. A
+// held sale whose sheet was deleted from the recall list meanwhile is held under a new number.
 bool takeOverNumber(Database& db, const TempHead& h, QString* number, QString* error)
 {
     if (h.replaces.isEmpty()) return nextNumber(db, QStringLiteral("ZC"), number, error);
     const Result r = db.queryNative(
         QStringLiteral("select zt, ifnull(SaveZT, 0) from TempSheet where id = ?1 limit 1"), {h.replaces});
     if (!r.ok) return fail(error, r.error);
-    if (r.packet.rows.empty()) return fail(error, QStringLiteral("临时单据 %1 不存在！").arg(h.replaces));
+    if (r.packet.rows.empty()) {
+        if (isHeldSale(h)) return nextNumber(db, QStringLiteral("ZC"), number, error);
+        return fail(error, QStringLiteral("临时单据 %1 不存在！").arg(h.replaces));
+    }
     if (r.packet.rows[0][0].toInt() != h.kind)
         return fail(error, QStringLiteral("单据 %1 不是同一类的临时单据！").arg(h.replaces));
     if (r.packet.rows[0][1].toInt() != 0)
@@ -83,7 +104,7 @@ bool saveTemporary(Database& db, const Operator& op, const TempHead& head, const
                    QString* number, QString* error)
 {
     std::vector<Goods> goods;
-    if (!checkTempHead(db, head, error) || !checkTempLines(db, lines, &goods, error)) return false;
+    if (!checkTempHead(db, head, error) || !checkTempLines(db, head, lines, &goods, error)) return false;
     QString id;
     if (!takeOverNumber(db, head, &id, error)) return false;
     const QString now = nowText();

@@ -29,8 +29,6 @@
 
 namespace qm::pos {
 
-namespace {
-
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text)
 {
     auto* b = new QPushButton(text, parent);
@@ -38,6 +36,8 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& tex
     b->setAutoDefault(false);
     return b;
 }
+
+namespace {
 
 QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons)
 {

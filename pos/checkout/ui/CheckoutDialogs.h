@@ -25,6 +25,10 @@ class NumericEdit;
 
 namespace qm::pos {
 
+// The counter dialogs' buttons: named, never clicked by Enter on their own (the form's Enter
+// chain decides).
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text);
+
 // The head the four line dialogs share: "商品信息" with code, name, unit and the value before.
 struct LineHead {
     QString code, name, unit, before;

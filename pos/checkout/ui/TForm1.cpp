@@ -1,6 +1,9 @@
 #include "pos/checkout/ui/TForm1.h"
 #include "pos/checkout/SaleModel.h"
+#include "pos/checkout/KeyCodes.h"
 #include "pos/checkout/ui/CheckoutDialogs.h"
+#include "pos/checkout/ui/CounterCommands.h"
+#include "pos/checkout/ui/TF_jz.h"
 #include "pos/data/LocalDatabase.h"
 #include "pos/data/PosState.h"
 #include "pos/data/Routing.h"
@@ -8,6 +11,7 @@
 #include "pos/data/ui/TF_Update_Server.h"
 #include "pos/display/COM_KX.h"
 #include "pos/signin/ui/TF_dl_zt.h"
+#include "core/docs/ui/CardReadingEdit.h"
 #include "core/forms/DataGrid.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ui/GridTools.h"
@@ -42,20 +46,10 @@ const char* const kKeyList[] = {
     "[(大健盘)",          "](大健盘)",           "\\(大健盘)",          "商品退货：Ctrl+F2",
 };
 
+int codeOf(const QKeyEvent* e) { return keyCode(e->key(), e->modifiers().testFlag(Qt::KeypadModifier)); }
+
 // The command keys the other controls pass on to the scan box.
-bool isCommandKey(const QKeyEvent* e)
-{
-    switch (e->key()) {
-    case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_End: case Qt::Key_Home:
-    case Qt::Key_Insert: case Qt::Key_Delete: case Qt::Key_Equal: case Qt::Key_BracketLeft:
-    case Qt::Key_BracketRight: case Qt::Key_Backslash:
-        return true;
-    case Qt::Key_Asterisk: case Qt::Key_Plus: case Qt::Key_Minus: case Qt::Key_Slash:
-        return e->modifiers().testFlag(Qt::KeypadModifier);
-    default:
-        return e->key() >= Qt::Key_F1 && e->key() <= Qt::Key_F12;
-    }
-}
+bool isCommandKey(const QKeyEvent* e) { return isCommandKeyCode(codeOf(e)); }
 
 bool isArrow(int key) { return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down; }
 
@@ -272,46 +266,81 @@ void TForm1::buildScreen()
 void TForm1::buildKeyTable()
 {
     using M = Modifiers;
-    addKeyRow({Qt::Key_F3, M::None, false, [this] { Xgbz(); }});
-    addKeyRow({Qt::Key_F4, M::None, false, [this] { AdvComboBox_yg->setFocus(); }});
-    addKeyRow({Qt::Key_Up, M::Any, false, [this] {
-                   if (!sale.CDS_Ls.isEmpty()) sale.CDS_Ls.prior();
-               }});
-    addKeyRow({Qt::Key_Down, M::Any, false, [this] {
-                   if (!sale.CDS_Ls.isEmpty()) sale.CDS_Ls.next();
-               }});
-    addKeyRow({Qt::Key_Delete, M::Any, false, [this] { deleteCurrentLine(); }});
-    addKeyRow({Qt::Key_Insert, M::Any, false, [this] { clearAllLines(); }});
-    addKeyRow({Qt::Key_PageUp, M::Any, false, [this] { Xsms(); }});
-    addKeyRow({Qt::Key_Asterisk, M::Any, true, [this] { Xgdj(); }});
-    addKeyRow({Qt::Key_BracketLeft, M::Any, false, [this] { Xgdj(); }});
-    addKeyRow({Qt::Key_Minus, M::Any, true, [this] { Xgsl(); }});
-    addKeyRow({Qt::Key_BracketRight, M::Any, false, [this] { Xgsl(); }});
-    addKeyRow({Qt::Key_Plus, M::Any, true, [this] { Xgzk(); }});
-    addKeyRow({Qt::Key_Backslash, M::Any, false, [this] { Xgzk(); }});
-    addKeyRow({Qt::Key_Home, M::Any, false, [this] { AdvEdit4->setFocus(); }});
-    addKeyRow({Qt::Key_F7, M::None, false, [this] { Sp(); }});
-    addKeyRow({Qt::Key_F9, M::None, false, [this] { ClearMember(); }});
-    addKeyRow({Qt::Key_1, M::CtrlOnly, false, [this] { switchNetwork(); }});
-    addKeyRow({Qt::Key_3, M::CtrlOnly, false, [this] { downloadServerData(); }});
+    const auto row = [this](int code, M modifiers, std::function<void()> command) {
+        addKeyRow({code, modifiers, std::move(command)});
+    };
+    row(114, M::None, [this] { Xgbz(); });                          // F3
+    row(115, M::None, [this] { AdvComboBox_yg->setFocus(); });      // F4
+    row(38, M::Any, [this] {                                        // Up
+        if (!sale.CDS_Ls.isEmpty()) sale.CDS_Ls.prior();
+    });
+    row(40, M::Any, [this] {                                        // Down
+        if (!sale.CDS_Ls.isEmpty()) sale.CDS_Ls.next();
+    });
+    row(46, M::Any, [this] { deleteCurrentLine(); });               // Delete
+    row(45, M::Any, [this] { clearAllLines(); });                   // Insert
+    row(33, M::Any, [this] { Xsms(); });                            // Page Up
+    row(106, M::Any, [this] { Xgdj(); });                           // keypad *
+    row(219, M::Any, [this] { Xgdj(); });                           // [
+    row(109, M::Any, [this] { Xgsl(); });                           // keypad -
+    row(221, M::Any, [this] { Xgsl(); });                           // ]
+    row(107, M::Any, [this] { Xgzk(); });                           // keypad +
+    row(220, M::Any, [this] { Xgzk(); });                           // \ (backslash)
+    row(36, M::Any, [this] { AdvEdit4->setFocus(); });              // Home
+    row(35, M::Any, [this] { Gd_Qd(); });                           // End
+    row(111, M::Any, [this] { jz(); });                             // keypad /
+    row(187, M::Any, [this] { jz(); });                             // =
+    row(117, M::None, [this] { runGuarded("Set_Xp", nullptr); });         // F6
+    row(113, M::None, [this] { runGuarded("bdxp", &rights::PosReprintReceipt); });   // F2
+    row(116, M::None, [this] { runGuarded("Dbxs", &rights::PosShiftSales); });       // F5
+    row(118, M::None, [this] { Sp(); });                            // F7
+    row(119, M::None, [this] { runGuarded("Czyjb", &rights::PosShiftHandover); });   // F8
+    row(120, M::None, [this] { ClearMember(); });                   // F9
+    row(34, M::Any, [this] { runGuarded("OpenQX", nullptr); });           // Page Down
+    row(123, M::None, [this] { R_IC(); });                          // F12
+    row(113, M::CtrlOnly, [this] { spth(); });                      // Ctrl+F2
+    row('1', M::CtrlOnly, [this] { qhwl(); });                      // Ctrl+1
+    row('3', M::CtrlOnly, [this] { xzsj(); });                      // Ctrl+3
 }
 
 bool TForm1::AdvEdit1KeyDown(QKeyEvent* event)
 {
     const Qt::KeyboardModifiers m = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    const bool keypad = event->modifiers().testFlag(Qt::KeypadModifier);
+    const int code = codeOf(event);
     bool matched = false;
     // A command may end this window's part in the key (a dialog, the closing); the rows are
     // read from a copy.
     const std::vector<KeyRow> rows = m_keys;
     for (const KeyRow& row : rows) {
-        if (row.key != event->key() || (row.keypad && !keypad)) continue;
+        if (row.code != code) continue;
         if (row.modifiers == Modifiers::None && m != Qt::NoModifier) continue;
         if (row.modifiers == Modifiers::CtrlOnly && m != Qt::ControlModifier) continue;
         matched = true;
         row.command();
     }
     return matched;
+}
+
+void TForm1::runGuarded(const char* name, const rights::ProgramRight* right)
+{
+    if (right && !TestPosRight(*right)) {
+        focusScanBox();
+        return;
+    }
+    runCounterCommand(QString::fromLatin1(name), *this);
+}
+
+void TForm1::spth()
+{
+    if (AdvComboBox_ck->count() == 0) {
+        ui::info(QStringLiteral("请先选择退货的仓库！"));
+        return;
+    }
+    if (!sale.CDS_Ls.isEmpty()) {
+        ui::info(QStringLiteral("有商品正在销售不能退货！"));
+        return;
+    }
+    runCounterCommand(QStringLiteral("spth"), *this);
 }
 
 void TForm1::KeyDown(QWidget* from, QKeyEvent* event)
@@ -354,10 +383,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
             AdvEdit1Enter();
             return true;
         }
-        AdvEdit1KeyDown(ke);
-        // The command characters are keys, never typed into the box.
-        static const QString commands = QStringLiteral("+-=/*[]\\");
-        return !ke->text().isEmpty() && commands.contains(ke->text());
+        // The command characters are keys, never typed into the box; other characters type.
+        return AdvEdit1KeyDown(ke) && !ke->text().isEmpty();
     }
     if (watched == AdvEdit4 && enter) {
         AdvEdit4KeyPress();
@@ -549,6 +576,7 @@ void TForm1::ClearMember()
 
 void TForm1::NextSheet()
 {
+    sale.payment = {};
     sale.clearLines();
     ClearMember();
     linesChanged();
@@ -664,7 +692,7 @@ void TForm1::Sp()
     focusScanBox();
 }
 
-void TForm1::switchNetwork()
+void TForm1::qhwl()
 {
     if (statusPaneText(StatusPane::DataKeys).isEmpty()) return;
     if (!sale.CDS_Ls.isEmpty()) {
@@ -676,7 +704,43 @@ void TForm1::switchNetwork()
                   posState().Net_zt == 2 ? QStringLiteral("网络状态：断网") : QStringLiteral("网络状态：联网"));
 }
 
-void TForm1::downloadServerData() { openUpdateServer(this); }
+void TForm1::xzsj() { openUpdateServer(this); }
+
+void TForm1::R_IC()
+{
+    if (!Read_IC(AdvEdit4)) return;
+    AdvEdit4KeyPress();
+    focusScanBox();
+}
+
+// ---- the checkout
+
+void TForm1::jz()
+{
+    if (sale.CDS_Ls.isEmpty()) return;
+    const PosState& state = posState();
+    SettlementAmounts::Opening opening;
+    opening.ysje = Currency::parse(AdvEdit3->text()).value_or(Currency());
+    opening.POSws = state.POSws;
+    opening.POSws_zt = state.POSws_zt;
+    opening.memberAttached = !Label25->text().isEmpty();
+    opening.knje = opening.memberAttached ? sale.knje : Currency();
+    opening.hyjf = opening.memberAttached ? sale.hyjf : Currency();
+    opening.xfjf = state.xfjf;
+    opening.u_yhje = state.u_yhje;
+    TF_jz window(this);
+    window.start(opening, &sale.payment);
+    if (window.exec() != QDialog::Accepted) {
+        focusScanBox();
+        return;
+    }
+    const TJZ settlement = window.amounts.settlement(window.printReceipt(), state.xjyh);
+    if (offline())
+        SaveXS_Client(settlement);
+    else
+        SaveXS(settlement);
+    focusScanBox();
+}
 
 // ---- saving a settled sale
 

@@ -4,6 +4,8 @@
 // member panel work on the sale, and the customer display follows the total.
 #include "pos/checkout/Checkout.h"
 #include "pos/checkout/Settlement.h"
+#include "core/session/Rights.h"
+#include "platform/dataset/DataSet.h"
 #include <QMainWindow>
 #include <functional>
 #include <vector>
@@ -56,15 +58,14 @@ public:
     QLabel* Label37;
     StatusPanes* RzStatusBar1;
 
-    // ---- the key table of the scan box: each key and its modifier rule, the command it runs.
+    // ---- the key table of the scan box: each key code (KeyCodes.h) and its modifier rule, the
+    // command it runs. None: Shift, Ctrl and Alt up; Any: not looked at; CtrlOnly: Ctrl alone.
     enum class Modifiers { None, Any, CtrlOnly };
     struct KeyRow {
-        int key;
+        int code;
         Modifiers modifiers;
-        bool keypad;                 // the key of the numeric keypad only
         std::function<void()> command;
     };
-    // Later counter commands add their rows here.
     void addKeyRow(KeyRow row) { m_keys.push_back(std::move(row)); }
     // Runs every matching row; false when none matched.
     bool AdvEdit1KeyDown(QKeyEvent* event);
@@ -95,9 +96,18 @@ public:
     void Xsms();
     void Sp();
 
+    // The checkout: the settlement window, then the save by Net_zt (anything but 2 online).
+    void jz();
+    // End: hold the sale, or with no lines recall a held one.
+    void Gd_Qd();
+    // The held-sale head CDS_XS_DD from the screen; the serial lines back to one unit.
+    void InsertData();
+    qm::DataSet CDS_XS_DD;
+    // F12: a member card read into the member box and looked up.
+    void R_IC();
     // Ctrl+1 (network installations) and Ctrl+3.
-    void switchNetwork();
-    void downloadServerData();
+    void qhwl();
+    void xzsj();
 
     // The closing question and the upload reminder; true when the program may close.
     bool FormCloseQuery();
@@ -114,6 +124,11 @@ private:
     void linesChanged();
     void focusScanBox();
     bool memberChosen();
+    // A counter command of another module, after its right (none: nullptr).
+    void runGuarded(const char* name, const rights::ProgramRight* right);
+    void spth();
+    bool holdOffline(QString* error);
+    bool holdOnline();
 
     std::vector<KeyRow> m_keys;
     int m_linesListener = -1;

@@ -1,0 +1,194 @@
+#include "pos/checkout/SettlementAmounts.h"
+#include "pos/data/PosState.h"
+
+namespace qm::pos {
+
+namespace {
+
+Currency absolute(Currency c) { return c < Currency() ? -c : c; }
+
+QString money(Currency c) { return c.toFixed(2); }
+
+} // namespace
+
+Currency amountToCollect(Currency ysje, int POSws, bool cutOff)
+{
+    if (POSws < 0 || POSws > 2) return ysje.rounded(2);
+    return cutOff ? ysje.truncated(POSws) : ysje.rounded(POSws);
+}
+
+void SettlementAmounts::open(const Opening& o)
+{
+    m_values.fill(Currency());
+    Fkfs_Zt = kMixedPayment;
+    Fkbz.clear();
+    ysje = o.ysje;
+    ssje = amountToCollect(o.ysje, o.POSws, o.POSws_zt);
+    yhje = ysje - ssje;
+    knje = o.knje;
+    hyjf = o.hyjf;
+    xfjf = o.xfjf;
+    u_yhje = o.u_yhje;
+    put(PayField::Cash, ssje);
+    // A return (negative total) keeps the stored value open, so that a refund can go back on
+    // the card.
+    storedValueEnabled = !(knje <= Currency() && ysje >= Currency());
+    if (o.memberAttached && ssje > Currency()) {
+        const Currency fromCard = knje >= ssje ? ssje : knje;
+        put(PayField::StoredValue, fromCard);
+        put(PayField::Cash, ssje - fromCard);
+    }
+    pointsEnabled = o.xfjf != 0 && o.memberAttached;
+}
+
+Currency SettlementAmounts::othersThanCash() const
+{
+    Currency sum;
+    for (int i = 1; i < kPayFieldCount; ++i) sum += m_values[std::size_t(i)];
+    return sum;
+}
+
+void SettlementAmounts::set(PayField f, Currency v)
+{
+    put(f, v);
+    if (f == PayField::Cash) return;
+    if (f == PayField::Discount) {
+        // The first field that can carry the discount gives it up; none: nothing moves.
+        const Currency discount = v;
+        for (PayField carrier : {PayField::Cash, PayField::StoredValue, PayField::BankCard, PayField::Voucher,
+                                 PayField::Points}) {
+            if (value(carrier) < discount) continue;
+            Currency others;
+            for (int i = 0; i < kPayFieldCount; ++i)
+                if (PayField(i) != carrier) others += m_values[std::size_t(i)];
+            put(carrier, ssje - others);
+            break;
+        }
+        return;
+    }
+    put(PayField::Cash, ssje - othersThanCash());
+}
+
+Currency SettlementAmounts::tendered() const
+{
+    Currency sum;
+    for (int i = 0; i < kPayFieldCount; ++i)
+        if (PayField(i) != PayField::Discount) sum += m_values[std::size_t(i)];
+    return sum;
+}
+
+Currency SettlementAmounts::change() const
+{
+    Currency needed = ssje - othersThanCash();
+    if (needed <= Currency()) needed = Currency();
+    return value(PayField::Cash) - needed;
+}
+
+std::optional<SettlementRefusal> SettlementAmounts::check() const
+{
+    if (Fkfs_Zt != kMixedPayment) return std::nullopt;
+    if (value(PayField::StoredValue) > knje)
+        return SettlementRefusal{PayField::StoredValue, QStringLiteral("储值卡内余额不足，请选择其它付款方式！")};
+    const Currency points = value(PayField::Points);
+    if (points != Currency() && hyjf < points * std::int64_t(xfjf))
+        return SettlementRefusal{PayField::Points, QStringLiteral("会员积分不足，请选择其它付款方式！")};
+    if (absolute(ssje) > absolute(value(PayField::Cash) + othersThanCash()))
+        return SettlementRefusal{PayField::Cash, QStringLiteral("付款金额小于应收金额！")};
+    if (absolute(ssje) < absolute(othersThanCash()))
+        return SettlementRefusal{PayField::Cash, QStringLiteral("付款金额大于应收金额！")};
+    if (value(PayField::Discount) > u_yhje)
+        return SettlementRefusal{PayField::Discount,
+                                 QStringLiteral("优惠金额大于该操作员的最高优惠金额！最高优惠金额为：") + money(u_yhje)
+                                     + QStringLiteral("元")};
+    return std::nullopt;
+}
+
+TJZ SettlementAmounts::settlement(bool print, const QString& bankCardName) const
+{
+    TJZ t;
+    t.ysje = ysje;
+    const Currency discount = value(PayField::Discount);
+    t.ssje = ssje - discount;
+    t.yhje = discount + yhje;
+    t.bz = Fkbz;
+    t.prxp = print;
+    switch (Fkfs_Zt) {
+    case kAlipayLibrary:
+        t.zfb = t.ssje;
+        t.Fkfs = QStringLiteral("支付宝");
+        return t;
+    case kWeChatLibrary:
+        t.wx = t.ssje;
+        t.Fkfs = QStringLiteral("微信");
+        return t;
+    case kOtherPayment1:
+        t.qt1 = t.ssje;
+        t.Fkfs = QStringLiteral("其它1");
+        return t;
+    case kOtherPayment2:
+        t.qt2 = t.ssje;
+        t.Fkfs = QStringLiteral("其它2");
+        return t;
+    default: break;
+    }
+    t.xj = ssje - othersThanCash();
+    t.czk = value(PayField::StoredValue);
+    t.xyk = value(PayField::BankCard);
+    t.djq = value(PayField::Voucher);
+    t.jf = value(PayField::Points);
+    t.wx = value(PayField::WeChat);
+    t.zfb = value(PayField::Alipay);
+    t.zl = value(PayField::Cash);
+    t.qt1 = value(PayField::ScanPay);
+    t.Fkfs = QStringLiteral("现金");
+    if (t.zfb != Currency()) t.Fkfs = QStringLiteral("支付宝");
+    if (t.wx != Currency()) t.Fkfs = QStringLiteral("微信");
+    if (t.qt1 != Currency()) t.Fkfs = QStringLiteral("扫呗");
+    if (t.xyk != Currency()) t.Fkfs = bankCardName;
+    return t;
+}
+
+ChannelPayment SettlementAmounts::payment(Currency charged) const
+{
+    return {Fkfs_Zt, charged, ssje, Fkbz};
+}
+
+void SettlementAmounts::restore(const ChannelPayment& p)
+{
+    if (!p.paid()) return;
+    if (p.state == kScanPayDone) {
+        set(PayField::ScanPay, p.amount);
+        return;
+    }
+    const bool wallet = p.state == kAlipayLibrary || p.state == kWeChatLibrary;
+    const PayField field = p.state == kAlipayLibrary ? PayField::Alipay : PayField::WeChat;
+    if (p.due == ssje) {
+        Fkfs_Zt = p.state;
+        Fkbz = p.reference;
+        if (wallet) set(field, p.amount);
+        return;
+    }
+    if (!wallet) return;
+    Fkbz = p.reference;
+    set(field, p.amount);
+}
+
+QString storedValueHint(Currency knje)
+{
+    return QStringLiteral("该会员卡内余额为：") + money(knje) + QStringLiteral("元");
+}
+
+QString pointsHint(Currency hyjf, int xfjf)
+{
+    const Currency worth = xfjf == 0 ? Currency() : hyjf / double(xfjf);
+    return QStringLiteral("该会员剩余积分为：") + hyjf.toFixed(0) + QStringLiteral("分") + QLatin1Char('\n')
+           + QString::number(xfjf) + QStringLiteral("积分抵一元；会员可抵") + money(worth) + QStringLiteral("元");
+}
+
+QString discountHint(Currency u_yhje, const QString& operatorName)
+{
+    if (operatorName == kAdminName) return {};
+    return QStringLiteral("该操作员最高优惠金额为：") + money(u_yhje) + QStringLiteral("元");
+}
+
+} // namespace qm::pos

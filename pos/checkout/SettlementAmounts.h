@@ -1,0 +1,109 @@
+#pragma once
+// The settlement window's arithmetic without the window: the amount to collect after the
+// counter's rounding rule, the nine payment fields with the cash field kept as the remainder
+// and the discount taken out of the first field that can carry it, the labels, the checks
+// before the window closes, and the settlement record filled from the result.
+#include "pos/checkout/Settlement.h"
+#include "platform/types/Currency.h"
+#include <QString>
+#include <array>
+#include <optional>
+
+namespace qm::pos {
+
+enum class PayField { Cash, StoredValue, BankCard, Discount, Alipay, WeChat, Voucher, Points, ScanPay };
+inline constexpr int kPayFieldCount = 9;
+
+// The window's payment state Fkfs_Zt.
+enum PaymentState : int {
+    kMixedPayment = 0,
+    kAlipayLibrary = 1,
+    kWeChatLibrary = 2,
+    kOtherPayment1 = 3,
+    kOtherPayment2 = 4,
+};
+
+// A payment a channel completed for the sale on the screen. It stays with the sale until the
+// sale is saved, so that a cancelled window or a failed save never has the customer pay twice.
+// A scan-pay payment leaves Fkfs_Zt mixed; its amount is a part of the payment.
+inline constexpr int kScanPayDone = 5;
+
+struct ChannelPayment {
+    int state = kMixedPayment;   // Fkfs_Zt it was made in, or kScanPayDone; 0: none
+    Currency amount;             // what the channel charged
+    Currency due;                // the amount to collect it was charged against
+    QString reference;           // the order number or the remark
+    bool paid() const { return state != kMixedPayment; }
+};
+
+// POSws decimals (0, 1, 2; any other value two, rounded) cut toward zero or rounded half away
+// from zero.
+Currency amountToCollect(Currency ysje, int POSws, bool cutOff);
+
+struct SettlementRefusal {
+    PayField field;   // the field the focus goes to
+    QString message;
+};
+
+class SettlementAmounts {
+public:
+    struct Opening {
+        Currency ysje;            // the sale total
+        int POSws = 2;
+        bool POSws_zt = false;
+        bool memberAttached = false;
+        Currency knje;            // the member's stored value
+        Currency hyjf;            // the member's points
+        int xfjf = 0;             // points per yuan
+        Currency u_yhje;          // the operator's highest discount
+    };
+    // The amounts the checkout driver puts into a new window: ssje by the rounding rule, its
+    // difference as yhje, ssje as cash or, with a member, taken from the stored value first.
+    void open(const Opening& o);
+
+    Currency ysje, ssje, yhje, knje, hyjf, u_yhje;
+    int xfjf = 0;
+    bool storedValueEnabled = true;
+    bool pointsEnabled = true;
+
+    int Fkfs_Zt = kMixedPayment;
+    QString Fkbz;
+
+    Currency value(PayField f) const { return m_values[std::size_t(f)]; }
+    // A field the cashier changed; the cash field (and for the discount, the field that takes
+    // it) follow.
+    void set(PayField f, Currency v);
+    // A field written by the window itself (opening, the library's amount): no rebalancing.
+    void put(PayField f, Currency v) { m_values[std::size_t(f)] = v; }
+
+    // The labels: "实收金额：", "找零金额：", "优惠金额：".
+    Currency tendered() const;
+    Currency change() const;
+    Currency totalDiscount() const { return value(PayField::Discount) + yhje; }
+
+    // The confirmation's checks in order; none when the window may close. A payment state other
+    // than mixed closes without checks.
+    std::optional<SettlementRefusal> check() const;
+
+    // The settlement record of a confirmed window. bankCardName is the counter's xjyh.
+    TJZ settlement(bool print, const QString& bankCardName) const;
+
+    // The payment of a state the window reached, and the window reopened from one: the same
+    // amount to collect comes back in that state; a changed sale gets the wallet's charge as a
+    // part of a mixed payment (an other payment, which charged nothing, is not carried over).
+    // A scan-pay payment comes back as the scan-pay part.
+    ChannelPayment payment(Currency charged) const;
+    void restore(const ChannelPayment& p);
+
+private:
+    Currency othersThanCash() const;   // the eight fields, the discount included
+    std::array<Currency, kPayFieldCount> m_values{};
+};
+
+// The hint line's texts on entering the stored-value, points and discount fields (none for
+// the discount of "admin").
+QString storedValueHint(Currency knje);
+QString pointsHint(Currency hyjf, int xfjf);
+QString discountHint(Currency u_yhje, const QString& operatorName);
+
+} // namespace qm::pos
