@@ -40,6 +40,16 @@ protected:
     }
     void TearDown() override
     {
+        // No log, journal or message of the run holds the token or an App ID.
+        QStringList texts = sink.texts();
+        for (const QString& log : {QStringLiteral("log/payments.log"), QStringLiteral("log/qmpay_sim.log"),
+                                   QStringLiteral("service.log")})
+            texts.append(readFile(log));
+        EXPECT_FALSE(readFile(QStringLiteral("log/payments.log")).isEmpty());
+        for (const QString& text : texts) {
+            EXPECT_FALSE(text.contains(kToken));
+            EXPECT_FALSE(text.contains(QStringLiteral("2021000000000001")));
+        }
         setPaymentLibraryForTesting(nullptr);
         setPaymentChannels(nullptr);
         PaymentsTest::TearDown();
