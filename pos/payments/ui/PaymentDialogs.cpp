@@ -57,15 +57,17 @@ QHBoxLayout* buttonRow(QPushButton* a, QPushButton* b)
     return row;
 }
 
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text)
+
+} // namespace
+
+QPushButton* makeDialogButton(QWidget* parent, const QString& name, const QString& text)
 {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
+    // Enter belongs to the field chains, not to a default button.
     b->setAutoDefault(false);
     return b;
 }
-
-} // namespace
 
 // ---- TF_Sbzf ----
 
@@ -95,8 +97,8 @@ TF_Sbzf::TF_Sbzf(QWidget* parent)
     Label_zt = makeLabel(this, QStringLiteral("Label_zt"), QStringLiteral("请扫码支付"));
     Label_zt->setAlignment(Qt::AlignCenter);
     layout->addWidget(Label_zt);
-    Button_Pay = makeButton(this, QStringLiteral("Button_Pay"), QStringLiteral("付款"));
-    Button_Exit = makeButton(this, QStringLiteral("Button_Exit"), QStringLiteral("退出(Esc)"));
+    Button_Pay = makeDialogButton(this, QStringLiteral("Button_Pay"), QStringLiteral("付款"));
+    Button_Exit = makeDialogButton(this, QStringLiteral("Button_Exit"), QStringLiteral("退出(Esc)"));
     layout->addLayout(buttonRow(Button_Pay, Button_Exit));
     connect(Button_Pay, &QPushButton::clicked, this, &TF_Sbzf::pay);
     connect(Button_Exit, &QPushButton::clicked, this, &QDialog::reject);
@@ -240,8 +242,8 @@ LibraryPayDialog::LibraryPayDialog(Wallet wallet, QWidget* parent)
                          wallet == Wallet::Alipay ? QStringLiteral("未启动支付宝扫码功能，请直接保存。")
                                                   : QStringLiteral("未启动微信扫码功能，请直接保存。"));
     layout->addWidget(Label_ts);
-    Button_Save = makeButton(this, QStringLiteral("Button_Save"), QStringLiteral("保存"));
-    Button_Exit = makeButton(this, QStringLiteral("Button_Exit"), QStringLiteral("退出(Esc)"));
+    Button_Save = makeDialogButton(this, QStringLiteral("Button_Save"), QStringLiteral("保存"));
+    Button_Exit = makeDialogButton(this, QStringLiteral("Button_Exit"), QStringLiteral("退出(Esc)"));
     layout->addLayout(buttonRow(Button_Save, Button_Exit));
     connect(Button_Save, &QPushButton::clicked, this, &LibraryPayDialog::save);
     connect(Button_Exit, &QPushButton::clicked, this, &QDialog::reject);
@@ -349,8 +351,8 @@ TF_Qtfk::TF_Qtfk(QWidget* parent)
     Edit_bz->setMaxLength(100);
     form->addRow(QStringLiteral("备注信息："), Edit_bz);
     layout->addLayout(form);
-    Button_Save = makeButton(this, QStringLiteral("Button_Save"), QStringLiteral("保存"));
-    Button_Exit = makeButton(this, QStringLiteral("Button_Exit"), QStringLiteral("退出(Esc)"));
+    Button_Save = makeDialogButton(this, QStringLiteral("Button_Save"), QStringLiteral("保存"));
+    Button_Exit = makeDialogButton(this, QStringLiteral("Button_Exit"), QStringLiteral("退出(Esc)"));
     layout->addLayout(buttonRow(Button_Save, Button_Exit));
     connect(Button_Save, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button_Exit, &QPushButton::clicked, this, &QDialog::reject);

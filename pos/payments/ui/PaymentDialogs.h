@@ -15,6 +15,9 @@ class QRadioButton;
 
 namespace qm::pos {
 
+// A named push button that Enter does not press (the payment forms' buttons).
+QPushButton* makeDialogButton(QWidget* parent, const QString& name, const QString& text);
+
 class TF_Sbzf : public PosDialog {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include "pos/payments/PaymentJournal.h"
 #include "pos/payments/PaymentLibrary.h"
 #include "pos/payments/ScanPayAttempt.h"
+#include "pos/payments/ui/PaymentDialogs.h"
 #include "core/forms/Widgets.h"
 #include "core/ui/UiService.h"
 #include "core/util/DES.h"
@@ -38,13 +39,6 @@ constexpr PayKind kPayKinds[] = {
     {"微信", "010"}, {"支付宝", "020"}, {"qq钱包", "060"}, {"京东钱包", "080"}, {"口碑", "090"}, {"银联二维码", "110"},
 };
 
-QPushButton* button(QWidget* parent, const QString& name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QLineEdit* scrambledEdit(QWidget* parent, const QString& name, bool masked = false)
 {
@@ -75,7 +69,7 @@ TF_PaySetup::TF_PaySetup(QWidget* parent)
         form->addRow(QStringLiteral("付款金额："), Edit_Je[i]);
         Edit_Code[i] = makeEdit(page, QStringLiteral("Edit_Code%1").arg(i + 1));
         Edit_Code[i]->setMaxLength(32);
-        Button_Test[i] = button(page, QStringLiteral("Button_Test%1").arg(i + 1), QStringLiteral("测试支付"));
+        Button_Test[i] = makeDialogButton(page, QStringLiteral("Button_Test%1").arg(i + 1), QStringLiteral("测试支付"));
         auto* row = new QHBoxLayout;
         row->addWidget(Edit_Code[i], 1);
         row->addWidget(Button_Test[i]);
@@ -95,7 +89,7 @@ TF_PaySetup::TF_PaySetup(QWidget* parent)
     Zfb_subject->setText(kDefaultTitle);
     f1->addRow(QStringLiteral("商品标题："), Zfb_subject);
     Zfb_private = makeEdit(alipay, QStringLiteral("Zfb_private"), {}, true);
-    Button_Key = button(alipay, QStringLiteral("Button_Key"), QStringLiteral("选择..."));
+    Button_Key = makeDialogButton(alipay, QStringLiteral("Button_Key"), QStringLiteral("选择..."));
     auto* keyRow = new QHBoxLayout;
     keyRow->addWidget(Zfb_private, 1);
     keyRow->addWidget(Button_Key);
@@ -184,8 +178,8 @@ TF_PaySetup::TF_PaySetup(QWidget* parent)
     f4->addRow(khRow);
     PageControl1->addTab(print, QStringLiteral("打印设置"));
 
-    Button_Save = button(this, QStringLiteral("Button_Save"), QStringLiteral("保存"));
-    Button_Exit = button(this, QStringLiteral("Button_Exit"), QStringLiteral("退出(Esc)"));
+    Button_Save = makeDialogButton(this, QStringLiteral("Button_Save"), QStringLiteral("保存"));
+    Button_Exit = makeDialogButton(this, QStringLiteral("Button_Exit"), QStringLiteral("退出(Esc)"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(Button_Save);
@@ -206,7 +200,6 @@ TF_PaySetup::TF_PaySetup(QWidget* parent)
     connect(m_attempt, &ScanPayAttempt::paid, this, [] { ui::info(QStringLiteral("支付成功！")); });
     connect(this, &QDialog::finished, m_attempt, &ScanPayAttempt::stop);
 
-    setEnterChain({Zfb_Appid, Zfb_subject, Edit_Je[0], Edit_Code[0]});
     setMinimumWidth(520);
     load();
 }
