@@ -116,4 +116,35 @@ QString CardPasswordKey()
     return deploy.readString(QStringLiteral("Connection"), QStringLiteral("Password"));
 }
 
+QString QmPayScramble(const QString& text, std::uint8_t key)
+{
+    QString out = text.left(kQmPayScrambledLength);
+    for (QChar& ch : out)
+        ch = QChar(char16_t(ch.unicode() ^ key));
+    return out;
+}
+
+std::uint8_t QmPayScrambleKey()
+{
+    const IniFile deploy(inProgramFolder(QStringLiteral("Deploy.ini")));
+    const QString text = deploy.readString(QStringLiteral("QmPay"), QStringLiteral("ScrambleKey")).trimmed();
+    bool ok = false;
+    const int value = text.toInt(&ok, 0);
+    if (!ok || value <= 0 || value > 0xFF)
+        return kQmPayDefaultScrambleKey;
+    return static_cast<std::uint8_t>(value);
+}
+
+bool QmPayStorable(const QString& scrambled)
+{
+    for (const QChar ch : scrambled) {
+        if (ch.unicode() < 0x20 || ch.unicode() == 0x7F)
+            return false;
+    }
+    if (!scrambled.isEmpty() && (scrambled.front().isSpace() || scrambled.back().isSpace()))
+        return false;
+    const auto quote = [](QChar c) { return c == QLatin1Char('"') || c == QLatin1Char('\''); };
+    return !(scrambled.size() >= 2 && quote(scrambled.front()) && scrambled.back() == scrambled.front());
+}
+
 }  // namespace qm

@@ -31,4 +31,22 @@ QString UncrypStr(const QString& scrambled, const QString& key);
 // can give them different values; "" when neither is set.
 QString CardPasswordKey();
 
+// The scramble of the payment settings ([QmPay] of SysSetup.ini), which the payment library
+// reads back with the same byte: every character's code combined by exclusive or with one
+// byte, so the one routine both scrambles and unscrambles. Nothing is padded or trimmed, so
+// a value comes back exactly as it went in; at most kQmPayScrambledLength characters are kept.
+inline constexpr qsizetype kQmPayScrambledLength = 60;
+QString QmPayScramble(const QString& text, std::uint8_t key);
+
+// The byte: Deploy.ini (program folder) [QmPay] ScrambleKey, decimal or "0x.."; a missing,
+// zero or out-of-range value gives kQmPayDefaultScrambleKey, which maps printable ASCII onto
+// U+00A0..U+00FE.
+inline constexpr std::uint8_t kQmPayDefaultScrambleKey = 0x80;
+std::uint8_t QmPayScrambleKey();
+
+// Whether a scrambled value reads back from an ini file as written: no control character,
+// no blank at either end (the reader trims them) and not wholly enclosed in matching quotes
+// (the reader strips them).
+bool QmPayStorable(const QString& scrambled);
+
 }  // namespace qm

@@ -4,6 +4,7 @@
 #include "pos/checkout/ui/TForm1.h"
 #include "pos/data/Routing.h"
 #include "pos/display/COM_KX.h"
+#include "pos/payments/ui/PosPaymentChannels.h"
 #include "pos/printing/ReceiptLayout.h"
 #include "pos/printing/ui/ReceiptCommands.h"
 #include "pos/printing/ui/TF_xp.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv)
     qm::DM();
     qm::pos::installPosRouting();
     qm::pos::installPosLoginSteps();
+    qm::pos::installPaymentChannels();
     qm::pos::setLoadSysHooks({qm::pos::DefaultPrintSet,
                               [](int port) { return qm::pos::COM_Open(port, qm::pos::kDisplayBaud); }});
     qm::pos::registerReceiptCommands();

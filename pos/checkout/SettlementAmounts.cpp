@@ -50,6 +50,7 @@ Currency SettlementAmounts::othersThanCash() const
 
 void SettlementAmounts::set(PayField f, Currency v)
 {
+    if (locked(f)) return;
     put(f, v);
     if (f == PayField::Cash) return;
     if (f == PayField::Discount) {
@@ -84,9 +85,19 @@ Currency SettlementAmounts::change() const
     return value(PayField::Cash) - needed;
 }
 
+void SettlementAmounts::lockPaid(PayField f, Currency charged, const QString& reference)
+{
+    m_locked[std::size_t(f)] = false;
+    set(f, charged);
+    m_locked[std::size_t(f)] = true;
+    Fkbz = reference;
+}
+
 std::optional<SettlementRefusal> SettlementAmounts::check() const
 {
     if (Fkfs_Zt != kMixedPayment) return std::nullopt;
+    if (value(PayField::ScanPay) != Currency() && !locked(PayField::ScanPay))
+        return SettlementRefusal{PayField::ScanPay, QStringLiteral("扫呗支付未完成，请先扫码付款或清除扫呗金额！")};
     if (value(PayField::StoredValue) > knje)
         return SettlementRefusal{PayField::StoredValue, QStringLiteral("储值卡内余额不足，请选择其它付款方式！")};
     const Currency points = value(PayField::Points);
@@ -154,11 +165,15 @@ void SettlementAmounts::restore(const ChannelPayment& p)
 {
     if (!p.paid()) return;
     if (p.state == kScanPayDone) {
-        set(PayField::ScanPay, p.amount);
+        lockPaid(PayField::ScanPay, p.amount, p.reference);
         return;
     }
     const bool wallet = p.state == kAlipayLibrary || p.state == kWeChatLibrary;
     const PayField field = p.state == kAlipayLibrary ? PayField::Alipay : PayField::WeChat;
+    if (wallet && p.part) {
+        lockPaid(field, p.amount, p.reference);
+        return;
+    }
     if (p.due == ssje) {
         Fkfs_Zt = p.state;
         Fkbz = p.reference;
@@ -166,8 +181,7 @@ void SettlementAmounts::restore(const ChannelPayment& p)
         return;
     }
     if (!wallet) return;
-    Fkbz = p.reference;
-    set(field, p.amount);
+    lockPaid(field, p.amount, p.reference);
 }
 
 QString storedValueHint(Currency knje)

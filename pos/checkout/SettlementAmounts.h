@@ -33,6 +33,9 @@ struct ChannelPayment {
     Currency amount;             // what the channel charged
     Currency due;                // the amount to collect it was charged against
     QString reference;           // the order number or the remark
+    // A wallet payment of less than the amount to collect less the discount: a part of a mixed
+    // payment, its field locked at the charged amount.
+    bool part = false;
     bool paid() const { return state != kMixedPayment; }
 };
 
@@ -68,6 +71,11 @@ public:
 
     int Fkfs_Zt = kMixedPayment;
     QString Fkbz;
+    // A charged part (scan-pay paid, a wallet's part) is locked: neither the cashier nor the
+    // rebalancing changes it. A scan-pay amount counts only once it is paid: confirming an
+    // unpaid one is refused.
+    bool locked(PayField f) const { return m_locked[std::size_t(f)]; }
+    void lockPaid(PayField f, Currency charged, const QString& reference);
 
     Currency value(PayField f) const { return m_values[std::size_t(f)]; }
     // A field the cashier changed; the cash field (and for the discount, the field that takes
@@ -98,6 +106,7 @@ public:
 private:
     Currency othersThanCash() const;   // the eight fields, the discount included
     std::array<Currency, kPayFieldCount> m_values{};
+    std::array<bool, kPayFieldCount> m_locked{};
 };
 
 // The hint line's texts on entering the stored-value, points and discount fields (none for

@@ -222,14 +222,14 @@ TEST(SettlementRules, AChannelPaymentComesBackWithTheSaleWithoutASecondCharge)
     const Case cases[] = {
         {"same amount: paid", {kAlipayLibrary, yuan(80), yuan(80), QStringLiteral("A1")}, 80, kAlipayLibrary, 80, 0, 0,
          QStringLiteral("A1")},
-        {"part paid, same amount: the state books it all", {kAlipayLibrary, yuan(50), yuan(80), QStringLiteral("A2")}, 80,
-         kAlipayLibrary, 50, 0, 30, QStringLiteral("A2")},
+        {"part paid: a part of a mixed payment", {kAlipayLibrary, yuan(50), yuan(80), QStringLiteral("A2"), true}, 80,
+         kMixedPayment, 50, 0, 30, QStringLiteral("A2")},
         {"the sale grew: the charge is a part", {kAlipayLibrary, yuan(80), yuan(80), QStringLiteral("A3")}, 100,
          kMixedPayment, 80, 0, 20, QStringLiteral("A3")},
         {"an other payment charged nothing", {kOtherPayment2, yuan(80), yuan(80), QStringLiteral("R")}, 100,
          kMixedPayment, 0, 0, 100, QString()},
         {"scan-pay comes back as its part", {kScanPayDone, yuan(30), yuan(80), QStringLiteral("S")}, 80, kMixedPayment, 0,
-         30, 50, QString()},
+         30, 50, QStringLiteral("S")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

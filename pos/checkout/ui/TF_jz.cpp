@@ -179,6 +179,7 @@ void TF_jz::start(const SettlementAmounts::Opening& opening, ChannelPayment* kee
     m_keep = keep;
     amounts.open(opening);
     if (keep) amounts.restore(*keep);
+    showLocks();
     AdvEdit_czk->setEnabled(amounts.storedValueEnabled);
     AdvEdit_jf->setEnabled(amounts.pointsEnabled);
     Label_ys->setText(money(amounts.ysje));
@@ -230,14 +231,25 @@ void TF_jz::confirm()
 void TF_jz::payByLibrary(PaymentChannels::Wallet wallet)
 {
     PaymentChannels* channels = paymentChannels();
-    const NumericEdit* field = edit(wallet == Wallet::Alipay ? PayField::Alipay : PayField::WeChat);
+    const PayField f = wallet == Wallet::Alipay ? PayField::Alipay : PayField::WeChat;
+    const NumericEdit* field = edit(f);
     const QPushButton* button = wallet == Wallet::Alipay ? Button_zfb : Button_wx;
-    if (!channels || !button->isVisible()) return;
+    if (!channels || !button->isVisible() || amounts.locked(f)) return;
     amounts.Fkbz.clear();
     const Currency amount = amountOf(field);
     QString order;
     if (!channels->payByLibrary(this, wallet, amount, &order)) return;
-    amounts.Fkfs_Zt = wallet == Wallet::Alipay ? kAlipayLibrary : kWeChatLibrary;
+    const int state = wallet == Wallet::Alipay ? kAlipayLibrary : kWeChatLibrary;
+    // Charged less than is due: that part of a mixed payment, never the whole amount.
+    const Currency due = amounts.ssje - amounts.value(PayField::Discount);
+    if (amount != Currency() && amount < due) {
+        amounts.lockPaid(f, amount, order);
+        if (m_keep) *m_keep = {state, amount, amounts.ssje, order, true};
+        showLocks();
+        showAmounts();
+        return;
+    }
+    amounts.Fkfs_Zt = state;
     amounts.Fkbz = order;
     keepPayment(amount);
 }
@@ -259,14 +271,28 @@ void TF_jz::payOther(int slot)
 void TF_jz::scanPay()
 {
     PaymentChannels* channels = paymentChannels();
-    if (!channels || !Button_Sb->isEnabled()) return;
+    if (!channels || !Button_Sb->isEnabled() || amounts.locked(PayField::ScanPay)) return;
     if (amounts.value(PayField::ScanPay) == Currency()) {
         amounts.set(PayField::ScanPay, amounts.ssje);
         showAmounts();
     }
     const Currency amount = amounts.value(PayField::ScanPay);
     QString order;
-    if (channels->scanPay(this, amount, &order) && m_keep) *m_keep = {kScanPayDone, amount, amounts.ssje, order};
+    if (!channels->scanPay(this, amount, &order)) return;
+    // Paid: the amount counts from now on and can no longer be changed.
+    amounts.lockPaid(PayField::ScanPay, amount, order);
+    if (m_keep) *m_keep = {kScanPayDone, amount, amounts.ssje, order};
+    showLocks();
+    showAmounts();
+}
+
+void TF_jz::showLocks()
+{
+    for (PayField f : {PayField::Alipay, PayField::WeChat, PayField::ScanPay})
+        edit(f)->setReadOnly(amounts.locked(f));
+    if (amounts.locked(PayField::ScanPay)) Button_Sb->setEnabled(false);
+    if (amounts.locked(PayField::Alipay)) Button_zfb->setEnabled(false);
+    if (amounts.locked(PayField::WeChat)) Button_wx->setEnabled(false);
 }
 
 bool TF_jz::functionKey(int) { return false; }

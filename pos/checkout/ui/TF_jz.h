@@ -71,6 +71,7 @@ private:
     int fieldOf(const QObject* o) const;
     void typed(PayField f);
     void showAmounts(int except = -1);
+    void showLocks();   // the charged fields read-only, their buttons off
     void keepPayment(Currency charged);
     void moveUpDown(PayField from, int step);
 
