@@ -59,7 +59,7 @@ QList<GridColumn> counted(QList<GridColumn> columns)
 
 } // namespace querycolumns
 
-namespace {
+namespace querywidgets {
 
 DataGrid* grid(QWidget* parent, const char* name, DataSet* data, const QList<GridColumn>& columns)
 {
@@ -69,18 +69,6 @@ DataGrid* grid(QWidget* parent, const char* name, DataSet* data, const QList<Gri
     g->setFooterVisible(true);
     g->setRowSelect(true);
     return g;
-}
-
-QLabel* caption(QWidget* parent, const QString& text)
-{
-    return new QLabel(text, parent);
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
 }
 
 // The popup-menu command of a grid.
@@ -94,6 +82,26 @@ void popupOn(DataGrid* g, QMenu* menu)
     g->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(g, &QWidget::customContextMenuRequested, menu,
                      [g, menu](const QPoint& at) { menu->popup(g->viewport()->mapToGlobal(at)); });
+}
+
+} // namespace querywidgets
+
+namespace {
+
+using querywidgets::addCommand;
+using querywidgets::grid;
+using querywidgets::popupOn;
+
+QLabel* caption(QWidget* parent, const QString& text)
+{
+    return new QLabel(text, parent);
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
 }
 
 } // namespace

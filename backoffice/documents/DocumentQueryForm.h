@@ -34,6 +34,13 @@ GridColumn quantity(const char* field, const char* title, int width = 70);
 QList<GridColumn> counted(QList<GridColumn> columns);
 } // namespace querycolumns
 
+// The grid of a query page (footer shown, whole rows selected) and its popup-menu commands.
+namespace querywidgets {
+DataGrid* grid(QWidget* parent, const char* name, DataSet* data, const QList<GridColumn>& columns);
+void addCommand(QMenu* menu, const QString& text, const std::function<void()>& run);
+void popupOn(DataGrid* g, QMenu* menu);
+} // namespace querywidgets
+
 // What a side shows: the names, captions and columns the form is built with.
 struct DocumentQueryLayout {
     QString formName;
