@@ -638,7 +638,7 @@ namespace {
 QList<GridColumn> paymentRowColumns(const ledgers::LedgerSide& s)
 {
     const bool c = customerSide(s);
-    GridColumn tick{QStringLiteral("fk_zt"), U("状态"), 45, true, {}, FooterKind::None, {}};
+    GridColumn tick{QStringLiteral("fk_zt"), U("状态"), 60, true, {}, FooterKind::None, {}};
     tick.checkBox = true;
     tick.readOnly = true;   // a click ticks the row through the dialog's rule
     QList<GridColumn> list = {tick, col("id", "单据号", 130), col("Date_Time", "日期", 130),

@@ -57,21 +57,31 @@ QString documentColumns(const LedgerSide& s, const QString& table)
         .arg(table, L(s.due), L(s.paid), positive(o), negative(o), L(s.entered));
 }
 
+// The documents are summed per partner in the order of the partner index that holds every
+// figure, without a sort and without visiting the table: the page reads the whole ledger when
+// every date is asked for. Of max(o, 0) and max(−o, 0) only the first is summed row by row;
+// their difference is o, whose sum follows from the other sums. A partner named by documents
+// is never deleted, so the partner table is read only for the type filter.
 QString statisticsSql(const LedgerSide& s, const LedgerFilter& f)
 {
     const QString h = L(s.head);
-    const QString o = owed(s, h);
     const bool customer = s.side == Side::Customer;
-    QString sql = QStringLiteral("select %1.%2, %1.%3, sum(%1.%4) as %5, sum(%1.%6) as %7, sum(%1.YH_je) as YH, "
-                                 "sum(%1.yfk_je) as yfk, sum(%8) as qk, sum(%9) as t_yf, sum(%8 - %9 + %1.yfk_je) as je")
-                      .arg(h, L(s.partnerId), L(s.partnerName), L(s.due), customer ? QStringLiteral("YS") : QStringLiteral("YF"),
-                           L(s.paid), customer ? QStringLiteral("SS") : QStringLiteral("SF"), positive(o), negative(o))
-        + headJoin(s) + nameIs(h + QLatin1Char('.') + L(s.partnerName), f);
+    QString inner = QStringLiteral("select %1.%2 as pid, %1.%3 as pname, sum(%1.%4) as due, sum(%1.%5) as paid, "
+                                   "sum(%1.YH_je) as yh, sum(%1.yfk_je) as yfk, sum(%6) as qk from %1 where 1 = 1")
+                        .arg(h, L(s.partnerId), L(s.partnerName), L(s.due), L(s.paid), positive(owed(s, h)))
+        + nameIs(h + QLatin1Char('.') + L(s.partnerName), f);
     // The supplier side's 显示所有账务 drops the employee as well; the customer side keeps it.
-    if (!f.everything) sql += dateRange(h + QStringLiteral(".Date_Time"), f);
-    if (customer || !f.everything) sql += employeeIs(h + QStringLiteral(".Personnel_Name"), f);
-    sql += typeIn(s, f);
-    return sql + QStringLiteral(" group by %1.%2, %1.%3").arg(h, L(s.partnerId), L(s.partnerName));
+    if (!f.everything) inner += dateRange(h + QStringLiteral(".Date_Time"), f);
+    if (customer || !f.everything) inner += employeeIs(h + QStringLiteral(".Personnel_Name"), f);
+    inner += QStringLiteral(" group by %1.%2, %1.%3").arg(h, L(s.partnerId), L(s.partnerName));
+    QString sql = QStringLiteral("select t.pid as %1, t.pname as %2, t.due as %3, t.paid as %4, t.yh as YH, t.yfk as yfk, "
+                                 "t.qk as qk, t.qk - (t.due - t.paid - t.yh - t.yfk) as t_yf, t.due - t.paid - t.yh as je "
+                                 "from (%5) t")
+                      .arg(L(s.partnerId), L(s.partnerName), customer ? QStringLiteral("YS") : QStringLiteral("YF"),
+                           customer ? QStringLiteral("SS") : QStringLiteral("SF"), inner);
+    if (customer && !f.types.isEmpty())
+        sql += QStringLiteral(" where t.pid in (select C_ID from CustomerBasic where C_Type in (%1))").arg(f.types);
+    return sql;
 }
 
 QString documentsSql(const LedgerSide& s, const LedgerFilter& f)

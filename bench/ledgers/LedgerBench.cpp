@@ -132,7 +132,7 @@ void BM_ReceiptSettling200Documents(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_StatisticsAllDates)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StatisticsAllDates)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_ReceiptSettling200Documents)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
