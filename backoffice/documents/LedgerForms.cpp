@@ -232,34 +232,10 @@ void LedgerForm::buildFilterRow()
         row->addWidget(new QLabel(QStringLiteral("客户类型："), this));
         row->addWidget(Edit_lx);
         row->addWidget(typeButton);
-        Panel_lx = new QFrame(this);
-        Panel_lx->setObjectName(QStringLiteral("Panel_lx"));
-        Panel_lx->setFrameShape(QFrame::Box);
-        Panel_lx->setAutoFillBackground(true);
-        auto* lx = new QVBoxLayout(Panel_lx);
-        RzTreeView_lx = new QTreeWidget(Panel_lx);
-        RzTreeView_lx->setObjectName(QStringLiteral("RzTreeView_lx"));
-        RzTreeView_lx->setHeaderHidden(true);
-        if (Form1()) CopyTree(Form1()->RzTreeView2, RzTreeView_lx);
-        else LoadTree_Khlx(RzTreeView_lx);
-        if (RzTreeView_lx->topLevelItemCount()) RzTreeView_lx->topLevelItem(0)->setExpanded(true);
-        lx->addWidget(RzTreeView_lx);
-        auto* buttons = new QHBoxLayout;
-        buttons->addStretch();
-        auto* ok = button(Panel_lx, "Button_lx_Ok", QStringLiteral("确定"));
-        auto* cancel = button(Panel_lx, "Button_lx_Cancel", QStringLiteral("取消"));
-        buttons->addWidget(ok);
-        buttons->addWidget(cancel);
-        lx->addLayout(buttons);
-        Panel_lx->resize(260, 320);
-        Panel_lx->hide();
-        connect(ok, &QPushButton::clicked, this, &LedgerForm::chooseType);
-        connect(cancel, &QPushButton::clicked, Panel_lx, &QWidget::hide);
-        connect(RzTreeView_lx, &QTreeWidget::itemDoubleClicked, this, &LedgerForm::chooseType);
+        Panel_lx = querywidgets::treePanel(this, Form1() ? Form1()->RzTreeView2 : nullptr, LoadTree_Khlx, &RzTreeView_lx,
+                                           [this] { chooseType(); });
         connect(typeButton, &QToolButton::clicked, this, [this] {
-            Panel_lx->move(Edit_lx->mapTo(this, QPoint(0, Edit_lx->height())));
-            Panel_lx->raise();
-            Panel_lx->show();
+            querywidgets::showPanelUnder(Panel_lx, Edit_lx);
             RzTreeView_lx->setFocus();
         });
     }
@@ -960,11 +936,12 @@ void PaymentHistory::showDocument(DataSet& row)
                          QStringLiteral("单据日期：") + row.value(QStringLiteral("Date_Time")).toString(),
                          QStringLiteral("单据号：") + number, QStringLiteral("备注：") + row.value(QStringLiteral("BZ")).toString()};
     if (!c) parts << QStringLiteral("经办人：") + row.value(QStringLiteral("Personnel_Name")).toString();
-    parts << (c ? QStringLiteral("应收金额：") : QStringLiteral("应付金额：")) + money(m_side.due)
+    QStringList figures;
+    figures << (c ? QStringLiteral("应收金额：") : QStringLiteral("应付金额：")) + money(m_side.due)
           << (c ? QStringLiteral("实收金额：") : QStringLiteral("实付金额：")) + money(m_side.paid)
           << QStringLiteral("优惠金额：") + money("YH_je") << QStringLiteral("欠款金额：") + money("qk");
-    if (!c) parts << QStringLiteral("预付款扣除：") + money("yfk_je");
-    Label_info->setText(parts.join(QStringLiteral("    ")));
+    if (!c) figures << QStringLiteral("预付款扣除：") + money("yfk_je");
+    Label_info->setText(parts.join(QStringLiteral("    ")) + QLatin1Char('\n') + figures.join(QStringLiteral("    ")));
     Select_SQL(ledgers::historySql(m_side, number), CDS_Fk);
 }
 
