@@ -1,5 +1,6 @@
 // Quilmar_Tavo_Client, the back office: the single-instance guard, the data module, then the
 // main window, whose creation runs the splash with the start-up steps and the sign-in.
+#include "backoffice/documents/LedgerForms.h"
 #include "backoffice/documents/PurchaseForms.h"
 #include "backoffice/documents/SalesForms.h"
 #include "backoffice/documents/PurchaseQueryForms.h"
@@ -87,6 +88,7 @@ int main(int argc, char** argv)
     qm::registerPromotionForms();
     qm::documents::registerSalesQueryForms();
     qm::documents::registerPurchaseQueryForms();
+    qm::documents::registerLedgerForms();
 
     qm::TForm1 mainWindow;
     if (!mainWindow.FormCreate()) return 0;   // the sign-in was left: the program has ended

@@ -59,7 +59,7 @@ QList<GridColumn> counted(QList<GridColumn> columns)
 
 } // namespace querycolumns
 
-namespace {
+namespace querywidgets {
 
 DataGrid* grid(QWidget* parent, const char* name, DataSet* data, const QList<GridColumn>& columns)
 {
@@ -69,18 +69,6 @@ DataGrid* grid(QWidget* parent, const char* name, DataSet* data, const QList<Gri
     g->setFooterVisible(true);
     g->setRowSelect(true);
     return g;
-}
-
-QLabel* caption(QWidget* parent, const QString& text)
-{
-    return new QLabel(text, parent);
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
 }
 
 // The popup-menu command of a grid.
@@ -94,6 +82,66 @@ void popupOn(DataGrid* g, QMenu* menu)
     g->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(g, &QWidget::customContextMenuRequested, menu,
                      [g, menu](const QPoint& at) { menu->popup(g->viewport()->mapToGlobal(at)); });
+}
+
+QFrame* treePanel(QWidget* form, const QTreeWidget* source, void (*load)(QTreeWidget*), QTreeWidget** tree,
+                  const std::function<void()>& chosen)
+{
+    auto* panel = new QFrame(form);
+    panel->setObjectName(QStringLiteral("Panel_lx"));
+    panel->setFrameShape(QFrame::Box);
+    panel->setAutoFillBackground(true);
+    auto* lx = new QVBoxLayout(panel);
+    auto* t = new QTreeWidget(panel);
+    t->setObjectName(QStringLiteral("RzTreeView_lx"));
+    t->setHeaderHidden(true);
+    if (source) CopyTree(source, t);
+    else load(t);
+    if (t->topLevelItemCount()) t->topLevelItem(0)->setExpanded(true);
+    lx->addWidget(t);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* ok = new QPushButton(QStringLiteral("确定"), panel);
+    ok->setObjectName(QStringLiteral("Button_lx_Ok"));
+    auto* cancel = new QPushButton(QStringLiteral("取消"), panel);
+    cancel->setObjectName(QStringLiteral("Button_lx_Cancel"));
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    lx->addLayout(buttons);
+    panel->resize(260, 320);
+    panel->hide();
+    QObject::connect(ok, &QPushButton::clicked, panel, chosen);
+    QObject::connect(cancel, &QPushButton::clicked, panel, &QWidget::hide);
+    QObject::connect(t, &QTreeWidget::itemDoubleClicked, panel, chosen);
+    *tree = t;
+    return panel;
+}
+
+void showPanelUnder(QFrame* panel, QWidget* box)
+{
+    panel->move(box->mapTo(panel->parentWidget(), QPoint(0, box->height())));
+    panel->raise();
+    panel->show();
+}
+
+} // namespace querywidgets
+
+namespace {
+
+using querywidgets::addCommand;
+using querywidgets::grid;
+using querywidgets::popupOn;
+
+QLabel* caption(QWidget* parent, const QString& text)
+{
+    return new QLabel(text, parent);
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
 }
 
 } // namespace
@@ -302,35 +350,9 @@ void DocumentQueryForm::buildPopups(const DocumentQueryLayout& l)
     Panel_kh = new PartnerPopup(this, partnerBox, l.partners, [this] { query(); });
     connect(partnerButton, &QToolButton::clicked, this, [this] { Panel_kh->listAll(); });
 
-    Panel_lx = new QFrame(this);
-    Panel_lx->setObjectName(QStringLiteral("Panel_lx"));
-    Panel_lx->setFrameShape(QFrame::Box);
-    Panel_lx->setAutoFillBackground(true);
-    auto* lx = new QVBoxLayout(Panel_lx);
-    RzTreeView_lx = new QTreeWidget(Panel_lx);
-    RzTreeView_lx->setObjectName(QStringLiteral("RzTreeView_lx"));
-    RzTreeView_lx->setHeaderHidden(true);
-    if (Form1()) CopyTree(Form1()->RzTreeView1, RzTreeView_lx);
-    else LoadTree_Splx(RzTreeView_lx);
-    if (RzTreeView_lx->topLevelItemCount()) RzTreeView_lx->topLevelItem(0)->setExpanded(true);
-    lx->addWidget(RzTreeView_lx);
-    auto* lxButtons = new QHBoxLayout;
-    lxButtons->addStretch();
-    auto* lxOk = button(Panel_lx, "Button_lx_Ok", QStringLiteral("确定"));
-    auto* lxCancel = button(Panel_lx, "Button_lx_Cancel", QStringLiteral("取消"));
-    lxButtons->addWidget(lxOk);
-    lxButtons->addWidget(lxCancel);
-    lx->addLayout(lxButtons);
-    Panel_lx->resize(260, 320);
-    Panel_lx->hide();
-    connect(lxOk, &QPushButton::clicked, this, &DocumentQueryForm::chooseCategory);
-    connect(lxCancel, &QPushButton::clicked, Panel_lx, &QWidget::hide);
-    connect(RzTreeView_lx, &QTreeWidget::itemDoubleClicked, this, &DocumentQueryForm::chooseCategory);
-    connect(categoryButton, &QToolButton::clicked, this, [this] {
-        Panel_lx->move(categoryBox->mapTo(this, QPoint(0, categoryBox->height())));
-        Panel_lx->raise();
-        Panel_lx->show();
-    });
+    Panel_lx = querywidgets::treePanel(this, Form1() ? Form1()->RzTreeView1 : nullptr, LoadTree_Splx, &RzTreeView_lx,
+                                       [this] { chooseCategory(); });
+    connect(categoryButton, &QToolButton::clicked, this, [this] { querywidgets::showPanelUnder(Panel_lx, categoryBox); });
 }
 
 void DocumentQueryForm::setPickingMode()

@@ -34,6 +34,20 @@ GridColumn quantity(const char* field, const char* title, int width = 70);
 QList<GridColumn> counted(QList<GridColumn> columns);
 } // namespace querycolumns
 
+// The grid of a query page (footer shown, whole rows selected) and its popup-menu commands.
+namespace querywidgets {
+DataGrid* grid(QWidget* parent, const char* name, DataSet* data, const QList<GridColumn>& columns);
+void addCommand(QMenu* menu, const QString& text, const std::function<void()>& run);
+void popupOn(DataGrid* g, QMenu* menu);
+// The popup of a category tree (Panel_lx with RzTreeView_lx, 确定 and 取消): a copy of the
+// main window's tree `source`, or the tree read by `load` without a main window; `chosen` runs
+// on 确定 or a double click on a node, 取消 hides the panel.
+QFrame* treePanel(QWidget* form, const QTreeWidget* source, void (*load)(QTreeWidget*), QTreeWidget** tree,
+                  const std::function<void()>& chosen);
+// The panel opened just under the box.
+void showPanelUnder(QFrame* panel, QWidget* box);
+} // namespace querywidgets
+
 // What a side shows: the names, captions and columns the form is built with.
 struct DocumentQueryLayout {
     QString formName;

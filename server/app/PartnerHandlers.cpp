@@ -325,6 +325,10 @@ bool resolveType(CallContext& c, const PartnerKind& k, const PacketRow& p, const
 bool bookOpening(CallContext& c, const PartnerKind& k, const QString& id, const QString& name, Currency amount,
                  const QString& packetOperator, QString* error);
 
+// The opening debt entered again on a change (TF_Set_CustomerAdd with the amount editable).
+bool changeOpening(CallContext& c, const PartnerKind& k, const QString& id, const QString& name, Currency amount,
+                   const QString& packetOperator, QString* error);
+
 struct PartnerSave {
     const PartnerKind& kind;
     QList<ColumnValue> fields;       // columns written on add and change
@@ -332,6 +336,8 @@ struct PartnerSave {
     QString id;
     QString name;
     bool isDefault = false;
+    std::optional<Currency> changedOpening = {};   // a change's opening debt, when the packet has it
+    const char* openingColumn = nullptr;           // Customer_Qcje / Provide_Qcje
 };
 
 int savePartner(CallContext& c, PartnerSave& s, int zt, const QString& packetOperator)
@@ -372,6 +378,12 @@ int savePartner(CallContext& c, PartnerSave& s, int zt, const QString& packetOpe
     }
     if (zt == 0 && s.opening != Currency() && !bookOpening(c, k, s.id, s.name, s.opening, packetOperator, &error))
         return c.refuse(error);
+    if (zt == 1 && s.changedOpening) {
+        if (!changeOpening(c, k, s.id, s.name, *s.changedOpening, packetOperator, &error)) return c.refuse(error);
+        r = db.execNative(QStringLiteral("update %1 set %2 = ?1 where %3 = ?2").arg(str(k.table), str(s.openingColumn), str(k.idColumn)),
+                          {Value(*s.changedOpening), Value(s.id)});
+        if (!r.ok) return c.refuse(r.error);
+    }
     c.setReply(QString());
     return 0;
 }
@@ -416,6 +428,8 @@ int updateKhxx(CallContext& c)
         return refuseMissing(c, error, QStringLiteral("业务员[%1]不存在！").arg(salesman));
     const Value opening = p.has(QStringLiteral("Customer_Qcje")) ? p.value("Customer_Qcje") : p.value("C_Money");
     s.opening = zt == 0 ? opening.toCurrency() : Currency();
+    s.openingColumn = "Customer_Qcje";
+    if (zt == 1 && (p.has(QStringLiteral("Customer_Qcje")) || p.has(QStringLiteral("C_Money")))) s.changedOpening = opening.toCurrency();
     const QString linkman = f("C_Linkman", Value(QString())).toString(), tel = f("C_Tel", Value(QString())).toString();
     const QString address = f("C_Address", Value(QString())).toString(), remark = f("C_BZ", Value(QString())).toString();
     const QString car = f("CarNO", Value(QString())).toString();
@@ -467,6 +481,9 @@ int updateGhsxx(CallContext& c)
     // The editor sends the opening debt in Provide_Money; Provide_Qcje only when a client fills it.
     const Currency qcje = p.value("Provide_Qcje").toCurrency();
     s.opening = zt == 0 ? (qcje != Currency() ? qcje : p.value("Provide_Money").toCurrency()) : Currency();
+    s.openingColumn = "Provide_Qcje";
+    if (zt == 1 && (p.has(QStringLiteral("Provide_Qcje")) || p.has(QStringLiteral("Provide_Money"))))
+        s.changedOpening = qcje != Currency() ? qcje : p.value("Provide_Money").toCurrency();
     const QString linkman = f("Provide_Linkman", Value(QString())).toString().trimmed();
     const QString tel = f("Provide_Tel", Value(QString())).toString().trimmed();
     const QString address = f("Provide_Address", Value(QString())).toString().trimmed();
@@ -570,17 +587,30 @@ Handler moveToType(const PartnerKind& k, const char* field)
     };
 }
 
+// The operator signed in on this connection books it; a caller that never signed in names
+// its operator in the packet.
+bool openingOperator(CallContext& c, const QString& packetOperator, qm::posting::Operator* op, QString* error)
+{
+    const std::optional<SignIn> signedIn = c.signIn();
+    const QString who = signedIn ? signedIn->operatorName : packetOperator.trimmed();
+    return qm::posting::operatorNamed(*c.db, who, op, error);
+}
+
 bool bookOpening(CallContext& c, const PartnerKind& k, const QString& id, const QString& name, Currency amount,
                  const QString& packetOperator, QString* error)
 {
-    // The operator signed in on this connection books it; a caller that never signed in
-    // names its operator in the packet.
-    const std::optional<SignIn> signedIn = c.signIn();
-    const QString who = signedIn ? signedIn->operatorName : packetOperator.trimmed();
     qm::posting::Operator op;
-    if (!qm::posting::operatorNamed(*c.db, who, &op, error)) return false;
+    if (!openingOperator(c, packetOperator, &op, error)) return false;
     QString number;
     return qm::posting::bookOpeningDebt(*c.db, op, k.side, id, name, amount, &number, error);
+}
+
+bool changeOpening(CallContext& c, const PartnerKind& k, const QString& id, const QString& name, Currency amount,
+                   const QString& packetOperator, QString* error)
+{
+    qm::posting::Operator op;
+    return openingOperator(c, packetOperator, &op, error)
+        && qm::posting::changeOpeningDebt(*c.db, op, k.side, id, name, amount, error);
 }
 
 } // namespace

@@ -502,6 +502,7 @@ void registerPostingHandlers(MethodDispatcher& d)
     registerSalesHandlers(d);
     registerPurchaseOrderHandlers(d);
     registerPurchaseHandlers(d);
+    registerLedgerHandlers(d);
     for (std::string_view m : kBookingMethods)
         if (!d.hasHandler(m)) registerPostingMethod(d, m, notOffered);
 }

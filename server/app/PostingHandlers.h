@@ -42,4 +42,7 @@ void registerPurchaseOrderHandlers(MethodDispatcher& d);
 // The purchase receipt and return (PurchaseHandlers.cpp); called by registerPostingHandlers.
 void registerPurchaseHandlers(MethodDispatcher& d);
 
+// Receipts and payments with their deletion (LedgerHandlers.cpp); called by registerPostingHandlers.
+void registerLedgerHandlers(MethodDispatcher& d);
+
 } // namespace qm::server

@@ -170,6 +170,38 @@ bool bookOpeningDebt(Database& db, const Operator& op, PartnerSide side, const Q
     return true;
 }
 
+bool changeOpeningDebt(Database& db, const Operator& op, PartnerSide side, const QString& partnerId,
+                       const QString& partnerName, qm::Currency amount, QString* error)
+{
+    const bool customer = side == PartnerSide::Customer;
+    const PartnerTable& t = tableOf(side);
+    const Result r = db.queryNative(QStringLiteral("select %1, %2 from %3 where %4 = ?1")
+                                        .arg(QLatin1String(t.balance), customer ? QStringLiteral("Customer_Qcje") : QStringLiteral("Provide_Qcje"),
+                                             QLatin1String(t.table), QLatin1String(t.key)),
+                                    {partnerId});
+    if (!r.ok) return fail(error, r.error);
+    if (r.packet.rows.empty())
+        return fail(error, (customer ? QStringLiteral("客户 %1 不存在！") : QStringLiteral("供货商 %1 不存在！")).arg(partnerId));
+    const qm::Currency opening = r.packet.rows[0][1].toCurrency();
+    if (amount == opening) return true;
+    const QString refused = (customer ? QStringLiteral("客户 %1 已经有往来账务，期初欠款不能修改！")
+                                      : QStringLiteral("供货商 %1 已经有往来账务，期初欠款不能修改！")).arg(partnerId);
+    if (r.packet.rows[0][0].toCurrency() != opening) return fail(error, refused);
+    const QString openings = QStringLiteral("select id from %1 where %2 = ?1 and Dj_zt = 3 and sm = '期初建账'")
+                                 .arg(QLatin1String(t.documents), QLatin1String(t.documentKey));
+    qint64 paid = 0;
+    if (!countRows(db, QStringLiteral("select count(*) from %1 where FkTo_ID in (%2) or Fk_ID in (%2)")
+                           .arg(customer ? QStringLiteral("KHFk") : QStringLiteral("GhsFk"), openings),
+                   {partnerId}, &paid, error))
+        return false;
+    if (paid) return fail(error, refused);
+    if (!execute(db, QStringLiteral("delete from %1 where id in (%2)").arg(QLatin1String(t.documents), openings), {partnerId}, error))
+        return false;
+    QString number;
+    return bookOpeningDebt(db, op, side, partnerId, partnerName, amount, &number, error)
+        && settlePartnerBalance(db, side, partnerId, error);
+}
+
 std::vector<QString> invariantViolations(Database& db)
 {
     std::vector<QString> out;

@@ -67,6 +67,13 @@ enum class PartnerSide { Customer, Supplier };
 bool bookOpeningDebt(sql::Database& db, const Operator& op, PartnerSide side, const QString& partnerId,
                      const QString& partnerName, qm::Currency amount, QString* number, QString* error);
 
+// The opening debt entered again in the partner's editor: while the balance still equals the
+// stored opening amount and nothing was paid against the opening documents, they give way to
+// one of `amount` (none for 0); refused otherwise. Same amount: nothing changes. The caller
+// stores the new opening amount on the partner.
+bool changeOpeningDebt(sql::Database& db, const Operator& op, PartnerSide side, const QString& partnerId,
+                       const QString& partnerName, qm::Currency amount, QString* error);
+
 // Sets the partner's balance to the sum of its documents' outstanding amounts.
 bool settlePartnerBalance(sql::Database& db, PartnerSide side, const QString& partnerId, QString* error);
 

@@ -588,6 +588,14 @@ const char* const TemporaryListIndex = R"SQL(
 create index IX_TempSheet_KindNumber on TempSheet (zt, id, SaveZT, Date_Time, dj, sl, dzl)
 )SQL";
 
+// The receivables and payables statistics sum every document of a partner: one index per side
+// in the order of its grouping holds every figure it reads, so the whole ledger is read from
+// the index without a sort and without visiting the table.
+const char* const PartnerLedgerIndexes = R"SQL(
+create index IX_PJ_CK_Ledger on PJ_CK (C_id, C_Name, Date_Time, Personnel_Name, YS_je, SS_je, YH_je, yfk_je);
+create index IX_PJ_RK_Ledger on PJ_RK (Provide_id, Provide_Name, Date_Time, Personnel_Name, YF_je, SF_je, YH_je, yfk_je)
+)SQL";
+
 } // namespace
 
 // The counter finds a serial unit by the tail a cashier types (the last digits on its label):
@@ -625,6 +633,7 @@ const std::vector<Migration>& migrations()
         {33, "the split-unit barcode of the goods indexed for the counter's scan box", SplitUnitBarcodeIndex},
         {34, "member tables: Member at the record's widths, top-ups, manual points, bonus tiers, card changes, followers",
          MemberTables, MemberTypeRangeTexts},
+        {35, "the partners' documents with every figure of the ledger statistics, in partner order", PartnerLedgerIndexes},
     };
     return all;
 }

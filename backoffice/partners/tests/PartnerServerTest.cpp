@@ -29,13 +29,15 @@ TEST_F(PartnerServerTest, OpeningDebtsAreDocumentsAndTheBalanceFollowsThem)
         bool supplier;
         const char* code;
         double amount;
-        double changeCarries;   // a change sent afterwards with this amount must change nothing
+        double changedTo;       // a change sent afterwards with this amount
+        bool moved;             // a sale booked before the change: the opening debt stays
     };
     const Case cases[] = {
-        {"customer owes 500", false, "KQ01", 500, 999},
-        {"customer paid 200 ahead", false, "KQ02", -200, 0},
-        {"supplier is owed 300", true, "GQ01", 300, 999},
-        {"no opening debt", false, "KQ03", 0, 999},
+        {"customer owes 500, then 600", false, "KQ01", 500, 600, false},
+        {"customer paid 200 ahead, then nothing", false, "KQ02", -200, 0, false},
+        {"supplier is owed 300, then 250", true, "GQ01", 300, 250, false},
+        {"no opening debt, then 40", false, "KQ03", 0, 40, false},
+        {"customer owes 70 and bought since", false, "KQ04", 70, 999, true},
     };
     PublicState& s = pub();
     for (const Case& c : cases) {
@@ -57,13 +59,13 @@ TEST_F(PartnerServerTest, OpeningDebtsAreDocumentsAndTheBalanceFollowsThem)
                                            : QString("select Customer_Qcje from CustomerBasic where C_ID=%1").arg(q(code));
         const QString rows = QString("select count(*) from %1 where %2=%3 and Dj_zt=3 and sm='期初建账'").arg(table, partner, q(code));
         const QString outstanding = QString("select isnull(sum(%1),0) from %2 where %3=%4").arg(due, table, partner, q(code));
-        const auto check = [&] {
-            EXPECT_EQ(scalar(balance).toCurrency(), amount);
-            EXPECT_EQ(scalar(opening).toCurrency(), amount);
-            EXPECT_EQ(count(rows), c.amount != 0 ? 1 : 0);
-            EXPECT_EQ(scalar(outstanding).toCurrency(), amount);
+        const auto check = [&](Currency debt, Currency since) {
+            EXPECT_EQ(scalar(balance).toCurrency(), debt + since);
+            EXPECT_EQ(scalar(opening).toCurrency(), debt);
+            EXPECT_EQ(count(rows), debt != Currency() ? 1 : 0);
+            EXPECT_EQ(scalar(outstanding).toCurrency(), debt + since);
         };
-        check();
+        check(amount, {});
         if (c.amount != 0) {
             const QString prefix = c.supplier ? "QG" : "QK";
             EXPECT_TRUE(scalar(QString("select id from %1 where %2=%3").arg(table, partner, q(code))).toString().startsWith(prefix));
@@ -73,17 +75,31 @@ TEST_F(PartnerServerTest, OpeningDebtsAreDocumentsAndTheBalanceFollowsThem)
             EXPECT_EQ(count(QString::fromUtf8(kOpenDocuments).arg(q(code))), c.amount != 0 ? 1 : 0);
         }
 
-        const Currency carried = Currency::fromDouble(c.changeCarries);
-        if (c.supplier)
-            ASSERT_EQ(updateGhsxx({{"Provide_id", code}, {"Provide_Name", "开账供货商二"}, {"Provide_Money", carried},
-                                   {"Provide_Qcje", carried}}, 1), 0);
-        else
-            ASSERT_EQ(updateKhxx({{"C_ID", code}, {"C_Name", "开账客户二"}, {"C_Money", carried}, {"Customer_Qcje", carried}}, 1), 0);
-        check();
+        // The editor offers the opening debt again only while the balance still equals it.
+        Currency moved;
+        if (c.moved) {
+            moved = Currency::fromInt(30);
+            ASSERT_TRUE(Exec_SQL(QString("insert into PJ_CK (id, Date_Time, C_id, C_Name, YS_je, SS_je, YH_je, yfk_je, Dj_zt) "
+                                         "values (%1, '2026-12-16', %2, '开账客户', 30, 0, 0, 0, 1)").arg(q(code + "-S"), q(code))));
+            ASSERT_TRUE(Exec_SQL(QString("update CustomerBasic set C_Money = C_Money + 30 where C_ID = %1").arg(q(code))));
+        }
+        const Currency changed = Currency::fromDouble(c.changedTo);
+        const int result = c.supplier
+            ? updateGhsxx({{"Provide_id", code}, {"Provide_Name", "开账供货商二"}, {"Provide_Money", changed}, {"Provide_Qcje", changed}}, 1)
+            : updateKhxx({{"C_ID", code}, {"C_Name", "开账客户二"}, {"C_Money", changed}, {"Customer_Qcje", changed}}, 1);
+        if (c.moved) {
+            EXPECT_NE(result, 0);
+            EXPECT_TRUE(s.Result_Str.contains(QStringLiteral("期初欠款不能修改"))) << s.Result_Str.toStdString();
+            check(amount, moved);
+        } else {
+            ASSERT_EQ(result, 0) << s.Result_Str.toStdString();
+            check(changed, {});
+        }
+        const Currency kept = c.moved ? amount : changed;
 
         const int refused = c.supplier ? s._Server->Delete_Ghsxx(s.Client_Database, s.Result_Str, code)
                                        : s._Server->Delete_KHxx(s.Client_Database, s.Result_Str, code);
-        if (c.amount != 0) {
+        if (kept != Currency() || c.moved) {
             EXPECT_NE(refused, 0);
             EXPECT_TRUE(s.Result_Str.contains(code)) << s.Result_Str.toStdString();
         } else {
@@ -280,11 +296,11 @@ TEST_F(PartnerServerTest, CommissionModesKeepTheirOwnBrackets)
     EXPECT_EQ(scalar("select Personnel_Tc_Je from PersonnelBasic where Personnel_id='0911'").toCurrency(), Currency::fromDouble(2.5));
 }
 
-TEST_F(PartnerServerTest, SupplierChangeKeepsCodeAndOpeningDebtAndMovesByType)
+TEST_F(PartnerServerTest, SupplierChangeKeepsCodeAndMovesByType)
 {
     PublicState& s = pub();
     ASSERT_EQ(updateGhsxx({{"Provide_id", "GC01"}, {"Provide_Name", "旧名"}, {"Provide_Money", Currency::fromInt(80)}}, 0), 0);
-    ASSERT_EQ(updateGhsxx({{"Provide_id", "GC01"}, {"Provide_Name", "新名"}, {"Provide_Money", Currency::fromInt(5)},
+    ASSERT_EQ(updateGhsxx({{"Provide_id", "GC01"}, {"Provide_Name", "新名"}, {"Provide_Money", Currency::fromInt(80)},
                            {"Provide_Tel", " 020-1 "}}, 1), 0);
     EXPECT_EQ(scalar("select Provide_Name from ProvideBasic where Provide_id='GC01'").toString(), "新名");
     EXPECT_EQ(scalar("select Provide_Tel from ProvideBasic where Provide_id='GC01'").toString(), "020-1");

@@ -1,6 +1,7 @@
 #include "server/posting/tests/BookingServerFixture.h"
 
 #include "core/net/DataModule.h"
+#include "core/net/ServerMethodsClient.h"
 #include "core/net/U_Public.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/sql/SqlDatabase.h"
@@ -85,6 +86,29 @@ QString BookingServerTest::supplier(const char* suffix)
     EXPECT_TRUE(Exec_SQL("insert into ProvideBasic (Provide_id, Provide_Name, Provide_Stop, Provide_Money, mr) values (" + q(id)
                          + ", " + q("供货商" + id) + ", 0, 0, 0)"));
     return id;
+}
+
+std::pair<rpc::Variant, rpc::Variant> BookingServerTest::salePackets(const QString& who, const std::vector<Line>& list,
+                                                                    QHash<QString, Value> head)
+{
+    DataSet lines, h;
+    fill(lines, docs::PacketLayout::Lines, list);
+    const QHash<QString, Value> base = {{"ghs_id", who}, {"Ghs_Name", "客户" + who}, {"rq", "2026-12-16"}, {"ckmc", "主仓库"},
+                                        {"ygmc", "张伟"}, {"fkfs", "现金"}};
+    for (auto it = base.begin(); it != base.end(); ++it)
+        if (!head.contains(it.key())) head.insert(it.key(), it.value());
+    docs::buildHeader(h, docs::PacketLayout::SaleHeader, head);
+    return {rpc::Variant::packet(lines.data()), rpc::Variant::packet(h.data())};
+}
+
+int BookingServerTest::sell(const QString& who, const std::vector<Line>& list, QHash<QString, Value> head, QString* number)
+{
+    const auto [lines, h] = salePackets(who, list, std::move(head));
+    PublicState& s = pub();
+    QString djid;
+    const int r = s._Server->Save_PfXs(s.Client_Database, s.Result_Str, djid, lines, h);
+    if (number) *number = djid;
+    return r;
 }
 
 } // namespace qm::posting::test

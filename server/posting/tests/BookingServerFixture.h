@@ -5,7 +5,9 @@
 #include "core/docs/DocumentPackets.h"
 #include "tests/fixture/TestServer.h"
 
+#include <QHash>
 #include <QString>
+#include <utility>
 #include <vector>
 
 namespace qm::posting::test {
@@ -42,6 +44,13 @@ protected:
     QString goods(const char* suffix, bool stocked = true, double lastPurchasePrice = 0);
     QString customer(const char* suffix, double creditLimit = 0);
     QString supplier(const char* suffix);
+
+    // The lines and the head of a sale as Save_PfXs takes them (customer, date, warehouse,
+    // employee and method filled in unless `head` names them).
+    static std::pair<rpc::Variant, rpc::Variant> salePackets(const QString& who, const std::vector<Line>& list,
+                                                             QHash<QString, Value> head);
+    // Save_PfXs; the number in *number.
+    static int sell(const QString& who, const std::vector<Line>& list, QHash<QString, Value> head, QString* number = nullptr);
 
 private:
     QString m_prefix;

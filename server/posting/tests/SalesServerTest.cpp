@@ -63,29 +63,6 @@ protected:
         return id;
     }
 
-    // The lines and the head of a sale, as Save_PfXs takes them.
-    static std::pair<rpc::Variant, rpc::Variant> salePackets(const QString& who, const std::vector<Line>& list,
-                                                             QHash<QString, Value> head)
-    {
-        DataSet lines, h;
-        fill(lines, PacketLayout::Lines, list);
-        const QHash<QString, Value> base = {{"ghs_id", who}, {"Ghs_Name", "客户" + who}, {"rq", "2026-12-16"}, {"ckmc", "主仓库"},
-                                            {"ygmc", "张伟"}, {"fkfs", "现金"}};
-        for (auto it = base.begin(); it != base.end(); ++it)
-            if (!head.contains(it.key())) head.insert(it.key(), it.value());
-        buildHeader(h, PacketLayout::SaleHeader, head);
-        return {rpc::Variant::packet(lines.data()), rpc::Variant::packet(h.data())};
-    }
-    // Save_PfXs; the number in *number.
-    int sell(const QString& who, const std::vector<Line>& list, QHash<QString, Value> head, QString* number = nullptr)
-    {
-        const auto [lines, h] = salePackets(who, list, std::move(head));
-        PublicState& s = pub();
-        QString djid;
-        const int r = s._Server->Save_PfXs(s.Client_Database, s.Result_Str, djid, lines, h);
-        if (number) *number = djid;
-        return r;
-    }
     int keep(const QString& who, const std::vector<Line>& list, QString* number = nullptr, const QString& order = {})
     {
         DataSet lines, h;
