@@ -89,11 +89,12 @@ protected:
         ASSERT_TRUE(Load_Sys());
         posState().Posqx = QString(kAdminPosRightsLength, QLatin1Char('1'));
         // Drinking water by the case or by the bottle (12 to a case; sold from no stock row, as
-        // client SQL may not write stock), and the gold member 孙磊 with a password.
+        // client SQL may not write stock; barcodes of its own, apart from the demo's cleaning
+        // liquid), and the gold member 孙磊 with a password.
         serverExec(QStringLiteral(
             "insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_A_Unit, Unit_Connec, P_Tm, P_Tm1, P_RetailPrice, "
             "P_Member_Price, P_A_RetailPrice, P_A_Member_Price, P_StopUse, Kc_SP) select 'SU07', '矿泉水 550ml', 'KQS', '箱', "
-            "'瓶', 12, '6901234567894', '6901234567895', 24, 22, 2.5, 2.2, 0, 1 where not exists "
+            "'瓶', 12, '6901234567896', '6901234567897', 24, 22, 2.5, 2.2, 0, 1 where not exists "
             "(select 1 from PartBasic where P_ID='SU07')"));
         serverExec(QStringLiteral("update Member set M_Pass=") + sql::quote(memberPasswordHash()) +
                    QStringLiteral(" where M_ID='M0002'"));
@@ -311,21 +312,21 @@ TEST_F(Checkout, UnitsStockAndGiftsOfTheScannedGoods)
             sale.warehouse = QStringLiteral("主仓库");
             int unitAsks = 0;
             answer(sale, 0, 0, nullptr, &unitAsks);
-            ASSERT_EQ(sale.lookup(QStringLiteral("6901234567895")), CheckoutSale::Entry::Added);
+            ASSERT_EQ(sale.lookup(QStringLiteral("6901234567897")), CheckoutSale::Entry::Added);
             EXPECT_EQ(unitAsks, 0);
             EXPECT_EQ(field(sale.CDS_Ls, 0, "T_P_Unit"), QStringLiteral("瓶"));
             EXPECT_EQ(sale.CDS_Ls.valueAt(0, sale.CDS_Ls.fieldIndex(QStringLiteral("dj"))).toCurrency(), yuan(2.5));
-            EXPECT_EQ(field(sale.CDS_Ls, 0, "T_P_Tm"), QStringLiteral("6901234567895"));
+            EXPECT_EQ(field(sale.CDS_Ls, 0, "T_P_Tm"), QStringLiteral("6901234567897"));
             answer(sale, 0, 1, nullptr, &unitAsks);
-            ASSERT_EQ(sale.lookup(QStringLiteral("6901234567894")), CheckoutSale::Entry::Added);
+            ASSERT_EQ(sale.lookup(QStringLiteral("6901234567896")), CheckoutSale::Entry::Added);
             EXPECT_EQ(unitAsks, 1);
             EXPECT_EQ(field(sale.CDS_Ls, 1, "T_P_Unit"), QStringLiteral("瓶"));
             answer(sale, 0, 0, nullptr, &unitAsks);
-            ASSERT_EQ(sale.lookup(QStringLiteral("6901234567894")), CheckoutSale::Entry::Added);
+            ASSERT_EQ(sale.lookup(QStringLiteral("6901234567896")), CheckoutSale::Entry::Added);
             EXPECT_EQ(field(sale.CDS_Ls, 2, "T_P_Unit"), QStringLiteral("箱"));
             EXPECT_EQ(sale.CDS_Ls.valueAt(2, sale.CDS_Ls.fieldIndex(QStringLiteral("dj"))).toCurrency(), yuan(24));
             answer(sale, 0, std::nullopt);
-            EXPECT_EQ(sale.lookup(QStringLiteral("6901234567894")), CheckoutSale::Entry::Cancelled);
+            EXPECT_EQ(sale.lookup(QStringLiteral("6901234567896")), CheckoutSale::Entry::Cancelled);
             EXPECT_EQ(sale.CDS_Ls.recordCount(), 3);
             // A member pays the bottle's member price, also when attached after the scan, and
             // the bottle goes back to its retail price when the member leaves.
@@ -333,7 +334,7 @@ TEST_F(Checkout, UnitsStockAndGiftsOfTheScannedGoods)
             forMember.warehouse = QStringLiteral("主仓库");
             answer(forMember);
             forMember.OpenMember(QStringLiteral("M0001"));
-            ASSERT_EQ(forMember.lookup(QStringLiteral("6901234567895")), CheckoutSale::Entry::Added);
+            ASSERT_EQ(forMember.lookup(QStringLiteral("6901234567897")), CheckoutSale::Entry::Added);
             EXPECT_EQ(forMember.CDS_Ls.value(QStringLiteral("dj")).toCurrency(), yuan(2.2));
             sale.OpenMember(QStringLiteral("M0001"));
             const int dj = sale.CDS_Ls.fieldIndex(QStringLiteral("dj"));
