@@ -319,6 +319,18 @@ bool seedDemo(Database& db, QString* error)
       << "update Member set OpenID='oQmDemoFollower0001', NickName='磊哥' where M_ID='M0002'";
     addPickerDemoRows(s);
     addGoodsPickerDemoRows(s, today);
+    // Goods sold by the box and by the bottle: twelve bottles to a box, each unit with its own
+    // barcode and retail price.
+    s << "insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_Specifications, P_Brand, P_Address, P_Costing,"
+         " P_Useful_Life, P_Tm, P_Tm1, P_A_Unit, Unit_Connec, Unit_Connec_BZ, P_PurchasePrice1, P_TradePrice1,"
+         " P_RetailPrice, P_A_RetailPrice, P_MinimumPrice, P_Member_Price, P_StopUse, Kc_SP, bxq, p_bxsm) values"
+         " ('00007', '屏幕清洁液', 'PMQJY', '箱', '00000002', '200ml', '绿联', '加权平均法', 0, '6901234567894',"
+         " '6901234567895', '瓶', 12, '1箱=12瓶', 96, 120, 144, 15, 100, 140, 0, 0, 0, '')"
+      << "insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('主仓库', '00007', 5, 96)"
+      << QString("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, ch, W_Name, Personnel_Name, Settlement,"
+                 " Chain_id, Date_Time, U_Name, bz, T_SL, Unit_SL, KC_sl, KcBd, jrrq) values"
+                 " ('QC00003', 1, '期初建帐', '00007', 96, 5, 1, 96, '', '主仓库', '张伟', '', '01', '%1', 'admin', '', 5, 5, 5, 1, '%1')")
+             .arg(today);
     // Promotions the counter applies: the mouse at a special price on Fridays and Saturdays, gold
     // members buying memory at their type's own factor, and a mouse given for every three sticks.
     s << "insert into Part_Money (P_ID, dzl, sptj, tjje, hytjje, rq_zt, dxzk, rq1, rq2, rq3, Chain_ID, zsz_zt) values"

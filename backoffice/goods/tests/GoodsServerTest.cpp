@@ -143,11 +143,11 @@ TEST_F(GoodsServer, AutomaticCodesFollowTheWidthAndWidenOnceUsedUp)
     EXPECT_EQ(code, QString());
     ASSERT_TRUE(exec("update Sys_Setup set SPid=1, SPidws=5"));
     EXPECT_EQ(s._Server->Get_AutoSpid(s.Client_Database, s.Result_Str, code), 0);
-    EXPECT_EQ(code, QStringLiteral("00007"));   // after the demo's 00001 to 00006; "0001x" is passed over
+    EXPECT_EQ(code, QStringLiteral("00008"));   // after the demo's 00001 to 00007; "0001x" is passed over
     ASSERT_EQ(addGoods(QStringLiteral("0001x"), QStringLiteral("x")), 0);
     ASSERT_EQ(addGoods(QStringLiteral("9"), QStringLiteral("x")), 0);
     EXPECT_EQ(s._Server->Get_AutoSpid(s.Client_Database, s.Result_Str, code), 0);
-    EXPECT_EQ(code, QStringLiteral("00007"));
+    EXPECT_EQ(code, QStringLiteral("00008"));
     ASSERT_TRUE(exec("update Sys_Setup set SPidws=1"));
     EXPECT_EQ(s._Server->Get_AutoSpid(s.Client_Database, s.Result_Str, code), 0);
     EXPECT_EQ(code, QStringLiteral("01"));   // "9" used up the one-digit codes

@@ -103,7 +103,7 @@ TEST_F(StockViewForms, MovementSummaryTakesACategoryFromItsTree)
     QStringList goods;
     for (form.CDS.first(); !form.CDS.eof(); form.CDS.next()) goods << form.CDS.fieldByName("spid").asString();
     goods.sort();
-    EXPECT_EQ(goods.join(','), "00001,00002,00004");
+    EXPECT_EQ(goods.join(','), "00001,00002,00004,00007");
     EXPECT_TRUE(form.DBGrid1->horizontalHeader()->sizeHint().height() > form.fontMetrics().height() * 2);
 
     // 查看明细 opens the ledger with the row's goods and closing stock.

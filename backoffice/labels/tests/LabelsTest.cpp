@@ -141,7 +141,7 @@ TEST_F(LabelForms, ListFollowsTheCategoryAndCountsAreSetAndCleared)
 {
     TF_Set_BarCode form;
     form.query();
-    EXPECT_EQ(form.CDS_Tm.recordCount(), 4);   // in use and kept in stock
+    EXPECT_EQ(form.CDS_Tm.recordCount(), 5);   // in use and kept in stock
     LoadTree_Splx(form.RzTreeView1);
     const auto pick = [&form](const QString& caption) {
         const QList<QTreeWidgetItem*> found = form.RzTreeView1->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
@@ -150,10 +150,10 @@ TEST_F(LabelForms, ListFollowsTheCategoryAndCountsAreSetAndCleared)
         form.chooseCategory();
     };
     pick(QStringLiteral("电脑配件"));   // with CPU and 内存 below it
-    EXPECT_EQ(form.CDS_Tm.recordCount(), 3);
+    EXPECT_EQ(form.CDS_Tm.recordCount(), 4);
     EXPECT_EQ(form.Edit1->text(), QStringLiteral("电脑配件"));
     pick(QStringLiteral("所有类型"));
-    EXPECT_EQ(form.CDS_Tm.recordCount(), 4);
+    EXPECT_EQ(form.CDS_Tm.recordCount(), 5);
 
     ASSERT_TRUE(form.CDS_Tm.locate(QStringLiteral("P_ID"), Value(QStringLiteral("00001"))));
     TF_TM_SL dialog;

@@ -416,7 +416,8 @@ TEST_F(GoodsPickerHarness, APartnerCategoryListsItsSubcategoriesAndTheRootClears
     picker.chooseCategory(parts);
     QStringList ids = column(picker.CDS_Spxx, "P_ID");
     ids.sort();
-    EXPECT_EQ(ids, (QStringList{QStringLiteral("00001"), QStringLiteral("00002"), QStringLiteral("00004")}));
+    EXPECT_EQ(ids, (QStringList{QStringLiteral("00001"), QStringLiteral("00002"), QStringLiteral("00004"),
+                          QStringLiteral("00007")}));
     picker.CDS_Spxx.first();
     QTest::keyClick(picker.AdvEdit1, Qt::Key_Down);   // the arrows in the search box move the list
     QTest::keyClick(picker.AdvEdit1, Qt::Key_Down);

@@ -178,21 +178,21 @@ TEST_F(Checkout, UnitsStockAndGiftsOfTheScannedGoods)
             sale.warehouse = QStringLiteral("主仓库");
             int unitAsks = 0;
             answer(sale, 0, 0, nullptr, &unitAsks);
-            ASSERT_EQ(sale.lookup(QStringLiteral("6901234567895")), CheckoutSale::Entry::Added);
+            ASSERT_EQ(sale.lookup(QStringLiteral("6901234567897")), CheckoutSale::Entry::Added);
             EXPECT_EQ(unitAsks, 0);
             EXPECT_EQ(field(sale.CDS_Ls, 0, "T_P_Unit"), QStringLiteral("瓶"));
             EXPECT_EQ(sale.CDS_Ls.valueAt(0, sale.CDS_Ls.fieldIndex(QStringLiteral("dj"))).toCurrency(), yuan(2.5));
-            EXPECT_EQ(field(sale.CDS_Ls, 0, "T_P_Tm"), QStringLiteral("6901234567895"));
+            EXPECT_EQ(field(sale.CDS_Ls, 0, "T_P_Tm"), QStringLiteral("6901234567897"));
             answer(sale, 0, 1, nullptr, &unitAsks);
-            ASSERT_EQ(sale.lookup(QStringLiteral("6901234567894")), CheckoutSale::Entry::Added);
+            ASSERT_EQ(sale.lookup(QStringLiteral("6901234567896")), CheckoutSale::Entry::Added);
             EXPECT_EQ(unitAsks, 1);
             EXPECT_EQ(field(sale.CDS_Ls, 1, "T_P_Unit"), QStringLiteral("瓶"));
             answer(sale, 0, 0, nullptr, &unitAsks);
-            ASSERT_EQ(sale.lookup(QStringLiteral("6901234567894")), CheckoutSale::Entry::Added);
+            ASSERT_EQ(sale.lookup(QStringLiteral("6901234567896")), CheckoutSale::Entry::Added);
             EXPECT_EQ(field(sale.CDS_Ls, 2, "T_P_Unit"), QStringLiteral("箱"));
             EXPECT_EQ(sale.CDS_Ls.valueAt(2, sale.CDS_Ls.fieldIndex(QStringLiteral("dj"))).toCurrency(), yuan(24));
             answer(sale, 0, std::nullopt);
-            EXPECT_EQ(sale.lookup(QStringLiteral("6901234567894")), CheckoutSale::Entry::Cancelled);
+            EXPECT_EQ(sale.lookup(QStringLiteral("6901234567896")), CheckoutSale::Entry::Cancelled);
             EXPECT_EQ(sale.CDS_Ls.recordCount(), 3);
             // A member pays the bottle's member price, also when attached after the scan, and
             // the bottle goes back to its retail price when the member leaves.
@@ -200,7 +200,7 @@ TEST_F(Checkout, UnitsStockAndGiftsOfTheScannedGoods)
             forMember.warehouse = QStringLiteral("主仓库");
             answer(forMember);
             forMember.OpenMember(QStringLiteral("M0001"));
-            ASSERT_EQ(forMember.lookup(QStringLiteral("6901234567895")), CheckoutSale::Entry::Added);
+            ASSERT_EQ(forMember.lookup(QStringLiteral("6901234567897")), CheckoutSale::Entry::Added);
             EXPECT_EQ(forMember.CDS_Ls.value(QStringLiteral("dj")).toCurrency(), yuan(2.2));
             sale.OpenMember(QStringLiteral("M0001"));
             const int dj = sale.CDS_Ls.fieldIndex(QStringLiteral("dj"));

@@ -120,7 +120,7 @@ TEST(Schema, DemoAccountSetFillsTheBackOfficeLists)
     EXPECT_EQ(count(*db, "select count(*) from Chain"), 3);
     const qm::sql::Result value = db->query("select sum(Part_SL*Part_CB) from Stock");
     ASSERT_TRUE(value.ok);
-    EXPECT_DOUBLE_EQ(value.packet.rows[0][0].toDouble(), 10 * 1050 + 25 * 260.5 + 2 * 5620 + 1 * 5650);
+    EXPECT_DOUBLE_EQ(value.packet.rows[0][0].toDouble(), 10 * 1050 + 25 * 260.5 + 2 * 5620 + 1 * 5650 + 5 * 96);
 }
 
 
