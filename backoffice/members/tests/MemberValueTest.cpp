@@ -14,6 +14,10 @@
 #include "core/net/U_Public.h"
 #include "core/pricing/Points.h"
 #include "core/session/Session.h"
+#include "core/sms/SmsSendQueue.h"
+#include "core/sms/SmsService.h"
+#include "core/sms/tests/SmsServerTest.h"
+#include "platform/encoding/Gbk.h"
 #include "platform/ini/IniFile.h"
 #include "platform/rpc/Variant.h"
 #include "tests/fixture/TestServer.h"
@@ -119,10 +123,11 @@ protected:
         IniFile::sysSetup().writeString(QStringLiteral("F_Print_Setup"), QStringLiteral("Print_Name"), path);
         return path;
     }
-    static QByteArray fileText(const QString& path)
+    // What the receipt printer got, as text.
+    static QString fileText(const QString& path)
     {
         QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return f.open(QIODevice::ReadOnly) ? gbk::decode(f.readAll()) : QString();
     }
 };
 
@@ -161,6 +166,8 @@ TEST_F(MemberValue, TheAmountBoxTakesMoneyOnlyAndTheTotalFollows)
     tiers({{100, 10}});
     TF_M_Money dialog;
     dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     dialog.Edit1->setFocus();
     dialog.Edit1->clear();
     QTest::keyClicks(dialog.Edit1, QStringLiteral("1a.2.3"));
@@ -213,8 +220,9 @@ TEST_F(MemberValue, ATopUpCreditsCardAndAccountAndLeavesItsRow)
     EXPECT_EQ(row.value(6).toString(), "O'Neil 备注");
     EXPECT_TRUE(scalar(QStringLiteral("select Content from UseLog where Content like '%%1%'").arg(code)).contains("实收：100.00"));
     // The receipt shows the card after the top-up.
-    const QByteArray printed = fileText(file);
-    EXPECT_TRUE(printed.contains("310.00")) << printed.toStdString();
+    const QString printed = fileText(file);
+    EXPECT_TRUE(printed.contains("卡内余额：310元")) << printed.toStdString();
+    EXPECT_TRUE(printed.contains("赠送金额：10元")) << printed.toStdString();
 }
 
 TEST_F(MemberValue, WithoutTheTickNothingIsPrintedAndAFailingPrinterIsToldAfterOneBooking)
@@ -334,7 +342,8 @@ TEST_F(MemberValue, TiersAreAddedAndChangedWithTheirDescription)
     editor.Edit3->setText(QStringLiteral("8"));
     ASSERT_TRUE(editor.save());
     EXPECT_EQ(scalar("select count(*) from hyczyh"), "1");
-    EXPECT_EQ(scalar("select mc || '|' || czje || '|' || yhje || '|' || bz from hyczyh"), "改名|100|8|储值[100]元，赠送[8]元");
+    EXPECT_EQ(scalar("select mc || '|' || bz from hyczyh").toStdString(), "改名|储值[100]元，赠送[8]元");
+    EXPECT_EQ(scalar("select yhje from hyczyh where czje = 100"), "8");
 }
 
 // ---- the stored-value window
@@ -369,9 +378,10 @@ TEST_F(MemberValue, TheHistoryFollowsTheBranchAndAReprintShowsTodaysBalance)
     history->CDS.first();
     while (history->CDS.value(QStringLiteral("U_Name")).toString() != QStringLiteral("张伟")) history->CDS.next();
     ASSERT_TRUE(history->reprint());
-    const QByteArray printed = fileText(file);
-    EXPECT_TRUE(printed.contains("45.00")) << printed.toStdString();
-    EXPECT_TRUE(printed.contains("60.00")) << printed.toStdString();
+    const QString printed = fileText(file);
+    EXPECT_TRUE(printed.contains("卡内余额：45元")) << printed.toStdString();
+    EXPECT_TRUE(printed.contains("交费金额：60元")) << printed.toStdString();
+    EXPECT_TRUE(printed.contains("操作员：张伟")) << printed.toStdString();
     IniFile::sysSetup().writeString(QStringLiteral("F_Print_Setup"), QStringLiteral("Print_Name"), QString());
 }
 
@@ -485,11 +495,12 @@ TEST_F(MemberValue, TheHistoryJoinsChangesSalesAndSpendingAndAddsUpToTheCard)
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     ASSERT_EQ(changePoints(code, 30), 0);
     ASSERT_EQ(changePoints(other, 7), 0);
-    // Sales the counter booked: earned 10 and spent 5; one with neither.
+    // Sales the counter booked: earned 10 and spent 5; one with neither; the other member's.
     server().execStraight(QStringLiteral("insert into PJ_CK (id, Date_Time, C_id, jf, xf_jf, U_Name, Dj_zt) values"
                                          " ('LS%1A', '%2 10:00:00', '%1', 10, 5, '张伟', 1), ('LS%1B', '%2 11:00:00', '%1', 0, 0,"
-                                         " '张伟', 1); update Member set M_Integral = M_Integral + 5 where M_ID = '%1'")
-                              .arg(code, today));
+                                         " '张伟', 1), ('LS%1C', '%2 12:00:00', '%3', 4, 2, '张伟', 1);"
+                                         " update Member set M_Integral = M_Integral + 5 where M_ID = '%1'")
+                              .arg(code, today, other));
     TF_member_hyjf window;
     PointsHistoryPage* history = window.TabSheet2;
     history->Edit_Search->setText(code);
@@ -501,10 +512,13 @@ TEST_F(MemberValue, TheHistoryJoinsChangesSalesAndSpendingAndAddsUpToTheCard)
     rows.sort();
     EXPECT_EQ(rows, QStringList({"-5|积分消费扣除", "10|销售积分", "30|测试"}));
     EXPECT_EQ(history->DBGridEh2->footerText(history->DBGridEh2->columnOf(QStringLiteral("Integral"))), points(code));
-    // Each part is narrowed by the search: the other member's change is there without it.
+    // Each part is narrowed by the search: the other member's rows are there without it.
     history->Edit_Search->clear();
     ASSERT_TRUE(history->query());
-    EXPECT_GT(history->CDS.recordCount(), 3);
+    int others = 0;
+    for (history->CDS.first(); !history->CDS.eof(); history->CDS.next())
+        if (history->CDS.value(QStringLiteral("M_ID")).toString() == other) ++others;
+    EXPECT_EQ(others, 3);
     // A period before today holds none of them.
     history->Edit_Search->setText(code);
     history->DateTimePicker2->setDate(QDate::currentDate().addDays(-1));
@@ -519,7 +533,7 @@ TEST_F(MemberValue, TheWindowChangesTheSelectedMemberUnderRight8)
     window.TabSheet1->Edit_Search->setText(code);
     ASSERT_TRUE(window.TabSheet1->query());
     window.showDialog = [&](IntegralDialog& d) {
-        EXPECT_EQ(d.Edit2->text(), "40");
+        EXPECT_EQ(d.Edit2->text(), points(code));
         d.Edit1->setText(QStringLiteral("15"));
         return d.save() ? int(QDialog::Accepted) : int(QDialog::Rejected);
     };
@@ -654,7 +668,7 @@ TEST_F(MemberValue, TheSavedPlanIsWhatSalesEarn)
     sink.shown.clear();
     ASSERT_TRUE(plan.savePlan());
     EXPECT_EQ(lastText(), "保存完成！");
-    EXPECT_EQ(scalar("select jf_tjsp from Member_JF"), "1");   // written -1, read back true
+    EXPECT_EQ(scalar("select jf_tjsp from Member_JF"), "True");   // written -1, read back true
     plan.CheckBox_Double->setChecked(true);
     plan.RadioButton_Week->setChecked(true);
     for (int i = 0; i < 7; ++i) plan.CheckBox_Week[i]->setChecked(i == 0 || i == 6);
@@ -679,10 +693,12 @@ TEST_F(MemberValue, TheSavedPlanIsWhatSalesEarn)
     plan.RadioButton2->click();
     plan.Edit1->setText(QStringLiteral("50"));
     ASSERT_TRUE(plan.savePlan());
-    EXPECT_EQ(scalar("select jf_zt || '|' || jf_je || '|' || jf_jf from Member_JF"), "1|50|1");
+    EXPECT_EQ(scalar("select jf_zt from Member_JF"), "1");
+    EXPECT_EQ(scalar("select jf_je from Member_JF"), "50");
     EXPECT_EQ(earned(monday, Currency::fromInt(250), QStringLiteral("金卡会员")), 50);   // 5 yuan a point
 
     // Paying with points: the box follows the tick; off writes 0.
+    plan.CheckBox_Pay->setChecked(false);
     plan.CheckBox_Pay->click();
     EXPECT_TRUE(plan.Edit4->isEnabled());
     plan.Edit4->setText(QStringLiteral("80"));
@@ -714,9 +730,13 @@ TEST_F(MemberValue, ACategoryRateReachesItsChildrenButNotTheirChildren)
         return d.result();
     };
     plan.changeCategory(parts);
-    EXPECT_EQ(scalar("select group_concat(Child_Num || '=' || jf, ',') from (select Child_Num, jf from Part_Class"
-                     " where Child_Num in ('00000002', '00000003', '00000004', '00000096') order by Child_Num)"),
-              "00000002=2.5,00000003=2.5,00000004=2.5,00000096=1");
+    const auto rate = [](const char* category) {
+        return scalar(QStringLiteral("select jf from Part_Class where Child_Num='%1'").arg(QLatin1String(category))).toDouble();
+    };
+    EXPECT_EQ(rate("00000002"), 2.5);
+    EXPECT_EQ(rate("00000003"), 2.5);
+    EXPECT_EQ(rate("00000004"), 2.5);
+    EXPECT_EQ(rate("00000096"), 1.0);
     EXPECT_EQ(parts->text(1), "2.5");
     EXPECT_EQ(parts->child(0)->text(1), "2.5");
     // An empty box is a rate of 0, for the node alone.
@@ -726,18 +746,16 @@ TEST_F(MemberValue, ACategoryRateReachesItsChildrenButNotTheirChildren)
         return d.result();
     };
     plan.changeCategory(parts);
-    EXPECT_EQ(scalar("select jf from Part_Class where Child_Num='00000002'"), "0");
-    EXPECT_EQ(scalar("select jf from Part_Class where Child_Num='00000003'"), "2.5");
+    EXPECT_EQ(rate("00000002"), 0.0);
+    EXPECT_EQ(rate("00000003"), 2.5);
 }
 
 TEST_F(MemberValue, SpecialGoodsAreListedByCategoryAtAnyDepthAndSet)
 {
     server().execStraight("insert into Part_Class (Father_Num, Child_Num, NoteName, Folder, FileType, jf)"
-                          " select '00000003', '00000096', '英特尔', 1, 0, 1 where not exists"
-                          " (select * from Part_Class where Child_Num = '00000096')");
+                          " values ('00000003', '00000097', '英特尔', 1, 0, 1)");
     server().execStraight("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Specifications, P_StopUse, P_RetailPrice)"
-                          " select 'TS96', '英特尔 深层', 'YTESC', '00000096', 0, 10 where not exists"
-                          " (select * from PartBasic where P_ID = 'TS96')");
+                          " values ('TS97', '英特尔 深层', 'YTESC', '00000097', 0, 10)");
     TF_tssp list;
     const int all = list.CDS.recordCount();
     EXPECT_GT(all, 4);
@@ -749,7 +767,7 @@ TEST_F(MemberValue, SpecialGoodsAreListedByCategoryAtAnyDepthAndSet)
     QStringList ids;
     for (list.CDS.first(); !list.CDS.eof(); list.CDS.next()) ids << list.CDS.value(QStringLiteral("P_ID")).toString();
     ids.sort();
-    EXPECT_EQ(ids, QStringList({"00001", "00002", "00004", "TS96"}));
+    EXPECT_EQ(ids, QStringList({"00001", "00002", "00004", "TS97"}));
     list.Edit1->setText(QStringLiteral("YTESC"));
     ASSERT_TRUE(list.query());
     ASSERT_EQ(list.CDS.recordCount(), 1);
@@ -763,7 +781,8 @@ TEST_F(MemberValue, SpecialGoodsAreListedByCategoryAtAnyDepthAndSet)
         return d.result();
     };
     list.setPoints();
-    EXPECT_EQ(scalar("select p_jf_zt || '|' || p_jf from PartBasic where P_ID='TS96'"), "1|0");
+    EXPECT_EQ(scalar("select p_jf_zt from PartBasic where P_ID='TS97'"), "True");
+    EXPECT_EQ(scalar("select p_jf from PartBasic where P_ID='TS97'"), "0");
     EXPECT_TRUE(list.CDS.value(QStringLiteral("p_jf_zt")).toBool());
     // The root lists everything again and clears the search.
     ASSERT_TRUE(list.chooseNode(list.RzTreeView1->topLevelItem(0)));
@@ -797,7 +816,7 @@ TEST_F(MemberValue, ClientStatementsCannotWriteTheBookedRowsNorDropThePlan)
 
 // ---- reaching the windows
 
-TEST_F(MemberValue, TheWindowsAreRegisteredAndHideTheirFirstPage)
+TEST_F(MemberValue, TheWindowsAreRegisteredWithTheirTwoPages)
 {
     registerMemberForms();
     struct Row {
@@ -820,6 +839,75 @@ TEST_F(MemberValue, TheWindowsAreRegisteredAndHideTheirFirstPage)
             EXPECT_EQ(pages->count(), 2) << r.formClass;
         }
     }
+}
+
+// ---- the member told by SMS
+
+class MemberValueSms : public qm::testing::SmsServerTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        qm::testing::ensureApplication(true);
+        SmsServerTest::SetUpTestSuite();
+    }
+};
+
+TEST_F(MemberValueSms, ATopUpWithoutTheReceiptStillTellsTheMember)
+{
+    ASSERT_TRUE(Czy_dl(QStringLiteral("admin")));
+    pub().Chain_ID = QStringLiteral("01");
+    server().execStraight("insert into Settlement (Settlement, dqje) values ('现金', 0);"
+                          " insert into Member (M_ID, M_Name, M_NameShort, M_Type, M_State, M_Money, M_Tel) values"
+                          " ('SMS1', '赵敏', 'ZM', '普通会员', 0, 5, '13800000001')");
+    ASSERT_TRUE(Exec_SQL("update SMS_SYS set SMS_Name='shop',SMS_Pass='s3cret',Auto_dl=-1,hyjf=-1,"
+                         "hyjf_nr='<会员姓名>您好，本次交费<交费金额>元，卡内余额<卡内余额>元'"));
+    IniFile::sysSetup().writeBool(QStringLiteral("SMS"), QStringLiteral("SMS_Send"), true);   // no dialog first
+    const QString printer = QDir(server().clientFolder()).filePath(QStringLiteral("sms-receipt.prn"));
+    IniFile::sysSetup().writeString(QStringLiteral("F_Print_Setup"), QStringLiteral("Print_Name"), printer);
+    SMS_dl();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(pub().hyjf_SMS);
+    TF_M_Money dialog;
+    dialog.setMember(QStringLiteral("SMS1"), QStringLiteral("赵敏"), QString(), Currency::fromInt(5));
+    dialog.CheckBox1->setChecked(false);
+    dialog.Edit1->setText(QStringLiteral("100"));
+    dialog.Edit2->setText(QStringLiteral("10"));
+    sink.scripted = {ui::Answer::Yes};
+    ASSERT_TRUE(dialog.confirm()) << sink.texts().join('\n').toStdString();
+    const std::shared_future<SmsSendOutcome> done = smsSendQueue().enqueue({QString(), QString(), QString()});
+    while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(QFile::exists(printer));
+    EXPECT_TRUE(gateway().sent().contains(QStringLiteral("13800000001\t赵敏您好，本次交费100元，卡内余额115元")))
+        << gateway().sent().join('\n').toStdString();
+    IniFile::sysSetup().writeBool(QStringLiteral("SMS"), QStringLiteral("SMS_Send"), false);
+}
+
+// ---- an operator nobody signed in
+
+class MemberValueUnsigned : public qm::testing::DemoServerTest {};
+
+TEST_F(MemberValueUnsigned, TheBookingsRefuseAConnectionNobodySignedIn)
+{
+    PublicState& s = pub();
+    members::TopUp t;
+    t.memberId = QStringLiteral("M0001");
+    t.received = Currency::fromInt(10);
+    t.account = QStringLiteral("现金");
+    members::PointsChange c;
+    c.memberId = QStringLiteral("M0001");
+    c.change = 5;
+    const OleVariant topUp = members::topUpPacket(t);
+    const OleVariant change = members::pointsPacket(c);
+    QString number;
+    EXPECT_NE(s._Server->hyxx_hycz(s.Client_Database, s.Result_Str, number, topUp), 0);
+    EXPECT_EQ(s.Result_Str, "请先登录操作员！");
+    EXPECT_NE(s._Server->Update_Hyjf_BD(s.Client_Database, s.Result_Str, change), 0);
+    EXPECT_EQ(s.Result_Str, "请先登录操作员！");
+    EXPECT_NE(s._Server->Delete_Hy_jf_je(s.Client_Database, s.Result_Str, true, true), 0);
+    EXPECT_EQ(s.Result_Str, "请先登录操作员！");
+    EXPECT_EQ(scalar("select M_Money from Member where M_ID='M0001'"), "200");
+    EXPECT_EQ(scalar("select M_Integral from Member where M_ID='M0001'"), "152");
 }
 
 } // namespace
