@@ -169,7 +169,9 @@ Thyxx_SMS topUpSms(const TopUp& t, const DataSet& member, const QString& templat
 QString topUpHistorySql(const QDate& from, const QDate& to, const QString& search, const QString& chainId)
 {
     QStringList lines{
-        QStringLiteral("select M_Money.M_ID,M_Name,M_DataTime,M_M_Money,M_Yh_Money,M_M_Money+M_Yh_Money as zje,Settlement,"),
+        // The sum typed as money, so that the server streams the rows into the reply as they come.
+        QStringLiteral("select M_Money.M_ID,M_Name,M_DataTime,M_M_Money,M_Yh_Money,convert(money,M_M_Money+M_Yh_Money) as zje,"
+                       "Settlement,"),
         QStringLiteral("M_Money.U_Name,M_M_bz from M_Money,Member where M_Money.M_ID=Member.M_ID"),
         period("M_DataTime", from, to)};
     const QString t = search.trimmed();

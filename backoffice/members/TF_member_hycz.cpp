@@ -2,11 +2,10 @@
 #include "backoffice/members/MemberLogic.h"
 #include "backoffice/members/MemberValueLogic.h"
 #include "backoffice/members/MemberValuePages.h"
+#include "backoffice/members/TF_MemberBasic.h"
 #include "backoffice/settings/ListForm.h"
-#include "backoffice/settings/SettlementForms.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ui/GridTools.h"
-#include "core/lists/ui/ListFillers.h"
 #include "core/net/U_Public.h"
 #include "core/print/U_Print.h"
 #include "core/print/ui/TF_Print_Setup.h"
@@ -92,16 +91,12 @@ TF_M_Money::TF_M_Money(QWidget* parent) : FormBase(QStringLiteral("F_M_Money"), 
     grid->addLayout(saveExitRow(this, Button1, Button2), r, 0, 1, 3);
     Button1->setText(QStringLiteral("确定(F5)"));
 
-    QList<bool> flags;
-    Load_Settlement(AdvComboBox1, flags, -1);
-    AdvComboBox1->setCurrentIndex(AdvComboBox1->count() > 0 ? 0 : -1);
-    // The remembered account when it is still there, else the first one.
-    loadLastChoices({AdvComboBox1, CheckBox1});
-    connect(AdvComboBox1, &QComboBox::currentIndexChanged, this, [this] { saveLastChoices({AdvComboBox1}); });
+    keepAccountChoice(this, AdvComboBox1);
+    loadLastChoices({CheckBox1});
     connect(CheckBox1, &QCheckBox::toggled, this, [this] { saveLastChoices({CheckBox1}); });
     connect(Edit1, &QLineEdit::textChanged, this, &TF_M_Money::showTotal);
     connect(Edit2, &QLineEdit::textChanged, this, &TF_M_Money::showTotal);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TF_M_Money::addAccount);
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { addAccount(this, AdvComboBox1, showAccountEditor); });
     connect(Label_PrintSetup, &QLabel::linkActivated, this, [this] {
         TF_Print_Setup setup(this);
         showPrintSetup(setup);
@@ -140,16 +135,6 @@ bool TF_M_Money::eventFilter(QObject* watched, QEvent* event)
         if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason) proposeBonus();
     }
     return FormBase::eventFilter(watched, event);
-}
-
-void TF_M_Money::addAccount()
-{
-    TF_Set_SettlementAdd editor(this);
-    editor.zt = 1;
-    if (showAccountEditor(editor) != QDialog::Accepted) return;
-    const QString name = editor.Edit1->text().trimmed();
-    if (AdvComboBox1->findText(name) < 0) AdvComboBox1->addItem(name);
-    AdvComboBox1->setCurrentIndex(AdvComboBox1->findText(name));
 }
 
 bool TF_M_Money::confirm()

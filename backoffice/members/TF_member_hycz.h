@@ -56,7 +56,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void addAccount();
     void showTotal();
     QString m_code;
     QString m_name;

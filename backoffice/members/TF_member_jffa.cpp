@@ -206,7 +206,7 @@ TF_tssp::TF_tssp(QWidget* parent) : FormBase(QStringLiteral("F_tssp"), QStringLi
                                   .footer = FooterKind::Count},
                                  {.fieldName = QStringLiteral("P_Name"), .title = QStringLiteral("商品名称"), .width = 180},
                                  {.fieldName = QStringLiteral("P_Unit"), .title = QStringLiteral("单位"), .width = 50},
-                                 {.fieldName = QStringLiteral("P_Type"), .title = QStringLiteral("商品类型"), .width = 100},
+                                 {.fieldName = QStringLiteral("cx"), .title = QStringLiteral("商品类型"), .width = 100},
                                  {.fieldName = QStringLiteral("P_pz"), .title = QStringLiteral("配置"), .width = 120},
                                  {.fieldName = QStringLiteral("P_gn"), .title = QStringLiteral("功能"), .width = 100},
                                  {.fieldName = QStringLiteral("P_RetailPrice"), .title = QStringLiteral("零售价格"), .width = 80,

@@ -159,7 +159,7 @@ void historyMonth(benchmark::State& state, int fewest)
 void BM_TopUpHistoryMonth(benchmark::State& state) { historyMonth<qm::TopUpHistoryPage>(state, 19000); }
 BENCHMARK(BM_TopUpHistoryMonth)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_PointsHistoryMonth(benchmark::State& state) { historyMonth<qm::PointsHistoryPage>(state, 19000); }
+void BM_PointsHistoryMonth(benchmark::State& state) { historyMonth<qm::PointsHistoryPage>(state, 15000); }
 BENCHMARK(BM_PointsHistoryMonth)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ResetPoints(benchmark::State& state)

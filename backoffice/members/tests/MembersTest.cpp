@@ -16,6 +16,7 @@
 #include "platform/password/PasswordHash.h"
 #include "platform/rpc/Variant.h"
 #include "tests/fixture/TestServer.h"
+#include "backoffice/members/tests/MemberTestSupport.h"
 
 #include <QAtomicInt>
 #include <QCheckBox>
@@ -31,18 +32,8 @@ using namespace qm;
 
 namespace {
 
-QString scalar(const QString& sql)
-{
-    DataSet d;
-    EXPECT_TRUE(Select_SQL(sql, d)) << sql.toStdString();
-    return d.isEmpty() || d.valueAt(0, 0).isNull() ? QStringLiteral("<none>") : d.valueAt(0, 0).toString();
-}
-
-QString unique(const char* prefix)
-{
-    static QAtomicInt counter;
-    return QString::fromLatin1(prefix) + QString::number(counter.fetchAndAddRelaxed(1) + 1);
-}
+using qm::testing::scalar;
+using qm::testing::unique;
 
 class Members : public qm::testing::DemoServerTest {
 protected:
