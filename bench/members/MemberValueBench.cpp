@@ -65,7 +65,7 @@ bool fill(QString* error)
                 "select 'LB' || printf('%08d', i), " QM_DAY_OF("i") ", 'M' || printf('%06d', i % 100000 + 101), '', 100, 100,"
                 " i % 7, case when i % 5 = 0 then 3 else 0 end, 'admin', '01', 1, '主仓库' from n",
                 "insert into hyczyh (mc, czje, yhje, bz) values ('100', 100, 10, ''), ('200', 200, 30, ''), ('500', 500, 90, '')",
-                "commit", "analyze"},
+                "commit"},
                error);
 }
 
@@ -147,6 +147,7 @@ void historyMonth(benchmark::State& state, int fewest)
     Page page;
     page.DateTimePicker1->setDate(kMonthStart);
     page.DateTimePicker2->setDate(kMonthEnd);
+    page.query();   // the first reading of the month's pages is the disk's, not the query's
     for (auto _ : state) {
         if (!page.query() || page.CDS.recordCount() < fewest) {
             state.SkipWithError(qPrintable(QStringLiteral("%1 rows").arg(page.CDS.recordCount())));
@@ -157,10 +158,10 @@ void historyMonth(benchmark::State& state, int fewest)
 }
 
 void BM_TopUpHistoryMonth(benchmark::State& state) { historyMonth<qm::TopUpHistoryPage>(state, 19000); }
-BENCHMARK(BM_TopUpHistoryMonth)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TopUpHistoryMonth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 void BM_PointsHistoryMonth(benchmark::State& state) { historyMonth<qm::PointsHistoryPage>(state, 15000); }
-BENCHMARK(BM_PointsHistoryMonth)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PointsHistoryMonth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 void BM_ResetPoints(benchmark::State& state)
 {
