@@ -641,6 +641,9 @@ TEST_F(Members, TheHubOpensTheRegisteredFormsUnderTheirRights)
     };
     const Row rows[] = {
         {"AdvShapeButton1", "TF_member_hylx", &rights::MemberTypes, false, false},
+        {"AdvShapeButton2", "TF_member_jffa", &rights::MemberPointsPlans, false, false},
+        {"AdvShapeButton5", "TF_member_hycz", &rights::MemberStoredValue, false, false},
+        {"AdvShapeButton6", "TF_member_hyjf", &rights::MemberPoints, false, false},
         {"AdvShapeButton3", "TF_ic", nullptr, true, false},
         {"AdvShapeButton4", "TF_Member", nullptr, false, false},
         {"Label1", "TF_member_hycz", &rights::MemberStoredValue, false, true},
@@ -655,6 +658,10 @@ TEST_F(Members, TheHubOpensTheRegisteredFormsUnderTheirRights)
                 if (QLatin1String(t.control) == QLatin1String(r.control)) found = &t;
         ASSERT_TRUE(found) << r.control;
         EXPECT_STREQ(found->formClass, r.formClass);
+        // The member centre comes with its own issue; every other window is registered here.
+        if (QLatin1String(r.formClass) != QLatin1String("TF_Member")) {
+            EXPECT_TRUE(isFormClassRegistered(QString::fromLatin1(r.formClass))) << r.formClass;
+        }
         EXPECT_EQ(found->right, r.right);
         EXPECT_EQ(found->opens == settings::Opens::Modal, r.modal);
         EXPECT_EQ(found->hideFirstPage, r.hidesFirstPage);
