@@ -4,7 +4,9 @@
 namespace qm {
 
 // Call once at program start, before the main window is created: the hub TF_hygl, the type
-// list TF_member_hylx, the card settings TF_ic and the member editor TF_MemberBasic.
+// list TF_member_hylx, the card settings TF_ic, the member editor TF_MemberBasic, the points plan
+// TF_member_jffa, the stored-value window TF_member_hycz with the tier editor TF_hyczyh and the
+// points window TF_member_hyjf.
 void registerMemberForms();
 
 } // namespace qm

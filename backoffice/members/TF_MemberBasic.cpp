@@ -103,26 +103,31 @@ TF_M_BasicMoney::TF_M_BasicMoney(const QString& code, const QString& name, const
     buttons->addWidget(Button2);
     grid->addLayout(buttons, 5, 0, 1, 2);
 
-    QList<bool> flags;
-    Load_Settlement(AdvComboBox1, flags, -1);
-    AdvComboBox1->setCurrentIndex(AdvComboBox1->count() > 0 ? 0 : -1);
-    // The remembered account when it is still there, else the first one.
-    loadLastChoices({AdvComboBox1});
-    connect(AdvComboBox1, &QComboBox::currentIndexChanged, this, [this] { saveLastChoices({AdvComboBox1}); });
-    connect(SpeedButton1, &QToolButton::clicked, this, &TF_M_BasicMoney::addAccount);
+    keepAccountChoice(this, AdvComboBox1);
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { addAccount(this, AdvComboBox1, showAccountEditor); });
     connect(Button1, &QPushButton::clicked, this, [this] { confirm(); });
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     setEnterChain({Edit1, AdvComboBox1, Button1});
 }
 
-void TF_M_BasicMoney::addAccount()
+void keepAccountChoice(FormBase* form, QComboBox* accounts)
 {
-    TF_Set_SettlementAdd editor(this);
+    QList<bool> flags;
+    Load_Settlement(accounts, flags, -1);
+    accounts->setCurrentIndex(accounts->count() > 0 ? 0 : -1);
+    // The remembered account when it is still there, else the first one.
+    form->loadLastChoices({accounts});
+    QObject::connect(accounts, &QComboBox::currentIndexChanged, form, [form, accounts] { form->saveLastChoices({accounts}); });
+}
+
+void addAccount(QWidget* parent, QComboBox* accounts, const std::function<int(FormBase&)>& show)
+{
+    TF_Set_SettlementAdd editor(parent);
     editor.zt = 1;
-    if (showAccountEditor(editor) != QDialog::Accepted) return;
+    if (show(editor) != QDialog::Accepted) return;
     const QString name = editor.Edit1->text().trimmed();
-    if (AdvComboBox1->findText(name) < 0) AdvComboBox1->addItem(name);
-    AdvComboBox1->setCurrentIndex(AdvComboBox1->findText(name));
+    if (accounts->findText(name) < 0) accounts->addItem(name);
+    accounts->setCurrentIndex(accounts->findText(name));
 }
 
 std::optional<Currency> TF_M_BasicMoney::received() const

@@ -23,6 +23,12 @@ class NumericEdit;
 class RadioGroup;
 class TF_M_TypeBasic;
 
+// The receiving-account list of the money dialogs: every account, the one remembered under the
+// form (SysSetup.ini) chosen when it is still there, else the first; a change is remembered.
+void keepAccountChoice(FormBase* form, QComboBox* accounts);
+// The account editor in its add mode; after OK the new account is in the list and chosen.
+void addAccount(QWidget* parent, QComboBox* accounts, const std::function<int(FormBase&)>& show);
+
 class TF_M_BasicMoney : public FormBase {
     Q_OBJECT
 public:
@@ -48,9 +54,6 @@ public:
 
     // The account editor's modal loop; tests answer it in place of the operator.
     std::function<int(FormBase&)> showAccountEditor = [](FormBase& f) { return f.exec(); };
-
-private:
-    void addAccount();
 };
 
 class TF_MemberBasic : public FormBase {

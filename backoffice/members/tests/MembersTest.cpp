@@ -16,6 +16,7 @@
 #include "platform/password/PasswordHash.h"
 #include "platform/rpc/Variant.h"
 #include "tests/fixture/TestServer.h"
+#include "backoffice/members/tests/MemberTestSupport.h"
 
 #include <QAtomicInt>
 #include <QCheckBox>
@@ -31,18 +32,8 @@ using namespace qm;
 
 namespace {
 
-QString scalar(const QString& sql)
-{
-    DataSet d;
-    EXPECT_TRUE(Select_SQL(sql, d)) << sql.toStdString();
-    return d.isEmpty() || d.valueAt(0, 0).isNull() ? QStringLiteral("<none>") : d.valueAt(0, 0).toString();
-}
-
-QString unique(const char* prefix)
-{
-    static QAtomicInt counter;
-    return QString::fromLatin1(prefix) + QString::number(counter.fetchAndAddRelaxed(1) + 1);
-}
+using qm::testing::scalar;
+using qm::testing::unique;
 
 class Members : public qm::testing::DemoServerTest {
 protected:
@@ -650,6 +641,9 @@ TEST_F(Members, TheHubOpensTheRegisteredFormsUnderTheirRights)
     };
     const Row rows[] = {
         {"AdvShapeButton1", "TF_member_hylx", &rights::MemberTypes, false, false},
+        {"AdvShapeButton2", "TF_member_jffa", &rights::MemberPointsPlans, false, false},
+        {"AdvShapeButton5", "TF_member_hycz", &rights::MemberStoredValue, false, false},
+        {"AdvShapeButton6", "TF_member_hyjf", &rights::MemberPoints, false, false},
         {"AdvShapeButton3", "TF_ic", nullptr, true, false},
         {"AdvShapeButton4", "TF_Member", nullptr, false, false},
         {"Label1", "TF_member_hycz", &rights::MemberStoredValue, false, true},
@@ -664,6 +658,10 @@ TEST_F(Members, TheHubOpensTheRegisteredFormsUnderTheirRights)
                 if (QLatin1String(t.control) == QLatin1String(r.control)) found = &t;
         ASSERT_TRUE(found) << r.control;
         EXPECT_STREQ(found->formClass, r.formClass);
+        // The member centre comes with its own issue; every other window is registered here.
+        if (QLatin1String(r.formClass) != QLatin1String("TF_Member")) {
+            EXPECT_TRUE(isFormClassRegistered(QString::fromLatin1(r.formClass))) << r.formClass;
+        }
         EXPECT_EQ(found->right, r.right);
         EXPECT_EQ(found->opens == settings::Opens::Modal, r.modal);
         EXPECT_EQ(found->hideFirstPage, r.hidesFirstPage);
