@@ -1,6 +1,10 @@
 #include "backoffice/members/Members.h"
 #include "backoffice/mainwindow/FormRegistry.h"
+#include "backoffice/members/TF_Member.h"
 #include "backoffice/members/TF_MemberBasic.h"
+#include "backoffice/members/TF_MemberXF.h"
+#include "backoffice/members/TF_M_InputMerber_New.h"
+#include "backoffice/members/TF_hygztj.h"
 #include "backoffice/members/TF_hygl.h"
 #include "backoffice/members/TF_ic.h"
 #include "backoffice/members/TF_member_hylx.h"
@@ -13,6 +17,10 @@ void registerMemberForms()
     registerFormClass(QStringLiteral("TF_member_hylx"), [] { return new TF_member_hylx; });
     registerFormClass(QStringLiteral("TF_ic"), [] { return new TF_ic; });
     registerFormClass(QStringLiteral("TF_MemberBasic"), [] { return new TF_MemberBasic; });
+    registerFormClass(QStringLiteral("TF_M_InputMerber_New"), [] { return new TF_M_InputMerber_New; });
+    registerFormClass(QStringLiteral("TF_MemberXF"), [] { return new TF_MemberXF; });
+    registerFormClass(QStringLiteral("TF_hygztj"), [] { return new TF_hygztj; });
+    registerFormClass(QStringLiteral("TF_Member"), [] { return new TF_Member; });
 }
 
 } // namespace qm

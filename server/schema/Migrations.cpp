@@ -599,6 +599,10 @@ const char* const SerialTailIndex =
 // split-unit barcode indexed too, the three are one multi-index lookup instead of a stock scan.
 const char* const SplitUnitBarcodeIndex = "create index IX_PartBasic_SplitBarcode on PartBasic (P_Tm1)";
 
+// The member tracking list asks for members by their last purchase and by their card's expiry.
+const char* const MemberTrackingIndexes =
+    "create index IX_Member_LastPurchase on Member (End_Rq); create index IX_Member_Expiry on Member (End_Data)";
+
 const std::vector<Migration>& migrations()
 {
     static const std::vector<Migration> all = {
@@ -625,6 +629,7 @@ const std::vector<Migration>& migrations()
         {33, "the split-unit barcode of the goods indexed for the counter's scan box", SplitUnitBarcodeIndex},
         {34, "member tables: Member at the record's widths, top-ups, manual points, bonus tiers, card changes, followers",
          MemberTables, MemberTypeRangeTexts},
+        {40, "members by last purchase and by expiry for the tracking list", MemberTrackingIndexes},
     };
     return all;
 }
