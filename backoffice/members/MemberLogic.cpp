@@ -24,22 +24,7 @@ bool isHex(const QString& text)
     return true;
 }
 
-struct Field {
-    const char* name;
-    FieldType type;
-    int size;
-};
-
-rpc::Variant oneRow(std::span<const Field> fields, const std::vector<Value>& values)
-{
-    DataSet ds;
-    for (const Field& f : fields) ds.addFieldDef(QString::fromLatin1(f.name), f.type, f.size);
-    ds.createDataSet();
-    ds.append();
-    for (std::size_t i = 0; i < fields.size(); ++i) ds.setValue(QString::fromLatin1(fields[i].name), values[i]);
-    ds.post();
-    return rpc::Variant::fromDataSet(ds);
-}
+using Field = PacketField;
 
 // The member record packet: the import sends the first 24, the editor all 26 and the
 // password-clearing mark the server reads as false when it is absent.
@@ -140,6 +125,17 @@ void writeCardSettings(const CardSettings& s, const QString& scrambled)
     ini.writeInteger(kIc, QStringLiteral("IClx"), s.kind);
     ini.writeInteger(kIc, QStringLiteral("ICdk"), s.port);
     ini.writeString(kIc, QStringLiteral("ICPWD"), scrambled);
+}
+
+rpc::Variant oneRow(std::span<const PacketField> fields, const std::vector<Value>& values)
+{
+    DataSet ds;
+    for (const PacketField& f : fields) ds.addFieldDef(QString::fromLatin1(f.name), f.type, f.size);
+    ds.createDataSet();
+    ds.append();
+    for (std::size_t i = 0; i < fields.size(); ++i) ds.setValue(QString::fromLatin1(fields[i].name), values[i]);
+    ds.post();
+    return rpc::Variant::fromDataSet(ds);
 }
 
 rpc::Variant memberPacket(const MemberInput& in)

@@ -3,10 +3,22 @@
 // save, the member record packet, the birthday text, the member type packet and range text.
 #include "platform/rpc/Variant.h"
 #include "platform/types/Currency.h"
+#include "platform/dataset/DataSet.h"
 #include <QString>
 #include <optional>
+#include <span>
+#include <vector>
 
 namespace qm::members {
+
+// One field of a one-row packet the member forms send.
+struct PacketField {
+    const char* name;
+    FieldType type;
+    int size;
+};
+// The packet of one row holding values in the fields' order.
+rpc::Variant oneRow(std::span<const PacketField> fields, const std::vector<Value>& values);
 
 // ---- card settings (Sys_Setup.ini [IC], shared in Sys_Setup IC, IC_LX, IC_DK, IC_MM)
 

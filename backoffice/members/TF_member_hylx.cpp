@@ -124,19 +124,25 @@ void TF_member_hylx::addClick()
     if (load(members::kTypeListSql)) CDS.last();
 }
 
+bool changeMemberType(QWidget* parent, const DataSet& types, const std::function<int(TF_M_TypeBasic&)>& show)
+{
+    TF_M_TypeBasic editor(parent, types.value(QStringLiteral("id")).toInt());
+    const QString name = types.value(QStringLiteral("M_T_Name")).toString();
+    editor.setWindowTitle(QStringLiteral("修改会员类型"));
+    editor.Edit1->setText(name);
+    editor.Edit2->setText(twoDecimals(types.value(QStringLiteral("dzl"))));
+    editor.Edit5->setText(twoDecimals(types.value(QStringLiteral("M_T_Jf"))));
+    editor.Edit3->setText(twoDecimals(types.value(QStringLiteral("sx"))));
+    editor.Edit4->setText(twoDecimals(types.value(QStringLiteral("xx"))));
+    editor.M_T_Name = name;
+    return show(editor) == QDialog::Accepted;
+}
+
 void TF_member_hylx::changeClick()
 {
     if (!hasRows()) return;
     const int row = CDS.recNo();
-    TF_M_TypeBasic editor(this, CDS.value(QStringLiteral("id")).toInt());
-    editor.setWindowTitle(QStringLiteral("修改会员类型"));
-    editor.Edit1->setText(current(QStringLiteral("M_T_Name")));
-    editor.Edit2->setText(twoDecimals(CDS.value(QStringLiteral("dzl"))));
-    editor.Edit5->setText(twoDecimals(CDS.value(QStringLiteral("M_T_Jf"))));
-    editor.Edit3->setText(twoDecimals(CDS.value(QStringLiteral("sx"))));
-    editor.Edit4->setText(twoDecimals(CDS.value(QStringLiteral("xx"))));
-    editor.M_T_Name = current(QStringLiteral("M_T_Name"));
-    if (showEditor(editor) != QDialog::Accepted) return;
+    if (!changeMemberType(this, CDS, showEditor)) return;
     if (load(members::kTypeListSql)) CDS.setRecNo(std::min(row, CDS.recordCount()));
 }
 

@@ -39,6 +39,10 @@ private:
     qint64 m_tag;
 };
 
+// The editor in change mode on the current row of a list of Member_Type rows; true after OK
+// (the server stored the type).
+bool changeMemberType(QWidget* parent, const DataSet& types, const std::function<int(TF_M_TypeBasic&)>& show);
+
 class TF_member_hylx : public ListForm {
     Q_OBJECT
 public:

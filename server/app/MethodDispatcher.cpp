@@ -196,6 +196,16 @@ std::unique_ptr<qm::sql::Database> openConnection(const QString& path, bool read
     // which book and log what they move.
     db->guardRows(QStringLiteral("Member"), {QStringLiteral("M_ID"), QStringLiteral("M_Money"), QStringLiteral("M_Integral"),
                                              QStringLiteral("M_Consume"), QStringLiteral("M_Pass")});
+    // Top-ups and manual points are the rows behind those balances: the member methods alone
+    // write them. The one points-plan row stays (its statements update it without a condition).
+    db->guardRows(QStringLiteral("Member_JF"), {});
+    db->guardRows(QStringLiteral("M_Money"),
+                  {QStringLiteral("id"), QStringLiteral("djid"), QStringLiteral("M_ID"), QStringLiteral("M_DataTime"),
+                   QStringLiteral("M_M_Money"), QStringLiteral("M_Yh_Money"), QStringLiteral("Settlement"),
+                   QStringLiteral("U_Name"), QStringLiteral("M_M_bz"), QStringLiteral("Chain_ID"), QStringLiteral("dqje")});
+    db->guardRows(QStringLiteral("M_Integral"),
+                  {QStringLiteral("id"), QStringLiteral("M_ID"), QStringLiteral("Date_Time"), QStringLiteral("Integral"),
+                   QStringLiteral("U_Name"), QStringLiteral("Integral_bz")});
     // The ledger of a busy shop is far larger than SQLite's own page cache: a reader going through
     // a month of it page by page through read() copied most pages again on every query. Mapped,
     // the pages are read where the system keeps them, shared by the readers of the account set.

@@ -182,6 +182,7 @@ int serve(const ServerSettings& settings)
     registerSystemHandlers(dispatcher);
     registerPromotionHandlers(dispatcher);
     registerMemberHandlers(dispatcher);
+    registerMemberValueHandlers(dispatcher);
 
     rpc::Server::Options options;
     options.bindAddress = settings.bindAddress;

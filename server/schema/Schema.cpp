@@ -227,6 +227,26 @@ void addGoodsPickerDemoRows(QStringList& s, const QString& today)
 // ---- the counter: two cashiers (sharing admin's password, as 张伟 does), one with every
 // counter right, a default salesperson and a discount limit, one with the first, second and
 // fourth counter rights only; 张伟 (U_Qt 0) is no counter operator.
+// ---- stored value and points: two bonus tiers, points by amount (100 yuan earn 1) doubled on
+// Sundays and paying 1 yuan per 100 points, the top-ups behind the members' balances (the cash
+// account holds what they brought in) and two changes by hand with their remark choices.
+void addMemberValueDemoRows(QStringList& s)
+{
+    s << "insert into hyczyh (mc, czje, yhje, bz) values ('储值100送10', 100, 10, '储值[100]元，赠送[10]元'),"
+         " ('储值200送30', 200, 30, '储值[200]元，赠送[30]元')"
+      << "update Member_JF set jf_zt=0, jf_je=100, jf_jf=1, jf_tjsp=0, jf_Double_zt=2, rq1='', rq2='', rq3='1000000',"
+         " jf_Double_sr=0, jf_Double_sl=2, jfxf=100"
+      << "update Sys_Setup set jfbz_add='活动赠送\r\n积分补录', jfbz_dec='积分兑换礼品\r\n积分调整'"
+      << "insert into M_Money (djid, M_ID, M_DataTime, M_M_Money, M_Yh_Money, Settlement, U_Name, M_M_bz, Chain_ID, dqje)"
+         " values ('CZ202401050001', 'M0001', '2024-01-05 09:30:00', 190, 10, '现金', 'admin', '开卡储值', '01', 190),"
+         " ('CZ202402100001', 'M0002', '2024-02-10 10:00:00', 970, 30, '现金', 'admin', '开卡储值', '01', 1160),"
+         " ('CZ202403180001', 'M0004', '2024-03-18 11:00:00', 530, 30, '现金', 'admin', '', '01', 1690)"
+      << "update Settlement set dqje=1690 where Settlement='现金'"
+      << "insert into M_Integral (M_ID, Date_Time, Integral, U_Name, Integral_bz) values"
+         " ('M0001', '2024-02-01 10:00:00', 50, 'admin', '活动赠送'),"
+         " ('M0002', '2024-03-01 15:00:00', -100, 'admin', '积分兑换礼品')";
+}
+
 void addCounterDemoRows(QStringList& s)
 {
     s << "insert into Users (id, U_Name, U_Pass, U_Ht, U_ZJ, U_Qt, U_Setup, U_Purchase, U_Sale, U_Kc, U_Money, U_Other,"
@@ -329,6 +349,7 @@ bool seedDemo(Database& db, QString* error)
          " ('" + today.left(10) + "', '00002', 3, '', '', 1, '买3送1', 'admin', '内存买三送鼠标')"
       << "insert into cxfamx (cxfa_id, p_id, zssl, bz) select max(id), '00004', 1, '' from cxfa";
     addCounterDemoRows(s);
+    addMemberValueDemoRows(s);
     return runAll(db, s, error);
 }
 

@@ -1,15 +1,24 @@
-// Renders the member forms to PNG files against a stand-in server with the demo account set:
+// Renders the member forms (with the points plan, stored value and points windows) to PNG files against a stand-in server with the demo account set:
 // members_sample OUT_FOLDER
 #include "backoffice/members/TF_MemberBasic.h"
 #include "backoffice/members/TF_hygl.h"
 #include "backoffice/members/TF_ic.h"
+#include "backoffice/members/MemberValuePages.h"
+#include "backoffice/members/TF_member_hycz.h"
+#include "backoffice/members/TF_member_hyjf.h"
 #include "backoffice/members/TF_member_hylx.h"
+#include "backoffice/members/TF_member_jffa.h"
 #include "backoffice/mainwindow/StartUp.h"
+#include "core/forms/Widgets.h"
 #include "core/net/U_Public.h"
 #include "platform/ini/IniFile.h"
 #include "tests/fixture/SampleSupport.h"
 
 #include <QComboBox>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -62,6 +71,54 @@ int main(int argc, char** argv)
         editor.Edit_WxSearch->setText(QStringLiteral("广州"));
         editor.searchFollowers();
         shoot(editor, out + QStringLiteral("/members-editor-wechat.png"));
+    }
+    {
+        qm::TF_member_jffa plan;
+        plan.resize(1100, 620);
+        shoot(plan, out + QStringLiteral("/members-points-plan.png"));
+        qm::TF_splxjf rate(QStringLiteral("电脑配件"), QStringLiteral("1.00"));
+        shoot(rate, out + QStringLiteral("/members-category-rate.png"));
+        qm::TF_tssp special;
+        shoot(special, out + QStringLiteral("/members-special-goods.png"));
+        qm::TF_tssp_set set;
+        set.Label_ID->setText(QStringLiteral("00004"));
+        set.Label_Name->setText(QStringLiteral("罗技 无线鼠标"));
+        set.Label_Retail->setText(QStringLiteral("69.00"));
+        set.Label_Member->setText(QStringLiteral("65.00"));
+        set.CheckBox1->setChecked(true);
+        shoot(set, out + QStringLiteral("/members-special-points.png"));
+    }
+    {
+        qm::TF_member_hycz stored;
+        stored.TabSheet1->query();
+        shoot(stored, out + QStringLiteral("/members-stored-value.png"));
+        stored.TabSheet2->DateTimePicker1->setDate(QDate(2024, 1, 1));
+        stored.TabSheet2->query();
+        stored.PageControl1->setCurrentIndex(1);
+        shoot(stored, out + QStringLiteral("/members-top-up-history.png"));
+        qm::TF_M_Money topUp;
+        topUp.setMember(QStringLiteral("M0002"), QStringLiteral("孙磊"), QStringLiteral("金卡会员"), qm::Currency::fromInt(1000));
+        topUp.Edit1->setText(QStringLiteral("200"));
+        topUp.proposeBonus();
+        shoot(topUp, out + QStringLiteral("/members-top-up.png"));
+        qm::TF_hyczyh tier;
+        shoot(tier, out + QStringLiteral("/members-bonus-tier.png"));
+    }
+    {
+        qm::TF_member_hyjf points;
+        points.TabSheet1->query();
+        shoot(points, out + QStringLiteral("/members-points.png"));
+        points.TabSheet2->DateTimePicker1->setDate(QDate(2024, 1, 1));
+        points.TabSheet2->query();
+        points.PageControl1->setCurrentIndex(1);
+        shoot(points, out + QStringLiteral("/members-points-history.png"));
+        qm::TF_Integral_Add add;
+        add.setMember(QStringLiteral("M0001"), QStringLiteral("赵敏"), qm::Currency::parse(QStringLiteral("1520.5")).value_or(qm::Currency()), 152);
+        add.Button_Edit->click();
+        shoot(add, out + QStringLiteral("/members-points-add.png"));
+        qm::TF_Integral_Dec dec;
+        dec.setMember(QStringLiteral("M0001"), QStringLiteral("赵敏"), qm::Currency(), 152);
+        shoot(dec, out + QStringLiteral("/members-points-take.png"));
     }
     return 0;
 }

@@ -11,6 +11,8 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QTreeWidget>
 
 namespace qm {
@@ -144,6 +146,23 @@ void Set_Select_Date(QDateEdit* from, QDateEdit* to, QAbstractButton* query, int
         to->setDate(range->to);
     if (query)
         query->click();
+}
+
+QPushButton* makePeriodPresetButton(QWidget* parent, const QString& name, QDateEdit* from, QDateEdit* to,
+                                    QAbstractButton* query)
+{
+    static const char* const presets[] = {"今天", "昨天", "前天", "本周", "上周", "本月", "上月", "所有"};
+    auto* more = new QPushButton(QStringLiteral("更多查询"), parent);
+    more->setObjectName(name);
+    more->setAutoDefault(false);
+    auto* menu = new QMenu(more);
+    for (int zt = 0; zt < 8; ++zt) {
+        QAction* a = menu->addAction(QString::fromUtf8(presets[zt]));
+        a->setObjectName(name + QStringLiteral("_Preset%1").arg(zt));
+        QObject::connect(a, &QAction::triggered, more, [from, to, query, zt] { Set_Select_Date(from, to, query, zt); });
+    }
+    more->setMenu(menu);
+    return more;
 }
 
 } // namespace qm

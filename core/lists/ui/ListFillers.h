@@ -8,6 +8,8 @@
 #include <QStringList>
 
 class QAbstractButton;
+class QPushButton;
+class QWidget;
 class QComboBox;
 class QDateEdit;
 class QTreeWidget;
@@ -47,5 +49,9 @@ QString GetString(const QTreeWidgetItem* node);
 // Sets the pickers to preset zt and clicks the query button; any other zt does nothing.
 void Set_Select_Date(QDateEdit* from, QDateEdit* to, QAbstractButton* query, int zt,
                      const QDate& today = QDate::currentDate());
+// "更多查询": a button whose menu holds the presets of Set_Select_Date in its order (今天, 昨天,
+// 前天, 本周, 上周, 本月, 上月, 所有), each setting both pickers and clicking query.
+QPushButton* makePeriodPresetButton(QWidget* parent, const QString& name, QDateEdit* from, QDateEdit* to,
+                                    QAbstractButton* query);
 
 } // namespace qm
