@@ -3,6 +3,7 @@
 #include "backoffice/members/MemberListParts.h"
 #include "backoffice/members/MemberLogic.h"
 #include "backoffice/members/MemberQueries.h"
+#include "backoffice/members/MemberValuePages.h"
 #include "backoffice/members/TF_MemberBasic.h"
 #include "backoffice/members/TF_M_Change.h"
 #include "backoffice/members/TF_M_InputMerber_New.h"
@@ -56,21 +57,48 @@ QWidget* emptyPage(const QString& name)
 
 } // namespace
 
+namespace members {
+CentreDialogs& centreDialogs()
+{
+    static CentreDialogs dialogs;
+    return dialogs;
+}
+} // namespace members
+
 TF_Member::TF_Member(QWidget* parent) : FormBase(QStringLiteral("F_Member"), QStringLiteral("会员信息"), parent)
 {
     showMemberEditor = [](TF_MemberBasic& f) { return f.exec(); };
     showCardChange = [](TF_M_Change& f) { return f.exec(); };
     showImport = [](TF_M_InputMerber_New& f) { return f.exec(); };
     showTypeEditor = [](TF_M_TypeBasic& f) { return f.exec(); };
-    showDialog = [](FormBase& f) { return f.exec(); };
 
     auto* layout = new QVBoxLayout(this);
     PageControl1 = makePageControl(this, QStringLiteral("PageControl1"));
     PageControl1->addTab(buildMembersPage(), QStringLiteral("会员信息"));
-    PageControl1->addTab(emptyPage(QStringLiteral("TabSheet2")), QStringLiteral("会员交费记录"));
-    PageControl1->addTab(emptyPage(QStringLiteral("TabSheet3")), QStringLiteral("会员积分记录"));
+    TabSheet2 = new TopUpHistoryPage;
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    PageControl1->addTab(TabSheet2, QStringLiteral("会员交费记录"));
+    TabSheet3 = new PointsHistoryPage;
+    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
+    TabSheet3->DBGridEh2->setObjectName(QStringLiteral("DBGridEh5"));   // both histories name their grid alike
+    PageControl1->addTab(TabSheet3, QStringLiteral("会员积分记录"));
     PageControl1->addTab(buildTypesPage(), QStringLiteral("会员类型及储值优惠"));
-    PageControl1->addTab(emptyPage(QStringLiteral("TabSheet5")), QStringLiteral("会员积分方案"));
+    QWidget* plan = emptyPage(QStringLiteral("TabSheet5"));
+    // The points plan is the plan window's own form, placed inside the page.
+    if (isFormClassRegistered(QStringLiteral("TF_member_jffa"))) {
+        F_member_jffa = createForm(QStringLiteral("TF_member_jffa"));
+        if (F_member_jffa) {
+            F_member_jffa->setParent(plan, Qt::Widget);
+            auto* l = new QVBoxLayout(plan);
+            l->setContentsMargins(0, 0, 0, 0);
+            l->addWidget(F_member_jffa);
+            // Its grid's layout is its own, not the member list's of the same name.
+            if (auto* g = F_member_jffa->findChild<DataGrid*>(QStringLiteral("DBGridEh1"))) g->setObjectName(QStringLiteral("DBGridEh6"));
+            // Its "退出" closes the centre.
+            connect(F_member_jffa, &QDialog::rejected, this, [this] { onEscape(); });
+        }
+    }
+    PageControl1->addTab(plan, QStringLiteral("会员积分方案"));
     PageControl1->addTab(emptyPage(QStringLiteral("TabSheet6")), QStringLiteral("会员IC卡设置"));
     layout->addWidget(PageControl1, 1);
     StatusBar1 = makeLabel(this, QStringLiteral("StatusBar1"), statusText());
@@ -109,6 +137,7 @@ TF_Member::TF_Member(QWidget* parent) : FormBase(QStringLiteral("F_Member"), QSt
 TF_Member::~TF_Member()
 {
     for (DataGrid* g : {DBGridEh1, DBGridEh3, DBGridEh4}) g->setDataSet(nullptr);
+    delete F_member_jffa;
     ChainID.clear();
 }
 
@@ -332,27 +361,21 @@ void TF_Member::deleteMembers()
     query();
 }
 
-bool TF_Member::runByClass(const char* formClass, const QList<QPair<const char*, QVariant>>& values)
+bool TF_Member::runDialog(const std::function<bool()>& dialog, bool there, const char* formClass)
 {
-    std::unique_ptr<FormBase> form(createForm(QString::fromLatin1(formClass)));
-    if (!form) {
+    if (!there) {
         tellFormMissing(QString::fromLatin1(formClass));
         return false;
     }
-    for (const auto& [name, value] : values) form->setProperty(name, value);
-    return showDialog(*form) == QDialog::Accepted;
+    return dialog();
 }
 
 void TF_Member::topUp()
 {
     if (!hasMember() || !TestRight(rights::MemberStoredValue)) return;
     const QString code = current("M_ID");
-    if (!runByClass("TF_M_Money", {{"M_ID", code},
-                                   {"M_Name", current("M_Name")},
-                                   {"M_Type", current("M_Type")},
-                                   {"M_Money", twoDecimals(CDS_Hy.value(QStringLiteral("M_Money")))}}))
-        return;
-    requery(code);
+    const auto& d = members::centreDialogs();
+    if (runDialog([&] { return d.topUp(this, CDS_Hy); }, bool(d.topUp), "TF_M_Money")) requery(code);
 }
 
 void TF_Member::exportMembers()
@@ -385,32 +408,32 @@ void TF_Member::addPoints()
 {
     if (!hasMember() || !TestRight(rights::MemberPoints)) return;
     const QString code = current("M_ID");
-    const qint64 points = CDS_Hy.value(QStringLiteral("M_Integral")).toInt();
-    if (runByClass("TF_Integral_Add", {{"M_ID", code},
-                                       {"M_Name", current("M_Name")},
-                                       {"M_Consume", twoDecimals(CDS_Hy.value(QStringLiteral("M_Consume"))) + QStringLiteral("元")},
-                                       {"M_Integral", QString::number(points) + QStringLiteral("分")},
-                                       {"Integral", points}}))
-        requery(code);
+    const auto& d = members::centreDialogs();
+    if (runDialog([&] { return d.points(this, CDS_Hy, true); }, bool(d.points), "TF_Integral_Add")) requery(code);
 }
 
 void TF_Member::takePoints()
 {
     if (!hasMember() || !TestRight(rights::MemberPoints)) return;
     const QString code = current("M_ID");
-    const qint64 points = CDS_Hy.value(QStringLiteral("M_Integral")).toInt();
-    if (runByClass("TF_Integral_Dec", {{"M_ID", code},
-                                       {"M_Name", current("M_Name")},
-                                       {"M_Consume", twoDecimals(CDS_Hy.value(QStringLiteral("M_Consume"))) + QStringLiteral("元")},
-                                       {"M_Integral", QString::number(points) + QStringLiteral("分")},
-                                       {"Integral", points}}))
-        requery(code);
+    const auto& d = members::centreDialogs();
+    if (runDialog([&] { return d.points(this, CDS_Hy, false); }, bool(d.points), "TF_Integral_Dec")) requery(code);
 }
 
 void TF_Member::readCard()
 {
-    if (PageControl1->currentIndex() != MembersPage) return;
-    if (Read_IC(Edit_Search)) query();
+    switch (PageControl1->currentIndex()) {
+    case MembersPage:
+        if (Read_IC(Edit_Search)) query();
+        return;
+    case TopUpsPage:
+        if (Read_IC(TabSheet2->Edit_Search)) TabSheet2->query();
+        return;
+    case PointsPage:
+        if (Read_IC(TabSheet3->Edit_Search)) TabSheet3->query();
+        return;
+    default: return;
+    }
 }
 
 // ---- member types and bonus tiers
@@ -482,7 +505,8 @@ void TF_Member::deleteType()
 
 void TF_Member::addTier()
 {
-    if (!runByClass("TF_hyczyh", {{"Tag", 0}})) return;
+    const auto& d = members::centreDialogs();
+    if (!runDialog([&] { return d.tier(this, nullptr); }, bool(d.tier), "TF_hyczyh")) return;
     loadTiers();
     if (CDS_Yh.active()) CDS_Yh.last();
 }
@@ -491,11 +515,8 @@ void TF_Member::changeTier()
 {
     if (!CDS_Yh.active() || CDS_Yh.isEmpty()) return;
     const QString id = CDS_Yh.value(QStringLiteral("id")).toString();
-    if (!runByClass("TF_hyczyh", {{"Tag", id.toLongLong()},
-                                  {"mc", CDS_Yh.value(QStringLiteral("mc")).toString()},
-                                  {"czje", twoDecimals(CDS_Yh.value(QStringLiteral("czje")))},
-                                  {"yhje", twoDecimals(CDS_Yh.value(QStringLiteral("yhje")))}}))
-        return;
+    const auto& d = members::centreDialogs();
+    if (!runDialog([&] { return d.tier(this, &CDS_Yh); }, bool(d.tier), "TF_hyczyh")) return;
     loadTiers();
     CDS_Yh.locate(QStringLiteral("id"), id);
 }

@@ -18,7 +18,22 @@ class QTabWidget;
 
 namespace qm {
 
+namespace members {
+// The dialogs the centre opens of the stored-value and points windows: the top-up, the points
+// increase or decrease of a member row, and the bonus tier editor (0 a new tier, else the tier
+// row). registerMemberForms sets them; each answers whether it closed with OK.
+struct CentreDialogs {
+    std::function<bool(QWidget* parent, const DataSet& member)> topUp;
+    std::function<bool(QWidget* parent, const DataSet& member, bool increase)> points;
+    std::function<bool(QWidget* parent, const DataSet* tier)> tier;
+};
+CentreDialogs& centreDialogs();
+} // namespace members
+
 class DataGrid;
+class FormBase;
+class PointsHistoryPage;
+class TopUpHistoryPage;
 class TF_M_Change;
 class TF_M_InputMerber_New;
 class TF_MemberBasic;
@@ -76,6 +91,9 @@ public:
     DataGrid* DBGridEh4;   // bonus tiers
     QLabel* StatusBar1;
     QMenu* PopupMenu1;
+    TopUpHistoryPage* TabSheet2;
+    PointsHistoryPage* TabSheet3;
+    FormBase* F_member_jffa = nullptr;   // the points plan inside page 5, when that module is there
     TF_ic* F_ic = nullptr;   // embedded in page 6 once shown
 
     // The modal loops of the dialogs the centre opens; tests answer them in place of the operator.
@@ -83,7 +101,6 @@ public:
     std::function<int(TF_M_Change&)> showCardChange;
     std::function<int(TF_M_InputMerber_New&)> showImport;
     std::function<int(TF_M_TypeBasic&)> showTypeEditor;
-    std::function<int(FormBase&)> showDialog;   // the forms opened by class name
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -100,9 +117,8 @@ private:
     void requery(const QString& selectCode);
     void loadTypes();
     void loadTiers();
-    // A dialog of another module by its class name, with the current member's values as
-    // properties; true when it closed with OK.
-    bool runByClass(const char* formClass, const QList<QPair<const char*, QVariant>>& values);
+    // One of the centre dialogs; told as missing when its module is not there.
+    bool runDialog(const std::function<bool()>& dialog, bool there, const char* formClass);
 };
 
 } // namespace qm

@@ -14,6 +14,7 @@
 #include "core/net/U_Public.h"
 #include "core/session/Session.h"
 #include "core/sms/ui/TF_SMS.h"
+#include "platform/dataset/DataSet.h"
 #include "backoffice/members/tests/MemberTestSupport.h"
 
 #include <QAbstractButton>
@@ -356,22 +357,22 @@ TEST_F(MemberLists, TypeCommandsNeedRightOneAndTiersNone)
     centre.PageControl1->setCurrentIndex(TF_Member::TypesPage);
     int editors = 0;
     centre.showTypeEditor = [&](TF_M_TypeBasic&) { ++editors; return int(QDialog::Rejected); };
-    int dialogs = 0;
-    centre.showDialog = [&](FormBase&) { ++dialogs; return int(QDialog::Rejected); };
     centre.addType();
     centre.changeType();
     centre.deleteType();
     EXPECT_EQ(popedoms, 3);
     EXPECT_EQ(editors, 0);
-    // The tiers ask for no right: their editor opens by class name when it is there.
-    registerFormClass(QStringLiteral("TF_hyczyh"), [] { return new FormBase(QStringLiteral("F_hyczyh"), QStringLiteral("储值优惠")); });
+    // The tiers ask for no right.
+    int tiers = 0;
+    members::CentreDialogs& d = members::centreDialogs();
+    const members::CentreDialogs kept = d;
+    d.tier = [&](QWidget*, const DataSet*) { ++tiers; return false; };
     centre.addTier();
     EXPECT_EQ(popedoms, 3);
-    EXPECT_EQ(dialogs, 1);
-    unregisterClass(QStringLiteral("TF_hyczyh"));
+    EXPECT_EQ(tiers, 1);
+    d = kept;
     // And the tier list deletes by its id.
     server().execStraight("insert into hyczyh (mc, czje, yhje) values ('测试优惠', 100, 10)");
-    centre.addTier();   // not registered now: told, nothing else
     ASSERT_TRUE(Select_SQL("select * from hyczyh order by id", centre.CDS_Yh));
     centre.CDS_Yh.last();
     sink.scripted = {ui::Answer::Yes};
