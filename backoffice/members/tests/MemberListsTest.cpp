@@ -14,7 +14,10 @@
 #include "core/net/U_Public.h"
 #include "core/session/Session.h"
 #include "core/sms/ui/TF_SMS.h"
+#include "platform/cardreader/SimulatedCardReader.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/ini/IniFile.h"
+#include "backoffice/members/MemberValuePages.h"
 #include "backoffice/members/tests/MemberTestSupport.h"
 
 #include <QAbstractButton>
@@ -26,7 +29,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
+#include <QFile>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <set>
 
@@ -347,6 +352,49 @@ TEST_F(MemberLists, ACardChangeFromTheCentreSelectsTheNewNumberAndTheOldFindsNot
     DataSet d;
     found.loadInto(d);
     EXPECT_TRUE(d.isEmpty());
+}
+
+TEST_F(MemberLists, F12ReadsTheCardIntoTheSearchOfTheFirstThreePagesAndQueries)
+{
+    const QString code = unique("MF");
+    members("M_Money", {QStringLiteral("('%1', '读卡', '普通会员', 0)").arg(code)});
+    server().execStraight(QStringLiteral("insert into M_Money (djid, M_ID, M_DataTime, M_M_Money) values ('CZ%1', '%1', '%2 09:00:00', 30)")
+                              .arg(code, day(0)));
+    QTemporaryDir folder;
+    card::SimulatedCardReader reader(folder.path());
+    card::setCardReader(&reader);
+    IniFile::sys_Setup().writeBool("IC", "ICzt", true);
+    IniFile::sys_Setup().writeInteger("IC", "IClx", 1);
+    QFile m1(reader.cardM1Path());
+    ASSERT_TRUE(m1.open(QIODevice::WriteOnly));
+    m1.write(code.toLatin1());
+    m1.close();
+    TF_Member centre;
+    EXPECT_TRUE(centre.statusText().contains(QStringLiteral("F12-读IC卡")));
+    struct Case {
+        int page;
+        QLineEdit* box;
+        DataSet* rows;
+    };
+    const Case cases[] = {{TF_Member::MembersPage, centre.Edit_Search, &centre.CDS_Hy},
+                          {TF_Member::TopUpsPage, centre.TabSheet2->Edit_Search, &centre.TabSheet2->CDS},
+                          {TF_Member::PointsPage, centre.TabSheet3->Edit_Search, nullptr}};
+    for (const Case& c : cases) {
+        centre.PageControl1->setCurrentIndex(c.page);
+        c.box->clear();
+        QTest::keyClick(&centre, Qt::Key_F12);
+        EXPECT_EQ(c.box->text(), code) << c.page;
+        if (c.rows) {
+            EXPECT_EQ(c.rows->recordCount(), 1) << c.page;
+        }
+    }
+    // Elsewhere F12 reads nothing.
+    centre.PageControl1->setCurrentIndex(TF_Member::TypesPage);
+    centre.Edit_Search->clear();
+    QTest::keyClick(&centre, Qt::Key_F12);
+    EXPECT_EQ(centre.Edit_Search->text(), "");
+    card::setCardReader(nullptr);
+    IniFile::sys_Setup().writeBool("IC", "ICzt", false);
 }
 
 TEST_F(MemberLists, TypeCommandsNeedRightOneAndTiersNone)
