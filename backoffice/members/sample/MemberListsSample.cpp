@@ -1,6 +1,7 @@
 // Renders the member centre, the import, the card replacement, the statistics and the tracking
 // list to PNG files against a stand-in server with the demo account set:
 // member_lists_sample OUT_FOLDER
+#include "backoffice/members/Members.h"
 #include "backoffice/members/TF_M_Change.h"
 #include "backoffice/members/TF_M_InputMerber_New.h"
 #include "backoffice/members/TF_Member.h"
@@ -29,10 +30,15 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     qm::IniFile::sys_Setup().writeString(QStringLiteral("IC"), QStringLiteral("SimFolder"), dir.path());
 
+    qm::registerMemberForms();
     {
         qm::TF_Member centre;
         centre.query();
         shoot(centre, out + QStringLiteral("/member-centre.png"));
+        centre.PageControl1->setCurrentIndex(qm::TF_Member::TopUpsPage);
+        shoot(centre, out + QStringLiteral("/member-centre-topups.png"));
+        centre.PageControl1->setCurrentIndex(qm::TF_Member::PlanPage);
+        shoot(centre, out + QStringLiteral("/member-centre-plan.png"));
         centre.PageControl1->setCurrentIndex(qm::TF_Member::TypesPage);
         shoot(centre, out + QStringLiteral("/member-centre-types.png"));
         centre.PageControl1->setCurrentIndex(qm::TF_Member::CardPage);
