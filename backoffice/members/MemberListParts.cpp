@@ -1,11 +1,6 @@
 #include "backoffice/members/MemberListParts.h"
-#include "backoffice/settings/ListForm.h"
 #include "core/lists/ui/GridTools.h"
-#include "core/lists/ui/ListFillers.h"
-#include <QAbstractButton>
-#include <QDateEdit>
 #include <QMenu>
-#include <QPushButton>
 
 namespace qm::members {
 
@@ -22,19 +17,6 @@ GridColumn sumColumn(const char* field, const char* title, int width, const char
 GridColumn numberColumn(const char* field, const char* title, int width, const char* format)
 {
     return {QString::fromLatin1(field), QString::fromUtf8(title), width, true, QString::fromLatin1(format), FooterKind::None, {}};
-}
-
-QPushButton* periodPresets(QWidget* parent, QDateEdit* from, QDateEdit* to, QAbstractButton* query)
-{
-    // In Set_Select_Date's order: the index is its preset number.
-    const char* const names[] = {"今天", "昨天", "前天", "本周", "上周", "本月", "上月", "所有"};
-    QPushButton* more = makeButton(parent, QStringLiteral("Button_More"), QStringLiteral("更多查询"));
-    auto* menu = new QMenu(more);
-    for (int zt = 0; zt < 8; ++zt)
-        QObject::connect(menu->addAction(QString::fromUtf8(names[zt])), &QAction::triggered, more,
-                         [from, to, query, zt] { Set_Select_Date(from, to, query, zt); });
-    more->setMenu(menu);
-    return more;
 }
 
 DataGrid* listGrid(QWidget* parent, const char* name, DataSet* data, const QList<GridColumn>& columns, QMenu** menu)

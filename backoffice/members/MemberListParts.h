@@ -1,23 +1,16 @@
 #pragma once
-// What the member list windows share: grid columns by field and title, the "更多查询" period
-// presets, a read-only list grid with its column chooser, the member columns of the centre and
+// What the member list windows share: grid columns by field and title, a read-only list grid with its column chooser, the member columns of the centre and
 // the tracking list.
 #include "core/forms/DataGrid.h"
 #include <QList>
 
-class QAbstractButton;
-class QDateEdit;
 class QMenu;
-class QPushButton;
 
 namespace qm::members {
 
 GridColumn textColumn(const char* field, const char* title, int width = 80);
 GridColumn sumColumn(const char* field, const char* title, int width = 80, const char* format = "0.00");
 GridColumn numberColumn(const char* field, const char* title, int width = 80, const char* format = "0.00");
-
-// "更多查询": 今天, 昨天, 前天, 本周, 上周, 本月, 上月, 所有; each sets both dates and clicks query.
-QPushButton* periodPresets(QWidget* parent, QDateEdit* from, QDateEdit* to, QAbstractButton* query);
 
 // A read-only list with its footer over `data`; its context menu (returned) ends with
 // "设置显示列".

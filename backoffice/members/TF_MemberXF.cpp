@@ -4,6 +4,7 @@
 #include "backoffice/settings/ListForm.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ui/GridTools.h"
+#include "core/lists/ui/ListFillers.h"
 #include "core/net/U_Public.h"
 #include "core/ui/UiService.h"
 #include <QDateEdit>
@@ -37,7 +38,7 @@ TF_MemberXF::TF_MemberXF(QWidget* parent) : FormBase(QStringLiteral("F_MemberXF"
     row->addWidget(DateTimePicker1);
     row->addWidget(new QLabel(QStringLiteral("至"), this));
     row->addWidget(DateTimePicker2);
-    row->addWidget(members::periodPresets(this, DateTimePicker1, DateTimePicker2, Button_Query));
+    row->addWidget(makePeriodPresetButton(this, QStringLiteral("Button_More"), DateTimePicker1, DateTimePicker2, Button_Query));
     row->addWidget(new QLabel(QStringLiteral("会员编号："), this));
     row->addWidget(Edit_Hy);
     row->addWidget(new QLabel(QStringLiteral("商品编码："), this));
