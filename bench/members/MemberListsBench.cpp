@@ -5,7 +5,7 @@
 // BM_ReplaceCardWith2000Sales: Update_Hyhk of the member with 2,000 counter sales.
 // BM_CentreQuery: the member centre's search (200 hits of 100,000) into its grid.
 // BM_ConsumptionDetail / BM_ConsumptionSummary: a month of member purchases.
-// BM_Tracking/<n>: each of the three tracking lists over the 100,000 members.
+// BM_Tracking/<n>: each of the three tracking lists over the 100,000 members, about 3,000 hits each.
 #include "backoffice/members/MemberQueries.h"
 #include "backoffice/members/TF_M_InputMerber_New.h"
 #include "backoffice/members/TF_Member.h"
@@ -38,7 +38,7 @@ bool fill(QString* error)
         "with recursive n(i) as (select 1 union all select i + 1 from n where i < 100000) "
         "insert into Member (M_ID, M_Name, M_NameShort, M_Type, Add_RQ, End_Rq, End_Data, M_Money, M_Consume, M_Integral, M_Tel) "
         "select 'V' || printf('%06d', i), case when i % 500 = 0 then '团购' || i else '会员' || i end, 'hy', '普通会员',"
-        " '2025-01-01', case when i % 7 = 0 then null else date('now', '-' || (i % 400) || ' days') end,"
+        " '2025-01-01', case when i % 100 = 0 then null else date('now', '-' || (i % 400) || ' days') end,"
         " date('now', '+' || (i % 900) || ' days'), i % 300, 1000, 10, '139' || printf('%08d', i) from n",
         // 970,000 back-office lines over two years.
         "with recursive n(i) as (select 1 union all select i + 1 from n where i < 970000) "
@@ -194,7 +194,9 @@ void BM_Tracking(benchmark::State& state)
 {
     if (!ready(state)) return;
     const auto t = qm::members::Tracking(state.range(0));
-    const QString sql = qm::members::trackingSql(t, 30, 5, QDate::currentDate());
+    // About 3,000 members each: 390 days without a purchase (and the 1,000 who never bought),
+    // expiring within 30 days, 5 yuan or less.
+    const QString sql = qm::members::trackingSql(t, t == qm::members::Tracking::NotBought ? 390 : 30, 5, QDate::currentDate());
     qm::DataSet d;
     for (auto _ : state)
         if (!qm::Select_SQL(sql, d)) {

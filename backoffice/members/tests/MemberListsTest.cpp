@@ -1,6 +1,7 @@
 // The member centre, the consumption statistics, the tracking list and the hub, offscreen
 // against the real server with the demo account set.
 #include "backoffice/mainwindow/FormRegistry.h"
+#include "backoffice/mainwindow/TForm1.h"
 #include "backoffice/members/MemberQueries.h"
 #include "backoffice/members/Members.h"
 #include "backoffice/members/TF_M_Change.h"
@@ -21,6 +22,9 @@
 #include "backoffice/members/tests/MemberTestSupport.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QPushButton>
+#include <QToolButton>
 #include <QAtomicInt>
 #include <QCheckBox>
 #include <QComboBox>
@@ -456,6 +460,51 @@ TEST_F(MemberLists, TheHubTestsEachEntrysRight)
     hub.command(QStringLiteral("Label2"))->click();
     EXPECT_EQ(popedoms, before);
     for (FormBase* f : {formVariable("TF_Member"), formVariable("TF_hygztj"), formVariable("TF_MemberXF")}) delete f;
+}
+
+TEST_F(MemberLists, TheHubInTheMainWindowOpensTabsKeepsHiddenPagesAndAsksTheSalesPage)
+{
+    registerMemberForms();
+    int salesLink = 0;
+    registerFrameClass(QStringLiteral("TF_Sale"), [&salesLink](QWidget* parent) {
+        auto* frame = new QWidget(parent);
+        auto* link = new QPushButton(QStringLiteral("会员销售跟踪分析"), frame);
+        link->setObjectName(QStringLiteral("Label3"));
+        QObject::connect(link, &QPushButton::clicked, [&salesLink] { ++salesLink; });
+        return frame;
+    });
+    {
+        TForm1 main;
+        main.show();
+        QApplication::processEvents();
+        main.AdvTabSheet1->findChild<QToolButton*>(QStringLiteral("Advhy"))->click();
+        EXPECT_EQ(main.frontFrame(), "F_hygl1");
+        QWidget* hub = main.frame(QStringLiteral("F_hygl1"));
+        ASSERT_TRUE(hub);
+        const auto press = [&](const char* control) {
+            auto* b = hub->findChild<QAbstractButton*>(QString::fromLatin1(control));
+            ASSERT_TRUE(b) << control;
+            b->click();
+            QApplication::processEvents();
+        };
+        press("Label1");   // "会员储值统计": the stored-value window on its history alone
+        FormBase* value = formVariable(QStringLiteral("TF_member_hycz"));
+        ASSERT_TRUE(value);
+        auto* pages = value->findChild<QTabWidget*>();
+        ASSERT_TRUE(pages);
+        EXPECT_FALSE(pages->isTabVisible(0));
+        const int tabs = main.AdvPageControl1->count();
+        press("AdvShapeButton5");   // the same window to the front, its first page still hidden
+        EXPECT_EQ(main.AdvPageControl1->count(), tabs);
+        EXPECT_EQ(formVariable(QStringLiteral("TF_member_hycz")), value);
+        EXPECT_FALSE(pages->isTabVisible(0));
+        press("AdvShapeButton4");   // the centre, for every operator
+        EXPECT_TRUE(formVariable(QStringLiteral("TF_Member")));
+        press("Label9");            // the tracking list is the sales page's link
+        EXPECT_EQ(salesLink, 1);
+        EXPECT_FALSE(formVariable(QStringLiteral("TF_hygztj")));
+    }
+    unregisterClass(QStringLiteral("TF_Sale"));
 }
 
 } // namespace
