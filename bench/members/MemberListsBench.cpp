@@ -170,7 +170,7 @@ void BM_ConsumptionDetail(benchmark::State& state)
     const QString sql = qm::members::spendingDetailSql(thisMonth());
     qm::DataSet d;
     for (auto _ : state)
-        if (!qm::Select_SQL(sql, d) || d.recordCount() != 30000) {
+        if (!qm::Select_SQL(sql, d) || d.recordCount() < 30000) {   // the demo's own counter sales besides
             state.SkipWithError("detail rows");
             return;
         }
