@@ -147,6 +147,23 @@ rpc::Variant memberPacket(const MemberInput& in)
                    Value(in.received), in.account, in.openId, in.nickName, in.clearPassword});
 }
 
+rpc::Variant importPacket(const MemberInput& in)
+{
+    constexpr std::size_t kImported = 24;
+    return oneRow(std::span<const Field>(kMemberFields).first(kImported),
+                  {in.id.trimmed(), in.name.trimmed(), QString(), in.type, in.joined, Value(in.points), Value(in.money),
+                   Value(in.consumed), in.password, in.disabled, in.expires, in.sex, qint64(in.birthKind), in.birthday,
+                   in.tel, in.idNumber, in.address, in.operatorName, in.remark, in.upgrades, QString(), in.chainId,
+                   Value(in.received), in.account});
+}
+
+int memberFieldWidth(const QString& field)
+{
+    for (const Field& f : kMemberFields)
+        if (f.type == FieldType::String && field.compare(QLatin1String(f.name), Qt::CaseInsensitive) == 0) return f.size;
+    return 0;
+}
+
 std::optional<QString> birthdayText(int month, int day)
 {
     if (month == 0 && day == 0) return QString();

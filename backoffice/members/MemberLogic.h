@@ -64,6 +64,12 @@ struct MemberInput {
 // The 26-field record packet in its order, then M_Pass_Clear: one row.
 rpc::Variant memberPacket(const MemberInput& in);
 
+// The import's record: the first 24 fields of the same packet (no WeChat binding, which the
+// server then leaves as it is).
+rpc::Variant importPacket(const MemberInput& in);
+// The width of a text field of the record packet (0 for the others).
+int memberFieldWidth(const QString& field);
+
 // The birthday of the month and day boxes as "mm-dd": "" when both are 0, none when the
 // day does not exist in the leap year 2000.
 std::optional<QString> birthdayText(int month, int day);

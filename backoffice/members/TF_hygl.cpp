@@ -1,4 +1,5 @@
 #include "backoffice/members/TF_hygl.h"
+#include "backoffice/mainwindow/TForm1.h"
 #include "core/forms/Widgets.h"
 #include "core/session/Rights.h"
 #include <QGridLayout>
@@ -40,6 +41,16 @@ const Target kLinks[] = {
 std::span<const Target> hubButtons() { return kButtons; }
 std::span<const Target> hubLinks() { return kLinks; }
 
+void runHubTarget(const Target& t, QWidget* window)
+{
+    // The tracking list belongs to the sales page: its link there tests the right and opens it.
+    // A main window without that link opens it from this row, under the same right.
+    if (qstrcmp(t.control, "Label9") == 0)
+        if (auto* main = qobject_cast<TForm1*>(window); main && main->clickFrameControl(QStringLiteral("F_Sale1"), QStringLiteral("Label3")))
+            return;
+    settings::openTarget(t, window);
+}
+
 } // namespace members
 
 TF_hygl::TF_hygl(QWidget* parent) : QWidget(parent)
@@ -58,7 +69,7 @@ TF_hygl::TF_hygl(QWidget* parent) : QWidget(parent)
         const QString glyph = hint.mid(2, 2);
         QToolButton* b = settings::makeTargetTile(RzPanel1, t, glyph, colour);
         grid->addWidget(b, i / kColumns, i % kColumns);
-        connect(b, &QToolButton::clicked, this, [this, &t] { settings::openTarget(t, window()); });
+        connect(b, &QToolButton::clicked, this, [this, &t] { members::runHubTarget(t, window()); });
         ++i;
     }
     auto* links = new QGridLayout;
@@ -66,7 +77,7 @@ TF_hygl::TF_hygl(QWidget* parent) : QWidget(parent)
     for (const settings::Target& t : members::hubLinks()) {
         QPushButton* l = settings::makeTargetLink(RzPanel1, t);
         links->addWidget(l, 0, j++);
-        connect(l, &QPushButton::clicked, this, [this, &t] { settings::openTarget(t, window()); });
+        connect(l, &QPushButton::clicked, this, [this, &t] { members::runHubTarget(t, window()); });
     }
     grid->addLayout(links, (i + kColumns - 1) / kColumns, 0, 1, kColumns);
     RzPanel1->adjustSize();

@@ -14,6 +14,9 @@ namespace qm {
 namespace members {
 std::span<const settings::Target> hubButtons();
 std::span<const settings::Target> hubLinks();
+// What pressing an entry does: its right, then its window ("会员销售跟踪分析" through the
+// sales page's link "Label3" when the main window has it).
+void runHubTarget(const settings::Target& target, QWidget* window);
 } // namespace members
 
 class TF_hygl : public QWidget {

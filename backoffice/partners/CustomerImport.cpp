@@ -9,13 +9,6 @@ namespace {
 
 constexpr int kLastRow = 65535;   // 1-based, as the sheet counts
 
-QString cell(const workbook::Table& sheet, int row, int column /* 1-based; 0 none */)
-{
-    if (column <= 0 || row < 0 || std::size_t(row) >= sheet.size()) return {};
-    const auto& r = sheet[std::size_t(row)];
-    return std::size_t(column - 1) < r.size() ? r[std::size_t(column - 1)] : QString();
-}
-
 } // namespace
 
 const QStringList& importTargetCaptions()
@@ -44,7 +37,7 @@ ImportMapping autoMap(const QStringList& choices)
 
 ImportRow readRow(const workbook::Table& sheet, int row, const ImportMapping& m)
 {
-    const auto at = [&](ImportTarget t) { return cell(sheet, row, m[std::size_t(t)]); };
+    const auto at = [&](ImportTarget t) { return lists::sheetCell(sheet, row, m[std::size_t(t)]); };
     ImportRow r;
     r.code = at(Code).trimmed();
     r.name = at(Name);

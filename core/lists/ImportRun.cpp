@@ -19,6 +19,13 @@ QStringList importHeaderChoices(const workbook::Table& sheet)
     return QStringList{QStringLiteral("无")} + sheetHeadings(sheet, 50);
 }
 
+QString sheetCell(const workbook::Table& sheet, int row, int column)
+{
+    if (column <= 0 || row < 0 || std::size_t(row) >= sheet.size()) return {};
+    const auto& r = sheet[std::size_t(row)];
+    return std::size_t(column - 1) < r.size() ? r[std::size_t(column - 1)] : QString();
+}
+
 ImportLog::ImportLog(QString noun, bool openingLine) : m_noun(std::move(noun))
 {
     if (openingLine) m_lines << QStringLiteral("开始导入数据");

@@ -13,6 +13,9 @@ namespace qm::lists {
 QStringList sheetHeadings(const workbook::Table& sheet, std::size_t maxColumns);
 // "无" followed by sheetHeadings of 50 columns; choice n is the sheet's column n.
 QStringList importHeaderChoices(const workbook::Table& sheet);
+// The text of a cell: row 0-based (0 is the header), column as a choice (1-based, 0 none);
+// empty outside the sheet.
+QString sheetCell(const workbook::Table& sheet, int row, int column);
 
 // "开始导入数据" (unless left out), then per row "导入<noun>：<name>成功" or "...失败，失败原因：<why>", closed by
 // "导入<noun>完成；导入成功n个，导入失败m个".

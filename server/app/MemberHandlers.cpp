@@ -13,6 +13,7 @@
 #include "server/posting/Posting.h"
 #include "server/schema/References.h"
 #include <QDate>
+#include <QStringList>
 #include <optional>
 
 namespace qm::server {
@@ -445,6 +446,97 @@ int deleteHylx(CallContext& c)
     return 0;
 }
 
+// ---- card replacement and deletion
+
+// A replacement moves the member and everything that names its card to the new number in the
+// caller's one transaction, and retires the old number for good: Member_Hk keeps it, so no new
+// card, import or later replacement can take it, and a counter sale uploaded later under it
+// finds the member it became.
+int updateHyhk(CallContext& c, const posting::Operator& op)
+{
+    Database& db = *c.db;
+    const QString newId = c.text("x_hykh").trimmed();
+    const QString oldText = c.text("j_hykh").trimmed();
+    const QString note = c.text("u_name").trimmed();
+    QString error;
+    const std::optional<Value> stored =
+        single(db, QStringLiteral("select M_ID from Member where M_ID = ?1"), {oldText}, &error);
+    if (!error.isEmpty()) return c.refuse(error);
+    if (!stored) return c.refuse(QStringLiteral("会员卡号[%1]不存在！").arg(oldText));
+    const QString oldId = stored->toString();
+    if (newId.isEmpty()) return c.refuse(QStringLiteral("更换的新卡号不能为空！"));
+    if (newId.size() > 50) return c.refuse(QStringLiteral("新卡号超过50个字符！"));
+    if (count(db, QStringLiteral("select count(*) where ?1 = ?2 collate QM_CI"), {newId, oldId}, &error) > 0)
+        return c.refuse(QStringLiteral("新卡号与原卡号相同，不能更换！"));
+    QString why;
+    if (codeTaken(db, newId, &error, &why)) return c.refuse(why);
+    if (!error.isEmpty()) return c.refuse(error);
+    if (note.size() > 200) return c.refuse(QStringLiteral("备注超过200个字符！"));
+
+    if (!exec(db, QStringLiteral("update Member set M_ID = ?1 where M_ID = ?2"), {newId, oldId}, &error) ||
+        !refs::renameKey(db, refs::Kind::MemberCode, oldId, newId, &error) ||
+        !exec(db,
+              QStringLiteral("insert into Member_Hk (Old_ID, New_ID, Date_Time, Hk_bz, U_Name) values (?1, ?2, ?3, ?4, ?5)"),
+              {oldId, newId, posting::nowText(), note, op.name}, &error))
+        return c.refuse(error);
+    c.setReply(QString());
+    return 0;
+}
+
+// The stored M_ID of each code; a code that is no member refuses the call.
+bool membersToDelete(Database& db, const QStringList& codes, QStringList* ids, QString* error)
+{
+    for (const QString& code : codes) {
+        const Result r = db.queryNative(QStringLiteral("select M_ID, M_Money from Member where M_ID = ?1"), {code});
+        if (!r.ok) return fail(error, r.error);
+        if (r.packet.rows.empty()) return fail(error, QStringLiteral("会员[%1]不存在！").arg(code));
+        const QString id = r.packet.rows[0][0].toString();
+        if (r.packet.rows[0][1].toCurrency() != Currency())
+            return fail(error, QStringLiteral("会员[%1]卡内还有余额，不能删除！").arg(id));
+        *ids << id;
+    }
+    return true;
+}
+
+// The member rows go; their top-ups, points rows and counter sales stay as the shop's history.
+bool deleteMembers(Database& db, const posting::Operator& op, const QStringList& ids, QString* error)
+{
+    for (const QString& id : ids)
+        if (!exec(db, QStringLiteral("delete from Member where M_ID = ?1"), {id}, error)) return false;
+    return exec(db, QStringLiteral("insert into UseLog (Date_Time, U_Name, Content) values (?1, ?2, ?3)"),
+                {posting::nowText(), op.name, QStringLiteral("删除会员：[%1]").arg(ids.join(QStringLiteral(",")))}, error);
+}
+
+int deleteHyxx(CallContext& c, const posting::Operator& op)
+{
+    const QString code = c.text("hy_id").trimmed();
+    if (code.isEmpty()) return c.refuse(QStringLiteral("会员编号不能为空！"));
+    QStringList ids;
+    QString error;
+    if (!membersToDelete(*c.db, {code}, &ids, &error) || !deleteMembers(*c.db, op, ids, &error)) return c.refuse(error);
+    c.setReply(QString());
+    return 0;
+}
+
+// All or nothing: the first code that may not go refuses the whole list.
+int deleteHyxxPl(CallContext& c, const posting::Operator& op)
+{
+    PacketReader p{qm::PacketContent{}};
+    QString error;
+    if (!readPacket(c, "C_id_List", QStringLiteral("会员列表数据包"), &p, &error)) return c.refuse(error);
+    if (!p.require({"M_ID"}, QStringLiteral("会员列表数据包"), &error)) return c.refuse(error);
+    QStringList codes;
+    for (int r = 0; r < p.rows(); ++r) {
+        const QString code = p.text(r, QStringLiteral("M_ID"));
+        if (!code.isEmpty() && !codes.contains(code, Qt::CaseInsensitive)) codes << code;
+    }
+    if (codes.isEmpty()) return c.refuse(QStringLiteral("没有选择要删除的会员！"));
+    QStringList ids;
+    if (!membersToDelete(*c.db, codes, &ids, &error) || !deleteMembers(*c.db, op, ids, &error)) return c.refuse(error);
+    c.setReply(QString());
+    return 0;
+}
+
 // The writers refuse a connection nobody signed in on; the readers answer any client of the
 // account set, as the other lists do.
 template <typename H>
@@ -463,6 +555,9 @@ void registerMemberHandlers(MethodDispatcher& d)
     d.registerHandler("Get_hyxx", getHyxx);
     d.registerHandler("Select_wxSelectUser", selectWxSelectUser);
     registerPostingMethod(d, "Update_hyxx", updateHyxx);
+    registerPostingMethod(d, "Update_Hyhk", updateHyhk);
+    registerPostingMethod(d, "Delete_hyxx", deleteHyxx);
+    registerPostingMethod(d, "Delete_Hyxx_Pl", deleteHyxxPl);
     signedIn(d, "Update_hylx", updateHylx);
     signedIn(d, "Delete_hylx", deleteHylx);
 }

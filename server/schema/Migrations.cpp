@@ -607,6 +607,10 @@ const char* const SerialTailIndex =
 // split-unit barcode indexed too, the three are one multi-index lookup instead of a stock scan.
 const char* const SplitUnitBarcodeIndex = "create index IX_PartBasic_SplitBarcode on PartBasic (P_Tm1)";
 
+// The member tracking list asks for members by their last purchase and by their card's expiry.
+const char* const MemberTrackingIndexes =
+    "create index IX_Member_LastPurchase on Member (End_Rq); create index IX_Member_Expiry on Member (End_Data)";
+
 const std::vector<Migration>& migrations()
 {
     static const std::vector<Migration> all = {
@@ -634,6 +638,7 @@ const std::vector<Migration>& migrations()
         {34, "member tables: Member at the record's widths, top-ups, manual points, bonus tiers, card changes, followers",
          MemberTables, MemberTypeRangeTexts},
         {35, "the partners' documents with every figure of the ledger statistics, in partner order", PartnerLedgerIndexes},
+        {40, "members by last purchase and by expiry for the tracking list", MemberTrackingIndexes},
     };
     return all;
 }

@@ -85,12 +85,13 @@ const std::vector<Reference> kReferences = {
     {Kind::MemberTypeName, "Member", "M_Type", Use::Guard, nullptr},
     {Kind::MemberTypeName, "Member_dzl", "hylx", Use::Cascade, nullptr},
     // A member's top-ups, manual points, counter sales (heads and lines numbered "LS") and held
-    // counter sales (temporary sheets of kind 41).
-    {Kind::MemberCode, "M_Money", "M_ID", Use::Guard, nullptr},
-    {Kind::MemberCode, "M_Integral", "M_ID", Use::Guard, nullptr},
-    {Kind::MemberCode, "PJ_CK", "C_id", Use::Guard, "substr(id, 1, 2) = 'LS'"},
-    {Kind::MemberCode, "StockChange", "DW_ID", Use::Guard, "substr(id, 1, 2) = 'LS'"},
-    {Kind::MemberCode, "TempSheet", "Provide_id", Use::Guard, "zt = 41"},
+    // counter sales (temporary sheets of kind 41) move with a card replacement; they stay as
+    // history when the member is deleted (the shop's takings and points were real).
+    {Kind::MemberCode, "M_Money", "M_ID", Use::Follow, nullptr},
+    {Kind::MemberCode, "M_Integral", "M_ID", Use::Follow, nullptr},
+    {Kind::MemberCode, "PJ_CK", "C_id", Use::Follow, "substr(id, 1, 2) = 'LS'"},
+    {Kind::MemberCode, "StockChange", "DW_ID", Use::Follow, "substr(id, 1, 2) = 'LS'"},
+    {Kind::MemberCode, "TempSheet", "Provide_id", Use::Follow, "zt = 41"},
 };
 
 const std::vector<Master> kMasters = {
@@ -104,7 +105,8 @@ const std::vector<Master> kMasters = {
     {Kind::EmployeeCode, "PersonnelBasic", "Personnel_id", nullptr},
     {Kind::GoodsCode, "PartBasic", "P_ID", "该商品已经在使用，不能删除！"},
     {Kind::MemberTypeName, "Member_Type", "M_T_Name", "该会员类型已经在使用，不能删除！"},
-    {Kind::MemberCode, "Member", "M_ID", "该会员已经发生过业务，不能删除！"},
+    // Deleting a member is the member methods' business: they refuse a card with stored value.
+    {Kind::MemberCode, "Member", "M_ID", nullptr},
 };
 
 const std::vector<Exclusion> kExclusions = {

@@ -2,6 +2,7 @@
 #include "platform/password/PasswordHash.h"
 #include "server/schema/References.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <set>
 
@@ -261,6 +262,35 @@ void addCounterDemoRows(QStringList& s)
          " ('收银员小林', '门市仓库')";
 }
 
+// ---- member tracking: two members bought at the counter (the installation service, which is
+// kept in no stock), 孙磊 carries a replaced card, 吴芳's card expires in a week; 周杰's card is
+// empty (the low balance).
+void addMemberTrackingDemoRows(QStringList& s, const QString& today)
+{
+    const QDate now = QDate::fromString(today.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QString day = now.addDays(-2).toString(QStringLiteral("yyyy-MM-dd"));
+    // Counter sale numbers: "LS", the day, the cashier's id, "-", the day's sequence.
+    const QString first = QStringLiteral("LS") + now.addDays(-2).toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("03-5001");
+    const QString second = QStringLiteral("LS") + now.addDays(-2).toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("03-5002");
+    s << QString("insert into PJ_CK (id, Date_Time, C_id, C_Name, YS_je, SS_je, YH_je, yfk_je, ss, Dj_zt, sm, bz, U_Name,"
+                 " Chain_ID, ck_jrrq, W_Name) values"
+                 " ('%1', '%3 10:15:00', 'M0001', '赵敏', 30, 30, 0, 0, 0, 1, '', '', 'admin', '01', '%3 10:15:00', '主仓库'),"
+                 " ('%2', '%3 16:40:00', 'M0002', '孙磊', 54, 54, 0, 0, 0, 1, '', '', 'admin', '01', '%3 16:40:00', '主仓库')")
+             .arg(first, second, day)
+      << QString("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, ch, W_Name, DW_ID, DW_Name, Personnel_Name,"
+                 " Settlement, Chain_id, Date_Time, U_Name, bz, T_SL, InvoiceNO) values"
+                 " ('%1', 4, '商品销售', '00006', 30, 1, 1, 0, '', '主仓库', 'M0001', '赵敏', '张伟', '现金', '01',"
+                 " '%3 10:15:00', 'admin', '', 0, '13711112222'),"
+                 " ('%2', 4, '商品销售', '00006', 30, 2, 0.9, 0, '', '主仓库', 'M0002', '孙磊', '张伟', '现金', '01',"
+                 " '%3 16:40:00', 'admin', '', 0, '13633334444')")
+             .arg(first, second, day)
+      << QString("update Member set End_Rq='%1 10:15:00' where M_ID='M0001'").arg(day)
+      << QString("update Member set End_Rq='%1 16:40:00' where M_ID='M0002'").arg(day)
+      << QString("insert into Member_Hk (Old_ID, New_ID, Date_Time, Hk_bz, U_Name) values ('C0002', 'M0002', '%1 09:00:00', '旧卡丢失', 'admin')")
+             .arg(day)
+      << QString("update Member set End_Data='%1' where M_ID='M0004'").arg(now.addDays(7).toString(QStringLiteral("yyyy-MM-dd")));
+}
+
 bool seedDemo(Database& db, QString* error)
 {
     const sql::Result have = db.query("select count(*) from Chain where Chain_ID='02'");
@@ -362,6 +392,7 @@ bool seedDemo(Database& db, QString* error)
       << "insert into cxfamx (cxfa_id, p_id, zssl, bz) select max(id), '00004', 1, '' from cxfa";
     addCounterDemoRows(s);
     addMemberValueDemoRows(s);
+    addMemberTrackingDemoRows(s, today);
     return runAll(db, s, error);
 }
 

@@ -436,6 +436,7 @@ TEST_F(Initialization, ModeFourClearsOnlyClosedDocumentsOfThePeriod)
 TEST_F(Initialization, RefusalsChangeNothing)
 {
     const int ledger = count(QStringLiteral("select count(*) from StockChange"));
+    const int heads = count(QStringLiteral("select count(*) from PJ_CK"));
     struct Case {
         int mode;
         const char* from;
@@ -450,7 +451,7 @@ TEST_F(Initialization, RefusalsChangeNothing)
     ASSERT_TRUE(Exec_SQL(QStringLiteral("update PartBasic set Kc_SP=1 where P_ID='00001'")));
     EXPECT_FALSE(initialise(3));
     EXPECT_EQ(count(QStringLiteral("select count(*) from StockChange")), ledger);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from PJ_CK")), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from PJ_CK")), heads);
 
     // Without the right, even with the dialog's own check passed.
     ASSERT_TRUE(Exec_SQL(QStringLiteral("update Users set U_Setup='1111111111111111110111' where U_Name='张伟'")));

@@ -42,7 +42,10 @@ protected:
     }
     double customer() { return scalar("select C_Money from CustomerBasic where C_ID = 'K0002'"); }
     double supplier() { return scalar("select Provide_Money from ProvideBasic where Provide_id = 'G0001'"); }
-    double cash() { return scalar("select dqje from Settlement where Settlement = '现金'"); }
+    // The cash the demo's member top-ups brought in before any document.
+    double topUpCash() { return scalar("select ifnull(sum(M_M_Money), 0) from M_Money where Settlement = '现金'"); }
+    // What the documents moved in cash.
+    double cash() { return scalar("select dqje from Settlement where Settlement = '现金'") - topUpCash(); }
     // The figures a shop reads: stock, cost, lots per goods and warehouse, balances, accounts.
     QString figures()
     {
@@ -72,7 +75,7 @@ TEST_F(Documents, ADayOfDocumentsKeepsLotsStockAndBalancesTrue)
     EXPECT_EQ(stock("00002"), 27);
     EXPECT_EQ(supplier(), 500);
     EXPECT_EQ(cash(), -6000);
-    EXPECT_EQ(scalar("select dqje from PJ_RK where id = '" + jh + "'"), -6000);
+    EXPECT_EQ(scalar("select dqje from PJ_RK where id = '" + jh + "'") - topUpCash(), -6000);
     EXPECT_EQ(scalar("select KC_sl from StockChange where id = '" + jh + "' and P_ID = '00001'"), 15);
     EXPECT_EQ(scalar("select count(*) from GhsFk where Fk_ID = '" + jh + "' and FkTo_ID = '" + jh + "'"), 1);
     expectInvariants("receipt");
