@@ -1,5 +1,6 @@
 // Quilmar_Tavo_Client, the back office: the single-instance guard, the data module, then the
 // main window, whose creation runs the splash with the start-up steps and the sign-in.
+#include "backoffice/documents/LendingForms.h"
 #include "backoffice/documents/PurchaseForms.h"
 #include "backoffice/documents/SalesForms.h"
 #include "backoffice/documents/PurchaseQueryForms.h"
@@ -40,6 +41,7 @@ void registerForms()
     qm::registerInventoryForms();
     qm::registerLabelForms();
     qm::registerSalesForms();
+    qm::registerLendingForms();
     qm::registerPurchaseForms();
     qm::registerMemberForms();
 }
