@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
 
 namespace qm {
 
@@ -94,14 +95,18 @@ void layoutPage(QWidget* panel, std::span<const Target> buttons, std::span<const
 {
     auto* grid = new QGridLayout(panel);
     grid->setSpacing(24);
+    // Six tiles a row, so that the page fits the window's width.
+    constexpr int kTilesPerRow = 6;
     int i = 0;
     for (const settings::Target& t : buttons) {
         const QString hint = QString::fromUtf8(t.hint);
         QToolButton* b = settings::makeTargetTile(panel, t, glyph(hint), colour);
-        grid->addWidget(b, 0, i++);
+        grid->addWidget(b, i / kTilesPerRow, i % kTilesPerRow);
+        ++i;
         QObject::connect(b, &QToolButton::clicked, panel, [panel, &t] { runSaleTarget(t, panel->window()); });
     }
-    const int columns = i;
+    const int columns = std::min(i, kTilesPerRow);
+    const int linkRow = (i + kTilesPerRow - 1) / kTilesPerRow;
     auto* linkGrid = new QGridLayout;
     i = 0;
     for (const settings::Target& t : links) {
@@ -110,7 +115,7 @@ void layoutPage(QWidget* panel, std::span<const Target> buttons, std::span<const
         QObject::connect(l, &QPushButton::clicked, panel, [panel, &t] { runSaleTarget(t, panel->window()); });
         ++i;
     }
-    grid->addLayout(linkGrid, 1, 0, 1, columns ? columns : 1);
+    grid->addLayout(linkGrid, linkRow, 0, 1, columns ? columns : 1);
     panel->adjustSize();
     panel->move(20, 40);
 }

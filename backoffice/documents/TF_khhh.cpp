@@ -89,7 +89,10 @@ LendingSettleForm::LendingSettleForm(const QString& formName, const QString& cap
     printAfterSave()->setChecked(false);
     Button_Scan = button(this, "Button_Scan", m_sale ? QStringLiteral("扫描序号") : QStringLiteral("扫描序列号"));
     if (auto* outer = qobject_cast<QVBoxLayout*>(layout()))
-        if (auto* tools = qobject_cast<QHBoxLayout*>(outer->itemAt(1)->layout())) tools->insertWidget(0, Button_Scan);
+        if (auto* tools = qobject_cast<QHBoxLayout*>(outer->itemAt(1)->layout())) {
+            tools->insertWidget(0, Button_Scan);
+            tools->addStretch(1);
+        }
 
     // The serial panel, shown over the grid when called.
     Panel_Ch = new QWidget(this);

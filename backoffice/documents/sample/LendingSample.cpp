@@ -29,11 +29,13 @@ int main(int argc, char** argv)
     goods.setValue("P_Name", "英特尔 酷睿 i5 处理器");
     goods.setValue("T_P_Unit", "个");
     goods.setValue("sl", 2.0);
+    goods.setValue("dj", 1299.0);
     goods.setValue("bz", "展会演示");
     goods.post();
     window.InsertSpxx(goods);
     window.AdvEdit_bz->setText(QStringLiteral("展会借用，月底归还"));
     qm::testing::shoot(window, out + "/TF_khjh_0.png");
+    const QString customerName = window.AdvEdit_khmc->text();
     window.printAfterSave()->setChecked(false);
     window.save();
     window.RzPageControl1->setCurrentIndex(1);
@@ -45,8 +47,10 @@ int main(int argc, char** argv)
 
     qm::LendingStart start;
     start.customerId = QStringLiteral("K0002");
-    start.customerName = window.AdvEdit_khmc->text();
+    start.customerName = customerName;
     start.warehouse = QStringLiteral("主仓库");
+    start.employee = QStringLiteral("张伟");
+    start.employees = {QStringLiteral("张伟"), QStringLiteral("李娜")};
     start.warehouses = {QStringLiteral("主仓库")};
     start.scope = qm::lending::Scope::Customer;
     qm::TF_khhh back;
