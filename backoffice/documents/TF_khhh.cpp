@@ -31,17 +31,6 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text)
     return b;
 }
 
-void rename(QWidget* form, const char* from, const char* to)
-{
-    if (QWidget* w = form->findChild<QWidget*>(QString::fromLatin1(from))) w->setObjectName(QString::fromLatin1(to));
-}
-
-void hideLabelled(QWidget* form, const QString& text)
-{
-    for (QLabel* l : form->findChildren<QLabel*>())
-        if (l->text() == text) l->hide();
-}
-
 } // namespace
 
 LendingSettleForm::LendingSettleForm(const QString& formName, const QString& caption, docs::FormKind kind,
@@ -77,13 +66,10 @@ LendingSettleForm::LendingSettleForm(const QString& formName, const QString& cap
     }
 
     // The tool row: no serial box, no document discount, no goods picker; the serial panel instead.
-    serialBox()->hide();
-    discountBox()->hide();
-    hideLabelled(this, QStringLiteral("序列号(F2)："));
-    hideLabelled(this, QStringLiteral("整单折扣(F3)："));
+    hideSerialEntry();
+    hideDocumentDiscount();
     if (QWidget* add = findChild<QWidget*>(QStringLiteral("Button_Add"))) add->hide();
-    rename(this, "Button_Delete", "SpeedButton_Delete");
-    if (auto* del = findChild<QPushButton*>(QStringLiteral("SpeedButton_Delete"))) del->setText(QStringLiteral("删除商品"));
+    if (auto* del = findChild<QPushButton*>(QStringLiteral("Button_Delete"))) del->setText(QStringLiteral("删除商品"));
     if (QWidget* change = findChild<QWidget*>(QStringLiteral("Button_Edit"))) change->setVisible(m_sale);
     printAfterSave()->hide();
     printAfterSave()->setChecked(false);

@@ -58,15 +58,12 @@ TF_khjh::TF_khjh(QWidget* parent)
                    docs::PacketLayout::LendLines, parent)
 {
     setAmounts(documents::DocumentAmounts::Mode::None);
-    discountBox()->hide();
-    for (QLabel* l : findChildren<QLabel*>())
-        if (l->text() == QStringLiteral("整单折扣(F3)：")) l->hide();
+    hideDocumentDiscount();
     serialBox()->setObjectName(QStringLiteral("AdvEdit_ch"));
     auto* outer = static_cast<QVBoxLayout*>(layout());
-    m_entry = documents::entryWidgets(outer);
-    m_entry.removeAll(discountBox());
-    for (QLabel* l : findChildren<QLabel*>())
-        if (l->text() == QStringLiteral("整单折扣(F3)：")) m_entry.removeAll(l);
+    // The entry's widgets, those the page control shows and hides, without the hidden discount.
+    for (QWidget* w : documents::entryWidgets(outer))
+        if (!(w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide))) m_entry << w;
 
     // ---- the entry page's head
     QWidget* head = headPanel();
@@ -79,6 +76,7 @@ TF_khjh::TF_khjh(QWidget* parent)
     AdvEdit_lxr = customer.linkman;
     Label_khqk = customer.balanceLabel;
     AdvEdit_khqk = customer.balance;
+    AdvEdit_khmc->installEventFilter(this);   // a double click finds the customer too
     AdvEdit_lxdz = makeEdit(head, QStringLiteral("AdvEdit_lxdz"), {}, true);
     AdvComboBox_ck = makeComboBox(head, QStringLiteral("AdvComboBox_ck"));
     AdvComboBox_ck->addItems(pub().Ware_Name);
@@ -353,6 +351,15 @@ void TF_khjh::SelectKH(const QString& customerId)
 
 bool TF_khjh::entryShown() const { return RzPageControl1->currentIndex() == 0; }
 
+bool TF_khjh::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == AdvEdit_khmc && event->type() == QEvent::MouseButtonDblClick) {
+        Button_khmc->click();
+        return true;
+    }
+    return DocumentForm::eventFilter(watched, event);
+}
+
 void TF_khjh::addLine()
 {
     if (AdvComboBox_ck->currentText().isEmpty()) {
@@ -520,35 +527,5 @@ void TF_khjh::openFollowUp(bool sale, lending::Scope scope)
 
 void TF_khjh::Open_khhh(lending::Scope scope) { openFollowUp(false, scope); }
 void TF_khjh::Open_khjzxs(lending::Scope scope) { openFollowUp(true, scope); }
-
-bool TF_khjh::onF5()
-{
-    if (entryShown()) save();
-    return true;
-}
-
-bool TF_khjh::onF8()
-{
-    if (entryShown()) addLine();
-    return true;
-}
-
-bool TF_khjh::onF9()
-{
-    if (entryShown()) changeLine();
-    return true;
-}
-
-bool TF_khjh::onF10()
-{
-    if (entryShown()) DocumentForm::onF10();
-    return true;
-}
-
-void TF_khjh::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F2 && !entryShown()) return;
-    DocumentForm::keyPressEvent(event);
-}
 
 } // namespace qm

@@ -76,17 +76,13 @@ protected:
     void addLine() override;
     void changeLine() override;
     void serialEntered(const QString& serial) override;
-    bool onF5() override;
-    bool onF8() override;
-    bool onF9() override;
-    bool onF10() override;
-    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QueryPage buildQueryPage(QWidget* page, bool lent, DataSet* data);
     void chooseType(QueryPage& page);
     void insertCurrent(DataSet& row);
-    bool entryShown() const;
+    bool entryShown() const override;
     void openFollowUp(bool sale, lending::Scope scope);
     QList<QWidget*> m_entry;
 };

@@ -12,6 +12,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ini/ProgramFolder.h"
 #include "platform/sql/SqlDatabase.h"
+#include "tests/fixture/OpeningStock.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -46,7 +47,7 @@ protected:
         const QString id = tag + QString::fromLatin1(suffix);
         EXPECT_TRUE(Exec_SQL("insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, Kc_SP, P_StopUse) values (" + q(id)
                              + ", " + q("商品" + id) + ", '台', " + QString::number(retail) + ", 0, 0)"));
-        openingStock(id, retail / 2, stock, serials);
+        qm::testing::openingStock(id, retail / 2, stock, serials);
         return id;
     }
     QString customer(const char* suffix)

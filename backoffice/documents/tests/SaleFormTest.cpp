@@ -11,6 +11,7 @@
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
 #include "platform/sql/SqlDatabase.h"
+#include "tests/fixture/OpeningStock.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -45,7 +46,7 @@ protected:
         EXPECT_TRUE(Exec_SQL("insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, P_TradePrice1, Kc_SP, P_StopUse) values ("
                              + q(id) + ", " + q("商品" + id) + ", '个', " + QString::number(price) + ", "
                              + QString::number(price * 0.9) + ", 0, 0)"));
-        openingStock(id, price / 2, stock, serials);
+        qm::testing::openingStock(id, price / 2, stock, serials);
         return id;
     }
     // A customer whose balance is `balance` (a sale of |balance| left owing, or paid over).

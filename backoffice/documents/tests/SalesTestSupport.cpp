@@ -2,7 +2,6 @@
 #include "backoffice/mainwindow/TForm1.h"
 #include "core/forms/FormBase.h"
 #include "core/net/DataModule.h"
-#include "core/net/ServerMethodsClient.h"
 #include "core/net/U_Public.h"
 #include "core/session/Session.h"
 #include "platform/dataset/DataSet.h"
@@ -55,37 +54,6 @@ QString SalesServerTest::text(const QString& sql)
     EXPECT_TRUE(Select_SQL(sql, d)) << sql.toStdString();
     d.first();
     return d.isEmpty() ? QString() : d.field(0).asString();
-}
-
-void SalesServerTest::openingStock(const QString& goods, double cost, double quantity, const QStringList& serials)
-{
-    DataSet g, s;
-    g.addFieldDef("p_id", FieldType::String, 50);
-    g.addFieldDef("w_name", FieldType::String, 50);
-    g.addFieldDef("Part_CB", FieldType::Currency);
-    g.addFieldDef("Part_Sl", FieldType::Currency);
-    g.createDataSet();
-    g.append();
-    g.setValue("p_id", goods);
-    g.setValue("w_name", "主仓库");
-    g.setValue("Part_CB", Currency::fromDouble(cost));
-    g.setValue("Part_Sl", Currency::fromDouble(serials.isEmpty() ? quantity : serials.size()));
-    g.post();
-    s.addFieldDef("dj", FieldType::Currency);
-    s.addFieldDef("ch", FieldType::String, 50);
-    s.addFieldDef("ys", FieldType::String, 20);
-    s.addFieldDef("pz", FieldType::String, 100);
-    s.createDataSet();
-    for (const QString& serial : serials) {
-        s.append();
-        s.setValue("dj", Currency::fromDouble(cost));
-        s.setValue("ch", serial);
-        s.post();
-    }
-    PublicState& p = pub();
-    EXPECT_EQ(p._Server->Spxx_Qcjz(p.Client_Database, p.Result_Str, rpc::Variant::packet(g.data()),
-                                   rpc::Variant::packet(s.data())), 0)
-        << p.Result_Str.toStdString();
 }
 
 void SalesServerTest::expectCommandsCheckRightAndOpenTabOnce(TForm1& main,

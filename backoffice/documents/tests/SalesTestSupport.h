@@ -4,7 +4,6 @@
 #include "core/session/Rights.h"
 #include "tests/fixture/TestServer.h"
 #include <QString>
-#include <QStringList>
 #include <functional>
 #include <span>
 
@@ -26,8 +25,6 @@ protected:
     static QString rows(const QString& sql);
     static double scalar(const QString& sql);
     static QString text(const QString& sql);
-    // The goods' opening stock in 主仓库 at a cost: `quantity` units, or one unit per serial.
-    static void openingStock(const QString& goods, double cost, double quantity, const QStringList& serials = {});
 
     // A navigation page's command: its control, its position in the module's rights, the tab it opens.
     struct PageCommand {
