@@ -1,6 +1,7 @@
 // Quilmar_Tavo_Client, the back office: the single-instance guard, the data module, then the
 // main window, whose creation runs the splash with the start-up steps and the sign-in.
 #include "backoffice/documents/LedgerForms.h"
+#include "backoffice/documents/LendingForms.h"
 #include "backoffice/documents/PurchaseForms.h"
 #include "backoffice/documents/SalesForms.h"
 #include "backoffice/documents/PurchaseQueryForms.h"
@@ -41,6 +42,7 @@ void registerForms()
     qm::registerInventoryForms();
     qm::registerLabelForms();
     qm::registerSalesForms();
+    qm::registerLendingForms();
     qm::registerPurchaseForms();
     qm::registerMemberForms();
 }

@@ -46,10 +46,12 @@ DocumentForm::DocumentForm(const QString& formName, const QString& caption, docs
     layout->addWidget(m_head);
 
     auto* tools = new QHBoxLayout;
-    tools->addWidget(new QLabel(QStringLiteral("序列号(F2)："), this));
+    m_serialLabel = new QLabel(QStringLiteral("序列号(F2)："), this);
+    tools->addWidget(m_serialLabel);
     m_serial = makeEdit(this, QStringLiteral("Edit_ch"));
     tools->addWidget(m_serial, 2);
-    tools->addWidget(new QLabel(QStringLiteral("整单折扣(F3)："), this));
+    m_discountLabel = new QLabel(QStringLiteral("整单折扣(F3)："), this);
+    tools->addWidget(m_discountLabel);
     m_discount = makeNumericEdit(this, QStringLiteral("AdvEdit_zk"), 3, false);
     m_discount->setText(QStringLiteral("1.000"));
     tools->addWidget(m_discount);
@@ -100,6 +102,18 @@ DocumentForm::DocumentForm(const QString& formName, const QString& caption, docs
 DocumentForm::~DocumentForm() = default;
 
 void DocumentForm::setAmounts(DocumentAmounts::Mode mode) { m_amounts = std::make_unique<DocumentAmounts>(mode); }
+
+void DocumentForm::hideSerialEntry()
+{
+    m_serialLabel->hide();
+    m_serial->hide();
+}
+
+void DocumentForm::hideDocumentDiscount()
+{
+    m_discountLabel->hide();
+    m_discount->hide();
+}
 
 void DocumentForm::lockWarehouseWhileLines(QComboBox* warehouse)
 {
@@ -324,25 +338,25 @@ bool DocumentForm::askClose()
 
 bool DocumentForm::onF5()
 {
-    save();
+    if (entryShown()) save();
     return true;
 }
 
 bool DocumentForm::onF8()
 {
-    addLine();
+    if (entryShown()) addLine();
     return true;
 }
 
 bool DocumentForm::onF9()
 {
-    changeLine();
+    if (entryShown()) changeLine();
     return true;
 }
 
 bool DocumentForm::onF10()
 {
-    deleteLine();
+    if (entryShown()) deleteLine();
     return true;
 }
 
@@ -359,6 +373,9 @@ bool DocumentForm::onEscape()
 
 void DocumentForm::keyPressEvent(QKeyEvent* event)
 {
+    if (!entryShown() && event->modifiers() == Qt::NoModifier
+        && (event->key() == Qt::Key_F2 || event->key() == Qt::Key_F3))
+        return;
     if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_F2) {
         m_serial->setFocus();
         m_serial->selectAll();

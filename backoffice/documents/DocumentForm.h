@@ -18,6 +18,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -62,6 +63,10 @@ signals:
 protected:
     // ---- for the subclasses ----
     void setAmounts(DocumentAmounts::Mode mode);
+    // The tool row's serial box (F2) and document discount (F3) with their captions, for the
+    // forms that have none.
+    void hideSerialEntry();
+    void hideDocumentDiscount();
     // The warehouse box is disabled while the document has lines.
     void lockWarehouseWhileLines(QComboBox* warehouse);
     // Combo boxes whose choice is kept in SysSetup.ini (written on every change, read back now).
@@ -131,6 +136,9 @@ protected:
     virtual void serialEntered(const QString& serial) { (void)serial; }
     // Asked when the form closes while it holds lines ("有商品正在销售是否确认要退出?").
     virtual QString closingQuestion() const { return QStringLiteral("有商品正在录入是否确认要退出?"); }
+    // The forms with a query page beside the entry: F2, F3, F5 and F8 to F10 act only while
+    // the entry is shown.
+    virtual bool entryShown() const { return true; }
     // The amounts TF_Hint repeats (due, received, discount, owing, deducted) and its captions.
     virtual QStringList hintCaptions() const { return {}; }
 
@@ -159,6 +167,8 @@ private:
     DataGrid* m_grid = nullptr;
     QWidget* m_head = nullptr;
     QLineEdit* m_serial = nullptr;
+    QLabel* m_serialLabel = nullptr;
+    QLabel* m_discountLabel = nullptr;
     NumericEdit* m_discount = nullptr;
     QCheckBox* m_print = nullptr;
     QPushButton* m_add = nullptr;

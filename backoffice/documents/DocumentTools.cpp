@@ -74,9 +74,12 @@ public:
             return;
         d.edit();
         d.setValue(m_field, round4(typed));
-        const double amount = d.fieldByName(QStringLiteral("sl")).asFloat() * d.fieldByName(QStringLiteral("dj")).asFloat()
-                            * d.fieldByName(QStringLiteral("dzl")).asFloat();
-        d.setValue(QStringLiteral("zje"), round4(amount));
+        // The return of lent goods carries no amount.
+        if (d.hasField(QStringLiteral("zje"))) {
+            const double amount = d.fieldByName(QStringLiteral("sl")).asFloat() * d.fieldByName(QStringLiteral("dj")).asFloat()
+                                * d.fieldByName(QStringLiteral("dzl")).asFloat();
+            d.setValue(QStringLiteral("zje"), round4(amount));
+        }
         d.post();
     }
 

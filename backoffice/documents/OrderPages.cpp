@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -48,6 +49,23 @@ QList<QWidget*> entryWidgets(QVBoxLayout* outer)
     return out;
 }
 
+QPushButton* makePeriodButton(QWidget* parent, const char* name, QDateEdit* from, QDateEdit* to, QPushButton* query)
+{
+    auto* more = button(parent, name, QStringLiteral("更多查询"));
+    auto* periods = new QMenu(more);
+    const char* const presets[] = {"今天", "昨天", "前天", "本周", "上周", "本月", "上月", "所有"};
+    for (int i = 0; i < 8; ++i)
+        periods->addAction(QString::fromUtf8(presets[i]), more, [from, to, query, i] { Set_Select_Date(from, to, query, i); });
+    more->setMenu(periods);
+    return more;
+}
+
+void showEntryPage(QTabWidget* pages, const QList<QWidget*>& entry, int page)
+{
+    for (QWidget* w : entry) w->setVisible(page == 0);
+    pages->setMaximumHeight(page == 0 ? pages->tabBar()->sizeHint().height() : QWIDGETSIZE_MAX);
+}
+
 OrderQueryPage buildOrderQueryPage(QWidget* form, QVBoxLayout* outer, const OrderQueryNames& n, DataSet* orders,
                                    const QList<GridColumn>& orderColumns, DataSet* lines, const QList<GridColumn>& lineColumns)
 {
@@ -63,12 +81,7 @@ OrderQueryPage buildOrderQueryPage(QWidget* form, QVBoxLayout* outer, const Orde
     p.text = makeEdit(page, QString::fromLatin1(n.text));
     p.query = button(page, n.query, QStringLiteral("查询"));
     p.received = makeCheckBox(page, QString::fromLatin1(n.received), n.receivedCaption);
-    auto* more = button(page, n.more, QStringLiteral("更多查询"));
-    auto* periods = new QMenu(more);
-    const char* const presets[] = {"今天", "昨天", "前天", "本周", "上周", "本月", "上月", "所有"};
-    for (int i = 0; i < 8; ++i)
-        periods->addAction(QString::fromUtf8(presets[i]), form, [p, i] { Set_Select_Date(p.from, p.to, p.query, i); });
-    more->setMenu(periods);
+    QPushButton* more = makePeriodButton(page, n.more, p.from, p.to, p.query);
     bar->addWidget(new QLabel(n.dateCaption, page));
     bar->addWidget(p.from);
     bar->addWidget(new QLabel(QStringLiteral("至"), page));

@@ -54,6 +54,12 @@ struct OrderQueryPage {
 // The widgets of the document form's own layout (and of its rows), which the entry page shows.
 QList<QWidget*> entryWidgets(QVBoxLayout* outer);
 
+// "更多查询" with its presets 今天 … 所有: each sets the two dates and clicks `query`.
+QPushButton* makePeriodButton(QWidget* parent, const char* name, QDateEdit* from, QDateEdit* to, QPushButton* query);
+
+// The entry's widgets shown on page 0 only, where the page control shrinks to its tabs.
+void showEntryPage(QTabWidget* pages, const QList<QWidget*>& entry, int page);
+
 // The page control put at the top of `outer` with the entry tab and the query page.
 OrderQueryPage buildOrderQueryPage(QWidget* form, QVBoxLayout* outer, const OrderQueryNames& n, DataSet* orders,
                                    const QList<GridColumn>& orderColumns, DataSet* lines, const QList<GridColumn>& lineColumns);

@@ -41,6 +41,8 @@ void pickGoodsInStock(QWidget* parent, const PickerCall& call, const std::functi
         picker.setChosenColumnReadOnly(QStringLiteral("单价"), true);
         picker.setChosenColumnReadOnly(QStringLiteral("折扣率"), true);
     }
+    if (call.mode) picker.setTag(call.mode);
+    for (const QString& title : call.hiddenColumns) picker.setChosenColumnVisible(title, false);
     picker.SpeedButton6Click();
     if (picker.exec() != QDialog::Accepted) return;
     DataSet& chosen = picker.CDS_Select;

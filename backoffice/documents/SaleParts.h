@@ -4,6 +4,7 @@
 #include "core/pickers/PickerLogic.h"
 #include "platform/types/Currency.h"
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -35,6 +36,8 @@ struct PickerCall {
     int priceLevel = 0;
     double discount = 1;
     bool pricesLocked = false;   // 单价 and 折扣率 read-only
+    int mode = 0;                // the picker's Tag (4: lending, no price asked)
+    QStringList hiddenColumns = {};   // of the chosen-goods grid, by title
 };
 // TF_SelectSPck with the caption of the warehouse and the customer; `add` gets every chosen
 // row with a goods code, in the picker's order.

@@ -342,33 +342,6 @@ void TF_S_DD::nextSheet()
     selectDefaultEmployee(AdvComboBox_jbr);
 }
 
-bool TF_S_DD::onF5()
-{
-    if (entryShown()) save();
-    return true;
-}
-bool TF_S_DD::onF8()
-{
-    if (entryShown()) addLine();
-    return true;
-}
-bool TF_S_DD::onF9()
-{
-    if (entryShown()) changeLine();
-    return true;
-}
-bool TF_S_DD::onF10()
-{
-    if (entryShown()) DocumentForm::onF10();
-    return true;
-}
-
-void TF_S_DD::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F2 && !entryShown()) return;
-    DocumentForm::keyPressEvent(event);
-}
-
 // ---- the query page
 
 QString TF_S_DD::querySql() const

@@ -88,14 +88,9 @@ protected:
     void changeLine() override;
     void serialEntered(const QString& serial) override;
     QString closingQuestion() const override { return QStringLiteral("有商品正在订单中是否确认要退出?"); }
-    bool onF5() override;
-    bool onF8() override;
-    bool onF9() override;
-    bool onF10() override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    bool entryShown() const;
+    bool entryShown() const override;
     void showPage(int page);
     bool currentOrder();
     QList<QWidget*> m_entry;

@@ -18,10 +18,14 @@ public:
     explicit TF_Sale(QWidget* parent = nullptr);
     QWidget* RzPanel1;   // the button panel the main window centres
     QAbstractButton* command(const QString& name) const;
+    // 会员销售跟踪分析, which the members page runs too: member right 10, then its tab.
+    static void Label3Click();
 };
 
 namespace sales {
 
+// A target whose form class reads "Frame.Control" presses that control of the main window
+// instead (the stock-query button "TForm1.AdvShapeButton3", a settings page button).
 // A tab target whose `tag` is not 0 gets it as the docked form's "Kind" property once the tab
 // is open or activated (the temporary list's kinds).
 std::span<const settings::Target> saleButtons();

@@ -414,27 +414,6 @@ void TF_p_DD::nextSheet()
     selectDefaultEmployee(AdvComboBox_jbr);
 }
 
-bool TF_p_DD::onF5()
-{
-    if (entryShown()) save();
-    return true;
-}
-bool TF_p_DD::onF8()
-{
-    if (entryShown()) addLine();
-    return true;
-}
-bool TF_p_DD::onF9()
-{
-    if (entryShown()) changeLine();
-    return true;
-}
-bool TF_p_DD::onF10()
-{
-    if (entryShown()) DocumentForm::onF10();
-    return true;
-}
-
 // ---- the query page
 
 QString TF_p_DD::querySql() const

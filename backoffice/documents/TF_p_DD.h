@@ -93,13 +93,9 @@ protected:
     void addLine() override;
     void changeLine() override;
     QString closingQuestion() const override { return QStringLiteral("有商品正在订单中是否确认要退出?"); }
-    bool onF5() override;
-    bool onF8() override;
-    bool onF9() override;
-    bool onF10() override;
 
 private:
-    bool entryShown() const;
+    bool entryShown() const override;
     void showPage(int page);
     bool currentOrder();
     void choosePrice(int row);

@@ -269,9 +269,7 @@ int saveSale(CallContext& c, const posting::Operator& op)
         || !readDocumentHead(headPacket, DocumentKind::Sale, &head, &error)
         || !readDocumentLines(linesPacket, QStringLiteral("单据明细"), &lines, &error))
         return c.refuse(error);
-    if (cents(head.due) != centsOfLines(lines))
-        return c.refuse(QStringLiteral("应收金额 %1 与商品总金额 %2 不符！")
-                            .arg(head.due.toFixed(2), QString::number(double(centsOfLines(lines)) / 100, 'f', 2)));
+    if (!dueMatchesLines(head, lines, &error)) return c.refuse(error);
     posting::PostResult result;
     if (!posting::postDocument(*c.db, op, head, lines, &result, &error)) return c.refuse(error);
     const qm::sql::Result r = c.db->execNative(
@@ -470,6 +468,14 @@ int notOffered(CallContext& c, const posting::Operator&)
 
 QString signInRequiredText() { return QStringLiteral("请先登录操作员！"); }
 
+bool dueMatchesLines(const posting::DocumentHead& head, const std::vector<posting::DocumentLine>& lines, QString* error)
+{
+    if (cents(head.due) == centsOfLines(lines)) return true;
+    *error = QStringLiteral("应收金额 %1 与商品总金额 %2 不符！")
+                 .arg(head.due.toFixed(2), QString::number(double(centsOfLines(lines)) / 100, 'f', 2));
+    return false;
+}
+
 void registerPostingMethod(MethodDispatcher& d, std::string_view method, PostingHandler handler)
 {
     d.registerHandler(method, [handler = std::move(handler)](CallContext& c) {
@@ -491,9 +497,6 @@ void registerPostingHandlers(MethodDispatcher& d)
     registerPostingMethod(d, "Save_KcBs", posting(DocumentKind::Loss));
     registerPostingMethod(d, "Save_KcBy", posting(DocumentKind::Overage));
     registerPostingMethod(d, "Save_KcDb", posting(DocumentKind::Transfer));
-    registerPostingMethod(d, "Update_Khjh", posting(DocumentKind::LendOut));
-    registerPostingMethod(d, "Update_Khhh", posting(DocumentKind::LendReturn));
-    registerPostingMethod(d, "Save_JzXs", posting(DocumentKind::LendToSale));
     registerPostingMethod(d, "Update_Xshh", updateXshh);
     registerPostingMethod(d, "Update_Fjz_Ckd", undoing(true, false));
     registerPostingMethod(d, "Update_Delete_Ckd", undoing(true, true));
@@ -503,6 +506,7 @@ void registerPostingHandlers(MethodDispatcher& d)
     registerPurchaseOrderHandlers(d);
     registerPurchaseHandlers(d);
     registerLedgerHandlers(d);
+    registerLendingHandlers(d);
     for (std::string_view m : kBookingMethods)
         if (!d.hasHandler(m)) registerPostingMethod(d, m, notOffered);
 }

@@ -24,6 +24,9 @@ bool readDocumentHead(const posting::PacketReader& p, posting::DocumentKind kind
 bool readDocumentLines(const posting::PacketReader& p, const QString& what, std::vector<posting::DocumentLine>* lines,
                        QString* error);
 
+// The sale's due must be the lines' total to the cent, as the forms' due box shows it.
+bool dueMatchesLines(const posting::DocumentHead& head, const std::vector<posting::DocumentLine>& lines, QString* error);
+
 // A test stops a save here, after it wrote everything and before its commit.
 void pauseForTests();
 
@@ -44,5 +47,7 @@ void registerPurchaseHandlers(MethodDispatcher& d);
 
 // Receipts and payments with their deletion (LedgerHandlers.cpp); called by registerPostingHandlers.
 void registerLedgerHandlers(MethodDispatcher& d);
+// Update_Khjh, Update_Khhh and Save_JzXs (LendingHandlers.cpp); called by registerPostingHandlers.
+void registerLendingHandlers(MethodDispatcher& d);
 
 } // namespace qm::server

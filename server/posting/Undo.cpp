@@ -143,12 +143,11 @@ bool checkMoneyUntouched(Database& db, const Posted& p, QString* error)
 bool freeLots(Database& db, const QString& number, const Row& row, QString* error)
 {
     const Kind* kind = kindOf(row.zt);
-    if (!row.moved) return true;
-    if (kind && !kind->inbound) {
-        if (kind->keepsOpen && row.open + kEpsilon < std::abs(row.sl))
-            return fail(error, QStringLiteral("单据 %1 的商品 %2 已经有退回，不能反结账或删除！").arg(number, row.goods));
-        return true;
-    }
+    // A sale or lending row that something took back: also when it moved no stock (lent units
+    // sold, goods not kept in stock), whose returns point at it all the same.
+    if (kind && !kind->inbound && kind->keepsOpen && row.open + kEpsilon < std::abs(row.sl))
+        return fail(error, QStringLiteral("单据 %1 的商品 %2 已经有退回，不能反结账或删除！").arg(number, row.goods));
+    if (!row.moved || (kind && !kind->inbound)) return true;
     const double drawn = std::abs(row.sl) - row.open;
     if (drawn <= kEpsilon) return true;
     if (!row.serial.isEmpty())

@@ -11,6 +11,7 @@
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
 #include "platform/sql/SqlDatabase.h"
+#include "tests/fixture/OpeningStock.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -45,33 +46,7 @@ protected:
         EXPECT_TRUE(Exec_SQL("insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, P_TradePrice1, Kc_SP, P_StopUse) values ("
                              + q(id) + ", " + q("商品" + id) + ", '个', " + QString::number(price) + ", "
                              + QString::number(price * 0.9) + ", 0, 0)"));
-        DataSet g, s;
-        g.addFieldDef("p_id", FieldType::String, 50);
-        g.addFieldDef("w_name", FieldType::String, 50);
-        g.addFieldDef("Part_CB", FieldType::Currency);
-        g.addFieldDef("Part_Sl", FieldType::Currency);
-        g.createDataSet();
-        g.append();
-        g.setValue("p_id", id);
-        g.setValue("w_name", "主仓库");
-        g.setValue("Part_CB", Currency::fromDouble(price / 2));
-        g.setValue("Part_Sl", Currency::fromDouble(serials.isEmpty() ? stock : serials.size()));
-        g.post();
-        s.addFieldDef("dj", FieldType::Currency);
-        s.addFieldDef("ch", FieldType::String, 50);
-        s.addFieldDef("ys", FieldType::String, 20);
-        s.addFieldDef("pz", FieldType::String, 100);
-        s.createDataSet();
-        for (const QString& serial : serials) {
-            s.append();
-            s.setValue("dj", Currency::fromDouble(price / 2));
-            s.setValue("ch", serial);
-            s.post();
-        }
-        PublicState& p = pub();
-        EXPECT_EQ(p._Server->Spxx_Qcjz(p.Client_Database, p.Result_Str, rpc::Variant::packet(g.data()),
-                                       rpc::Variant::packet(s.data())), 0)
-            << p.Result_Str.toStdString();
+        qm::testing::openingStock(id, price / 2, stock, serials);
         return id;
     }
     // A customer whose balance is `balance` (a sale of |balance| left owing, or paid over).

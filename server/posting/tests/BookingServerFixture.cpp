@@ -5,6 +5,7 @@
 #include "core/net/U_Public.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/sql/SqlDatabase.h"
+#include "tests/fixture/OpeningStock.h"
 
 #include <QStringList>
 
@@ -69,6 +70,13 @@ QString BookingServerTest::goods(const char* suffix, bool stocked, double lastPu
     EXPECT_TRUE(Exec_SQL("insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, Lately_PurchasePrice, Kc_SP, P_StopUse)"
                          " values (" + q(id) + ", " + q("测试商品" + id) + ", '个', 100, " + QString::number(lastPurchasePrice)
                          + ", " + (stocked ? "0" : "1") + ", 0)"));
+    return id;
+}
+
+QString BookingServerTest::stockedGoods(const char* suffix, double cost, double quantity, const QStringList& serials)
+{
+    const QString id = goods(suffix);
+    qm::testing::openingStock(id, cost, quantity, serials);
     return id;
 }
 

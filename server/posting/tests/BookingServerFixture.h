@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QString>
 #include <utility>
+#include <QStringList>
 #include <vector>
 
 namespace qm::posting::test {
@@ -42,6 +43,8 @@ protected:
 
     // Goods tag + suffix at retail 100, kept in stock unless told otherwise.
     QString goods(const char* suffix, bool stocked = true, double lastPurchasePrice = 0);
+    // The same goods with opening stock in 主仓库 at a cost: `quantity` units, or one unit per serial.
+    QString stockedGoods(const char* suffix, double cost, double quantity, const QStringList& serials = {});
     QString customer(const char* suffix, double creditLimit = 0);
     QString supplier(const char* suffix);
 

@@ -29,38 +29,9 @@ public:
     SalesServer() : BookingServerTest("S") {}
 
 protected:
-    // Stocked goods in 主仓库 at a cost: `quantity` units, or one unit per serial.
     QString goods(const char* suffix, double cost, double quantity, const QStringList& serials = {})
     {
-        const QString id = BookingServerTest::goods(suffix);
-        DataSet g, s;
-        g.addFieldDef("p_id", FieldType::String, 50);
-        g.addFieldDef("w_name", FieldType::String, 50);
-        g.addFieldDef("Part_CB", FieldType::Currency);
-        g.addFieldDef("Part_Sl", FieldType::Currency);
-        g.createDataSet();
-        g.append();
-        g.setValue("p_id", id);
-        g.setValue("w_name", "主仓库");
-        g.setValue("Part_CB", Currency::fromDouble(cost));
-        g.setValue("Part_Sl", Currency::fromDouble(serials.isEmpty() ? quantity : serials.size()));
-        g.post();
-        s.addFieldDef("dj", FieldType::Currency);
-        s.addFieldDef("ch", FieldType::String, 50);
-        s.addFieldDef("ys", FieldType::String, 20);
-        s.addFieldDef("pz", FieldType::String, 100);
-        s.createDataSet();
-        for (const QString& serial : serials) {
-            s.append();
-            s.setValue("dj", Currency::fromDouble(cost));
-            s.setValue("ch", serial);
-            s.post();
-        }
-        PublicState& p = pub();
-        EXPECT_EQ(p._Server->Spxx_Qcjz(p.Client_Database, p.Result_Str, rpc::Variant::packet(g.data()),
-                                       rpc::Variant::packet(s.data())), 0)
-            << p.Result_Str.toStdString();
-        return id;
+        return stockedGoods(suffix, cost, quantity, serials);
     }
 
     int keep(const QString& who, const std::vector<Line>& list, QString* number = nullptr, const QString& order = {})
