@@ -333,6 +333,7 @@ void MethodDispatcher::runInDatabase(CallContext& ctx, AccountSet& set, int acce
         answer(ctx.refuse(tx.error().isEmpty() ? QStringLiteral("The transaction could not be committed") : tx.error()));
         return;
     }
+    if (ctx.afterCommit) ctx.afterCommit();
     answer(0);
 }
 

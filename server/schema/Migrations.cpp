@@ -599,6 +599,18 @@ const char* const SerialTailIndex =
 // split-unit barcode indexed too, the three are one multi-index lookup instead of a stock scan.
 const char* const SplitUnitBarcodeIndex = "create index IX_PartBasic_SplitBarcode on PartBasic (P_Tm1)";
 
+// The counter's sales: the key each sale carries, recorded in the booking's own transaction, so
+// that a sale sent again (an answer lost, an upload cut off) is booked once; the counter's shift
+// reads its operator's sales by time.
+const char* const CounterSaleKeys = R"SQL(
+create table PosSaleKey (
+  id int identity(1,1) primary key,
+  POS_Key varchar(50) not null unique, Number varchar(50) not null, POS_LocalID varchar(50), Digest varchar(64),
+  Uploader varchar(50), Date_Time varchar(20));
+create index IX_PosSaleKey_Number on PosSaleKey (Number);
+create index IX_PJ_CK_Operator on PJ_CK (U_Name, Date_Time)
+)SQL";
+
 const std::vector<Migration>& migrations()
 {
     static const std::vector<Migration> all = {
@@ -625,6 +637,7 @@ const std::vector<Migration>& migrations()
         {33, "the split-unit barcode of the goods indexed for the counter's scan box", SplitUnitBarcodeIndex},
         {34, "member tables: Member at the record's widths, top-ups, manual points, bonus tiers, card changes, followers",
          MemberTables, MemberTypeRangeTexts},
+        {37, "counter sale keys, sales by operator and time", CounterSaleKeys},
     };
     return all;
 }
