@@ -277,6 +277,8 @@ std::optional<int> callServerQuiet(const std::function<int()>& call, QString* lo
     return o.result;
 }
 
+void showLocalError(const QString& text) { ui::showMessage(kLocalPrefix + QChar(13) + text); }
+
 bool callServerTold(const std::function<int()>& call, QString* message)
 {
     ui::BusyCursor busy;

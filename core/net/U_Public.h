@@ -158,6 +158,8 @@ bool callServerChecked(const std::function<int()>& call);
 // *localError holding the local error's text without prefix (empty when the action had failed
 // and been told already).
 std::optional<int> callServerQuiet(const std::function<int()>& call, QString* localError);
+// A local error as the call pattern shows one: "本地提示：" + CR + the text.
+void showLocalError(const QString& text);
 // callServerChecked without a dialog: false with *message holding what it would have shown
 // (a batch logs it per row and goes on).
 bool callServerTold(const std::function<int()>& call, QString* message);

@@ -174,18 +174,26 @@ std::optional<pricing::Price> queryLinePrice(DataSet& CDS_Xsdj)
 QString MinimumPrice(DataSet& lines)
 {
     ui::BusyCursor busy;
-    sql::Database* db = localDatabase();
-    QString error;
-    if (!db && !Conn_ClientADO(error)) return {};
-    db = localDatabase();
-    QString out;
     const int id = lines.fieldIndex(QStringLiteral("P_id")), name = lines.fieldIndex(QStringLiteral("p_name")),
               zhj = lines.fieldIndex(QStringLiteral("zhj"));
+    QStringList ids;
+    for (int row = 0; row < lines.recordCount(); ++row) ids << sql::quote(lines.valueAt(row, id).toString());
+    if (ids.isEmpty()) return {};
+    ids.removeDuplicates();
+    // Routed by Net_zt: online the server's minimum prices, offline the local file's.
+    DataSet minimums;
+    if (!Select_SQL(QStringLiteral("select P_ID,P_MinimumPrice from PartBasic where P_ID in (") + ids.join(QLatin1Char(','))
+                        + QLatin1Char(')'),
+                    minimums))
+        return {};
+    QHash<QString, Currency> minimumOf;
+    for (int row = 0; row < minimums.recordCount(); ++row)
+        minimumOf.insert(minimums.valueAt(row, 0).toString().toCaseFolded(), minimums.valueAt(row, 1).toCurrency());
+    QString out;
     for (int row = 0; row < lines.recordCount(); ++row) {
-        const sql::Result r = db->queryNative(QStringLiteral("select P_MinimumPrice from PartBasic where p_id = ?1"),
-                                              {lines.valueAt(row, id).toString()});
-        if (!r.ok || r.packet.rows.empty()) continue;
-        const Currency minimum = r.packet.rows[0][0].toCurrency();
+        const auto found = minimumOf.constFind(lines.valueAt(row, id).toString().toCaseFolded());
+        if (found == minimumOf.constEnd()) continue;
+        const Currency minimum = *found;
         const Currency price = lines.valueAt(row, zhj).toCurrency();
         if (price < minimum)
             out += QStringLiteral("商品名称：") + lines.valueAt(row, name).toString() + QStringLiteral("  最低售价：")
@@ -513,6 +521,7 @@ void CheckoutSale::clearLines()
 {
     createFrom(CDS_Ls, lineFields());
     Temp_id.clear();
+    POS_Key.clear();
 }
 
 void CheckoutSale::NextSheet()

@@ -68,6 +68,9 @@ public:
     Currency knje, jfje, hyjf;
     bool zdsj = false;
     QString hylx, lxdh, Temp_id;
+    // The key of the sale on screen, made at its first save attempt: a sale saved again after
+    // a lost answer, or uploaded twice, is booked once. A new sale starts without one.
+    QString POS_Key;
     MemberOnSale member;
     // A payment a channel completed for this sale; it goes only with the sale (NextSheet).
     ChannelPayment payment;

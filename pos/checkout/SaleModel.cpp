@@ -39,6 +39,7 @@ const std::vector<FieldSpec>& headFields()
         {"Print", FieldType::Boolean, 0},    {"zl", FieldType::Currency, 0},       {"InvoiceNO", FieldType::String, 50},
         {"old_id", FieldType::String, 20},   {"zfb", FieldType::Currency, 0},      {"wx", FieldType::Currency, 0},
         {"qt1", FieldType::Currency, 0},     {"qt2", FieldType::Currency, 0},      {"ZfbWx_ID", FieldType::String, 20},
+        {"POS_Key", FieldType::String, 40},  {"POS_LocalID", FieldType::String, 50},
     };
     return f;
 }

@@ -16,7 +16,8 @@ struct FieldSpec {
     int size;
 };
 
-// 31 fields of a sale line, 30 of the head, 6 of the price query, in wire order.
+// 31 fields of a sale line, 32 of the head, 6 of the price query, in wire order. The head ends
+// in the sale's key POS_Key and its offline number POS_LocalID (empty online).
 const std::vector<FieldSpec>& lineFields();
 const std::vector<FieldSpec>& headFields();
 const std::vector<FieldSpec>& priceQueryFields();

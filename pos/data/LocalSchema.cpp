@@ -55,12 +55,17 @@ const char* const SerialTailIndex =
 // Picking one unit of the scanned goods lists its serials in stock in the sale's warehouse.
 const char* const SerialsByGoods = "create index IX_StockChange_PartWare on StockChange (P_ID, W_Name)";
 
+// Each offline sale keeps the key it was saved with; the upload sends it, so that a sale the
+// server booked but whose mark was never written here is not booked twice.
+const char* const SaleKeys = "alter table PJ_CK add POS_Key varchar(50)";
+
 const std::vector<LocalMigration>& localMigrations()
 {
     static const std::vector<LocalMigration> all = {
         {1, "offline sales, sale and serial lines, held sales", CounterTables},
         {2, "serial lines by the tail of the serial", "", SerialTailIndex},
         {3, "serial lines by goods and warehouse", "", SerialsByGoods},
+        {4, "the key of each offline sale", SaleKeys},
     };
     return all;
 }

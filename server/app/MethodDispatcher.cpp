@@ -374,6 +374,7 @@ void MethodDispatcher::runInDatabase(CallContext& ctx, AccountSet& set, int acce
         answer(ctx.refuse(tx.error().isEmpty() ? QStringLiteral("The transaction could not be committed") : tx.error()));
         return;
     }
+    if (ctx.afterCommit) ctx.afterCommit();
     answer(0);
     if (write && sqlite3_total_changes64(set.writer->handle()) >= kChangesBeforeFigures) {
         // Still this call's turn: no write runs beside the sampling; readers go on.

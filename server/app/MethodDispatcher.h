@@ -82,6 +82,9 @@ public:
 
     const CallLimits& limits() const;
 
+    // Run once the call's transaction has been committed, before the answer goes out.
+    std::function<void()> afterCommit;
+
 private:
     int ordinal(std::string_view name) const;
     const MethodDispatcher* m_dispatcher;

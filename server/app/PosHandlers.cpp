@@ -1,6 +1,10 @@
 // What the point of sale asks of the server for itself: the counter operators it keeps in its
-// local file, so that it can sign them in while the server cannot be reached.
+// local file, so that it can sign them in while the server cannot be reached; and the save of
+// a counter sale, online or uploaded after an offline day.
 #include "server/app/MethodDispatcher.h"
+#include "server/app/PostingHandlers.h"
+#include "server/posting/PosSale.h"
+#include "core/pricing/CounterSale.h"
 #include "platform/dataset/PacketCodec.h"
 #include "platform/password/PasswordHash.h"
 #include "platform/sql/SqlDatabase.h"
@@ -43,11 +47,106 @@ int selectPosCzy(CallContext& c)
     return 0;
 }
 
+// ---- Save_HyXs ----------------------------------------------------------------------------
+
+using posting::PacketReader;
+
+bool readCounterLines(const PacketReader& p, std::vector<posting::PosSaleLine>* lines, QString* error)
+{
+    const QString what = QStringLiteral("销售明细");
+    if (!p.require({"P_id", "T_P_Unit", "dj", "DZL", "sl", "zje", "ch", "bz"}, what, error)) return false;
+    auto text = [&](int row, const char* f) { return p.has(QString::fromLatin1(f)) ? p.text(row, f) : QString(); };
+    for (int i = 0; i < p.rows(); ++i) {
+        posting::PosSaleLine l;
+        l.goodsId = p.text(i, "P_id");
+        l.unit = p.text(i, "T_P_Unit");
+        l.price = qm::Currency::fromDouble(p.number(i, "dj"));
+        l.discount = p.isNull(i, "DZL") ? 1.0 : p.number(i, "DZL");
+        l.quantity = p.number(i, "sl");
+        l.amount = qm::Currency::fromDouble(p.number(i, "zje"));
+        l.serial = p.text(i, "ch");
+        l.colour = text(i, "ys");
+        l.config = text(i, "pz");
+        l.mode = p.text(i, "bz");
+        l.remark = text(i, "spbz");
+        l.special = p.has("sptj") && p.value(i, "sptj").toBool();
+        l.fixedPoints = p.has("p_jf_zt") && p.value(i, "p_jf_zt").toBool();
+        l.goodsPoints = p.has("p_jf") ? p.integer(i, "p_jf") : 0;
+        lines->push_back(l);
+    }
+    return true;
+}
+
+bool readCounterHead(const PacketReader& p, posting::PosSaleHead* h, QString* error)
+{
+    const QString what = QStringLiteral("销售单表头");
+    if (!p.requireOneRow(what, error)
+        || !p.require({"ghs_id", "ghs_Name", "rq", "ckmc", "ygmc", "U_name", "fkfs", "xj", "czk", "xyk", "djq", "jf", "yh",
+                       "yfje", "sfje", "InvoiceNO", "old_id", "zfb", "wx", "qt1", "qt2", "ZfbWx_ID", "POS_Key",
+                       "POS_LocalID"},
+                      what, error))
+        return false;
+    auto money = [&](const char* f) { return qm::Currency::fromDouble(p.number(0, f)); };
+    h->partnerId = p.text(0, "ghs_id");
+    h->partnerName = p.text(0, "ghs_Name");
+    h->date = p.text(0, "rq");
+    h->warehouse = p.text(0, "ckmc");
+    h->employee = p.text(0, "ygmc");
+    h->operatorName = p.text(0, "U_name");
+    h->settlement = p.text(0, "fkfs");
+    h->xj = money("xj");
+    h->czk = money("czk");
+    h->xyk = money("xyk");
+    h->djq = money("djq");
+    h->jf = money("jf");
+    h->yh = money("yh");
+    h->due = money("yfje");
+    h->paid = money("sfje");
+    h->zfb = money("zfb");
+    h->wx = money("wx");
+    h->qt1 = money("qt1");
+    h->qt2 = money("qt2");
+    h->invoice = p.text(0, "InvoiceNO");
+    h->source = p.text(0, "old_id");
+    h->reference = p.text(0, "ZfbWx_ID");
+    h->key = p.text(0, "POS_Key");
+    h->localId = p.text(0, "POS_LocalID");
+    return true;
+}
+
+// Lines, then head; the number comes back in djid. A repeat of a sale booked before answers 0
+// with its number and books nothing; an upload's reply tells what went below zero.
+int saveHyXs(CallContext& c, const posting::Operator& op)
+{
+    PacketReader linesPacket(qm::PacketContent{}), headPacket(qm::PacketContent{});
+    QString error;
+    posting::PosSaleHead head;
+    std::vector<posting::PosSaleLine> lines;
+    if (!readPacket(c, "v1", QStringLiteral("销售明细"), &linesPacket, &error)
+        || !readPacket(c, "v2", QStringLiteral("销售单表头"), &headPacket, &error)
+        || !readCounterHead(headPacket, &head, &error) || !readCounterLines(linesPacket, &lines, &error))
+        return c.refuse(error);
+    posting::PosSaleResult result;
+    if (!posting::bookPosSale(*c.db, op, head, lines, &result, &error)) return c.refuse(error);
+    if (!result.repeated) {
+        pauseForTests();
+        c.afterCommit = pauseAfterCommitForTests;
+    }
+    c.set("djid", rpc::Variant(qm::Value(result.number)));
+    if (result.repeated)
+        c.setReply(pricing::kSaleSavedBefore + result.number);
+    else
+        c.setReply(result.notes.isEmpty() ? QString()
+                                          : QStringLiteral("已保存，低于零的数据：") + result.notes.join(QStringLiteral("；")));
+    return 0;
+}
+
 } // namespace
 
 void registerPosHandlers(MethodDispatcher& d)
 {
     d.registerHandler("Select_PosCzy", selectPosCzy);
+    registerPostingMethod(d, "Save_HyXs", saveHyXs);
 }
 
 } // namespace qm::server

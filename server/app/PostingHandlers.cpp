@@ -39,6 +39,16 @@ void pauseForTests()
     QThread::sleep(60);
 }
 
+// QM_TEST_PAUSE_AFTER_COMMIT likewise, once the call's transaction has been committed.
+void pauseAfterCommitForTests()
+{
+    static const QByteArray mark = qgetenv("QM_TEST_PAUSE_AFTER_COMMIT");
+    if (mark.isEmpty()) return;
+    QFile f(QString::fromLocal8Bit(mark));
+    if (f.open(QIODevice::WriteOnly)) f.close();
+    QThread::sleep(60);
+}
+
 bool readPacket(CallContext& c, std::string_view name, const QString& what, PacketReader* out, QString* error)
 {
     const rpc::Variant& v = c.arg(name);

@@ -29,6 +29,8 @@ bool dueMatchesLines(const posting::DocumentHead& head, const std::vector<postin
 
 // A test stops a save here, after it wrote everything and before its commit.
 void pauseForTests();
+// A test stops a save here, after its commit and before the answer goes out.
+void pauseAfterCommitForTests();
 
 // Registers a handler behind the sign-in guard.
 void registerPostingMethod(MethodDispatcher& d, std::string_view method, PostingHandler handler);

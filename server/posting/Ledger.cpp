@@ -1,6 +1,7 @@
 #include "server/posting/Ledger.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -98,7 +99,7 @@ bool chooseLots(Database& db, const Goods& goods, const QString& warehouse, cons
         draws->push_back({row[0].toInt(), take});
         left -= take;
     }
-    if (left > kEpsilon)
+    if (left > kEpsilon && !line.mayGoBelowZero)
         return fail(error, QStringLiteral("商品 %1 在仓库 %2 的库存批次不足：还差 %3！")
                                .arg(goods.id, warehouse, figure(left)));
     return true;
@@ -299,14 +300,16 @@ bool bookLine(Database& db, const RowHead& head, int zt, const LedgerLine& line,
         qm::Currency average = unitCost;
         if (before.figures.quantity > kEpsilon && after > kEpsilon)
             average = (before.figures.cost * before.figures.quantity + unitCost * line.quantity) / after;
-        f.openQuantity = line.quantity;
+        // Stock below zero is made good first: the lot keeps only what lies above zero.
+        f.openQuantity = before.figures.quantity < -kEpsilon ? std::clamp(after, 0.0, line.quantity) : line.quantity;
         f.stockAfter = after;
         f.cost = unitCost;
         if (!insertRow(db, head, *kind, *goods, warehouse, line, f, &id, error)) return false;
         if (line.settlesRow && !settleReturned(db, id, line, error)) return false;
         if (!writeStock(db, before, goods->id, warehouse, after, average, sold, error)) return false;
     } else {
-        if (before.figures.quantity + kEpsilon < line.quantity)
+        const bool belowZero = line.mayGoBelowZero && line.serial.isEmpty();
+        if (before.figures.quantity + kEpsilon < line.quantity && !belowZero)
             return fail(error, QStringLiteral("商品 %1（%2）在仓库 %3 的库存不足：库存 %4，本单 %5！")
                                    .arg(goods->id, goods->name, warehouse, figure(before.figures.quantity),
                                         figure(line.quantity)));
@@ -315,10 +318,10 @@ bool bookLine(Database& db, const RowHead& head, int zt, const LedgerLine& line,
         f.openQuantity = kind->keepsOpen ? line.quantity : 0;
         f.stockAfter = before.figures.quantity - line.quantity;
         if (std::abs(f.stockAfter) < kEpsilon) f.stockAfter = 0;
-        f.cost = before.figures.cost;
+        f.cost = before.id || !belowZero ? before.figures.cost : line.price * line.discount;
         if (!insertRow(db, head, *kind, *goods, warehouse, line, f, &id, error)) return false;
         if (!drawLots(db, id, draws, error)) return false;
-        if (!writeStock(db, before, goods->id, warehouse, f.stockAfter, before.figures.cost, sold, error)) return false;
+        if (!writeStock(db, before, goods->id, warehouse, f.stockAfter, f.cost, sold, error)) return false;
     }
     if (rowId) *rowId = id;
     return true;

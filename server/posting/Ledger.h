@@ -71,6 +71,11 @@ struct LedgerLine {
     qint64 settlesRow = 0;          // a return: the sale/lending row it takes back (its T_SL falls);
                                     // an outbound line: the lending row whose units it sells
     QString lotsOf;                 // an outbound line: draw first on the lots of this document
+    // An outbound line of plain goods that leaves even when the stock is short (a counter sale
+    // where selling without stock is allowed, or one that already happened offline): the stock
+    // goes below zero, the lots there are drawn as far as they go, and a missing Stock row
+    // starts at price x discount. A serial unit must still be in stock.
+    bool mayGoBelowZero = false;
 };
 
 // A serial unit in stock (in any warehouse when warehouse is empty): its row, 0 when none.

@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 
 namespace qm::posting {
@@ -213,7 +214,7 @@ std::vector<QString> invariantViolations(Database& db)
                                             .arg(lots));
     if (!stock.ok) out.push_back(stock.error);
     for (const auto& row : stock.packet.rows)
-        if (std::abs(row[2].toDouble() - row[3].toDouble()) > 1e-6)
+        if (std::abs(std::max(row[2].toDouble(), 0.0) - row[3].toDouble()) > 1e-6)
             out.push_back(QStringLiteral("%1 in %2: stock %3, open lots %4")
                               .arg(row[0].toString(), row[1].toString()).arg(row[2].toDouble()).arg(row[3].toDouble()));
     const Result negative = db.queryNative(QStringLiteral("select auto_id, id, T_SL from StockChange where T_SL < -1e-9"));

@@ -611,6 +611,18 @@ const char* const SplitUnitBarcodeIndex = "create index IX_PartBasic_SplitBarcod
 const char* const MemberTrackingIndexes =
     "create index IX_Member_LastPurchase on Member (End_Rq); create index IX_Member_Expiry on Member (End_Data)";
 
+// The counter's sales: the key each sale carries, recorded in the booking's own transaction, so
+// that a sale sent again (an answer lost, an upload cut off) is booked once; the counter's shift
+// reads its operator's sales by time.
+const char* const CounterSaleKeys = R"SQL(
+create table PosSaleKey (
+  id int identity(1,1) primary key,
+  POS_Key varchar(50) not null unique, Number varchar(50) not null, POS_LocalID varchar(50), Digest varchar(64),
+  Uploader varchar(50), Date_Time varchar(20));
+create index IX_PosSaleKey_Number on PosSaleKey (Number);
+create index IX_PJ_CK_Operator on PJ_CK (U_Name, Date_Time)
+)SQL";
+
 const std::vector<Migration>& migrations()
 {
     static const std::vector<Migration> all = {
@@ -638,6 +650,7 @@ const std::vector<Migration>& migrations()
         {34, "member tables: Member at the record's widths, top-ups, manual points, bonus tiers, card changes, followers",
          MemberTables, MemberTypeRangeTexts},
         {35, "the partners' documents with every figure of the ledger statistics, in partner order", PartnerLedgerIndexes},
+        {37, "counter sale keys, sales by operator and time", CounterSaleKeys},
         {40, "members by last purchase and by expiry for the tracking list", MemberTrackingIndexes},
     };
     return all;

@@ -49,6 +49,7 @@ constexpr ClassedTable kTables[] = {
     {"CbChange", TableClass::Stock},
 
     {"PJ_CK", TableClass::Business},
+    {"PosSaleKey", TableClass::Business},
     {"PJ_RK", TableClass::Business},
     {"TempSheet", TableClass::Business},
     {"KHFk", TableClass::Business},

@@ -62,10 +62,10 @@ TEST_F(RemoteCallTest, SaveWithoutHandlerIsARefusalThatKeepsTheVarValues)
     lines.addFieldDef(QStringLiteral("P_ID"), FieldType::String, 20);
     lines.createDataSet();
     QString djid = QStringLiteral("CK-before");
-    const int r = s._Server->Save_HyXs(s.Client_Database, s.Result_Str, djid, OleVariant::fromDataSet(lines),
-                                       OleVariant::fromDataSet(lines));
+    const int r = s._Server->Save_RiloXs(s.Client_Database, s.Result_Str, djid, OleVariant::fromDataSet(lines),
+                                         OleVariant::fromDataSet(lines));
     EXPECT_NE(r, 0);
-    EXPECT_EQ(s.Result_Str, notOffered("Save_HyXs"));
+    EXPECT_EQ(s.Result_Str, notOffered("Save_RiloXs"));
     EXPECT_EQ(djid, QStringLiteral("CK-before"));
 }
 

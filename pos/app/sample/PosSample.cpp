@@ -8,6 +8,7 @@
 #include "pos/data/LocalDatabase.h"
 #include "pos/data/Routing.h"
 #include "pos/data/ui/TF_Net_ZT.h"
+#include "pos/data/ui/TF_Data_Update.h"
 #include "pos/data/ui/TF_Update_Server.h"
 #include "pos/data/ui/UpdatePanel.h"
 #include "pos/signin/ui/TF_dl_zt.h"
@@ -64,6 +65,11 @@ int main(int argc, char** argv)
         qm::pos::TF_Update_Server dialog;
         dialog.Button_Start->click();
         qm::testing::shoot(dialog, out + QStringLiteral("/pos_update_server.png"));
+    }
+    {
+        qm::pos::TF_Data_Update dialog;
+        dialog.Button_Start->click();
+        qm::testing::shoot(dialog, out + QStringLiteral("/pos_data_update.png"));
     }
     {
         qm::pos::TForm1 main;

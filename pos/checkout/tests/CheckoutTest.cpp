@@ -3,6 +3,7 @@
 // screen, driven through the real screen offscreen.
 #include "pos/checkout/HeldSales.h"
 #include "pos/checkout/tests/CheckoutFixture.h"
+#include "pos/data/ui/TF_Data_Update.h"
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -308,7 +309,7 @@ TEST(SaleLines, TheLineRuleHoldsThroughEveryChange)
     EXPECT_EQ(ls.fieldCount(), 31);
     DataSet head;
     createFrom(head, headFields());
-    EXPECT_EQ(head.fieldCount(), 30);
+    EXPECT_EQ(head.fieldCount(), 32);
     auto addLine = [&](double dj, double dzl, double sl, const QString& bz = kModeSale) {
         ls.append();
         ls.setValue(QStringLiteral("P_id"), QStringLiteral("G%1").arg(ls.recordCount()));
@@ -647,10 +648,12 @@ TEST_F(CheckoutScreen, ClosingRemindsOfUnsentSalesOnNetworkInstallations)
     const Case cases[] = {
         {2, {ui::Answer::No}, false, {quit}},
         {2, {ui::Answer::Yes, ui::Answer::No}, true, {quit, upload}},
-        {2, {ui::Answer::Yes, ui::Answer::Yes}, true, {quit, upload, QStringLiteral("该功能模块未安装")}},
+        {2, {ui::Answer::Yes, ui::Answer::Yes}, true, {quit, upload}},
         {1, {ui::Answer::Yes}, true, {quit}},
         {0, {ui::Answer::Yes}, true, {quit}},
     };
+    // Yes to the reminder opens the upload.
+    OnModal<TF_Data_Update> upload_([](TF_Data_Update* d) { d->reject(); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.softVer);
         IniFile ini = IniFile::sysSetup();
@@ -660,6 +663,7 @@ TEST_F(CheckoutScreen, ClosingRemindsOfUnsentSalesOnNetworkInstallations)
         EXPECT_EQ(form->FormCloseQuery(), c.closes);
         EXPECT_EQ(sink.texts(), c.shown);
     }
+    EXPECT_EQ(upload_.seen(), 1);
 }
 
 TEST_F(CheckoutScreen, OtherControlsPassCommandKeysToTheScanBox)

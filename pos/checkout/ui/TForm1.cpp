@@ -4,9 +4,11 @@
 #include "pos/checkout/ui/CheckoutDialogs.h"
 #include "pos/checkout/ui/CounterCommands.h"
 #include "pos/checkout/ui/TF_jz.h"
+#include "pos/printing/PosReceipts.h"
 #include "pos/data/LocalDatabase.h"
 #include "pos/data/PosState.h"
 #include "pos/data/Routing.h"
+#include "pos/data/ui/TF_Data_Update.h"
 #include "pos/data/ui/TF_Net_ZT.h"
 #include "pos/data/ui/TF_Update_Server.h"
 #include "pos/display/COM_KX.h"
@@ -292,6 +294,7 @@ void TForm1::buildKeyTable()
     row(123, M::None, [this] { R_IC(); });                          // F12
     row(113, M::CtrlOnly, [this] { spth(); });                      // Ctrl+F2
     row('1', M::CtrlOnly, [this] { qhwl(); });                      // Ctrl+1
+    row('2', M::CtrlOnly, [this] { openDataUpdate(this); });          // Ctrl+2
     row('3', M::CtrlOnly, [this] { xzsj(); });                      // Ctrl+3
 }
 
@@ -736,16 +739,49 @@ void TForm1::jz()
 
 // ---- saving a settled sale
 
-bool TForm1::SaveXS(const TJZ&)
+SaleParties TForm1::parties() const
 {
-    ui::info(QStringLiteral("该功能模块未安装"));
-    return false;
+    return {AdvComboBox_yg->currentText(), Edit_name->text(), Edit_tel->text()};
 }
 
-bool TForm1::SaveXS_Client(const TJZ&)
+// A saved sale leaves the screen whatever the receipt or the message do: each tells its own
+// failure, and the sale is never offered for saving again.
+void TForm1::afterSave(const TJZ& settlement, const SaveResult& saved, bool online)
 {
-    ui::info(QStringLiteral("该功能模块未安装"));
-    return false;
+    const QString memberId = sale.member.id, telephone = Edit_tel->text(), name = Edit_name->text();
+    try {
+        if (settlement.prxp) PrintXP(saved.number, saved.change);
+    } catch (const std::exception& e) {
+        ui::showMessage(QStringLiteral("打印小票失败：") + QString::fromUtf8(e.what()));
+    }
+    try {
+        if (online) Send_hySms(settlement, memberId, telephone, name, saved.number);
+    } catch (const std::exception& e) {
+        ui::showMessage(QStringLiteral("发送短信失败：") + QString::fromUtf8(e.what()));
+    }
+    Label2->setText(moneyText(settlement.ysje) + QStringLiteral("元"));
+    Label4->setText(moneyText(saved.change) + QStringLiteral("元"));
+    NextSheet();
+}
+
+bool TForm1::SaveXS(const TJZ& settlement)
+{
+    ui::BusyCursor busy;
+    const SaveResult saved = saveOnline(sale, parties(), settlement);
+    linesChanged();
+    if (!saved.saved) return false;
+    afterSave(settlement, saved, true);
+    return true;
+}
+
+bool TForm1::SaveXS_Client(const TJZ& settlement)
+{
+    DBGridEh1->setUpdatesEnabled(false);
+    const SaveResult saved = saveOffline(sale, parties(), settlement);
+    DBGridEh1->setUpdatesEnabled(true);
+    if (!saved.saved) return false;
+    afterSave(settlement, saved, false);
+    return true;
 }
 
 // ---- closing
@@ -761,7 +797,7 @@ bool TForm1::FormCloseQuery()
     if (!localSelect(QStringLiteral("select count(*) from pj_ck where POSXS_ZT=0"), count, &why) || count.isEmpty())
         return true;
     if (count.value(0).toInt() > 0 && ui::confirm(QStringLiteral("本地数据库中有数据需要上传，现在需要上传吗?")))
-        ui::info(QStringLiteral("该功能模块未安装"));
+        openDataUpdate(this);
     return true;
 }
 

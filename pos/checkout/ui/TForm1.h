@@ -3,6 +3,7 @@
 // the scan box takes the keyboard: goods are scanned into lines, the line commands and the
 // member panel work on the sale, and the customer display follows the total.
 #include "pos/checkout/Checkout.h"
+#include "pos/checkout/SaleSave.h"
 #include "pos/checkout/Settlement.h"
 #include "core/session/Rights.h"
 #include "platform/dataset/DataSet.h"
@@ -118,6 +119,8 @@ protected:
 
 private:
     void buildScreen();
+    SaleParties parties() const;
+    void afterSave(const TJZ& settlement, const SaveResult& saved, bool online);
     void buildKeyTable();
     void showPane(int pane, const QString& text);
     void showMember();

@@ -1,0 +1,31 @@
+#include "core/pricing/CounterSale.h"
+#include "platform/types/Format.h"
+#include <cmath>
+
+namespace qm::pricing {
+
+QString posSaleRemark(const PaymentParts& p)
+{
+    const struct {
+        const char* label;
+        qm::Currency amount;
+    } parts[] = {{"现金:", p.xj}, {"储值卡:", p.czk}, {"信用卡:", p.xyk}, {"代金券:", p.djq},
+                 {"支付宝:", p.zfb}, {"微信:", p.wx},  {"其它1:", p.qt1},  {"其它2:", p.qt2}};
+    QString text = kCounterSaleText + QStringLiteral(":[");
+    for (const auto& part : parts)
+        if (part.amount != qm::Currency())
+            text += QString::fromUtf8(part.label) + fmt::general(part.amount.toDouble()) + QLatin1Char(';');
+    return text + QLatin1Char(']');
+}
+
+qint64 pointsSpent(qm::Currency pointsPart, int pointsPerYuan)
+{
+    return qint64(std::trunc(pointsPart.toDouble() * double(pointsPerYuan)));
+}
+
+QString ledgerRemark(const QString& mode, const QString& remark)
+{
+    return remark.isEmpty() ? mode : mode + QLatin1Char(';') + remark;
+}
+
+} // namespace qm::pricing

@@ -1,0 +1,34 @@
+#pragma once
+// The texts and figures of a counter sale that the counter's offline save and the server's
+// booking of the same sale both write, so that a sale uploaded later reads like one saved
+// online. Pure.
+#include "platform/types/Currency.h"
+#include <QString>
+
+namespace qm::pricing {
+
+// The payment parts of one sale.
+struct PaymentParts {
+    qm::Currency xj, czk, xyk, djq, zfb, wx, qt1, qt2;
+};
+
+// The head's sm: "POS销售:[" + each part that is not 0 as label, amount in its shortest
+// decimal form and ";" + "]", e.g. "POS销售:[现金:30;代金券:20;]".
+QString posSaleRemark(const PaymentParts& parts);
+
+// The points the points part spends: its money times the points that pay one yuan, cut to a
+// whole number.
+qint64 pointsSpent(qm::Currency pointsPart, int pointsPerYuan);
+
+// A ledger row's bz: the line's sale mode, then ";" and the line's remark when it has one.
+QString ledgerRemark(const QString& mode, const QString& remark);
+
+// Ledger captions of the counter's rows.
+inline const QString kCounterSaleText = QStringLiteral("POS销售");
+inline const QString kCounterReturnText = QStringLiteral("POS退货");
+
+// The server's reply to a sale whose key it booked before (result 0, the earlier number), which
+// the upload tells apart from a sale sent now.
+inline const QString kSaleSavedBefore = QStringLiteral("该销售单已经保存过，单号：");
+
+} // namespace qm::pricing

@@ -1,0 +1,845 @@
+// Saving a settled sale against the real server and a downloaded local file: the server's
+// Save_HyXs (rows, kinds, lots, stock, member, key, refusals), the offline save in one local
+// transaction, both driven from the checkout screen, and the same sale booked alike both ways.
+#include "pos/checkout/Checkout.h"
+#include "pos/checkout/SaleModel.h"
+#include "pos/checkout/SaleSave.h"
+#include "pos/checkout/ui/TForm1.h"
+#include "pos/data/DataUpload.h"
+#include "pos/data/LocalDatabase.h"
+#include "pos/data/LocalSchema.h"
+#include "pos/data/PosState.h"
+#include "pos/data/Routing.h"
+#include "pos/data/UpdateClient.h"
+#include "pos/signin/SignInWizard.h"
+#include "core/net/DataModule.h"
+#include "core/net/U_Public.h"
+#include "platform/ini/IniFile.h"
+#include "platform/ini/ProgramFolder.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/sql/SqlDatabase.h"
+#include "platform/types/Format.h"
+#include "tests/fixture/TestServer.h"
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <functional>
+#include <thread>
+
+using namespace qm;
+using namespace qm::pos;
+
+namespace {
+
+Currency yuan(double v) { return Currency::fromDouble(v); }
+
+class SaleSaving : public qm::testing::DemoServerTest {
+protected:
+    void SetUp() override
+    {
+        DemoServerTest::SetUp();
+        posState() = PosState{};
+        QString error;
+        ASSERT_TRUE(createLocalFile(localDatabasePath(), &error)) << error.toStdString();
+        installPosRouting();
+        PublicState& p = pub();
+        p.U_Name = QStringLiteral("admin");
+        p.Chain_ID = QStringLiteral("01");
+        posState().Net_zt = 1;
+        ASSERT_TRUE(Load_Sys());
+        posState().Posqx = QString(kAdminPosRightsLength, QLatin1Char('1'));
+        server().signIn();
+        static int run = 0;
+        tag = QStringLiteral("SV%1").arg(++run);
+        // Each test's offline numbers are its own: the server keeps an uploaded number when free.
+        p.Uses_ID = QStringLiteral("9%1").arg(run);
+        sink.shown.clear();
+    }
+    void TearDown() override
+    {
+        closeLocalDatabase();
+        setSqlRoute({});
+        posState() = PosState{};
+        DemoServerTest::TearDown();
+    }
+
+    QString tag;
+
+    // Everything shown so far, for a failure's message.
+    std::string told() const
+    {
+        QStringList out;
+        for (const ui::Shown& s : sink.shown) out << s.caption + QStringLiteral(": ") + s.text;
+        return out.join('\n').toStdString();
+    }
+
+    static void serverExec(const QString& text) { server().execStraight(text); }
+    static QString q(const QString& v) { return sql::quote(v); }
+
+    // Goods of this test in 主仓库: `stock` units at `cost` (one lot), or one unit per serial.
+    QString goods(const char* suffix, double stock, double cost, const QStringList& serials = {}, bool stocked = true)
+    {
+        const QString id = tag + QString::fromLatin1(suffix);
+        serverExec(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_A_Unit, Unit_Connec, "
+                                  "P_RetailPrice, P_Member_Price, P_StopUse, Kc_SP, P_Specifications) values (%1, %2, 'CS', "
+                                  "'箱', '瓶', 12, 100, 90, 0, %3, '00000003')")
+                       .arg(q(id), q(QStringLiteral("测试") + id), stocked ? QStringLiteral("0") : QStringLiteral("1")));
+        if (!stocked) return id;
+        const double quantity = serials.isEmpty() ? stock : double(serials.size());
+        serverExec(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('主仓库', %1, %2, %3)")
+                       .arg(q(id)).arg(quantity).arg(cost));
+        const QStringList lots = serials.isEmpty() ? QStringList{QString()} : serials;
+        for (const QString& serial : lots)
+            serverExec(QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, ch, W_Name, "
+                                      "Date_Time, U_Name, T_SL, Unit_SL, KC_sl, KcBd) values ('QC' || %1, 1, '期初建帐', %1, "
+                                      "%2, %3, 1, %2, %4, '主仓库', '2026-01-01 08:00:00', 'admin', %3, %3, %3, 1)")
+                           .arg(q(id)).arg(cost).arg(serial.isEmpty() ? stock : 1.0).arg(q(serial)));
+        return id;
+    }
+    QString member(const char* suffix, double money, int points, double consumed = 0, bool upgrade = false)
+    {
+        const QString id = tag + QString::fromLatin1(suffix);
+        serverExec(QStringLiteral("insert into Member (M_ID, M_Name, M_NameShort, M_Tel, M_Type, M_State, M_Money, "
+                                  "M_Consume, M_Integral, zdsj, BirState, M_Birthday) values (%1, %2, 'HY', '13800000000', "
+                                  "'普通会员', 0, %3, %4, %5, %6, 0, '01-01')")
+                       .arg(q(id), q(QStringLiteral("会员") + id))
+                       .arg(money)
+                       .arg(consumed)
+                       .arg(points)
+                       .arg(upgrade ? 1 : 0));
+        return id;
+    }
+    void download()
+    {
+        QStringList failures;
+        UpdateClient engine([&](const QString& line) {
+            if (line.contains(QStringLiteral("出错")) || line.contains(QStringLiteral("失败"))) failures << line;
+        });
+        engine.Update_Client({});
+        ASSERT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+        QString r;
+        ASSERT_TRUE(Conn_ClientADO(r)) << r.toStdString();
+    }
+
+    // One line as the goods entry leaves it; a negative quantity is a unit taken back.
+    static void addLine(CheckoutSale& sale, const QString& goodsId, double sl, double dj, const QString& serial = {},
+                        double dzl = 1, const QString& unit = QStringLiteral("箱"), int kc_sp = 0)
+    {
+        DataSet& ls = sale.CDS_Ls;
+        ls.append();
+        ls.setValue(QStringLiteral("P_id"), goodsId);
+        ls.setValue(QStringLiteral("p_name"), QStringLiteral("测试") + goodsId);
+        ls.setValue(QStringLiteral("T_P_Unit"), unit);
+        ls.setValue(QStringLiteral("P_Unit"), unit);
+        ls.setValue(QStringLiteral("sl"), sl);
+        ls.setValue(QStringLiteral("ch"), serial);
+        ls.setValue(QStringLiteral("bz"), sl < 0 ? kModeReturn : kModeSale);
+        ls.setValue(QStringLiteral("spbz"), QString());
+        ls.setValue(QStringLiteral("kc_sp"), kc_sp);
+        ls.setValue(QStringLiteral("sptj"), false);
+        ls.setValue(QStringLiteral("p_jf_zt"), false);
+        ls.setValue(QStringLiteral("p_jf"), 0);
+        setLinePrice(ls, yuan(dj), dzl);
+        ls.post();
+    }
+    // Paid in cash, handed over exactly.
+    static TJZ cash(const CheckoutSale& sale)
+    {
+        TJZ t;
+        t.ysje = saleTotals(sale.CDS_Ls).amount;
+        t.ssje = t.ysje;
+        t.xj = t.ysje;
+        t.zl = t.ysje;
+        t.Fkfs = QStringLiteral("现金");
+        return t;
+    }
+    static CheckoutSale& newSale(std::unique_ptr<CheckoutSale>& holder)
+    {
+        holder = std::make_unique<CheckoutSale>();
+        holder->warehouse = QStringLiteral("主仓库");
+        return *holder;
+    }
+    static SaleParties walkIn() { return {QStringLiteral("张伟"), QString(), QString()}; }
+
+    // Server side: the first field of the first row; rows as fields joined by '|'.
+    static QString rows(const QString& sql)
+    {
+        DataSet d;
+        EXPECT_TRUE(Select_SQL(sql, d)) << sql.toStdString();
+        QStringList out;
+        for (d.first(); !d.eof(); d.next()) {
+            QStringList f;
+            for (int i = 0; i < d.fieldCount(); ++i) f << d.field(i).asString();
+            out << f.join('|');
+        }
+        return out.join('\n');
+    }
+    static double scalar(const QString& sql) { return rows(sql).toDouble(); }
+    static QString localRows(const QString& sql)
+    {
+        DataSet d;
+        QString error;
+        EXPECT_TRUE(localSelect(sql, d, &error)) << sql.toStdString() << ": " << error.toStdString();
+        QStringList out;
+        for (d.first(); !d.eof(); d.next()) {
+            QStringList f;
+            for (int i = 0; i < d.fieldCount(); ++i) f << d.field(i).asString();
+            out << f.join('|');
+        }
+        return out.join('\n');
+    }
+    // What a refused save must leave as it was.
+    static QString serverFingerprint()
+    {
+        return rows("select (select count(*) from PJ_CK), (select count(*) from StockChange), "
+                    "(select sum(Part_SL) from Stock), (select sum(M_Money) from Member), (select sum(M_Integral) from Member), "
+                    "(select count(*) from PosSaleKey), (select count(*) from TempSheet), "
+                    "(select sum(dqje) from Settlement)");
+    }
+};
+
+// ---- the server's booking of a counter sale
+
+TEST_F(SaleSaving, OnlineSaleBooksLedgerLotsStockHeadAccountAndKey)
+{
+    const QString plain = goods("A", 10, 30), service = goods("B", 0, 0, {}, false);
+    const QString serial = goods("C", 0, 500, {tag + "-SN1", tag + "-SN2"});
+    const double till = scalar("select dqje from Settlement where Settlement = '现金'");
+    std::unique_ptr<CheckoutSale> h;
+    CheckoutSale& sale = newSale(h);
+    addLine(sale, plain, 2, 50);
+    addLine(sale, service, 1, 20, {}, 1, QStringLiteral("箱"), 1);
+    addLine(sale, serial, 1, 800, tag + "-SN2", 0.9);
+    addLine(sale, plain, 0, 50);   // a line of quantity 0 books nothing
+    const SaveResult saved = saveOnline(sale, {QStringLiteral("张伟"), QStringLiteral("王先生"), QStringLiteral(" 13900001111 ")},
+                                        cash(sale));
+    ASSERT_TRUE(saved.saved) << told();
+    EXPECT_TRUE(saved.number.startsWith("LS"));
+    const QString n = q(saved.number);
+    EXPECT_EQ(rows("select P_ID, Zt, Ztsm, Sl, Unit_SL, T_SL, Cb, bz, DW_ID, Personnel_Name, U_Name from StockChange where id = "
+                   + n + " order by auto_id"),
+              QStringList({plain + "|4|POS销售|2|2|2|30|销售||张伟|admin", service + "|4|POS销售|1|1|1|0|销售||张伟|admin",
+                           serial + "|4|POS销售|1|1|1|500|销售||张伟|admin"})
+                  .join('\n'));
+    EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = " + q(plain)), 8);
+    EXPECT_EQ(scalar("select count(*) from Stock where P_ID = " + q(service)), 0);
+    EXPECT_EQ(rows("select ch from StockChange where Zt = 1 and T_SL > 0 and P_ID = " + q(serial)), tag + "-SN1");
+    // The walk-in's telephone stays in InvoiceNO; no member, no C_id.
+    EXPECT_EQ(rows("select C_id, C_Name, InvoiceNO, YS_je, SS_je, XS_CB, Settlement, bz, sm, FK_Xj, Dj_zt, ss from PJ_CK where id = "
+                   + n),
+              "|王先生|13900001111|840|840|560|现金|POS销售|POS销售:[现金:840;]|840|1|840");
+    EXPECT_EQ(scalar("select dqje from Settlement where Settlement = '现金'"), till + 840);
+    EXPECT_EQ(rows("select Number, POS_LocalID, Uploader from PosSaleKey where POS_Key = " + q(sale.POS_Key)),
+              saved.number + "||admin");
+}
+
+TEST_F(SaleSaving, MemberSaleEarnsSpendsAndUpgradesReturnSettlesTheCounterSale)
+{
+    serverExec("update Member_JF set jfxf = 100, jf_zt = 0, jf_je = 10, jf_jf = 1, jf_Double_zt = 0, jf_Double_sr = 0");
+    const QString plain = goods("A", 10, 30);
+    const QString who = member("M", 200, 1000, 4900, true);
+    // A first counter sale of three, then a sale that takes one back and sells two more.
+    std::unique_ptr<CheckoutSale> h;
+    CheckoutSale& first = newSale(h);
+    addLine(first, plain, 3, 50);
+    ASSERT_TRUE(saveOnline(first, walkIn(), cash(first)).saved) << told();
+
+    CheckoutSale& sale = newSale(h);
+    sale.OpenMember(who);
+    ASSERT_TRUE(sale.memberAttached());
+    addLine(sale, plain, 2, 60);
+    addLine(sale, plain, -1, 50);
+    TJZ t = cash(sale);   // 70: 50 stored value, 5 by points (500 points), 15 cash
+    t.czk = yuan(50);
+    t.jf = yuan(5);
+    t.xj = yuan(15);
+    t.zl = yuan(20);
+    t.Fkfs = QStringLiteral("现金");
+    const SaveResult saved = saveOnline(sale, {QStringLiteral("张伟"), QStringLiteral("会员") + who, QString()}, t);
+    ASSERT_TRUE(saved.saved) << told();
+    EXPECT_EQ(saved.change, yuan(5));
+    const QString n = q(saved.number);
+    EXPECT_EQ(rows("select Zt, Ztsm, Sl, T_SL, Cb, DW_ID from StockChange where id = " + n + " order by auto_id"),
+              QStringList({"4|POS销售|2|2|30|" + who, "5|POS退货|-1|1|30|" + who}).join('\n'));
+    // The unit taken back settles the earlier counter sale's row, and comes in as a lot.
+    EXPECT_EQ(scalar("select T_SL from StockChange where Zt = 4 and P_ID = " + q(plain) + " order by auto_id limit 1"), 2);
+    EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = " + q(plain)), 10 - 3 - 2 + 1);
+    // Earned: (70 - 5) / 10 = 6 whole amounts, 6 points; spent 5 x 100 = 500.
+    EXPECT_EQ(rows("select C_id, jf, XF_Jf, FK_Czk, fk_jf, sm from PJ_CK where id = " + n),
+              who + "|6|500|50|5|POS销售:[现金:15;储值卡:50;]");
+    EXPECT_EQ(rows("select M_Integral, M_Money, M_Consume, M_Type, End_Rq from Member where M_ID = " + q(who)),
+              QStringLiteral("506|150|4970|普通会员|") + QDate::currentDate().toString("yyyy-MM-dd"));
+    // Spending strictly inside a type's range moves the member up (silver: 5000 to 20000).
+    CheckoutSale& more = newSale(h);
+    more.OpenMember(who);
+    addLine(more, plain, 1, 40);
+    ASSERT_TRUE(saveOnline(more, walkIn(), cash(more)).saved) << told();
+    EXPECT_EQ(rows("select M_Consume, M_Type from Member where M_ID = " + q(who)), "5010|银卡会员");
+}
+
+TEST_F(SaleSaving, SplitUnitLineKeepsUnitsSoldAndMovesStockByTheCase)
+{
+    const QString water = goods("W", 10, 24);
+    std::unique_ptr<CheckoutSale> h;
+    CheckoutSale& sale = newSale(h);
+    addLine(sale, water, 6, 2.5, {}, 1, QStringLiteral("瓶"));
+    const SaveResult saved = saveOnline(sale, walkIn(), cash(sale));
+    ASSERT_TRUE(saved.saved) << told();
+    EXPECT_EQ(rows("select T_P_Unit, Sl, Unit_SL from StockChange where id = " + q(saved.number)), "瓶|6|0.5");
+    EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = " + q(water)), 9.5);
+    EXPECT_EQ(scalar("select XS_CB from PJ_CK where id = " + q(saved.number)), 12);
+}
+
+struct Refusal {
+    const char* name;
+    std::function<void(DataSet& lines, DataSet& head)> change;
+    const char* says;
+};
+
+TEST_F(SaleSaving, BadSalesAreRefusedWithTheirReasonAndChangeNothing)
+{
+    const QString plain = goods("A", 2, 30), serial = goods("C", 0, 500, {tag + "-SN1"});
+    const QString who = member("M", 10, 100);
+    const QString cheap = member("N", 10, 100);
+    serverExec("update Member_JF set jfxf = 100");
+    serverExec("insert into TempSheet (id, zt, P_ID, sl, dj) values (" + q(tag + "ZC") + ", 4, " + q(plain) + ", 1, 50)");
+    auto setHead = [](DataSet& h, const char* f, const Value& v) {
+        h.edit();
+        h.setValue(QString::fromLatin1(f), v);
+        h.post();
+    };
+    auto setLine = [](DataSet& l, const char* f, const Value& v) {
+        l.first();
+        l.edit();
+        l.setValue(QString::fromLatin1(f), v);
+        l.post();
+    };
+    const std::vector<Refusal> cases = {
+        {"two heads", [](DataSet&, DataSet& h) { h.append(); h.post(); }, "只有一行"},
+        {"a missing field", [](DataSet&, DataSet& h) {
+             DataSet copy;
+             createFrom(copy, std::vector<FieldSpec>(headFields().begin(), headFields().end() - 1));
+             copy.append();
+             copy.post();
+             h.setData(copy.data());
+         }, "POS_LocalID"},
+        {"due other than the lines", [&](DataSet&, DataSet& h) { setHead(h, "yfje", yuan(99)); }, "应收金额"},
+        {"collected other than due less discount", [&](DataSet&, DataSet& h) { setHead(h, "sfje", yuan(1)); }, "实收金额"},
+        {"a serial twice", [&](DataSet& l, DataSet& h) {
+             createFrom(l, lineFields());
+             l.append();
+             l.setValue("P_id", serial); l.setValue("sl", 1.0); l.setValue("dj", yuan(0)); l.setValue("DZL", 1.0);
+             l.setValue("zje", yuan(0)); l.setValue("ch", tag + "-SN1"); l.setValue("bz", kModeSale); l.post();
+             l.append();
+             l.setValue("P_id", serial); l.setValue("sl", 1.0); l.setValue("dj", yuan(0)); l.setValue("DZL", 1.0);
+             l.setValue("zje", yuan(0)); l.setValue("ch", tag + "-sn1"); l.setValue("bz", kModeSale); l.post();
+             (void)h;
+         }, "重复"},
+        {"unknown goods", [&](DataSet& l, DataSet&) { setLine(l, "P_id", QStringLiteral("NO-SUCH")); }, "不存在"},
+        {"unknown warehouse", [&](DataSet&, DataSet& h) { setHead(h, "ckmc", QStringLiteral("火星仓库")); }, "不存在"},
+        {"stored value without a member", [&](DataSet&, DataSet& h) {
+             setHead(h, "czk", 10.0); setHead(h, "xj", 40.0); }, "会员"},
+        {"points without a member", [&](DataSet&, DataSet& h) { setHead(h, "jf", yuan(1)); }, "会员"},
+        {"a returned serial never sold", [&](DataSet& l, DataSet& h) {
+             setLine(l, "ch", tag + "-SN9"); setLine(l, "P_id", serial); setLine(l, "sl", -1.0);
+             setLine(l, "zje", yuan(-50)); setHead(h, "yfje", yuan(-50)); setHead(h, "sfje", yuan(-50));
+             setHead(h, "xj", -50.0); }, "没有未退回的销售记录"},
+        {"another operator's sale", [&](DataSet&, DataSet& h) { setHead(h, "U_name", QStringLiteral("收银员小陈")); },
+         "不是本机登录的操作员"},
+        {"more stored value than the card holds", [&](DataSet&, DataSet& h) {
+             setHead(h, "ghs_id", who); setHead(h, "czk", 20.0); setHead(h, "xj", 30.0); }, "储值卡内余额不足"},
+        {"more points than the member has", [&](DataSet&, DataSet& h) {
+             setHead(h, "ghs_id", cheap); setHead(h, "jf", yuan(2)); setHead(h, "xj", 48.0); }, "会员积分不足"},
+        {"held sale of another kind", [&](DataSet&, DataSet& h) { setHead(h, "old_id", tag + "ZC"); }, "不是前台挂单"},
+        {"stock short without selling beyond stock", [&](DataSet& l, DataSet& h) {
+             setLine(l, "sl", 3.0); setLine(l, "zje", yuan(150)); setHead(h, "yfje", yuan(150));
+             setHead(h, "sfje", yuan(150)); setHead(h, "xj", 150.0); }, "库存不足"},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CheckoutSale> h;
+        CheckoutSale& sale = newSale(h);
+        addLine(sale, plain, 1, 50);
+        sale.POS_Key = tag + QString::fromLatin1(c.name);
+        DataSet head;
+        CounterHead values;
+        values.ghs_id = QString();
+        values.rq = QStringLiteral("2026-12-16 10:00:00");
+        values.ckmc = QStringLiteral("主仓库");
+        values.ygmc = QStringLiteral("张伟");
+        values.U_name = QStringLiteral("admin");
+        values.fkfs = QStringLiteral("现金");
+        values.xj = values.yfje = values.sfje = yuan(50);
+        values.POS_Key = sale.POS_Key;
+        fillHeadPacket(head, values);
+        c.change(sale.CDS_Ls, head);
+        const QString before = serverFingerprint();
+        PublicState& p = pub();
+        QString number;
+        EXPECT_NE(p._Server.pos()->Save_HyXs(p.Client_Database, p.Result_Str, number, rpc::Variant::packet(sale.CDS_Ls.data()),
+                                             rpc::Variant::packet(head.data())),
+                  0);
+        EXPECT_TRUE(p.Result_Str.contains(QString::fromUtf8(c.says))) << p.Result_Str.toStdString();
+        EXPECT_EQ(serverFingerprint(), before);
+    }
+}
+
+TEST_F(SaleSaving, ASaleSentAgainIsBookedOnceAndOtherContentUnderItsKeyIsRefused)
+{
+    const QString plain = goods("A", 10, 30);
+    std::unique_ptr<CheckoutSale> h;
+    CheckoutSale& sale = newSale(h);
+    addLine(sale, plain, 1, 50);
+    const SaveResult first = saveOnline(sale, walkIn(), cash(sale));
+    ASSERT_TRUE(first.saved);
+    // The answer was lost: the cashier saves the same sale again, a second later.
+    const SaveResult again = saveOnline(sale, walkIn(), cash(sale));
+    ASSERT_TRUE(again.saved) << told();
+    EXPECT_EQ(again.number, first.number);
+    EXPECT_EQ(scalar("select count(*) from StockChange where P_ID = " + q(plain) + " and Zt = 4"), 1);
+    EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = " + q(plain)), 9);
+    // The sale was changed meanwhile: refused, naming the number it was saved as.
+    addLine(sale, plain, 1, 50);
+    sink.shown.clear();
+    EXPECT_FALSE(saveOnline(sale, walkIn(), cash(sale)).saved);
+    ASSERT_EQ(sink.shown.size(), 1);
+    EXPECT_TRUE(sink.shown[0].text.contains(first.number)) << told();
+    EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = " + q(plain)), 9);
+}
+
+// ---- the checkout screen
+
+TEST_F(SaleSaving, TheScreenSavesOnlineAndOfflineThenStartsTheNextSale)
+{
+    const QString plain = goods("A", 10, 30);
+    download();
+    for (int net : {1, 2}) {
+        SCOPED_TRACE(net);
+        posState().Net_zt = net;
+        TForm1 form;
+        form.prepareCheckout();
+        form.sale.warehouse = QStringLiteral("主仓库");
+        addLine(form.sale, plain, 2, 50);
+        TJZ t = cash(form.sale);
+        t.zl = yuan(120);
+        const bool saved = net == 1 ? form.SaveXS(t) : form.SaveXS_Client(t);
+        ASSERT_TRUE(saved) << told();
+        EXPECT_TRUE(form.sale.CDS_Ls.isEmpty());
+        EXPECT_TRUE(form.sale.POS_Key.isEmpty());
+        EXPECT_EQ(form.Label2->text(), QStringLiteral("100.00元"));
+        EXPECT_EQ(form.Label4->text(), QStringLiteral("20.00元"));
+    }
+    EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = " + q(plain)), 8);
+    EXPECT_EQ(localRows("select Zt, Sl, Cb, POSXS_ZT from StockChange s join PJ_CK p on p.id = s.id where P_ID = " + q(plain)),
+              "4|2|30|0");
+    EXPECT_EQ(localRows("select Part_SL from Stock where P_ID = " + q(plain)), "8");
+}
+
+
+// ---- the offline save
+
+TEST_F(SaleSaving, OfflineNumbersContinueTheOperatorsDayFrom5001)
+{
+    QString r;
+    ASSERT_TRUE(Conn_ClientADO(r)) << r.toStdString();
+    sql::Database& local = *localDatabase();
+    const QDate day(2026, 12, 16);
+    auto next = [&](const char* operatorId, const QDate& d) {
+        QString error;
+        const QString n = GetXSid(local, QStringLiteral("admin"), QString::fromLatin1(operatorId), d, &error);
+        return n.isEmpty() ? QStringLiteral("refused: ") + error : n;
+    };
+    auto keep = [&](const QString& number, const char* when) {
+        QString error;
+        ASSERT_TRUE(localExec("insert into PJ_CK (id, Date_Time, dj_zt, U_Name) values (" + q(number) + ", '" + when
+                                  + "', 1, 'admin')",
+                              &error))
+            << error.toStdString();
+    };
+    EXPECT_EQ(next("01", day), "LS2026121601-5001");
+    keep("LS2026121601-5001", "2026-12-16 09:00:00");
+    EXPECT_EQ(next("01", day), "LS2026121601-5002");
+    EXPECT_EQ(next("02", day), "LS2026121602-5001");     // another operator's series
+    EXPECT_EQ(next("01", day.addDays(1)), "LS2026121701-5001");   // the next day
+    keep("LS2026121601-9999", "2026-12-16 18:00:00");
+    EXPECT_TRUE(next("01", day).startsWith("refused: ")) << next("01", day).toStdString();
+}
+
+TEST_F(SaleSaving, OfflineSaveMovesStockSerialsAndMemberInOneTransaction)
+{
+    serverExec("update Member_JF set jfxf = 100, jf_zt = 0, jf_je = 10, jf_jf = 1, jf_Double_zt = 0, jf_Double_sr = 0");
+    const QString plain = goods("A", 1, 30), serial = goods("C", 0, 500, {tag + "-SN1", tag + "-SN2"});
+    const QString fresh = goods("F", 0, 0, {}, true);
+    serverExec("delete from Stock where P_ID = " + q(fresh));
+    const QString who = member("M", 100, 1000, 4990, true);
+    download();
+    posState().Net_zt = 2;
+    std::unique_ptr<CheckoutSale> h;
+
+    // Stock short with selling beyond stock off: told in the box, nothing written, sale kept.
+    CheckoutSale& shortSale = newSale(h);
+    addLine(shortSale, serial, 1, 800, tag + "-SN1");
+    addLine(shortSale, plain, 2, 50);
+    const QString before = localRows("select (select count(*) from PJ_CK), (select count(*) from StockChange), "
+                                     "(select sum(Part_SL) from Stock), (select sum(T_SL) from StockChange)");
+    EXPECT_FALSE(saveOffline(shortSale, walkIn(), cash(shortSale)).saved);
+    ASSERT_FALSE(sink.shown.empty());
+    EXPECT_EQ(sink.shown.back().caption, QStringLiteral("保存失败"));
+    EXPECT_EQ(sink.shown.back().text, QStringLiteral("[测试") + plain + QStringLiteral("]库存数量小于销售数量。"));
+    EXPECT_EQ(localRows("select (select count(*) from PJ_CK), (select count(*) from StockChange), "
+                        "(select sum(Part_SL) from Stock), (select sum(T_SL) from StockChange)"),
+              before);
+    EXPECT_EQ(shortSale.CDS_Ls.recordCount(), 2);
+
+    // Beyond stock allowed: a goods without a Stock row starts one below zero at the line's price;
+    // the serial unit leaves its own lot; the member earns, spends, upgrades; the held sale goes.
+    posState().Fkc = true;
+    QString error;
+    ASSERT_TRUE(localExec("insert into TempSheet (id, Zt, P_ID, sl) values (" + q(tag + "GD") + ", 41, " + q(plain) + ", 1)",
+                          &error))
+        << error.toStdString();
+    CheckoutSale& sale = newSale(h);
+    sale.OpenMember(who);
+    sale.Temp_id = tag + "GD";
+    addLine(sale, serial, 1, 800, tag + "-SN1");
+    addLine(sale, fresh, 2, 10, {}, 0.5);
+    TJZ t = cash(sale);   // 810: 5 by points
+    t.jf = yuan(5);
+    t.xj = yuan(805);
+    const SaveResult saved = saveOffline(sale, walkIn(), t);
+    ASSERT_TRUE(saved.saved) << told();
+    const QString n = q(saved.number);
+    EXPECT_EQ(localRows("select Zt, Ztsm, Sl, Cb, KC_sl, DW_ID from StockChange where id = " + n + " order by Auto_ID"),
+              QStringList({"4|POS销售|1|500|1|" + who, "4|POS销售|2|5|-2|" + who}).join('\n'));
+    EXPECT_EQ(localRows("select ch from StockChange where T_SL > 0 and Zt = 1 and P_ID = " + q(serial)), tag + "-SN2");
+    EXPECT_EQ(localRows("select Part_SL, Part_CB from Stock where P_ID = " + q(fresh)), "-2|5");
+    EXPECT_EQ(localRows("select jf, XF_Jf, XS_CB, POSXS_ZT, C_id from PJ_CK where id = " + n), "80|500|510|0|" + who);
+    EXPECT_EQ(localRows("select M_Integral, M_Consume, M_Type from Member where M_ID = " + q(who)), "580|5800|银卡会员");
+    EXPECT_EQ(localRows("select count(*) from TempSheet where id = " + q(tag + "GD")), "0");
+
+    // The unit taken back comes in on the sale's own row, a lot again.
+    CheckoutSale& back = newSale(h);
+    addLine(back, serial, -1, 800, tag + "-SN1");
+    const SaveResult returned = saveOffline(back, walkIn(), cash(back));
+    ASSERT_TRUE(returned.saved) << told();
+    EXPECT_EQ(localRows("select Zt, Ztsm, Sl, T_SL, Cb from StockChange where id = " + q(returned.number)), "5|POS退货|-1|1|500");
+}
+
+// ---- the upload of offline sales
+
+TEST_F(SaleSaving, UploadSendsEachOfflineSaleOnceAndTellsWhatHappened)
+{
+    const QString plain = goods("A", 10, 30), water = goods("W", 10, 24);
+    const QString who = member("M", 100, 0);
+    download();
+    posState().Net_zt = 2;
+    std::unique_ptr<CheckoutSale> h;
+    // A walk-in with a telephone, a split-unit line with a remark and a return line.
+    CheckoutSale& walk = newSale(h);
+    addLine(walk, plain, 2, 50);
+    addLine(walk, water, 6, 2.5, {}, 1, QStringLiteral("瓶"));
+    walk.CDS_Ls.edit();
+    walk.CDS_Ls.setValue(QStringLiteral("spbz"), QStringLiteral("整箱拆卖"));
+    walk.CDS_Ls.post();
+    addLine(walk, plain, -1, 50);
+    const SaveResult first = saveOffline(walk, {QStringLiteral("张伟"), QStringLiteral("王先生"), QStringLiteral("13900001111")},
+                                         cash(walk));
+    ASSERT_TRUE(first.saved) << told();
+    // A member's sale by an operator the local Users table does not know.
+    pub().U_Name = QStringLiteral("临时收银员");
+    CheckoutSale& mine = newSale(h);
+    mine.OpenMember(who);
+    addLine(mine, plain, 1, 50);
+    TJZ t = cash(mine);
+    t.czk = yuan(20);
+    t.xj = yuan(30);
+    const SaveResult second = saveOffline(mine, walkIn(), t);
+    ASSERT_TRUE(second.saved) << told();
+    EXPECT_TRUE(first.number.endsWith("-5001")) << first.number.toStdString();
+    EXPECT_TRUE(second.number.endsWith("-5002")) << second.number.toStdString();   // the same id's series
+    pub().U_Name = QStringLiteral("admin");
+    // That operator exists on the server as a counter operator.
+    serverExec("insert into Users (id, U_Name, U_Qt, U_Ht) values ('77', '临时收银员', 1, 0)");
+
+    // Offline, the run connects to the server of SysSetup.ini [Server] and signs the operator in.
+    IniFile ini = IniFile::sysSetup();
+    ini.writeString(QStringLiteral("Server"), QStringLiteral("S_Name"), QStringLiteral("127.0.0.1"));
+    ini.writeString(QStringLiteral("Server"), QStringLiteral("S_Port"), QString::number(server().port()));
+    QStringList log;
+    DataUpload run([&](const QString& line) { log << line; });
+    ASSERT_TRUE(run.Data_Upload()) << log.join('\n').toStdString();
+    EXPECT_EQ(run.counts().sent, 2) << log.join('\n').toStdString();
+    posState().Net_zt = 1;
+    server().connectClient();
+    server().signIn();
+    EXPECT_EQ(log.last(), QStringLiteral("上传数据完成！"));
+    EXPECT_TRUE(log.contains(QStringLiteral("上传数据成功！单据号：") + first.number)) << log.join('\n').toStdString();
+    // The server keeps the offline numbers; the lines their own unit, mode and remark.
+    const QString n = q(first.number);
+    EXPECT_EQ(rows("select C_id, InvoiceNO, YS_je, U_Name from PJ_CK where id = " + n), "|13900001111|65|admin");
+    EXPECT_EQ(rows("select P_ID, Zt, T_P_Unit, Sl, Unit_SL, bz from StockChange where id = " + n + " order by auto_id"),
+              QStringList({plain + "|4|箱|2|2|销售", water + "|4|瓶|6|0.5|销售;整箱拆卖", plain + "|5|箱|-1|-1|退货"})
+                  .join('\n'));
+    EXPECT_EQ(rows("select C_id, U_Name, FK_Czk from PJ_CK where id = " + q(second.number)), who + "|临时收银员|20");
+    EXPECT_EQ(rows("select Uploader, POS_LocalID from PosSaleKey where Number = " + q(second.number)),
+              "admin|" + second.number);
+    EXPECT_EQ(scalar("select M_Money from Member where M_ID = " + q(who)), 80);
+    EXPECT_EQ(localRows("select count(*) from PJ_CK where POSXS_ZT = 0"), "0");
+
+    // Nothing left: the run tells only its counts and the end.
+    log.clear();
+    DataUpload again([&](const QString& line) { log << line; });
+    ASSERT_TRUE(again.Data_Upload());
+    EXPECT_EQ(log.size(), 2) << log.join('\n').toStdString();
+    // A mark that was lost: the sale goes again, is answered with its number and marked; the
+    // server books it once.
+    QString error;
+    ASSERT_TRUE(localExec("update PJ_CK set POSXS_ZT = 0 where id = " + n, &error)) << error.toStdString();
+    log.clear();
+    DataUpload repeat([&](const QString& line) { log << line; });
+    ASSERT_TRUE(repeat.Data_Upload());
+    EXPECT_EQ(repeat.counts().already, 1) << log.join('\n').toStdString();
+    EXPECT_EQ(scalar("select count(*) from PJ_CK where id = " + n), 1);
+    EXPECT_EQ(scalar("select count(*) from StockChange where id = " + n), 3);
+    EXPECT_EQ(localRows("select count(*) from PJ_CK where POSXS_ZT = 0"), "0");
+}
+
+TEST_F(SaleSaving, OneSaleSavedOnlineAndOfflineBooksTheSameFigures)
+{
+    serverExec("update Member_JF set jfxf = 100, jf_zt = 0, jf_je = 10, jf_jf = 1, jf_Double_zt = 0, jf_Double_sr = 0");
+    const QString plain = goods("A", 10, 30), other = goods("B", 10, 40);
+    const QString online = member("M", 200, 1000), offlineMember = member("N", 200, 1000);
+    download();
+    auto ring = [&](CheckoutSale& sale, const QString& who) {
+        sale.OpenMember(who);
+        addLine(sale, plain, 2, 50, {}, 0.9);
+        addLine(sale, other, -1, 40);
+        TJZ t = cash(sale);   // 50: 10 stored value, 2 by points, 38 cash
+        t.czk = yuan(10);
+        t.jf = yuan(2);
+        t.xj = yuan(38);
+        t.zl = yuan(40);
+        return t;
+    };
+    std::unique_ptr<CheckoutSale> a, b;
+    CheckoutSale& onScreen = newSale(a);
+    const TJZ onTjz = ring(onScreen, online);
+    const SaveResult on = saveOnline(onScreen, walkIn(), onTjz);
+    ASSERT_TRUE(on.saved) << told();
+    posState().Net_zt = 2;
+    CheckoutSale& offScreen = newSale(b);
+    const TJZ offTjz = ring(offScreen, offlineMember);
+    const SaveResult off = saveOffline(offScreen, walkIn(), offTjz);
+    ASSERT_TRUE(off.saved) << told();
+    posState().Net_zt = 1;
+    DataUpload run([](const QString&) {});
+    ASSERT_TRUE(run.Data_Upload());
+    ASSERT_EQ(run.counts().sent, 1);
+    const QString head = "select YS_je, SS_je, YH_je, FK_Xj, FK_Czk, fk_jf, jf, XF_Jf, XS_CB, bz, sm, Settlement, Dj_zt "
+                         "from PJ_CK where id = ";
+    EXPECT_EQ(rows(head + q(on.number)), rows(head + q(off.number)));
+    EXPECT_EQ(rows(head + q(on.number)).section('|', 6, 6), "4");   // (50 - 2) / 10 = 4 points
+    const QString ledger = "select P_ID, Zt, Ztsm, Dj, Sl, Unit_SL, dzl, Cb, bz from StockChange where id = ";
+    EXPECT_EQ(rows(ledger + q(on.number) + " order by auto_id"), rows(ledger + q(off.number) + " order by auto_id"));
+    const QString figures = "select M_Integral, M_Money, M_Consume from Member where M_ID = ";
+    EXPECT_EQ(rows(figures + q(online)), rows(figures + q(offlineMember)));
+    EXPECT_EQ(rows(figures + q(online)), "804|190|50");
+    // The counter's own rows agree with the server's.
+    EXPECT_EQ(localRows(head + q(off.number)), rows(head + q(on.number)));
+}
+
+// The upload, run in a process of its own by the kill tests: the program folder, port, account
+// set and operator come from the environment.
+TEST(HelperProcess, UploadDriver)
+{
+    qm::testing::ensureApplication();
+    setProgramFolderForTesting(qEnvironmentVariable("QM_UPLOAD_FOLDER"));
+    GetGUID();
+    ASSERT_TRUE(Load_Server(QStringLiteral("127.0.0.1"), qEnvironmentVariable("QM_UPLOAD_PORT")));
+    PublicState& p = pub();
+    p.Client_Database = qEnvironmentVariable("QM_UPLOAD_ACCOUNT");
+    p.U_Name = QStringLiteral("admin");
+    {
+        ServerCallLock lock(serverCallLock());
+        ASSERT_EQ(p._Server.pos()->czydl(p.Client_Database, p.Result_Str, p.U_Name, p.sGUID, 51), 0);
+    }
+    posState().Net_zt = 1;
+    DataUpload run([](const QString& line) { fprintf(stdout, "%s\n", line.toUtf8().constData()); });
+    EXPECT_TRUE(run.Data_Upload());
+}
+
+// The counter, the server or the line stops in the middle of an upload; the next run books every
+// sale once and marks them all.
+class UploadInterrupted : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { qm::testing::ensureApplication(true); }
+    void SetUp() override
+    {
+        posState() = PosState{};
+        previous = ui::setSink(&sink);
+    }
+    void TearDown() override
+    {
+        closeLocalDatabase();
+        setSqlRoute({});
+        posState() = PosState{};
+        if (server.running()) server.disconnectClient();
+        ui::setSink(previous);
+    }
+
+    // A demo server started with `pause` naming the mark file; three offline sales of goods 00002.
+    void start(const char* pause)
+    {
+        if (pause) qputenv(pause, mark().toLocal8Bit());
+        qm::testing::TestServer::Options o;
+        o.demo = true;
+        server.start(o);
+        if (pause) qunsetenv(pause);
+        connect();
+        QString error;
+        ASSERT_TRUE(createLocalFile(localDatabasePath(), &error)) << error.toStdString();
+        installPosRouting();
+        pub().Uses_ID = QStringLiteral("01");
+        posState().Net_zt = 1;
+        ASSERT_TRUE(Load_Sys());
+        UpdateClient engine([](const QString&) {});
+        ASSERT_TRUE(engine.Update_Client({}));
+        QString r;
+        ASSERT_TRUE(Conn_ClientADO(r)) << r.toStdString();
+        posState().Net_zt = 2;
+        for (int i = 0; i < 3; ++i) {
+            CheckoutSale sale;
+            sale.warehouse = QStringLiteral("主仓库");
+            sale.CDS_Ls.append();
+            sale.CDS_Ls.setValue(QStringLiteral("P_id"), QStringLiteral("00002"));
+            sale.CDS_Ls.setValue(QStringLiteral("T_P_Unit"), QStringLiteral("条"));
+            sale.CDS_Ls.setValue(QStringLiteral("sl"), 1.0);
+            sale.CDS_Ls.setValue(QStringLiteral("bz"), kModeSale);
+            sale.CDS_Ls.setValue(QStringLiteral("kc_sp"), 0);
+            setLinePrice(sale.CDS_Ls, yuan(329), 1);
+            sale.CDS_Ls.post();
+            TJZ t;
+            t.ysje = t.ssje = t.xj = t.zl = yuan(329);
+            t.Fkfs = QStringLiteral("现金");
+            ASSERT_TRUE(saveOffline(sale, {}, t).saved);
+        }
+        posState().Net_zt = 1;
+    }
+    void connect()
+    {
+        server.connectClient();
+        server.signIn();
+    }
+    QString mark() const { return marks.filePath(QStringLiteral("paused")); }
+    void waitForMark()
+    {
+        for (int i = 0; i < 600 && !QFile::exists(mark()); ++i) QThread::msleep(50);
+        ASSERT_TRUE(QFile::exists(mark())) << "the upload never reached its pause";
+    }
+    // The server's counter sales of 00002 and the sales left unsent here.
+    void expectEverySaleOnceAndMarked()
+    {
+        DataUpload retry([](const QString&) {});
+        ASSERT_TRUE(retry.Data_Upload());
+        DataSet d;
+        ASSERT_TRUE(Select_SQL(QStringLiteral("select count(*), count(distinct id) from StockChange where P_ID = '00002' "
+                                              "and Ztsm = 'POS销售'"),
+                               d));
+        EXPECT_EQ(d.field(0).asInteger(), 3);
+        EXPECT_EQ(d.field(1).asInteger(), 3);
+        ASSERT_TRUE(Select_SQL(QStringLiteral("select Part_SL from Stock where P_ID = '00002' and W_Name = '主仓库'"), d));
+        EXPECT_EQ(d.field(0).asFloat(), 22);
+        QString error;
+        ASSERT_TRUE(localSelect(QStringLiteral("select count(*) from PJ_CK where POSXS_ZT = 0"), d, &error));
+        EXPECT_EQ(d.field(0).asInteger(), 0);
+    }
+    // The run in this process on a thread, the server killed at its pause.
+    DataUpload::Counts uploadUntilKilled()
+    {
+        DataUpload::Counts counts;
+        std::thread run([&] {
+            DataUpload up([](const QString&) {});
+            up.Data_Upload();
+            counts = up.counts();
+        });
+        waitForMark();
+        server.kill();
+        run.join();
+        server.disconnectClient();
+        server.restart();
+        connect();
+        return counts;
+    }
+
+    qm::testing::TestServer server;
+    QTemporaryDir marks;
+    ui::RecordingSink sink;
+    ui::Sink* previous = nullptr;
+};
+
+TEST_F(UploadInterrupted, ServerKilledBeforeItsCommit)
+{
+    ASSERT_NO_FATAL_FAILURE(start("QM_TEST_PAUSE_IN_SAVE"));
+    const DataUpload::Counts cut = uploadUntilKilled();
+    EXPECT_EQ(cut.sent, 0);
+    EXPECT_EQ(cut.notReached, 3);
+    expectEverySaleOnceAndMarked();
+}
+
+TEST_F(UploadInterrupted, ServerKilledAfterItsCommit)
+{
+    ASSERT_NO_FATAL_FAILURE(start("QM_TEST_PAUSE_AFTER_COMMIT"));
+    const DataUpload::Counts cut = uploadUntilKilled();
+    EXPECT_EQ(cut.sent, 0);
+    DataUpload retry([](const QString&) {});
+    ASSERT_TRUE(retry.Data_Upload());
+    EXPECT_EQ(retry.counts().already, 1);   // committed, its answer lost
+    EXPECT_EQ(retry.counts().sent, 2);
+    expectEverySaleOnceAndMarked();
+}
+
+TEST_F(UploadInterrupted, CounterKilledBetweenTheAnswerAndTheMark)
+{
+    ASSERT_NO_FATAL_FAILURE(start(nullptr));
+    closeLocalDatabase();
+    QProcess driver;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QM_UPLOAD_FOLDER"), server.clientFolder());
+    env.insert(QStringLiteral("QM_UPLOAD_PORT"), QString::number(server.port()));
+    env.insert(QStringLiteral("QM_UPLOAD_ACCOUNT"), server.account());
+    env.insert(QStringLiteral("QM_TEST_PAUSE_IN_UPLOAD"), mark());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    driver.setProcessEnvironment(env);
+    driver.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=HelperProcess.UploadDriver")});
+    ASSERT_TRUE(driver.waitForStarted());
+    waitForMark();
+    driver.kill();
+    driver.waitForFinished();
+    QString r;
+    ASSERT_TRUE(Conn_ClientADO(r)) << r.toStdString();
+    expectEverySaleOnceAndMarked();
+}
+
+TEST_F(UploadInterrupted, ConnectionCutMidRun)
+{
+    ASSERT_NO_FATAL_FAILURE(start(nullptr));
+    // The line goes after the first sale: the rest are not reached, and go with the next run.
+    int handled = 0;
+    DataUpload up([](const QString&) {}, [&](int, int) {
+        if (++handled == 1) server.kill();
+    });
+    ASSERT_TRUE(up.Data_Upload());
+    EXPECT_EQ(up.counts().sent, 1);
+    EXPECT_EQ(up.counts().notReached, 2);
+    server.disconnectClient();
+    server.restart();
+    connect();
+    expectEverySaleOnceAndMarked();
+}
+
+} // namespace

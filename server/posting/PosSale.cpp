@@ -1,0 +1,453 @@
+#include "server/posting/PosSale.h"
+#include "server/posting/Ledger.h"
+#include "core/pricing/CounterSale.h"
+#include "core/pricing/MemberUpgrade.h"
+#include "core/pricing/Points.h"
+#include "core/pricing/StoredRules.h"
+#include "core/util/Calendar.h"
+#include "platform/types/Format.h"
+
+#include <QCryptographicHash>
+#include <QDate>
+#include <QSet>
+#include <cmath>
+
+namespace qm::posting {
+
+using sql::Database;
+using sql::Result;
+
+namespace {
+
+constexpr double kEpsilon = 1e-9;
+
+qint64 cents(qm::Currency v) { return qRound64(v.toDouble() * 100); }
+QString figure(double v) { return QString::number(v, 'g', 12); }
+
+bool isUpload(const PosSaleHead& h) { return !h.localId.isEmpty(); }
+
+// ---- check ---------------------------------------------------------------------------------
+
+// The key booked before: the same content answers its number, other content is refused.
+bool earlierBooking(Database& db, const PosSaleHead& h, const QString& digest, PosSaleResult* result, QString* error)
+{
+    if (h.key.isEmpty()) return true;
+    const Result r = db.queryNative(QStringLiteral("select Number, Digest from PosSaleKey where POS_Key = ?1"), {h.key});
+    if (!r.ok) return fail(error, r.error);
+    if (r.packet.rows.empty()) return true;
+    const QString number = r.packet.rows[0][0].toString();
+    if (r.packet.rows[0][1].toString() != digest)
+        return fail(error, QStringLiteral("该销售单已经保存为 %1，本次内容与之不同，不能再次保存！").arg(number));
+    result->number = number;
+    result->repeated = true;
+    return true;
+}
+
+// Online the sale is the signed-in operator's; an upload keeps the counter operator who sold.
+bool saleOperator(Database& db, const Operator& signedIn, const PosSaleHead& h, Operator* op, QString* error)
+{
+    if (!isUpload(h)) {
+        if (h.operatorName.compare(signedIn.name, Qt::CaseInsensitive) != 0)
+            return fail(error, QStringLiteral("操作员 %1 不是本机登录的操作员 %2！").arg(h.operatorName, signedIn.name));
+        *op = signedIn;
+        return true;
+    }
+    const Result r = db.queryNative(QStringLiteral("select ifnull(U_Qt, 0) from Users where U_Name = ?1"), {h.operatorName});
+    if (!r.ok) return fail(error, r.error);
+    if (r.packet.rows.empty() || r.packet.rows[0][0].toInt() == 0)
+        return fail(error, QStringLiteral("前台操作员 %1 不存在！").arg(h.operatorName));
+    return operatorNamed(db, h.operatorName, op, error);
+}
+
+bool checkFigures(const PosSaleHead& h, const std::vector<PosSaleLine>& lines, QString* error)
+{
+    if (h.date.isEmpty()) return fail(error, QStringLiteral("销售日期不能为空！"));
+    if (lines.empty()) return fail(error, QStringLiteral("单据中没有商品！"));
+    qm::Currency total;
+    QSet<QString> serials;
+    for (const PosSaleLine& l : lines) {
+        if (l.goodsId.isEmpty()) return fail(error, QStringLiteral("商品编码不能为空！"));
+        if (!std::isfinite(l.quantity) || !std::isfinite(l.discount))
+            return fail(error, QStringLiteral("商品 %1 的数量或折扣不是数字！").arg(l.goodsId));
+        total += l.amount;
+        if (l.serial.isEmpty()) continue;
+        if (std::abs(std::abs(l.quantity) - 1) > kEpsilon)
+            return fail(error, QStringLiteral("有序列号的商品 %1 每行数量必须为 1！").arg(l.goodsId));
+        const QString folded = l.serial.toCaseFolded();
+        if (serials.contains(folded)) return fail(error, QStringLiteral("序列号 %1 重复！").arg(l.serial));
+        serials.insert(folded);
+    }
+    if (cents(h.due) != cents(total))
+        return fail(error, QStringLiteral("应收金额 %1 与商品总金额 %2 不符！").arg(h.due.toFixed(2), total.toFixed(2)));
+    if (cents(h.paid) != cents(h.due - h.yh))
+        return fail(error, QStringLiteral("实收金额 %1 不等于应收金额 %2 减优惠金额 %3！")
+                               .arg(h.paid.toFixed(2), h.due.toFixed(2), h.yh.toFixed(2)));
+    return true;
+}
+
+struct MemberFigures {
+    QString id;               // empty: no usable member on the sale
+    qm::Currency money;
+    qint64 points = 0;
+    bool autoUpgrade = false;
+};
+
+bool saleMember(Database& db, const PosSaleHead& h, MemberFigures* m, QString* error)
+{
+    if (!h.partnerId.isEmpty()) {
+        const Result r = db.queryNative(
+            QStringLiteral("select M_ID, M_Money, M_Integral, ifnull(zdsj, 0), ifnull(M_State, 0) from Member where M_ID = ?1"),
+            {h.partnerId});
+        if (!r.ok) return fail(error, r.error);
+        if (!r.packet.rows.empty() && r.packet.rows[0][4].toInt() == 0) {
+            const auto& row = r.packet.rows[0];
+            m->id = row[0].toString();
+            m->money = row[1].toCurrency();
+            m->points = row[2].toInt();
+            m->autoUpgrade = row[3].toInt() != 0;
+        }
+    }
+    if (m->id.isEmpty() && (h.czk != qm::Currency() || h.jf != qm::Currency()))
+        return fail(error, QStringLiteral("没有会员的销售不能使用储值卡或积分付款！"));
+    return true;
+}
+
+// ---- book lines ----------------------------------------------------------------------------
+
+struct SaleBooking {
+    Database& db;
+    const PosSaleHead& h;
+    RowHead row;
+    bool belowZero = false;     // selling without stock allowed (Fkc), or an upload
+    qm::Currency cost;
+    QStringList notes;
+    QSet<QString> noted;
+};
+
+// Units sold per unit of stock: the split unit of goods sold by it, else 1.
+bool unitsPerStockUnit(Database& db, const PosSaleLine& l, double* factor, QString* error)
+{
+    *factor = 1;
+    if (l.unit.isEmpty()) return true;
+    const Result r = db.queryNative(
+        QStringLiteral("select P_Unit, ifnull(P_A_Unit, ''), ifnull(Unit_Connec, 0) from PartBasic where P_ID = ?1"),
+        {l.goodsId});
+    if (!r.ok) return fail(error, r.error);
+    if (r.packet.rows.empty()) return true;
+    const auto& row = r.packet.rows[0];
+    if (l.unit != row[0].toString() && l.unit == row[1].toString() && row[2].toDouble() > 0) *factor = row[2].toDouble();
+    return true;
+}
+
+LedgerLine ledgerLineOf(const PosSaleLine& l, double stockQuantity)
+{
+    LedgerLine line;
+    line.goodsId = l.goodsId;
+    line.quantity = stockQuantity;
+    line.price = l.price;
+    line.discount = l.discount;
+    line.serial = l.serial;
+    line.colour = l.colour;
+    line.config = l.config;
+    line.remark = pricing::ledgerRemark(l.mode, l.remark);
+    line.unit = l.unit;
+    return line;
+}
+
+// The counter's caption, the quantity in units sold, the special-price mark; the cost summed.
+bool finishRow(SaleBooking& b, qint64 rowId, const QString& caption, double soldUnits, const PosSaleLine& l,
+               double stockQuantity, int sign, QString* error)
+{
+    if (!execute(b.db, QStringLiteral("update StockChange set Ztsm = ?1, Sl = ?2, sptj = ?3 where auto_id = ?4"),
+                 {caption, soldUnits, l.special ? 1 : 0, rowId}, error))
+        return false;
+    const Result c = b.db.queryNative(QStringLiteral("select Cb from StockChange where auto_id = ?1"), {rowId});
+    if (!c.ok) return fail(error, c.error);
+    if (!c.packet.rows.empty()) b.cost += c.packet.rows[0][0].toCurrency() * (sign * stockQuantity);
+    return true;
+}
+
+void noteBelowZero(SaleBooking& b, const QString& goodsId)
+{
+    if (b.noted.contains(goodsId)) return;
+    const StockFigures s = stockOf(b.db, goodsId, b.h.warehouse);
+    if (s.quantity >= -kEpsilon) return;
+    b.noted.insert(goodsId);
+    b.notes << QStringLiteral("商品 %1 在仓库 %2 的库存为 %3").arg(goodsId, b.h.warehouse, figure(s.quantity));
+}
+
+bool bookSold(SaleBooking& b, const PosSaleLine& l, double factor, QString* error)
+{
+    const double stockQuantity = l.quantity / factor;
+    LedgerLine line = ledgerLineOf(l, stockQuantity);
+    line.mayGoBelowZero = b.belowZero;
+    qint64 rowId = 0;
+    if (!bookLine(b.db, b.row, 4, line, &rowId, error)
+        || !finishRow(b, rowId, pricing::kCounterSaleText, l.quantity, l, stockQuantity, 1, error))
+        return false;
+    if (isUpload(b.h)) noteBelowZero(b, l.goodsId);
+    return true;
+}
+
+// A unit taken back settles what was sold: a serial its open sale row, other goods the open
+// counter-sale rows of that warehouse oldest first; the rest comes back at the stock's cost.
+bool bookTakenBack(SaleBooking& b, const PosSaleLine& l, double factor, QString* error)
+{
+    const double stockQuantity = -l.quantity / factor;
+    auto book = [&](double quantity, qint64 settles, std::optional<qm::Currency> inCost) {
+        LedgerLine line = ledgerLineOf(l, quantity);
+        line.settlesRow = settles;
+        line.inboundCost = inCost;
+        qint64 rowId = 0;
+        return bookLine(b.db, b.row, 5, line, &rowId, error)
+            && finishRow(b, rowId, pricing::kCounterReturnText, -quantity * factor, l, quantity, -1, error);
+    };
+    if (!l.serial.isEmpty()) {
+        const Result r = b.db.queryNative(
+            QStringLiteral("select auto_id, Cb from StockChange where Zt = 4 and T_SL > 0 and ch = ?1 and P_ID = ?2 "
+                           "order by auto_id desc limit 1"),
+            {l.serial, l.goodsId});
+        if (!r.ok) return fail(error, r.error);
+        if (r.packet.rows.empty())
+            return fail(error, QStringLiteral("序列号 %1 没有未退回的销售记录，不能退货！").arg(l.serial));
+        return book(1, r.packet.rows[0][0].toInt(), r.packet.rows[0][1].toCurrency());
+    }
+    const Result r = b.db.queryNative(
+        QStringLiteral("select auto_id, T_SL, Cb from StockChange where Zt = 4 and T_SL > 0 and P_ID = ?1 and W_Name = ?2 "
+                       "and ifnull(ch, '') = '' and Ztsm = ?3 order by Date_Time, auto_id"),
+        {l.goodsId, b.h.warehouse, pricing::kCounterSaleText});
+    if (!r.ok) return fail(error, r.error);
+    double left = stockQuantity;
+    for (const auto& row : r.packet.rows) {
+        if (left <= kEpsilon) break;
+        const double take = std::min(left, row[1].toDouble());
+        if (!book(take, row[0].toInt(), row[2].toCurrency())) return false;
+        left -= take;
+    }
+    if (left > kEpsilon) {
+        const StockFigures s = stockOf(b.db, l.goodsId, b.h.warehouse);
+        const bool known = s.quantity > kEpsilon || s.cost != qm::Currency();
+        if (!book(left, 0, known ? std::optional<qm::Currency>(s.cost) : std::nullopt)) return false;
+    }
+    return true;
+}
+
+bool bookLines(SaleBooking& b, const std::vector<PosSaleLine>& lines, QString* error)
+{
+    for (const PosSaleLine& l : lines) {
+        if (std::abs(l.quantity) <= kEpsilon) continue;   // a line of quantity 0 books nothing
+        double factor = 1;
+        if (!unitsPerStockUnit(b.db, l, &factor, error)) return false;
+        if (!(l.quantity > 0 ? bookSold(b, l, factor, error) : bookTakenBack(b, l, factor, error))) return false;
+    }
+    return true;
+}
+
+// ---- member --------------------------------------------------------------------------------
+
+QDate saleDay(const PosSaleHead& h)
+{
+    const std::optional<QDate> d = fmt::parseDate(h.date.left(10));
+    return d ? *d : QDate::currentDate();
+}
+
+bool earnedPoints(Database& db, const PosSaleHead& h, const std::vector<PosSaleLine>& lines, const QString& memberId,
+                  const pricing::PointsPlan& plan, qint64* earned, QString* error)
+{
+    const std::optional<pricing::PointsMember> member = pricing::storedPointsMember(db, memberId, error);
+    if (!member) return fail(error, error->isEmpty() ? QStringLiteral("会员 %1 不存在！").arg(memberId) : *error);
+    std::vector<pricing::PointsLine> points;
+    for (const PosSaleLine& l : lines) {
+        if (std::abs(l.quantity) <= kEpsilon) continue;
+        pricing::PointsLine p{l.amount, l.quantity, l.fixedPoints, l.goodsPoints, l.special, std::nullopt};
+        if (plan.jf_zt == 2) {
+            QString readError;
+            p.categoryRate = pricing::storedCategoryRate(db, l.goodsId, &readError);
+            if (!readError.isEmpty()) return fail(error, readError);
+        }
+        points.push_back(p);
+    }
+    const QDate day = saleDay(h);
+    *earned = pricing::salePoints(plan, points, h.paid - h.jf, *member, day, FormatDate(day, 1));
+    return true;
+}
+
+// Points, stored value, spending and the last visit; then the type the spending now falls in.
+bool moveMember(Database& db, const PosSaleHead& h, const MemberFigures& m, qint64 earned, qint64 spent,
+                PosSaleResult* result, QString* error)
+{
+    if (!execute(db, QStringLiteral("update Member set M_Integral = M_Integral + ?1, M_Money = M_Money - ?2, "
+                                    "M_Consume = M_Consume + ?3, End_Rq = ?4 where M_ID = ?5"),
+                 {earned - spent, h.czk, h.paid, h.date.left(10), m.id}, error))
+        return false;
+    const Result r = db.queryNative(QStringLiteral("select M_Consume, M_Money, M_Integral from Member where M_ID = ?1"), {m.id});
+    if (!r.ok) return fail(error, r.error);
+    if (r.packet.rows.empty()) return true;
+    const qm::Currency consumed = r.packet.rows[0][0].toCurrency();
+    if (isUpload(h)) {
+        if (r.packet.rows[0][1].toCurrency() < qm::Currency())
+            result->notes << QStringLiteral("会员 %1 的储值余额为 %2").arg(m.id, r.packet.rows[0][1].toCurrency().toFixed(2));
+        if (r.packet.rows[0][2].toInt() < 0)
+            result->notes << QStringLiteral("会员 %1 的积分为 %2").arg(m.id).arg(r.packet.rows[0][2].toInt());
+    }
+    if (!m.autoUpgrade) return true;
+    std::vector<pricing::MemberTypeRange> types;
+    if (!pricing::storedMemberTypes(db, &types, error)) return false;
+    const pricing::MemberTypeRange* to = pricing::upgradeType(types, consumed);
+    return !to || execute(db, QStringLiteral("update Member set M_Type = ?1 where M_ID = ?2"), {to->name, m.id}, error);
+}
+
+// ---- number, head, sources -----------------------------------------------------------------
+
+bool numberFree(Database& db, const QString& number, bool* free, QString* error)
+{
+    qint64 n = 0;
+    if (!countRows(db, QStringLiteral("select (select count(*) from PJ_CK where id = ?1) + (select count(*) from PJ_RK "
+                                      "where id = ?1) + (select count(*) from StockChange where id = ?1) + "
+                                      "(select count(*) from TempSheet where id = ?1)"),
+                   {number}, &n, error))
+        return false;
+    *free = n == 0;
+    return true;
+}
+
+bool saleNumber(Database& db, const PosSaleHead& h, QString* number, QString* error)
+{
+    if (isUpload(h)) {
+        bool free = false;
+        if (!numberFree(db, h.localId, &free, error)) return false;
+        if (free) {
+            *number = h.localId;
+            return true;
+        }
+    }
+    return nextNumber(db, QStringLiteral("LS"), number, error);
+}
+
+// A recalled held sale goes with the sale; one that is gone already is no matter.
+bool checkHeldSale(Database& db, const PosSaleHead& h, QString* error)
+{
+    if (h.source.isEmpty()) return true;
+    const Result r = db.queryNative(QStringLiteral("select zt from TempSheet where id = ?1 limit 1"), {h.source});
+    if (!r.ok) return fail(error, r.error);
+    if (!r.packet.rows.empty() && r.packet.rows[0][0].toInt() != 41)
+        return fail(error, QStringLiteral("单据 %1 不是前台挂单！").arg(h.source));
+    return true;
+}
+
+bool writeHead(Database& db, const PosSaleHead& h, const Operator& op, const MemberFigures& m, const QString& number,
+               const QString& entered, qm::Currency cost, qint64 earned, qint64 spent, QString* error)
+{
+    // The account named by the settlement, where there is one, takes the money collected.
+    qint64 accounts = 0;
+    if (!countRows(db, QStringLiteral("select count(*) from Settlement where Settlement = ?1"), {h.settlement}, &accounts,
+                   error))
+        return false;
+    qm::Currency through, balance;
+    if (accounts > 0 && h.paid != qm::Currency()) {
+        through = h.paid;
+        if (!moveAccountBalance(db, h.settlement, h.paid, &balance, error)) return false;
+    }
+    const QString remark =
+        pricing::posSaleRemark({h.xj, h.czk, h.xyk, h.djq, h.zfb, h.wx, h.qt1, h.qt2});
+    return execute(
+        db,
+        QStringLiteral("insert into PJ_CK (id, Date_Time, C_id, C_Name, W_Name, InvoiceNO, YS_je, SS_je, YH_je, yfk_je, ss, "
+                       "XS_CB, Personnel_Name, Settlement, bz, U_Name, Chain_ID, ck_jrrq, FK_Xj, FK_Xyk, FK_Czk, FK_Djq, "
+                       "fk_jf, FK_Qt1, FK_Qt2, FK_Wx, FK_Zfb, ZfbWx_ID, POSXS_ZT, jf, xf_jf, Dj_zt, th_zt, sm, HK_Date_Time, "
+                       "YH, dqje, old_id) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 0, ?10, ?11, ?12, ?13, ?14, ?15, "
+                       "?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, 1, ?28, ?29, 1, 0, ?30, '', ?9, ?31, "
+                       "?32)"),
+        {number, h.date, m.id, h.partnerName, h.warehouse, h.invoice, h.due, h.paid, h.yh, through, cost, h.employee,
+         h.settlement, pricing::kCounterSaleText, op.name, op.chainId, entered, h.xj, h.xyk, h.czk, h.djq, h.jf, h.qt1,
+         h.qt2, h.wx, h.zfb, h.reference, double(earned), double(spent), remark, balance, h.source},
+        error);
+}
+
+bool closeHeldSale(Database& db, const PosSaleHead& h, QString* error)
+{
+    return h.source.isEmpty()
+        || execute(db, QStringLiteral("delete from TempSheet where id = ?1 and zt = 41"), {h.source}, error);
+}
+
+bool recordKey(Database& db, const PosSaleHead& h, const QString& digest, const QString& number, const QString& uploader,
+               const QString& entered, QString* error)
+{
+    return h.key.isEmpty()
+        || execute(db, QStringLiteral("insert into PosSaleKey (POS_Key, Number, POS_LocalID, Digest, Uploader, Date_Time) "
+                                      "values (?1, ?2, ?3, ?4, ?5, ?6)"),
+                   {h.key, number, h.localId, digest, uploader, entered}, error);
+}
+
+} // namespace
+
+QString posSaleDigest(const PosSaleHead& h, const std::vector<PosSaleLine>& lines)
+{
+    // The sale time is left out: a counter that saves again after a lost answer stamps it anew.
+    QStringList parts = {h.partnerId, h.partnerName, h.warehouse, h.employee, h.operatorName, h.settlement,
+                         h.invoice, h.source, h.reference, h.localId};
+    for (const qm::Currency c : {h.xj, h.czk, h.xyk, h.djq, h.jf, h.yh, h.due, h.paid, h.zfb, h.wx, h.qt1, h.qt2})
+        parts << c.toString();
+    for (const PosSaleLine& l : lines)
+        parts << l.goodsId << l.unit << l.price.toString() << figure(l.discount) << figure(l.quantity)
+              << l.amount.toString() << l.serial << l.mode;
+    return QString::fromLatin1(
+        QCryptographicHash::hash(parts.join(QChar(0x1f)).toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+bool bookPosSale(Database& db, const Operator& signedIn, const PosSaleHead& h, const std::vector<PosSaleLine>& lines,
+                 PosSaleResult* result, QString* error)
+{
+    const QString digest = posSaleDigest(h, lines);
+    if (!earlierBooking(db, h, digest, result, error)) return false;
+    if (result->repeated) return true;
+
+    Operator op;
+    MemberFigures member;
+    if (!saleOperator(db, signedIn, h, &op, error) || !checkFigures(h, lines, error) || !warehouseExists(db, h.warehouse, error)
+        || !saleMember(db, h, &member, error) || !checkHeldSale(db, h, error))
+        return false;
+    for (const PosSaleLine& l : lines)
+        if (!findGoods(db, l.goodsId, error)) return false;
+
+    int pointsPerYuan = 0;
+    pricing::PointsPlan plan;
+    qint64 earned = 0, spent = 0;
+    if (!member.id.isEmpty()) {
+        const std::optional<pricing::PointsPlan> stored = pricing::storedPointsPlan(db, &pointsPerYuan, error);
+        if (!stored) return false;
+        plan = *stored;
+        spent = pricing::pointsSpent(h.jf, pointsPerYuan);
+        if (!isUpload(h)) {
+            // An online sale may spend only what the card holds; an upload already happened.
+            if (h.czk > member.money) return fail(error, QStringLiteral("储值卡内余额不足，请选择其它付款方式！"));
+            if (spent > member.points) return fail(error, QStringLiteral("会员积分不足，请选择其它付款方式！"));
+        }
+    }
+
+    qint64 fkc = 0;
+    if (!countRows(db, QStringLiteral("select ifnull(max(Fkc), 0) from Sys_Setup"), {}, &fkc, error)) return false;
+    QString number;
+    if (!saleNumber(db, h, &number, error)) return false;
+
+    SaleBooking b{db, h, {}, isUpload(h) || fkc != 0, {}, {}, {}};
+    b.row.number = number;
+    b.row.date = h.date;
+    b.row.entered = nowText();
+    b.row.warehouse = h.warehouse;
+    b.row.partnerId = member.id;
+    b.row.partnerName = member.id.isEmpty() ? QString() : h.partnerName;
+    b.row.employee = h.employee;
+    b.row.settlement = h.settlement;
+    b.row.op = op;
+    if (!bookLines(b, lines, error)) return false;
+    if (!member.id.isEmpty() && !earnedPoints(db, h, lines, member.id, plan, &earned, error)) return false;
+    if (!writeHead(db, h, op, member, number, b.row.entered, b.cost, earned, spent, error)) return false;
+    if (!member.id.isEmpty() && !moveMember(db, h, member, earned, spent, result, error)) return false;
+    if (!closeHeldSale(db, h, error) || !recordKey(db, h, digest, number, signedIn.name, b.row.entered, error)) return false;
+    result->number = number;
+    result->notes = b.notes + result->notes;
+    return true;
+}
+
+} // namespace qm::posting

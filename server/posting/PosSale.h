@@ -1,0 +1,59 @@
+#pragma once
+// A sale of the point of sale (LS), saved online or uploaded after an offline day: ledger rows
+// of kinds 4 ("POS销售") and 5 ("POS退货"), the sales head, the member's points, stored value
+// and spending, the account of the settlement, the held sale it was recalled from, and its key,
+// so that a sale sent twice is booked once. Rules in docs/POSTING.md.
+#include "server/posting/Posting.h"
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace qm::posting {
+
+struct PosSaleLine {
+    QString goodsId;
+    QString unit;           // T_P_Unit: the unit sold (the split unit or the goods' own)
+    qm::Currency price;     // dj
+    double discount = 1;    // DZL
+    double quantity = 0;    // sl, in units sold; below 0 a unit taken back
+    qm::Currency amount;    // zje
+    QString serial, colour, config;
+    QString mode;           // bz: "销售", "退货", "赠送"
+    QString remark;         // spbz
+    bool special = false;   // sptj
+    bool fixedPoints = false;   // p_jf_zt
+    qint64 goodsPoints = 0;     // p_jf
+};
+
+struct PosSaleHead {
+    QString partnerId;      // ghs_id: a member id, or the customer's telephone
+    QString partnerName;
+    QString date;           // rq
+    QString warehouse;
+    QString employee;
+    QString operatorName;   // U_name
+    QString settlement;     // fkfs
+    qm::Currency xj, czk, xyk, djq, jf, yh, due, paid, zfb, wx, qt1, qt2;
+    QString invoice;        // the telephone
+    QString source;         // old_id: the held sale it was recalled from
+    QString reference;      // ZfbWx_ID
+    QString key;            // POS_Key
+    QString localId;        // POS_LocalID: the offline number of an upload, empty online
+};
+
+struct PosSaleResult {
+    QString number;
+    bool repeated = false;  // the key was booked before: the earlier number, nothing booked now
+    QStringList notes;      // an upload's stock and balances that went below zero
+};
+
+// The content a key stands for: a repeat with other content is refused.
+QString posSaleDigest(const PosSaleHead& head, const std::vector<PosSaleLine>& lines);
+
+// `signedIn` is the operator of the calling connection: online the sale must be his; an upload
+// keeps its own operator and records him as the uploader. Refusals leave *error and write
+// nothing the caller's rollback would not take back.
+bool bookPosSale(sql::Database& db, const Operator& signedIn, const PosSaleHead& head,
+                 const std::vector<PosSaleLine>& lines, PosSaleResult* result, QString* error);
+
+} // namespace qm::posting
