@@ -758,7 +758,7 @@ TEST_F(MemberValue, SpecialGoodsAreListedByCategoryAtAnyDepthAndSet)
     QStringList ids;
     for (list.CDS.first(); !list.CDS.eof(); list.CDS.next()) ids << list.CDS.value(QStringLiteral("P_ID")).toString();
     ids.sort();
-    EXPECT_EQ(ids, QStringList({"00001", "00002", "00004", "TS97"}));
+    EXPECT_EQ(ids, QStringList({"00001", "00002", "00004", "00007", "TS97"}));
     list.Edit1->setText(QStringLiteral("YTESC"));
     ASSERT_TRUE(list.query());
     ASSERT_EQ(list.CDS.recordCount(), 1);
