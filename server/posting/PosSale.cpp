@@ -92,12 +92,29 @@ struct MemberFigures {
     bool autoUpgrade = false;
 };
 
+// The number a card has now: a counter that sold offline before a card was replaced still
+// names the old one, and such a sale belongs to the member under the new number.
+bool currentCard(Database& db, const QString& card, QString* current, QString* error)
+{
+    *current = card;
+    for (int step = 0; step < 32; ++step) {
+        const Result r = db.queryNative(
+            QStringLiteral("select New_ID from Member_Hk where Old_ID = ?1 order by id desc limit 1"), {*current});
+        if (!r.ok) return fail(error, r.error);
+        if (r.packet.rows.empty()) return true;
+        *current = r.packet.rows[0][0].toString();
+    }
+    return true;
+}
+
 bool saleMember(Database& db, const PosSaleHead& h, MemberFigures* m, QString* error)
 {
     if (!h.partnerId.isEmpty()) {
+        QString card;
+        if (!currentCard(db, h.partnerId, &card, error)) return false;
         const Result r = db.queryNative(
             QStringLiteral("select M_ID, M_Money, M_Integral, ifnull(zdsj, 0), ifnull(M_State, 0) from Member where M_ID = ?1"),
-            {h.partnerId});
+            {card});
         if (!r.ok) return fail(error, r.error);
         if (!r.packet.rows.empty() && r.packet.rows[0][4].toInt() == 0) {
             const auto& row = r.packet.rows[0];

@@ -295,6 +295,26 @@ TEST_F(SaleSaving, SplitUnitLineKeepsUnitsSoldAndMovesStockByTheCase)
     EXPECT_EQ(scalar("select XS_CB from PJ_CK where id = " + q(saved.number)), 12);
 }
 
+// A counter that sold before the card was replaced still names the old number.
+TEST_F(SaleSaving, ASaleNamingAReplacedCardBooksToItsNewNumber)
+{
+    const QString plain = goods("H", 10, 30);
+    const QString who = member("H", 100, 0);
+    std::unique_ptr<CheckoutSale> h;
+    CheckoutSale& sale = newSale(h);
+    sale.OpenMember(who);
+    ASSERT_TRUE(sale.memberAttached());
+    addLine(sale, plain, 1, 40);
+    const QString renewed = who + QStringLiteral("N");
+    PublicState& p = pub();
+    ASSERT_EQ(p._Server->Update_Hyhk(p.Client_Database, p.Result_Str, renewed, who, QString(), QStringLiteral("admin")), 0)
+        << p.Result_Str.toStdString();
+    const SaveResult saved = saveOnline(sale, {QStringLiteral("张伟"), QStringLiteral("会员") + who, QString()}, cash(sale));
+    ASSERT_TRUE(saved.saved) << told();
+    EXPECT_EQ(rows("select C_id from PJ_CK where id = " + q(saved.number)), renewed);
+    EXPECT_EQ(rows("select M_Consume from Member where M_ID = " + q(renewed)), "40");
+}
+
 struct Refusal {
     const char* name;
     std::function<void(DataSet& lines, DataSet& head)> change;
