@@ -18,6 +18,7 @@
 #include "core/session/Session.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/ini/IniFile.h"
+#include "tests/fixture/TestTools.h"
 #include "platform/password/PasswordHash.h"
 #include "platform/sql/SqlDatabase.h"
 #include "platform/types/Format.h"
@@ -43,27 +44,7 @@ using namespace qm::pos;
 
 inline Currency yuan(double v) { return Currency::fromDouble(v); }
 
-// Acts once on the next modal dialog of type D, while the caller's exec() runs.
-template <class D> class OnModal {
-public:
-    explicit OnModal(std::function<void(D*)> act) : m_act(std::move(act))
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget())) {
-                m_timer.stop();
-                ++m_seen;
-                m_act(d);
-            }
-        });
-        m_timer.start(10);
-    }
-    int seen() const { return m_seen; }
-
-private:
-    std::function<void(D*)> m_act;
-    QTimer m_timer;
-    int m_seen = 0;
-};
+using qm::testing::OnModal;
 
 // A modal window's keyboard tests need it to hold the focus, which the platform may give it
 // only after it is shown.
