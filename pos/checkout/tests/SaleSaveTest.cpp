@@ -461,6 +461,27 @@ TEST_F(SaleSaving, TheScreenSavesOnlineAndOfflineThenStartsTheNextSale)
 }
 
 
+// The sale is in the books before the receipt is printed: a printer that refuses is told,
+// and the sale still leaves the screen, booked once.
+TEST_F(SaleSaving, AReceiptThatCannotPrintIsToldAndTheSavedSaleLeavesTheScreen)
+{
+    const QString plain = goods("P", 10, 30);
+    IniFile ini = IniFile::sysSetup();
+    ini.writeInteger(QStringLiteral("F_xp"), QStringLiteral("RadioButton1"), 3);
+    ini.writeString(QStringLiteral("PrintStyle"), QStringLiteral("AdvComboBox_Print"), QStringLiteral("127.0.0.1:1"));
+    posState().Net_zt = 1;
+    TForm1 form;
+    form.prepareCheckout();
+    form.sale.warehouse = QStringLiteral("主仓库");
+    addLine(form.sale, plain, 1, 50);
+    TJZ t = cash(form.sale);
+    t.prxp = true;
+    ASSERT_TRUE(form.SaveXS(t)) << told();
+    EXPECT_TRUE(form.sale.CDS_Ls.isEmpty());
+    EXPECT_TRUE(sink.texts().join('\n').contains(QStringLiteral("打印失败:"))) << told();
+    EXPECT_EQ(scalar("select count(*) from StockChange where Zt = 4 and P_ID = " + q(plain)), 1);
+}
+
 // ---- the offline save
 
 TEST_F(SaleSaving, OfflineNumbersContinueTheOperatorsDayFrom5001)
