@@ -334,10 +334,14 @@ QString GetXSid(sql::Database& local, const QString& operatorName, const QString
     // The series is the numbers of this prefix: two operators of one id, or one renamed, never
     // get the same number.
     const QString prefix = QStringLiteral("LS") + day.toString(QStringLiteral("yyyyMMdd")) + operatorId + QLatin1Char('-');
-    const sql::Result r = local.query(QStringLiteral("select top 1 max(right(id,4))  from PJ_CK where left(Date_Time,10)=:d "
-                                                     "and dj_zt=1\nand left(id,len(:p))=:p"),
+    // The prefix as a range of the numbers' index: a left() of the number read every head.
+    QString past = prefix;
+    past.back() = QChar(past.back().unicode() + 1);
+    const sql::Result r = local.query(QStringLiteral("select max(right(id,4)) from PJ_CK where id>=:p and id<:past "
+                                                     "and left(Date_Time,10)=:d and dj_zt=1"),
                                       {{QStringLiteral("d"), day.toString(QStringLiteral("yyyy-MM-dd"))},
-                                       {QStringLiteral("p"), prefix}});
+                                       {QStringLiteral("p"), prefix},
+                                       {QStringLiteral("past"), past}});
     if (!r.ok) {
         *error = r.error;
         return {};
