@@ -295,6 +295,25 @@ TEST_F(SaleSaving, SplitUnitLineKeepsUnitsSoldAndMovesStockByTheCase)
     EXPECT_EQ(scalar("select XS_CB from PJ_CK where id = " + q(saved.number)), 12);
 }
 
+// Two counters scanned the same serial unit while it was in stock; the first to save sells it,
+// the second is refused and books nothing.
+TEST_F(SaleSaving, OfTwoCountersSellingOneSerialUnitTheFirstWins)
+{
+    const QString unit = tag + QStringLiteral("-ONE");
+    const QString laptop = goods("L", 0, 500, {unit});
+    std::unique_ptr<CheckoutSale> a, b;
+    CheckoutSale& first = newSale(a);
+    CheckoutSale& second = newSale(b);
+    addLine(first, laptop, 1, 800, unit);
+    addLine(second, laptop, 1, 800, unit);
+    ASSERT_TRUE(saveOnline(first, walkIn(), cash(first)).saved) << told();
+    sink.shown.clear();
+    EXPECT_FALSE(saveOnline(second, walkIn(), cash(second)).saved);
+    EXPECT_FALSE(sink.texts().isEmpty());
+    EXPECT_EQ(scalar("select count(*) from StockChange where Zt = 4 and ch = " + q(unit)), 1);
+    EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = " + q(laptop)), 0);
+}
+
 // A counter that sold before the card was replaced still names the old number.
 TEST_F(SaleSaving, ASaleNamingAReplacedCardBooksToItsNewNumber)
 {
