@@ -1,10 +1,26 @@
 #include "backoffice/documents/LendingQueries.h"
+#include "core/net/U_Public.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/sql/SqlDatabase.h"
 
 #include <QSet>
 
 namespace qm::lending {
+
+QHash<QString, Value> lendingHead(const QString& customerId, const QString& customerName, const QDate& date,
+                                  const QString& warehouse, const QString& employee, const QString& remark)
+{
+    const PublicState& s = pub();
+    return {{QStringLiteral("ghs_id"), customerId},
+            {QStringLiteral("Ghs_Name"), customerName},
+            {QStringLiteral("rq"), date.toString(QStringLiteral("yyyy-MM-dd"))},
+            {QStringLiteral("ckmc"), warehouse},
+            {QStringLiteral("ygmc"), employee},
+            {QStringLiteral("bz"), remark},
+            {QStringLiteral("U_name"), s.U_Name},
+            {QStringLiteral("u_id"), s.Uses_ID},
+            {QStringLiteral("Chain_ID"), s.Chain_ID}};
+}
 
 namespace {
 

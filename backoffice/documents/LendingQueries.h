@@ -3,7 +3,9 @@
 // goods still lent out and of goods returned, the lent lines and serial units a return or a
 // lend-to-sale starts from, the pasted serial numbers matched against those units, and the
 // lines made of the ticked ones. Typed text enters SQL only through qm::sql::quote.
+#include "platform/dataset/Value.h"
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +14,11 @@ class DataSet;
 }
 
 namespace qm::lending {
+
+// The head a lending, a return of lent goods and a lend-to-sale send: the customer, date,
+// warehouse, employee and remark, with the signed-in operator and branch.
+QHash<QString, Value> lendingHead(const QString& customerId, const QString& customerName, const QDate& date,
+                                  const QString& warehouse, const QString& employee, const QString& remark);
 
 struct ListQuery {
     QDate from;

@@ -234,16 +234,8 @@ docs::PacketLayout LendingSettleForm::headerLayout(bool) const { return docs::Pa
 
 QHash<QString, Value> LendingSettleForm::headerValues(bool) const
 {
-    const PublicState& s = pub();
-    return {{QStringLiteral("ghs_id"), khid},
-            {QStringLiteral("Ghs_Name"), AdvEdit_khmc->text()},
-            {QStringLiteral("rq"), DateTimePicker_djrq->date().toString(QStringLiteral("yyyy-MM-dd"))},
-            {QStringLiteral("ckmc"), AdvComboBox_ck->currentText()},
-            {QStringLiteral("ygmc"), AdvComboBox_jbr->currentText()},
-            {QStringLiteral("bz"), AdvEdit_bz->text()},
-            {QStringLiteral("U_name"), s.U_Name},
-            {QStringLiteral("u_id"), s.Uses_ID},
-            {QStringLiteral("Chain_ID"), s.Chain_ID}};
+    return lending::lendingHead(khid, AdvEdit_khmc->text(), DateTimePicker_djrq->date(), AdvComboBox_ck->currentText(),
+                                AdvComboBox_jbr->currentText(), AdvEdit_bz->text());
 }
 
 TF_khhh::TF_khhh(QWidget* parent)

@@ -450,18 +450,12 @@ docs::PacketLayout TF_khjh::headerLayout(bool) const { return docs::PacketLayout
 
 QHash<QString, Value> TF_khjh::headerValues(bool) const
 {
-    const PublicState& s = pub();
+    QHash<QString, Value> head = lending::lendingHead(KhID, AdvEdit_khmc->text(), DateTimePicker_djrq->date(),
+                                                      AdvComboBox_ck->currentText(), AdvComboBox_jbr->currentText(),
+                                                      AdvEdit_bz->text());
     // The reprint reads a stored lending's remark from InvoiceNO, so it travels there too.
-    return {{QStringLiteral("ghs_id"), KhID},
-            {QStringLiteral("Ghs_Name"), AdvEdit_khmc->text()},
-            {QStringLiteral("rq"), DateTimePicker_djrq->date().toString(QStringLiteral("yyyy-MM-dd"))},
-            {QStringLiteral("ckmc"), AdvComboBox_ck->currentText()},
-            {QStringLiteral("ygmc"), AdvComboBox_jbr->currentText()},
-            {QStringLiteral("bz"), AdvEdit_bz->text()},
-            {QStringLiteral("U_name"), s.U_Name},
-            {QStringLiteral("u_id"), s.Uses_ID},
-            {QStringLiteral("Chain_ID"), s.Chain_ID},
-            {QStringLiteral("InvoiceNO"), AdvEdit_bz->text()}};
+    head.insert(QStringLiteral("InvoiceNO"), AdvEdit_bz->text());
+    return head;
 }
 
 int TF_khjh::callPost(const std::vector<rpc::Variant>& p, QString* number)
