@@ -1,0 +1,26 @@
+#include "backoffice/members/cashflow/MoneyLogic.h"
+
+namespace qm::cashflow {
+
+AmountKey amountKey(const QString& text, bool selecting, QChar key)
+{
+    if (key == QLatin1Char('\r') || key == QLatin1Char('\n')) return AmountKey::MoveOn;
+    if (key == QLatin1Char('\b')) return AmountKey::Accept;
+    const bool digit = key >= QLatin1Char('0') && key <= QLatin1Char('9');
+    if (!digit && key != QLatin1Char('.') && key != QLatin1Char('-')) return AmountKey::Drop;
+    if (key == QLatin1Char('.') && (text.isEmpty() || text.contains(QLatin1Char('.')))) return AmountKey::Drop;
+    if (key == QLatin1Char('-') && !selecting && (!text.isEmpty() || text.contains(QLatin1Char('-'))))
+        return AmountKey::Drop;
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    if (!selecting && point >= 0 && text.size() - point - 1 >= 2) return AmountKey::Drop;
+    return AmountKey::Accept;
+}
+
+std::optional<Currency> amountOf(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return Currency();
+    return Currency::parse(t);
+}
+
+} // namespace qm::cashflow
