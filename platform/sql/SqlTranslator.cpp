@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include "platform/sql/SqlTranslator.h"
 #include <QRegularExpression>
@@ -1311,6 +1312,50 @@ void processExpressions(Nodes& v, const Ctx& ctx, bool inCase = false)
     rewriteSetCollation(v, ctx);
 }
 
+// SQL Server's table list "sysobjects", which the programs ask whether a table is there
+// ("select count(*) from sysobjects where name='Wxjl'"): the catalog's tables as a derived
+// table of name, xtype and type ('U', a user table), names compared as SQL Server compares
+// them. It follows the schema, since a translation is kept per catalog.
+Node systemObjects(const Catalog& cat)
+{
+    std::vector<QString> names;
+    names.reserve(cat.tables().size());
+    for (const auto& [lower, table] : cat.tables()) names.push_back(table.name);
+    std::sort(names.begin(), names.end());
+    QString text;
+    if (names.empty()) {
+        text = QStringLiteral("SELECT NULL AS name, NULL AS xtype, NULL AS type WHERE 0");
+    } else {
+        QStringList rows;
+        rows.reserve(qsizetype(names.size()));
+        for (const QString& n : names) rows << '(' + literal(n) + ')';
+        text = QStringLiteral("SELECT column1 COLLATE QM_CI AS name, 'U' AS xtype, 'U' AS type FROM (VALUES %1)")
+                   .arg(rows.join(','));
+    }
+    std::vector<Node> toks = tokenize(text);
+    std::size_t pos = 0;
+    return Node::paren(buildTree(toks, pos, false, false));
+}
+
+void rewriteSystemObjects(Nodes& v, const Catalog& cat)
+{
+    for (Node& n : v)
+        if (n.kind == Tk::Group) rewriteSystemObjects(n.kids, cat);
+    if (cat.tableLower(QStringLiteral("sysobjects"))) return;
+    for (std::size_t i = 1; i < v.size(); ++i) {
+        // "from sysobjects" or "from dbo.sysobjects": a table of the statement, not a column
+        if (!isKw(v[i - 1], "from") && !isKw(v[i - 1], "join")) continue;
+        std::size_t name = i;
+        if (isKw(v[i], "dbo") && i + 2 < v.size() && v[i + 1].kind == Tk::Dot) name = i + 2;
+        if (!isKw(v[name], "sysobjects")) continue;
+        const bool aliased = name + 1 < v.size() && v[name + 1].kind == Tk::Ident
+                             && (isKw(v[name + 1], "as") || !v[name + 1].keyword);
+        v.erase(v.begin() + std::ptrdiff_t(i), v.begin() + std::ptrdiff_t(name + 1));
+        v.insert(v.begin() + std::ptrdiff_t(i), systemObjects(cat));
+        if (!aliased) v.insert(v.begin() + std::ptrdiff_t(i + 1), Node::ident(QStringLiteral("sysobjects")));
+    }
+}
+
 // ---------------------------------------------------------------- writes
 
 // A value written to a bit column is stored as 0/1, to a money column rounded to four decimals.
@@ -1806,6 +1851,7 @@ std::shared_ptr<const Translation> translate(const QString& text, const Catalog&
             if (first == "drop" && v.size() > 2 && isKw(v[1], "index") && v.size() > 4 && v[3].kind == Tk::Dot)
                 v.erase(v.begin() + 2, v.begin() + 4);   // drop index t.ix
             processExpressions(v, ctx);
+            rewriteSystemObjects(v, catalog);
             if (first == "update") rewriteUpdate(v, ctx);
             else if (first == "insert") rewriteInsert(v, ctx);
             else if (first == "delete") rewriteDeleteJoin(v);

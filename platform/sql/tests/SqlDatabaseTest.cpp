@@ -363,6 +363,36 @@ TEST_F(ShopTable, StatementsAfterAnAlterSeeTheNewColumn)
     EXPECT_EQ(answer("select amount from T where id=1"), "1.2346");
 }
 
+// Whether a table is there, asked as the programs ask SQL Server, follows the schema: a table
+// made or dropped later is seen at once, names without regard to case, in every place a
+// table list may stand, and from a client's text too.
+TEST_F(ShopTable, TheTableListFollowsTheSchema)
+{
+    struct Case {
+        const char* sql;
+        const char* before;   // with the tables T and W
+        const char* after;    // once Wxjl exists
+    };
+    const Case cases[] = {
+        {"select count(*) from sysobjects where name='Wxjl'", "0", "1"},
+        {"select count(*) from sysobjects where name='wxjl '", "0", "1"},
+        {"select count(*) from dbo.sysobjects o where o.name='T' and o.xtype='U'", "1", "1"},
+        {"select case when exists (select * from sysobjects where name='Wxjl') then 1 else 0 end", "0", "1"},
+        {"select count(*) from sysobjects s join W on W.mc = s.name", "1", "1"},
+        {"select count(*) from sysobjects where name='Missing'", "0", "0"},
+    };
+    run("create table W (mc varchar(20))");
+    run("insert into W (mc) values ('t')");
+    for (const Case& c : cases) EXPECT_EQ(answer(c.sql), c.before) << c.sql;
+    run("create table Wxjl (id int identity(1,1) primary key, Wxjl_Qj_je money)");
+    {
+        Database::ClientScope client(*db);
+        for (const Case& c : cases) EXPECT_EQ(answer(c.sql), c.after) << c.sql;
+    }
+    run("drop table Wxjl");
+    EXPECT_EQ(answer(cases[0].sql), "0");
+}
+
 TEST_F(ShopTable, PacketsCarryTheDeclaredTypes)
 {
     const Result r = db->query("select id, name, je, flag, sl, n, M_Birthday, sum(je) as total, count(*),"
