@@ -1,0 +1,40 @@
+// Renders the cash-flow page, the profit statement over the demo account set and its day
+// detail to PNG files: cashflow_sample OUT_FOLDER
+#include "backoffice/mainwindow/StartUp.h"
+#include "backoffice/members/cashflow/TF_Money.h"
+#include "backoffice/members/cashflow/TF_Money_Jyqk.h"
+#include "backoffice/members/cashflow/TF_Money_Mx.h"
+#include "tests/fixture/SampleSupport.h"
+
+#include <QDateEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+using qm::testing::shoot;
+
+int main(int argc, char** argv)
+{
+    qm::BackOfficeApplication app(argc, argv);
+    const QString out = qm::testing::sampleOutFolder(argc, argv);
+    qm::testing::TestServer server;
+    qm::testing::startDemoServer(server);
+    if (!qm::testing::signInDemoAdmin(server)) return 1;
+    {
+        qm::TF_Money page;
+        page.resize(900, 520);
+        page.RzPanel1->move(900 / 2 - page.RzPanel1->width() / 2, 40);
+        shoot(page, out + QStringLiteral("/cashflow-page.png"));
+    }
+    {
+        qm::TF_Money_Jyqk statement;
+        statement.DateTimePicker1->setDate(QDate(2020, 1, 1));
+        statement.Button_Query->click();
+        shoot(statement, out + QStringLiteral("/cashflow-statement.png"));
+        qm::TF_Money_Mx detail;
+        detail.setDay(QDate::currentDate());
+        detail.setSubject(QStringLiteral("收入类"));
+        detail.OpenData(0);
+        shoot(detail, out + QStringLiteral("/cashflow-day-detail.png"));
+    }
+    return 0;
+}

@@ -1,0 +1,477 @@
+// The profit statement against the real server: a day of real documents (purchases, a purchase
+// return, a sale with a courier fee, its return, a receipt, a loss and an overage) with cost
+// adjustments and expense and income records beside them, each row checked against a figure
+// worked out from what was booked; the day detail, the export read back, the repair rows with
+// and without the repair table, and a failing sum.
+#include "backoffice/members/MemberValueLogic.h"
+#include "backoffice/members/cashflow/ProfitStatement.h"
+#include "backoffice/members/cashflow/TF_Money_Jyqk.h"
+#include "backoffice/members/cashflow/TF_Money_Mx.h"
+#include "core/docs/DocumentPackets.h"
+#include "core/net/DataModule.h"
+#include "core/net/U_Public.h"
+#include "core/print/U_Print.h"
+#include "core/session/Session.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/sql/SqlDatabase.h"
+#include "platform/types/Format.h"
+#include "platform/workbook/Workbook.h"
+#include "tests/fixture/TestServer.h"
+#include "tests/fixture/TestTools.h"
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+using cashflow::kStatementRows;
+
+constexpr const char* kDay = "2025-03-05";
+
+QString q(const QString& v) { return sql::quote(v); }
+
+class ProfitStatementServer : public testing::DemoServerTest {
+protected:
+    void SetUp() override
+    {
+        DemoServerTest::SetUp();
+        server().signIn();
+        pub().U_Name = QStringLiteral("admin");
+        Get_Ware();
+        for (QString& r : pub().Qx) r = QString(65, '1');
+        sink.shown.clear();
+    }
+
+    static double scalar(const QString& sql)
+    {
+        DataSet d;
+        EXPECT_TRUE(Select_SQL(sql, d)) << sql.toStdString();
+        d.first();
+        return d.eof() ? -1 : d.field(0).asFloat();
+    }
+
+    static void addLine(DataSet& lines, const QString& goods, double quantity, double price)
+    {
+        lines.append();
+        lines.setValue("P_ID", goods);
+        lines.setValue("sl", quantity);
+        lines.setValue("dj", price);
+        lines.setValue("dzl", 1.0);
+        lines.setValue("zje", price * quantity);
+        lines.post();
+    }
+
+    enum class Doc { Receipt, PurchaseReturn, Sale, SaleReturn, Loss, Overage };
+
+    // One document of `quantity` units of `goods` at `price` on the test's day; the number.
+    static QString post(Doc kind, const QString& goods, double quantity, double price, QHash<QString, Value> head = {})
+    {
+        DataSet lines, h;
+        docs::createLines(lines, docs::PacketLayout::Lines);
+        addLine(lines, goods, quantity, price);
+        head.insert("rq", QString::fromLatin1(kDay));
+        head.insert("ckmc", "主仓库");
+        head.insert("ygmc", "张伟");
+        head.insert("fkfs", "现金");
+        head.insert("U_name", "admin");
+        const bool purchase = kind == Doc::Receipt || kind == Doc::PurchaseReturn;
+        if (kind != Doc::Loss && kind != Doc::Overage) {
+            head.insert("ghs_id", purchase ? "G0001" : "K0002");
+            head.insert("Ghs_Name", purchase ? "广州华硕代理商" : "广州新星网吧");
+            if (!head.contains("yfje")) head.insert("yfje", quantity * price);
+            if (!head.contains("sfje")) head.insert("sfje", quantity * price);
+        }
+        docs::buildHeader(h, kind == Doc::Sale ? docs::PacketLayout::SaleHeader
+                             : kind == Doc::Receipt ? docs::PacketLayout::DocumentHeader
+                                                    : docs::PacketLayout::ReturnHeader,
+                          head);
+        PublicState& s = pub();
+        const rpc::Variant lp = rpc::Variant::packet(lines.data()), hp = rpc::Variant::packet(h.data());
+        QString djid;
+        int r = -1;
+        switch (kind) {
+        case Doc::Receipt: r = s._Server->Save_cgjh(s.Client_Database, s.Result_Str, djid, lp, hp); break;
+        case Doc::PurchaseReturn: r = s._Server->Save_cgth(s.Client_Database, s.Result_Str, djid, lp, hp); break;
+        case Doc::Sale: r = s._Server->Save_PfXs(s.Client_Database, s.Result_Str, djid, lp, hp); break;
+        case Doc::SaleReturn: r = s._Server->Save_XsTh(s.Client_Database, s.Result_Str, djid, lp, hp); break;
+        case Doc::Loss: r = s._Server->Save_KcBs(s.Client_Database, s.Result_Str, djid, lp, hp); break;
+        case Doc::Overage: r = s._Server->Save_KcBy(s.Client_Database, s.Result_Str, djid, lp, hp); break;
+        }
+        EXPECT_EQ(r, 0) << s.Result_Str.toStdString();
+        return djid;
+    }
+
+    // A prepayment of a customer on the test's day (Update_Khzw): a head of kind 3.
+    static void receive(double amount)
+    {
+        DataSet head, list;
+        for (const char* f : {"kh_id", "kh_Name", "fkfs", "ygmc", "rq", "bz", "U_Name"}) head.addFieldDef(f, FieldType::String, 100);
+        head.addFieldDef("fkje", FieldType::Currency);
+        head.addFieldDef("yhje", FieldType::Currency);
+        head.addFieldDef("Yfk", FieldType::Boolean);
+        head.createDataSet();
+        head.append();
+        head.setValue("kh_id", "K0002");
+        head.setValue("kh_Name", "广州新星网吧");
+        head.setValue("fkje", Currency::fromDouble(amount));
+        head.setValue("yhje", Currency());
+        head.setValue("fkfs", "现金");
+        head.setValue("ygmc", "张伟");
+        head.setValue("rq", QString::fromLatin1(kDay));
+        head.setValue("bz", "预收货款");
+        head.setValue("U_Name", "admin");
+        head.setValue("Yfk", true);
+        head.post();
+        list.addFieldDef("fk_zt", FieldType::Boolean);
+        list.addFieldDef("id", FieldType::String, 20);
+        list.addFieldDef("hkje", FieldType::Currency);
+        list.addFieldDef("yhje", FieldType::Currency);
+        list.createDataSet();
+        PublicState& s = pub();
+        EXPECT_EQ(s._Server->Update_Khzw(s.Client_Database, s.Result_Str, rpc::Variant::packet(head.data()),
+                                         rpc::Variant::packet(list.data())),
+                  0)
+            << s.Result_Str.toStdString();
+    }
+
+    struct Day {
+        QString sale, saleReturn, purchaseReturn, loss, overage;
+        QString goods;
+    };
+
+    // The day every statement test reads. Stock of the goods: 10 at 40 and 10 at 50 bought
+    // (cost 45), 2 sent back at 50, 3 sold at 100 less 10 with a courier fee of 8, 1 taken
+    // back, 1 lost at 45, 2 found at 30.
+    Day postDay()
+    {
+        Day d;
+        static int run = 0;
+        d.goods = QStringLiteral("PS%1").arg(++run);
+        EXPECT_TRUE(Exec_SQL("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications) values (" + q(d.goods)
+                             + ", '机械键盘', '个', '00000003')"));
+        post(Doc::Receipt, d.goods, 10, 40);
+        const QString second = post(Doc::Receipt, d.goods, 10, 50);
+        d.purchaseReturn = post(Doc::PurchaseReturn, d.goods, 2, 50, {{"TH_ID", second}});
+        d.sale = post(Doc::Sale, d.goods, 3, 100, {{"yfje", 300.0}, {"yhje", 10.0}, {"sfje", 290.0}, {"Kdmc", "顺丰"}, {"kdje", 8.0}});
+        d.saleReturn = post(Doc::SaleReturn, d.goods, 1, 100, {{"TH_ID", d.sale}});
+        d.loss = post(Doc::Loss, d.goods, 1, 45);
+        d.overage = post(Doc::Overage, d.goods, 2, 30);
+        receive(50);
+        // An opening debt is a head of kind 3 with an amount due; it is neither income nor cost.
+        server().execStraight(QStringLiteral("insert into PJ_CK (id, Date_Time, C_id, C_Name, YS_je, XS_CB, Dj_zt, sm) values "
+                                             "('QKPS%1', '%2 09:00:00', 'K0002', '广州新星网吧', 70, 20, 3, '期初建账')")
+                                  .arg(run)
+                                  .arg(QString::fromLatin1(kDay)));
+        // Cost adjustments: down is income, up is expense, unchanged is neither.
+        for (const char* row : {"50, 45, 4", "30, 33, 5", "40, 40, 9"})
+            server().execStraight(QStringLiteral("insert into CB_Change (y_cb, h_cb, sl, Date_Time) values (%1, '%2 11:00:00')")
+                                      .arg(QString::fromLatin1(row), QString::fromLatin1(kDay)));
+        // Other income of 120 and 30, expenses of 80; an income of the next day is not this day's.
+        for (const char* row : {"1, '房租收入', 120, '2025-03-05'", "1, '废品收入', 30, '2025-03-05 16:20:00'",
+                                "0, '水电费', 80, '2025-03-05'", "1, '房租收入', 999, '2025-03-06'"})
+            server().execStraight(QStringLiteral("insert into Fy_Sr_jl (zt, mc, je, rq, Settlement, Personnel_Name, bz) values "
+                                                 "(%1, '现金', '张伟', '')")
+                                      .arg(QString::fromLatin1(row)));
+        return d;
+    }
+
+    static std::unique_ptr<TF_Money_Jyqk> statementOf(const char* from, const char* to)
+    {
+        auto form = std::make_unique<TF_Money_Jyqk>();
+        form->DateTimePicker1->setDate(QDate::fromString(QString::fromLatin1(from), Qt::ISODate));
+        form->DateTimePicker2->setDate(QDate::fromString(QString::fromLatin1(to), Qt::ISODate));
+        form->Button_Query->click();
+        return form;
+    }
+    static QStringList shown(const TF_Money_Jyqk& form)
+    {
+        QStringList out;
+        for (int i = 0; i < kStatementRows; ++i) out << form.rowItem(i)->text(0) + ';' + form.rowItem(i)->text(1);
+        return out;
+    }
+};
+
+const char* const kZeroDay[kStatementRows] = {
+    "收入类;￥0.00",     "销售收入;￥0.00",    "商品类收入;￥0.00",   "报溢收入;￥0.00",   "成本调价收入;￥0.00",
+    "进货退货差价;￥0.00", "其它收入;￥0.00",    "会员充值;￥0.00",     "维修收入;￥0.00",   "支出类;￥0.00",
+    "销售成本;￥0.00",   "商品类支出;￥0.00",  "商品报损支出;￥0.00", "成本调价支出;￥0.00", "销售退货差价;￥0.00",
+    "费用出支;￥0.00",   "维修成本;￥0.00",    "利润;￥0.00",
+};
+
+TEST_F(ProfitStatementServer, EachRowIsWhatTheDayBooked)
+{
+    // Opened, it covers today; a day without movements is 0.00 everywhere.
+    {
+        TF_Money_Jyqk today;
+        EXPECT_EQ(today.DateTimePicker1->date(), QDate::currentDate());
+        EXPECT_EQ(today.DateTimePicker2->date(), QDate::currentDate());
+        EXPECT_EQ(today.TreeList1->topLevelItemCount(), 3);
+        EXPECT_EQ(today.rowItem(3)->parent(), today.rowItem(2));
+        EXPECT_EQ(today.rowItem(16)->parent(), today.rowItem(9));
+    }
+    EXPECT_EQ(shown(*statementOf(kDay, kDay)), QStringList(std::begin(kZeroDay), std::end(kZeroDay)));
+
+    const Day d = postDay();
+    // Figures from what was booked: sales 300 - 10 discount - 100 returned; the overage 2 x 30;
+    // cost down (50 - 45) x 4; the return to the supplier (50 - 45) x 2; income 120 + 30.
+    // Cost of sales 3 x 45 + 8 courier - 1 x 45; the loss 1 x 45; cost up (33 - 30) x 5;
+    // expenses 80.
+    const char* const expected[kStatementRows] = {
+        "收入类;￥430.00",     "销售收入;￥190.00",   "商品类收入;￥90.00",   "报溢收入;￥60.00",   "成本调价收入;￥20.00",
+        "进货退货差价;￥10.00", "其它收入;￥150.00",   "会员充值;￥0.00",      "维修收入;￥0.00",    "支出类;￥238.00",
+        "销售成本;￥98.00",    "商品类支出;￥60.00",  "商品报损支出;￥45.00", "成本调价支出;￥15.00", "销售退货差价;￥0.00",
+        "费用出支;￥80.00",    "维修成本;￥0.00",     "利润;￥192.00",
+    };
+    const auto form = statementOf(kDay, kDay);
+    EXPECT_EQ(shown(*form), QStringList(std::begin(expected), std::end(expected)));
+    EXPECT_TRUE(sink.shown.empty()) << sink.shown.front().text.toStdString();
+
+    // The cost of sales is the cost of the day's sale-side ledger lines and the courier fees.
+    const double ledgerCost = scalar(QStringLiteral("select sum(Cb*Sl) from StockChange where Zt in (4,5) and left(Date_Time,10)='%1'")
+                                         .arg(QString::fromLatin1(kDay)))
+                              + scalar(QStringLiteral("select sum(Kdje) from PJ_CK where left(Date_Time,10)='%1'").arg(QString::fromLatin1(kDay)));
+    EXPECT_DOUBLE_EQ(ledgerCost, 98);
+    // Rows 3, 5 and 12 are the ledger's kinds 10, 3 and 9.
+    for (const auto& [row, kind, text] : {std::tuple{3, 10, "60"}, std::tuple{5, 3, "10"}, std::tuple{12, 9, "45"}}) {
+        const double fromLedger = scalar(QStringLiteral("select sum(%1) from StockChange where Zt=%2 and left(Date_Time,10)='%3'")
+                                             .arg(kind == 3 ? "(Dj-Cb)*abs(Sl)" : "Dj*abs(Sl)")
+                                             .arg(kind)
+                                             .arg(QString::fromLatin1(kDay)));
+        EXPECT_EQ(QString::number(fromLedger), text) << "kind " << kind;
+        EXPECT_EQ(form->rowItem(row)->text(1), QStringLiteral("￥%1.00").arg(QString::fromLatin1(text)));
+    }
+
+    // The period holds both its ends and nothing outside them.
+    EXPECT_EQ(shown(*statementOf("2025-03-01", kDay)), QStringList(std::begin(expected), std::end(expected)));
+    const QStringList next = shown(*statementOf("2025-03-06", "2025-03-31"));
+    EXPECT_EQ(next[6], "其它收入;￥999.00");
+    EXPECT_EQ(next[1], "销售收入;￥0.00");
+    EXPECT_EQ(next[17], "利润;￥999.00");
+}
+
+// The counter's stored-value part is not sales income; top-ups are member income. Both are
+// booked today by their methods, so the test reads what today gained.
+TEST_F(ProfitStatementServer, StoredValueIsNotSalesIncomeAndTopUpsAreMemberIncome)
+{
+    const QString today = fmt::date(QDate::currentDate());
+    const auto amounts = [&] {
+        cashflow::ProfitStatement s;
+        s.compute(today, today, &selectSum);
+        std::vector<Currency> out;
+        for (int i = 0; i < kStatementRows; ++i) out.push_back(s.amount(i).value_or(Currency::fromInt(-999999)));
+        return out;
+    };
+    const std::vector<Currency> before = amounts();
+    const QString member = QStringLiteral("MPS") + QString::number(QCoreApplication::applicationPid());
+    server().execStraight(QStringLiteral("insert into Member (M_ID, M_Name, M_NameShort, M_Type, M_State, M_Money, M_Integral, "
+                                         "M_Consume, M_Tel) values (%1, '测试会员', 'CSHY', '普通会员', 0, 0, 0, 0, '13800000000')")
+                              .arg(q(member)));
+    members::TopUp t;
+    t.memberId = member;
+    t.received = Currency::fromInt(200);
+    t.bonus = Currency::fromInt(20);
+    t.account = QStringLiteral("现金");
+    t.operatorName = QStringLiteral("admin");
+    t.chainId = QStringLiteral("01");
+    PublicState& s = pub();
+    QString number;
+    ASSERT_EQ(s._Server->hyxx_hycz(s.Client_Database, s.Result_Str, number, members::topUpPacket(t)), 0)
+        << s.Result_Str.toStdString();
+    // A counter sale of 70 of which 50 from the card: a head as the counter books it.
+    server().execStraight(QStringLiteral("insert into PJ_CK (id, Date_Time, C_id, YS_je, SS_je, YH_je, FK_Czk, FK_Xj, XS_CB, Dj_zt) "
+                                         "values ('LSPS1', '%1 10:00:00', %2, 70, 70, 0, 50, 20, 33, 1)")
+                              .arg(today, q(member)));
+    const std::vector<Currency> after = amounts();
+    const auto gained = [&](int row) { return (after[std::size_t(row)] - before[std::size_t(row)]).toFixed(2); };
+    EXPECT_EQ(gained(1), "20.00");
+    EXPECT_EQ(gained(7), "200.00");
+    EXPECT_EQ(gained(10), "33.00");
+    EXPECT_EQ(gained(0), "220.00");
+    EXPECT_EQ(gained(17), "187.00");
+}
+
+TEST_F(ProfitStatementServer, TheDayDetailListsTheStartDatesLinesAndPreviewsTheirDocuments)
+{
+    const Day d = postDay();
+    const auto form = statementOf(kDay, "2025-03-31");
+    struct Case {
+        int row;
+        const char* subject;
+        int lines;
+        const char* total;
+    };
+    // 收入类: the sale 290 (its courier fee is no income), the return -100, the overage 60,
+    // the unit cost difference 5 of the cost adjustment, the supplier return 10, income 150.
+    const Case cases[] = {
+        {0, "收入类", 7, "415"}, {1, "销售收入", 2, "190"},  {2, "商品类收入", 3, "75"}, {4, "成本调价收入", 1, "5"},
+        {6, "其它收入", 2, "150"}, {9, "支出类", 5, "226"}, {10, "销售成本", 2, "98"}, {13, "成本调价支出", 1, "3"},
+        {15, "费用出支", 1, "80"}, {7, "会员充值", 0, "0"}, {16, "维修成本", 0, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.subject);
+        form->TreeList1->setCurrentItem(form->rowItem(c.row));
+        int seen = 0;
+        testing::OnModal<TF_Money_Mx> detail([&](TF_Money_Mx* mx) {
+            ++seen;
+            EXPECT_EQ(mx->Label_Date->text(), kDay);
+            EXPECT_EQ(mx->Label_Subject->text(), c.subject);
+            EXPECT_EQ(mx->CDS_Mx.recordCount(), c.lines);
+            Currency total;
+            for (mx->CDS_Mx.first(); !mx->CDS_Mx.eof(); mx->CDS_Mx.next()) total += mx->CDS_Mx.fieldByName("je").asCurrency();
+            EXPECT_EQ(total.toString(), c.total);
+            mx->reject();
+        });
+        emit form->TreeList1->itemDoubleClicked(form->rowItem(c.row), 0);
+        EXPECT_EQ(seen, 1);
+    }
+    // The profit row opens nothing.
+    form->TreeList1->setCurrentItem(form->rowItem(cashflow::kProfitRow));
+    form->openDetail();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    // The document behind a line by its number, through the shipped templates; a blank number
+    // (a cost adjustment, an income record) has none.
+    QFile::link(QStringLiteral(QM_REPORT_DIR), server().clientFolder() + QStringLiteral("/report"));
+    int previews = 0;
+    const print::DocumentPreview before = print::setDocumentPreview([&](report::Report&) { ++previews; });
+    TF_Money_Mx mx;
+    mx.setDay(QDate::fromString(QString::fromLatin1(kDay), Qt::ISODate));
+    mx.OpenData(0);
+    QStringList opened;
+    for (mx.CDS_Mx.first(); !mx.CDS_Mx.eof(); mx.CDS_Mx.next()) {
+        const int was = previews;
+        const QString id = mx.CDS_Mx.fieldByName("id").asString().trimmed();
+        EXPECT_EQ(mx.openDocument(), !id.isEmpty()) << id.toStdString();
+        if (previews > was) opened << id;
+    }
+    print::setDocumentPreview(before);
+    opened.sort();
+    QStringList numbers{d.sale, d.saleReturn, d.overage, d.purchaseReturn};
+    numbers.sort();
+    EXPECT_EQ(opened, numbers);
+    EXPECT_TRUE(sink.shown.empty()) << sink.shown.front().text.toStdString();
+    EXPECT_FALSE(cashflow::previewDetailDocument(QStringLiteral("LS20250305001-5001")));
+}
+
+TEST_F(ProfitStatementServer, TheExportReadsBackAsTheNineteenRowsShown)
+{
+    postDay();
+    const auto form = statementOf(kDay, kDay);
+    QString written;
+    const auto before = TF_Money_Jyqk::setWorkbookOpener([&](const QString& path) {
+        written = path;
+        return true;
+    });
+    EXPECT_TRUE(form->saveToExcel());
+    ASSERT_FALSE(written.isEmpty());
+    EXPECT_EQ(sink.shown.back().text, "导出完成！");
+    const workbook::Sheet sheet = workbook::readFirstSheet(written);
+    ASSERT_TRUE(sheet.ok()) << sheet.error.toStdString();
+    ASSERT_EQ(sheet.rows.size(), 19u);
+    EXPECT_EQ(sheet.cell(1, 1), "科目名称");
+    EXPECT_EQ(sheet.cell(1, 2), "累计发生金额");
+    const QStringList rows = shown(*form);
+    for (int i = 0; i < kStatementRows; ++i) {
+        EXPECT_EQ(sheet.cell(i + 2, 1), cashflow::labelOf(rows[i]));
+        EXPECT_EQ(sheet.cell(i + 2, 2), cashflow::figureOf(rows[i]));
+    }
+    EXPECT_EQ(sheet.cell(2, 2), "￥430.00");
+    EXPECT_EQ(sheet.cell(17, 1), "费用出支");
+    QFile::remove(written);
+
+    // Nothing to open it with: told why, and no "导出完成！".
+    sink.shown.clear();
+    TF_Money_Jyqk::setWorkbookOpener([&](const QString& path) {
+        written = path;
+        return false;
+    });
+    EXPECT_FALSE(form->saveToExcel());
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_TRUE(sink.shown[0].text.startsWith("不能进行导出操作")) << sink.shown[0].text.toStdString();
+    QFile::remove(written);
+    TF_Money_Jyqk::setWorkbookOpener(before);
+}
+
+// Until the repair service creates its table the repair rows are 0; once it is there they count
+// its pick-ups: the amount paid, and the cost by kind (kind 0, in warranty, costs nothing here).
+// A table the sums cannot read shows "查询失败" in the row and the totals above it.
+TEST_F(ProfitStatementServer, RepairRowsFollowTheRepairTable)
+{
+    const QString day = QStringLiteral("2025-04-02");
+    auto form = statementOf("2025-04-02", "2025-04-02");
+    EXPECT_EQ(form->rowItem(8)->text(1), "￥0.00");
+    EXPECT_EQ(form->rowItem(16)->text(1), "￥0.00");
+    EXPECT_TRUE(sink.shown.empty());
+
+    struct Drop {
+        ~Drop() { testing::ServerTest::server().execStraight("drop table Wxjl"); }
+    };
+    server().execStraight("create table Wxjl (id int identity(1,1) primary key, Wxjl_Qj_je money, Wxjl_Qj_Qjrq varchar(20), "
+                          "Wxjl_Wxzt int, Wxjl_Fh_cb money, Wxjl_Wg_cb money)");
+    Drop drop;
+    for (const char* row : {"100, '2025-04-02 10:00:00', 0, 30, 40", "150, '2025-04-02 11:00:00', 1, 60, 70",
+                            "80, '2025-04-02', 2, 25, 35", "500, '2025-04-03', 2, 1, 1"})
+        server().execStraight(QStringLiteral("insert into Wxjl (Wxjl_Qj_je, Wxjl_Qj_Qjrq, Wxjl_Wxzt, Wxjl_Fh_cb, Wxjl_Wg_cb) "
+                                             "values (%1)")
+                                  .arg(QString::fromLatin1(row)));
+    form->Button_Query->click();
+    const QStringList rows = shown(*form);
+    EXPECT_EQ(rows[8], "维修收入;￥330.00");
+    EXPECT_EQ(rows[16], "维修成本;￥95.00");   // kind 1 its outside cost 60, kind 2 its own 35
+    EXPECT_EQ(rows[0], "收入类;￥330.00");
+    EXPECT_EQ(rows[9], "支出类;￥95.00");
+    EXPECT_EQ(rows[17], "利润;￥235.00");
+    EXPECT_TRUE(sink.shown.empty());
+
+    server().execStraight("drop table Wxjl");
+    server().execStraight("create table Wxjl (id int identity(1,1) primary key, Wxjl_Qj_je money, Wxjl_Qj_Qjrq varchar(20))");
+    server().execStraight("insert into Wxjl (Wxjl_Qj_je, Wxjl_Qj_Qjrq) values (330, '2025-04-02 09:00:00')");
+    form->Button_Query->click();
+    const QStringList failed = shown(*form);
+    EXPECT_EQ(failed[8], "维修收入;￥330.00");
+    EXPECT_EQ(failed[0], "收入类;￥330.00");
+    for (int row : {16, 9, 17}) EXPECT_EQ(cashflow::figureOf(failed[row]), "查询失败") << row;
+    EXPECT_EQ(failed[10], "销售成本;￥0.00");
+    EXPECT_EQ(sink.shown.size(), 1u);   // the failed query, told once by the SQL gateway
+}
+
+// Which rows a failing sum takes with it: its own and each total it feeds, nothing else.
+TEST(ProfitStatement, AFailedSumMarksItsRowAndTheTotalsItFeeds)
+{
+    struct Case {
+        int failing;               // the sum that fails, 0 for the repair-table check
+        std::vector<int> rows;     // the rows shown as failed
+    };
+    const Case cases[] = {
+        {1, {0, 1, 17}},         {3, {0, 2, 4, 17}},      {6, {0, 7, 17}},  {8, {9, 10, 17}},
+        {10, {9, 11, 13, 17}},   {11, {9, 15, 17}},       {0, {0, 8, 9, 16, 17}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failing);
+        cashflow::ProfitStatement s;
+        s.compute("2025-01-01", "2025-01-31", [&](const QString& sql) -> cashflow::Sum {
+            if (sql == QLatin1String(cashflow::kRepairTableSql)) {
+                if (c.failing == 0) return std::nullopt;
+                return Currency::fromInt(1);
+            }
+            for (int n = 1; n <= 12; ++n)
+                if (sql == cashflow::statementSql(n, "2025-01-01", "2025-01-31"))
+                    return n == c.failing ? cashflow::Sum() : cashflow::Sum(Currency::fromInt(n));
+            ADD_FAILURE() << sql.toStdString();
+            return std::nullopt;
+        });
+        std::vector<int> failed;
+        for (int i = 0; i < kStatementRows; ++i)
+            if (cashflow::figureOf(s.text(i)) == QStringLiteral("查询失败")) failed.push_back(i);
+        EXPECT_EQ(failed, c.rows);
+    }
+}
+
+} // namespace
+} // namespace qm
