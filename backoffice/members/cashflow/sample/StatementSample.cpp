@@ -4,6 +4,8 @@
 #include "backoffice/members/cashflow/TF_Money.h"
 #include "backoffice/members/cashflow/TF_Money_Jyqk.h"
 #include "backoffice/members/cashflow/TF_Money_Mx.h"
+#include "core/net/U_Public.h"
+#include "platform/dataset/DataSet.h"
 #include "tests/fixture/SampleSupport.h"
 
 #include <QDateEdit>
@@ -30,8 +32,12 @@ int main(int argc, char** argv)
         statement.DateTimePicker1->setDate(QDate(2020, 1, 1));
         statement.Button_Query->click();
         shoot(statement, out + QStringLiteral("/cashflow-statement.png"));
+        // The demo's latest day of sales, so that the detail has lines to show.
+        qm::DataSet last;
+        qm::Select_SQL(QStringLiteral("select max(left(Date_Time,10)) from pj_ck where dj_zt in (1,2)"), last);
+        last.first();
         qm::TF_Money_Mx detail;
-        detail.setDay(QDate::currentDate());
+        detail.setDay(last.eof() ? QDate::currentDate() : QDate::fromString(last.field(0).asString(), Qt::ISODate));
         detail.setSubject(QStringLiteral("收入类"));
         detail.OpenData(0);
         shoot(detail, out + QStringLiteral("/cashflow-day-detail.png"));
