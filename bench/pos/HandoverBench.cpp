@@ -72,7 +72,6 @@ bool fill()
         }
         insertRows(heads, h);
         insertRows(lines, l);
-        g_server->execStraight(QStringLiteral("analyze"));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return false;

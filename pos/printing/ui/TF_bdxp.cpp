@@ -4,6 +4,7 @@
 #include "pos/printing/Reprint.h"
 #include "pos/shift/ui/ShiftWidgets.h"
 #include "core/forms/DataGrid.h"
+#include "core/pickers/PickerParts.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ui/GridTools.h"
 #include "core/net/U_Public.h"
@@ -177,16 +178,9 @@ bool TF_bdxp::onEnter(QWidget* focused)
 
 bool TF_bdxp::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Edit_id && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Up || key == Qt::Key_Down) && CDS_DJ.active() && !CDS_DJ.isEmpty()) {
-            if (key == Qt::Key_Up)
-                CDS_DJ.prior();
-            else
-                CDS_DJ.next();
-            return true;
-        }
-    }
+    if (watched == Edit_id && event->type() == QEvent::KeyPress
+        && pickers::moveByArrows(static_cast<QKeyEvent*>(event), CDS_DJ))
+        return true;
     return FormBase::eventFilter(watched, event);
 }
 

@@ -67,7 +67,7 @@ TF_jb::TF_jb(QWidget* parent, const QDateTime& now)
       m_layout(handoverLayout(IniFile::sysSetup().readInteger(QStringLiteral("F_xp"), QStringLiteral("RadioButton1"), 1)))
 {
     for (auto& ds : m_lines) ds = std::make_unique<DataSet>();
-    resize(720, 640);
+    resize(960, 660);   // the bill layout's page fits beside the scroll bar
     auto* page = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
     bar->addWidget(new QLabel(QStringLiteral("当班时间："), this));

@@ -31,7 +31,7 @@ const char* const kPageCaptions[] = {"销售单查询", "销售商品汇总", "�
 QList<GridColumn> salesColumns()
 {
     return {gridColumn("id", "单据号", 150, "", FooterKind::Text, "记录数："),
-            gridColumn("Date_Time", "销售日期", 130, "", FooterKind::Count),
+            gridColumn("Date_Time", "销售日期", 150, "", FooterKind::Count),
             gridColumn("C_id", "会员编号", 90),
             gridColumn("C_Name", "会员姓名", 90),
             gridColumn("W_Name", "仓库名称", 90),
@@ -65,7 +65,7 @@ QList<GridColumn> summaryColumns()
 QList<GridColumn> journalColumns()
 {
     return {gridColumn("id", "单据号", 150, "", FooterKind::Text, "记录数："),
-            gridColumn("Date_Time", "日期", 130, "", FooterKind::Count),
+            gridColumn("Date_Time", "日期", 150, "", FooterKind::Count),
             gridColumn("DW_ID", "会员编号", 90),
             gridColumn("DW_Name", "会员姓名", 90),
             gridColumn("W_Name", "仓库名称", 90),
