@@ -1,8 +1,8 @@
 #include "pos/printing/ui/TF_bdxp.h"
 #include "pos/checkout/ui/CheckoutDialogs.h"
+#include "pos/checkout/ui/ListParts.h"
 #include "pos/printing/PosReceipts.h"
 #include "pos/printing/Reprint.h"
-#include "pos/shift/ui/ShiftWidgets.h"
 #include "core/forms/DataGrid.h"
 #include "core/pickers/PickerParts.h"
 #include "core/forms/Widgets.h"
@@ -28,24 +28,12 @@ TF_bdxp::TF_bdxp(const QStringList& salespeople, QWidget* parent, const QDateTim
 {
     resize(900, 560);
     auto* page = new QVBoxLayout(this);
-    auto* filters = new QHBoxLayout;
-    filters->addWidget(new QLabel(QStringLiteral("查询日期："), this));
-    DateTimePicker1 = makeTimePicker(this, QStringLiteral("DateTimePicker1"));
-    filters->addWidget(DateTimePicker1);
-    filters->addWidget(new QLabel(QStringLiteral("至"), this));
-    DateTimePicker2 = makeTimePicker(this, QStringLiteral("DateTimePicker2"));
-    filters->addWidget(DateTimePicker2);
-    filters->addWidget(new QLabel(QStringLiteral("单据号码："), this));
-    Edit_id = makeEdit(this, QStringLiteral("Edit_id"));
-    filters->addWidget(Edit_id);
-    filters->addWidget(new QLabel(QStringLiteral("经办人："), this));
-    ComboBox_yg = makeComboBox(this, QStringLiteral("ComboBox_yg"));
-    ComboBox_yg->setMinimumWidth(110);
-    filters->addWidget(ComboBox_yg);
-    Button_More = makeButton(this, QStringLiteral("Button_More"), QStringLiteral("更多查询"));
-    filters->addWidget(Button_More);
-    filters->addStretch();
-    page->addLayout(filters);
+    const SaleListFilters filters = makeSaleListFilters(this, page);
+    DateTimePicker1 = filters.DateTimePicker1;
+    DateTimePicker2 = filters.DateTimePicker2;
+    Edit_id = filters.Edit_id;
+    ComboBox_yg = filters.ComboBox_yg;
+    Button_More = filters.Button_More;
 
     auto* listBox = new QGroupBox(QStringLiteral("单据记录"), this);
     auto* listLayout = new QVBoxLayout(listBox);
@@ -81,10 +69,7 @@ TF_bdxp::TF_bdxp(const QStringList& salespeople, QWidget* parent, const QDateTim
     const HeldPeriod period = defaultHeldPeriod(fmt::wallClock(now.date(), now.time()));
     DateTimePicker1->setDateTime(period.from);
     DateTimePicker2->setDateTime(period.to);
-    QStringList people = salespeople.isEmpty() ? QStringList{QString()} : salespeople;
-    people[0] = QStringLiteral("所有员工");
-    ComboBox_yg->addItems(people);
-    ComboBox_yg->setCurrentIndex(0);
+    fillSalespersonFilter(ComboBox_yg, salespeople);
 
     SetDBGrid(this);
     DBGridEh1->setFooterVisible(true);

@@ -1,6 +1,6 @@
 #include "pos/shift/ui/TF_jb.h"
 #include "pos/checkout/ui/CheckoutDialogs.h"
-#include "pos/shift/ui/ShiftWidgets.h"
+#include "pos/checkout/ui/ListParts.h"
 #include "pos/signin/ui/HandoverLogin.h"
 #include "pos/data/PosState.h"
 #include "core/forms/Widgets.h"

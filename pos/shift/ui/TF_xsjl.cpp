@@ -1,7 +1,7 @@
 #include "pos/shift/ui/TF_xsjl.h"
 #include "pos/checkout/ui/CheckoutDialogs.h"
+#include "pos/checkout/ui/ListParts.h"
 #include "pos/data/PosState.h"
-#include "pos/shift/ui/ShiftWidgets.h"
 #include "core/forms/DataGrid.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ui/CategoryTreeView.h"
