@@ -198,6 +198,68 @@ protected:
         return fmt::parseDateTime(time).value_or(QDateTime()).addSecs(seconds);
     }
 
+    // The records window over two sales of the shift and another operator's.
+    void records()
+    {
+        const QString first = sell({{"00001", 1, 1299, 1}}, {.xj = 1299});
+        const QString second = sell({{"00002", 2, 329, 1}, {"00003", 1, 50, 1}}, {.xj = 708}, {}, u8("王'先生"));
+        const QString opened = timeOf(second);
+        // The first sale a second earlier, so that "newest first" has an order to show.
+        const QString earlier = fmt::dateTime(later(opened, -1));
+        write(QStringLiteral("update PJ_CK set Date_Time=%1 where id=%2").arg(sql::quote(earlier), sql::quote(first)));
+        write(QStringLiteral("update StockChange set Date_Time=%1 where id=%2").arg(sql::quote(earlier), sql::quote(first)));
+        posState().DLsj = earlier;
+        foreignSale(QStringLiteral("LS-OTHER-REC"), QStringLiteral("admin"), opened);
+
+        // Opened the second after the last sale: both listed, newest first; another's not.
+        TF_xsjl form(nullptr, later(opened, 1));
+        EXPECT_EQ(form.Label_sj->text(), posState().DLsj + u8(" 至 ") + fmt::dateTime(later(opened, 1)));
+        EXPECT_EQ(column(form.CDS[0], "id"), (QStringList{second, first}));
+        EXPECT_FALSE(form.Edit_lx->isEnabled());
+
+        // A quote in the search finds the texts holding it.
+        form.Edit1->setText(u8("王'先"));
+        form.cx();
+        EXPECT_EQ(column(form.CDS[0], "id"), QStringList{second});
+        EXPECT_TRUE(sink.shown.empty()) << sink.texts().join('\n').toStdString();
+
+        // "查看本单明细": the journal of that number.
+        form.Edit1->clear();
+        form.cx();
+        form.CDS[0].first();
+        form.CDS[0].next();
+        form.showDetailOfCurrent();
+        EXPECT_EQ(form.PageControl1->currentIndex(), 2);
+        EXPECT_EQ(form.Edit1->text(), first);
+        EXPECT_EQ(column(form.CDS[2], "id"), QStringList{first});
+
+        // A parent category takes its subtree; the root clears the filter.
+        form.Edit1->clear();
+        form.PageControl1->setCurrentIndex(1);
+        EXPECT_TRUE(form.Edit_lx->isEnabled());
+        form.Button_lx->click();
+        ASSERT_GT(form.TreeView1->topLevelItemCount(), 0);
+        QTreeWidgetItem* root = form.TreeView1->topLevelItem(0);
+        QTreeWidgetItem* parts = nullptr;
+        for (int i = 0; i < root->childCount(); ++i)
+            if (root->child(i)->text(0) == u8("电脑配件")) parts = root->child(i);
+        ASSERT_NE(parts, nullptr);
+        form.TreeView1->setCurrentItem(parts);
+        form.takeCategory();
+        EXPECT_EQ(form.Edit_lx->text(), u8("电脑配件"));
+        EXPECT_FALSE(form.Panel_lx->isVisible());
+        QStringList goods = column(form.CDS[1], "P_ID");
+        goods.sort();
+        EXPECT_EQ(goods, (QStringList{"00001", "00002"}));
+        EXPECT_EQ(column(form.CDS[1], "xssl").size(), 2);
+        form.TreeView1->setCurrentItem(root);
+        form.takeCategory();
+        EXPECT_TRUE(form.SelectID.isEmpty());
+        goods = column(form.CDS[1], "P_ID");
+        goods.sort();
+        EXPECT_EQ(goods, (QStringList{"00001", "00002", "00003"}));
+    }
+
     QString cashier;
 };
 
@@ -361,59 +423,11 @@ TEST(ShiftPeriods, PresetsRunFromTheFirstDayToTheEndOfToday)
 
 TEST_F(Shift, RecordsShowTheOperatorsShiftAndNarrowBySearchAndCategory)
 {
-    const QString first = sell({{"00001", 1, 1299, 1}}, {.xj = 1299});
-    const QString second = sell({{"00002", 2, 329, 1}, {"00003", 1, 50, 1}}, {.xj = 708}, {}, u8("王'先生"));
-    const QString opened = timeOf(second);
-    posState().DLsj = timeOf(first);
-    foreignSale(QStringLiteral("LS-OTHER-REC"), QStringLiteral("admin"), opened);
-
-    // Opened the second after the last sale: both listed, newest first; another's not.
-    TF_xsjl form(nullptr, later(opened, 1));
-    EXPECT_EQ(form.Label_sj->text(), posState().DLsj + u8(" 至 ") + fmt::dateTime(later(opened, 1)));
-    EXPECT_EQ(column(form.CDS[0], "id"), (QStringList{second, first}));
-    EXPECT_FALSE(form.Edit_lx->isEnabled());
-
-    // A quote in the search finds the texts holding it.
-    form.Edit1->setText(u8("王'先"));
-    form.cx();
-    EXPECT_EQ(column(form.CDS[0], "id"), QStringList{second});
-    EXPECT_TRUE(sink.shown.empty()) << sink.texts().join('\n').toStdString();
-
-    // "查看本单明细": the journal of that number.
-    form.Edit1->clear();
-    form.cx();
-    form.CDS[0].first();
-    form.CDS[0].next();
-    form.showDetailOfCurrent();
-    EXPECT_EQ(form.PageControl1->currentIndex(), 2);
-    EXPECT_EQ(form.Edit1->text(), first);
-    EXPECT_EQ(column(form.CDS[2], "id"), QStringList{first});
-
-    // A parent category takes its subtree; the root clears the filter.
-    form.Edit1->clear();
-    form.PageControl1->setCurrentIndex(1);
-    EXPECT_TRUE(form.Edit_lx->isEnabled());
-    form.Button_lx->click();
-    ASSERT_GT(form.TreeView1->topLevelItemCount(), 0);
-    QTreeWidgetItem* root = form.TreeView1->topLevelItem(0);
-    QTreeWidgetItem* parts = nullptr;
-    for (int i = 0; i < root->childCount(); ++i)
-        if (root->child(i)->text(0) == u8("电脑配件")) parts = root->child(i);
-    ASSERT_NE(parts, nullptr);
-    form.TreeView1->setCurrentItem(parts);
-    form.takeCategory();
-    EXPECT_EQ(form.Edit_lx->text(), u8("电脑配件"));
-    EXPECT_FALSE(form.Panel_lx->isVisible());
-    QStringList goods = column(form.CDS[1], "P_ID");
-    goods.sort();
-    EXPECT_EQ(goods, (QStringList{"00001", "00002"}));
-    EXPECT_EQ(column(form.CDS[1], "xssl").size(), 2);
-    form.TreeView1->setCurrentItem(root);
-    form.takeCategory();
-    EXPECT_TRUE(form.SelectID.isEmpty());
-    goods = column(form.CDS[1], "P_ID");
-    goods.sort();
-    EXPECT_EQ(goods, (QStringList{"00001", "00002", "00003"}));
+    for (const bool online : {true, false}) {
+        SCOPED_TRACE(online ? "online" : "offline");
+        if (!online) goOffline();
+        records();
+    }
 }
 
 TEST_F(Shift, RecordsKeepTheirGridLayoutsInGridIni)
