@@ -8,6 +8,7 @@
 #include "pos/printing/ReceiptLayout.h"
 #include "pos/printing/ui/ReceiptCommands.h"
 #include "pos/printing/ui/TF_xp.h"
+#include "pos/shift/ui/ShiftCommands.h"
 #include "pos/signin/SignInWizard.h"
 #include "pos/signin/ui/HandoverLogin.h"
 #include "core/net/DataModule.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv)
     qm::pos::setLoadSysHooks({qm::pos::DefaultPrintSet,
                               [](int port) { return qm::pos::COM_Open(port, qm::pos::kDisplayBaud); }});
     qm::pos::registerReceiptCommands();
+    qm::pos::registerShiftCommands();
 
     qm::pos::TForm1 mainWindow;
     if (!mainWindow.FormCreate()) return 0;

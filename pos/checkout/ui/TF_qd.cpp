@@ -1,6 +1,7 @@
 #include "pos/checkout/ui/TF_qd.h"
 #include "pos/checkout/SaleModel.h"
 #include "pos/checkout/ui/CheckoutDialogs.h"
+#include "pos/checkout/ui/ListParts.h"
 #include "pos/checkout/ui/TForm1.h"
 #include "pos/data/LocalDatabase.h"
 #include "pos/data/PosState.h"
@@ -87,16 +88,6 @@ void TForm1::Gd_Qd()
 
 namespace {
 
-QDateTimeEdit* makeDateTimeEdit(QWidget* parent, const QString& name)
-{
-    auto* e = new QDateTimeEdit(parent);
-    e->setObjectName(name);
-    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    e->setCalendarPopup(true);
-    e->setTimeSpec(Qt::UTC);   // wall-clock values, as every date of the system
-    return e;
-}
-
 QString sheetText(const DataSet& ds, const char* field) { return ds.value(QString::fromLatin1(field)).toString(); }
 
 } // namespace
@@ -107,24 +98,12 @@ TF_qd::TF_qd(TForm1& checkout, const QDateTime& now)
 {
     resize(940, 580);
     auto* page = new QVBoxLayout(this);
-    auto* filters = new QHBoxLayout;
-    filters->addWidget(new QLabel(QStringLiteral("查询日期："), this));
-    DateTimePicker1 = makeDateTimeEdit(this, QStringLiteral("DateTimePicker1"));
-    filters->addWidget(DateTimePicker1);
-    filters->addWidget(new QLabel(QStringLiteral("至"), this));
-    DateTimePicker2 = makeDateTimeEdit(this, QStringLiteral("DateTimePicker2"));
-    filters->addWidget(DateTimePicker2);
-    filters->addWidget(new QLabel(QStringLiteral("单据号码："), this));
-    Edit_id = makeEdit(this, QStringLiteral("Edit_id"));
-    filters->addWidget(Edit_id);
-    filters->addWidget(new QLabel(QStringLiteral("经办人："), this));
-    ComboBox_yg = makeComboBox(this, QStringLiteral("ComboBox_yg"));
-    ComboBox_yg->setMinimumWidth(110);
-    filters->addWidget(ComboBox_yg);
-    Button_More = makeButton(this, QStringLiteral("Button_More"), QStringLiteral("更多查询"));
-    filters->addWidget(Button_More);
-    filters->addStretch();
-    page->addLayout(filters);
+    const SaleListFilters filters = makeSaleListFilters(this, page);
+    DateTimePicker1 = filters.DateTimePicker1;
+    DateTimePicker2 = filters.DateTimePicker2;
+    Edit_id = filters.Edit_id;
+    ComboBox_yg = filters.ComboBox_yg;
+    Button_More = filters.Button_More;
 
     auto* listBox = new QGroupBox(QStringLiteral("挂单记录"), this);
     auto* listLayout = new QVBoxLayout(listBox);
@@ -158,18 +137,8 @@ TF_qd::TF_qd(TForm1& checkout, const QDateTime& now)
     buttons->addWidget(Button_Exit);
     page->addLayout(buttons);
 
-    PopupMenu_Period = new QMenu(this);
-    PopupMenu_Period->setObjectName(QStringLiteral("PopupMenu_Period"));
-    const std::pair<const char*, HeldPreset> presets[] = {
-        {"今天", HeldPreset::Today},     {"昨天", HeldPreset::Yesterday}, {"本周", HeldPreset::ThisWeek},
-        {"本月", HeldPreset::ThisMonth}, {"本年", HeldPreset::ThisYear},  {"所有", HeldPreset::All},
-    };
-    for (const auto& [caption, preset] : presets) {
-        const HeldPreset p = preset;
-        PopupMenu_Period->addAction(QString::fromUtf8(caption), this, [this, p] { choosePeriod(p); });
-    }
-    connect(Button_More, &QPushButton::clicked, this,
-            [this] { PopupMenu_Period->popup(Button_More->mapToGlobal(QPoint(0, Button_More->height()))); });
+    PopupMenu_Period = makePeriodMenu(Button_More, QStringLiteral("PopupMenu_Period"),
+                                      [this](HeldPreset p) { choosePeriod(p); });
     PopupMenu_List = new QMenu(this);
     PopupMenu_List->setObjectName(QStringLiteral("PopupMenu_List"));
     PopupMenu_List->addAction(QStringLiteral("删除记录"), this, &TF_qd::deleteSheet);
@@ -182,11 +151,7 @@ TF_qd::TF_qd(TForm1& checkout, const QDateTime& now)
     DateTimePicker2->setDateTime(period.to);
     QStringList salespeople;
     for (int i = 0; i < checkout.AdvComboBox_yg->count(); ++i) salespeople << checkout.AdvComboBox_yg->itemText(i);
-    if (salespeople.isEmpty())
-        salespeople << QString();
-    salespeople[0] = QStringLiteral("所有员工");
-    ComboBox_yg->addItems(salespeople);
-    ComboBox_yg->setCurrentIndex(0);
+    fillSalespersonFilter(ComboBox_yg, salespeople);
 
     SetDBGrid(this);
     DBGridEh1->setFooterVisible(true);

@@ -5,8 +5,10 @@
 #include "pos/data/PosState.h"
 #include "pos/display/COM_KX.h"
 #include "pos/printing/PosReceipts.h"
+#include "pos/printing/ui/TF_bdxp.h"
 #include "pos/printing/ui/TF_xp.h"
 #include "platform/ini/IniFile.h"
+#include <QComboBox>
 
 namespace qm::pos {
 
@@ -23,6 +25,12 @@ void registerReceiptCommands()
         }
         const int port = IniFile::sysSetup().readInteger(QStringLiteral("F_xp"), QStringLiteral("COM_KX"), 0);
         posState().KX_Open = port > 0 && COM_Open(port, kDisplayBaud);
+    });
+    registerCounterCommand(QStringLiteral("bdxp"), [](TForm1& form) {
+        QStringList salespeople;
+        for (int i = 0; i < form.AdvComboBox_yg->count(); ++i) salespeople << form.AdvComboBox_yg->itemText(i);
+        TF_bdxp reprint(salespeople, &form);
+        reprint.exec();
     });
 }
 
