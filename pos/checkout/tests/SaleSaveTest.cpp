@@ -687,11 +687,19 @@ TEST_F(SaleSaving, OneSaleSavedOnlineAndOfflineBooksTheSameFigures)
         return t;
     };
     std::unique_ptr<CheckoutSale> a, b;
+    // The unit taken back was sold at this counter before, on each side.
+    auto sellOther = [&](std::unique_ptr<CheckoutSale>& holder) {
+        CheckoutSale& earlier = newSale(holder);
+        addLine(earlier, other, 1, 40);
+        return offline() ? saveOffline(earlier, walkIn(), cash(earlier)).saved : saveOnline(earlier, walkIn(), cash(earlier)).saved;
+    };
+    ASSERT_TRUE(sellOther(a)) << told();
     CheckoutSale& onScreen = newSale(a);
     const TJZ onTjz = ring(onScreen, online);
     const SaveResult on = saveOnline(onScreen, walkIn(), onTjz);
     ASSERT_TRUE(on.saved) << told();
     posState().Net_zt = 2;
+    ASSERT_TRUE(sellOther(b)) << told();
     CheckoutSale& offScreen = newSale(b);
     const TJZ offTjz = ring(offScreen, offlineMember);
     const SaveResult off = saveOffline(offScreen, walkIn(), offTjz);
@@ -699,7 +707,7 @@ TEST_F(SaleSaving, OneSaleSavedOnlineAndOfflineBooksTheSameFigures)
     posState().Net_zt = 1;
     DataUpload run([](const QString&) {});
     ASSERT_TRUE(run.Data_Upload());
-    ASSERT_EQ(run.counts().sent, 1);
+    ASSERT_EQ(run.counts().sent, 2);
     const QString head = "select YS_je, SS_je, YH_je, FK_Xj, FK_Czk, fk_jf, jf, XF_Jf, XS_CB, bz, sm, Settlement, Dj_zt "
                          "from PJ_CK where id = ";
     EXPECT_EQ(rows(head + q(on.number)), rows(head + q(off.number)));
