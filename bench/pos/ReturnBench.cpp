@@ -104,18 +104,19 @@ void BM_SoldSerialSearch(benchmark::State& state)
     if (!ready(state)) return;
     int row = 123455;
     for (auto _ : state) {
-        const QString typed = serialOf(row);
+        // Arg 0: the whole serial typed; 1: the six digits at the end of its label.
+        const QString typed = state.range(0) == 0 ? serialOf(row) : serialOf(row).right(6);
         row = (row + 500005) % kLedgerRows;
         qm::DataSet goods, units;
         if (!qm::Select_SQL(qm::pos::returnGoodsSql(QStringLiteral("主仓库"), typed, true), goods)
-            || !qm::Select_SQL(qm::pos::soldSerialSql(QStringLiteral("主仓库"), typed), units) || !goods.isEmpty()
+            || !qm::pos::findSoldSerial(QStringLiteral("主仓库"), typed, units) || !goods.isEmpty()
             || units.recordCount() != 1) {
             state.SkipWithError("the sold unit was not found alone");
             break;
         }
     }
 }
-BENCHMARK(BM_SoldSerialSearch)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SoldSerialSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // Each run takes back the 5 lines of another sale, its serial unit among them.
 void BM_ReturnSaveHyXs5Lines(benchmark::State& state)

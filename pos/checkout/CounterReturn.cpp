@@ -58,13 +58,28 @@ QString returnGoodsSql(const QString& warehouse, const QString& t, bool online)
            + QStringLiteral(" from PartBasic") + category + condition + QStringLiteral(" and Kc_SP=1");
 }
 
-QString soldSerialSql(const QString& warehouse, const QString& t)
+QString soldSerialSql(const QString& warehouse, const QString& t, SerialMatch match)
 {
+    const QString ch = QStringLiteral("ch");
+    const QString rule = match == SerialMatch::Whole  ? QStringLiteral("ch=") + quote(t)
+                         : match == SerialMatch::Tail ? endsWithRule(ch, t)
+                                                      : containsRule(ch, t);
     return QStringLiteral("select ") + kGoodsColumns.arg(QStringLiteral("1 as Part_SL"))
            + QStringLiteral(",ch,ys,pz,dj,dzl,StockChange.id as th_id from PartBasic,StockChange where W_Name=")
            + quote(warehouse)
-           + QStringLiteral(" and PartBasic.P_ID=StockChange.P_ID and ch<>'' and zt=4 and t_sl>0 and ")
-           + containsRule(QStringLiteral("ch"), t) + QStringLiteral(" order by StockChange.Auto_ID desc");
+           + QStringLiteral(" and PartBasic.P_ID=StockChange.P_ID and ch<>'' and zt=4 and t_sl>0 and ") + rule
+           + QStringLiteral(" order by StockChange.Auto_ID desc");
+}
+
+bool findSoldSerial(const QString& warehouse, const QString& t, DataSet& unit)
+{
+    // A serial is typed whole or by the tail on its label far more often than by a middle
+    // part: those two are index ranges, the middle part a walk of every open sale row.
+    for (const SerialMatch m : {SerialMatch::Whole, SerialMatch::Tail, SerialMatch::Contains}) {
+        if (!Select_SQL(soldSerialSql(warehouse, t, m), unit)) return false;
+        if (!unit.isEmpty()) return true;
+    }
+    return true;
 }
 
 QString soldUnitsSql(const QString& goodsId)

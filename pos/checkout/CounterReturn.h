@@ -15,8 +15,13 @@ namespace qm::pos {
 // are outer-joined, so that goods without a category still show; the local file joins them as
 // required rows, as its tables are the server's download.
 QString returnGoodsSql(const QString& warehouse, const QString& text, bool online);
-// A sold unit in the warehouse whose serial contains the text, not yet returned.
-QString soldSerialSql(const QString& warehouse, const QString& text);
+// A sold unit in the warehouse whose serial is the text, ends in it or contains it, not yet
+// returned, newest first.
+enum class SerialMatch { Whole, Tail, Contains };
+QString soldSerialSql(const QString& warehouse, const QString& text, SerialMatch match);
+// The units the text names, the whole serial first, then a tail, then a part; false (told) when
+// a query failed.
+bool findSoldSerial(const QString& warehouse, const QString& text, DataSet& unit);
 // The goods' sold units not yet returned, newest first (ch, ys, pz, dj, dzl, id, ktsl).
 QString soldUnitsSql(const QString& goodsId);
 // Counter sales ("LS", Dj_zt 1) whose number contains the text.

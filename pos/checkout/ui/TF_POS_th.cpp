@@ -238,11 +238,19 @@ void TF_POS_th::hidePanels()
     Panel_dj->hide();
 }
 
+// A panel opened before the window was first laid out follows the list once it is.
 void TF_POS_th::resizeEvent(QResizeEvent* event)
 {
     PosDialog::resizeEvent(event);
     for (QWidget* p : {Panel_sp, Panel_dj})
-        if (p->isVisible()) p->setGeometry(DBGridEh1->geometry());
+        if (!p->isHidden()) p->setGeometry(DBGridEh1->geometry());
+}
+
+void TF_POS_th::showEvent(QShowEvent* event)
+{
+    PosDialog::showEvent(event);
+    for (QWidget* p : {Panel_sp, Panel_dj})
+        if (!p->isHidden()) p->setGeometry(DBGridEh1->geometry());
 }
 
 void TF_POS_th::searchGoods()
@@ -262,7 +270,7 @@ void TF_POS_th::searchGoods()
     }
     // No goods by that text: a sold unit whose serial holds it.
     DataSet unit;
-    if (Select_SQL(soldSerialSql(list.warehouse, t), unit) && !unit.isEmpty()) {
+    if (findSoldSerial(list.warehouse, t, unit) && !unit.isEmpty()) {
         unit.first();
         list.Insert_Data(unit, SoldUnit{text(unit, "ch"), text(unit, "ys"), text(unit, "pz"),
                                         unit.value(QStringLiteral("dj")).toCurrency(),

@@ -85,6 +85,7 @@ protected:
     bool onEnter(QWidget* focused) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void showPanel(QWidget* panel, QWidget* grid);
