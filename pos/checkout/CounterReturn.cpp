@@ -118,29 +118,23 @@ QString openGoodsSql(const QString& goodsId, const QString& warehouse)
 
 Currency returnAmount(Currency dj, double dzl, double sl) { return dj * dzl * sl; }
 
-ReturnList::ReturnList()
+// The window's list, then the sale a line takes back and what that sale still has open; goods
+// not kept in stock (kc_sp) move no stock when the offline save books the return.
+const std::vector<FieldSpec>& returnListFields()
 {
-    ClientDataSet1.addFieldDef(QStringLiteral("spid"), FieldType::String, 50);
-    ClientDataSet1.addFieldDef(QStringLiteral("spmc"), FieldType::String, 100);
-    ClientDataSet1.addFieldDef(QStringLiteral("dw"), FieldType::String, 20);
-    ClientDataSet1.addFieldDef(QStringLiteral("dj"), FieldType::Currency);
-    ClientDataSet1.addFieldDef(QStringLiteral("sl"), FieldType::Float);
-    ClientDataSet1.addFieldDef(QStringLiteral("dzl"), FieldType::Float);
-    ClientDataSet1.addFieldDef(QStringLiteral("zje"), FieldType::Currency);
-    ClientDataSet1.addFieldDef(QStringLiteral("kcsl"), FieldType::Float);
-    ClientDataSet1.addFieldDef(QStringLiteral("hykh"), FieldType::String, 50);
-    ClientDataSet1.addFieldDef(QStringLiteral("ch"), FieldType::String, 50);
-    ClientDataSet1.addFieldDef(QStringLiteral("ys"), FieldType::String, 20);
-    ClientDataSet1.addFieldDef(QStringLiteral("pz"), FieldType::String, 100);
-    ClientDataSet1.addFieldDef(QStringLiteral("sptj"), FieldType::Boolean);
-    ClientDataSet1.addFieldDef(QStringLiteral("P_RetailPrice"), FieldType::Currency);
-    ClientDataSet1.addFieldDef(QStringLiteral("P_Member_Price"), FieldType::Currency);
-    ClientDataSet1.addFieldDef(QStringLiteral("th_id"), FieldType::String, 50);
-    ClientDataSet1.addFieldDef(QStringLiteral("ktsl"), FieldType::Float);
-    // Goods not kept in stock move no stock when the offline save books the return.
-    ClientDataSet1.addFieldDef(QStringLiteral("kc_sp"), FieldType::Integer);
-    ClientDataSet1.createDataSet();
+    static const std::vector<FieldSpec> f = {
+        {"spid", FieldType::String, 50},   {"spmc", FieldType::String, 100},   {"dw", FieldType::String, 20},
+        {"dj", FieldType::Currency, 0},    {"sl", FieldType::Float, 0},        {"dzl", FieldType::Float, 0},
+        {"zje", FieldType::Currency, 0},   {"kcsl", FieldType::Float, 0},      {"hykh", FieldType::String, 50},
+        {"ch", FieldType::String, 50},     {"ys", FieldType::String, 20},      {"pz", FieldType::String, 100},
+        {"sptj", FieldType::Boolean, 0},   {"P_RetailPrice", FieldType::Currency, 0},
+        {"P_Member_Price", FieldType::Currency, 0}, {"th_id", FieldType::String, 50}, {"ktsl", FieldType::Float, 0},
+        {"kc_sp", FieldType::Integer, 0},
+    };
+    return f;
 }
+
+ReturnList::ReturnList() { createFrom(ClientDataSet1, returnListFields()); }
 
 void ReturnList::clear() { ClientDataSet1.emptyDataSet(); }
 

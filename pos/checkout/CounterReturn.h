@@ -4,6 +4,7 @@
 // edit, and the move of the list into the sale on the checkout screen. Nothing here writes the
 // database: the settlement's save books the returns (SaleSave.h, the server's Save_HyXs), and
 // both refuse what the list no longer allows.
+#include "pos/checkout/SaleModel.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/types/Currency.h"
 #include <QString>
@@ -31,6 +32,9 @@ QString openSaleLinesSql(const QString& number);
 // What the open counter-sale rows of plain goods in the warehouse still hold (the units a line
 // without a sale may take back).
 QString openGoodsSql(const QString& goodsId, const QString& warehouse);
+
+// The fields of the return list ClientDataSet1, in order.
+const std::vector<FieldSpec>& returnListFields();
 
 // Row values `Insert_Data` takes besides the goods row.
 struct SoldUnit {

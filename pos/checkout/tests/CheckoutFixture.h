@@ -3,6 +3,7 @@
 // local file, the checkout screen offscreen, and the modal-dialog helper.
 #include "pos/checkout/Checkout.h"
 #include "pos/checkout/SaleModel.h"
+#include "pos/checkout/Settlement.h"
 #include "pos/checkout/ui/CheckoutDialogs.h"
 #include "pos/checkout/ui/TForm1.h"
 #include "pos/data/LocalDatabase.h"
@@ -53,6 +54,18 @@ inline bool becomesActive(QWidget* window)
     window->activateWindow();
     for (int i = 0; i < 100 && QApplication::activeWindow() != window; ++i) QTest::qWait(10);
     return QApplication::activeWindow() == window;
+}
+
+// The sale paid in cash, handed over exactly.
+inline TJZ paidInCash(const CheckoutSale& sale)
+{
+    TJZ t;
+    t.ysje = saleTotals(sale.CDS_Ls).amount;
+    t.ssje = t.ysje;
+    t.xj = t.ysje;
+    t.zl = t.ysje;
+    t.Fkfs = QStringLiteral("现金");
+    return t;
 }
 
 inline QString field(const DataSet& ds, int row, const char* name)

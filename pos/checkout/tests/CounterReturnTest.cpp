@@ -79,16 +79,7 @@ protected:
         setLinePrice(ls, yuan(dj), dzl);
         ls.post();
     }
-    static TJZ cash(const CheckoutSale& sale)
-    {
-        TJZ t;
-        t.ysje = saleTotals(sale.CDS_Ls).amount;
-        t.ssje = t.ysje;
-        t.xj = t.ysje;
-        t.zl = t.ysje;
-        t.Fkfs = QStringLiteral("现金");
-        return t;
-    }
+    static TJZ cash(const CheckoutSale& sale) { return paidInCash(sale); }
     // A sale of its own lines (filled by `fill`), saved by Net_zt; its number, empty when refused.
     QString save(const std::function<void(CheckoutSale&)>& fill)
     {

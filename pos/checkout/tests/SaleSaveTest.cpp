@@ -4,6 +4,7 @@
 #include "pos/checkout/Checkout.h"
 #include "pos/checkout/SaleModel.h"
 #include "pos/checkout/SaleSave.h"
+#include "pos/checkout/tests/CheckoutFixture.h"
 #include "pos/checkout/ui/TForm1.h"
 #include "pos/data/DataUpload.h"
 #include "pos/data/LocalDatabase.h"
@@ -147,17 +148,7 @@ protected:
         setLinePrice(ls, yuan(dj), dzl);
         ls.post();
     }
-    // Paid in cash, handed over exactly.
-    static TJZ cash(const CheckoutSale& sale)
-    {
-        TJZ t;
-        t.ysje = saleTotals(sale.CDS_Ls).amount;
-        t.ssje = t.ysje;
-        t.xj = t.ysje;
-        t.zl = t.ysje;
-        t.Fkfs = QStringLiteral("现金");
-        return t;
-    }
+    static TJZ cash(const CheckoutSale& sale) { return checkout_testing::paidInCash(sale); }
     static CheckoutSale& newSale(std::unique_ptr<CheckoutSale>& holder)
     {
         holder = std::make_unique<CheckoutSale>();
