@@ -68,6 +68,26 @@ inline TJZ paidInCash(const CheckoutSale& sale)
     return t;
 }
 
+// A data set's rows as fields joined by '|', one row a line.
+inline QString joinedRows(DataSet& d)
+{
+    QStringList out;
+    for (d.first(); !d.eof(); d.next()) {
+        QStringList f;
+        for (int i = 0; i < d.fieldCount(); ++i) f << d.field(i).asString();
+        out << f.join('|');
+    }
+    return out.join('\n');
+}
+
+// The rows of a query routed by Net_zt.
+inline QString queryRows(const QString& sql)
+{
+    DataSet d;
+    EXPECT_TRUE(Select_SQL(sql, d)) << sql.toStdString();
+    return joinedRows(d);
+}
+
 inline QString field(const DataSet& ds, int row, const char* name)
 {
     return ds.valueAt(row, ds.fieldIndex(QString::fromLatin1(name))).toString();

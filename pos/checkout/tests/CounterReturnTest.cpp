@@ -92,18 +92,7 @@ protected:
         return r.saved ? r.number : QString();
     }
 
-    static QString rows(const QString& sql)
-    {
-        DataSet d;
-        EXPECT_TRUE(Select_SQL(sql, d)) << sql.toStdString();
-        QStringList out;
-        for (d.first(); !d.eof(); d.next()) {
-            QStringList f;
-            for (int i = 0; i < d.fieldCount(); ++i) f << d.field(i).asString();
-            out << f.join('|');
-        }
-        return out.join('\n');
-    }
+    static QString rows(const QString& sql) { return queryRows(sql); }
     // What a refused save leaves as it was, on the side it was saved on.
     static QString fingerprint()
     {

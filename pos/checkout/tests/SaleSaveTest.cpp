@@ -158,31 +158,14 @@ protected:
     static SaleParties walkIn() { return {QStringLiteral("张伟"), QString(), QString()}; }
 
     // Server side: the first field of the first row; rows as fields joined by '|'.
-    static QString rows(const QString& sql)
-    {
-        DataSet d;
-        EXPECT_TRUE(Select_SQL(sql, d)) << sql.toStdString();
-        QStringList out;
-        for (d.first(); !d.eof(); d.next()) {
-            QStringList f;
-            for (int i = 0; i < d.fieldCount(); ++i) f << d.field(i).asString();
-            out << f.join('|');
-        }
-        return out.join('\n');
-    }
+    static QString rows(const QString& sql) { return checkout_testing::queryRows(sql); }
     static double scalar(const QString& sql) { return rows(sql).toDouble(); }
     static QString localRows(const QString& sql)
     {
         DataSet d;
         QString error;
         EXPECT_TRUE(localSelect(sql, d, &error)) << sql.toStdString() << ": " << error.toStdString();
-        QStringList out;
-        for (d.first(); !d.eof(); d.next()) {
-            QStringList f;
-            for (int i = 0; i < d.fieldCount(); ++i) f << d.field(i).asString();
-            out << f.join('|');
-        }
-        return out.join('\n');
+        return checkout_testing::joinedRows(d);
     }
     // What a refused save must leave as it was.
     static QString serverFingerprint()
