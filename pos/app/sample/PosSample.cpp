@@ -146,6 +146,12 @@ int main(int argc, char** argv)
             d.Edit1->setText(QStringLiteral("0000"));
             d.searchGoods();
             qm::testing::shoot(d, out + QStringLiteral("/pos_th.png"));
+            // A sold unit of the first goods on the list, as its serial search adds it.
+            d.list.CDS_MX.first();
+            d.list.Insert_Data(d.list.CDS_MX, qm::pos::SoldUnit{QStringLiteral("CPU-2026-0001"), QStringLiteral("黑色"), {},
+                                                                 qm::Currency::fromInt(1299), 0.9, QStringLiteral("LS202612160001"), 1});
+            d.Panel_sp->hide();
+            qm::testing::shoot(d, out + QStringLiteral("/pos_th_list.png"));
         }
         {
             qm::pos::TF_POS_th_xg d({QStringLiteral("00001"), QStringLiteral("英特尔 酷睿 i5 处理器"), QStringLiteral("个"),

@@ -129,8 +129,8 @@ TF_POS_th::TF_POS_th(TForm1& checkout)
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setDataSet(&list.ClientDataSet1,
                           {gridColumn("spid", "商品编码", 100, "", FooterKind::Text, "合计："),
-                           gridColumn("spmc", "商品名称", 200), gridColumn("dw", "单位", 50),
-                           gridColumn("ch", "序列号", 140), gridColumn("dj", "零售价", 80, "0.00"),
+                           gridColumn("spmc", "商品名称", 180), gridColumn("dw", "单位", 50),
+                           gridColumn("ch", "序列号", 130), gridColumn("dj", "零售价", 80, "0.00"),
                            gridColumn("dzl", "折扣率", 60), gridColumn("sl", "退货数量", 75, "", FooterKind::Sum),
                            gridColumn("ktsl", "可退数量", 75),
                            gridColumn("zje", "总金额", 90, "0.00", FooterKind::Sum)});
