@@ -1,6 +1,7 @@
 // QMTavo_POS, the point of sale: the single-instance guard, the data module, then the main
 // window, whose creation runs the start-up wizard (network, account set, local data, sign-in)
 // and then shows the checkout screen.
+#include "pos/checkout/ui/TF_POS_th.h"
 #include "pos/checkout/ui/TForm1.h"
 #include "pos/data/Routing.h"
 #include "pos/display/COM_KX.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv)
                               [](int port) { return qm::pos::COM_Open(port, qm::pos::kDisplayBaud); }});
     qm::pos::registerReceiptCommands();
     qm::pos::registerShiftCommands();
+    qm::pos::registerReturnCommands();
 
     qm::pos::TForm1 mainWindow;
     if (!mainWindow.FormCreate()) return 0;

@@ -21,7 +21,7 @@ const std::vector<FieldSpec>& lineFields()
         {"Part_Class_jf", FieldType::Integer, 0}, {"p_jf", FieldType::Integer, 0},
         {"P_A_RetailPrice", FieldType::Currency, 0}, {"P_A_Member_Price", FieldType::Currency, 0},
         {"T_SL", FieldType::Currency, 0},       {"T_Dj", FieldType::Currency, 0},
-        {"P_Costing", FieldType::String, 50},
+        {"P_Costing", FieldType::String, 50},   {"th_id", FieldType::String, 50},
     };
     return f;
 }

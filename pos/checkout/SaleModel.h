@@ -16,8 +16,10 @@ struct FieldSpec {
     int size;
 };
 
-// 31 fields of a sale line, 32 of the head, 6 of the price query, in wire order. The head ends
-// in the sale's key POS_Key and its offline number POS_LocalID (empty online).
+// 32 fields of a sale line, 32 of the head, 6 of the price query, in wire order. A line ends in
+// th_id, the counter sale a return line takes back (empty on every other line; the server reads
+// fields by name, so older counters' packets without it still book). The head ends in the sale's
+// key POS_Key and its offline number POS_LocalID (empty online).
 const std::vector<FieldSpec>& lineFields();
 const std::vector<FieldSpec>& headFields();
 const std::vector<FieldSpec>& priceQueryFields();

@@ -13,6 +13,7 @@
 #include "platform/sql/SqlDatabase.h"
 #include "platform/system/Processes.h"
 #include "platform/types/Format.h"
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -153,6 +154,52 @@ void moveSerial(sql::Database& db, const QString& serial, const QString& warehou
                       {{QStringLiteral("id"), r.packet.rows[0][1]}}));
 }
 
+const QString kNoLocalSale = QStringLiteral("本机没有该商品的可退销售记录，请联网后退货！");
+
+// A unit taken back offline settles the local sale rows it comes from, as the server does
+// online: the named sale's rows of those goods (a serial: its row); without a sale, a serial's
+// sale row, or the open counter-sale rows of those goods in the warehouse oldest first. Only
+// the local file's own sales are here: goods sold online wait for the network.
+void settleTakenBack(sql::Database& db, const DataSet& lines, int row, const QString& warehouse, double stockQuantity,
+                     double factor)
+{
+    const QString goods = text(lines, row, "P_id"), serial = text(lines, row, "ch"), sale = text(lines, row, "th_id");
+    QString where;
+    sql::Params params{{QStringLiteral("p"), goods}};
+    if (!sale.isEmpty()) {
+        where = serial.isEmpty() ? QStringLiteral("id=:th and zt=4 and P_ID=:p and (ch is null or ch='')")
+                                 : QStringLiteral("id=:th and zt=4 and P_ID=:p and ch=:ch");
+        params.insert(QStringLiteral("th"), sale);
+    } else if (!serial.isEmpty()) {
+        where = QStringLiteral("zt=4 and P_ID=:p and ch=:ch");
+    } else {
+        where = QStringLiteral("zt=4 and P_ID=:p and W_Name=:w and (ch is null or ch='') and Ztsm=:sold");
+        params.insert(QStringLiteral("w"), warehouse);
+        params.insert(QStringLiteral("sold"), pricing::kCounterSaleText);
+    }
+    if (!serial.isEmpty()) params.insert(QStringLiteral("ch"), serial);
+    const sql::Result r =
+        db.query(QStringLiteral("select Auto_ID,T_SL from StockChange where ") + where + QStringLiteral(" order by Date_Time,Auto_ID"),
+                 params);
+    check(r);
+    if (r.packet.rows.empty()) throw std::runtime_error(kNoLocalSale.toStdString());
+    double open = 0;
+    for (const auto& sold : r.packet.rows) open += std::max(0.0, sold[1].toDouble());
+    if (open + 1e-9 < stockQuantity)
+        throw std::runtime_error(QStringLiteral("[%1]退货数量大于可退数量（%2）")
+                                     .arg(text(lines, row, "p_name"), QString::number(open * factor, 'g', 12))
+                                     .toStdString());
+    double left = stockQuantity;
+    for (const auto& sold : r.packet.rows) {
+        if (left <= 1e-9) break;
+        const double take = std::min(left, std::max(0.0, sold[1].toDouble()));
+        if (take <= 0) continue;
+        check(db.exec(QStringLiteral("update StockChange set T_SL=T_SL-:q where Auto_ID=:id"),
+                      {{QStringLiteral("q"), take}, {QStringLiteral("id"), sold[0]}}));
+        left -= take;
+    }
+}
+
 pricing::PointsLine pointsLineOf(const DataSet& lines, int row)
 {
     return {cell(lines, row, "zje").toCurrency(), cell(lines, row, "sl").toDouble(), cell(lines, row, "p_jf_zt").toBool(),
@@ -218,16 +265,17 @@ QString bookOffline(sql::Database& db, CheckoutSale& sale, const SaleParties& pa
         const QString serial = text(ls, row, "ch");
         if (!serial.isEmpty()) moveSerial(db, serial, warehouse, sl > 0, &b);
         const bool taken = sl < 0;
+        if (taken) settleTakenBack(db, ls, row, warehouse, -sl / factor, factor);
         // A row that brings goods back is a lot of what came back.
         const double lot = taken ? b.stockMoved : -b.stockMoved;
         cost += b.cost * -b.stockMoved;
         check(db.exec(
             QStringLiteral("insert into StockChange(id,Zt,Ztsm,P_ID,Dj,Sl,Cb,Date_Time,U_Name,W_Name,DW_Name,\n"
                            "bz,Settlement,DW_ID,Personnel_Name,KC_sl,InvoiceNO,T_P_Unit\n"
-                           ",T_P_Tm,Useful_Life,T_SL,Unit_SL,Chain_ID,tcje,dzl,ch,ys,pz,sptj)\n"
+                           ",T_P_Tm,Useful_Life,T_SL,Unit_SL,Chain_ID,tcje,dzl,ch,ys,pz,sptj,th_id)\n"
                            "values(:id,:Zt,:Ztsm,:P_ID,:Dj,:Sl,:Cb,:Date_Time,:U_Name,:W_Name,:DW_Name,\n"
                            ":bz,:Settlement,:DW_ID,:Personnel_Name,:KC_sl,:InvoiceNO,:T_P_Unit\n"
-                           ",:T_P_Tm,:Useful_Life,:T_SL,:Unit_SL,:Chain_ID,:tcje,:dzl,:ch,:ys,:pz,:sptj)"),
+                           ",:T_P_Tm,:Useful_Life,:T_SL,:Unit_SL,:Chain_ID,:tcje,:dzl,:ch,:ys,:pz,:sptj,:th_id)"),
             {{QStringLiteral("id"), number},
              {QStringLiteral("Zt"), taken ? 5 : 4},
              {QStringLiteral("Ztsm"), taken ? pricing::kCounterReturnText : pricing::kCounterSaleText},
@@ -256,7 +304,8 @@ QString bookOffline(sql::Database& db, CheckoutSale& sale, const SaleParties& pa
              {QStringLiteral("ch"), serial},
              {QStringLiteral("ys"), text(ls, row, "ys")},
              {QStringLiteral("pz"), text(ls, row, "pz")},
-             {QStringLiteral("sptj"), cell(ls, row, "sptj").toBool()}}));
+             {QStringLiteral("sptj"), cell(ls, row, "sptj").toBool()},
+             {QStringLiteral("th_id"), taken ? text(ls, row, "th_id") : QString()}}));
     }
 
     qint64 earned = 0, spent = 0;

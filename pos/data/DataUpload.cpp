@@ -172,7 +172,7 @@ void DataUpload::uploadOne(sql::Database& local, const sql::Result& heads, int r
 
     const sql::Result lines = local.query(
         QStringLiteral("select PartBasic.P_ID,P_Name,P_Unit,P_Type,dj,dzl,sl,ch,ys,pz,bz,P_RetailPrice,P_Member_Price,\n"
-                       "kc_sp,P_jf,P_jf_zt,sptj,T_P_Unit from PartBasic,StockChange where PartBasic.P_ID=StockChange.P_ID\n"
+                       "kc_sp,P_jf,P_jf_zt,sptj,T_P_Unit,th_id from PartBasic,StockChange where PartBasic.P_ID=StockChange.P_ID\n"
                        "and StockChange.id=:id order by StockChange.Auto_ID"),
         {{QStringLiteral("id"), id}});
     if (!lines.ok) {
@@ -210,6 +210,8 @@ void DataUpload::uploadOne(sql::Database& local, const sql::Result& heads, int r
         CDS_Ls.setValue(QStringLiteral("p_jf"), l("P_jf").toInt());
         CDS_Ls.setValue(QStringLiteral("p_jf_zt"), l("P_jf_zt").toBool());
         CDS_Ls.setValue(QStringLiteral("Part_Class_jf"), 0);
+        // The server finds the sale by the number it kept or by this counter's own number.
+        CDS_Ls.setValue(QStringLiteral("th_id"), l("th_id").toString());
         CDS_Ls.post();
     }
 

@@ -59,6 +59,10 @@ const char* const SerialsByGoods = "create index IX_StockChange_PartWare on Stoc
 // server booked but whose mark was never written here is not booked twice.
 const char* const SaleKeys = "alter table PJ_CK add POS_Key varchar(50)";
 
+// A unit taken back offline names the sale it comes from, so that the upload books it against
+// that sale on the server too.
+const char* const ReturnSales = "alter table StockChange add th_id varchar(50)";
+
 const std::vector<LocalMigration>& localMigrations()
 {
     static const std::vector<LocalMigration> all = {
@@ -66,6 +70,7 @@ const std::vector<LocalMigration>& localMigrations()
         {2, "serial lines by the tail of the serial", "", SerialTailIndex},
         {3, "serial lines by goods and warehouse", "", SerialsByGoods},
         {4, "the key of each offline sale", SaleKeys},
+        {5, "the sale each offline return takes back", ReturnSales},
     };
     return all;
 }

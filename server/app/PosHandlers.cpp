@@ -69,6 +69,7 @@ bool readCounterLines(const PacketReader& p, std::vector<posting::PosSaleLine>* 
         l.config = text(i, "pz");
         l.mode = p.text(i, "bz");
         l.remark = text(i, "spbz");
+        l.saleId = text(i, "th_id");   // a later field: packets of older counters lack it
         l.special = p.has("sptj") && p.value(i, "sptj").toBool();
         l.fixedPoints = p.has("p_jf_zt") && p.value(i, "p_jf_zt").toBool();
         l.goodsPoints = p.has("p_jf") ? p.integer(i, "p_jf") : 0;
@@ -135,9 +136,13 @@ int saveHyXs(CallContext& c, const posting::Operator& op)
     c.set("djid", rpc::Variant(qm::Value(result.number)));
     if (result.repeated)
         c.setReply(pricing::kSaleSavedBefore + result.number);
-    else
-        c.setReply(result.notes.isEmpty() ? QString()
-                                          : QStringLiteral("已保存，低于零的数据：") + result.notes.join(QStringLiteral("；")));
+    else {
+        QStringList told;
+        if (!result.notes.isEmpty()) told << QStringLiteral("已保存，低于零的数据：") + result.notes.join(QStringLiteral("；"));
+        if (!result.beyondOpen.isEmpty())
+            told << QStringLiteral("已保存，超出可退数量的退货：") + result.beyondOpen.join(QStringLiteral("；"));
+        c.setReply(told.join(QStringLiteral("。")));
+    }
     return 0;
 }
 

@@ -139,6 +139,7 @@ struct SaleBooking {
     qm::Currency cost;
     QStringList notes;
     QSet<QString> noted;
+    QStringList beyondOpen;
 };
 
 // Units sold per unit of stock: the split unit of goods sold by it, else 1.
@@ -206,9 +207,76 @@ bool bookSold(SaleBooking& b, const PosSaleLine& l, double factor, QString* erro
     return true;
 }
 
-// A unit taken back settles what was sold: a serial its open sale row, other goods the open
-// counter-sale rows of that warehouse oldest first; the rest comes back at the stock's cost.
-bool bookTakenBack(SaleBooking& b, const PosSaleLine& l, double factor, QString* error)
+struct OpenRow {
+    qint64 id;
+    double open;           // T_SL, in stock units
+    qm::Currency cost;
+};
+
+// The counter sale a return line names. Online that is its number; an upload's line may carry
+// the counter's own offline number, which the server kept or gave another (PosSaleKey). Empty
+// when no counter sale ("LS", Dj_zt 1) has it.
+bool namedSale(Database& db, const PosSaleHead& h, const QString& named, QString* number, QString* error)
+{
+    *number = named;
+    if (isUpload(h)) {
+        Result r = db.queryNative(
+            QStringLiteral("select Number from PosSaleKey where Number = ?1 and POS_LocalID = ?1 limit 1"), {named});
+        if (!r.ok) return fail(error, r.error);
+        if (r.packet.rows.empty()) {
+            r = db.queryNative(
+                QStringLiteral("select Number from PosSaleKey where POS_LocalID = ?1 order by id desc limit 1"), {named});
+            if (!r.ok) return fail(error, r.error);
+            if (!r.packet.rows.empty()) *number = r.packet.rows[0][0].toString();
+        }
+    }
+    qint64 n = 0;
+    if (!countRows(db, QStringLiteral("select count(*) from PJ_CK where id = ?1 and Dj_zt = 1 and substr(id, 1, 2) = 'LS'"),
+                   {*number}, &n, error))
+        return false;
+    if (n == 0) number->clear();
+    return true;
+}
+
+// The sale rows a unit taken back may settle, read inside the booking's transaction so that two
+// counters cannot both take back the last unit: the named sale's rows of those goods (a serial:
+// its row); without a sale, a serial's open row, or the open counter-sale rows of those goods in
+// the warehouse oldest first. *found is false when the named sale holds no such goods at all.
+bool openSaleRows(SaleBooking& b, const PosSaleLine& l, std::vector<OpenRow>* rows, bool* found, QString* error)
+{
+    Result r;
+    if (!l.saleId.isEmpty()) {
+        QString sale;
+        if (!namedSale(b.db, b.h, l.saleId, &sale, error)) return false;
+        if (sale.isEmpty()) {
+            *found = false;
+            return true;
+        }
+        r = b.db.queryNative(QStringLiteral("select auto_id, T_SL, Cb from StockChange where id = ?1 and Zt = 4 and P_ID = ?2 "
+                                            "and ifnull(ch, '') = ?3 order by auto_id"),
+                             {sale, l.goodsId, l.serial});
+    } else if (!l.serial.isEmpty()) {
+        r = b.db.queryNative(QStringLiteral("select auto_id, T_SL, Cb from StockChange where Zt = 4 and T_SL > 0 and ch = ?1 "
+                                            "and P_ID = ?2 order by auto_id desc limit 1"),
+                             {l.serial, l.goodsId});
+    } else {
+        r = b.db.queryNative(
+            QStringLiteral("select auto_id, T_SL, Cb from StockChange where Zt = 4 and T_SL > 0 and P_ID = ?1 and W_Name = ?2 "
+                           "and ifnull(ch, '') = '' and Ztsm = ?3 order by Date_Time, auto_id"),
+            {l.goodsId, b.h.warehouse, pricing::kCounterSaleText});
+    }
+    if (!r.ok) return fail(error, r.error);
+    *found = !r.packet.rows.empty();
+    for (const auto& row : r.packet.rows)
+        if (row[1].toDouble() > kEpsilon) rows->push_back({row[0].toInt(), row[1].toDouble(), row[2].toCurrency()});
+    return true;
+}
+
+// A unit taken back settles what was sold (openSaleRows). Online nothing beyond what is still
+// open comes back; an upload was paid out at the counter already, so the rest comes back at the
+// stock's cost and the reply names it. A serial always needs its open sale row: it cannot be in
+// stock twice.
+bool bookTakenBack(SaleBooking& b, const PosSaleLine& l, double factor, const QString& goodsName, QString* error)
 {
     const double stockQuantity = -l.quantity / factor;
     auto book = [&](double quantity, qint64 settles, std::optional<qm::Currency> inCost) {
@@ -219,29 +287,31 @@ bool bookTakenBack(SaleBooking& b, const PosSaleLine& l, double factor, QString*
         return bookLine(b.db, b.row, 5, line, &rowId, error)
             && finishRow(b, rowId, pricing::kCounterReturnText, -quantity * factor, l, quantity, -1, error);
     };
-    if (!l.serial.isEmpty()) {
-        const Result r = b.db.queryNative(
-            QStringLiteral("select auto_id, Cb from StockChange where Zt = 4 and T_SL > 0 and ch = ?1 and P_ID = ?2 "
-                           "order by auto_id desc limit 1"),
-            {l.serial, l.goodsId});
-        if (!r.ok) return fail(error, r.error);
-        if (r.packet.rows.empty())
+    std::vector<OpenRow> rows;
+    bool found = false;
+    if (!openSaleRows(b, l, &rows, &found, error)) return false;
+    if (!found && !l.saleId.isEmpty() && !isUpload(b.h))
+        return fail(error, QStringLiteral("单据 %1 不是前台销售单或没有商品[%2]%3，不能退货！")
+                               .arg(l.saleId, goodsName,
+                                    l.serial.isEmpty() ? QString() : QStringLiteral("（序列号 %1）").arg(l.serial)));
+    double open = 0;
+    for (const OpenRow& row : rows) open += row.open;
+    const bool beyond = open + kEpsilon < stockQuantity;
+    if (beyond && (!isUpload(b.h) || !l.serial.isEmpty())) {
+        if (!l.serial.isEmpty() && l.saleId.isEmpty())
             return fail(error, QStringLiteral("序列号 %1 没有未退回的销售记录，不能退货！").arg(l.serial));
-        return book(1, r.packet.rows[0][0].toInt(), r.packet.rows[0][1].toCurrency());
+        return fail(error, QStringLiteral("[%1]退货数量大于可退数量（%2）").arg(goodsName, figure(open * factor)));
     }
-    const Result r = b.db.queryNative(
-        QStringLiteral("select auto_id, T_SL, Cb from StockChange where Zt = 4 and T_SL > 0 and P_ID = ?1 and W_Name = ?2 "
-                       "and ifnull(ch, '') = '' and Ztsm = ?3 order by Date_Time, auto_id"),
-        {l.goodsId, b.h.warehouse, pricing::kCounterSaleText});
-    if (!r.ok) return fail(error, r.error);
     double left = stockQuantity;
-    for (const auto& row : r.packet.rows) {
+    for (const OpenRow& row : rows) {
         if (left <= kEpsilon) break;
-        const double take = std::min(left, row[1].toDouble());
-        if (!book(take, row[0].toInt(), row[2].toCurrency())) return false;
+        const double take = std::min(left, row.open);
+        if (!book(take, row.id, row.cost)) return false;
         left -= take;
     }
     if (left > kEpsilon) {
+        b.beyondOpen << QStringLiteral("[%1]退货数量 %2 大于可退数量（%3）")
+                            .arg(goodsName, figure(stockQuantity * factor), figure(open * factor));
         const StockFigures s = stockOf(b.db, l.goodsId, b.h.warehouse);
         const bool known = s.quantity > kEpsilon || s.cost != qm::Currency();
         if (!book(left, 0, known ? std::optional<qm::Currency>(s.cost) : std::nullopt)) return false;
@@ -255,7 +325,12 @@ bool bookLines(SaleBooking& b, const std::vector<PosSaleLine>& lines, QString* e
         if (std::abs(l.quantity) <= kEpsilon) continue;   // a line of quantity 0 books nothing
         double factor = 1;
         if (!unitsPerStockUnit(b.db, l, &factor, error)) return false;
-        if (!(l.quantity > 0 ? bookSold(b, l, factor, error) : bookTakenBack(b, l, factor, error))) return false;
+        if (l.quantity > 0) {
+            if (!bookSold(b, l, factor, error)) return false;
+            continue;
+        }
+        const std::optional<Goods> goods = findGoods(b.db, l.goodsId, error);
+        if (!goods || !bookTakenBack(b, l, factor, goods->name, error)) return false;
     }
     return true;
 }
@@ -405,9 +480,12 @@ QString posSaleDigest(const PosSaleHead& h, const std::vector<PosSaleLine>& line
                          h.invoice, h.source, h.reference, h.localId};
     for (const qm::Currency c : {h.xj, h.czk, h.xyk, h.djq, h.jf, h.yh, h.due, h.paid, h.zfb, h.wx, h.qt1, h.qt2})
         parts << c.toString();
-    for (const PosSaleLine& l : lines)
+    for (const PosSaleLine& l : lines) {
         parts << l.goodsId << l.unit << l.price.toString() << figure(l.discount) << figure(l.quantity)
               << l.amount.toString() << l.serial << l.mode;
+        // Only where it is set, so that a sale keyed before returns named their sale keeps its digest.
+        if (!l.saleId.isEmpty()) parts << QStringLiteral("th:") + l.saleId;
+    }
     return QString::fromLatin1(
         QCryptographicHash::hash(parts.join(QChar(0x1f)).toUtf8(), QCryptographicHash::Sha256).toHex());
 }
@@ -447,7 +525,7 @@ bool bookPosSale(Database& db, const Operator& signedIn, const PosSaleHead& h, c
     QString number;
     if (!saleNumber(db, h, &number, error)) return false;
 
-    SaleBooking b{db, h, {}, isUpload(h) || fkc != 0, {}, {}, {}};
+    SaleBooking b{db, h, {}, isUpload(h) || fkc != 0, {}, {}, {}, {}};
     b.row.number = number;
     b.row.date = h.date;
     b.row.entered = nowText();
@@ -464,6 +542,7 @@ bool bookPosSale(Database& db, const Operator& signedIn, const PosSaleHead& h, c
     if (!closeHeldSale(db, h, error) || !recordKey(db, h, digest, number, signedIn.name, b.row.entered, error)) return false;
     result->number = number;
     result->notes = b.notes + result->notes;
+    result->beyondOpen = b.beyondOpen;
     return true;
 }
 

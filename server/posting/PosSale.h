@@ -20,6 +20,7 @@ struct PosSaleLine {
     QString serial, colour, config;
     QString mode;           // bz: "销售", "退货", "赠送"
     QString remark;         // spbz
+    QString saleId;         // th_id: the counter sale a unit taken back comes from; empty: any
     bool special = false;   // sptj
     bool fixedPoints = false;   // p_jf_zt
     qint64 goodsPoints = 0;     // p_jf
@@ -45,6 +46,7 @@ struct PosSaleResult {
     QString number;
     bool repeated = false;  // the key was booked before: the earlier number, nothing booked now
     QStringList notes;      // an upload's stock and balances that went below zero
+    QStringList beyondOpen; // an upload's returns booked beyond what their sales still had open
 };
 
 // The content a key stands for: a repeat with other content is refused.

@@ -1,7 +1,8 @@
 // Renders the counter's start-up wizard page by page, the network switch, the download dialog
-// the checkout screen with lines, its dialogs, the settlement and the recall window to PNG files, against a stand-in server with the demo
+// the checkout screen with lines, its dialogs, the settlement, the recall and the return windows to PNG files, against a stand-in server with the demo
 // account set on a network installation: pos_sample OUT_FOLDER
 #include "pos/checkout/ui/CheckoutDialogs.h"
+#include "pos/checkout/ui/TF_POS_th.h"
 #include "pos/checkout/ui/TF_jz.h"
 #include "pos/checkout/ui/TF_qd.h"
 #include "pos/checkout/ui/TForm1.h"
@@ -139,6 +140,24 @@ int main(int argc, char** argv)
         {
             qm::pos::TF_qd d(main);
             qm::testing::shoot(d, out + QStringLiteral("/pos_qd.png"));
+        }
+        {
+            qm::pos::TF_POS_th d(main);
+            d.Edit1->setText(QStringLiteral("0000"));
+            d.searchGoods();
+            qm::testing::shoot(d, out + QStringLiteral("/pos_th.png"));
+            // A sold unit of the first goods on the list, as its serial search adds it.
+            d.list.CDS_MX.first();
+            d.list.Insert_Data(d.list.CDS_MX, qm::pos::SoldUnit{QStringLiteral("CPU-2026-0001"), QStringLiteral("黑色"), {},
+                                                                 qm::Currency::fromInt(1299), 0.9, QStringLiteral("LS202612160001"), 1});
+            d.Panel_sp->hide();
+            qm::testing::shoot(d, out + QStringLiteral("/pos_th_list.png"));
+        }
+        {
+            qm::pos::TF_POS_th_xg d({QStringLiteral("00001"), QStringLiteral("英特尔 酷睿 i5 处理器"), QStringLiteral("个"),
+                                     QStringLiteral("1299.00")},
+                                    qm::Currency::fromInt(1299), 0.9, 2, 3, &main);
+            qm::testing::shoot(d, out + QStringLiteral("/pos_th_xg.png"));
         }
     }
     server.disconnectClient();

@@ -3,6 +3,7 @@
 // local file, the checkout screen offscreen, and the modal-dialog helper.
 #include "pos/checkout/Checkout.h"
 #include "pos/checkout/SaleModel.h"
+#include "pos/checkout/Settlement.h"
 #include "pos/checkout/ui/CheckoutDialogs.h"
 #include "pos/checkout/ui/TForm1.h"
 #include "pos/data/LocalDatabase.h"
@@ -53,6 +54,38 @@ inline bool becomesActive(QWidget* window)
     window->activateWindow();
     for (int i = 0; i < 100 && QApplication::activeWindow() != window; ++i) QTest::qWait(10);
     return QApplication::activeWindow() == window;
+}
+
+// The sale paid in cash, handed over exactly.
+inline TJZ paidInCash(const CheckoutSale& sale)
+{
+    TJZ t;
+    t.ysje = saleTotals(sale.CDS_Ls).amount;
+    t.ssje = t.ysje;
+    t.xj = t.ysje;
+    t.zl = t.ysje;
+    t.Fkfs = QStringLiteral("现金");
+    return t;
+}
+
+// A data set's rows as fields joined by '|', one row a line.
+inline QString joinedRows(DataSet& d)
+{
+    QStringList out;
+    for (d.first(); !d.eof(); d.next()) {
+        QStringList f;
+        for (int i = 0; i < d.fieldCount(); ++i) f << d.field(i).asString();
+        out << f.join('|');
+    }
+    return out.join('\n');
+}
+
+// The rows of a query routed by Net_zt.
+inline QString queryRows(const QString& sql)
+{
+    DataSet d;
+    EXPECT_TRUE(Select_SQL(sql, d)) << sql.toStdString();
+    return joinedRows(d);
 }
 
 inline QString field(const DataSet& ds, int row, const char* name)

@@ -306,7 +306,8 @@ TEST(SaleLines, TheLineRuleHoldsThroughEveryChange)
 {
     DataSet ls;
     createFrom(ls, lineFields());
-    EXPECT_EQ(ls.fieldCount(), 31);
+    EXPECT_EQ(ls.fieldCount(), 32);
+    EXPECT_EQ(ls.fieldDefs().back().name, QStringLiteral("th_id"));
     DataSet head;
     createFrom(head, headFields());
     EXPECT_EQ(head.fieldCount(), 32);

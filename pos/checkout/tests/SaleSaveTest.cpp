@@ -4,6 +4,7 @@
 #include "pos/checkout/Checkout.h"
 #include "pos/checkout/SaleModel.h"
 #include "pos/checkout/SaleSave.h"
+#include "pos/checkout/tests/CheckoutFixture.h"
 #include "pos/checkout/ui/TForm1.h"
 #include "pos/data/DataUpload.h"
 #include "pos/data/LocalDatabase.h"
@@ -147,17 +148,7 @@ protected:
         setLinePrice(ls, yuan(dj), dzl);
         ls.post();
     }
-    // Paid in cash, handed over exactly.
-    static TJZ cash(const CheckoutSale& sale)
-    {
-        TJZ t;
-        t.ysje = saleTotals(sale.CDS_Ls).amount;
-        t.ssje = t.ysje;
-        t.xj = t.ysje;
-        t.zl = t.ysje;
-        t.Fkfs = QStringLiteral("现金");
-        return t;
-    }
+    static TJZ cash(const CheckoutSale& sale) { return checkout_testing::paidInCash(sale); }
     static CheckoutSale& newSale(std::unique_ptr<CheckoutSale>& holder)
     {
         holder = std::make_unique<CheckoutSale>();
@@ -167,31 +158,14 @@ protected:
     static SaleParties walkIn() { return {QStringLiteral("张伟"), QString(), QString()}; }
 
     // Server side: the first field of the first row; rows as fields joined by '|'.
-    static QString rows(const QString& sql)
-    {
-        DataSet d;
-        EXPECT_TRUE(Select_SQL(sql, d)) << sql.toStdString();
-        QStringList out;
-        for (d.first(); !d.eof(); d.next()) {
-            QStringList f;
-            for (int i = 0; i < d.fieldCount(); ++i) f << d.field(i).asString();
-            out << f.join('|');
-        }
-        return out.join('\n');
-    }
+    static QString rows(const QString& sql) { return checkout_testing::queryRows(sql); }
     static double scalar(const QString& sql) { return rows(sql).toDouble(); }
     static QString localRows(const QString& sql)
     {
         DataSet d;
         QString error;
         EXPECT_TRUE(localSelect(sql, d, &error)) << sql.toStdString() << ": " << error.toStdString();
-        QStringList out;
-        for (d.first(); !d.eof(); d.next()) {
-            QStringList f;
-            for (int i = 0; i < d.fieldCount(); ++i) f << d.field(i).asString();
-            out << f.join('|');
-        }
-        return out.join('\n');
+        return checkout_testing::joinedRows(d);
     }
     // What a refused save must leave as it was.
     static QString serverFingerprint()
@@ -687,11 +661,19 @@ TEST_F(SaleSaving, OneSaleSavedOnlineAndOfflineBooksTheSameFigures)
         return t;
     };
     std::unique_ptr<CheckoutSale> a, b;
+    // The unit taken back was sold at this counter before, on each side.
+    auto sellOther = [&](std::unique_ptr<CheckoutSale>& holder) {
+        CheckoutSale& earlier = newSale(holder);
+        addLine(earlier, other, 1, 40);
+        return offline() ? saveOffline(earlier, walkIn(), cash(earlier)).saved : saveOnline(earlier, walkIn(), cash(earlier)).saved;
+    };
+    ASSERT_TRUE(sellOther(a)) << told();
     CheckoutSale& onScreen = newSale(a);
     const TJZ onTjz = ring(onScreen, online);
     const SaveResult on = saveOnline(onScreen, walkIn(), onTjz);
     ASSERT_TRUE(on.saved) << told();
     posState().Net_zt = 2;
+    ASSERT_TRUE(sellOther(b)) << told();
     CheckoutSale& offScreen = newSale(b);
     const TJZ offTjz = ring(offScreen, offlineMember);
     const SaveResult off = saveOffline(offScreen, walkIn(), offTjz);
@@ -699,7 +681,7 @@ TEST_F(SaleSaving, OneSaleSavedOnlineAndOfflineBooksTheSameFigures)
     posState().Net_zt = 1;
     DataUpload run([](const QString&) {});
     ASSERT_TRUE(run.Data_Upload());
-    ASSERT_EQ(run.counts().sent, 1);
+    ASSERT_EQ(run.counts().sent, 2);
     const QString head = "select YS_je, SS_je, YH_je, FK_Xj, FK_Czk, fk_jf, jf, XF_Jf, XS_CB, bz, sm, Settlement, Dj_zt "
                          "from PJ_CK where id = ";
     EXPECT_EQ(rows(head + q(on.number)), rows(head + q(off.number)));

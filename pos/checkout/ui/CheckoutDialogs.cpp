@@ -96,10 +96,8 @@ LineDialog::LineDialog(const QString& formName, const QString& caption, const Li
     setMinimumWidth(360);
 }
 
-namespace {
-
-NumericEdit* addInput(QVBoxLayout* body, QWidget* parent, const QString& name, const QString& caption, int decimals,
-                      const QString& value)
+NumericEdit* addLineInput(QVBoxLayout* body, QWidget* parent, const QString& name, const QString& caption, int decimals,
+                          const QString& value)
 {
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(caption, parent));
@@ -110,6 +108,8 @@ NumericEdit* addInput(QVBoxLayout* body, QWidget* parent, const QString& name, c
     return e;
 }
 
+namespace {
+
 QString priceText(Currency c) { return fmt::fixed2(c.toDouble()) + QStringLiteral("元"); }
 
 } // namespace
@@ -118,7 +118,7 @@ TF_xgdj::TF_xgdj(const LineHead& head, Currency dj, QWidget* parent)
     : LineDialog(QStringLiteral("F_xgdj"), QStringLiteral("修改单价"), {head.code, head.name, head.unit, priceText(dj)},
                  QStringLiteral("原始单价："), parent)
 {
-    Edit_Price = addInput(body(), this, QStringLiteral("Edit_Price"), QStringLiteral("请输入修改后的单价："), 2,
+    Edit_Price = addLineInput(body(), this, QStringLiteral("Edit_Price"), QStringLiteral("请输入修改后的单价："), 2,
                           fmt::fixed2(dj.toDouble()));
     Edit_Price->selectAll();
     Edit_Price->setFocus();
@@ -139,7 +139,7 @@ TF_xgsl::TF_xgsl(const LineHead& head, double sl, QWidget* parent)
     : LineDialog(QStringLiteral("F_xgsl"), QStringLiteral("修改数量"), {head.code, head.name, head.unit, fmt::general(sl)},
                  QStringLiteral("原始数量："), parent)
 {
-    Edit_Quantity = addInput(body(), this, QStringLiteral("Edit_Quantity"), QStringLiteral("请输入修改后的数量："), 3,
+    Edit_Quantity = addLineInput(body(), this, QStringLiteral("Edit_Quantity"), QStringLiteral("请输入修改后的数量："), 3,
                              fmt::general(sl));
     Edit_Quantity->selectAll();
     Edit_Quantity->setFocus();
@@ -160,7 +160,7 @@ TF_xgzk::TF_xgzk(const LineHead& head, double dzl, QWidget* parent)
     : LineDialog(QStringLiteral("F_xgzk"), QStringLiteral("修改折扣"), {head.code, head.name, head.unit, fmt::general(dzl)},
                  QStringLiteral("原始折扣："), parent)
 {
-    Edit_Discount = addInput(body(), this, QStringLiteral("Edit_Discount"), QStringLiteral("请输入修改后的折扣："), 2,
+    Edit_Discount = addLineInput(body(), this, QStringLiteral("Edit_Discount"), QStringLiteral("请输入修改后的折扣："), 2,
                              fmt::general(dzl));
     Edit_Discount->numericValidator()->setAllowSign(true);
     auto* grid = new QGridLayout;

@@ -38,6 +38,10 @@ struct LineHead {
     QString code, name, unit, before;
 };
 
+// A captioned number input of a line dialog, added to its body.
+NumericEdit* addLineInput(QVBoxLayout* body, QWidget* parent, const QString& name, const QString& caption, int decimals,
+                          const QString& value);
+
 class LineDialog : public PosDialog {
     Q_OBJECT
 public:
