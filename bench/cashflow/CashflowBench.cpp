@@ -32,7 +32,7 @@ bool run(qm::sql::Database& db, std::initializer_list<const char*> statements, Q
     return true;
 }
 
-// 100,000 movements of 1.00 on 银行卡 as the account book leaves them: every other one an expense
+// 100,000 movements of 1.00 on 银行卡 (the demo's expense name 房租) as the account book leaves them: every other one an expense
 // out, the rest deposits in, numbered in turn after the demo's, each with the balance after it
 // (the pairs cancel, so the account's balance stays).
 bool fill(QString* error)
@@ -42,7 +42,6 @@ bool fill(QString* error)
     if (!db) return false;
     return run(*db,
                {"begin",
-                "insert into Fy_Sr (mc, zt, bz) values ('房租', '费用', '')",
                 "with recursive n(i) as (select 1 union all select i + 1 from n where i < 100000) "
                 "insert into Fy_Sr_jl (mc, je, rq, jrrq, Personnel_Name, Settlement, bz, zt, U_Name, Chain_name, dqje, Money_Seq) "
                 "select '房租', 1, '2025-01-01', '2025-01-01 10:00:00', '张伟', '银行卡', '', 0, 'admin', '总店', "

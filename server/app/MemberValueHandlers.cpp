@@ -54,13 +54,9 @@ bool log(Database& db, const posting::Operator& op, const QString& text, QString
 // A field that must be there and hold a number; none (error set) otherwise.
 std::optional<Currency> amount(const PacketReader& p, const char* field, const QString& caption, QString* error)
 {
-    const Value& v = p.value(0, QString::fromLatin1(field));
-    const std::optional<double> n = v.isNull() ? std::optional<double>(0) : qm::fmt::parseNumber(v.toString().trimmed());
-    if (!n || !std::isfinite(*n)) {
-        *error = QStringLiteral("%1[%2]不是正确的金额！").arg(caption, v.toString());
-        return std::nullopt;
-    }
-    return Currency::fromDouble(*n);
+    const std::optional<Currency> n = p.money(0, QString::fromLatin1(field));
+    if (!n) *error = QStringLiteral("%1[%2]不是正确的金额！").arg(caption, p.value(0, QString::fromLatin1(field)).toString());
+    return n;
 }
 
 int hyxxHycz(CallContext& c, const posting::Operator& op)

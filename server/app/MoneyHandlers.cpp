@@ -84,19 +84,12 @@ std::optional<QString> field(const PacketReader& p, const char* name, int width,
     return v;
 }
 
-// A money field: a Currency, a number or a number's text; none (error set) otherwise.
+// A money field; none (error set) when it is no amount or out of range.
 std::optional<Currency> money(const PacketReader& p, const char* name, const QString& caption, QString* error)
 {
-    const Value& v = p.value(0, QString::fromLatin1(name));
-    std::optional<Currency> c;
-    switch (v.kind()) {
-    case Value::Kind::Null: c = Currency(); break;
-    case Value::Kind::Currency: case Value::Kind::Integer: case Value::Kind::Float: c = v.toCurrency(); break;
-    case Value::Kind::String: c = Currency::parse(v.toString().trimmed()); break;
-    default: break;
-    }
+    const std::optional<Currency> c = p.money(0, QString::fromLatin1(name));
     if (!c) {
-        *error = QStringLiteral("%1[%2]不是正确的金额！").arg(caption, v.toString());
+        *error = QStringLiteral("%1[%2]不是正确的金额！").arg(caption, p.value(0, QString::fromLatin1(name)).toString());
         return std::nullopt;
     }
     if (*c > kLargest || *c < -kLargest) {

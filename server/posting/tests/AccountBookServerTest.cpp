@@ -111,97 +111,66 @@ protected:
                                                  old, id);
     }
 
-    static rpc::Variant recordPacket(QHash<QString, Value> v)
+    struct Field {
+        const char* name;
+        FieldType type;
+        int width;
+        Value fallback;
+    };
+    // One packet of the fields in order, `copies` rows of the values given, the rest as the
+    // windows fill them.
+    static rpc::Variant packetOf(std::initializer_list<Field> fields, const QHash<QString, Value>& v, int copies = 1)
     {
-        const int copies = 1;
-        const QHash<QString, Value> base = {{"add", 0}, {"je", Currency::fromInt(100)}, {"rq", "2026-12-10"},
-                                            {"Personnel_Name", "张伟"}, {"bz", "十二月"}, {"zt", 0},
-                                            {"U_Name", "someone-else"}, {"Chain_name", ""}, {"id", 0}};
-        for (auto it = base.begin(); it != base.end(); ++it)
-            if (!v.contains(it.key())) v.insert(it.key(), it.value());
         DataSet p;
-        p.addFieldDef("add", FieldType::Integer);
-        p.addFieldDef("mc", FieldType::String, 50);
-        p.addFieldDef("je", FieldType::Currency);
-        p.addFieldDef("rq", FieldType::String, 20);
-        p.addFieldDef("Personnel_Name", FieldType::String, 20);
-        p.addFieldDef("Settlement", FieldType::String, 50);
-        p.addFieldDef("bz", FieldType::String, 250);   // wider than the window's, as another client may send
-        p.addFieldDef("zt", FieldType::Integer);
-        p.addFieldDef("U_Name", FieldType::String, 20);
-        p.addFieldDef("dqje", FieldType::Currency);
-        p.addFieldDef("Chain_name", FieldType::String, 100);
-        p.addFieldDef("id", FieldType::Integer);
+        for (const Field& f : fields) p.addFieldDef(f.name, f.type, f.width);
         p.createDataSet();
         for (int n = 0; n < copies; ++n) {
             p.append();
-            for (auto it = v.begin(); it != v.end(); ++it) p.setValue(it.key(), it.value());
+            for (const Field& f : fields) p.setValue(f.name, v.value(QString::fromLatin1(f.name), f.fallback));
             p.post();
         }
         return rpc::Variant::packet(p.data());
-    }
-    static int record(QHash<QString, Value> v)
-    {
-        return s()._Server->Update_Money_FyZc(s().Client_Database, s().Result_Str, recordPacket(std::move(v)));
     }
 
-    static rpc::Variant entryPacket(QHash<QString, Value> v)
+    // The record packet; its remark wider than the window's, as another client may send.
+    static rpc::Variant recordPacket(const QHash<QString, Value>& v)
     {
-        const int copies = 1;
-        const QHash<QString, Value> base = {{"rq", "2026-12-10"}, {"Personnel_Name", "张伟"}, {"bz", "备注 'x'"},
-                                            {"U_Name", "someone-else"}, {"sm", ""}, {"t_id", ""}, {"Chain_name", ""},
-                                            {"t_je", Currency()}};
-        for (auto it = base.begin(); it != base.end(); ++it)
-            if (!v.contains(it.key())) v.insert(it.key(), it.value());
-        DataSet p;
-        p.addFieldDef("mc", FieldType::String, 50);
-        p.addFieldDef("je", FieldType::Currency);
-        p.addFieldDef("rq", FieldType::String, 20);
-        p.addFieldDef("Personnel_Name", FieldType::String, 20);
-        p.addFieldDef("bz", FieldType::String, 100);
-        p.addFieldDef("U_Name", FieldType::String, 20);
-        p.addFieldDef("sm", FieldType::String, 100);
-        p.addFieldDef("t_id", FieldType::String, 20);
-        p.addFieldDef("Chain_name", FieldType::String, 100);
-        p.addFieldDef("t_je", FieldType::Currency);
-        p.createDataSet();
-        for (int n = 0; n < copies; ++n) {
-            p.append();
-            for (auto it = v.begin(); it != v.end(); ++it) p.setValue(it.key(), it.value());
-            p.post();
-        }
-        return rpc::Variant::packet(p.data());
+        return packetOf({{"add", FieldType::Integer, 0, 0}, {"mc", FieldType::String, 50, ""},
+                         {"je", FieldType::Currency, 0, Currency::fromInt(100)}, {"rq", FieldType::String, 20, "2026-12-10"},
+                         {"Personnel_Name", FieldType::String, 20, "张伟"}, {"Settlement", FieldType::String, 50, ""},
+                         {"bz", FieldType::String, 250, "十二月"}, {"zt", FieldType::Integer, 0, 0},
+                         {"U_Name", FieldType::String, 20, "someone-else"}, {"dqje", FieldType::Currency, 0, Value()},
+                         {"Chain_name", FieldType::String, 100, ""}, {"id", FieldType::Integer, 0, 0}},
+                        v);
     }
-    static int entry(QHash<QString, Value> v)
+    static int record(const QHash<QString, Value>& v)
     {
-        return s()._Server->Update_Money_XjYh(s().Client_Database, s().Result_Str, entryPacket(std::move(v)));
+        return s()._Server->Update_Money_FyZc(s().Client_Database, s().Result_Str, recordPacket(v));
     }
 
-    static rpc::Variant transferPacket(QHash<QString, Value> v, int copies = 1)
+    static rpc::Variant entryPacket(const QHash<QString, Value>& v)
     {
-        const QHash<QString, Value> base = {{"rq", "2026-12-10"}, {"Personnel_Name", "张伟"}, {"bz", ""},
-                                            {"U_Name", "someone-else"}, {"sm", ""}, {"t_id", ""}, {"Chain_name", ""}};
-        for (auto it = base.begin(); it != base.end(); ++it)
-            if (!v.contains(it.key())) v.insert(it.key(), it.value());
-        DataSet p;
-        p.addFieldDef("mc_c", FieldType::String, 50);
-        p.addFieldDef("mc_r", FieldType::String, 50);
-        p.addFieldDef("je_c", FieldType::Currency);
-        p.addFieldDef("je_r", FieldType::Currency);
-        p.addFieldDef("rq", FieldType::String, 20);
-        p.addFieldDef("Personnel_Name", FieldType::String, 20);
-        p.addFieldDef("bz", FieldType::String, 100);
-        p.addFieldDef("U_Name", FieldType::String, 20);
-        p.addFieldDef("sm", FieldType::String, 100);
-        p.addFieldDef("t_id", FieldType::String, 20);
-        p.addFieldDef("Chain_name", FieldType::String, 100);
-        p.createDataSet();
-        for (int n = 0; n < copies; ++n) {
-            p.append();
-            for (auto it = v.begin(); it != v.end(); ++it) p.setValue(it.key(), it.value());
-            p.post();
-        }
-        return rpc::Variant::packet(p.data());
+        return packetOf({{"mc", FieldType::String, 50, ""}, {"je", FieldType::Currency, 0, Currency()},
+                         {"rq", FieldType::String, 20, "2026-12-10"}, {"Personnel_Name", FieldType::String, 20, "张伟"},
+                         {"bz", FieldType::String, 100, "备注 'x'"}, {"U_Name", FieldType::String, 20, "someone-else"},
+                         {"sm", FieldType::String, 100, ""}, {"t_id", FieldType::String, 20, ""},
+                         {"Chain_name", FieldType::String, 100, ""}, {"t_je", FieldType::Currency, 0, Currency()}},
+                        v);
+    }
+    static int entry(const QHash<QString, Value>& v)
+    {
+        return s()._Server->Update_Money_XjYh(s().Client_Database, s().Result_Str, entryPacket(v));
+    }
+
+    static rpc::Variant transferPacket(const QHash<QString, Value>& v, int copies = 1)
+    {
+        return packetOf({{"mc_c", FieldType::String, 50, ""}, {"mc_r", FieldType::String, 50, ""},
+                         {"je_c", FieldType::Currency, 0, Currency()}, {"je_r", FieldType::Currency, 0, Currency()},
+                         {"rq", FieldType::String, 20, "2026-12-10"}, {"Personnel_Name", FieldType::String, 20, "张伟"},
+                         {"bz", FieldType::String, 100, ""}, {"U_Name", FieldType::String, 20, "someone-else"},
+                         {"sm", FieldType::String, 100, ""}, {"t_id", FieldType::String, 20, ""},
+                         {"Chain_name", FieldType::String, 100, ""}},
+                        v, copies);
     }
     static int transfer(const QString& from, const QString& to, double amount, const QString& number = {},
                         TServerMethods1Client* via = nullptr)
