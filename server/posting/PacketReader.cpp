@@ -1,4 +1,5 @@
 #include "server/posting/PacketReader.h"
+#include "platform/types/Format.h"
 
 namespace qm::posting {
 
@@ -43,6 +44,18 @@ const qm::Value& PacketReader::value(int row, const QString& field) const
     const int c = column(field);
     if (c < 0 || row < 0 || row >= rows()) return null;
     return m_p.rows[size_t(row)][size_t(c)];
+}
+
+std::optional<qm::Currency> PacketReader::money(int row, const QString& field) const
+{
+    const qm::Value& v = value(row, field);
+    switch (v.kind()) {
+    case qm::Value::Kind::Null: return qm::Currency();
+    case qm::Value::Kind::Currency: case qm::Value::Kind::Integer: return v.toCurrency();
+    case qm::Value::Kind::Float: return qm::Currency::parse(qm::fmt::general(v.toDouble()));
+    case qm::Value::Kind::String: return v.toString().trimmed().isEmpty() ? qm::Currency() : qm::Currency::parse(v.toString().trimmed());
+    default: return std::nullopt;
+    }
 }
 
 } // namespace qm::posting

@@ -2,8 +2,10 @@
 // Reading the document packets the forms send: fields by name without regard to case, a
 // missing field or a header of other than one row refused with a clear text.
 #include "platform/dataset/PacketCodec.h"
+#include "platform/types/Currency.h"
 #include <QString>
 #include <initializer_list>
+#include <optional>
 
 namespace qm::posting {
 
@@ -24,6 +26,9 @@ public:
     double number(int row, const QString& field) const { return value(row, field).toDouble(); }
     qint64 integer(int row, const QString& field) const { return value(row, field).toInt(); }
     bool isNull(int row, const QString& field) const { return value(row, field).isNull(); }
+    // An amount exactly as sent: a money or number field, or the text of a number; empty is 0.
+    // None for anything else (a text that is no number, a number too large for money).
+    std::optional<qm::Currency> money(int row, const QString& field) const;
 
 private:
     int column(const QString& field) const;
