@@ -1,6 +1,8 @@
 #include "backoffice/members/MemberImport.h"
 #include "core/lists/ImportRun.h"
 #include "core/lists/ListTools.h"
+#include "platform/dataset/PacketCodec.h"
+#include "platform/rpc/Variant.h"
 #include "platform/types/Format.h"
 #include <QDate>
 #include <QRegularExpression>
@@ -11,6 +13,8 @@ namespace qm::members {
 namespace {
 
 constexpr int kLastRow = 65535;   // 1-based, as the sheet counts
+// A row sent without an answer of its own: it may or may not have been added.
+const QString kNoAnswer = QStringLiteral("服务器没有返回该行的导入结果");
 
 // "yyyy-mm-dd" of a date the shared date reader takes; empty otherwise.
 QString dateText(const QString& text)
@@ -120,19 +124,69 @@ ImportedMember readMemberRow(const workbook::Table& sheet, int row, const Import
 }
 
 MemberImportRun runMemberImport(const workbook::Table& sheet, const ImportMapping& mapping, const QString& operatorName,
-                                const QString& chainId, const SaveMember& save)
+                                const QString& chainId, const SaveMembers& save)
 {
     lists::ImportLog log(QStringLiteral("会员"));
+    // The rows read since the last group went out, in sheet order: a sent one takes the next
+    // of the group's answers.
+    struct Pending {
+        QString name;
+        QString failure;
+        bool sent;
+    };
+    std::vector<Pending> pending;
+    std::vector<MemberInput> group;
+    const auto sendGroup = [&] {
+        const QStringList answers = group.empty() ? QStringList() : save(group);
+        qsizetype next = 0;
+        for (const Pending& p : pending) {
+            if (!p.sent) {
+                log.row(p.name, p.failure);
+                continue;
+            }
+            log.row(p.name, next < answers.size() ? answers[next] : kNoAnswer);
+            ++next;
+        }
+        pending.clear();
+        group.clear();
+    };
     for (int row = 1; row < kLastRow; ++row) {
-        const ImportedMember r = readMemberRow(sheet, row, mapping, operatorName, chainId);
+        ImportedMember r = readMemberRow(sheet, row, mapping, operatorName, chainId);
         if (r.code.isEmpty()) break;
-        log.row(r.name, r.failure.isEmpty() ? save(r.input) : r.failure);
+        const bool sendable = r.failure.isEmpty();
+        pending.push_back({r.name, r.failure, sendable});
+        if (!sendable) continue;
+        group.push_back(std::move(r.input));
+        if (group.size() == std::size_t(kImportGroupRows)) sendGroup();
     }
+    sendGroup();
     MemberImportRun run;
     run.log = log.finish();
     run.succeeded = log.succeeded();
     run.failed = log.failed();
     return run;
+}
+
+QStringList importOutcomes(std::optional<int> result, const QString& replyText, const QString& localError,
+                           const rpc::Variant& reply, std::size_t rows)
+{
+    const auto everyRow = [rows](const QString& why) { return QStringList(qsizetype(rows), why); };
+    if (!result) return everyRow(localError.isEmpty() ? kNoAnswer : localError);
+    if (*result != 0) return everyRow(replyText.isEmpty() ? kNoAnswer : replyText);
+    PacketContent answer;
+    try {
+        answer = PacketCodec::decode(reply.packetBytes());
+    } catch (const PacketError& e) {
+        return everyRow(QString::fromUtf8(e.what()));
+    }
+    qsizetype column = -1;
+    for (qsizetype i = 0; i < answer.fields.size(); ++i)
+        if (answer.fields[i].name.compare(QLatin1String("Result_Str"), Qt::CaseInsensitive) == 0) column = i;
+    if (column < 0 || answer.rows.size() != rows) return everyRow(kNoAnswer);
+    QStringList out;
+    out.reserve(qsizetype(rows));
+    for (const std::vector<Value>& r : answer.rows) out << r[std::size_t(column)].toString();
+    return out;
 }
 
 } // namespace qm::members

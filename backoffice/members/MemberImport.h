@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <optional>
+#include <span>
 
 namespace qm::members {
 
@@ -43,11 +45,22 @@ struct MemberImportRun {
     int succeeded = 0;
     int failed = 0;
 };
-// Sends one row: empty when the member was added, otherwise why not.
-using SaveMember = std::function<QString(const MemberInput& member)>;
-// Rows 2, 3, ... up to the first empty code (at most row 65535); a failed row is logged and the
-// next one goes on.
+// Rows sent in one call: the server commits once per group rather than once per row, and a
+// group is short enough that the counters' sales never wait long behind it.
+inline constexpr int kImportGroupRows = 200;
+// Sends a group of rows: per row, in the same order, empty when the member was added,
+// otherwise why not.
+using SaveMembers = std::function<QStringList(std::span<const MemberInput> members)>;
+// Rows 2, 3, ... up to the first empty code (at most row 65535), in groups of
+// kImportGroupRows; a row that cannot be sent or is refused is logged with its reason, the
+// others go on; the log keeps the sheet's order.
 MemberImportRun runMemberImport(const workbook::Table& sheet, const ImportMapping& mapping, const QString& operatorName,
-                                const QString& chainId, const SaveMember& save);
+                                const QString& chainId, const SaveMembers& save);
+
+// The reasons of a group's rows from the call's answer: the local error when it never got an
+// answer (result none), the server's text for each row when it refused the whole call, else
+// each row's Result_Str of the reply packet (which must hold a row per member sent).
+QStringList importOutcomes(std::optional<int> result, const QString& replyText, const QString& localError,
+                           const rpc::Variant& reply, std::size_t rows);
 
 } // namespace qm::members

@@ -127,15 +127,22 @@ void writeCardSettings(const CardSettings& s, const QString& scrambled)
     ini.writeString(kIc, QStringLiteral("ICPWD"), scrambled);
 }
 
-rpc::Variant oneRow(std::span<const PacketField> fields, const std::vector<Value>& values)
+rpc::Variant rowsPacket(std::span<const PacketField> fields, const std::vector<std::vector<Value>>& rows)
 {
     DataSet ds;
     for (const PacketField& f : fields) ds.addFieldDef(QString::fromLatin1(f.name), f.type, f.size);
     ds.createDataSet();
-    ds.append();
-    for (std::size_t i = 0; i < fields.size(); ++i) ds.setValue(QString::fromLatin1(fields[i].name), values[i]);
-    ds.post();
+    for (const std::vector<Value>& values : rows) {
+        ds.append();
+        for (std::size_t i = 0; i < fields.size(); ++i) ds.setValue(QString::fromLatin1(fields[i].name), values[i]);
+        ds.post();
+    }
     return rpc::Variant::fromDataSet(ds);
+}
+
+rpc::Variant oneRow(std::span<const PacketField> fields, const std::vector<Value>& values)
+{
+    return rowsPacket(fields, {values});
 }
 
 rpc::Variant memberPacket(const MemberInput& in)
@@ -147,14 +154,17 @@ rpc::Variant memberPacket(const MemberInput& in)
                    Value(in.received), in.account, in.openId, in.nickName, in.clearPassword});
 }
 
-rpc::Variant importPacket(const MemberInput& in)
+rpc::Variant importPacket(std::span<const MemberInput> members)
 {
     constexpr std::size_t kImported = 24;
-    return oneRow(std::span<const Field>(kMemberFields).first(kImported),
-                  {in.id.trimmed(), in.name.trimmed(), QString(), in.type, in.joined, Value(in.points), Value(in.money),
-                   Value(in.consumed), in.password, in.disabled, in.expires, in.sex, qint64(in.birthKind), in.birthday,
-                   in.tel, in.idNumber, in.address, in.operatorName, in.remark, in.upgrades, QString(), in.chainId,
-                   Value(in.received), in.account});
+    std::vector<std::vector<Value>> rows;
+    rows.reserve(members.size());
+    for (const MemberInput& in : members)
+        rows.push_back({in.id.trimmed(), in.name.trimmed(), QString(), in.type, in.joined, Value(in.points), Value(in.money),
+                        Value(in.consumed), in.password, in.disabled, in.expires, in.sex, qint64(in.birthKind), in.birthday,
+                        in.tel, in.idNumber, in.address, in.operatorName, in.remark, in.upgrades, QString(), in.chainId,
+                        Value(in.received), in.account});
+    return rowsPacket(std::span<const Field>(kMemberFields).first(kImported), rows);
 }
 
 int memberFieldWidth(const QString& field)

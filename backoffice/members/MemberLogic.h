@@ -19,6 +19,8 @@ struct PacketField {
 };
 // The packet of one row holding values in the fields' order.
 rpc::Variant oneRow(std::span<const PacketField> fields, const std::vector<Value>& values);
+// The same with any number of rows.
+rpc::Variant rowsPacket(std::span<const PacketField> fields, const std::vector<std::vector<Value>>& rows);
 
 // ---- card settings (Sys_Setup.ini [IC], shared in Sys_Setup IC, IC_LX, IC_DK, IC_MM)
 
@@ -64,9 +66,9 @@ struct MemberInput {
 // The 26-field record packet in its order, then M_Pass_Clear: one row.
 rpc::Variant memberPacket(const MemberInput& in);
 
-// The import's record: the first 24 fields of the same packet (no WeChat binding, which the
-// server then leaves as it is).
-rpc::Variant importPacket(const MemberInput& in);
+// The import's records, a row each: the first 24 fields of the same packet (no WeChat
+// binding, which the server then leaves as it is).
+rpc::Variant importPacket(std::span<const MemberInput> members);
 // The width of a text field of the record packet (0 for the others).
 int memberFieldWidth(const QString& field);
 

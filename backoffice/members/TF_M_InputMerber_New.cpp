@@ -25,13 +25,15 @@ members::ImportMapping TF_M_InputMerber_New::mapping() const
     return m;
 }
 
-QString TF_M_InputMerber_New::saveRow(const members::MemberInput& member)
+QStringList TF_M_InputMerber_New::saveRows(std::span<const members::MemberInput> rows)
 {
-    const OleVariant packet = members::importPacket(member);
+    const OleVariant packet = members::importPacket(rows);
     PublicState& s = pub();
-    QString message;
-    callServerTold([&] { return s._Server->Update_hyxx(s.Client_Database, s.Result_Str, packet, 0); }, &message);
-    return message;
+    OleVariant reply;
+    QString localError;
+    const std::optional<int> result = callServerQuiet(
+        [&] { return s._Server->Update_Hyxx_Pl(s.Client_Database, s.Result_Str, packet, reply); }, &localError);
+    return members::importOutcomes(result, s.Result_Str, localError, reply, rows.size());
 }
 
 void TF_M_InputMerber_New::runImport()
@@ -43,7 +45,7 @@ void TF_M_InputMerber_New::runImport()
     ui::BusyCursor busy;
     const PublicState& s = pub();
     const members::MemberImportRun run = members::runMemberImport(
-        sheet(), mapping(), s.U_Name, s.Chain_ID, [this](const members::MemberInput& m) { return saveRow(m); });
+        sheet(), mapping(), s.U_Name, s.Chain_ID, [this](std::span<const members::MemberInput> rows) { return saveRows(rows); });
     showLog(run.log);
 }
 

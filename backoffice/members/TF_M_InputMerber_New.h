@@ -1,6 +1,7 @@
 #pragma once
-// "导入会员信息": members in bulk from the first sheet of a workbook, each row added through the
-// server on its own; a refused row is logged with its reason and the next one goes on.
+// "导入会员信息": members in bulk from the first sheet of a workbook, sent to the server in
+// groups in which each row is added or refused on its own; a refused row is logged with its
+// reason and the others go on.
 #include "backoffice/members/MemberImport.h"
 #include "core/lists/ui/ImportWizard.h"
 
@@ -19,7 +20,7 @@ protected:
     void runImport() override;
 
 private:
-    QString saveRow(const members::MemberInput& member);
+    QStringList saveRows(std::span<const members::MemberInput> rows);
 };
 
 } // namespace qm

@@ -9,6 +9,7 @@
 #include "backoffice/members/TF_M_InputMerber_New.h"
 #include "backoffice/members/TF_ic.h"
 #include "backoffice/members/TF_member_hylx.h"
+#include "backoffice/members/TF_member_jffa.h"
 #include "backoffice/settings/ListForm.h"
 #include "core/docs/ui/CardReadingEdit.h"
 #include "core/forms/Widgets.h"
@@ -18,7 +19,6 @@
 #include "core/session/Rights.h"
 #include "core/session/Session.h"
 #include "core/ui/UiService.h"
-#include "platform/types/Format.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,8 +44,6 @@ using members::textColumn;
 const QString kAllTypes = QStringLiteral("所有类型");
 const QString kAllBranches = QStringLiteral("所有分店");
 const QString kTierListSql = QStringLiteral("select * from hyczyh order by id");
-
-QString twoDecimals(const Value& v) { return qm::fmt::fixed2(v.toDouble()); }
 
 // A page another part of the members module fills; shown empty until it is there.
 QWidget* emptyPage(const QString& name)
@@ -96,6 +94,13 @@ TF_Member::TF_Member(QWidget* parent) : FormBase(QStringLiteral("F_Member"), QSt
             if (auto* g = F_member_jffa->findChild<DataGrid*>(QStringLiteral("DBGridEh1"))) g->setObjectName(QStringLiteral("DBGridEh6"));
             // Its "退出" closes the centre.
             connect(F_member_jffa, &QDialog::rejected, this, [this] { onEscape(); });
+            // Its type grid shows the centre's copy, so that a change there refreshes both
+            // type lists (page 1's filter keeps its entries); its special-goods list asks for
+            // the plan right, which the hub did not test when it opened the centre.
+            if (auto* jffa = qobject_cast<TF_member_jffa*>(F_member_jffa)) {
+                jffa->shareTypeList(&CDS_Lx1, [this] { loadTypes(); });
+                jffa->specialGoodsAllowed = [] { return TestRight(rights::MemberPointsPlans); };
+            }
         }
     }
     PageControl1->addTab(plan, QStringLiteral("会员积分方案"));
@@ -466,16 +471,13 @@ void TF_Member::changeType()
 {
     if (!TestRight(rights::MemberTypes) || !CDS_Lx.active() || CDS_Lx.isEmpty()) return;
     const QString oldName = CDS_Lx.value(QStringLiteral("M_T_Name")).toString();
-    TF_M_TypeBasic editor(this, CDS_Lx.value(QStringLiteral("id")).toInt());
-    editor.setWindowTitle(QStringLiteral("修改会员类型"));
-    editor.Edit1->setText(oldName);
-    editor.Edit2->setText(twoDecimals(CDS_Lx.value(QStringLiteral("dzl"))));
-    editor.Edit5->setText(twoDecimals(CDS_Lx.value(QStringLiteral("M_T_Jf"))));
-    editor.Edit3->setText(twoDecimals(CDS_Lx.value(QStringLiteral("sx"))));
-    editor.Edit4->setText(twoDecimals(CDS_Lx.value(QStringLiteral("xx"))));
-    editor.M_T_Name = oldName;
-    if (showTypeEditor(editor) != QDialog::Accepted) return;
-    const QString name = editor.Edit1->text().trimmed();
+    QString name;
+    const auto show = [&](TF_M_TypeBasic& editor) {
+        const int answer = showTypeEditor(editor);
+        name = editor.Edit1->text().trimmed();
+        return answer;
+    };
+    if (!changeMemberType(this, CDS_Lx, show)) return;
     {
         const QSignalBlocker quiet(ComboBox_Type);
         const bool wasChosen = ComboBox_Type->currentText() == oldName;

@@ -314,9 +314,7 @@ TF_member_jffa::TF_member_jffa(QWidget* parent)
     g1->addWidget(RadioButton3, 1, 1);
     DBGridEh1 = new DataGrid(GroupBox1);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setDataSet(&CDS_Type, {{.fieldName = QStringLiteral("M_T_Name"), .title = QStringLiteral("会员类型名称"), .width = 130},
-                                      {.fieldName = QStringLiteral("M_T_Jf"), .title = QStringLiteral("多少元积一分"), .width = 100,
-                                       .displayFormat = QStringLiteral("0.00")}});
+    showTypes(&CDS_Type);
     DBGridEh1->setMinimumSize(250, 220);
     g1->addWidget(DBGridEh1, 2, 0);
     RzTreeView1 = new QTreeWidget(GroupBox1);
@@ -523,14 +521,32 @@ bool TF_member_jffa::reset()
     return true;
 }
 
+void TF_member_jffa::showTypes(DataSet* types)
+{
+    m_types = types;
+    DBGridEh1->setDataSet(types, {{.fieldName = QStringLiteral("M_T_Name"), .title = QStringLiteral("会员类型名称"), .width = 130},
+                                  {.fieldName = QStringLiteral("M_T_Jf"), .title = QStringLiteral("多少元积一分"), .width = 100,
+                                   .displayFormat = QStringLiteral("0.00")}});
+}
+
+void TF_member_jffa::shareTypeList(DataSet* types, std::function<void()> reload)
+{
+    showTypes(types);
+    m_reloadTypes = std::move(reload);
+}
+
 void TF_member_jffa::changeType()
 {
-    if (!CDS_Type.active() || CDS_Type.isEmpty()) return;
-    const int row = CDS_Type.recNo();
+    DataSet& types = *m_types;
+    if (!types.active() || types.isEmpty()) return;
+    const int row = types.recNo();
     const auto show = showTypeEditor ? showTypeEditor : [](TF_M_TypeBasic& e) { return e.exec(); };
-    if (!changeMemberType(this, CDS_Type, show)) return;
-    loadTypes();
-    if (CDS_Type.recordCount() > 0) CDS_Type.setRecNo(std::min(row, CDS_Type.recordCount()));
+    if (!changeMemberType(this, types, show)) return;
+    if (m_reloadTypes)
+        m_reloadTypes();
+    else
+        loadTypes();
+    if (types.active() && types.recordCount() > 0) types.setRecNo(std::min(row, types.recordCount()));
 }
 
 void TF_member_jffa::changeCategory(QTreeWidgetItem* node)
@@ -552,6 +568,7 @@ void TF_member_jffa::changeCategory(QTreeWidgetItem* node)
 
 void TF_member_jffa::openSpecialGoods()
 {
+    if (specialGoodsAllowed && !specialGoodsAllowed()) return;
     TF_tssp list(this);
     showSpecialGoods(list);
 }

@@ -109,9 +109,19 @@ public:
     bool savePaymentRate();
     // "清除": admin only, asked first; true when the server reset.
     bool reset();
+    // The type editor on the grid's row; after OK the types are read again and the grid is
+    // back on the same row number.
     void changeType();
     void changeCategory(QTreeWidgetItem* node);
+    // "特殊商品积分设置": the special-goods list, once specialGoodsAllowed (when set) agrees.
     void openSpecialGoods();
+    // For a window that embeds the plan: its grid shows that window's own copy of the types,
+    // and a change through it reads them again with reload (which refreshes every list of the
+    // types that window keeps) instead of the plan's own list.
+    void shareTypeList(DataSet* types, std::function<void()> reload);
+    // The embedding window's check before the special-goods list opens (the member centre
+    // tests a right; the plan window was opened under that right already).
+    std::function<bool()> specialGoodsAllowed;
 
     // "积分设置"
     QGroupBox* GroupBox1;
@@ -156,6 +166,10 @@ public:
 
 private:
     bool checkedNumber(NumericEdit* box, double* value);
+    void showTypes(DataSet* types);
+
+    DataSet* m_types = &CDS_Type;   // the list the grid shows
+    std::function<void()> m_reloadTypes;
 };
 
 } // namespace qm

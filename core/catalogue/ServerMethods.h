@@ -154,6 +154,8 @@
     X(Get_Autohyid, ALL, INT, QM_STD, (VS, hy_id)) \
     X(Get_hyIDcf, ALL, INT, QM_STD, (S, hy_id)) \
     X(Update_hyxx, ALL, INT, QM_STD, (P, hyxx), (I, zt)) \
+    /* new members in groups (the import): hyxx many rows, v1 per row M_ID and Result_Str */ \
+    X(Update_Hyxx_Pl, BACK, INT, QM_STD, (P, hyxx), (VP, v1)) \
     X(Delete_hyxx, ALL, INT, QM_STD, (S, hy_id)) \
     X(Delete_Hyxx_Pl, BACK, INT, QM_STD, (P, C_id_List)) \
     X(Select_wxSelectUser, BACK, INT, QM_STD, (S, str), (I, wxSelect), (VP, v0)) \

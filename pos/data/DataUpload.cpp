@@ -111,6 +111,7 @@ bool DataUpload::Data_Upload()
         uploadOne(local, heads, i);
         if (m_progress) m_progress(i + 1, total);
     }
+    if (total == 0 && m_progress) m_progress(0, 0);
     m_log(QStringLiteral("共 %1 笔：上传 %2 笔，已上传过 %3 笔，被拒绝 %4 笔，未上传 %5 笔")
               .arg(total)
               .arg(m_counts.sent)

@@ -19,7 +19,7 @@ namespace qm::pos {
 class DataUpload {
 public:
     using Log = std::function<void(const QString& line)>;
-    // done of total sales handled so far.
+    // done of total sales handled so far; (0, 0) once when there was nothing to send.
     using Progress = std::function<void(int done, int total)>;
 
     struct Counts {

@@ -212,38 +212,37 @@ struct MemberRecord {
     Currency money, consumed, received;
 };
 
-bool readRecord(const PacketReader& p, MemberRecord* m, QString* error)
+// Row r of a record packet whose fields were checked (require M_ID).
+bool readRecord(const PacketReader& p, int r, MemberRecord* m, QString* error)
 {
-    if (!p.require({"M_ID"}, QStringLiteral("会员数据包"), error) || !p.requireOneRow(QStringLiteral("会员数据包"), error))
-        return false;
     for (const TextField& f : kTexts) {
-        const QString t = p.text(0, QString::fromLatin1(f.field));
+        const QString t = p.text(r, QString::fromLatin1(f.field));
         if (t.size() > f.width)
             return fail(error, QStringLiteral("%1超过%2个字符！").arg(QString::fromUtf8(f.caption)).arg(f.width));
     }
-    m->id = p.text(0, QStringLiteral("M_ID"));
-    m->name = p.text(0, QStringLiteral("M_Name"));
-    m->type = p.text(0, QStringLiteral("M_Type"));
-    m->joined = p.text(0, QStringLiteral("Add_RQ"));
-    m->expires = p.text(0, QStringLiteral("End_Data"));
-    m->sex = p.text(0, QStringLiteral("M_Sex"));
-    m->birthday = p.text(0, QStringLiteral("M_Birthday"));
-    m->tel = p.text(0, QStringLiteral("M_Tel"));
-    m->idNumber = p.text(0, QStringLiteral("M_Credentials"));
-    m->address = p.text(0, QStringLiteral("M_Address"));
-    m->remark = p.text(0, QStringLiteral("M_Bz"));
-    m->openId = p.text(0, QStringLiteral("OpenID"));
-    m->nickName = p.text(0, QStringLiteral("NickName"));
-    m->password = p.text(0, QStringLiteral("M_Pass"));
-    m->account = p.text(0, QStringLiteral("fkfs"));
-    m->disabled = p.value(0, QStringLiteral("M_State")).toBool();
-    m->upgrades = p.value(0, QStringLiteral("zdsj")).toBool();
-    m->clearPassword = p.value(0, QStringLiteral("M_Pass_Clear")).toBool();
-    m->birthKind = int(p.integer(0, QStringLiteral("BirState")));
-    m->points = p.integer(0, QStringLiteral("M_Integral"));
-    m->money = p.value(0, QStringLiteral("M_Money")).toCurrency();
-    m->consumed = p.value(0, QStringLiteral("M_Consume")).toCurrency();
-    m->received = p.value(0, QStringLiteral("ssje")).toCurrency();
+    m->id = p.text(r, QStringLiteral("M_ID"));
+    m->name = p.text(r, QStringLiteral("M_Name"));
+    m->type = p.text(r, QStringLiteral("M_Type"));
+    m->joined = p.text(r, QStringLiteral("Add_RQ"));
+    m->expires = p.text(r, QStringLiteral("End_Data"));
+    m->sex = p.text(r, QStringLiteral("M_Sex"));
+    m->birthday = p.text(r, QStringLiteral("M_Birthday"));
+    m->tel = p.text(r, QStringLiteral("M_Tel"));
+    m->idNumber = p.text(r, QStringLiteral("M_Credentials"));
+    m->address = p.text(r, QStringLiteral("M_Address"));
+    m->remark = p.text(r, QStringLiteral("M_Bz"));
+    m->openId = p.text(r, QStringLiteral("OpenID"));
+    m->nickName = p.text(r, QStringLiteral("NickName"));
+    m->password = p.text(r, QStringLiteral("M_Pass"));
+    m->account = p.text(r, QStringLiteral("fkfs"));
+    m->disabled = p.value(r, QStringLiteral("M_State")).toBool();
+    m->upgrades = p.value(r, QStringLiteral("zdsj")).toBool();
+    m->clearPassword = p.value(r, QStringLiteral("M_Pass_Clear")).toBool();
+    m->birthKind = int(p.integer(r, QStringLiteral("BirState")));
+    m->points = p.integer(r, QStringLiteral("M_Integral"));
+    m->money = p.value(r, QStringLiteral("M_Money")).toCurrency();
+    m->consumed = p.value(r, QStringLiteral("M_Consume")).toCurrency();
+    m->received = p.value(r, QStringLiteral("ssje")).toCurrency();
 
     if (m->id.isEmpty()) return fail(error, QStringLiteral("会员编号不能为空！"));
     if (m->name.isEmpty()) return fail(error, QStringLiteral("会员姓名不能为空！"));
@@ -349,18 +348,80 @@ bool changeMember(Database& db, const PacketReader& p, const MemberRecord& m, QS
     return exec(db, sql + QStringLiteral(" where M_ID = ?1"), params, error);
 }
 
+bool readRecords(CallContext& c, PacketReader* p, QString* error)
+{
+    return readPacket(c, "hyxx", QStringLiteral("会员数据包"), p, error) &&
+           p->require({"M_ID"}, QStringLiteral("会员数据包"), error);
+}
+
+// A new member from row r: the checks of the record, its type, then the writes.
+bool addMemberRow(Database& db, const posting::Operator& op, const PacketReader& p, int r, QString* error)
+{
+    MemberRecord m;
+    return readRecord(p, r, &m, error) && resolveType(db, &m.type, error) && addMember(db, op, m, error);
+}
+
 int updateHyxx(CallContext& c, const posting::Operator& op)
 {
     Database& db = *c.db;
     PacketReader p{qm::PacketContent{}};
     QString error;
-    if (!readPacket(c, "hyxx", QStringLiteral("会员数据包"), &p, &error)) return c.refuse(error);
+    if (!readRecords(c, &p, &error) || !p.requireOneRow(QStringLiteral("会员数据包"), &error)) return c.refuse(error);
     const qint64 zt = c.integer("zt");
     if (zt != 0 && zt != 1) return c.refuse(QStringLiteral("操作类型[%1]不正确！").arg(zt));
-    MemberRecord m;
-    if (!readRecord(p, &m, &error) || !resolveType(db, &m.type, &error)) return c.refuse(error);
-    const bool ok = zt == 0 ? addMember(db, op, m, &error) : changeMember(db, p, m, &error);
+    bool ok;
+    if (zt == 0) {
+        ok = addMemberRow(db, op, p, 0, &error);
+    } else {
+        MemberRecord m;
+        ok = readRecord(p, 0, &m, &error) && resolveType(db, &m.type, &error) && changeMember(db, p, m, &error);
+    }
     if (!ok) return c.refuse(error);
+    c.setReply(QString());
+    return 0;
+}
+
+// The reply of Update_Hyxx_Pl: per record row, in the same order, its code and why it was
+// refused (empty: added).
+const QList<qm::FieldDef>& outcomeFields()
+{
+    static const QList<qm::FieldDef> fields = {
+        {QStringLiteral("M_ID"), qm::FieldType::String, 50},
+        {QStringLiteral("Result_Str"), qm::FieldType::String, 500},
+    };
+    return fields;
+}
+
+// Many new members in one call, so that an import commits (and waits for the disk) once per
+// group rather than once per row. Each row runs in a savepoint of its own: a refused row
+// leaves nothing behind and the others are kept, exactly as if each had been its own
+// Update_hyxx zt 0.
+int updateHyxxPl(CallContext& c, const posting::Operator& op)
+{
+    Database& db = *c.db;
+    PacketReader p{qm::PacketContent{}};
+    QString error;
+    if (!readRecords(c, &p, &error)) return c.refuse(error);
+    if (p.rows() == 0) return c.refuse(QStringLiteral("没有要导入的会员！"));
+    qm::PacketContent reply;
+    reply.fields = outcomeFields();
+    reply.rows.reserve(std::size_t(p.rows()));
+    for (int r = 0; r < p.rows(); ++r) {
+        const QString code = p.text(r, QStringLiteral("M_ID"));
+        QString why;
+        Database::Transaction row = db.transaction();
+        bool added = row.ok() && addMemberRow(db, op, p, r, &why);
+        if (added) {
+            added = row.commit();
+        } else {
+            row.rollback();
+        }
+        if (!added && why.isEmpty()) why = row.error();
+        // A refusal must never read as an added member.
+        if (!added && why.isEmpty()) why = QStringLiteral("会员[%1]没有保存！").arg(code);
+        reply.rows.push_back({Value(code.left(50)), Value(why.left(500))});
+    }
+    c.set("v1", rpc::Variant::packet(qm::PacketCodec::encode(reply)));
     c.setReply(QString());
     return 0;
 }
@@ -555,6 +616,7 @@ void registerMemberHandlers(MethodDispatcher& d)
     d.registerHandler("Get_hyxx", getHyxx);
     d.registerHandler("Select_wxSelectUser", selectWxSelectUser);
     registerPostingMethod(d, "Update_hyxx", updateHyxx);
+    registerPostingMethod(d, "Update_Hyxx_Pl", updateHyxxPl);
     registerPostingMethod(d, "Update_Hyhk", updateHyhk);
     registerPostingMethod(d, "Delete_hyxx", deleteHyxx);
     registerPostingMethod(d, "Delete_Hyxx_Pl", deleteHyxxPl);

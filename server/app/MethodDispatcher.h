@@ -158,7 +158,7 @@ void registerSystemHandlers(MethodDispatcher& dispatcher);
 // Update_cxfa_m1s1, Delete_M1s1.
 void registerPromotionHandlers(MethodDispatcher& dispatcher);
 // Members and member types: Get_Autohyid, Get_hyIDcf, Get_hylx, Get_hyxx, Select_wxSelectUser,
-// Update_hyxx, Update_hylx, Delete_hylx (the writers behind the sign-in guard).
+// Update_hyxx, Update_Hyxx_Pl, Update_hylx, Delete_hylx (the writers behind the sign-in guard).
 void registerMemberHandlers(MethodDispatcher& dispatcher);
 // A card's stored value and points: hyxx_hycz, Update_Hyjf_BD, Delete_Hy_jf_je (behind the
 // sign-in guard).

@@ -7,6 +7,7 @@
 #include "core/net/U_Public.h"
 #include "core/session/Session.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/PacketCodec.h"
 #include "platform/rpc/Variant.h"
 #include "platform/workbook/tests/BiffWriter.h"
 #include "platform/workbook/tests/TestBook.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 using namespace qm;
@@ -307,6 +309,128 @@ TEST_F(MemberImport, NoCodeMappingImportsNothingAndAnUnreadableFileDisablesTheIm
     EXPECT_FALSE(form.openFile(broken));
     EXPECT_TRUE(lastText().startsWith(QStringLiteral("打开EXCEL失败,错误信息:")));
     EXPECT_FALSE(form.Button_Import->isEnabled());
+}
+
+// Past one group: the log keeps the sheet's order, a row that cannot be sent and a row the
+// server refuses fail alone, whichever group they fall in.
+TEST_F(MemberImport, RowsGoInGroupsAndTheLogKeepsTheSheetsOrder)
+{
+    const QString taken = unique("IG");
+    memberWithHistory(taken);
+    constexpr int kRows = 2 * members::kImportGroupRows + 5;
+    const int unsendable = members::kImportGroupRows - 1, refused = members::kImportGroupRows + 3;
+    const QString prefix = unique("IG") + QLatin1Char('-');
+    std::vector<BookCell> cells = {textCell(0, 0, "会员编号"), textCell(0, 1, "会员姓名"), textCell(0, 2, "会员积分")};
+    for (int r = 1; r <= kRows; ++r) {
+        cells.push_back(textCell(r, 0, r == refused ? taken : prefix + QString::number(r)));
+        cells.push_back(textCell(r, 1, QStringLiteral("组%1").arg(r)));
+        cells.push_back(textCell(r, 2, r == unsendable ? QStringLiteral("1.5") : QStringLiteral("3")));
+    }
+    TF_M_InputMerber_New form;
+    ASSERT_TRUE(form.openFile(book(BookKind::Xlsx, cells)));
+    form.import();
+    const QStringList log = form.Memo1->toPlainText().split('\n');
+    ASSERT_EQ(log.size(), kRows + 2);
+    for (int r = 1; r <= kRows; ++r) {
+        const QString head = QStringLiteral("导入会员：组%1").arg(r);
+        if (r == unsendable || r == refused)
+            EXPECT_TRUE(log[r].startsWith(head + QStringLiteral("失败，失败原因："))) << log[r].toStdString();
+        else
+            EXPECT_EQ(log[r], head + QStringLiteral("成功"));
+    }
+    EXPECT_TRUE(log[refused].contains(QStringLiteral("已经存在"))) << log[refused].toStdString();
+    EXPECT_EQ(log.last(), QStringLiteral("导入会员完成；导入成功%1个，导入失败2个").arg(kRows - 2));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from Member where M_ID like '%1%'").arg(prefix)), QString::number(kRows - 2));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from M_Integral where M_ID like '%1%'").arg(prefix)),
+              QString::number(kRows - 2));
+}
+
+// One call, many rows: a row refused after its first write leaves nothing behind (its member
+// row, its number), the rows around it are kept, and a code twice in the group is taken once.
+TEST_F(MemberImport, AGroupCommitsTheRowsAroundARefusedOne)
+{
+    const QString day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    const QString counter = scalar(QStringLiteral("select Seq from DocCounter where Prefix='CZ' and Day='%1'").arg(day));
+    // Today's top-up numbers used up: a member with an opening value is refused at its number,
+    // after its member row was written.
+    server().execStraight(QStringLiteral("delete from DocCounter where Prefix='CZ' and Day='%1';"
+                                         " insert into DocCounter (Prefix, Day, Seq) values ('CZ', '%1', 9999)")
+                              .arg(day));
+    const auto restore = qScopeGuard([&] {
+        server().execStraight(QStringLiteral("delete from DocCounter where Prefix='CZ' and Day='%1'").arg(day) +
+                              (counter == "<none>" ? QString()
+                                                   : QStringLiteral("; insert into DocCounter (Prefix, Day, Seq) values ('CZ', '%1', %2)")
+                                                         .arg(day, counter)));
+    });
+    const QString a = unique("GA"), b = unique("GB"), c = unique("GC");
+    std::vector<members::MemberInput> rows(4);
+    const QString codes[] = {a, b, c, a};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i].id = codes[i];
+        rows[i].name = QStringLiteral("组内%1").arg(i);
+        rows[i].operatorName = QStringLiteral("admin");
+        rows[i].chainId = QStringLiteral("01");
+        rows[i].account = QStringLiteral("现金");
+        rows[i].points = 5;
+    }
+    rows[1].money = Currency::fromDouble(10);
+    PublicState& s = pub();
+    OleVariant reply;
+    ASSERT_EQ(s._Server->Update_Hyxx_Pl(s.Client_Database, s.Result_Str, members::importPacket(rows), reply), 0)
+        << s.Result_Str.toStdString();
+    const QStringList why = members::importOutcomes(0, s.Result_Str, {}, reply, rows.size());
+    ASSERT_EQ(why.size(), 4);
+    EXPECT_EQ(why[0], "");
+    EXPECT_TRUE(why[1].contains(QStringLiteral("单据编号已经用完"))) << why[1].toStdString();
+    EXPECT_EQ(why[2], "");
+    EXPECT_TRUE(why[3].contains(QStringLiteral("已经存在"))) << why[3].toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from Member where M_ID in ('%1','%2','%3')").arg(a, b, c)), "2");
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from Member where M_ID='%1'").arg(b)), "0");
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from M_Integral where M_ID in ('%1','%2','%3')").arg(a, b, c)), "2");
+    EXPECT_EQ(scalar(QStringLiteral("select M_Name from Member where M_ID='%1'").arg(a)), "组内0");
+    EXPECT_EQ(scalar(QStringLiteral("select Seq from DocCounter where Prefix='CZ' and Day='%1'").arg(day)), "9999");
+
+    // Unsigned connections are refused, as for the one-row save.
+    server().connectClient();
+    ASSERT_NE(s._Server->Update_Hyxx_Pl(s.Client_Database, s.Result_Str, members::importPacket(rows), reply), 0);
+    ASSERT_TRUE(Czy_dl(s.U_Name));
+}
+
+// How a group's answer becomes a reason per row: a call that never got through or was refused
+// as a whole fails every row of it, and an answer that does not match the rows sent never reads
+// as rows added.
+TEST(MemberImportAnswers, EveryRowGetsItsReasonAndNoneIsTakenForAdded)
+{
+    const auto reply = [](int rows) {
+        std::vector<std::vector<Value>> r;
+        for (int i = 0; i < rows; ++i) r.push_back({Value(QStringLiteral("M%1").arg(i)), Value(i == 1 ? QStringLiteral("不行") : QString())});
+        return rpc::Variant::packet(PacketCodec::encode(
+            {{QStringLiteral("M_ID"), FieldType::String, 50}, {QStringLiteral("Result_Str"), FieldType::String, 500}}, r));
+    };
+    struct Case {
+        const char* name;
+        std::optional<int> result;
+        QString replyText, localError;
+        rpc::Variant answer;
+        QStringList expected;
+    };
+    const QString noAnswer = QStringLiteral("服务器没有返回该行的导入结果");
+    const Case cases[] = {
+        {"answered", 0, {}, {}, reply(3), {"", "不行", ""}},
+        {"not reached", std::nullopt, {}, QStringLiteral("连接服务器失败！"), {}, QStringList(3, QStringLiteral("连接服务器失败！"))},
+        {"refused whole", 1, QStringLiteral("请先登录！"), {}, {}, QStringList(3, QStringLiteral("请先登录！"))},
+        {"short answer", 0, {}, {}, reply(2), QStringList(3, noAnswer)},
+        {"no packet", 0, {}, {}, rpc::Variant(Value(QStringLiteral("x"))), {}},
+    };
+    for (const Case& c : cases) {
+        const QStringList got = members::importOutcomes(c.result, c.replyText, c.localError, c.answer, 3);
+        ASSERT_EQ(got.size(), 3) << c.name;
+        if (c.expected.isEmpty()) {
+            for (const QString& why : got) EXPECT_FALSE(why.isEmpty()) << c.name;
+        } else {
+            EXPECT_EQ(got, c.expected) << c.name;
+        }
+    }
 }
 
 TEST(MemberImportCells, BirthdaysAndDatesAsTheEditorStoresThem)

@@ -10,6 +10,7 @@
 #include "backoffice/members/TF_hygl.h"
 #include "backoffice/members/TF_hygztj.h"
 #include "backoffice/members/TF_member_hylx.h"
+#include "backoffice/members/TF_member_jffa.h"
 #include "core/forms/DataGrid.h"
 #include "core/forms/Widgets.h"
 #include "core/net/U_Public.h"
@@ -37,6 +38,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 #include <set>
 
 using namespace qm;
@@ -430,6 +432,86 @@ TEST_F(MemberLists, TypeCommandsNeedRightOneAndTiersNone)
     sink.scripted = {ui::Answer::Yes};
     centre.deleteTier();
     EXPECT_EQ(scalar("select count(*) from hyczyh where mc='测试优惠'"), "0");
+}
+
+// ---- the points plan page
+
+TEST_F(MemberLists, ThePlanPageAsksRightTwoForTheSpecialGoodsTheWindowItselfDoesNot)
+{
+    registerMemberForms();
+    PublicState& s = pub();
+    struct Case {
+        const char* name;
+        const char* rights;   // the members string's first two positions
+        bool inCentre;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"centre without right 2", "10", true, false},
+        {"centre with right 2", "11", true, true},
+        {"plan window without right 2", "10", false, true},
+    };
+    for (const Case& c : cases) {
+        s.Qx[std::size_t(Module::Member)] = QString::fromLatin1(c.rights) + QString(20, QLatin1Char('1'));
+        std::unique_ptr<TF_Member> centre;
+        std::unique_ptr<TF_member_jffa> window;
+        TF_member_jffa* plan;
+        if (c.inCentre) {
+            centre = std::make_unique<TF_Member>();
+            plan = qobject_cast<TF_member_jffa*>(centre->F_member_jffa);
+        } else {
+            window = std::make_unique<TF_member_jffa>();
+            plan = window.get();
+        }
+        ASSERT_TRUE(plan) << c.name;
+        int lists = 0;
+        plan->showSpecialGoods = [&](TF_tssp&) { ++lists; return int(QDialog::Rejected); };
+        const int before = popedoms;
+        plan->Button5->click();
+        EXPECT_EQ(lists, c.opens ? 1 : 0) << c.name;
+        EXPECT_EQ(popedoms - before, c.opens ? 0 : 1) << c.name;
+    }
+}
+
+TEST_F(MemberLists, ATypeChangedOnThePlanPageRefreshesBothTypeListsAndKeepsTheFilter)
+{
+    registerMemberForms();
+    const QString first = unique("方案类型"), second = unique("方案类型"), renamed = unique("改名类型");
+    server().execStraight(QStringLiteral("insert into Member_Type (M_T_Name, dzl, M_T_Jf, sx, xx, sjbz) values"
+                                         " ('%1', 1, 10, 0, 0, '无'), ('%2', 1, 20, 0, 0, '无')")
+                              .arg(first, second));
+    TF_Member centre;
+    auto* plan = qobject_cast<TF_member_jffa*>(centre.F_member_jffa);
+    ASSERT_TRUE(plan);
+    // The page shows the centre's copy of the types.
+    ASSERT_EQ(plan->DBGridEh1->dataSet(), &centre.CDS_Lx1);
+    const QStringList filter = [&] {
+        QStringList out;
+        for (int i = 0; i < centre.ComboBox_Type->count(); ++i) out << centre.ComboBox_Type->itemText(i);
+        return out;
+    }();
+    ASSERT_TRUE(filter.contains(second));
+    ASSERT_TRUE(centre.CDS_Lx1.locate(QStringLiteral("M_T_Name"), second));
+    const int row = centre.CDS_Lx1.recNo();
+    ASSERT_GT(row, 1);
+    centre.CDS_Lx.first();
+    plan->showTypeEditor = [&](TF_M_TypeBasic& e) {
+        EXPECT_EQ(e.M_T_Name, second);
+        e.Edit1->setText(renamed);
+        e.Edit5->setText(QStringLiteral("25"));
+        return e.save() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    plan->changeType();
+    EXPECT_EQ(centre.CDS_Lx1.recNo(), row);
+    EXPECT_EQ(centre.CDS_Lx1.value(QStringLiteral("M_T_Name")).toString(), renamed);
+    EXPECT_EQ(centre.CDS_Lx1.value(QStringLiteral("M_T_Jf")).toDouble(), 25.0);
+    // Page 4's list is read again too.
+    EXPECT_TRUE(centre.CDS_Lx.locate(QStringLiteral("M_T_Name"), renamed));
+    EXPECT_FALSE(centre.CDS_Lx.locate(QStringLiteral("M_T_Name"), second));
+    // Page 1's filter keeps the entries it had.
+    QStringList after;
+    for (int i = 0; i < centre.ComboBox_Type->count(); ++i) after << centre.ComboBox_Type->itemText(i);
+    EXPECT_EQ(after, filter);
 }
 
 // ---- the hub

@@ -1,5 +1,5 @@
 // The method list against the conventions every row must follow, so that a slip in one of
-// the 187 rows shows up here rather than as a refused call.
+// the 188 rows shows up here rather than as a refused call.
 #include "core/catalogue/ServerMethods.h"
 #include <gtest/gtest.h>
 #include <set>
@@ -22,7 +22,7 @@ TEST(CatalogueTest, NamesAreUniqueAndFindable)
         std::set<std::string_view> params;
         for (const Param& p : m.params) EXPECT_TRUE(params.insert(p.name).second) << str(m.name) << "." << str(p.name);
     }
-    EXPECT_EQ(names.size(), 187u);
+    EXPECT_EQ(names.size(), 188u);
     EXPECT_EQ(find("save_pfxs"), nullptr);
     EXPECT_EQ(find("No_Such"), nullptr);
 }

@@ -12,6 +12,7 @@
 #include "pos/data/PosState.h"
 #include "pos/data/Routing.h"
 #include "pos/data/UpdateClient.h"
+#include "pos/data/ui/TF_Data_Update.h"
 #include "pos/signin/SignInWizard.h"
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -625,11 +627,17 @@ TEST_F(SaleSaving, UploadSendsEachOfflineSaleOnceAndTellsWhatHappened)
     EXPECT_EQ(scalar("select M_Money from Member where M_ID = " + q(who)), 80);
     EXPECT_EQ(localRows("select count(*) from PJ_CK where POSXS_ZT = 0"), "0");
 
-    // Nothing left: the run tells only its counts and the end.
+    // Nothing left: the run tells only its counts and the end, and the dialog's bar is full.
     log.clear();
     DataUpload again([&](const QString& line) { log << line; });
     ASSERT_TRUE(again.Data_Upload());
     EXPECT_EQ(log.size(), 2) << log.join('\n').toStdString();
+    {
+        TF_Data_Update dialog;
+        dialog.Data_Upload();
+        EXPECT_EQ(dialog.ProgressBar1->value(), dialog.ProgressBar1->maximum());
+        EXPECT_GT(dialog.ProgressBar1->value(), 0);
+    }
     // A mark that was lost: the sale goes again, is answered with its number and marked; the
     // server books it once.
     QString error;

@@ -53,8 +53,9 @@ void TF_Data_Update::Data_Upload()
             Memo1->repaint();
         },
         [this](int done, int total) {
+            // Nothing waiting is a finished run: the bar shows it full, not at 0%.
             ProgressBar1->setRange(0, std::max(total, 1));
-            ProgressBar1->setValue(done);
+            ProgressBar1->setValue(total == 0 ? 1 : done);
             ProgressBar1->repaint();
         });
     Button_Start->setEnabled(false);
