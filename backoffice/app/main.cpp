@@ -13,6 +13,7 @@
 #include "backoffice/mainwindow/StartUp.h"
 #include "backoffice/mainwindow/TForm1.h"
 #include "backoffice/members/Members.h"
+#include "backoffice/members/cashflow/CashflowForms.h"
 #include "backoffice/partners/PartnerForms.h"
 #include "backoffice/promotions/TF_cxfa.h"
 #include "backoffice/pickers/GoodsPicker.h"
@@ -45,6 +46,7 @@ void registerForms()
     qm::registerLendingForms();
     qm::registerPurchaseForms();
     qm::registerMemberForms();
+    qm::registerCashflowForms();
 }
 
 // The partner and goods pickers copy the main window's cached type trees instead of reading them
