@@ -230,6 +230,9 @@ struct Database::Impl {
             return SQLITE_OK;
         }
         case SQLITE_UPDATE:
+            // The server's own triggers (a client may create none) keep figures that client texts
+            // may not write themselves, such as the balances a deleted money record moves back.
+            if (inner && QByteArray(inner).startsWith("qm_") && !protectedColumn(a, b)) return SQLITE_OK;
             if (protectedColumn(a, b) || writeGuarded(a, b))
                 return deny(QString("writing %1.%2").arg(QString::fromUtf8(a), QString::fromUtf8(b)));
             return SQLITE_OK;

@@ -1,4 +1,5 @@
 #include "server/schema/Schema.h"
+#include "server/schema/AccountMovements.h"
 
 // Column names are the system's own. A column that two tables could both hold is kept in one
 // only when the programs join those tables without a prefix (StockChange and PartBasic share
@@ -623,6 +624,50 @@ create index IX_PosSaleKey_Number on PosSaleKey (Number);
 create index IX_PJ_CK_Operator on PJ_CK (U_Name, Date_Time)
 )SQL";
 
+// Expenses and other income, the accounts' own deposits, withdrawals and transfers, the cost
+// adjustments of the profit statement, and the order of every account movement. A name is
+// listed once per kind (the first of duplicates stays: records name it by text). Money_Seq
+// numbers the movements of all five tables in booking order; with the account it finds the
+// later movements whose balance-after shifts when one is removed (the account index alone is
+// the prefix of the new one). The step numbers the movements already there by entry time and
+// sets every balance once from the opening amount.
+const char* const CashFlowTables = R"SQL(
+alter table Fy_Sr add bz varchar(200);
+create table Fy_Sr_jl (
+  id int identity(1,1) primary key,
+  mc varchar(50), je money default 0, rq varchar(20), jrrq varchar(20), Personnel_Name varchar(50),
+  Settlement varchar(50), bz varchar(100), zt int default 0, U_Name varchar(50), Chain_name varchar(100),
+  dqje money default 0, Money_Seq bigint);
+create table Xj_Yh_jl (
+  id int identity(1,1) primary key,
+  t_id varchar(20), mc varchar(50), je money default 0, rq varchar(20), jrrq varchar(20), Personnel_Name varchar(50),
+  sm varchar(200), bz varchar(100), U_Name varchar(50), Chain_name varchar(100), dqje money default 0,
+  Money_Seq bigint);
+create table CB_Change (
+  id int identity(1,1) primary key,
+  y_cb money default 0, h_cb money default 0, sl float default 0, Date_Time varchar(20));
+alter table PJ_CK add Money_Seq bigint;
+alter table PJ_RK add Money_Seq bigint;
+alter table M_Money add Money_Seq bigint;
+drop index PJ_CK.IX_PJ_CK_Settlement;
+drop index PJ_RK.IX_PJ_RK_Settlement;
+create index IX_PJ_CK_Money on PJ_CK (Settlement, Money_Seq);
+create index IX_PJ_RK_Money on PJ_RK (Settlement, Money_Seq);
+create index IX_M_Money_Money on M_Money (Settlement, Money_Seq);
+create index IX_Fy_Sr_jl_Money on Fy_Sr_jl (Settlement, Money_Seq);
+create index IX_Xj_Yh_jl_Money on Xj_Yh_jl (mc, Money_Seq);
+create index IX_Fy_Sr_jl_KindDate on Fy_Sr_jl (zt, rq);
+create index IX_Fy_Sr_jl_Name on Fy_Sr_jl (mc);
+create index IX_Fy_Sr_jl_Personnel on Fy_Sr_jl (Personnel_Name);
+create index IX_Xj_Yh_jl_Number on Xj_Yh_jl (t_id);
+create index IX_Xj_Yh_jl_Date on Xj_Yh_jl (rq);
+create index IX_Xj_Yh_jl_Personnel on Xj_Yh_jl (Personnel_Name);
+create index IX_CB_Change_Date on CB_Change (Date_Time)
+)SQL";
+const char* const CashFlowNames =
+    "DELETE FROM Fy_Sr WHERE EXISTS (SELECT 1 FROM Fy_Sr f WHERE f.zt = Fy_Sr.zt AND f.mc = Fy_Sr.mc AND f.id < Fy_Sr.id); "
+    "CREATE UNIQUE INDEX UX_Fy_Sr_Name ON Fy_Sr (zt, mc)";
+
 const std::vector<Migration>& migrations()
 {
     static const std::vector<Migration> all = {
@@ -652,6 +697,8 @@ const std::vector<Migration>& migrations()
         {35, "the partners' documents with every figure of the ledger statistics, in partner order", PartnerLedgerIndexes},
         {37, "counter sale keys, sales by operator and time", CounterSaleKeys},
         {40, "members by last purchase and by expiry for the tracking list", MemberTrackingIndexes},
+        {41, "expenses and income, account movements, cost adjustments, the order of every account movement",
+         CashFlowTables, CashFlowNames, renumberMovements},
     };
     return all;
 }

@@ -92,6 +92,17 @@ const std::vector<Reference> kReferences = {
     {Kind::MemberCode, "PJ_CK", "C_id", Use::Follow, "substr(id, 1, 2) = 'LS'"},
     {Kind::MemberCode, "StockChange", "DW_ID", Use::Follow, "substr(id, 1, 2) = 'LS'"},
     {Kind::MemberCode, "TempSheet", "Provide_id", Use::Follow, "zt = 41"},
+    // Expense and income records and the accounts' own movements name their account, their
+    // employee and the operator's branch. A record keeps its name from being deleted whatever
+    // its kind; a rename of a name reaches the records of its own kind only, which is why the
+    // money methods carry it themselves rather than through renameKey.
+    {Kind::AccountName, "Fy_Sr_jl", "Settlement", Use::Guard, nullptr},
+    {Kind::AccountName, "Xj_Yh_jl", "mc", Use::Guard, nullptr},
+    {Kind::EmployeeName, "Fy_Sr_jl", "Personnel_Name", Use::Guard, nullptr},
+    {Kind::EmployeeName, "Xj_Yh_jl", "Personnel_Name", Use::Guard, nullptr},
+    {Kind::BranchName, "Fy_Sr_jl", "Chain_name", Use::Follow, nullptr},
+    {Kind::BranchName, "Xj_Yh_jl", "Chain_name", Use::Follow, nullptr},
+    {Kind::MoneyItemName, "Fy_Sr_jl", "mc", Use::Guard, nullptr},
 };
 
 const std::vector<Master> kMasters = {
@@ -107,6 +118,7 @@ const std::vector<Master> kMasters = {
     {Kind::MemberTypeName, "Member_Type", "M_T_Name", "该会员类型已经在使用，不能删除！"},
     // Deleting a member is the member methods' business: they refuse a card with stored value.
     {Kind::MemberCode, "Member", "M_ID", nullptr},
+    {Kind::MoneyItemName, "Fy_Sr", "mc", "该名称已经在使用，不能删除！"},
 };
 
 const std::vector<Exclusion> kExclusions = {

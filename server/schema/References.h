@@ -23,6 +23,7 @@ enum class Kind {
     EmployeeCode,
     MemberTypeName,
     MemberCode,
+    MoneyItemName,   // an expense or income name (Fy_Sr.mc); records name it by text
 };
 
 enum class Use {

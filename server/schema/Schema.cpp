@@ -1,5 +1,6 @@
 #include "server/schema/Schema.h"
 #include "platform/password/PasswordHash.h"
+#include "server/schema/AccountMovements.h"
 #include "server/schema/References.h"
 
 #include <QDate>
@@ -62,6 +63,8 @@ bool migrate(Database& db, QString* error)
         if (m.nativeSql)
             for (const QString& statement : QString::fromUtf8(m.nativeSql).split(QLatin1Char(';'), Qt::SkipEmptyParts))
                 if (r.ok && !statement.trimmed().isEmpty()) r = db.execNative(statement.trimmed());
+        QString stepError;
+        if (r.ok && m.step && !m.step(db, &stepError)) r = sql::Result::failure(stepError);
         if (r.ok)
             r = db.execNative("INSERT INTO schema_version (version, name, applied) VALUES (?, ?, ?)",
                               {qint64(m.number), QString::fromUtf8(m.name),
@@ -393,7 +396,19 @@ bool seedDemo(Database& db, QString* error)
     addCounterDemoRows(s);
     addMemberValueDemoRows(s);
     addMemberTrackingDemoRows(s, today);
-    return runAll(db, s, error);
+    if (!runAll(db, s, error)) return false;
+    // The demo's money rows are written as they stand; their numbers and balances follow the
+    // account rule like any booked movement's.
+    Database::Transaction tx = db.transaction();
+    if (!tx.ok() || !renumberMovements(db, error)) {
+        if (error && !tx.ok()) *error = tx.error();
+        return false;
+    }
+    if (!tx.commit()) {
+        if (error) *error = tx.error();
+        return false;
+    }
+    return true;
 }
 
 } // namespace qm::schema

@@ -14,6 +14,9 @@ struct Migration {
     // SQLite statements run after sql, separated by ";": what the dialect the clients send has
     // no form for (dropping a column), so that no client text can do it.
     const char* nativeSql = nullptr;
+    // Work after both that no statement list can do (numbering rows in an order), in the same
+    // transaction; false with *error stops the migration.
+    bool (*step)(sql::Database& db, QString* error) = nullptr;
 };
 
 // Every migration, in order.

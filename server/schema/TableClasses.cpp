@@ -47,6 +47,7 @@ constexpr ClassedTable kTables[] = {
     {"StockTrace", TableClass::Stock},
     {"chbg", TableClass::Stock},
     {"CbChange", TableClass::Stock},
+    {"CB_Change", TableClass::Stock},   // cost adjustments the profit statement counts
 
     {"PJ_CK", TableClass::Business},
     {"PosSaleKey", TableClass::Business},
@@ -60,6 +61,8 @@ constexpr ClassedTable kTables[] = {
     {"M_Money", TableClass::Business},
     {"M_Integral", TableClass::Business},
     {"Member_Hk", TableClass::Business},
+    {"Fy_Sr_jl", TableClass::Business},   // expense and income records
+    {"Xj_Yh_jl", TableClass::Business},   // deposits, withdrawals, transfers
 };
 
 } // namespace

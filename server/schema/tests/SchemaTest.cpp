@@ -138,6 +138,8 @@ std::unique_ptr<Database> migratedUpTo(int upTo)
         if (m.nativeSql)
             for (const QString& statement : QString::fromUtf8(m.nativeSql).split(QLatin1Char(';'), Qt::SkipEmptyParts))
                 if (r.ok && !statement.trimmed().isEmpty()) r = db->execNative(statement.trimmed());
+        QString stepError;
+        if (r.ok && m.step && !m.step(*db, &stepError)) r = qm::sql::Result::failure(stepError);
         EXPECT_TRUE(r.ok) << r.error.toStdString();
         db->execNative("INSERT INTO schema_version (version, name, applied) VALUES (?, '', '')", {qint64(m.number)});
     }
@@ -174,6 +176,40 @@ TEST(Schema, OperatorFlagsAndTheCardAccountBecomeTheirTypesWithRowsKept)
     // a new operator row still gets its key from the identity
     ASSERT_TRUE(db->exec("insert into Users (id, U_Name) values ('03', '李四')").ok);
     EXPECT_EQ(count(*db, "select count(*) from Users where auto_id > 2"), 1);
+}
+
+// An account set with money rows from before the account rule: the rows are numbered by entry
+// time across the tables, each balance-after and every account's balance follow from the opening
+// amount, a name spelt with a trailing blank is the same account, a channel that is no account
+// gets no number; duplicate names of a kind become one.
+TEST(Schema, MoneyRowsBeforeTheAccountRuleAreNumberedByEntryTime)
+{
+    auto db = migratedUpTo(41);
+    ASSERT_TRUE(db->exec("insert into Settlement (Settlement, S_Money, dqje) values ('现金', 100, 7), ('银行卡', 0, 0);"
+                         " insert into PJ_CK (id, Settlement, ss, ck_jrrq) values ('CK1', '现金 ', 50, '2024-01-03 10:00:00'),"
+                         " ('CK2', '微信', 10, '2024-01-01 09:00:00');"
+                         " insert into PJ_RK (id, Settlement, sf, rk_jrrq) values ('JH1', '现金', 30, '2024-01-02 10:00:00');"
+                         " insert into M_Money (djid, Settlement, M_M_Money, M_DataTime) values ('CZ1', '银行卡', 20, '2024-01-04 08:00:00');"
+                         " insert into Fy_Sr (mc, zt) values ('房租', '费用'), ('房租', '费用'), ('房租', '收入')")
+                    .ok);
+    QString error;
+    ASSERT_TRUE(qm::schema::migrate(*db, &error)) << error.toStdString();
+    const std::tuple<const char*, qint64, double> rows[] = {
+        {"select Money_Seq, dqje from PJ_RK where id='JH1'", 1, 70},
+        {"select Money_Seq, dqje from PJ_CK where id='CK1'", 2, 120},
+        {"select Money_Seq, dqje from M_Money where djid='CZ1'", 3, 20},
+        {"select isnull(Money_Seq, 0), dqje from PJ_CK where id='CK2'", 0, 0},
+        {"select 0, dqje from Settlement where Settlement='现金'", 0, 120},
+        {"select 0, dqje from Settlement where Settlement='银行卡'", 0, 20},
+        {"select Seq, 0 from DocCounter where Prefix='MoneySeq'", 3, 0}};
+    for (const auto& [sql, seq, balance] : rows) {
+        const qm::sql::Result r = db->query(sql);
+        ASSERT_TRUE(r.ok && r.packet.rows.size() == 1) << sql << " " << r.error.toStdString();
+        EXPECT_EQ(r.packet.rows[0][0].toInt(), seq) << sql;
+        EXPECT_DOUBLE_EQ(r.packet.rows[0][1].toDouble(), balance) << sql;
+    }
+    EXPECT_EQ(count(*db, "select count(*) from Fy_Sr"), 2);
+    EXPECT_FALSE(db->exec("insert into Fy_Sr (mc, zt) values ('房租', '收入')").ok);
 }
 
 // Every column named like a master key is a listed reference, a master's own key or a
