@@ -151,6 +151,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, GuardedCommands,
                                            RightCase{"DeleteMovement", 10, ledgerCommand<false>}),
                          [](const ::testing::TestParamInfo<RightCase>& i) { return std::string(i.param.name); });
 
+// The function keys reach their commands from the grids, where the operator's focus is.
+TEST_F(MoneyForms, FunctionKeysOpenTheirDialogs)
+{
+    QStringList opened;
+    const auto record = [&opened](FormBase& f) {
+        opened << f.objectName() + QLatin1Char(' ') + f.windowTitle();
+        return int(QDialog::Rejected);
+    };
+    MoneyRecordsForm income(Kind::Income);
+    income.showEntry = record;
+    income.show();
+    income.DBGridEh1->setFocus();
+    QTest::keyClick(income.DBGridEh1, Qt::Key_F2);
+    TF_Money_Yh cash;
+    cash.showDialog = record;
+    cash.show();
+    for (const Qt::Key key : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4}) {
+        cash.DBGridEh2->setFocus();
+        QTest::keyClick(cash.DBGridEh2, key);
+    }
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("F_Money_InAdd 添加其它收入"), QStringLiteral("F_Money_Yh_Crk 入款"),
+                                   QStringLiteral("F_Money_Yh_Crk 出款"), QStringLiteral("F_Money_Yh_Zz 转账")}));
+}
+
 TEST_F(MoneyForms, AccountListNeedsItsSettingsRight)
 {
     QString& setup = pub().Qx[std::size_t(Module::Setup)];
