@@ -37,26 +37,6 @@ void fillAccounts(QComboBox* box)
     Load_Settlement(box, flags, -1);
 }
 
-// The rows of a movement dialog inside its group box.
-class DialogRows {
-public:
-    explicit DialogRows(QGroupBox* box) : m_box(box), m_grid(new QGridLayout(box)) {}
-    QLabel* add(const QString& caption, QWidget* field, QWidget* beside = nullptr)
-    {
-        auto* label = new QLabel(caption, m_box);
-        m_grid->addWidget(label, m_row, 0, Qt::AlignRight);
-        m_grid->addWidget(field, m_row, 1, 1, beside ? 1 : 2);
-        if (beside) m_grid->addWidget(beside, m_row, 2);
-        ++m_row;
-        return label;
-    }
-
-private:
-    QGroupBox* m_box;
-    QGridLayout* m_grid;
-    int m_row = 0;
-};
-
 NumericEdit* amountBox(QWidget* parent)
 {
     NumericEdit* e = makeNumericEdit(parent, QStringLiteral("AdvEdit1"), 2);
@@ -89,9 +69,8 @@ bool amountRefused(NumericEdit* box)
 TF_Money_Yh_Crk::TF_Money_Yh_Crk(QWidget* parent) : FormBase(QStringLiteral("F_Money_Yh_Crk"), QStringLiteral("出款"), parent)
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
-    auto* outer = new QVBoxLayout(this);
-    GroupBox1 = new QGroupBox(QStringLiteral("出款金额"), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    EntryRows rows(this, QStringLiteral("出款金额"));
+    GroupBox1 = rows.box();
     AdvComboBox1 = makeComboBox(GroupBox1, QStringLiteral("AdvComboBox1"));
     AdvComboBox1->setMinimumWidth(200);
     SpeedButton1 = makePictureButton(GroupBox1, QStringLiteral("SpeedButton1"),
@@ -101,17 +80,13 @@ TF_Money_Yh_Crk::TF_Money_Yh_Crk(QWidget* parent) : FormBase(QStringLiteral("F_M
     AdvComboBox2 = makeComboBox(GroupBox1, QStringLiteral("AdvComboBox2"));
     AdvEdit2 = remarkEdit(GroupBox1, "AdvEdit2", 100);
     DateTimePicker1 = makeDateEdit(GroupBox1, QStringLiteral("DateTimePicker1"));
-    DialogRows rows(GroupBox1);
     rows.add(QStringLiteral("账户名称："), AdvComboBox1, SpeedButton1);
     Label_je = rows.add(QStringLiteral("出款金额："), AdvEdit1);
     Label_je->setObjectName(QStringLiteral("Label_je"));
     rows.add(QStringLiteral("经办人："), AdvComboBox2);
     rows.add(QStringLiteral("备注信息："), AdvEdit2);
     rows.add(QStringLiteral("日    期："), DateTimePicker1);
-    outer->addWidget(GroupBox1);
-    outer->addLayout(saveExitRow(this, Button1, Button2));
-    Button1->setText(QStringLiteral("保存"));
-    Button2->setText(QStringLiteral("退出"));
+    rows.finish(Button1, Button2);
 
     fillAccounts(AdvComboBox1);
     Load_Ygxx(AdvComboBox2, 0);
@@ -179,9 +154,8 @@ void TF_Money_Yh_Crk::openAccounts()
 TF_Money_Yh_Zz::TF_Money_Yh_Zz(QWidget* parent) : FormBase(QStringLiteral("F_Money_Yh_Zz"), QStringLiteral("转账"), parent)
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
-    auto* outer = new QVBoxLayout(this);
-    GroupBox1 = new QGroupBox(QStringLiteral("转账金额"), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    EntryRows rows(this, QStringLiteral("转账金额"));
+    GroupBox1 = rows.box();
     AdvComboBox1 = makeComboBox(GroupBox1, QStringLiteral("AdvComboBox1"));
     AdvComboBox1->setMinimumWidth(200);
     AdvComboBox3 = makeComboBox(GroupBox1, QStringLiteral("AdvComboBox3"));
@@ -189,17 +163,13 @@ TF_Money_Yh_Zz::TF_Money_Yh_Zz(QWidget* parent) : FormBase(QStringLiteral("F_Mon
     AdvComboBox2 = makeComboBox(GroupBox1, QStringLiteral("AdvComboBox2"));
     AdvEdit2 = remarkEdit(GroupBox1, "AdvEdit2", 100);
     DateTimePicker1 = makeDateEdit(GroupBox1, QStringLiteral("DateTimePicker1"));
-    DialogRows rows(GroupBox1);
     rows.add(QStringLiteral("出款账户："), AdvComboBox1);
     rows.add(QStringLiteral("入款账户："), AdvComboBox3);
     rows.add(QStringLiteral("出款金额："), AdvEdit1);
     rows.add(QStringLiteral("经办人："), AdvComboBox2);
     rows.add(QStringLiteral("备注信息："), AdvEdit2);
     rows.add(QStringLiteral("日    期："), DateTimePicker1);
-    outer->addWidget(GroupBox1);
-    outer->addLayout(saveExitRow(this, Button1, Button2));
-    Button1->setText(QStringLiteral("保存"));
-    Button2->setText(QStringLiteral("退出"));
+    rows.finish(Button1, Button2);
 
     fillAccounts(AdvComboBox1);
     AdvComboBox3->addItems(itemsOf(AdvComboBox1));

@@ -1,5 +1,6 @@
 #include "backoffice/members/cashflow/CashLogic.h"
 #include "backoffice/members/MemberLogic.h"
+#include "backoffice/members/cashflow/MoneyLogic.h"
 #include "core/net/U_Public.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/sql/SqlDatabase.h"
@@ -143,17 +144,9 @@ QString movementDeletedLog(const QString& account, const QString& amountText)
 
 QString movementRefusal(const MovementInput& in, int* field)
 {
-    int f = 0;
-    QString text;
-    if (in.account.isEmpty()) {
-        f = 1;
-        text = QStringLiteral("账户名称不能为空，请选择！");
-    } else if (in.employee.isEmpty()) {
-        f = 2;
-        text = QStringLiteral("经办人不能为空，请选择！");
-    }
-    if (field) *field = f;
-    return text;
+    return firstRefusal({{in.account.isEmpty(), 1, QStringLiteral("账户名称不能为空，请选择！")},
+                         {in.employee.isEmpty(), 2, kNoEmployee}},
+                        field);
 }
 
 rpc::Variant movementPacket(const MovementInput& in, const QString& operatorName)
@@ -167,23 +160,11 @@ rpc::Variant movementPacket(const MovementInput& in, const QString& operatorName
 
 QString transferRefusal(const TransferInput& in, int* field)
 {
-    int f = 0;
-    QString text;
-    if (in.from.isEmpty()) {
-        f = 1;
-        text = QStringLiteral("出款账户不能为空，请选择！");
-    } else if (in.to.isEmpty()) {
-        f = 2;
-        text = QStringLiteral("入款账户不能为空，请选择！");
-    } else if (in.from == in.to) {
-        f = 1;
-        text = QStringLiteral("出款账户与入款账户不能相同，请选择！");
-    } else if (in.employee.isEmpty()) {
-        f = 3;
-        text = QStringLiteral("经办人不能为空，请选择！");
-    }
-    if (field) *field = f;
-    return text;
+    return firstRefusal({{in.from.isEmpty(), 1, QStringLiteral("出款账户不能为空，请选择！")},
+                         {in.to.isEmpty(), 2, QStringLiteral("入款账户不能为空，请选择！")},
+                         {in.from == in.to, 1, QStringLiteral("出款账户与入款账户不能相同，请选择！")},
+                         {in.employee.isEmpty(), 3, kNoEmployee}},
+                        field);
 }
 
 rpc::Variant transferPacket(const TransferInput& in, const QString& operatorName)

@@ -133,17 +133,8 @@ MoneyEntryDialog::MoneyEntryDialog(Kind kind, QWidget* parent)
     : FormBase(sideOf(kind).entryForm, sideOf(kind).addCaption, parent), m_side(sideOf(kind))
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
-    auto* outer = new QVBoxLayout(this);
-    GroupBox1 = new QGroupBox(m_side.groupCaption, this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    auto* grid = new QGridLayout(GroupBox1);
-    int r = 0;
-    const auto row = [&](const QString& caption, QWidget* box, QWidget* beside = nullptr) {
-        grid->addWidget(new QLabel(caption, GroupBox1), r, 0, Qt::AlignRight);
-        grid->addWidget(box, r, 1, 1, beside ? 1 : 2);
-        if (beside) grid->addWidget(beside, r, 2);
-        ++r;
-    };
+    EntryRows rows(this, m_side.groupCaption);
+    GroupBox1 = rows.box();
     AdvComboBox1 = makeComboBox(GroupBox1, QStringLiteral("AdvComboBox1"));
     AdvComboBox1->setMinimumWidth(200);
     SpeedButton1 = makePictureButton(GroupBox1, QStringLiteral("SpeedButton1"),
@@ -155,16 +146,13 @@ MoneyEntryDialog::MoneyEntryDialog(Kind kind, QWidget* parent)
     AdvComboBox3 = makeComboBox(GroupBox1, QStringLiteral("AdvComboBox3"));
     AdvEdit2 = remarkEdit(GroupBox1, "AdvEdit2", 100);
     DateTimePicker1 = makeDateEdit(GroupBox1, QStringLiteral("DateTimePicker1"));
-    row(m_side.nameCaption, AdvComboBox1, SpeedButton1);
-    row(m_side.amountCaption, AdvEdit1);
-    row(QStringLiteral("经办人："), AdvComboBox2);
-    row(m_side.accountCaption, AdvComboBox3);
-    row(QStringLiteral("备注信息："), AdvEdit2);
-    row(QStringLiteral("日    期："), DateTimePicker1);
-    outer->addWidget(GroupBox1);
-    outer->addLayout(saveExitRow(this, Button1, Button2));
-    Button1->setText(QStringLiteral("保存"));
-    Button2->setText(QStringLiteral("退出"));
+    rows.add(m_side.nameCaption, AdvComboBox1, SpeedButton1);
+    rows.add(m_side.amountCaption, AdvEdit1);
+    rows.add(QStringLiteral("经办人："), AdvComboBox2);
+    rows.add(m_side.accountCaption, AdvComboBox3);
+    rows.add(QStringLiteral("备注信息："), AdvEdit2);
+    rows.add(QStringLiteral("日    期："), DateTimePicker1);
+    rows.finish(Button1, Button2);
 
     Load_FyZc(AdvComboBox1, m_side.zt);
     Load_Ygxx(AdvComboBox2, 0);

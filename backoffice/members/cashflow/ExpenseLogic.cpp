@@ -1,5 +1,6 @@
 #include "backoffice/members/cashflow/ExpenseLogic.h"
 #include "backoffice/members/MemberLogic.h"
+#include "backoffice/members/cashflow/MoneyLogic.h"
 #include "platform/sql/SqlDatabase.h"
 #include <array>
 
@@ -116,20 +117,10 @@ QString recordDeletedLog(const MoneySide& side, const QString& name, const QStri
 
 QString recordRefusal(const MoneySide& side, const RecordInput& in, int* field)
 {
-    int f = 0;
-    QString text;
-    if (in.name.isEmpty()) {
-        f = 1;
-        text = side.emptyName;
-    } else if (in.employee.isEmpty()) {
-        f = 2;
-        text = QStringLiteral("经办人不能为空，请选择！");
-    } else if (in.account.isEmpty()) {
-        f = 3;
-        text = side.emptyAccount;
-    }
-    if (field) *field = f;
-    return text;
+    return firstRefusal({{in.name.isEmpty(), 1, side.emptyName},
+                         {in.employee.isEmpty(), 2, kNoEmployee},
+                         {in.account.isEmpty(), 3, side.emptyAccount}},
+                        field);
 }
 
 rpc::Variant recordPacket(const MoneySide& side, const RecordInput& in, const QString& operatorName,

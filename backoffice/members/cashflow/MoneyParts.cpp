@@ -1,4 +1,5 @@
 #include "backoffice/members/cashflow/MoneyParts.h"
+#include "backoffice/settings/ListForm.h"
 #include "core/forms/FormBase.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ListTools.h"
@@ -8,6 +9,8 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -121,6 +124,30 @@ bool onAll(const QComboBox* box) { return box->currentIndex() == 0; }
 QString filterText(const QComboBox* box) { return onAll(box) ? QString() : box->currentText(); }
 
 void chooseListed(QComboBox* box, const QString& text) { box->setCurrentIndex(box->findText(text)); }
+
+EntryRows::EntryRows(QWidget* dialog, const QString& title)
+    : m_dialog(dialog), m_outer(new QVBoxLayout(dialog)), m_box(new QGroupBox(title, dialog)), m_grid(new QGridLayout(m_box))
+{
+    m_box->setObjectName(QStringLiteral("GroupBox1"));
+    m_outer->addWidget(m_box);
+}
+
+QLabel* EntryRows::add(const QString& caption, QWidget* field, QWidget* beside)
+{
+    auto* label = new QLabel(caption, m_box);
+    m_grid->addWidget(label, m_row, 0, Qt::AlignRight);
+    m_grid->addWidget(field, m_row, 1, 1, beside ? 1 : 2);
+    if (beside) m_grid->addWidget(beside, m_row, 2);
+    ++m_row;
+    return label;
+}
+
+void EntryRows::finish(QPushButton*& save, QPushButton*& exit)
+{
+    m_outer->addLayout(saveExitRow(m_dialog, save, exit));
+    save->setText(QStringLiteral("保存"));
+    exit->setText(QStringLiteral("退出"));
+}
 
 QStringList itemsOf(const QComboBox* box)
 {

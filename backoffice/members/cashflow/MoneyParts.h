@@ -10,6 +10,10 @@
 #include <optional>
 
 class QBoxLayout;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QVBoxLayout;
 class QComboBox;
 class QDateEdit;
 class QHBoxLayout;
@@ -63,6 +67,24 @@ bool onAll(const QComboBox* box);
 QString filterText(const QComboBox* box);
 // The entry of a pick-only box showing `text`, none when it is not listed.
 void chooseListed(QComboBox* box, const QString& text);
+// An entry dialog's layout: its rows of caption and box inside a group box, under it "保存"
+// and "退出".
+class EntryRows {
+public:
+    EntryRows(QWidget* dialog, const QString& title);
+    QGroupBox* box() const { return m_box; }
+    // The caption's label; `beside` (a button) to the right of the box.
+    QLabel* add(const QString& caption, QWidget* field, QWidget* beside = nullptr);
+    void finish(QPushButton*& save, QPushButton*& exit);
+
+private:
+    QWidget* m_dialog;
+    QVBoxLayout* m_outer;
+    QGroupBox* m_box;
+    QGridLayout* m_grid;
+    int m_row = 0;
+};
+
 // The texts of a box's entries.
 QStringList itemsOf(const QComboBox* box);
 // The current row's value of a field; empty / 0 when the field is absent.
