@@ -141,6 +141,7 @@ MoneyEntryDialog::MoneyEntryDialog(Kind kind, QWidget* parent)
                                      style()->standardIcon(QStyle::SP_FileDialogDetailedView), m_side.nameListCaption);
     AdvEdit1 = makeEdit(GroupBox1, QStringLiteral("AdvEdit1"));
     AdvEdit1->setText(QStringLiteral("0.00"));
+    AdvEdit1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     AdvEdit1->installEventFilter(this);
     AdvComboBox2 = makeComboBox(GroupBox1, QStringLiteral("AdvComboBox2"));
     AdvComboBox3 = makeComboBox(GroupBox1, QStringLiteral("AdvComboBox3"));
