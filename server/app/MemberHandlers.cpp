@@ -8,6 +8,7 @@
 #include "platform/pinyin/Pinyin.h"
 #include "platform/sql/SqlDatabase.h"
 #include "platform/types/Format.h"
+#include "server/posting/AccountBook.h"
 #include "server/posting/Ledger.h"
 #include "server/posting/PacketReader.h"
 #include "server/posting/Posting.h"
@@ -302,17 +303,16 @@ bool addMember(Database& db, const posting::Operator& op, MemberRecord& m, QStri
         return false;
     const QString now = posting::nowText();
     if (m.money != zero) {
-        Currency balance;
-        if (m.received != zero && !posting::moveAccountBalance(db, m.account, m.received, &balance, error)) return false;
         QString number;
         if (!posting::nextNumber(db, QStringLiteral("CZ"), &number, error)) return false;
-        if (!exec(db,
-                  QStringLiteral("insert into M_Money (djid, M_ID, M_DataTime, M_M_Money, M_Yh_Money, Settlement, U_Name,"
-                                 " M_M_bz, Chain_ID, dqje) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, '开卡储值', ?8, ?9)"),
-                  {number, m.id, now, m.received, m.money - m.received, m.received != zero ? m.account : QString(), op.name,
-                   op.chainId, balance},
-                  error))
-            return false;
+        // What was paid for the card goes into its account; a card given its value names none.
+        const Result row = db.execNative(
+            QStringLiteral("insert into M_Money (djid, M_ID, M_DataTime, M_M_Money, M_Yh_Money, Settlement, U_Name,"
+                           " M_M_bz, Chain_ID, dqje) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, '开卡储值', ?8, 0)"),
+            {number, m.id, now, m.received, m.money - m.received, m.received != zero ? m.account : QString(), op.name,
+             op.chainId});
+        if (!row.ok) return fail(error, row.error);
+        if (!posting::AccountBook(db).book(posting::Movement::TopUp, row.lastInsertId, nullptr, error)) return false;
     }
     if (m.points != 0 &&
         !exec(db,

@@ -6,6 +6,7 @@
 #include "server/app/PostingHandlers.h"
 #include "platform/sql/SqlDatabase.h"
 #include "platform/types/Format.h"
+#include "server/posting/AccountBook.h"
 #include "server/posting/Ledger.h"
 #include "server/posting/PacketReader.h"
 #include "server/posting/Posting.h"
@@ -97,17 +98,16 @@ int hyxxHycz(CallContext& c, const posting::Operator& op)
     if (remark.size() > 100) return c.refuse(QStringLiteral("交费备注超过100个字符！"));
 
     // The card gets what was paid and the bonus; the account only what was paid.
-    Currency balance;
     QString number;
     if (!posting::execute(db, QStringLiteral("update Member set M_Money = M_Money + ?2 where M_ID = ?1"),
                           {id, *received + *bonus}, &error) ||
-        !posting::moveAccountBalance(db, account, *received, &balance, &error) ||
-        !posting::nextNumber(db, QStringLiteral("CZ"), &number, &error) ||
-        !posting::execute(db,
-                          QStringLiteral("insert into M_Money (djid, M_ID, M_DataTime, M_M_Money, M_Yh_Money, Settlement,"
-                                         " U_Name, M_M_bz, Chain_ID, dqje) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"),
-                          {number, id, posting::nowText(), *received, *bonus, account, op.name, remark, op.chainId, balance},
-                          &error) ||
+        !posting::nextNumber(db, QStringLiteral("CZ"), &number, &error))
+        return c.refuse(error);
+    const Result row = db.execNative(QStringLiteral("insert into M_Money (djid, M_ID, M_DataTime, M_M_Money, M_Yh_Money, Settlement,"
+                                                    " U_Name, M_M_bz, Chain_ID, dqje) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 0)"),
+                                     {number, id, posting::nowText(), *received, *bonus, account, op.name, remark, op.chainId});
+    if (!row.ok) return c.refuse(row.error);
+    if (!posting::AccountBook(db).book(posting::Movement::TopUp, row.lastInsertId, nullptr, &error) ||
         !log(db, op,
              QStringLiteral("会员储值：%1，单号：%2，实收：%3，赠送：%4，账户：%5")
                  .arg(id, number, received->toFixed(2), bonus->toFixed(2), account),

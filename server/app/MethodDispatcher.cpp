@@ -216,6 +216,26 @@ std::unique_ptr<qm::sql::Database> openConnection(const QString& path, bool read
     db->guardRows(QStringLiteral("M_Integral"),
                   {QStringLiteral("id"), QStringLiteral("M_ID"), QStringLiteral("Date_Time"), QStringLiteral("Integral"),
                    QStringLiteral("U_Name"), QStringLiteral("Integral_bz")});
+    // Expense and income records and the accounts' own movements are booked by the money methods
+    // alone; the cash windows delete them with their own statement, which the account triggers
+    // follow. A client text may neither add one nor move its money or account (the balance-after
+    // stays writable: the account triggers write it within a client's delete).
+    for (const auto& [table, columns] : {std::pair{"Fy_Sr_jl", "id, je, Settlement, zt, Money_Seq"},
+                                         std::pair{"Xj_Yh_jl", "id, t_id, mc, je, Money_Seq"}}) {
+        if (!db->hasTable(QLatin1String(table))) continue;
+        const QString refusal = QStringLiteral("BEGIN SELECT RAISE(ABORT, 'SQL error: %1 is not allowed in a client''s SQL'); END");
+        for (const QString& guard :
+             {QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS qm_booked_insert_%1 BEFORE INSERT ON main.%1 WHEN qm_client_text() ")
+                      .arg(QLatin1String(table)) +
+                  refusal.arg(QStringLiteral("adding rows to %1").arg(QLatin1String(table))),
+              QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS qm_booked_update_%1 BEFORE UPDATE OF %2 ON main.%1 WHEN "
+                             "qm_client_text() ")
+                      .arg(QLatin1String(table), QLatin1String(columns)) +
+                  refusal.arg(QStringLiteral("writing the money of %1").arg(QLatin1String(table)))}) {
+            const qm::sql::Result r = db->execNative(guard);
+            if (!r.ok) throw std::runtime_error(r.error.toStdString());
+        }
+    }
     // The ledger of a busy shop is far larger than SQLite's own page cache: a reader going through
     // a month of it page by page through read() copied most pages again on every query. Mapped,
     // the pages are read where the system keeps them, shared by the readers of the account set.

@@ -163,5 +163,8 @@ void registerMemberHandlers(MethodDispatcher& dispatcher);
 // A card's stored value and points: hyxx_hycz, Update_Hyjf_BD, Delete_Hy_jf_je (behind the
 // sign-in guard).
 void registerMemberValueHandlers(MethodDispatcher& dispatcher);
+// Expense and income names and records, deposits, withdrawals and transfers: Update_Money_FyZc_Mc,
+// Update_Money_FyZc, Update_Money_XjYh, Update_Money_XjYh_zz (behind the sign-in guard).
+void registerMoneyHandlers(MethodDispatcher& dispatcher);
 
 } // namespace qm::server

@@ -183,6 +183,7 @@ int serve(const ServerSettings& settings)
     registerPromotionHandlers(dispatcher);
     registerMemberHandlers(dispatcher);
     registerMemberValueHandlers(dispatcher);
+    registerMoneyHandlers(dispatcher);
 
     rpc::Server::Options options;
     options.bindAddress = settings.bindAddress;

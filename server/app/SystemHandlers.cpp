@@ -7,6 +7,7 @@
 #include "platform/password/PasswordHash.h"
 #include "server/posting/Ledger.h"
 #include "server/posting/Posting.h"
+#include "server/schema/AccountMovements.h"
 #include "server/schema/Schema.h"
 #include "server/schema/TableClasses.h"
 #include "platform/sql/SqlDatabase.h"
@@ -126,6 +127,8 @@ const char* const kOpeningRow = "Dj_zt = 3 and sm = '期初建账'";
 
 bool clearTables(sql::Database& db, const QStringList& tables, QString* error)
 {
+    // Every money record goes: none needs its account's later balances shifted row by row.
+    if (!schema::forgetMovementOrder(db, error)) return false;
     for (const QString& t : tables) {
         QString sql = QStringLiteral("delete from %1").arg(t);
         if (t == QLatin1String("PJ_CK") || t == QLatin1String("PJ_RK"))
@@ -188,6 +191,7 @@ bool clearEverythingButOpenings(sql::Database& db, QString* error)
 bool clearMasterData(sql::Database& db, QString* error)
 {
     // Those that name others go first, so that no delete guard finds a record still in use.
+    if (!schema::forgetMovementOrder(db, error)) return false;
     QStringList s{QStringLiteral("delete from PJ_CK"), QStringLiteral("delete from PJ_RK"),
                   QStringLiteral("delete from U_Ware where u_name <> 'admin'"),
                   QStringLiteral("delete from Users where U_Name <> 'admin'")};
@@ -234,6 +238,15 @@ bool clearClosedDocuments(sql::Database& db, const QString& from, const QString&
                        "(select id from init_gone)) or Of_ID in (select auto_id from StockChange where id in "
                        "(select id from init_gone))"),
         QStringLiteral("delete from StockChange where id in (select id from init_gone)"),
+        // The money of the documents that go stays in their accounts: their opening amount takes
+        // it over, so that the balance and every later balance-after stay as they were.
+        QStringLiteral("update Settlement set S_Money = ifnull(S_Money, 0) "
+                       "+ ifnull((select sum(ss) from PJ_CK d where d.Settlement = Settlement.Settlement "
+                       "and d.Money_Seq > 0 and d.id in (select id from init_gone)), 0) "
+                       "- ifnull((select sum(sf) from PJ_RK d where d.Settlement = Settlement.Settlement "
+                       "and d.Money_Seq > 0 and d.id in (select id from init_gone)), 0)"),
+        QStringLiteral("update PJ_CK set Money_Seq = null where id in (select id from init_gone)"),
+        QStringLiteral("update PJ_RK set Money_Seq = null where id in (select id from init_gone)"),
         QStringLiteral("delete from KHFk where Fk_ID in (select id from init_gone) or FkTo_ID in (select id from init_gone)"),
         QStringLiteral("delete from GhsFk where Fk_ID in (select id from init_gone) or FkTo_ID in (select id from init_gone)"),
         QStringLiteral("delete from PJ_CK where id in (select id from init_gone)"),

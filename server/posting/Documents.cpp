@@ -1,4 +1,5 @@
 #include "server/posting/Documents.h"
+#include "server/posting/AccountBook.h"
 #include "server/posting/Ledger.h"
 
 #include <QSet>
@@ -492,36 +493,26 @@ bool deductPrepayment(Database& db, const DocumentRules& rules, const DocumentHe
     return true;
 }
 
-bool moveAccount(Database& db, const QString& settlement, qm::Currency change, qm::Currency* after, QString* error)
-{
-    if (settlement.isEmpty()) return true;
-    if (!execute(db, QStringLiteral("update Settlement set dqje = dqje + ?1 where Settlement = ?2"), {change, settlement}, error))
-        return false;
-    const Result r = db.queryNative(QStringLiteral("select dqje from Settlement where Settlement = ?1"), {settlement});
-    if (!r.ok) return fail(error, r.error);
-    if (!r.packet.rows.empty()) *after = r.packet.rows[0][0].toCurrency();
-    return true;
-}
-
 bool writeHead(Database& db, const DocumentRules& rules, const DocumentHead& h, const Operator& op, const QString& number,
                const QString& now, qm::Currency cost, const QString& order, QString* error)
 {
     const Books& b = booksOf(rules.side);
     const int s = rules.sign;
-    // Money through the account: in on a sale, out on a sales return or a receipt.
+    // Money through the account (ss in on the sales side, sf out on the purchase side; a return
+    // the other way), booked on the account once the head is there.
     const qm::Currency cash = withSign(h.paid, s);
-    const qm::Currency accountChange = rules.side == Side::Customer ? cash : -cash;
-    qm::Currency balanceAfter;
-    if (h.paid != qm::Currency() && !moveAccount(db, h.settlement, accountChange, &balanceAfter, error)) return false;
-    if (!execute(db, QStringLiteral("insert into %1 (id, Date_Time, %2, %3, W_Name, InvoiceNO, %4, %5, YH_je, yfk_je, %6, "
-                                "Personnel_Name, Settlement, bz, %7, Chain_ID, %8, Dj_zt, HK_Date_Time, dqje, old_id, "
-                                "DD_ID, TH_ID, YH) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, "
-                                "?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, 0)")
-                 .arg(L(b.head), L(b.partner), L(b.name), L(b.due), L(b.paid), L(b.cash), L(b.op), L(b.entered)),
-             {number, h.date, h.partnerId, h.partnerName, h.warehouse, h.invoice, withSign(h.due, s), cash,
-              withSign(h.discount, s), withSign(h.prepaid, s), cash, h.employee, h.settlement, h.remark, op.name, op.chainId,
-              now, rules.djZt, h.repayDate, balanceAfter, h.source, order, h.returnOf},
-             error))
+    const Result head = db.execNative(
+        QStringLiteral("insert into %1 (id, Date_Time, %2, %3, W_Name, InvoiceNO, %4, %5, YH_je, yfk_je, %6, "
+                       "Personnel_Name, Settlement, bz, %7, Chain_ID, %8, Dj_zt, HK_Date_Time, dqje, old_id, "
+                       "DD_ID, TH_ID, YH) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, "
+                       "?15, ?16, ?17, ?18, ?19, 0, ?20, ?21, ?22, 0)")
+            .arg(L(b.head), L(b.partner), L(b.name), L(b.due), L(b.paid), L(b.cash), L(b.op), L(b.entered)),
+        {number, h.date, h.partnerId, h.partnerName, h.warehouse, h.invoice, withSign(h.due, s), cash,
+         withSign(h.discount, s), withSign(h.prepaid, s), cash, h.employee, h.settlement, h.remark, op.name, op.chainId,
+         now, rules.djZt, h.repayDate, h.source, order, h.returnOf});
+    if (!head.ok) return fail(error, head.error);
+    if (!AccountBook(db).book(rules.side == Side::Customer ? Movement::SaleSide : Movement::PurchaseSide, head.lastInsertId,
+                              nullptr, error))
         return false;
     if (rules.side == Side::Customer
         && !execute(db, QStringLiteral("update PJ_CK set XS_CB = ?1, Kdmc = ?2, Kdje = ?3, Kddh = ?4 where id = ?5"),
@@ -621,11 +612,6 @@ bool postExchange(Database& db, const Operator& op, const DocumentHead& h, const
     head.kind = DocumentKind::Exchange;
     if (takenBack.empty() && givenOut.empty()) return fail(error, QStringLiteral("单据中没有商品！"));
     return post(db, op, head, &takenBack, givenOut, result, error);
-}
-
-bool moveAccountBalance(Database& db, const QString& settlement, qm::Currency change, qm::Currency* after, QString* error)
-{
-    return moveAccount(db, settlement, change, after, error);
 }
 
 } // namespace qm::posting

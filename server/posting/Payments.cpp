@@ -1,4 +1,5 @@
 #include "server/posting/Payments.h"
+#include "server/posting/AccountBook.h"
 #include "server/posting/Ledger.h"
 
 #include <QDate>
@@ -124,19 +125,19 @@ bool postPayment(Database& db, const Operator& op, const PaymentHead& h, const s
     if (!nextNumber(db, L(s.prefix), &id, error)) return false;
     const QString now = nowText();
     if (!h.prepayment && !settleRows(db, s, h, rows, id, now, error)) return false;
-    qm::Currency balanceAfter;
-    if (h.amount != qm::Currency()
-        && !moveAccountBalance(db, h.settlement, s.accountSign > 0 ? h.amount : -h.amount, &balanceAfter, error))
-        return false;
     // A prepayment is the row's own credit: what it took in, owed by nobody.
     const qm::Currency ownPaid = h.prepayment ? h.amount : qm::Currency();
-    if (!execute(db, QStringLiteral("insert into %1 (id, Date_Time, %2, %3, %4, %5, YH_je, yfk_je, %6, YH, Personnel_Name, "
-                                    "Settlement, bz, sm, %7, Chain_ID, %8, Dj_zt, dqje) values (?1, ?2, ?3, ?4, 0, ?5, 0, 0, "
-                                    "?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, 3, ?15)")
-                         .arg(L(s.head), L(s.partner), L(s.name), L(s.due), L(s.paid), L(s.cash), L(s.op), L(s.entered)),
-                 {id, h.date, h.partnerId, h.partnerName, ownPaid, h.amount, h.discount, h.employee, h.settlement, h.remark,
-                  L(h.prepayment ? s.prepaidText : s.ordinaryText), op.name, op.chainId, now, balanceAfter},
-                 error))
+    const Result head = db.execNative(
+        QStringLiteral("insert into %1 (id, Date_Time, %2, %3, %4, %5, YH_je, yfk_je, %6, YH, Personnel_Name, "
+                       "Settlement, bz, sm, %7, Chain_ID, %8, Dj_zt, dqje) values (?1, ?2, ?3, ?4, 0, ?5, 0, 0, "
+                       "?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, 3, 0)")
+            .arg(L(s.head), L(s.partner), L(s.name), L(s.due), L(s.paid), L(s.cash), L(s.op), L(s.entered)),
+        {id, h.date, h.partnerId, h.partnerName, ownPaid, h.amount, h.discount, h.employee, h.settlement, h.remark,
+         L(h.prepayment ? s.prepaidText : s.ordinaryText), op.name, op.chainId, now});
+    if (!head.ok) return fail(error, head.error);
+    // The money goes in on a receipt and out on a payment (ss / sf of the head).
+    if (!AccountBook(db).book(s.accountSign > 0 ? Movement::SaleSide : Movement::PurchaseSide, head.lastInsertId, nullptr,
+                              error))
         return false;
     if (!settlePartnerBalance(db, h.side, h.partnerId, error)) return false;
     if (number) *number = id;
@@ -146,8 +147,8 @@ bool postPayment(Database& db, const Operator& op, const PaymentHead& h, const s
 bool deletePayment(Database& db, const Operator& op, PartnerSide side, const QString& number, QString* error)
 {
     const Side& s = sideOf(side);
-    const Result r = db.queryNative(QStringLiteral("select Dj_zt, ifnull(sm, ''), %1, Settlement, %2 from %3 where id = ?1")
-                                        .arg(L(s.partner), L(s.cash), L(s.head)),
+    const Result r = db.queryNative(QStringLiteral("select Dj_zt, ifnull(sm, ''), %1 from %2 where id = ?1")
+                                        .arg(L(s.partner), L(s.head)),
                                     {number});
     if (!r.ok) return fail(error, r.error);
     if (r.packet.rows.empty()) return fail(error, QStringLiteral("单据 %1 不存在！").arg(number));
@@ -155,8 +156,6 @@ bool deletePayment(Database& db, const Operator& op, PartnerSide side, const QSt
     if (head[0].toInt() != 3) return fail(error, QStringLiteral("单据 %1 不是%2，不能删除！").arg(number, L(s.noun)));
     if (head[1].toString() == QStringLiteral("期初建账")) return fail(error, QStringLiteral("期初建账的单据不能删除！"));
     const QString partner = head[2].toString();
-    const QString settlement = head[3].toString();
-    const qm::Currency cash = head[4].toCurrency();
     const Result used = db.queryNative(
         QStringLiteral("select FkTo_ID from %1 where Fk_ID = ?1 and yfk = 1 order by id limit 1").arg(L(s.links)), {number});
     if (!used.ok) return fail(error, used.error);
@@ -171,9 +170,8 @@ bool deletePayment(Database& db, const Operator& op, PartnerSide side, const QSt
         if (!execute(db, QStringLiteral("update %1 set %2 = %2 - ?1, YH_je = YH_je - ?2 where id = ?3").arg(L(s.head), L(s.paid)),
                      {link[1].toCurrency(), link[2].toCurrency(), link[0].toString()}, error))
             return false;
-    qm::Currency after;
+    // Deleting the head takes its money back out of the account (the account book's trigger).
     if (!execute(db, QStringLiteral("delete from %1 where Fk_ID = ?1").arg(L(s.links)), {number}, error)
-        || (cash != qm::Currency() && !moveAccountBalance(db, settlement, s.accountSign > 0 ? -cash : cash, &after, error))
         || !execute(db, QStringLiteral("delete from %1 where id = ?1").arg(L(s.head)), {number}, error)
         || !settlePartnerBalance(db, side, partner, error))
         return false;

@@ -1,4 +1,5 @@
 #include "server/posting/PosSale.h"
+#include "server/posting/AccountBook.h"
 #include "server/posting/Ledger.h"
 #include "core/pricing/CounterSale.h"
 #include "core/pricing/MemberUpgrade.h"
@@ -360,15 +361,10 @@ bool writeHead(Database& db, const PosSaleHead& h, const Operator& op, const Mem
     if (!countRows(db, QStringLiteral("select count(*) from Settlement where Settlement = ?1"), {h.settlement}, &accounts,
                    error))
         return false;
-    qm::Currency through, balance;
-    if (accounts > 0 && h.paid != qm::Currency()) {
-        through = h.paid;
-        if (!moveAccountBalance(db, h.settlement, h.paid, &balance, error)) return false;
-    }
+    const qm::Currency through = accounts > 0 ? h.paid : qm::Currency();
     const QString remark =
         pricing::posSaleRemark({h.xj, h.czk, h.xyk, h.djq, h.zfb, h.wx, h.qt1, h.qt2});
-    return execute(
-        db,
+    const Result head = db.execNative(
         QStringLiteral("insert into PJ_CK (id, Date_Time, C_id, C_Name, W_Name, InvoiceNO, YS_je, SS_je, YH_je, yfk_je, ss, "
                        "XS_CB, Personnel_Name, Settlement, bz, U_Name, Chain_ID, ck_jrrq, FK_Xj, FK_Xyk, FK_Czk, FK_Djq, "
                        "fk_jf, FK_Qt1, FK_Qt2, FK_Wx, FK_Zfb, ZfbWx_ID, POSXS_ZT, jf, xf_jf, Dj_zt, th_zt, sm, HK_Date_Time, "
@@ -377,8 +373,9 @@ bool writeHead(Database& db, const PosSaleHead& h, const Operator& op, const Mem
                        "?32)"),
         {number, h.date, m.id, h.partnerName, h.warehouse, h.invoice, h.due, h.paid, h.yh, through, cost, h.employee,
          h.settlement, pricing::kCounterSaleText, op.name, op.chainId, entered, h.xj, h.xyk, h.czk, h.djq, h.jf, h.qt1,
-         h.qt2, h.wx, h.zfb, h.reference, double(earned), double(spent), remark, balance, h.source},
-        error);
+         h.qt2, h.wx, h.zfb, h.reference, double(earned), double(spent), remark, qm::Currency(), h.source});
+    if (!head.ok) return fail(error, head.error);
+    return AccountBook(db).book(Movement::SaleSide, head.lastInsertId, nullptr, error);
 }
 
 bool closeHeldSale(Database& db, const PosSaleHead& h, QString* error)

@@ -77,11 +77,6 @@ bool changeOpeningDebt(sql::Database& db, const Operator& op, PartnerSide side, 
 // Sets the partner's balance to the sum of its documents' outstanding amounts.
 bool settlePartnerBalance(sql::Database& db, PartnerSide side, const QString& partnerId, QString* error);
 
-// Moves an account's balance (Settlement.dqje) by change; *after is the balance then. The
-// money of a record that is no document (a member's opening stored value) goes this way.
-bool moveAccountBalance(sql::Database& db, const QString& settlement, qm::Currency change, qm::Currency* after,
-                        QString* error);
-
 // A temporarily saved document (TempSheet, kinds 2 purchase receipt, 3 purchase return,
 // 4 sale, 5 sales return, 41 a sale held at the counter): touches neither stock nor money.
 inline constexpr int kHeldSaleKind = 41;

@@ -22,7 +22,7 @@ struct Posted {
     int djZt = 0;
     int tempKind = 0;          // the temporary document it becomes again; 0 none
     QString partnerId, partnerName, date, warehouse, employee, settlement, remark, source, order, returnOf;
-    qm::Currency due, cash;
+    qm::Currency due;
 };
 
 struct Row {
@@ -51,9 +51,9 @@ bool findPosted(Database& db, const QString& number, Posted* p, QString* error)
     for (bool customer : {true, false}) {
         const Result r = db.queryNative(
             customer ? QStringLiteral("select Dj_zt, C_id, C_Name, Date_Time, W_Name, Personnel_Name, Settlement, bz, "
-                                      "ifnull(old_id, ''), ifnull(DD_ID, ''), ifnull(TH_ID, ''), YS_je, ss from PJ_CK where id = ?1")
+                                      "ifnull(old_id, ''), ifnull(DD_ID, ''), ifnull(TH_ID, ''), YS_je from PJ_CK where id = ?1")
                      : QStringLiteral("select Dj_zt, Provide_id, Provide_Name, Date_Time, W_Name, Personnel_Name, Settlement, "
-                                      "bz, ifnull(old_id, ''), ifnull(DD_ID, ''), ifnull(TH_ID, ''), YF_je, sf from PJ_RK where id = ?1"),
+                                      "bz, ifnull(old_id, ''), ifnull(DD_ID, ''), ifnull(TH_ID, ''), YF_je from PJ_RK where id = ?1"),
             {number});
         if (!r.ok) return fail(error, r.error);
         if (r.packet.rows.empty()) continue;
@@ -73,7 +73,6 @@ bool findPosted(Database& db, const QString& number, Posted* p, QString* error)
         p->order = row[9].toString();
         p->returnOf = row[10].toString();
         p->due = row[11].toCurrency();
-        p->cash = row[12].toCurrency();
         p->tempKind = tempKindOf(number, customer, p->djZt);
         // Posted straight from an order: the temporary document it becomes names that order.
         if (p->order.isEmpty() && !p->source.isEmpty()) {
@@ -243,11 +242,7 @@ bool undoMoney(Database& db, const Posted& p, QString* error)
         if (!execute(db, QStringLiteral("update %1 set yfk_je = yfk_je + ?1 where id = ?2").arg(head), {c[1].toCurrency(), c[0].toString()}, error))
             return false;
     if (!execute(db, QStringLiteral("delete from %1 where FkTo_ID = ?1 or Fk_ID = ?1").arg(links), {p.number}, error)) return false;
-    if (p.cash != qm::Currency() && !p.settlement.isEmpty()) {
-        const qm::Currency change = p.customer ? -p.cash : p.cash;
-        if (!execute(db, QStringLiteral("update Settlement set dqje = dqje + ?1 where Settlement = ?2"), {change, p.settlement}, error))
-            return false;
-    }
+    // Deleting the head takes its money back out of the account (the account book's trigger).
     if (!execute(db, QStringLiteral("delete from %1 where id = ?1").arg(head), {p.number}, error)) return false;
     if (!p.returnOf.isEmpty()) {
         const QString mark = p.customer ? QStringLiteral("th_zt") : QStringLiteral("TH_Zt");

@@ -76,10 +76,12 @@ bool migrate(Database& db, QString* error)
             return false;
         }
     }
-    // The delete guards follow the reference list as it is now, also in older account sets.
+    // The delete guards follow the reference list as it is now, also in older account sets, and
+    // the account triggers the list of movement tables.
     Database::Transaction tx = db.transaction();
     QString guardError;
-    if (!tx.ok() || !refs::createDeleteGuards(db, &guardError) || !tx.commit()) {
+    if (!tx.ok() || !refs::createDeleteGuards(db, &guardError) || !createMovementTriggers(db, &guardError) ||
+        !tx.commit()) {
         if (error) *error = QStringLiteral("Delete guards: ") + (guardError.isEmpty() ? tx.error() : guardError);
         return false;
     }

@@ -181,7 +181,8 @@ TEST(Schema, OperatorFlagsAndTheCardAccountBecomeTheirTypesWithRowsKept)
 // An account set with money rows from before the account rule: the rows are numbered by entry
 // time across the tables, each balance-after and every account's balance follow from the opening
 // amount, a name spelt with a trailing blank is the same account, a channel that is no account
-// gets no number; duplicate names of a kind become one.
+// gets no number; duplicate names of a kind become one. Deleting a movement afterwards moves the
+// balances back.
 TEST(Schema, MoneyRowsBeforeTheAccountRuleAreNumberedByEntryTime)
 {
     auto db = migratedUpTo(41);
@@ -210,6 +211,11 @@ TEST(Schema, MoneyRowsBeforeTheAccountRuleAreNumberedByEntryTime)
     }
     EXPECT_EQ(count(*db, "select count(*) from Fy_Sr"), 2);
     EXPECT_FALSE(db->exec("insert into Fy_Sr (mc, zt) values ('房租', '收入')").ok);
+    // deleting a movement takes it out of its account and out of the later balances-after
+    ASSERT_TRUE(db->exec("delete from PJ_RK where id='JH1'").ok);
+    EXPECT_DOUBLE_EQ(db->query("select dqje from Settlement where Settlement='现金'").packet.rows[0][0].toDouble(), 150);
+    EXPECT_DOUBLE_EQ(db->query("select dqje from PJ_CK where id='CK1'").packet.rows[0][0].toDouble(), 150);
+    EXPECT_DOUBLE_EQ(db->query("select dqje from M_Money where djid='CZ1'").packet.rows[0][0].toDouble(), 20);
 }
 
 // Every column named like a master key is a listed reference, a master's own key or a
