@@ -115,9 +115,25 @@ QString accountLedgerSql(const AccountFilter& f)
 
 bool repairOrdersKept()
 {
+    // Asked quietly: an account set that cannot answer has no repair orders to count, and the
+    // window opens without a message.
+    PublicState& s = pub();
+    OleVariant packet;
+    QString error;
+    const std::optional<int> r = callServerQuiet(
+        [&] {
+            return s._Server->GetSearchData(s.Client_Database, s.Result_Str,
+                                            QStringLiteral("select count(*) from sysobjects where name='Wxjl'"), packet);
+        },
+        &error);
+    if (!r || *r != 0) return false;
     DataSet count;
-    return Select_SQL(QStringLiteral("select count(*) from sysobjects where name='Wxjl'"), count) && !count.isEmpty()
-        && count.value(0).toInt() > 0;
+    try {
+        packet.loadInto(count);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return !count.isEmpty() && count.value(0).toInt() > 0;
 }
 
 MovementKind movementKind(const QString& tId)

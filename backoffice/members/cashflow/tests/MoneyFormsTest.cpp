@@ -213,6 +213,7 @@ TEST_F(MoneyForms, WindowsOpenByTheirClassNames)
         ASSERT_TRUE(grid);
         EXPECT_FALSE(grid->dataSet()->active());
     }
+    EXPECT_EQ(sink.texts(), QStringList());   // nothing told on opening
 }
 
 } // namespace

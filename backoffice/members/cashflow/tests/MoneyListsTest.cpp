@@ -16,7 +16,8 @@ namespace {
 
 using qm::testing::scalar;
 using qm::testing::SignedInMemberTest;
-using qm::testing::unique;
+// A name of the test's own: the Chinese prefix and a number no other call of this run gives.
+QString unique(const char* prefix) { return QString::fromUtf8(prefix) + qm::testing::unique(""); }
 
 QString q(const QString& s) { return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
 

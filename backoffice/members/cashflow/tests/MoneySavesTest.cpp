@@ -15,7 +15,8 @@ namespace {
 
 using qm::testing::scalar;
 using qm::testing::SignedInMemberTest;
-using qm::testing::unique;
+// A name of the test's own: the Chinese prefix and a number no other call of this run gives.
+QString unique(const char* prefix) { return QString::fromUtf8(prefix) + qm::testing::unique(""); }
 
 QString q(const QString& s) { return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
 
@@ -194,12 +195,13 @@ TEST_F(MoneySaves, TransfersMoveBothLegsAndKeepTheTotal)
 
     // Deleting one leg takes the whole transfer away.
     for (cash.ledgerSet.first(); !cash.ledgerSet.eof(); cash.ledgerSet.next())
-        if (fieldText(cash.ledgerSet, "Settlement") == to) break;
+        if (fieldText(cash.ledgerSet, "Settlement") == to && fieldText(cash.ledgerSet, "T_ID").startsWith(QLatin1String("ZZ")))
+            break;
     ASSERT_FALSE(cash.ledgerSet.eof());
     const int rows = cash.ledgerSet.recordCount();
     sink.scripted = {ui::Answer::Yes};
     cash.deleteRow();
-    EXPECT_EQ(cash.ledgerSet.recordCount(), rows - 1);
+    EXPECT_EQ(cash.ledgerSet.recordCount(), rows - 1) << sink.texts().join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(movements(from), QString());
     EXPECT_EQ(movements(to), QString());
     EXPECT_EQ(scalar(QStringLiteral("select dqje from Settlement where Settlement=") + q(from)), QStringLiteral("0"));
