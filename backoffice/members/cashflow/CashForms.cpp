@@ -238,7 +238,7 @@ TF_Money_Yh::TF_Money_Yh(QWidget* parent)
                           &PopupMenu1);
     DBGridEh2 = moneyGrid(
         RzPageControl1, "DBGridEh2", &ledgerSet,
-        counted({textColumn("Settlement", QStringLiteral("账户名称"), 110), textColumn("rq", QStringLiteral("单据日期"), 90),
+        counted({textColumn("Settlement", QStringLiteral("账户名称"), 110), textColumn("rq", QStringLiteral("单据日期"), 140),
                  moneyColumn("zje", QStringLiteral("发生金额"), 90), moneyColumn("dqje", QStringLiteral("当前余额"), 90, false),
                  textColumn("Personnel_Name", QStringLiteral("经办人"), 70), textColumn("jrrq", QStringLiteral("发生日期"), 140),
                  textColumn("sm", QStringLiteral("说明"), 160), textColumn("bz", QStringLiteral("备注"), 160)}),

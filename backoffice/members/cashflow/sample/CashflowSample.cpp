@@ -3,7 +3,10 @@
 #include "backoffice/mainwindow/StartUp.h"
 #include "backoffice/members/cashflow/CashForms.h"
 #include "backoffice/members/cashflow/ExpenseForms.h"
+#include "core/forms/Widgets.h"
 #include "tests/fixture/SampleSupport.h"
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -18,6 +21,34 @@ int main(int argc, char** argv)
     qm::testing::startDemoServer(server);
     if (!qm::testing::signInDemoAdmin(server)) return 1;
 
+    // A few rows booked through the dialogs, so that the lists show figures.
+    {
+        MoneyEntryDialog rent(Kind::Expense);
+        rent.AdvComboBox1->setCurrentIndex(rent.AdvComboBox1->findText(QStringLiteral("房租")));
+        rent.AdvEdit1->setText(QStringLiteral("3500"));
+        rent.AdvComboBox2->setCurrentIndex(0);
+        rent.AdvComboBox3->setCurrentIndex(rent.AdvComboBox3->findText(QStringLiteral("银行卡")));
+        rent.AdvEdit2->setText(QStringLiteral("十二月房租"));
+        rent.save();
+        MoneyEntryDialog repair(Kind::Income);
+        repair.AdvComboBox1->setCurrentIndex(repair.AdvComboBox1->findText(QStringLiteral("维修收入")));
+        repair.AdvEdit1->setText(QStringLiteral("180"));
+        repair.AdvComboBox2->setCurrentIndex(0);
+        repair.AdvComboBox3->setCurrentIndex(repair.AdvComboBox3->findText(QStringLiteral("现金")));
+        repair.save();
+        TF_Money_Yh_Crk deposit;
+        deposit.setTag(2);
+        deposit.AdvComboBox1->setCurrentIndex(deposit.AdvComboBox1->findText(QStringLiteral("现金")));
+        deposit.AdvEdit1->setText(QStringLiteral("2000"));
+        deposit.AdvComboBox2->setCurrentIndex(0);
+        deposit.save();
+        TF_Money_Yh_Zz transfer;
+        transfer.AdvComboBox1->setCurrentIndex(transfer.AdvComboBox1->findText(QStringLiteral("现金")));
+        transfer.AdvComboBox3->setCurrentIndex(transfer.AdvComboBox3->findText(QStringLiteral("银行卡")));
+        transfer.AdvEdit1->setText(QStringLiteral("1500"));
+        transfer.AdvComboBox2->setCurrentIndex(0);
+        transfer.save();
+    }
     for (const Kind kind : {Kind::Expense, Kind::Income}) {
         const QString tag = kind == Kind::Expense ? QStringLiteral("out") : QStringLiteral("in");
         MoneyRecordsForm list(kind);

@@ -193,6 +193,23 @@ TEST_F(MoneySaves, TransfersMoveBothLegsAndKeepTheTotal)
               QStringLiteral("1"));
     EXPECT_EQ(total(), before);
 
+    // A changed transfer replaces both legs under its number.
+    ASSERT_TRUE(cash.ledgerSet.locate(QStringLiteral("Settlement"), Value(from)));
+    while (!fieldText(cash.ledgerSet, "T_ID").startsWith(QLatin1String("ZZ"))) cash.ledgerSet.next();
+    const QString tId = fieldText(cash.ledgerSet, "T_ID");
+    cash.showDialog = [&](FormBase& f) {
+        auto& d = static_cast<TF_Money_Yh_Zz&>(f);
+        EXPECT_EQ(d.Hint, tId);
+        d.AdvEdit1->setText(QStringLiteral("300"));
+        return d.save() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    cash.changeRow();
+    EXPECT_EQ(fieldText(cash.ledgerSet, "T_ID"), tId);
+    EXPECT_TRUE(movements(from).startsWith(QStringLiteral("ZZ -300.00"))) << movements(from).toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from Xj_Yh_jl where t_id=") + q(tId)), QStringLiteral("2"));
+    EXPECT_EQ(scalar(QStringLiteral("select dqje from Settlement where Settlement=") + q(to)), QStringLiteral("300"));
+    EXPECT_EQ(total(), before);
+
     // Deleting one leg takes the whole transfer away.
     for (cash.ledgerSet.first(); !cash.ledgerSet.eof(); cash.ledgerSet.next())
         if (fieldText(cash.ledgerSet, "Settlement") == to && fieldText(cash.ledgerSet, "T_ID").startsWith(QLatin1String("ZZ")))
