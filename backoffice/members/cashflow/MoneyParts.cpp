@@ -1,4 +1,5 @@
 #include "backoffice/members/cashflow/MoneyParts.h"
+#include "backoffice/members/MemberListParts.h"
 #include "backoffice/settings/ListForm.h"
 #include "core/forms/FormBase.h"
 #include "core/forms/Widgets.h"
@@ -64,16 +65,10 @@ QHBoxLayout* commandRow(const QList<QPushButton*>& buttons)
 
 DataGrid* moneyGrid(QWidget* parent, const char* name, DataSet* data, const QList<GridColumn>& columns, QMenu** menu)
 {
-    auto* g = new DataGrid(parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setDataSet(data, columns);
-    g->setFooterVisible(true);
-    g->setRowSelect(true);
-    auto* m = new QMenu(g);
+    QMenu* m = nullptr;
+    DataGrid* g = members::listGrid(parent, name, data, columns, &m);
+    m->clear();   // each window lists its own commands, the column chooser where it offers one
     m->setObjectName(QString::fromLatin1(name) + QStringLiteral("_Menu"));
-    g->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(g, &QWidget::customContextMenuRequested, g,
-                     [g, m](const QPoint& at) { m->popup(g->viewport()->mapToGlobal(at)); });
     *menu = m;
     return g;
 }

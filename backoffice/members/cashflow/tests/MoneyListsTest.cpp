@@ -2,7 +2,7 @@
 // name list, the account summary and ledger with the rows only this window may change.
 #include "backoffice/members/cashflow/CashForms.h"
 #include "backoffice/members/cashflow/ExpenseForms.h"
-#include "backoffice/members/tests/MemberTestSupport.h"
+#include "backoffice/members/cashflow/tests/MoneyTestSupport.h"
 #include "core/forms/Widgets.h"
 #include <QComboBox>
 #include <QDateEdit>
@@ -16,10 +16,9 @@ namespace {
 
 using qm::testing::scalar;
 using qm::testing::SignedInMemberTest;
-// A name of the test's own: the Chinese prefix and a number no other call of this run gives.
-QString unique(const char* prefix) { return QString::fromUtf8(prefix) + qm::testing::unique(""); }
+const auto& unique = qm::testing::uniqueName;
+const auto& q = qm::testing::literal;
 
-QString q(const QString& s) { return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
 
 class MoneyLists : public SignedInMemberTest {
 protected:
