@@ -137,6 +137,32 @@ TEST_F(MoneyLists, DeletedRecordLeavesTheDetailAtOnceAndTheSummaryLater)
     EXPECT_EQ(summaryOf(f.summarySet, "mc", a, "zje"), QStringLiteral("15.50"));
 }
 
+TEST_F(MoneyLists, NameListComesBackWithTheChosenNameWhileItIsThere)
+{
+    const QString kept = unique("通讯费"), gone = unique("培训费"), added = unique("广告费");
+    name(kept, "费用");
+    name(gone, "费用");
+    MoneyEntryDialog d(Kind::Expense);
+    d.showNames = [&](FormBase& list) {
+        EXPECT_EQ(list.windowTitle(), QStringLiteral("费用设置"));
+        server().execStraight(QStringLiteral("delete from Fy_Sr where mc=") + q(gone));
+        name(added, "费用");
+        return int(QDialog::Accepted);
+    };
+    d.AdvComboBox1->setCurrentIndex(d.AdvComboBox1->findText(kept));
+    d.openNames();
+    EXPECT_EQ(d.AdvComboBox1->currentText(), kept);
+    EXPECT_GE(d.AdvComboBox1->findText(added), 0);
+    d.AdvComboBox1->setCurrentIndex(d.AdvComboBox1->findText(added));
+    d.showNames = [&](FormBase&) {
+        server().execStraight(QStringLiteral("delete from Fy_Sr where mc=") + q(added));
+        return int(QDialog::Accepted);
+    };
+    d.openNames();
+    EXPECT_EQ(d.AdvComboBox1->currentText(), QString());
+    EXPECT_EQ(d.AdvComboBox1->findText(gone), -1);
+}
+
 TEST_F(MoneyLists, NameInUseByEitherKindStays)
 {
     const QString used = unique("押金"), free = unique("停车费");
