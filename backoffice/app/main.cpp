@@ -14,6 +14,7 @@
 #include "backoffice/mainwindow/TForm1.h"
 #include "backoffice/members/Members.h"
 #include "backoffice/members/cashflow/TF_Money.h"
+#include "backoffice/members/cashflow/CashflowForms.h"
 #include "backoffice/partners/PartnerForms.h"
 #include "backoffice/promotions/TF_cxfa.h"
 #include "backoffice/pickers/GoodsPicker.h"
@@ -47,6 +48,7 @@ void registerForms()
     qm::registerPurchaseForms();
     qm::registerMemberForms();
     qm::registerMoneyPage();
+    qm::registerCashflowForms();
 }
 
 // The partner and goods pickers copy the main window's cached type trees instead of reading them

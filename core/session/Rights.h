@@ -86,6 +86,8 @@ inline constexpr Right Initialization{Module::Setup, 19};
 inline constexpr Right OpeningStock{Module::Setup, 20};
 inline constexpr Right PaymentAccounts{Module::Setup, 21};
 inline constexpr Right Branches{Module::Setup, 22};
+// The account list opened from the deposit and withdrawal dialog.
+inline constexpr Right AccountListFromCash{Module::Setup, 26};
 // U_Purchase
 inline constexpr Right AddPurchase{Module::Purchase, 1};
 inline constexpr Right ChangePurchasePrice{Module::Purchase, 2};

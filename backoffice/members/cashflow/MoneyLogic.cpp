@@ -23,4 +23,15 @@ std::optional<Currency> amountOf(const QString& text)
     return Currency::parse(t);
 }
 
+QString firstRefusal(std::initializer_list<EntryCheck> checks, int* field)
+{
+    for (const EntryCheck& c : checks)
+        if (c.failed) {
+            if (field) *field = c.field;
+            return c.text;
+        }
+    if (field) *field = 0;
+    return {};
+}
+
 } // namespace qm::cashflow

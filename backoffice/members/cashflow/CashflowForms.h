@@ -1,0 +1,5 @@
+#pragma once
+// The money windows by the class names the main window and the cash-flow page open them by.
+namespace qm {
+void registerCashflowForms();
+}
