@@ -1,0 +1,366 @@
+// A counter sale paid through the channels, from the checkout screen to the books: the real
+// server of the fixture, the stand-in scan-pay service on loopback TLS and the simulated
+// payment library; saved online, or offline and then uploaded.
+#include "pos/checkout/ui/TF_jz.h"
+#include "pos/checkout/ui/TForm1.h"
+#include "pos/data/DataUpload.h"
+#include "pos/data/LocalDatabase.h"
+#include "pos/data/LocalSchema.h"
+#include "pos/data/PosState.h"
+#include "pos/data/Routing.h"
+#include "pos/data/UpdateClient.h"
+#include "pos/payments/PaymentLibrary.h"
+#include "pos/payments/tests/PaymentsTestSupport.h"
+#include "pos/payments/ui/PaymentDialogs.h"
+#include "pos/payments/ui/PosPaymentChannels.h"
+#include "pos/signin/SignInWizard.h"
+#include "core/forms/Widgets.h"
+#include "core/net/U_Public.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/ini/IniFile.h"
+#include "platform/ini/ProgramFolder.h"
+#include "platform/sql/SqlDatabase.h"
+#include "tests/fixture/TestServer.h"
+#include "tests/fixture/TestTools.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace qm;
+using namespace qm::pos;
+using namespace qm::pos::testing;
+
+namespace {
+
+using qm::testing::OnModal;
+
+const QString kAlipayAppId = QStringLiteral("2021000000000001");
+const QString kWeChatAppId = QStringLiteral("wx0000000000000001");
+const QString kMerchantKey = QStringLiteral("merchant-key-secret");
+const QString kPrivateKeyBody = QStringLiteral("MIIBsecretkeybody");
+
+// Scan-pay codes by the service's last two digits.
+const QString kPaidCode = QStringLiteral("281234567890123400");
+const QString kRefusedCode = QStringLiteral("281234567890123401");
+const QString kStillPayingCode = QStringLiteral("281234567890123492");   // paid only after 9 queries
+const QString kWalletCode = QStringLiteral("2800000001");
+
+enum class Mode { Online, OfflineThenUploaded };
+
+class CounterSalePayments : public qm::testing::DemoServerTest, public ::testing::WithParamInterface<Mode> {
+protected:
+    void SetUp() override
+    {
+        DemoServerTest::SetUp();
+        posState() = PosState{};
+        QString error;
+        ASSERT_TRUE(createLocalFile(localDatabasePath(), &error)) << error.toStdString();
+        installPosRouting();
+        PublicState& p = pub();
+        p.U_Name = QStringLiteral("admin");
+        p.Chain_ID = QStringLiteral("01");
+        static int run = 0;
+        p.Uses_ID = QStringLiteral("8%1").arg(++run);
+        posState().Net_zt = 1;
+        ASSERT_TRUE(Load_Sys());
+        posState().Posqx = QString(kAdminPosRightsLength, QLatin1Char('1'));
+        posState().u_yhje = Currency::fromInt(100);
+        posState().xjyh = QStringLiteral("银行卡");
+        server().signIn();
+        IniFile::sysSetup().writeBool(QStringLiteral("F_jz"), QStringLiteral("CheckBox1"), false);
+
+        rig.setUp();
+        rig.startService();
+        const QString key = inProgramFolder(QStringLiteral("merchant.pem"));
+        writeTestFile(key, QStringLiteral("-----BEGIN PRIVATE KEY-----\n") + kPrivateKeyBody
+                               + QStringLiteral("\n-----END PRIVATE KEY-----\n"));
+        PaymentRig::writeScanPaySettings([&](QmPaySettings& s) {
+            s.Zfb = true;
+            s.Zfb_Appid = kAlipayAppId;
+            s.Zfb_subject = QStringLiteral("测试消费");
+            s.Zfb_private = key;
+            s.Wx = true;
+            s.Wx_APP_ID = kWeChatAppId;
+            s.Wx_MCH_ID = QStringLiteral("1900000001");
+            s.Wx_body = QStringLiteral("测试消费");
+            s.Wx_KEYID = kMerchantKey;
+        });
+        installPaymentChannels();
+        m_library = makeSimulatedPaymentLibrary();
+        setPaymentLibraryForTesting(m_library.get());
+
+        if (GetParam() == Mode::OfflineThenUploaded) {
+            download();
+            posState().Net_zt = 2;
+        }
+        form = std::make_unique<TForm1>();
+        form->prepareCheckout();
+        form->AdvComboBox_ck->setCurrentIndex(int(pub().Ware_Name.indexOf(QStringLiteral("主仓库"))));
+        form->sale.warehouse = QStringLiteral("主仓库");
+        sink.shown.clear();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        expectNoSecretInTheLogs();
+        setPaymentLibraryForTesting(nullptr);
+        setPaymentChannels(nullptr);
+        rig.tearDown();
+        closeLocalDatabase();
+        setSqlRoute({});
+        posState() = PosState{};
+        DemoServerTest::TearDown();
+    }
+
+    void download()
+    {
+        QStringList failures;
+        UpdateClient engine([&](const QString& line) {
+            if (line.contains(QStringLiteral("出错")) || line.contains(QStringLiteral("失败"))) failures << line;
+        });
+        engine.Update_Client({});
+        ASSERT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+        QString r;
+        ASSERT_TRUE(Conn_ClientADO(r)) << r.toStdString();
+    }
+
+    // One line of the demo's 1299.00 goods; the telephone box names the sale in the books.
+    void ringUp(const QString& telephone)
+    {
+        form->AdvEdit1->setText(QStringLiteral("00001"));
+        form->AdvEdit1Enter();
+        ASSERT_EQ(form->sale.CDS_Ls.recordCount(), 1) << told();
+        form->Edit_tel->setText(telephone);
+    }
+    // The checkout with the window worked by act; whether it closed with OK (and the sale was
+    // then handed to the save).
+    bool checkout(const std::function<void(TF_jz*)>& act)
+    {
+        bool accepted = false;
+        OnModal<TF_jz> window([&](TF_jz* w) {
+            act(w);
+            if (w->isVisible()) w->reject();
+            accepted = w->result() == QDialog::Accepted;
+        });
+        form->jz();
+        EXPECT_EQ(window.seen(), 1);
+        return accepted;
+    }
+    // Works the payment dialog that the next click opens.
+    template <class D> static void inNextDialog(std::function<void(D*)> act)
+    {
+        QTimer::singleShot(0, [act] {
+            auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr) << "no payment dialog";
+            act(d);
+        });
+    }
+    static void scanPay(TF_jz* w, const QString& code, bool thenLeave)
+    {
+        inNextDialog<TF_Sbzf>([code, thenLeave](TF_Sbzf* d) {
+            d->Edit_Code->setText(code);
+            d->pay();
+            if (thenLeave) d->reject();
+        });
+        w->Button_Sb->click();
+    }
+    static void walletPay(TF_jz* w, QLineEdit* field, QPushButton* button, const QString& amount)
+    {
+        typeAmount(field, amount);
+        inNextDialog<LibraryPayDialog>([](LibraryPayDialog* d) {
+            d->Edit_Code->setText(kWalletCode);
+            d->save();
+        });
+        button->click();
+        EXPECT_TRUE(field->isReadOnly()) << "not charged";
+        (void)w;
+    }
+    static void typeAmount(QLineEdit* field, const QString& amount)
+    {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, amount);
+    }
+
+    // The head as the server keeps it, after the upload when the sale was saved offline; the
+    // counter's own row must agree with it.
+    std::string bookedHead(const QString& telephone)
+    {
+        const QString sql = QStringLiteral("select FK_Xj, FK_Xyk, FK_Zfb, FK_Wx, FK_Qt1, FK_Qt2, SS_je, Settlement, "
+                                           "ZfbWx_ID from PJ_CK where InvoiceNO = ")
+                            + sql::quote(telephone);
+        if (GetParam() == Mode::Online) return rows(sql).toStdString();
+        const QString local = rows(sql);   // routed to the local file while offline
+        posState().Net_zt = 1;
+        DataUpload run([](const QString&) {});
+        EXPECT_TRUE(run.Data_Upload());
+        EXPECT_EQ(run.counts().sent, 1);
+        const QString booked = rows(sql);
+        posState().Net_zt = 2;
+        EXPECT_EQ(booked.toStdString(), local.toStdString());
+        return booked.toStdString();
+    }
+    static QString rows(const QString& sql)
+    {
+        DataSet d;
+        EXPECT_TRUE(Select_SQL(sql, d)) << sql.toStdString();
+        QStringList out;
+        for (d.first(); !d.eof(); d.next()) {
+            QStringList f;
+            for (int i = 0; i < d.fieldCount(); ++i) f << d.field(i).asString();
+            out << f.join('|');
+        }
+        return out.join('\n');
+    }
+    // A telephone of its own for each sale of the suite: the server is shared by its tests.
+    static QString telephone()
+    {
+        static int sale = 0;
+        return QStringLiteral("139%1").arg(++sale, 8, 10, QLatin1Char('0'));
+    }
+    std::string told() const { return sink.texts().join('\n').toStdString(); }
+    int libraryCharges() const
+    {
+        QFile f(inProgramFolder(QStringLiteral("log/qmpay_sim.log")));
+        if (!f.open(QIODevice::ReadOnly)) return 0;
+        return int(QString::fromUtf8(f.readAll()).count(QStringLiteral("Zfb_Pay order=")));
+    }
+
+    // Every log and journal of the run: the counter's folder, the service's log and the
+    // server's output.
+    void expectNoSecretInTheLogs()
+    {
+        QStringList files;
+        QDirIterator logs(inProgramFolder(QStringLiteral("log")), QDir::Files, QDirIterator::Subdirectories);
+        while (logs.hasNext()) files << logs.next();
+        files << inProgramFolder(QStringLiteral("service.log")) << server().serverFolder() + QStringLiteral("/../server.log");
+        int read = 0;
+        for (const QString& path : files) {
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly)) continue;
+            ++read;
+            const QString text = QString::fromUtf8(f.readAll());
+            for (const QString& secret : {kToken, kAlipayAppId, kWeChatAppId, kMerchantKey, kPrivateKeyBody, kPaidCode})
+                EXPECT_FALSE(text.contains(secret)) << path.toStdString() << " holds " << secret.toStdString();
+        }
+        EXPECT_GE(read, 3) << "the journal, the library's and the service's logs";
+        for (const QString& text : sink.texts())
+            for (const QString& secret : {kToken, kAlipayAppId, kWeChatAppId, kMerchantKey})
+                EXPECT_FALSE(text.contains(secret)) << text.toStdString();
+    }
+
+    PaymentRig rig;
+    std::unique_ptr<TForm1> form;
+
+private:
+    std::unique_ptr<PaymentLibrary> m_library;
+};
+
+TEST_P(CounterSalePayments, ARefusedOrAbandonedScanPayBooksNoScanPayPart)
+{
+    const QString tel = telephone();
+    ringUp(tel);
+    EXPECT_TRUE(checkout([&](TF_jz* w) {
+        scanPay(w, kRefusedCode, true);
+        scanPay(w, kStillPayingCode, true);
+        EXPECT_FALSE(w->AdvEdit_Sb->isReadOnly());
+        // The unpaid amount cannot be confirmed; cleared, the sale is paid in cash.
+        sink.shown.clear();
+        w->Button_OK->click();
+        EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("扫呗支付未完成，请先扫码付款或清除扫呗金额！")});
+        typeAmount(w->AdvEdit_Sb, QStringLiteral("0"));
+        w->Button_OK->click();
+    })) << told();
+    EXPECT_TRUE(form->sale.CDS_Ls.isEmpty()) << told();
+    EXPECT_EQ(bookedHead(tel), "1299|0|0|0|0|0|1299|现金|");
+    EXPECT_GE(rig.book().paths().size(), 2);   // both attempts reached the service
+}
+
+TEST_P(CounterSalePayments, EachChargedPartIsBookedInItsColumnWithItsReference)
+{
+    // A scan-pay part, the rest in cash.
+    const QString first = telephone();
+    ringUp(first);
+    QString scanOrder;
+    EXPECT_TRUE(checkout([&](TF_jz* w) {
+        typeAmount(w->AdvEdit_Sb, QStringLiteral("299"));
+        scanPay(w, kPaidCode, false);
+        EXPECT_TRUE(w->AdvEdit_Sb->isReadOnly());
+        scanOrder = w->amounts.Fkbz;
+        w->Button_OK->click();
+    })) << told();
+    ASSERT_EQ(scanOrder.size(), 20) << scanOrder.toStdString();
+    EXPECT_EQ(bookedHead(first), (QStringLiteral("1000|0|0|0|299|0|1299|扫呗|") + scanOrder).toStdString());
+
+    // Part through the library, the rest as typed: by bank card.
+    const QString second = telephone();
+    ringUp(second);
+    QString walletOrder;
+    EXPECT_TRUE(checkout([&](TF_jz* w) {
+        walletPay(w, w->AdvEdit_zfb, w->Button_zfb, QStringLiteral("1000"));
+        EXPECT_EQ(w->amounts.Fkfs_Zt, kMixedPayment);
+        walletOrder = w->amounts.Fkbz;
+        typeAmount(w->AdvEdit_xyk, QStringLiteral("299"));
+        w->Button_OK->click();
+    })) << told();
+    ASSERT_TRUE(walletOrder.startsWith(QStringLiteral("ZFK"))) << walletOrder.toStdString();
+    EXPECT_EQ(bookedHead(second), (QStringLiteral("0|299|1000|0|0|0|1299|银行卡|") + walletOrder).toStdString());
+}
+
+// A sale paid partly by scan-pay and partly through a wallet, the window left before the save:
+// both come back locked, nothing is charged again, and both are booked with both references.
+TEST_P(CounterSalePayments, TwoChannelPaymentsComeBackTogetherAndAreBothBooked)
+{
+    const QString tel = telephone();
+    ringUp(tel);
+    QString scanOrder, walletOrder;
+    const int walletCallsBefore = libraryCharges();
+    EXPECT_FALSE(checkout([&](TF_jz* w) {
+        typeAmount(w->AdvEdit_Sb, QStringLiteral("299"));
+        scanPay(w, kPaidCode, false);
+        scanOrder = w->amounts.Fkbz;
+        walletPay(w, w->AdvEdit_zfb, w->Button_zfb, QStringLiteral("500"));
+        walletOrder = w->amounts.Fkbz;
+        w->Button_Cancel->click();
+    }));
+    ASSERT_EQ(form->sale.payments.size(), 2u);
+    const int scanCalls = int(rig.book().paths().size()), walletCalls = libraryCharges();
+    EXPECT_EQ(walletCalls, walletCallsBefore + 1);
+    EXPECT_TRUE(checkout([&](TF_jz* w) {
+        EXPECT_TRUE(w->AdvEdit_Sb->isReadOnly());
+        EXPECT_TRUE(w->AdvEdit_zfb->isReadOnly());
+        EXPECT_FALSE(w->Button_Sb->isEnabled());
+        EXPECT_FALSE(w->Button_zfb->isEnabled());
+        EXPECT_EQ(w->AdvEdit_xj->text(), QStringLiteral("500.00"));
+        // More than is left would pay the sale twice over: refused before any charge.
+        sink.shown.clear();
+        typeAmount(w->AdvEdit_wx, QStringLiteral("600"));
+        w->Button_wx->click();
+        EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("付款金额大于应收金额！")});
+        EXPECT_FALSE(w->AdvEdit_wx->isReadOnly());
+        typeAmount(w->AdvEdit_wx, QStringLiteral("0"));
+        w->Button_OK->click();
+    })) << told();
+    EXPECT_EQ(int(rig.book().paths().size()), scanCalls);
+    EXPECT_EQ(libraryCharges(), walletCalls);
+    EXPECT_TRUE(form->sale.payments.empty());
+    EXPECT_EQ(bookedHead(tel),
+              (QStringLiteral("500|0|500|0|299|0|1299|扫呗|") + scanOrder + QLatin1Char(';') + walletOrder).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, CounterSalePayments, ::testing::Values(Mode::Online, Mode::OfflineThenUploaded),
+                         [](const ::testing::TestParamInfo<Mode>& param) {
+                             return param.param == Mode::Online ? std::string("Online") : std::string("OfflineThenUploaded");
+                         });
+
+} // namespace
