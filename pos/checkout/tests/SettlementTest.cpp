@@ -395,20 +395,6 @@ protected:
         setPaymentChannels(nullptr);
         CheckoutScreen::TearDown();
     }
-    // The sale's checkout with the window worked by act; whether the window closed with OK.
-    bool checkout(std::function<void(TF_jz*)> act)
-    {
-        bool accepted = false;
-        OnModal<TF_jz> window([&](TF_jz* w) {
-            EXPECT_TRUE(becomesActive(w));
-            act(w);
-            if (w->isVisible()) w->reject();
-            accepted = w->result() == QDialog::Accepted;
-        });
-        form->jz();
-        EXPECT_EQ(window.seen(), 1);
-        return accepted;
-    }
     static void type(QWidget* w, const QString& text)
     {
         w->setFocus();

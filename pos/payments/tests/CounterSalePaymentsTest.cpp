@@ -1,40 +1,19 @@
 // A counter sale paid through the channels, from the checkout screen to the books: the real
 // server of the fixture, the stand-in scan-pay service on loopback TLS and the simulated
 // payment library; saved online, or offline and then uploaded.
+#include "pos/checkout/tests/CheckoutFixture.h"
 #include "pos/checkout/ui/TF_jz.h"
-#include "pos/checkout/ui/TForm1.h"
 #include "pos/data/DataUpload.h"
-#include "pos/data/LocalDatabase.h"
-#include "pos/data/LocalSchema.h"
-#include "pos/data/PosState.h"
-#include "pos/data/Routing.h"
-#include "pos/data/UpdateClient.h"
 #include "pos/payments/PaymentLibrary.h"
 #include "pos/payments/tests/PaymentsTestSupport.h"
 #include "pos/payments/ui/PaymentDialogs.h"
 #include "pos/payments/ui/PosPaymentChannels.h"
-#include "pos/signin/SignInWizard.h"
-#include "core/forms/Widgets.h"
-#include "core/net/U_Public.h"
-#include "platform/dataset/DataSet.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ini/ProgramFolder.h"
 #include "platform/sql/SqlDatabase.h"
 #include "tests/fixture/TestServer.h"
-#include "tests/fixture/TestTools.h"
 
-#include <QApplication>
-#include <QComboBox>
-#include <QDir>
 #include <QDirIterator>
-#include <QFile>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
-#include <QTimer>
-
-#include <functional>
 
 using namespace qm;
 using namespace qm::pos;
@@ -42,7 +21,6 @@ using namespace qm::pos::testing;
 
 namespace {
 
-using qm::testing::OnModal;
 
 const QString kAlipayAppId = QStringLiteral("2021000000000001");
 const QString kWeChatAppId = QStringLiteral("wx0000000000000001");
@@ -57,23 +35,13 @@ const QString kWalletCode = QStringLiteral("2800000001");
 
 enum class Mode { Online, OfflineThenUploaded };
 
-class CounterSalePayments : public qm::testing::DemoServerTest, public ::testing::WithParamInterface<Mode> {
+// The checkout screen of the counter's tests, with this module's channels installed.
+class CounterSalePayments : public checkout_testing::CheckoutScreen, public ::testing::WithParamInterface<Mode> {
 protected:
     void SetUp() override
     {
-        DemoServerTest::SetUp();
-        posState() = PosState{};
-        QString error;
-        ASSERT_TRUE(createLocalFile(localDatabasePath(), &error)) << error.toStdString();
-        installPosRouting();
-        PublicState& p = pub();
-        p.U_Name = QStringLiteral("admin");
-        p.Chain_ID = QStringLiteral("01");
-        static int run = 0;
-        p.Uses_ID = QStringLiteral("8%1").arg(++run);
-        posState().Net_zt = 1;
-        ASSERT_TRUE(Load_Sys());
-        posState().Posqx = QString(kAdminPosRightsLength, QLatin1Char('1'));
+        CheckoutScreen::SetUp();
+        pub().Chain_ID = QStringLiteral("01");
         posState().u_yhje = Currency::fromInt(100);
         posState().xjyh = QStringLiteral("银行卡");
         server().signIn();
@@ -98,63 +66,27 @@ protected:
         installPaymentChannels();
         m_library = makeSimulatedPaymentLibrary();
         setPaymentLibraryForTesting(m_library.get());
-
         if (GetParam() == Mode::OfflineThenUploaded) {
             download();
             posState().Net_zt = 2;
         }
-        form = std::make_unique<TForm1>();
-        form->prepareCheckout();
-        form->AdvComboBox_ck->setCurrentIndex(int(pub().Ware_Name.indexOf(QStringLiteral("主仓库"))));
-        form->sale.warehouse = QStringLiteral("主仓库");
         sink.shown.clear();
     }
     void TearDown() override
     {
-        form.reset();
         expectNoSecretInTheLogs();
         setPaymentLibraryForTesting(nullptr);
         setPaymentChannels(nullptr);
         rig.tearDown();
-        closeLocalDatabase();
-        setSqlRoute({});
-        posState() = PosState{};
-        DemoServerTest::TearDown();
-    }
-
-    void download()
-    {
-        QStringList failures;
-        UpdateClient engine([&](const QString& line) {
-            if (line.contains(QStringLiteral("出错")) || line.contains(QStringLiteral("失败"))) failures << line;
-        });
-        engine.Update_Client({});
-        ASSERT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
-        QString r;
-        ASSERT_TRUE(Conn_ClientADO(r)) << r.toStdString();
+        CheckoutScreen::TearDown();
     }
 
     // One line of the demo's 1299.00 goods; the telephone box names the sale in the books.
     void ringUp(const QString& telephone)
     {
-        form->AdvEdit1->setText(QStringLiteral("00001"));
-        form->AdvEdit1Enter();
+        scan(QStringLiteral("00001"));
         ASSERT_EQ(form->sale.CDS_Ls.recordCount(), 1) << told();
         form->Edit_tel->setText(telephone);
-    }
-    // The checkout with the window worked by act; whether it closed with OK (and the sale was
-    // then handed to the save).
-    bool checkout(const std::function<void(TF_jz*)>& act)
-    {
-        bool accepted = false;
-        OnModal<TF_jz> window([&](TF_jz* w) {
-            act(w);
-            if (w->isVisible()) w->reject();
-            accepted = w->result() == QDialog::Accepted;
-        });
-        form->jz();
-        EXPECT_EQ(window.seen(), 1);
-        return accepted;
     }
     // Works the payment dialog that the next click opens.
     template <class D> static void inNextDialog(std::function<void(D*)> act)
@@ -199,28 +131,16 @@ protected:
         const QString sql = QStringLiteral("select FK_Xj, FK_Xyk, FK_Zfb, FK_Wx, FK_Qt1, FK_Qt2, SS_je, Settlement, "
                                            "ZfbWx_ID from PJ_CK where InvoiceNO = ")
                             + sql::quote(telephone);
-        if (GetParam() == Mode::Online) return rows(sql).toStdString();
-        const QString local = rows(sql);   // routed to the local file while offline
+        if (GetParam() == Mode::Online) return qm::testing::selectedRows(sql).toStdString();
+        const QString local = qm::testing::selectedRows(sql);   // routed to the local file while offline
         posState().Net_zt = 1;
         DataUpload run([](const QString&) {});
         EXPECT_TRUE(run.Data_Upload());
         EXPECT_EQ(run.counts().sent, 1);
-        const QString booked = rows(sql);
+        const QString booked = qm::testing::selectedRows(sql);
         posState().Net_zt = 2;
         EXPECT_EQ(booked.toStdString(), local.toStdString());
         return booked.toStdString();
-    }
-    static QString rows(const QString& sql)
-    {
-        DataSet d;
-        EXPECT_TRUE(Select_SQL(sql, d)) << sql.toStdString();
-        QStringList out;
-        for (d.first(); !d.eof(); d.next()) {
-            QStringList f;
-            for (int i = 0; i < d.fieldCount(); ++i) f << d.field(i).asString();
-            out << f.join('|');
-        }
-        return out.join('\n');
     }
     // A telephone of its own for each sale of the suite: the server is shared by its tests.
     static QString telephone()
@@ -260,7 +180,6 @@ protected:
     }
 
     PaymentRig rig;
-    std::unique_ptr<TForm1> form;
 
 private:
     std::unique_ptr<PaymentLibrary> m_library;
