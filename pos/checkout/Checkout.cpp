@@ -528,7 +528,7 @@ void CheckoutSale::NextSheet()
 {
     clearLines();
     ClearMember();
-    payment = {};
+    payments.clear();
 }
 
 } // namespace qm::pos

@@ -72,8 +72,8 @@ public:
     // a lost answer, or uploaded twice, is booked once. A new sale starts without one.
     QString POS_Key;
     MemberOnSale member;
-    // A payment a channel completed for this sale; it goes only with the sale (NextSheet).
-    ChannelPayment payment;
+    // Every payment the channels completed for this sale; they go only with the sale (NextSheet).
+    KeptPayments payments;
 
     QString warehouse;
     CheckoutChoices choices;

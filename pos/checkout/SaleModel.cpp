@@ -1,4 +1,5 @@
 #include "pos/checkout/SaleModel.h"
+#include "pos/checkout/Settlement.h"
 #include <cmath>
 
 namespace qm::pos {
@@ -38,7 +39,7 @@ const std::vector<FieldSpec>& headFields()
         {"sfje", FieldType::Currency, 0},    {"M_T_Jf", FieldType::Currency, 0},   {"bz", FieldType::String, 100},
         {"Print", FieldType::Boolean, 0},    {"zl", FieldType::Currency, 0},       {"InvoiceNO", FieldType::String, 50},
         {"old_id", FieldType::String, 20},   {"zfb", FieldType::Currency, 0},      {"wx", FieldType::Currency, 0},
-        {"qt1", FieldType::Currency, 0},     {"qt2", FieldType::Currency, 0},      {"ZfbWx_ID", FieldType::String, 20},
+        {"qt1", FieldType::Currency, 0},     {"qt2", FieldType::Currency, 0},      {"ZfbWx_ID", FieldType::String, kReferenceWidth},
         {"POS_Key", FieldType::String, 40},  {"POS_LocalID", FieldType::String, 50},
     };
     return f;

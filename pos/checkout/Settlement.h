@@ -6,6 +6,9 @@
 
 namespace qm::pos {
 
+// The width of a sale's payment references as it is stored (PJ_CK.ZfbWx_ID) and sent.
+inline constexpr int kReferenceWidth = 50;
+
 struct TJZ {
     Currency ysje;       // receivable: the sale total
     Currency ssje;       // collected: after rounding, less the cash discount
@@ -21,7 +24,7 @@ struct TJZ {
     Currency qt1;        // other payment 1; in a mixed payment the scan-pay part
     Currency qt2;        // other payment 2
     bool prxp = false;   // print the receipt after saving
-    QString bz;          // payment reference, stored as ZfbWx_ID
+    QString bz;          // the payment references (joinReferences), stored as ZfbWx_ID
     QString Fkfs;        // settlement name of the sale
 };
 

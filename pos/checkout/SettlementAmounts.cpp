@@ -20,6 +20,8 @@ Currency amountToCollect(Currency ysje, int POSws, bool cutOff)
 void SettlementAmounts::open(const Opening& o)
 {
     m_values.fill(Currency());
+    m_locked.fill(false);
+    m_references.fill(QString());
     Fkfs_Zt = kMixedPayment;
     Fkbz.clear();
     ysje = o.ysje;
@@ -90,7 +92,38 @@ void SettlementAmounts::lockPaid(PayField f, Currency charged, const QString& re
     m_locked[std::size_t(f)] = false;
     set(f, charged);
     m_locked[std::size_t(f)] = true;
+    m_references[std::size_t(f)] = reference;
     Fkbz = reference;
+}
+
+Currency SettlementAmounts::chargedParts() const
+{
+    Currency sum;
+    for (int i = 0; i < kPayFieldCount; ++i)
+        if (m_locked[std::size_t(i)]) sum += m_values[std::size_t(i)];
+    return sum;
+}
+
+std::optional<SettlementRefusal> SettlementAmounts::beforeCharge(PayField f, Currency amount) const
+{
+    if (chargedParts() == Currency() || amount <= leftToCharge()) return std::nullopt;
+    return SettlementRefusal{f, QStringLiteral("付款金额大于应收金额！")};
+}
+
+QString joinReferences(const QStringList& references)
+{
+    // A further reference only when it fits whole, so that no order number is ever stored cut
+    // (the payment journal holds every one); only a long remark of its own is cut, as the
+    // column would cut it online and offline alike.
+    QString joined;
+    for (const QString& r : references) {
+        if (r.isEmpty() || joined.split(QLatin1Char(';')).contains(r)) continue;
+        if (joined.isEmpty())
+            joined = r.left(kReferenceWidth);
+        else if (joined.size() + 1 + r.size() <= kReferenceWidth)
+            joined += QLatin1Char(';') + r;
+    }
+    return joined;
 }
 
 std::optional<SettlementRefusal> SettlementAmounts::check() const
@@ -121,8 +154,12 @@ TJZ SettlementAmounts::settlement(bool print, const QString& bankCardName) const
     const Currency discount = value(PayField::Discount);
     t.ssje = ssje - discount;
     t.yhje = discount + yhje;
-    t.bz = Fkbz;
     t.prxp = print;
+    QStringList references;
+    for (PayField f : {PayField::ScanPay, PayField::Alipay, PayField::WeChat})
+        if (locked(f)) references << m_references[std::size_t(f)];
+    if (Fkfs_Zt != kMixedPayment) references << Fkbz;
+    t.bz = joinReferences(references);
     // A channel that took the whole payment books all that is collected.
     struct Whole {
         int state;
@@ -135,7 +172,10 @@ TJZ SettlementAmounts::settlement(bool print, const QString& bankCardName) const
                                        {kOtherPayment2, &TJZ::qt2, "其它2"}};
     for (const Whole& w : wholes) {
         if (w.state != Fkfs_Zt) continue;
-        t.*w.part = t.ssje;
+        t.*w.part = t.ssje - chargedParts();
+        t.zfb += locked(PayField::Alipay) ? value(PayField::Alipay) : Currency();
+        t.wx += locked(PayField::WeChat) ? value(PayField::WeChat) : Currency();
+        t.qt1 += locked(PayField::ScanPay) ? value(PayField::ScanPay) : Currency();
         t.Fkfs = QString::fromUtf8(w.name);
         return t;
     }
@@ -161,27 +201,31 @@ ChannelPayment SettlementAmounts::payment(Currency charged) const
     return {Fkfs_Zt, charged, ssje, Fkbz};
 }
 
-void SettlementAmounts::restore(const ChannelPayment& p)
+void SettlementAmounts::restore(const KeptPayments& kept)
 {
-    if (!p.paid()) return;
-    if (p.state == kScanPayDone) {
-        lockPaid(PayField::ScanPay, p.amount, p.reference);
-        return;
+    int charges = 0;
+    for (const ChannelPayment& p : kept)
+        if (p.state == kScanPayDone || p.state == kAlipayLibrary || p.state == kWeChatLibrary) ++charges;
+    // The charged parts first, then the payment that took the rest, so that its reference stays.
+    const ChannelPayment* whole = nullptr;
+    for (const ChannelPayment& p : kept) {
+        if (!p.paid()) continue;
+        if (p.state == kScanPayDone) {
+            lockPaid(PayField::ScanPay, p.amount, p.reference);
+            continue;
+        }
+        const bool wallet = p.state == kAlipayLibrary || p.state == kWeChatLibrary;
+        const PayField field = p.state == kAlipayLibrary ? PayField::Alipay : PayField::WeChat;
+        if (wallet && (p.part || p.due != ssje || charges > 1))
+            lockPaid(field, p.amount, p.reference);
+        else if (p.due == ssje)   // an other payment on a changed sale charged nothing
+            whole = &p;
     }
-    const bool wallet = p.state == kAlipayLibrary || p.state == kWeChatLibrary;
-    const PayField field = p.state == kAlipayLibrary ? PayField::Alipay : PayField::WeChat;
-    if (wallet && p.part) {
-        lockPaid(field, p.amount, p.reference);
-        return;
-    }
-    if (p.due == ssje) {
-        Fkfs_Zt = p.state;
-        Fkbz = p.reference;
-        if (wallet) set(field, p.amount);
-        return;
-    }
-    if (!wallet) return;
-    lockPaid(field, p.amount, p.reference);
+    if (!whole) return;
+    Fkfs_Zt = whole->state;
+    Fkbz = whole->reference;
+    if (whole->state == kAlipayLibrary) set(PayField::Alipay, whole->amount);
+    if (whole->state == kWeChatLibrary) set(PayField::WeChat, whole->amount);
 }
 
 QString storedValueHint(Currency knje)

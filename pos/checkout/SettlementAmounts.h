@@ -6,8 +6,10 @@
 #include "pos/checkout/Settlement.h"
 #include "platform/types/Currency.h"
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace qm::pos {
 
@@ -38,6 +40,16 @@ struct ChannelPayment {
     bool part = false;
     bool paid() const { return state != kMixedPayment; }
 };
+
+// Every payment the channels completed for the sale on the screen, in the order they were
+// made: a sale may be paid partly by scan-pay and partly through a wallet, and each of them
+// must come back when the window reopens and be booked in its own column.
+using KeptPayments = std::vector<ChannelPayment>;
+
+// The payment references of a sale are kept together in its one reference column, at most
+// kReferenceWidth characters: each charged part's order number, scan-pay first, then Alipay and
+// WeChat, then the reference of a payment that took the rest; joined by ';'.
+QString joinReferences(const QStringList& references);
 
 // POSws decimals (0, 1, 2; any other value two, rounded) cut toward zero or rounded half away
 // from zero.
@@ -76,6 +88,13 @@ public:
     // unpaid one is refused.
     bool locked(PayField f) const { return m_locked[std::size_t(f)]; }
     void lockPaid(PayField f, Currency charged, const QString& reference);
+    // What the locked fields have charged so far, and what is left of the amount to collect
+    // less the discount once they count.
+    Currency chargedParts() const;
+    Currency leftToCharge() const { return ssje - value(PayField::Discount) - chargedParts(); }
+    // A channel about to charge `amount` while other parts are charged already: more than is
+    // left would pay the sale twice over and is refused before the customer is charged.
+    std::optional<SettlementRefusal> beforeCharge(PayField f, Currency amount) const;
 
     Currency value(PayField f) const { return m_values[std::size_t(f)]; }
     // A field the cashier changed; the cash field (and for the discount, the field that takes
@@ -93,20 +112,24 @@ public:
     // than mixed closes without checks.
     std::optional<SettlementRefusal> check() const;
 
-    // The settlement record of a confirmed window. bankCardName is the counter's xjyh.
+    // The settlement record of a confirmed window. bankCardName is the counter's xjyh. A
+    // channel that took the rest books what is collected less the charged parts; those keep
+    // their own columns.
     TJZ settlement(bool print, const QString& bankCardName) const;
 
-    // The payment of a state the window reached, and the window reopened from one: the same
-    // amount to collect comes back in that state; a changed sale gets the wallet's charge as a
-    // part of a mixed payment (an other payment, which charged nothing, is not carried over).
-    // A scan-pay payment comes back as the scan-pay part.
+    // The payment of a state the window reached, and the window reopened from the kept ones:
+    // a wallet that took the whole of the same amount to collect comes back in that state; a
+    // changed sale, or one with other charges beside it, gets the wallet's charge as a part of
+    // a mixed payment (an other payment, which charged nothing, comes back only on the same
+    // amount). Scan-pay and wallet parts come back locked at what they charged.
     ChannelPayment payment(Currency charged) const;
-    void restore(const ChannelPayment& p);
+    void restore(const KeptPayments& kept);
 
 private:
     Currency othersThanCash() const;   // the eight fields, the discount included
     std::array<Currency, kPayFieldCount> m_values{};
     std::array<bool, kPayFieldCount> m_locked{};
+    std::array<QString, kPayFieldCount> m_references{};   // of the locked fields
 };
 
 // The hint line's texts on entering the stored-value, points and discount fields (none for

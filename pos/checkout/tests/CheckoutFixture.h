@@ -6,6 +6,7 @@
 #include "pos/checkout/Settlement.h"
 #include "pos/checkout/ui/CheckoutDialogs.h"
 #include "pos/checkout/ui/TForm1.h"
+#include "pos/checkout/ui/TF_jz.h"
 #include "pos/data/LocalDatabase.h"
 #include "pos/data/LocalSchema.h"
 #include "pos/data/PosState.h"
@@ -196,6 +197,20 @@ protected:
     Currency lineMoney(int row, const char* f) const
     {
         return form->sale.CDS_Ls.valueAt(row, form->sale.CDS_Ls.fieldIndex(QString::fromLatin1(f))).toCurrency();
+    }
+    // The sale's checkout with the window worked by act; whether the window closed with OK.
+    bool checkout(const std::function<void(TF_jz*)>& act)
+    {
+        bool accepted = false;
+        OnModal<TF_jz> window([&](TF_jz* w) {
+            EXPECT_TRUE(becomesActive(w));
+            act(w);
+            if (w->isVisible()) w->reject();
+            accepted = w->result() == QDialog::Accepted;
+        });
+        form->jz();
+        EXPECT_EQ(window.seen(), 1);
+        return accepted;
     }
     std::unique_ptr<TForm1> form;
 };

@@ -234,12 +234,86 @@ TEST(SettlementRules, AChannelPaymentComesBackWithTheSaleWithoutASecondCharge)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SettlementAmounts a = opened(c.ssjeNow);
-        a.restore(c.payment);
+        a.restore({c.payment});
         EXPECT_EQ(a.Fkfs_Zt, c.state);
         EXPECT_EQ(a.value(F::Alipay), yuan(c.alipay));
         EXPECT_EQ(a.value(F::ScanPay), yuan(c.scanPay));
         EXPECT_EQ(a.value(F::Cash), yuan(c.cash));
         EXPECT_EQ(a.Fkbz, c.reference);
+    }
+}
+
+// A sale paid through more than one channel: every kept payment comes back, the charged parts
+// locked, and each is booked in its own column with its reference.
+TEST(SettlementRules, SeveralChannelPaymentsComeBackAndEachKeepsItsColumn)
+{
+    const ChannelPayment scan{kScanPayDone, yuan(30), yuan(80), QStringLiteral("SB1")};
+    const ChannelPayment alipayPart{kAlipayLibrary, yuan(20), yuan(80), QStringLiteral("ZFK1"), true};
+    struct Case {
+        const char* what;
+        KeptPayments kept;
+        double ssjeNow;
+        int state;
+        double xj, zfb, wx, qt1, qt2;
+        QString Fkfs, bz;
+    };
+    const Case cases[] = {
+        {"scan-pay and a wallet part, the rest in cash", {scan, alipayPart}, 80, kMixedPayment, 30, 20, 0, 30, 0,
+         QStringLiteral("扫呗"), QStringLiteral("SB1;ZFK1")},
+        {"a wallet that took the rest beside scan-pay is a part", {scan, {kWeChatLibrary, yuan(50), yuan(80), QStringLiteral("WFK1")}},
+         80, kMixedPayment, 0, 0, 50, 30, 0, QStringLiteral("扫呗"), QStringLiteral("SB1;WFK1")},
+        {"an other payment takes what the parts leave", {scan, {kOtherPayment2, yuan(50), yuan(80), QStringLiteral("转账")}}, 80,
+         kOtherPayment2, 0, 0, 0, 30, 50, QStringLiteral("其它2"), QStringLiteral("SB1;转账")},
+        {"the sale grew: the parts stay, an other payment does not", {scan, alipayPart, {kOtherPayment2, yuan(50), yuan(80), QStringLiteral("转账")}},
+         100, kMixedPayment, 50, 20, 0, 30, 0, QStringLiteral("扫呗"), QStringLiteral("SB1;ZFK1")},
+        {"two wallet parts on a grown sale", {alipayPart, {kWeChatLibrary, yuan(60), yuan(80), QStringLiteral("WFK2")}}, 100,
+         kMixedPayment, 20, 20, 60, 0, 0, QStringLiteral("微信"), QStringLiteral("ZFK1;WFK2")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettlementAmounts a = opened(c.ssjeNow);
+        a.restore(c.kept);
+        EXPECT_EQ(a.Fkfs_Zt, c.state);
+        for (F f : {F::Alipay, F::WeChat, F::ScanPay}) EXPECT_EQ(a.locked(f), a.value(f) != Currency()) << int(f);
+        EXPECT_FALSE(a.check().has_value());
+        const TJZ t = a.settlement(false, QStringLiteral("银行卡"));
+        EXPECT_EQ(t.ssje, yuan(c.ssjeNow));
+        EXPECT_EQ(t.xj, yuan(c.xj));
+        EXPECT_EQ(t.zfb, yuan(c.zfb));
+        EXPECT_EQ(t.wx, yuan(c.wx));
+        EXPECT_EQ(t.qt1, yuan(c.qt1));
+        EXPECT_EQ(t.qt2, yuan(c.qt2));
+        EXPECT_EQ(t.Fkfs, c.Fkfs);
+        EXPECT_EQ(t.bz, c.bz);
+    }
+    // With parts charged, a further charge above what is left is refused before it is made.
+    SettlementAmounts a = opened(80);
+    a.restore({scan});
+    EXPECT_EQ(a.leftToCharge(), yuan(50));
+    EXPECT_FALSE(a.beforeCharge(F::Alipay, yuan(50)).has_value());
+    ASSERT_TRUE(a.beforeCharge(F::Alipay, yuan(50.01)).has_value());
+    EXPECT_EQ(a.beforeCharge(F::Alipay, yuan(50.01))->message, QStringLiteral("付款金额大于应收金额！"));
+    EXPECT_FALSE(opened(80).beforeCharge(F::Alipay, yuan(100)).has_value());   // nothing charged yet: as typed
+}
+
+TEST(SettlementRules, ReferencesShareTheColumnWithoutACutOrderNumber)
+{
+    const QString scan = QStringLiteral("SB261216101112000001"), alipay = QStringLiteral("ZFK20261216101112"),
+                  wechat = QStringLiteral("WFK20261216101113");
+    const QString remark(60, QLatin1Char('R'));
+    const struct {
+        QStringList references;
+        QString joined;
+    } cases[] = {
+        {{scan, alipay}, scan + ';' + alipay},
+        {{scan, alipay, wechat}, scan + ';' + alipay},   // the third would not fit whole
+        {{QString(), alipay, alipay}, alipay},
+        {{remark}, remark.left(kReferenceWidth)},
+        {{}, QString()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(joinReferences(c.references), c.joined) << c.references.join('|').toStdString();
+        EXPECT_LE(joinReferences(c.references).size(), kReferenceWidth);
     }
 }
 
@@ -320,20 +394,6 @@ protected:
     {
         setPaymentChannels(nullptr);
         CheckoutScreen::TearDown();
-    }
-    // The sale's checkout with the window worked by act; whether the window closed with OK.
-    bool checkout(std::function<void(TF_jz*)> act)
-    {
-        bool accepted = false;
-        OnModal<TF_jz> window([&](TF_jz* w) {
-            EXPECT_TRUE(becomesActive(w));
-            act(w);
-            if (w->isVisible()) w->reject();
-            accepted = w->result() == QDialog::Accepted;
-        });
-        form->jz();
-        EXPECT_EQ(window.seen(), 1);
-        return accepted;
     }
     static void type(QWidget* w, const QString& text)
     {
@@ -462,12 +522,18 @@ TEST_F(Settlement, AWalletPaymentStaysWithTheSaleUntilItIsSaved)
         const TJZ t = w->amounts.settlement(false, {});
         EXPECT_EQ(t.zfb, yuan(1299));
         EXPECT_EQ(t.bz, QStringLiteral("ORD-1"));
+        // Paid in full: no other channel can charge the customer again.
+        EXPECT_FALSE(w->Button_Sb->isEnabled());
+        EXPECT_FALSE(w->Button_wx->isEnabled());
+        press(w->AdvEdit_xj, Qt::Key_F8);
+        press(w->AdvEdit_xj, Qt::Key_F9);
+        EXPECT_TRUE(w->isVisible());
         w->Button_Cancel->click();
     }) == false);
     // The window was left after the payment: the sale cannot be parked, and the next checkout
     // comes back paid and charges nothing.
     ASSERT_EQ(form->sale.CDS_Ls.recordCount(), 1);
-    EXPECT_TRUE(form->sale.payment.paid());
+    EXPECT_FALSE(form->sale.payments.empty());
     sink.shown.clear();
     key(form->AdvEdit1, Qt::Key_End);
     EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("该单已经付款，不能挂单，请结帐！")});
@@ -480,14 +546,14 @@ TEST_F(Settlement, AWalletPaymentStaysWithTheSaleUntilItIsSaved)
     EXPECT_EQ(channels.charges.size(), 1u);
     // A refused payment changes nothing; F9's other payment closes the window at once.
     form->NextSheet();
-    EXPECT_FALSE(form->sale.payment.paid());
+    EXPECT_TRUE(form->sale.payments.empty());
     scan(QStringLiteral("00001"));
     channels.answer = false;
     EXPECT_FALSE(checkout([](TF_jz* w) {
         w->Button_wx->click();
         EXPECT_EQ(w->amounts.Fkfs_Zt, kMixedPayment);
     }));
-    EXPECT_FALSE(form->sale.payment.paid());
+    EXPECT_TRUE(form->sale.payments.empty());
     channels.answer = true;
     EXPECT_TRUE(checkout([](TF_jz* w) { press(w->AdvEdit_xj, Qt::Key_F9); }));
     EXPECT_EQ(channels.charges.back(), (std::pair<std::string, Currency>{"other2", yuan(1299)}));
@@ -499,7 +565,8 @@ TEST_F(Settlement, AWalletPaymentStaysWithTheSaleUntilItIsSaved)
         press(w->AdvEdit_xj, Qt::Key_F8);
     });
     EXPECT_EQ(channels.charges.back(), (std::pair<std::string, Currency>{"scan", yuan(1299)}));
-    EXPECT_EQ(form->sale.payment.state, kScanPayDone);
+    ASSERT_EQ(form->sale.payments.size(), 1u);
+    EXPECT_EQ(form->sale.payments.back().state, kScanPayDone);
 }
 
 TEST_F(Settlement, TheKeyTableRunsEachCommandByItsModifierRuleAndRight)

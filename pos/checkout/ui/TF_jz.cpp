@@ -174,7 +174,7 @@ TF_jz::TF_jz(QWidget* parent)
 
 bool TF_jz::printReceipt() const { return CheckBox1->isChecked(); }
 
-void TF_jz::start(const SettlementAmounts::Opening& opening, ChannelPayment* keep)
+void TF_jz::start(const SettlementAmounts::Opening& opening, KeptPayments* keep)
 {
     m_keep = keep;
     amounts.open(opening);
@@ -212,19 +212,23 @@ void TF_jz::showAmounts(int except)
 
 void TF_jz::keepPayment(Currency charged)
 {
-    if (m_keep) *m_keep = amounts.payment(charged);
+    if (m_keep) m_keep->push_back(amounts.payment(charged));
+}
+
+bool TF_jz::refuse(const std::optional<SettlementRefusal>& refusal)
+{
+    if (!refusal) return false;
+    ui::info(refusal->message);
+    edit(refusal->field)->setFocus();
+    edit(refusal->field)->selectAll();
+    return true;
 }
 
 void TF_jz::confirm()
 {
     // The field being left is written back as "0.00" first.
     Button_OK->setFocus();
-    if (const auto refusal = amounts.check()) {
-        ui::info(refusal->message);
-        edit(refusal->field)->setFocus();
-        edit(refusal->field)->selectAll();
-        return;
-    }
+    if (refuse(amounts.check())) return;
     accept();
 }
 
@@ -234,17 +238,17 @@ void TF_jz::payByLibrary(PaymentChannels::Wallet wallet)
     const PayField f = wallet == Wallet::Alipay ? PayField::Alipay : PayField::WeChat;
     const NumericEdit* field = edit(f);
     const QPushButton* button = wallet == Wallet::Alipay ? Button_zfb : Button_wx;
-    if (!channels || !button->isVisible() || amounts.locked(f)) return;
-    amounts.Fkbz.clear();
+    if (!channels || !button->isVisible() || amounts.locked(f) || amounts.Fkfs_Zt != kMixedPayment) return;
     const Currency amount = amountOf(field);
+    if (refuse(amounts.beforeCharge(f, amount))) return;
+    amounts.Fkbz.clear();
     QString order;
     if (!channels->payByLibrary(this, wallet, amount, &order)) return;
     const int state = wallet == Wallet::Alipay ? kAlipayLibrary : kWeChatLibrary;
-    // Charged less than is due: that part of a mixed payment, never the whole amount.
-    const Currency due = amounts.ssje - amounts.value(PayField::Discount);
-    if (amount != Currency() && amount < due) {
+    // Charged less than is left to collect: that part of a mixed payment, never the whole amount.
+    if (amount != Currency() && amount < amounts.leftToCharge()) {
         amounts.lockPaid(f, amount, order);
-        if (m_keep) *m_keep = {state, amount, amounts.ssje, order, true};
+        if (m_keep) m_keep->push_back({state, amount, amounts.ssje, order, true});
         showLocks();
         showAmounts();
         return;
@@ -252,14 +256,15 @@ void TF_jz::payByLibrary(PaymentChannels::Wallet wallet)
     amounts.Fkfs_Zt = state;
     amounts.Fkbz = order;
     keepPayment(amount);
+    showLocks();
 }
 
 void TF_jz::payOther(int slot)
 {
     PaymentChannels* channels = paymentChannels();
-    if (!channels) return;
+    if (!channels || amounts.Fkfs_Zt != kMixedPayment) return;
     amounts.Fkbz.clear();
-    const Currency amount = amounts.ssje - amounts.value(PayField::Discount);
+    const Currency amount = amounts.leftToCharge();
     QString remark;
     if (!channels->payOther(this, slot, amount, &remark)) return;
     amounts.Fkfs_Zt = slot == 1 ? kOtherPayment1 : kOtherPayment2;
@@ -271,17 +276,19 @@ void TF_jz::payOther(int slot)
 void TF_jz::scanPay()
 {
     PaymentChannels* channels = paymentChannels();
-    if (!channels || !Button_Sb->isEnabled() || amounts.locked(PayField::ScanPay)) return;
+    if (!channels || !Button_Sb->isEnabled() || amounts.locked(PayField::ScanPay) || amounts.Fkfs_Zt != kMixedPayment)
+        return;
     if (amounts.value(PayField::ScanPay) == Currency()) {
-        amounts.set(PayField::ScanPay, amounts.ssje);
+        proposeScanPay();
         showAmounts();
     }
     const Currency amount = amounts.value(PayField::ScanPay);
+    if (refuse(amounts.beforeCharge(PayField::ScanPay, amount))) return;
     QString order;
     if (!channels->scanPay(this, amount, &order)) return;
     // Paid: the amount counts from now on and can no longer be changed.
     amounts.lockPaid(PayField::ScanPay, amount, order);
-    if (m_keep) *m_keep = {kScanPayDone, amount, amounts.ssje, order};
+    if (m_keep) m_keep->push_back({kScanPayDone, amount, amounts.ssje, order});
     showLocks();
     showAmounts();
 }
@@ -290,9 +297,19 @@ void TF_jz::showLocks()
 {
     for (PayField f : {PayField::Alipay, PayField::WeChat, PayField::ScanPay})
         edit(f)->setReadOnly(amounts.locked(f));
-    if (amounts.locked(PayField::ScanPay)) Button_Sb->setEnabled(false);
-    if (amounts.locked(PayField::Alipay)) Button_zfb->setEnabled(false);
-    if (amounts.locked(PayField::WeChat)) Button_wx->setEnabled(false);
+    // Once a channel has taken the rest, no other may charge the customer again.
+    const bool whole = amounts.Fkfs_Zt != kMixedPayment;
+    if (whole || amounts.locked(PayField::ScanPay)) Button_Sb->setEnabled(false);
+    if (whole || amounts.locked(PayField::Alipay)) Button_zfb->setEnabled(false);
+    if (whole || amounts.locked(PayField::WeChat)) Button_wx->setEnabled(false);
+    if (whole) Button_qt2->setEnabled(false);
+}
+
+void TF_jz::proposeScanPay()
+{
+    // What the charged parts leave; nothing charged: the whole amount to collect.
+    const Currency charged = amounts.chargedParts();
+    amounts.set(PayField::ScanPay, charged == Currency() ? amounts.ssje : amounts.leftToCharge());
 }
 
 bool TF_jz::functionKey(int) { return false; }
@@ -311,7 +328,7 @@ bool TF_jz::onF8()
 
 bool TF_jz::onF9()
 {
-    if (Button_qt2->isVisible()) payOther(2);
+    if (Button_qt2->isVisible() && Button_qt2->isEnabled()) payOther(2);
     return true;
 }
 
@@ -370,7 +387,7 @@ bool TF_jz::eventFilter(QObject* watched, QEvent* event)
         case PayField::Points: hint = pointsHint(amounts.hyjf, amounts.xfjf); break;
         case PayField::Discount: hint = discountHint(amounts.u_yhje, pub().U_Name); break;
         case PayField::ScanPay:
-            amounts.set(PayField::ScanPay, amounts.ssje);
+            proposeScanPay();
             showAmounts();
             break;
         default: break;

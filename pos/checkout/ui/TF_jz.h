@@ -22,9 +22,9 @@ class TF_jz : public PosDialog {
 public:
     explicit TF_jz(QWidget* parent = nullptr);
 
-    // The amounts of the sale; keep receives every channel payment the window completes and
-    // reopens the window paid from one made before.
-    void start(const SettlementAmounts::Opening& opening, ChannelPayment* keep);
+    // The amounts of the sale; keep receives every channel payment the window completes, and
+    // the window reopens paid from those made before.
+    void start(const SettlementAmounts::Opening& opening, KeptPayments* keep);
 
     SettlementAmounts amounts;
     bool printReceipt() const;
@@ -72,11 +72,14 @@ private:
     void typed(PayField f);
     void showAmounts(int except = -1);
     void showLocks();   // the charged fields read-only, their buttons off
+    void proposeScanPay();
     void keepPayment(Currency charged);
     void moveUpDown(PayField from, int step);
 
     std::array<NumericEdit*, kPayFieldCount> m_edits{};
-    ChannelPayment* m_keep = nullptr;
+    KeptPayments* m_keep = nullptr;
+    // Refused before the customer is charged: tells why and focuses the field.
+    bool refuse(const std::optional<SettlementRefusal>& refusal);
 };
 
 } // namespace qm::pos

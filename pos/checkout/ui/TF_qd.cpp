@@ -64,7 +64,7 @@ void TForm1::Gd_Qd()
     }
     // A held sheet carries no payment: a sale the customer has paid through a channel is
     // settled, never parked, or the payment would be lost with it.
-    if (sale.payment.paid()) {
+    if (!sale.payments.empty()) {
         ui::info(QStringLiteral("该单已经付款，不能挂单，请结帐！"));
         focusScanBox();
         return;

@@ -571,7 +571,7 @@ void TForm1::ClearMember()
 
 void TForm1::NextSheet()
 {
-    sale.payment = {};
+    sale.payments.clear();
     sale.clearLines();
     ClearMember();
     linesChanged();
@@ -724,7 +724,7 @@ void TForm1::jz()
     opening.xfjf = state.xfjf;
     opening.u_yhje = state.u_yhje;
     TF_jz window(this);
-    window.start(opening, &sale.payment);
+    window.start(opening, &sale.payments);
     if (window.exec() != QDialog::Accepted) {
         focusScanBox();
         return;

@@ -1,12 +1,15 @@
 // Renders the payment settings window's four pages and the payment dialogs to PNG files,
 // for a look at the layout and the Chinese texts.
+#include "pos/checkout/ui/TF_jz.h"
 #include "pos/payments/PaySettings.h"
 #include "pos/payments/ui/PaymentDialogs.h"
+#include "pos/payments/ui/PosPaymentChannels.h"
 #include "pos/payments/ui/TF_PaySetup.h"
 #include "platform/ini/ProgramFolder.h"
 #include "tests/fixture/SampleSupport.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -25,6 +28,14 @@ int main(int argc, char** argv)
     s.Sb_Zdh = QStringLiteral("10000001");
     s.Sb_Lp = QStringLiteral("demo-token");
     s.Sb_Spbt = QStringLiteral("云岚软件消费");
+    const QString key = folder.filePath(QStringLiteral("merchant.pem"));
+    QFile keyFile(key);
+    if (keyFile.open(QIODevice::WriteOnly)) keyFile.write("-----BEGIN PRIVATE KEY-----\n");
+    keyFile.close();
+    s.Zfb = true;
+    s.Zfb_Appid = QStringLiteral("2021000000000001");
+    s.Zfb_subject = QStringLiteral("云岚软件消费");
+    s.Zfb_private = key;
     writePaySettings(s);
 
     TF_PaySetup::setPrinterListSource([] { return QStringList{QStringLiteral("POS58"), QStringLiteral("POS80")}; });
@@ -46,6 +57,18 @@ int main(int argc, char** argv)
     other.setPayment(QStringLiteral("其它支付2"), qm::Currency::fromInt(80));
     other.Edit_bz->setText(QStringLiteral("银行转账 0017"));
     qm::testing::shoot(other, out + QStringLiteral("/payments_qtfk.png"));
+
+    // The settlement window reopened on a sale paid partly by scan-pay and partly by Alipay.
+    installPaymentChannels();
+    TF_jz settle;
+    SettlementAmounts::Opening opening;
+    opening.ysje = qm::Currency::fromInt(1299);
+    opening.u_yhje = qm::Currency::fromInt(100);
+    KeptPayments kept{{kScanPayDone, qm::Currency::fromInt(299), opening.ysje, QStringLiteral("SB261216101112000001")},
+                      {kAlipayLibrary, qm::Currency::fromInt(500), opening.ysje, QStringLiteral("ZFK20261216101112"), true}};
+    settle.start(opening, &kept);
+    qm::testing::shoot(settle, out + QStringLiteral("/payments_jz_kept.png"));
+    setPaymentChannels(nullptr);
     qm::setProgramFolderForTesting({});
     return 0;
 }

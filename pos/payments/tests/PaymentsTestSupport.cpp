@@ -3,6 +3,7 @@
 #include "pos/payments/ScanPayAttempt.h"
 #include "pos/payments/U_Pay.h"
 #include "pos/payments/ui/PaymentDialogs.h"
+#include "platform/ini/IniFile.h"
 #include "platform/ini/ProgramFolder.h"
 #include "tests/fixture/TestServer.h"
 
@@ -12,12 +13,8 @@
 
 namespace qm::pos::testing {
 
-void PaymentsTest::SetUp()
+void PaymentRig::setUp()
 {
-    qm::testing::ensureApplication(true);
-    m_dir = std::make_unique<QTemporaryDir>();
-    setProgramFolderForTesting(m_dir->path());
-    m_previous = ui::setSink(&sink);
     clock = QDateTime(QDate(2026, 12, 16), QTime(10, 11, 12));
     setPayClockForTesting([this] {
         const QDateTime now = clock;
@@ -28,7 +25,7 @@ void PaymentsTest::SetUp()
     TF_Sbzf::setCloseDelayForTesting(10);
 }
 
-void PaymentsTest::TearDown()
+void PaymentRig::tearDown()
 {
     m_server.reset();
     m_book.reset();
@@ -36,6 +33,56 @@ void PaymentsTest::TearDown()
     setScanPayTransportForTesting({});
     ScanPayAttempt::setPollIntervalForTesting(0);
     TF_Sbzf::setCloseDelayForTesting(2000);
+}
+
+void PaymentRig::writeScanPaySettings(const std::function<void(QmPaySettings&)>& extra)
+{
+    QmPaySettings s;
+    s.Sb = true;
+    s.Sb_Shh = kMerchant;
+    s.Sb_Zdh = kTerminal;
+    s.Sb_Lp = kToken;
+    s.Sb_Spbt = QStringLiteral("测试消费");
+    if (extra)
+        extra(s);
+    ASSERT_EQ(writePaySettings(s), QString());
+}
+
+void PaymentRig::startService(int holdMs, const QString& caFile)
+{
+    m_server.reset();
+    const TlsFiles& tls = tlsFiles();
+    scanpay::ServiceSettings settings;
+    settings.port = 0;
+    settings.certFile = tls.certFile;
+    settings.keyFile = tls.keyFile;
+    settings.terminals = {{kTerminal, kMerchant, kToken}};
+    settings.holdMs = holdMs;
+    settings.logPath = inProgramFolder(QStringLiteral("service.log"));
+    m_book = std::make_unique<scanpay::ScanPayBook>(settings);
+    m_server = std::make_unique<scanpay::ScanPayServer>(*m_book);
+    QString error;
+    ASSERT_TRUE(m_server->start(settings, &error)) << error.toStdString();
+    IniFile deploy(inProgramFolder(QStringLiteral("Deploy.ini")));
+    const QString section = QStringLiteral("ScanPay");
+    deploy.writeString(section, QStringLiteral("Url"), QStringLiteral("https://127.0.0.1:%1").arg(m_server->port()));
+    deploy.writeString(section, QStringLiteral("CaFile"), caFile.isEmpty() ? tls.caFile : caFile);
+    deploy.writeString(section, QStringLiteral("TimeoutMs"), QStringLiteral("1000"));
+    deploy.writeString(section, QStringLiteral("UnknownQueries"), QStringLiteral("3"));
+}
+
+void PaymentsTest::SetUp()
+{
+    qm::testing::ensureApplication(true);
+    m_dir = std::make_unique<QTemporaryDir>();
+    setProgramFolderForTesting(m_dir->path());
+    m_previous = ui::setSink(&sink);
+    m_rig.setUp();
+}
+
+void PaymentsTest::TearDown()
+{
+    m_rig.tearDown();
     ui::setSink(m_previous);
     setProgramFolderForTesting({});
 }
@@ -51,38 +98,6 @@ QString PaymentsTest::readFile(const QString& relativePath) const
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(f.readAll());
-}
-
-void PaymentsTest::writeScanPaySettings(const std::function<void(QmPaySettings&)>& extra)
-{
-    QmPaySettings s;
-    s.Sb = true;
-    s.Sb_Shh = kMerchant;
-    s.Sb_Zdh = kTerminal;
-    s.Sb_Lp = kToken;
-    s.Sb_Spbt = QStringLiteral("测试消费");
-    if (extra)
-        extra(s);
-    ASSERT_EQ(writePaySettings(s), QString());
-}
-
-void PaymentsTest::startService(int holdMs, const QString& caFile)
-{
-    const TlsFiles& tls = tlsFiles();
-    scanpay::ServiceSettings settings;
-    settings.port = 0;
-    settings.certFile = tls.certFile;
-    settings.keyFile = tls.keyFile;
-    settings.terminals = {{kTerminal, kMerchant, kToken}};
-    settings.holdMs = holdMs;
-    settings.logPath = inProgramFolder(QStringLiteral("service.log"));
-    m_book = std::make_unique<scanpay::ScanPayBook>(settings);
-    m_server = std::make_unique<scanpay::ScanPayServer>(*m_book);
-    QString error;
-    ASSERT_TRUE(m_server->start(settings, &error)) << error.toStdString();
-    writeDeploy(QStringLiteral("[ScanPay]\nUrl=https://127.0.0.1:%1\nCaFile=%2\nTimeoutMs=1000\nUnknownQueries=3\n")
-                    .arg(m_server->port())
-                    .arg(caFile.isEmpty() ? tls.caFile : caFile));
 }
 
 } // namespace qm::pos::testing

@@ -78,7 +78,7 @@ protected:
             }
         });
     }
-    ChannelPayment keep;
+    KeptPayments keep;
 
 private:
     std::unique_ptr<PaymentLibrary> m_library;
@@ -106,8 +106,9 @@ TEST_F(SettlementWindow, AScanPayAmountCountsOnlyOncePaidAndThenStaysLocked)
     EXPECT_TRUE(w->AdvEdit_Sb->isReadOnly());
     EXPECT_FALSE(w->Button_Sb->isEnabled());
     EXPECT_TRUE(w->amounts.Fkbz.startsWith(QStringLiteral("SB")));
-    EXPECT_EQ(keep.state, kScanPayDone);
-    EXPECT_EQ(keep.reference, w->amounts.Fkbz);
+    ASSERT_EQ(keep.size(), 1u);
+    EXPECT_EQ(keep.back().state, kScanPayDone);
+    EXPECT_EQ(keep.back().reference, w->amounts.Fkbz);
     w->amounts.set(PayField::ScanPay, Currency::fromInt(10));
     EXPECT_EQ(w->amounts.value(PayField::ScanPay), Currency::fromInt(30));
     w->Button_OK->click();
@@ -115,7 +116,7 @@ TEST_F(SettlementWindow, AScanPayAmountCountsOnlyOncePaidAndThenStaysLocked)
     const TJZ t = w->amounts.settlement(false, {});
     EXPECT_EQ(t.qt1, Currency::fromInt(30));
     EXPECT_EQ(t.xj, Currency::fromInt(50));
-    EXPECT_EQ(t.bz, keep.reference);
+    EXPECT_EQ(t.bz, keep.back().reference);
     EXPECT_EQ(t.Fkfs, QStringLiteral("扫呗"));
 
     // Reopened for the same sale (a save that failed): paid and locked, never charged again.
@@ -157,6 +158,7 @@ TEST_F(SettlementWindow, ALibraryPaymentOfPartOfTheAmountStaysMixed)
         EXPECT_EQ(t.zfb, Currency::fromDouble(c.alipay));
         EXPECT_EQ(t.xj, Currency::fromDouble(c.cash));
         EXPECT_TRUE(t.bz.startsWith(QStringLiteral("ZFK")));
-        EXPECT_TRUE(keep.paid());
+        ASSERT_EQ(keep.size(), 1u);
+        EXPECT_TRUE(keep.back().paid());
     }
 }
