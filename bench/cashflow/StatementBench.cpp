@@ -108,17 +108,22 @@ BENCHMARK(BM_YearStatement)->Unit(benchmark::kMillisecond)->UseRealTime()->Itera
 void BM_DayStatement(benchmark::State& state) { statement(state, QStringLiteral("2025-06-15"), QStringLiteral("2025-06-15")); }
 BENCHMARK(BM_DayStatement)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_DayDetail(benchmark::State& state)
+// One window query through Select_SQL per run; a run that finds no rows is an error.
+void query(benchmark::State& state, const QString& sql, const char* what)
 {
-    if (!ready(state)) return;
-    const QString sql = qm::cashflow::detailSql(0, QStringLiteral("2025-06-15"));
     for (auto _ : state) {
-        qm::DataSet lines;
-        if (!qm::Select_SQL(sql, lines) || lines.recordCount() == 0) {
-            state.SkipWithError("detail");
+        qm::DataSet rows;
+        if (!qm::Select_SQL(sql, rows) || rows.recordCount() == 0) {
+            state.SkipWithError(what);
             return;
         }
     }
+}
+
+void BM_DayDetail(benchmark::State& state)
+{
+    if (!ready(state)) return;
+    query(state, qm::cashflow::detailSql(0, QStringLiteral("2025-06-15")), "detail");
 }
 BENCHMARK(BM_DayDetail)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -129,14 +134,7 @@ void BM_YearCashSummary(benchmark::State& state)
     f.from = QDate(2025, 1, 1);
     f.to = QDate(2025, 12, 31);
     f.repairs = qm::cashflow::repairOrdersKept();
-    const QString sql = qm::cashflow::accountSummarySql(f);
-    for (auto _ : state) {
-        qm::DataSet accounts;
-        if (!qm::Select_SQL(sql, accounts) || accounts.recordCount() == 0) {
-            state.SkipWithError("summary");
-            return;
-        }
-    }
+    query(state, qm::cashflow::accountSummarySql(f), "summary");
 }
 BENCHMARK(BM_YearCashSummary)->Unit(benchmark::kMillisecond)->UseRealTime();
 
