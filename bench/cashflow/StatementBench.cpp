@@ -4,6 +4,8 @@
 // BM_YearStatement: the twelve sums of a year and the repair check, as "查询" runs them.
 // BM_DayStatement: one day of the same year.
 // BM_DayDetail: the day detail of "收入类" (five line queries in one union) for one day.
+// BM_YearCashSummary: the cash-and-bank window's summary of every account over the year.
+#include "backoffice/members/cashflow/CashLogic.h"
 #include "backoffice/members/cashflow/ProfitStatement.h"
 #include "backoffice/members/cashflow/TF_Money_Jyqk.h"
 #include "core/net/U_Public.h"
@@ -48,9 +50,10 @@ bool fill(QString* error)
                 ", 'admin' from n",
                 "with recursive n(i) as (select 1 union all select i + 1 from n where i < 200000) "
                 "insert into PJ_CK (id, Date_Time, C_id, C_Name, YS_je, SS_je, YH_je, FK_Czk, XS_CB, U_Name, Chain_ID, Dj_zt, "
-                "W_Name, Personnel_Name) "
+                "W_Name, Personnel_Name, Settlement, ss) "
                 "select 'CK' || i, " QM_DAY_OF("i") ", 'K0001', '客户', 300, 300, i % 3, case i % 7 when 0 then 50 else 0 end, "
-                "180, 'admin', '01', case i % 10 when 0 then 2 when 1 then 3 else 1 end, '主仓库', '张伟' from n",
+                "180, 'admin', '01', case i % 10 when 0 then 2 when 1 then 3 else 1 end, '主仓库', '张伟', "
+                "case i % 4 when 0 then '银行卡' else '现金' end, case i % 7 when 0 then 250 else 300 end from n",
                 "with recursive n(i) as (select 1 union all select i + 1 from n where i < 20000) "
                 "insert into Fy_Sr_jl (zt, mc, je, rq, Settlement, Personnel_Name, bz) "
                 "select i % 2, '房租', 50 + i % 100, date('2025-01-01', '+' || (i % 365) || ' days'), '现金', '张伟', '' from n",
@@ -105,19 +108,35 @@ BENCHMARK(BM_YearStatement)->Unit(benchmark::kMillisecond)->UseRealTime()->Itera
 void BM_DayStatement(benchmark::State& state) { statement(state, QStringLiteral("2025-06-15"), QStringLiteral("2025-06-15")); }
 BENCHMARK(BM_DayStatement)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_DayDetail(benchmark::State& state)
+// One window query through Select_SQL per run; a run that finds no rows is an error.
+void query(benchmark::State& state, const QString& sql, const char* what)
 {
-    if (!ready(state)) return;
-    const QString sql = qm::cashflow::detailSql(0, QStringLiteral("2025-06-15"));
     for (auto _ : state) {
-        qm::DataSet lines;
-        if (!qm::Select_SQL(sql, lines) || lines.recordCount() == 0) {
-            state.SkipWithError("detail");
+        qm::DataSet rows;
+        if (!qm::Select_SQL(sql, rows) || rows.recordCount() == 0) {
+            state.SkipWithError(what);
             return;
         }
     }
 }
+
+void BM_DayDetail(benchmark::State& state)
+{
+    if (!ready(state)) return;
+    query(state, qm::cashflow::detailSql(0, QStringLiteral("2025-06-15")), "detail");
+}
 BENCHMARK(BM_DayDetail)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_YearCashSummary(benchmark::State& state)
+{
+    if (!ready(state)) return;
+    qm::cashflow::AccountFilter f;
+    f.from = QDate(2025, 1, 1);
+    f.to = QDate(2025, 12, 31);
+    f.repairs = qm::cashflow::repairOrdersKept();
+    query(state, qm::cashflow::accountSummarySql(f), "summary");
+}
+BENCHMARK(BM_YearCashSummary)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -668,6 +668,11 @@ const char* const CashFlowNames =
     "DELETE FROM Fy_Sr WHERE EXISTS (SELECT 1 FROM Fy_Sr f WHERE f.zt = Fy_Sr.zt AND f.mc = Fy_Sr.mc AND f.id < Fy_Sr.id); "
     "CREATE UNIQUE INDEX UX_Fy_Sr_Name ON Fy_Sr (zt, mc)";
 
+// The cash-and-bank window sums the sales documents of a period per account: with the account,
+// the date and the amount in one index the sum reads the index alone, in account order, instead
+// of every document of the period and a sort.
+const char* const AccountSummaryIndex = "create index IX_PJ_CK_AccountDate on PJ_CK (Settlement, Date_Time, ss)";
+
 const std::vector<Migration>& migrations()
 {
     static const std::vector<Migration> all = {
@@ -699,6 +704,7 @@ const std::vector<Migration>& migrations()
         {40, "members by last purchase and by expiry for the tracking list", MemberTrackingIndexes},
         {41, "expenses and income, account movements, cost adjustments, the order of every account movement",
          CashFlowTables, CashFlowNames, renumberMovements},
+        {42, "sales documents by account and date with their amount for the accounts' summary", AccountSummaryIndex},
     };
     return all;
 }

@@ -21,6 +21,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/sql/SqlDatabase.h"
 #include "platform/types/Format.h"
+#include "tests/fixture/AccountRule.h"
 #include "tests/fixture/TestServer.h"
 #include <QCoreApplication>
 #include <QFile>
@@ -402,6 +403,38 @@ TEST_F(SaleSaving, BadSalesAreRefusedWithTheirReasonAndChangeNothing)
         EXPECT_TRUE(p.Result_Str.contains(QString::fromUtf8(c.says))) << p.Result_Str.toStdString();
         EXPECT_EQ(serverFingerprint(), before);
     }
+}
+
+// Counter sales paid to an account move it like any other document: a sale, a return of part
+// of it, and a sale with a return in it, each numbered in turn, and the account's summary, balance and
+// movements agree after each.
+TEST_F(SaleSaving, CounterSalesPaidToAnAccountKeepTheAccountRule)
+{
+    const QString plain = goods("A", 10, 30);
+    const QString account = tag + "银行卡";
+    serverExec("insert into Settlement (Settlement, jhqk, xsqk, S_Money, dqje) values (" + q(account) + ", 0, 0, 300, 300)");
+    qm::testing::expectAccountRule(account, "opened");
+    std::unique_ptr<CheckoutSale> h;
+    struct Step {
+        const char* what;
+        std::vector<std::pair<QString, double>> lines;   // goods, signed quantity, at 50
+    };
+    const std::vector<Step> steps = {
+        {"counter sale", {{plain, 2}}},
+        {"a unit taken back", {{plain, -1}}},
+        {"a sale and a return in one", {{plain, 3}, {plain, -1}}},
+    };
+    for (const Step& step : steps) {
+        CheckoutSale& sale = newSale(h);
+        for (const auto& [id, sl] : step.lines) addLine(sale, id, sl, 50);
+        TJZ paid = cash(sale);
+        paid.Fkfs = account;
+        ASSERT_TRUE(saveOnline(sale, walkIn(), paid).saved) << step.what << ": " << told();
+        qm::testing::expectAccountRule(account, step.what);
+    }
+    // 300 + 100 - 50 + (150 - 50)
+    EXPECT_EQ(scalar("select dqje from Settlement where Settlement = " + q(account)), 450);
+    EXPECT_EQ(scalar("select count(*) from PJ_CK where Settlement = " + q(account)), 3);
 }
 
 TEST_F(SaleSaving, ASaleSentAgainIsBookedOnceAndOtherContentUnderItsKeyIsRefused)

@@ -13,6 +13,7 @@
 #include "platform/sql/SqlDatabase.h"
 #include "platform/system/Processes.h"
 #include "server/posting/tests/BookingServerFixture.h"
+#include "tests/fixture/AccountRule.h"
 #include "tests/fixture/TestServer.h"
 
 #include <functional>
@@ -25,40 +26,6 @@ using namespace qm::docs;
 namespace {
 
 using qm::posting::test::Line;
-
-// The movements of one account in booking order, with the signed amount each one moves.
-QString movementsOf(const QString& account)
-{
-    const QString a = qm::sql::quote(account);
-    return " select Money_Seq, zje, dqje from ("
-           " select Money_Seq, ss as zje, dqje from PJ_CK where Settlement=" + a +
-           " union all select Money_Seq, -sf as zje, dqje from PJ_RK where Settlement=" + a +
-           " union all select Money_Seq, case zt when 0 then -je when 1 then je end as zje, dqje from Fy_Sr_jl where Settlement=" + a +
-           " union all select Money_Seq, je as zje, dqje from Xj_Yh_jl where mc=" + a +
-           " union all select Money_Seq, M_M_Money as zje, dqje from M_Money where Settlement=" + a +
-           " ) as t order by Money_Seq";
-}
-
-// The cash window's summary of one account over every date (its repair part aside: the repair
-// tables come with their own subsystem).
-QString summaryOf(const QString& account)
-{
-    const QString d1 = "'0000-00-00'", d2 = "'9999-99-99'";
-    const QString period = [&](const char* column) {
-        return QString(" where left(%1,10)>=%2 and left(%1,10)<=%3").arg(QLatin1String(column), d1, d2);
-    }("Date_Time");
-    const QString rq = QString(" where left(rq,10)>=%1 and left(rq,10)<=%2").arg(d1, d2);
-    return " select Settlement,sum(zje) as je from ("
-           " select Settlement,-sum(SF) AS zJE from pj_rk" + period + " group by Settlement union all"
-           " select Settlement,sum(SS) AS zJE from pj_ck" + period + " group by Settlement union all"
-           " select Settlement,S_Money as zje from Settlement union all"
-           " select mc as Settlement,sum(je) as zje from Xj_Yh_jl" + rq + " group by mc union all"
-           " select Settlement,-sum(je) as zje from Fy_Sr_jl" + rq + " and zt=0 group by Settlement union all"
-           " select Settlement,sum(je) as zje from Fy_Sr_jl" + rq + " and zt=1 group by Settlement union all"
-           " select Settlement,sum(M_M_Money) as zje from M_Money where left(M_DataTime,10)>=" + d1 +
-           " and left(M_DataTime,10)<=" + d2 + " group by Settlement"
-           " ) as t where Settlement=" + qm::sql::quote(account) + " group by Settlement";
-}
 
 class AccountBookServer : public qm::posting::test::BookingServerTest {
 public:
@@ -80,27 +47,9 @@ protected:
     static PublicState& s() { return pub(); }
     static QString reply() { return pub().Result_Str; }
 
-    // Every part of the rule for one account; `step` names where it broke.
-    void expectRule(const QString& account, const QString& step)
+    static void expectRule(const QString& account, const QString& step)
     {
-        const std::string at = step.toStdString() + " / " + account.toStdString();
-        DataSet m;
-        ASSERT_TRUE(Select_SQL(movementsOf(account), m)) << at;
-        Currency running = Currency::fromDouble(scalar("select S_Money from Settlement where Settlement=" + q(account)));
-        qint64 seq = 0;
-        for (m.first(); !m.eof(); m.next()) {
-            ASSERT_FALSE(m.field(0).isNull()) << at << ": a movement without its number";
-            EXPECT_GT(m.field(0).asInteger(), seq) << at;
-            seq = m.field(0).asInteger();
-            running += m.field(1).asCurrency();
-            EXPECT_EQ(m.field(2).asCurrency(), running) << at << ": balance-after of movement " << seq;
-        }
-        const Currency balance = Currency::fromDouble(scalar("select dqje from Settlement where Settlement=" + q(account)));
-        EXPECT_EQ(balance, running) << at << ": the account's balance";
-        DataSet sum;
-        ASSERT_TRUE(Select_SQL(summaryOf(account), sum)) << at;
-        sum.first();
-        EXPECT_EQ(sum.field(1).asCurrency(), balance) << at << ": the summary over all dates";
+        qm::testing::expectAccountRule(account, step.toStdString());
     }
 
     // ---- the money methods as the cash-flow windows call them
