@@ -1,11 +1,10 @@
 #include "backoffice/repair/TF_Wxgl.h"
+#include "backoffice/mainwindow/Pictures.h"
 #include "core/session/Rights.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QToolButton>
 
 namespace qm {
@@ -46,15 +45,7 @@ QPixmap repairPicture(const QSize& size)
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF card(1, 1, size.width() - 2, size.height() - 2);
-    QLinearGradient g(card.topLeft(), card.bottomRight());
-    g.setColorAt(0, QColor(0xe6, 0xf0, 0xfa));
-    g.setColorAt(1, QColor(0xc6, 0xdb, 0xf2));
-    QPainterPath path;
-    path.addRoundedRect(card, 14, 14);
-    p.fillPath(path, g);
-    p.setPen(QPen(QColor(0x2f, 0x6f, 0xb5), 1.5));
-    p.drawPath(path);
+    pictures::paintCard(p, size, QColor(0xe6, 0xf0, 0xfa), QColor(0xc6, 0xdb, 0xf2), QColor(0x2f, 0x6f, 0xb5));
 
     const qreal w = size.width(), h = size.height();
     // A laptop: screen and base.

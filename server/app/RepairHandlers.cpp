@@ -48,18 +48,6 @@ QString rawText(const PacketReader& p, const char* field)
     return p.has(f) ? p.value(0, f).toString() : QString();
 }
 
-// The first row of a query, none when it has none (*error set when the query failed).
-std::optional<std::vector<Value>> firstRow(Database& db, const QString& sql, const QList<Value>& params, QString* error)
-{
-    const Result r = db.queryNative(sql, params);
-    if (!r.ok) {
-        *error = r.error;
-        return std::nullopt;
-    }
-    if (r.packet.rows.empty()) return std::nullopt;
-    return r.packet.rows[0];
-}
-
 // A date field as "yyyy-mm-dd"; none (error set) when it is not a date.
 std::optional<QString> dateField(const PacketReader& p, const char* field, const char* caption, QString* error)
 {
