@@ -1,6 +1,6 @@
-#include "backoffice/members/cashflow/TF_Money.h"
+#include "backoffice/cashflow/TF_Money.h"
 #include "backoffice/mainwindow/FormRegistry.h"
-#include "backoffice/members/cashflow/TF_Money_Jyqk.h"
+#include "backoffice/cashflow/TF_Money_Jyqk.h"
 #include "core/session/Rights.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
