@@ -1,76 +1,41 @@
 // The account book end to end against the real server on loopback, on an account whose ledger
-// holds 100,000 movements (expenses and deposits).
+// holds 100,000 movements (expenses and deposits), on the demo account set through
+// bench/support (the movements are this file's own rows, as before the shop was shared).
 // BM_BookExpense: one expense booked (Update_Money_FyZc): the record, the account's balance, the
 //   record's number and balance-after.
 // BM_DeleteOldestMovement: the window's own delete of the account's oldest record, which moves
 //   the balance back and shifts the balance-after of every later movement of the account.
+#include "bench/support/BenchShop.h"
 #include "core/net/DataModule.h"
 #include "core/net/ServerMethodsClient.h"
 #include "core/net/U_Public.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/rpc/Variant.h"
-#include "platform/sql/SqlDatabase.h"
-#include "tests/fixture/TestServer.h"
 
 #include <benchmark/benchmark.h>
-#include <memory>
 
 namespace {
 
-std::unique_ptr<qm::testing::TestServer> g_server;
-constexpr int kMovements = 100000;
-
-bool run(qm::sql::Database& db, std::initializer_list<const char*> statements, QString* error)
+// 100,000 movements of 1.00 on 银行卡 (the demo's expense name 房租) as the account book leaves
+// them: every other one an expense out, the rest deposits in, numbered in turn after the
+// demo's, each with the balance after it (the pairs cancel, so the account's balance stays).
+// Only this benchmark needs an account's movements in that order, so they are its own rows.
+qm::bench::ServerOptions shop()
 {
-    for (const char* s : statements) {
-        const qm::sql::Result r = db.execNative(QString::fromUtf8(s));
-        if (!r.ok) {
-            *error = r.error;
-            return false;
-        }
-    }
-    return true;
+    qm::bench::ServerOptions o;
+    o.more = {"with recursive n(i) as (select 1 union all select i + 1 from n where i < 100000) "
+              "insert into Fy_Sr_jl (mc, je, rq, jrrq, Personnel_Name, Settlement, bz, zt, U_Name, Chain_name, dqje, Money_Seq) "
+              "select '房租', 1, '2025-01-01', '2025-01-01 10:00:00', '张伟', '银行卡', '', 0, 'admin', '总店', "
+              "(select dqje from Settlement where Settlement = '银行卡') - 1, 1000000 + i from n where i % 2 = 1",
+              "with recursive n(i) as (select 1 union all select i + 1 from n where i < 100000) "
+              "insert into Xj_Yh_jl (t_id, mc, je, rq, jrrq, Personnel_Name, sm, bz, U_Name, Chain_name, dqje, Money_Seq) "
+              "select 'CB' || printf('%08d', i), '银行卡', 1, '2025-01-01', '2025-01-01 10:00:00', '张伟', '银行卡入款', '', "
+              "'admin', '总店', (select dqje from Settlement where Settlement = '银行卡'), 1000000 + i from n where i % 2 = 0",
+              "update DocCounter set Seq = 1100000 where Prefix = 'MoneySeq'"};
+    return o;
 }
 
-// 100,000 movements of 1.00 on 银行卡 (the demo's expense name 房租) as the account book leaves them: every other one an expense
-// out, the rest deposits in, numbered in turn after the demo's, each with the balance after it
-// (the pairs cancel, so the account's balance stays).
-bool fill(QString* error)
-{
-    std::unique_ptr<qm::sql::Database> db = qm::sql::Database::open(
-        g_server->dataFolder() + QLatin1Char('/') + g_server->account() + QStringLiteral(".db"), error);
-    if (!db) return false;
-    return run(*db,
-               {"begin",
-                "with recursive n(i) as (select 1 union all select i + 1 from n where i < 100000) "
-                "insert into Fy_Sr_jl (mc, je, rq, jrrq, Personnel_Name, Settlement, bz, zt, U_Name, Chain_name, dqje, Money_Seq) "
-                "select '房租', 1, '2025-01-01', '2025-01-01 10:00:00', '张伟', '银行卡', '', 0, 'admin', '总店', "
-                "(select dqje from Settlement where Settlement = '银行卡') - 1, 1000000 + i from n where i % 2 = 1",
-                "with recursive n(i) as (select 1 union all select i + 1 from n where i < 100000) "
-                "insert into Xj_Yh_jl (t_id, mc, je, rq, jrrq, Personnel_Name, sm, bz, U_Name, Chain_name, dqje, Money_Seq) "
-                "select 'CB' || printf('%08d', i), '银行卡', 1, '2025-01-01', '2025-01-01 10:00:00', '张伟', '银行卡入款', '', "
-                "'admin', '总店', (select dqje from Settlement where Settlement = '银行卡'), 1000000 + i from n where i % 2 = 0",
-                "update DocCounter set Seq = 1100000 where Prefix = 'MoneySeq'",
-                "commit"},
-               error);
-}
-
-bool ready(benchmark::State& state)
-{
-    if (g_server) return true;
-    g_server = std::make_unique<qm::testing::TestServer>();
-    qm::testing::TestServer::Options o;
-    o.demo = true;
-    g_server->start(o);
-    QString error;
-    if (!fill(&error)) {
-        state.SkipWithError(qPrintable(error));
-        return false;
-    }
-    g_server->connectClient();
-    g_server->signIn();
-    return true;
-}
+bool ready(benchmark::State& state) { return qm::bench::shopServer(state, shop()) != nullptr; }
 
 qm::OleVariant expensePacket()
 {
@@ -141,13 +106,4 @@ BENCHMARK(BM_DeleteOldestMovement)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qm::testing::ensureApplication(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_server) g_server->disconnectClient();
-    g_server.reset();
-    return 0;
-}
+int main(int argc, char** argv) { return qm::bench::runBenchmarks(argc, argv, true); }

@@ -1,90 +1,69 @@
 // The profit statement end to end against the real server on loopback: an account set with a
 // year of 1,000,000 stock ledger lines, 200,000 sales heads, 20,000 expense and income records,
-// 10,000 top-ups and 5,000 cost adjustments.
+// 10,000 top-ups and 5,000 cost adjustments, on the demo account set through bench/support
+// (the rows are this file's own, as before the shop was shared).
 // BM_YearStatement: the twelve sums of a year and the repair check, as "查询" runs them.
 // BM_DayStatement: one day of the same year.
 // BM_DayDetail: the day detail of "收入类" (five line queries in one union) for one day.
 // BM_YearCashSummary: the cash-and-bank window's summary of every account over the year.
-#include "backoffice/members/cashflow/CashLogic.h"
-#include "backoffice/members/cashflow/ProfitStatement.h"
-#include "backoffice/members/cashflow/TF_Money_Jyqk.h"
+#include "backoffice/cashflow/CashLogic.h"
+#include "backoffice/cashflow/ProfitStatement.h"
+#include "backoffice/cashflow/TF_Money_Jyqk.h"
+#include "bench/support/BenchShop.h"
 #include "core/net/U_Public.h"
 #include "platform/dataset/DataSet.h"
-#include "platform/sql/SqlDatabase.h"
-#include "tests/fixture/TestServer.h"
 
 #include <benchmark/benchmark.h>
-#include <memory>
 
 namespace {
-
-std::unique_ptr<qm::testing::TestServer> g_server;
-
-bool run(qm::sql::Database& db, std::initializer_list<const char*> statements, QString* error)
-{
-    for (const char* s : statements) {
-        const qm::sql::Result r = db.execNative(QString::fromUtf8(s));
-        if (!r.ok) {
-            *error = r.error;
-            return false;
-        }
-    }
-    return true;
-}
 
 // Row i's moment in 2025: day i % 365, hour i % 10 + 8.
 #define QM_DAY_OF(i) "date('2025-01-01', '+' || (" i " % 365) || ' days') || ' ' || printf('%02d', " i " % 10 + 8) || ':00:00'"
 
-bool fill(QString* error)
+// The statement sums every kind of ledger row, head and record, so its year is a mix of its
+// own: sales and returns (kinds 4 and 5), losses, overages and supplier returns among them;
+// sales heads on two accounts, some part paid by card; expense and income records, top-ups
+// and cost adjustments.
+qm::bench::ServerOptions shop()
 {
-    std::unique_ptr<qm::sql::Database> db = qm::sql::Database::open(
-        g_server->dataFolder() + QLatin1Char('/') + g_server->account() + QStringLiteral(".db"), error);
-    if (!db) return false;
-    return run(*db,
-               {"begin",
-                // Sales and returns (kinds 4 and 5), losses, overages and supplier returns among them.
-                "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000000) "
-                "insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, Cb, W_Name, Personnel_Name, Date_Time, U_Name) "
-                "select 'SC' || i, case i % 20 when 0 then 9 when 1 then 10 when 2 then 3 when 3 then 5 else 4 end, '', "
-                "'P' || (i % 5000), 100, case i % 20 when 3 then -1 else 1 + i % 3 end, 60, '主仓库', '张伟', " QM_DAY_OF("i")
-                ", 'admin' from n",
-                "with recursive n(i) as (select 1 union all select i + 1 from n where i < 200000) "
-                "insert into PJ_CK (id, Date_Time, C_id, C_Name, YS_je, SS_je, YH_je, FK_Czk, XS_CB, U_Name, Chain_ID, Dj_zt, "
-                "W_Name, Personnel_Name, Settlement, ss) "
-                "select 'CK' || i, " QM_DAY_OF("i") ", 'K0001', '客户', 300, 300, i % 3, case i % 7 when 0 then 50 else 0 end, "
-                "180, 'admin', '01', case i % 10 when 0 then 2 when 1 then 3 else 1 end, '主仓库', '张伟', "
-                "case i % 4 when 0 then '银行卡' else '现金' end, case i % 7 when 0 then 250 else 300 end from n",
-                "with recursive n(i) as (select 1 union all select i + 1 from n where i < 20000) "
-                "insert into Fy_Sr_jl (zt, mc, je, rq, Settlement, Personnel_Name, bz) "
-                "select i % 2, '房租', 50 + i % 100, date('2025-01-01', '+' || (i % 365) || ' days'), '现金', '张伟', '' from n",
-                "with recursive n(i) as (select 1 union all select i + 1 from n where i < 10000) "
-                "insert into M_Money (djid, M_ID, M_DataTime, M_M_Money, M_Yh_Money, Settlement, U_Name, M_M_bz, Chain_ID, dqje) "
-                "select 'CZB' || i, 'M0001', " QM_DAY_OF("i") ", 200, 20, '现金', 'admin', '', '01', 0 from n",
-                "with recursive n(i) as (select 1 union all select i + 1 from n where i < 5000) "
-                "insert into CB_Change (y_cb, h_cb, sl, Date_Time) select 40 + i % 7, 43, 1 + i % 4, " QM_DAY_OF("i") " from n",
-                "commit", "analyze"},
-               error);
+    qm::bench::ServerOptions o;
+    o.more = {
+        // Sales and returns (kinds 4 and 5), losses, overages and supplier returns among them.
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000000) "
+        "insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, Cb, W_Name, Personnel_Name, Date_Time, U_Name) "
+        "select 'SC' || i, case i % 20 when 0 then 9 when 1 then 10 when 2 then 3 when 3 then 5 else 4 end, '', "
+        "'P' || (i % 5000), 100, case i % 20 when 3 then -1 else 1 + i % 3 end, 60, '主仓库', '张伟', " QM_DAY_OF("i")
+        ", 'admin' from n",
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 200000) "
+        "insert into PJ_CK (id, Date_Time, C_id, C_Name, YS_je, SS_je, YH_je, FK_Czk, XS_CB, U_Name, Chain_ID, Dj_zt, "
+        "W_Name, Personnel_Name, Settlement, ss) "
+        "select 'CK' || i, " QM_DAY_OF("i") ", 'K0001', '客户', 300, 300, i % 3, case i % 7 when 0 then 50 else 0 end, "
+        "180, 'admin', '01', case i % 10 when 0 then 2 when 1 then 3 else 1 end, '主仓库', '张伟', "
+        "case i % 4 when 0 then '银行卡' else '现金' end, case i % 7 when 0 then 250 else 300 end from n",
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 20000) "
+        "insert into Fy_Sr_jl (zt, mc, je, rq, Settlement, Personnel_Name, bz) "
+        "select i % 2, '房租', 50 + i % 100, date('2025-01-01', '+' || (i % 365) || ' days'), '现金', '张伟', '' from n",
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 10000) "
+        "insert into M_Money (djid, M_ID, M_DataTime, M_M_Money, M_Yh_Money, Settlement, U_Name, M_M_bz, Chain_ID, dqje) "
+        "select 'CZB' || i, 'M0001', " QM_DAY_OF("i") ", 200, 20, '现金', 'admin', '', '01', 0 from n",
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 5000) "
+        "insert into CB_Change (y_cb, h_cb, sl, Date_Time) select 40 + i % 7, 43, 1 + i % 4, " QM_DAY_OF("i") " from n",
+        "analyze",
+    };
+    return o;
 }
 
 bool ready(benchmark::State& state)
 {
-    if (g_server) return true;
-    g_server = std::make_unique<qm::testing::TestServer>();
-    qm::testing::TestServer::Options o;
-    o.demo = true;
-    g_server->start(o);
-    QString error;
-    if (!fill(&error)) {
-        state.SkipWithError(qPrintable(error));
-        return false;
-    }
-    g_server->connectClient();
-    g_server->signIn();
-    qm::pub().U_Name = QStringLiteral("admin");
+    if (!qm::bench::shopServer(state, shop())) return false;
     // The first use after the load makes the planner's figures; the runs measure the shop's
     // ordinary day after that.
-    qm::cashflow::ProfitStatement warm;
-    warm.compute(QStringLiteral("2025-01-01"), QStringLiteral("2025-12-31"), &qm::selectSum);
+    static bool warmed = false;
+    if (!warmed) {
+        qm::cashflow::ProfitStatement warm;
+        warm.compute(QStringLiteral("2025-01-01"), QStringLiteral("2025-12-31"), &qm::selectSum);
+        warmed = true;
+    }
     return true;
 }
 
@@ -108,22 +87,10 @@ BENCHMARK(BM_YearStatement)->Unit(benchmark::kMillisecond)->UseRealTime()->Itera
 void BM_DayStatement(benchmark::State& state) { statement(state, QStringLiteral("2025-06-15"), QStringLiteral("2025-06-15")); }
 BENCHMARK(BM_DayStatement)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One window query through Select_SQL per run; a run that finds no rows is an error.
-void query(benchmark::State& state, const QString& sql, const char* what)
-{
-    for (auto _ : state) {
-        qm::DataSet rows;
-        if (!qm::Select_SQL(sql, rows) || rows.recordCount() == 0) {
-            state.SkipWithError(what);
-            return;
-        }
-    }
-}
-
 void BM_DayDetail(benchmark::State& state)
 {
     if (!ready(state)) return;
-    query(state, qm::cashflow::detailSql(0, QStringLiteral("2025-06-15")), "detail");
+    qm::bench::selectEachRun(state, qm::cashflow::detailSql(0, QStringLiteral("2025-06-15")), 1);
 }
 BENCHMARK(BM_DayDetail)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -134,19 +101,10 @@ void BM_YearCashSummary(benchmark::State& state)
     f.from = QDate(2025, 1, 1);
     f.to = QDate(2025, 12, 31);
     f.repairs = qm::cashflow::repairOrdersKept();
-    query(state, qm::cashflow::accountSummarySql(f), "summary");
+    qm::bench::selectEachRun(state, qm::cashflow::accountSummarySql(f), 1);
 }
 BENCHMARK(BM_YearCashSummary)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qm::testing::ensureApplication(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_server) g_server->disconnectClient();
-    g_server.reset();
-    return 0;
-}
+int main(int argc, char** argv) { return qm::bench::runBenchmarks(argc, argv, true); }

@@ -1,14 +1,15 @@
 // The document helpers at the sizes a shop meets: a long document's serial checks, and the
-// stock movement statement of a full goods list against the real server on loopback.
+// stock movement statement of a full goods list against the real server on loopback (the rows
+// this file's own, on an empty account set through bench/support; before the shop was shared
+// they went in through client SQL).
+#include "bench/support/BenchShop.h"
 #include "core/docs/SerialNumbers.h"
 #include "core/docs/StockStatement.h"
 #include "core/net/U_Public.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/types/Format.h"
-#include "tests/fixture/TestServer.h"
 #include <QStringList>
 #include <benchmark/benchmark.h>
-#include <memory>
 
 namespace {
 
@@ -45,10 +46,11 @@ BENCHMARK(BM_SerialChecks2000Lines)->Unit(benchmark::kMicrosecond);
 constexpr int kProducts = 5000;
 constexpr int kMovesPerProduct = 8;
 
-std::unique_ptr<qm::testing::TestServer> g_server;
-
-bool fillLedger()
+// 5,000 goods with their stock and eight movements each over the last 40 days, written straight
+// into an empty account set before the server starts on it.
+QStringList ledger()
 {
+    QStringList out;
     for (int from = 0; from < kProducts; from += 500) {
         QStringList goods, stock, moves;
         for (int p = from; p < from + 500; ++p) {
@@ -61,24 +63,21 @@ bool fillLedger()
                 moves << QStringLiteral("(%1, '%2', %3, 40, 1, '总仓', '%4')").arg(kinds[m]).arg(id).arg(1 + m % 3).arg(when);
             }
         }
-        if (!qm::Exec_SQL(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications) values ") + goods.join(QLatin1Char(','))) ||
-            !qm::Exec_SQL(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ") + stock.join(QLatin1Char(','))) ||
-            !qm::Exec_SQL(QStringLiteral("insert into StockChange (Zt, P_ID, Sl, Dj, dzl, W_Name, Date_Time) values ") + moves.join(QLatin1Char(','))))
-            return false;
+        out << QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications) values ") + goods.join(QLatin1Char(','))
+            << QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ") + stock.join(QLatin1Char(','))
+            << QStringLiteral("insert into StockChange (Zt, P_ID, Sl, Dj, dzl, W_Name, Date_Time) values ") + moves.join(QLatin1Char(','));
     }
-    return true;
+    return out;
 }
 
 void BM_StockStatement5000Products(benchmark::State& state)
 {
-    if (!g_server) {
-        g_server = std::make_unique<qm::testing::TestServer>();
-        g_server->start();
-        g_server->connectClient();
-        if (!fillLedger()) {
-            state.SkipWithError("the ledger could not be filled");
-            return;
-        }
+    if (!qm::bench::currentShopServer()) {
+        qm::bench::ServerOptions o;
+        o.demo = false;
+        o.signIn = false;
+        o.more = ledger();
+        if (!qm::bench::shopServer(state, o)) return;
     }
     qm::DataSet result;
     result.addFieldDef(QStringLiteral("spid"), qm::FieldType::String, 50);
@@ -102,13 +101,4 @@ BENCHMARK(BM_StockStatement5000Products)->Unit(benchmark::kMillisecond)->Iterati
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qm::testing::ensureApplication();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_server) g_server->disconnectClient();
-    g_server.reset();
-    return 0;
-}
+int main(int argc, char** argv) { return qm::bench::runBenchmarks(argc, argv); }

@@ -1,8 +1,11 @@
 // The stock views end to end against the real server on loopback: 50,000 goods, 150,000 stock
 // rows in five warehouses (20,000 goods in all five, 25,000 in two), 20,000 serial units in
 // stock and a ledger of 1,000,000 rows over a year; for the stocktakes a warehouse holding
-// 20,000 goods with an opening row each and one holding 10,000 serial units.
+// 20,000 goods with an opening row each and one holding 10,000 serial units. The rows are this
+// file's own, on the demo account set through bench/support (written straight into the file
+// since the shop was shared; before, through client SQL).
 #include "backoffice/inventory/CostChange.h"
+#include "bench/support/BenchShop.h"
 #include "backoffice/inventory/MovementSummary.h"
 #include "backoffice/inventory/SerialQueries.h"
 #include "backoffice/inventory/StockAlarm.h"
@@ -18,6 +21,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/workbook/Workbook.h"
 #include "tests/fixture/TestServer.h"
+#include <exception>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -35,15 +39,13 @@ constexpr int kStocked = 45000;
 constexpr int kMovesPerGoods = 20;
 const char* const kWarehouses[] = {"主仓库", "门市仓库", "维修仓库", "分店仓库", "备件仓库"};
 
-std::unique_ptr<qm::testing::TestServer> g_server;
-
 QString goodsId(int p) { return QStringLiteral("B%1").arg(p, 6, 10, QLatin1Char('0')); }
 
-bool fill()
+// The shop's rows, as statements run straight on the account set before the server starts on it.
+QStringList fill()
 {
-    if (!qm::Exec_SQL(QStringLiteral("insert into WareBasic (W_Name) values ('分店仓库'), ('备件仓库');"
-                                     " insert into U_Ware (u_name, w_name) values ('admin', '分店仓库'), ('admin', '备件仓库')")))
-        return false;
+    QStringList out{QStringLiteral("insert into WareBasic (W_Name) values ('分店仓库'), ('备件仓库')"),
+                    QStringLiteral("insert into U_Ware (u_name, w_name) values ('admin', '分店仓库'), ('admin', '备件仓库')")};
     static const int kinds[kMovesPerGoods] = {2, 4, 4, 7, 8, 9, 5, 10, 3, 4, 2, 4, 8, 7, 4, 11, 12, 13, 14, 4};
     for (int from = 0; from < kGoods; from += 250) {
         QStringList goods, stock, moves;
@@ -66,35 +68,22 @@ bool fill()
                              .arg(serial);
             }
         }
-        if (!qm::Exec_SQL(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications, P_RetailPrice) values ") +
-                          goods.join(',')) ||
-            (!stock.isEmpty() &&
-             !qm::Exec_SQL(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ") + stock.join(','))) ||
-            !qm::Exec_SQL(QStringLiteral("insert into StockChange (id, Zt, P_ID, Sl, Unit_SL, Dj, dzl, W_Name, Date_Time, T_SL, ch) values ") +
-                          moves.join(',')))
-            return false;
+        out << QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications, P_RetailPrice) values ") +
+                   goods.join(',');
+        if (!stock.isEmpty()) out << QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ") + stock.join(',');
+        out << QStringLiteral("insert into StockChange (id, Zt, P_ID, Sl, Unit_SL, Dj, dzl, W_Name, Date_Time, T_SL, ch) values ") +
+                   moves.join(',');
     }
-    return true;
+    return out;
 }
 
 bool ready(benchmark::State& state)
 {
-    if (g_server) return true;
-    g_server = std::make_unique<qm::testing::TestServer>();
-    qm::testing::TestServer::Options o;
-    o.demo = true;
-    g_server->start(o);
-    g_server->connectClient();
-    g_server->signIn();
-    qm::pub().U_Name = QStringLiteral("admin");
-    qm::Get_Ware();
-    if (!fill()) {
-        state.SkipWithError("the account set could not be filled");
-        return false;
-    }
-    qm::Get_Ware();
-    for (QString& q : qm::pub().Qx) q = QString(65, '1');
-    return true;
+    if (qm::bench::currentShopServer()) return true;
+    qm::bench::ServerOptions o;
+    o.more = fill();
+    o.allRights = true;
+    return qm::bench::shopServer(state, o) != nullptr;
 }
 
 qm::inventory::StockFilter allWarehouses()
@@ -278,9 +267,12 @@ bool readyToCount(benchmark::State& state)
                              .arg(goodsId(p), QString::fromUtf8(kSerialWarehouse))
                              .arg(p, 8, 10, QLatin1Char('0'));
         }
-        if (!qm::Exec_SQL(QStringLiteral("insert into StockChange (id, Zt, P_ID, Sl, Unit_SL, Dj, dzl, W_Name, Date_Time, T_SL, ch) values ") +
-                          moves.join(','))) {
-            state.SkipWithError("the stocktake rows could not be added");
+        try {
+            qm::bench::currentShopServer()->server().execStraight(
+                QStringLiteral("insert into StockChange (id, Zt, P_ID, Sl, Unit_SL, Dj, dzl, W_Name, Date_Time, T_SL, ch) values ") +
+                moves.join(','));
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
             return false;
         }
     }
@@ -440,13 +432,4 @@ BENCHMARK(BM_ImportCounts20000Rows)->Unit(benchmark::kMillisecond)->Iterations(5
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qm::testing::ensureApplication(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_server) g_server->disconnectClient();
-    g_server.reset();
-    return 0;
-}
+int main(int argc, char** argv) { return qm::bench::runBenchmarks(argc, argv, true); }

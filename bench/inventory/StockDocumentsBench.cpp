@@ -1,18 +1,18 @@
 // The stock documents end to end against the real server on loopback: 50,000 goods and a
 // ledger of 1,000,000 rows (a year of documents of every kind, 20,000 serial units in stock),
 // then a loss of 50 lines, a transfer of 100 serial units, a bundle of 10 components, the
-// serial quick entry, a month of the loss and overage list and one document's lines.
+// serial quick entry, a month of the loss and overage list and one document's lines. The rows
+// are this file's own, on the demo account set through bench/support (written straight into
+// the file since the shop was shared; before, through client SQL).
 #include "backoffice/inventory/StockDocumentQueries.h"
+#include "bench/support/BenchShop.h"
 #include "core/docs/DocumentPackets.h"
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
-#include "core/session/Session.h"
 #include "platform/dataset/DataSet.h"
-#include "tests/fixture/TestServer.h"
 #include <QDate>
 #include <QStringList>
 #include <benchmark/benchmark.h>
-#include <memory>
 
 namespace {
 
@@ -20,8 +20,6 @@ constexpr int kGoods = 50000;
 constexpr int kLedgerRows = 1000000;
 constexpr int kSerialsInStock = 20000;
 constexpr int kRowsPerDocument = 10;
-
-std::unique_ptr<qm::testing::TestServer> g_server;
 
 QString goodsId(int p) { return QStringLiteral("D%1").arg(p, 6, 10, QLatin1Char('0')); }
 
@@ -72,15 +70,15 @@ int post(const char* method, const std::vector<Line>& lines, const QString& ware
 }
 
 // The year's documents as plain rows (no lot left open except the serial units, which stand
-// in 维修仓库 where no benchmark draws), then the stock the benchmarks draw on, booked as
-// overages through the engine.
-bool fill()
+// in 维修仓库 where no benchmark draws), written straight into the account set before the
+// server starts on it.
+QStringList ledger()
 {
+    QStringList out;
     for (int from = 0; from < kGoods; from += 5000) {
         QStringList goods;
         for (int p = from; p < from + 5000; ++p) goods << QStringLiteral("('%1', '测试商品%2', '个', 100)").arg(goodsId(p)).arg(p);
-        if (!qm::Exec_SQL(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice) values ") + goods.join(',')))
-            return false;
+        out << QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice) values ") + goods.join(',');
     }
     static const int kinds[] = {2, 4, 7, 8, 9, 10};
     static const char* const names[] = {"采购入库", "商品销售", "调拔出库", "调拔入库", "库存报损", "库存报溢"};
@@ -100,11 +98,16 @@ bool fill()
                         .arg(serial ? 1 : 0)
                         .arg(serial ? QStringLiteral("SND%1").arg(r, 8, 10, QLatin1Char('0')) : QString());
         }
-        if (!qm::Exec_SQL(QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Sl, Dj, dzl, W_Name, Personnel_Name, "
-                                         "Date_Time, T_SL, ch, InvoiceNO) values ")
-                          + rows.join(',')))
-            return false;
+        out << QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Sl, Dj, dzl, W_Name, Personnel_Name, "
+                              "Date_Time, T_SL, ch, InvoiceNO) values ")
+                   + rows.join(',');
     }
+    return out;
+}
+
+// The stock the benchmarks draw on, booked as overages through the engine.
+bool stockToDrawOn()
+{
     std::vector<Line> plenty, units;
     for (int p = 0; p < 60; ++p) plenty.push_back({goodsId(kGoods - 1 - p), 1000000, 10, {}});
     for (int u = 0; u < 100; ++u) units.push_back({goodsId(kGoods - 100), 1, 500, QStringLiteral("SNX%1").arg(u, 4, 10, QLatin1Char('0'))});
@@ -113,19 +116,16 @@ bool fill()
 
 bool ready(benchmark::State& state)
 {
-    if (g_server) return true;
-    g_server = std::make_unique<qm::testing::TestServer>();
-    qm::testing::TestServer::Options o;
-    o.demo = true;
-    g_server->start(o);
-    g_server->connectClient();
-    g_server->signIn();
-    qm::pub().U_Name = QStringLiteral("admin");
-    qm::Get_Ware();
-    if (!fill()) {
+    static bool stocked = false;
+    if (stocked) return true;
+    qm::bench::ServerOptions o;
+    o.more = ledger();
+    if (!qm::bench::shopServer(state, o)) return false;
+    if (!stockToDrawOn()) {
         state.SkipWithError(qm::pub().Result_Str.toStdString().c_str());
         return false;
     }
+    stocked = true;
     return true;
 }
 
@@ -225,4 +225,4 @@ BENCHMARK(BM_DocumentLines)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return qm::bench::runBenchmarks(argc, argv); }

@@ -1,6 +1,7 @@
 // The member import, the card replacement and the member lists end to end against the real
 // server on loopback, on an account set with 100,000 members and 1,000,000 ledger lines, 30,000
-// of them counter sales to members this month and 2,000 of those to one member.
+// of them counter sales to members this month and 2,000 of those to one member: bench/support's
+// shop (until it was shared the same rows came from this file's own fill, members "V…").
 // BM_Import10000Members: a 10,000-row workbook through the import dialog.
 // BM_ReplaceCardWith2000Sales: Update_Hyhk of the member with 2,000 counter sales.
 // BM_CentreQuery: the member centre's search (200 hits of 100,000) into its grid.
@@ -9,11 +10,10 @@
 #include "backoffice/members/MemberQueries.h"
 #include "backoffice/members/TF_M_InputMerber_New.h"
 #include "backoffice/members/TF_Member.h"
+#include "bench/support/BenchShop.h"
 #include "core/net/U_Public.h"
 #include "platform/dataset/DataSet.h"
-#include "platform/sql/SqlDatabase.h"
 #include "platform/workbook/tests/TestBook.h"
-#include "tests/fixture/TestServer.h"
 
 #include <QDate>
 #include <QLineEdit>
@@ -23,70 +23,34 @@
 
 namespace {
 
-std::unique_ptr<qm::testing::TestServer> g_server;
 std::unique_ptr<QTemporaryDir> g_dir;
 
-bool fill(QString* error)
+// 100,000 members (one in 500 named "团购…"); 970,000 back-office lines over the two years up
+// to 40 days ago; 30,000 counter sales to members this month, 2,000 of them to M000101.
+qm::bench::ServerOptions shop()
 {
-    std::unique_ptr<qm::sql::Database> db = qm::sql::Database::open(
-        g_server->dataFolder() + QLatin1Char('/') + g_server->account() + QStringLiteral(".db"), error);
-    if (!db) return false;
-    const QString month = QDate::currentDate().toString(QStringLiteral("yyyy-MM-"));
-    const QStringList statements = {
-        "begin",
-        // 100,000 members: one in 500 has "团" in its name (200 hits for the centre's search).
-        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 100000) "
-        "insert into Member (M_ID, M_Name, M_NameShort, M_Type, Add_RQ, End_Rq, End_Data, M_Money, M_Consume, M_Integral, M_Tel) "
-        "select 'V' || printf('%06d', i), case when i % 500 = 0 then '团购' || i else '会员' || i end, 'hy', '普通会员',"
-        " '2025-01-01', case when i % 100 = 0 then null else date('now', '-' || (i % 400) || ' days') end,"
-        " date('now', '+' || (i % 900) || ' days'), i % 300, 1000, 10, '139' || printf('%08d', i) from n",
-        // 970,000 back-office lines over two years.
-        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 970000) "
-        "insert into StockChange (id, Zt, P_ID, Dj, Sl, dzl, Cb, DW_ID, DW_Name, Date_Time) "
-        "select 'CK' || printf('%08d', i / 3), 4, '0000' || (1 + i % 3), 100, 1, 1, 60, 'K0002', '广州新星网吧',"
-        " datetime('now', '-' || (40 + i % 700) || ' days') from n",
-        // 30,000 counter sales to members this month; 2,000 of them to V000001.
+    const QDate today = QDate::currentDate();
+    qm::bench::ServerOptions o({.firstDay = today.addDays(-740), .days = 700, .salesLedgerRows = 970000, .members = 100000});
+    o.more = {
+        // Joined, not arg(): the printf patterns hold "%0…", which arg() would take as its own.
         QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 30000) "
                        "insert into StockChange (id, Zt, P_ID, Dj, Sl, dzl, Cb, DW_ID, DW_Name, Date_Time, InvoiceNO) "
                        "select 'LS' || printf('%08d', i), 4, '0000' || (1 + i % 3), 100, 1, 0.95, 60,"
-                       " case when i <= 2000 then 'V000001' else 'V' || printf('%06d', 2 + i % 90000) end, '会员',"
-                       " '%1' || printf('%02d', 1 + i % %2) || ' 10:00:00', '139' from n")
-            .arg(month)
-            .arg(QDate::currentDate().day()),
-        "insert into PJ_CK (id, C_id, C_Name, Date_Time) select distinct id, DW_ID, DW_Name, Date_Time from StockChange"
-        " where DW_ID = 'V000001'",
-        "commit",
-        "analyze",
+                       " case when i <= 2000 then 'M000101' else 'M' || printf('%06d', 102 + i % 90000) end, '会员', '")
+            + today.toString(QStringLiteral("yyyy-MM-")) + QStringLiteral("' || printf('%02d', 1 + i % ")
+            + QString::number(today.day()) + QStringLiteral(") || ' 10:00:00', '139' from n"),
+        QStringLiteral("insert into PJ_CK (id, C_id, C_Name, Date_Time) select distinct id, DW_ID, DW_Name, Date_Time from "
+                       "StockChange where DW_ID = 'M000101'"),
+        QStringLiteral("analyze"),
     };
-    for (const QString& s : statements) {
-        const qm::sql::Result r = db->execNative(s);
-        if (!r.ok) {
-            *error = r.error;
-            return false;
-        }
-    }
-    return true;
+    o.allRights = true;
+    return o;
 }
 
 bool ready(benchmark::State& state)
 {
-    if (g_server) return true;
-    g_server = std::make_unique<qm::testing::TestServer>();
-    qm::testing::TestServer::Options o;
-    o.demo = true;
-    g_server->start(o);
-    QString error;
-    if (!fill(&error)) {
-        state.SkipWithError(qPrintable(error));
-        return false;
-    }
-    g_server->connectClient();
-    g_server->signIn();
-    qm::PublicState& p = qm::pub();
-    p.U_Name = QStringLiteral("admin");
-    p.Chain_ID = QStringLiteral("01");
-    p.Qx.fill(QString(60, QLatin1Char('1')));
-    g_dir = std::make_unique<QTemporaryDir>();
+    if (!qm::bench::shopServer(state, shop())) return false;
+    if (!g_dir) g_dir = std::make_unique<QTemporaryDir>();
     return true;
 }
 
@@ -130,7 +94,7 @@ void BM_ReplaceCardWith2000Sales(benchmark::State& state)
     if (!ready(state)) return;
     qm::PublicState& p = qm::pub();
     static int n = 0;
-    static QString current = QStringLiteral("V000001");
+    static QString current = QStringLiteral("M000101");
     for (auto _ : state) {
         // Every replacement retires its old number: the next one moves on to a new number.
         const QString next = QStringLiteral("R%1").arg(++n, 6, 10, QLatin1Char('0'));
@@ -167,26 +131,14 @@ qm::members::SpendingFilter thisMonth()
 void BM_ConsumptionDetail(benchmark::State& state)
 {
     if (!ready(state)) return;
-    const QString sql = qm::members::spendingDetailSql(thisMonth());
-    qm::DataSet d;
-    for (auto _ : state)
-        if (!qm::Select_SQL(sql, d) || d.recordCount() < 30000) {   // the demo's own counter sales besides
-            state.SkipWithError("detail rows");
-            return;
-        }
+    qm::bench::selectEachRun(state, qm::members::spendingDetailSql(thisMonth()), 30000);   // the demo's own sales besides
 }
 BENCHMARK(BM_ConsumptionDetail)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ConsumptionSummary(benchmark::State& state)
 {
     if (!ready(state)) return;
-    const QString sql = qm::members::spendingSummarySql(thisMonth());
-    qm::DataSet d;
-    for (auto _ : state)
-        if (!qm::Select_SQL(sql, d) || d.isEmpty()) {
-            state.SkipWithError("summary rows");
-            return;
-        }
+    qm::bench::selectEachRun(state, qm::members::spendingSummarySql(thisMonth()), 1);
 }
 BENCHMARK(BM_ConsumptionSummary)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -196,26 +148,11 @@ void BM_Tracking(benchmark::State& state)
     const auto t = qm::members::Tracking(state.range(0));
     // About 3,000 members each: 390 days without a purchase (and the 1,000 who never bought),
     // expiring within 30 days, 5 yuan or less.
-    const QString sql = qm::members::trackingSql(t, t == qm::members::Tracking::NotBought ? 390 : 30, 5, QDate::currentDate());
-    qm::DataSet d;
-    for (auto _ : state)
-        if (!qm::Select_SQL(sql, d)) {
-            state.SkipWithError("tracking");
-            return;
-        }
-    state.counters["rows"] = d.recordCount();
+    qm::bench::selectEachRun(state,
+                             qm::members::trackingSql(t, t == qm::members::Tracking::NotBought ? 390 : 30, 5, QDate::currentDate()));
 }
 BENCHMARK(BM_Tracking)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qm::testing::ensureApplication(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_server) g_server->disconnectClient();
-    g_server.reset();
-    return 0;
-}
+int main(int argc, char** argv) { return qm::bench::runBenchmarks(argc, argv, true); }

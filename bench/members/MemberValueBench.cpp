@@ -1,6 +1,7 @@
 // Stored value and points end to end against the real server on loopback, on an account set
-// with 100,000 members, 1,000,000 top-ups and 1,000,000 sales heads spread over 50 months
-// (20,000 of each in a month).
+// with 100,000 members, 1,000,000 top-ups and 1,000,000 sales heads spread over four years
+// (about 20,000 of each in a month): bench/support's shop (until it was shared the same rows
+// came from this file's own fill, over 50 months to February 2026).
 // BM_TopUp: one top-up booked (hyxx_hycz).
 // BM_PointsChange: one manual change of points (Update_Hyjf_BD).
 // BM_BonusProposal: the bonus query of the top-up dialog.
@@ -9,84 +10,31 @@
 // BM_ResetPoints: every member's points reset (Delete_Hy_jf_je), the points given back between runs.
 #include "backoffice/members/MemberValueLogic.h"
 #include "backoffice/members/MemberValuePages.h"
+#include "bench/support/BenchShop.h"
 #include "core/net/U_Public.h"
 #include "platform/rpc/Variant.h"
 #include "platform/sql/SqlDatabase.h"
-#include "tests/fixture/TestServer.h"
 
 #include <QDateEdit>
 #include <benchmark/benchmark.h>
-#include <memory>
 
 namespace {
 
-std::unique_ptr<qm::testing::TestServer> g_server;
+// A month of the history pages: the shop's four years hold about 20,000 of each a month.
+const QDate kMonthStart(2025, 2, 1);
+const QDate kMonthEnd(2025, 2, 28);
 
-const QDate kMonthStart(2026, 2, 1);
-const QDate kMonthEnd(2026, 2, 28);
-
-std::unique_ptr<qm::sql::Database> file(QString* error)
+// 100,000 members; 1,000,000 top-ups and 1,000,000 counter sales over the four years from
+// 2022; three bonus tiers.
+qm::bench::ServerOptions shop()
 {
-    return qm::sql::Database::open(g_server->dataFolder() + QLatin1Char('/') + g_server->account() + QStringLiteral(".db"),
-                                   error);
+    qm::bench::ServerOptions o(
+        {.firstDay = QDate(2022, 1, 1), .days = 1461, .members = 100000, .topUps = 1000000, .counterSales = 1000000});
+    o.more = {"insert into hyczyh (mc, czje, yhje, bz) values ('100', 100, 10, ''), ('200', 200, 30, ''), ('500', 500, 90, '')"};
+    return o;
 }
 
-bool run(qm::sql::Database& db, std::initializer_list<const char*> statements, QString* error)
-{
-    for (const char* s : statements) {
-        const qm::sql::Result r = db.execNative(QString::fromUtf8(s));
-        if (!r.ok) {
-            *error = r.error;
-            return false;
-        }
-    }
-    return true;
-}
-
-// Month i % 50 from January 2022, day i % 28: the last month is February 2026.
-#define QM_DAY_OF(i) "date('2022-01-01', '+' || (" i " % 50) || ' months', '+' || (" i " % 28) || ' days') || ' 10:00:00'"
-
-bool fill(QString* error)
-{
-    std::unique_ptr<qm::sql::Database> db = file(error);
-    if (!db) return false;
-    return run(*db,
-               {"begin",
-                "with recursive n(i) as (select 1 union all select i + 1 from n where i < 100000) "
-                "insert into Member (M_ID, M_Name, M_NameShort, M_Type, Add_RQ, M_Money, M_Consume, M_Integral, M_Tel) "
-                "select 'M' || printf('%06d', i + 100), '会员' || i, 'hy', '普通会员', '2025-01-01', 100, 1000, 10,"
-                " '139' || printf('%08d', i) from n",
-                "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000000) "
-                "insert into M_Money (djid, M_ID, M_DataTime, M_M_Money, M_Yh_Money, Settlement, U_Name, M_M_bz, Chain_ID, dqje) "
-                "select 'CB' || printf('%08d', i), 'M' || printf('%06d', i % 100000 + 101), " QM_DAY_OF("i") ", 100, 10,"
-                " '现金', 'admin', '', '01', 0 from n",
-                "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000000) "
-                "insert into PJ_CK (id, Date_Time, C_id, C_Name, YS_je, SS_je, jf, xf_jf, U_Name, Chain_ID, Dj_zt, W_Name) "
-                "select 'LB' || printf('%08d', i), " QM_DAY_OF("i") ", 'M' || printf('%06d', i % 100000 + 101), '', 100, 100,"
-                " i % 7, case when i % 5 = 0 then 3 else 0 end, 'admin', '01', 1, '主仓库' from n",
-                "insert into hyczyh (mc, czje, yhje, bz) values ('100', 100, 10, ''), ('200', 200, 30, ''), ('500', 500, 90, '')",
-                "commit"},
-               error);
-}
-
-bool ready(benchmark::State& state)
-{
-    if (g_server) return true;
-    g_server = std::make_unique<qm::testing::TestServer>();
-    qm::testing::TestServer::Options o;
-    o.demo = true;
-    g_server->start(o);
-    QString error;
-    if (!fill(&error)) {
-        state.SkipWithError(qPrintable(error));
-        return false;
-    }
-    g_server->connectClient();
-    g_server->signIn();
-    qm::pub().U_Name = QStringLiteral("admin");
-    qm::pub().Chain_ID = QStringLiteral("01");
-    return true;
-}
+bool ready(benchmark::State& state) { return qm::bench::shopServer(state, shop()) != nullptr; }
 
 void BM_TopUp(benchmark::State& state)
 {
@@ -168,10 +116,10 @@ void BM_ResetPoints(benchmark::State& state)
     if (!ready(state)) return;
     qm::PublicState& p = qm::pub();
     QString error;
-    std::unique_ptr<qm::sql::Database> db = file(&error);
+    std::unique_ptr<qm::sql::Database> db = qm::bench::currentShopServer()->openFile(&error);
     for (auto _ : state) {
         state.PauseTiming();
-        if (!db || !run(*db, {"update Member set M_Integral = 10"}, &error)) {
+        if (!db || !qm::bench::runStraight(*db, {QStringLiteral("update Member set M_Integral = 10")}, &error)) {
             state.SkipWithError(qPrintable(error));
             return;
         }
@@ -186,13 +134,4 @@ BENCHMARK(BM_ResetPoints)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterati
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qm::testing::ensureApplication(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_server) g_server->disconnectClient();
-    g_server.reset();
-    return 0;
-}
+int main(int argc, char** argv) { return qm::bench::runBenchmarks(argc, argv, true); }

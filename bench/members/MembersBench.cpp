@@ -1,64 +1,29 @@
 // The member methods end to end against the real server on loopback, on an account set with
-// 100,000 members, 30,000 of them of one type.
+// 100,000 members, 30,000 of them of one type: bench/support's shop (until it was shared the
+// same members came from this file's own fill, every one named "会员<i>").
 // BM_GetAutohyid: the next automatic card number, as every new-card editor asks.
 // BM_UpdateHyxxNewMember: one new member with an opening stored value and points.
 // BM_RenameTypeOf30000Members: a type renamed and carried into its 30,000 members (and back).
 #include "backoffice/members/MemberLogic.h"
+#include "bench/support/BenchShop.h"
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
 #include "platform/rpc/Variant.h"
-#include "platform/sql/SqlDatabase.h"
-#include "tests/fixture/TestServer.h"
 
 #include <benchmark/benchmark.h>
-#include <memory>
 
 namespace {
 
-std::unique_ptr<qm::testing::TestServer> g_server;
-
-bool fill(QString* error)
+// 100,000 members, three in ten of the type 团购会员.
+qm::bench::ServerOptions shop()
 {
-    std::unique_ptr<qm::sql::Database> db = qm::sql::Database::open(
-        g_server->dataFolder() + QLatin1Char('/') + g_server->account() + QStringLiteral(".db"), error);
-    if (!db) return false;
-    const char* statements[] = {
-        "begin",
-        "insert into Member_Type (M_T_Name, dzl, M_T_Jf, sx, xx, sjbz) values ('团购会员', 0.85, 10, 0, 0, '无')",
-        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 100000) "
-        "insert into Member (M_ID, M_Name, M_NameShort, M_Type, Add_RQ, M_Money, M_Consume, M_Integral, M_Tel) "
-        "select 'M' || printf('%06d', i + 100), '会员' || i, 'hy', case when i % 10 < 3 then '团购会员' else '普通会员' end,"
-        " '2025-01-01', 100, 1000, 10, '139' || printf('%08d', i) from n",
-        "commit",
-    };
-    for (const char* s : statements) {
-        const qm::sql::Result r = db->execNative(QString::fromUtf8(s));
-        if (!r.ok) {
-            *error = r.error;
-            return false;
-        }
-    }
-    return true;
+    qm::bench::ServerOptions o({.members = 100000});
+    o.more = {"insert into Member_Type (M_T_Name, dzl, M_T_Jf, sx, xx, sjbz) values ('团购会员', 0.85, 10, 0, 0, '无')",
+              "update Member set M_Type = '团购会员' where length(M_ID) = 7 and (cast(substr(M_ID, 2) as int) - 100) % 10 < 3"};
+    return o;
 }
 
-bool ready(benchmark::State& state)
-{
-    if (g_server) return true;
-    g_server = std::make_unique<qm::testing::TestServer>();
-    qm::testing::TestServer::Options o;
-    o.demo = true;
-    g_server->start(o);
-    QString error;
-    if (!fill(&error)) {
-        state.SkipWithError(qPrintable(error));
-        return false;
-    }
-    g_server->connectClient();
-    g_server->signIn();
-    qm::pub().U_Name = QStringLiteral("admin");
-    qm::pub().Chain_ID = QStringLiteral("01");
-    return true;
-}
+bool ready(benchmark::State& state) { return qm::bench::shopServer(state, shop()) != nullptr; }
 
 void BM_GetAutohyid(benchmark::State& state)
 {
@@ -129,13 +94,4 @@ BENCHMARK(BM_RenameTypeOf30000Members)->Unit(benchmark::kMillisecond)->UseRealTi
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qm::testing::ensureApplication();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_server) g_server->disconnectClient();
-    g_server.reset();
-    return 0;
-}
+int main(int argc, char** argv) { return qm::bench::runBenchmarks(argc, argv); }

@@ -2,12 +2,13 @@
 // stock rows (three warehouses) and 1,000,000 ledger rows: the purchase-side picker created
 // with every goods shown, a narrowing search in each picker (Enter to the rows shown), the
 // supplier and customer pages, the two serial lists, and a choice until its line dialog shows.
-// Run under QT_QPA_PLATFORM=offscreen.
+// The goods are this file's own rows (names, brands and prices the searches narrow by), on the
+// demo account set through bench/support. Run under QT_QPA_PLATFORM=offscreen.
 #include "backoffice/pickers/GoodsPickers.h"
+#include "bench/support/BenchShop.h"
 #include "core/forms/DataGrid.h"
 #include "core/net/U_Public.h"
 #include "platform/dataset/DataSet.h"
-#include "tests/fixture/TestServer.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -25,12 +26,12 @@ const char* const kWarehouses[] = {"主仓库", "门市仓库", "维修仓库"};
 // The goods whose serial lists are read: 1,000 units each way.
 const QString kSerialGoods = QStringLiteral("P00020");
 
-std::unique_ptr<qm::testing::TestServer> g_server;
-
 QString goodsCode(int i) { return QStringLiteral("P%1").arg(i, 5, 10, QLatin1Char('0')); }
 
-bool fill()
+// The rows, as statements run straight on the account set before the server starts on it.
+QStringList fill()
 {
+    QStringList out;
     for (int from = 0; from < kGoods; from += 1000) {
         QStringList rows;
         for (int i = from; i < from + 1000; ++i)
@@ -41,16 +42,14 @@ bool fill()
                         .arg(i % 2 ? QStringLiteral("00000003") : QStringLiteral("00000004"))
                         .arg(100 + i % 50).arg(120 + i % 50).arg(150 + i % 50).arg(105 + i % 50)
                         .arg(i % 100 == 0 ? 1 : 0);
-        if (!qm::Exec_SQL(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_Specifications,"
-                                         " P_Brand, P_PurchasePrice1, P_TradePrice1, P_RetailPrice,"
-                                         " Lately_PurchasePrice, P_StopUse, Kc_SP) values ") +
-                          rows.join(QLatin1Char(','))))
-            return false;
+        out << QStringLiteral("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_Specifications,"
+                              " P_Brand, P_PurchasePrice1, P_TradePrice1, P_RetailPrice,"
+                              " Lately_PurchasePrice, P_StopUse, Kc_SP) values ") +
+                   rows.join(QLatin1Char(','));
     }
     for (const char* w : kWarehouses)
-        if (!qm::Exec_SQL(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) select '") +
-                          QString::fromUtf8(w) + QStringLiteral("', P_ID, 5, 100 from PartBasic where P_ID like 'P%'")))
-            return false;
+        out << QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) select '") + QString::fromUtf8(w) +
+                   QStringLiteral("', P_ID, 5, 100 from PartBasic where P_ID like 'P%'");
     // Kinds as a shop's ledger has them; 300 suppliers on receipts, 2,000 customers on sales;
     // every 20th goods is a serial goods, one unit per row.
     const int kinds[] = {1, 2, 2, 4, 4, 4, 5, 8, 10, 2};
@@ -70,9 +69,8 @@ bool fill()
                         .arg(1 + i % 12, 2, 10, QLatin1Char('0')).arg(1 + i % 28, 2, 10, QLatin1Char('0'))
                         .arg(serial && zt != 4 ? 1 : (zt == 4 ? 1 : 0));
         }
-        if (!qm::Exec_SQL(QStringLiteral("insert into StockChange (Zt, P_ID, Dj, Sl, dzl, ch, W_Name, DW_ID, Date_Time,"
-                                         " T_SL) values ") + rows.join(QLatin1Char(','))))
-            return false;
+        out << QStringLiteral("insert into StockChange (Zt, P_ID, Dj, Sl, dzl, ch, W_Name, DW_ID, Date_Time,"
+                              " T_SL) values ") + rows.join(QLatin1Char(','));
     }
     // The goods read by the serial benchmarks: 1,000 units in stock in 主仓库 and 1,000 sold.
     for (int zt : {2, 4}) {
@@ -80,27 +78,18 @@ bool fill()
         for (int i = 0; i < 1000; ++i)
             rows << QStringLiteral("(%1, '%2', 5000, 1, 1, 'BN%3-%4', '主仓库', 'G0001', '2025-06-01 10:00:00', 1)")
                         .arg(zt).arg(kSerialGoods).arg(zt).arg(i);
-        if (!qm::Exec_SQL(QStringLiteral("insert into StockChange (Zt, P_ID, Dj, Sl, dzl, ch, W_Name, DW_ID, Date_Time,"
-                                         " T_SL) values ") + rows.join(QLatin1Char(','))))
-            return false;
+        out << QStringLiteral("insert into StockChange (Zt, P_ID, Dj, Sl, dzl, ch, W_Name, DW_ID, Date_Time,"
+                              " T_SL) values ") + rows.join(QLatin1Char(','));
     }
-    return true;
+    return out;
 }
 
 bool serverReady(benchmark::State& state)
 {
-    if (g_server)
-        return true;
-    g_server = std::make_unique<qm::testing::TestServer>();
-    qm::testing::TestServer::Options o;
-    o.demo = true;
-    g_server->start(o);
-    g_server->connectClient();
-    if (!fill()) {
-        state.SkipWithError("the goods and the ledger could not be stored");
-        return false;
-    }
-    return true;
+    if (qm::bench::currentShopServer()) return true;
+    qm::bench::ServerOptions o;
+    o.more = fill();
+    return qm::bench::shopServer(state, o) != nullptr;
 }
 
 // Reads the last row as shown, so the grid has really taken the rows.
@@ -259,14 +248,4 @@ BENCHMARK_CAPTURE(BM_Choose, ForSale, Picker::Sales)->Unit(benchmark::kMilliseco
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qm::testing::ensureApplication(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_server)
-        g_server->disconnectClient();
-    g_server.reset();
-    return 0;
-}
+int main(int argc, char** argv) { return qm::bench::runBenchmarks(argc, argv, true); }

@@ -1,6 +1,9 @@
 // The customer picker's search over a large customer list against the real Quilmar_Tavo on
 // loopback (Enter in the search box to the rows shown in the grid), and the outgoing line
-// dialog's tick list at 2,000 serial units. Run under QT_QPA_PLATFORM=offscreen.
+// dialog's tick list at 2,000 serial units. The customers are bench/support's shop (until it
+// was shared they came from this file's own fill, "C000000"… named "客户…号电脑店"). Run under
+// QT_QPA_PLATFORM=offscreen.
+#include "bench/support/BenchShop.h"
 #include "core/docs/SerialNumbers.h"
 #include "core/forms/DataGrid.h"
 #include "core/net/U_Public.h"
@@ -8,55 +11,20 @@
 #include "core/pickers/PartnerPickers.h"
 #include "core/pickers/TF_Temp_SL2.h"
 #include "core/lists/ui/CategoryTreeView.h"
-#include "tests/fixture/TestServer.h"
 #include <QApplication>
 #include <QLineEdit>
-#include <QStringList>
 #include <QTest>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
-#include <memory>
 
 namespace {
 
-constexpr int kCustomers = 50000;
 constexpr int kSerials = 2000;
 
-std::unique_ptr<qm::testing::TestServer> g_server;
-
-bool fillCustomers()
-{
-    const char* salesmen[] = {"张伟", "李娜", "王强", ""};
-    for (int from = 0; from < kCustomers; from += 1000) {
-        QStringList rows;
-        for (int i = from; i < from + 1000; ++i)
-            rows << QStringLiteral("('C%1', '客户%1号电脑店', 'KH%1', '%2', '联系人', '139%1', '地址', %3, 0, 0, 1, '%4', 0, 0, 0)")
-                        .arg(i, 6, 10, QLatin1Char('0'))
-                        .arg(i % 2 ? QStringLiteral("00000002") : QStringLiteral("00000003"))
-                        .arg(i % 50 == 0 ? 1 : 0)
-                        .arg(QString::fromUtf8(salesmen[i % 4]));
-        if (!qm::Exec_SQL(QStringLiteral("insert into CustomerBasic (C_ID, C_Name, C_NameShort, C_Type, C_Linkman, C_Tel,"
-                                         " C_Address, C_Stop, C_Money, Customer_Qcje, xszk, C_Personnel_Name, mr, mrsj, C_Xyed)"
-                                         " values ") + rows.join(QLatin1Char(','))))
-            return false;
-    }
-    return true;
-}
-
+// 50,000 customers, half of them 批发客户, four salesmen's in turn.
 bool serverReady(benchmark::State& state)
 {
-    if (g_server)
-        return true;
-    g_server = std::make_unique<qm::testing::TestServer>();
-    qm::testing::TestServer::Options o;
-    o.demo = true;
-    g_server->start(o);
-    g_server->connectClient();
-    if (!fillCustomers()) {
-        state.SkipWithError("the customers could not be stored");
-        return false;
-    }
-    return true;
+    return qm::bench::shopServer(state, qm::bench::ShopSize{.customers = 50000}) != nullptr;
 }
 
 QTreeWidgetItem* node(QTreeWidget* tree, const QString& code)
@@ -146,14 +114,4 @@ BENCHMARK(BM_LeavePrice2000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qm::testing::ensureApplication(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_server)
-        g_server->disconnectClient();
-    g_server.reset();
-    return 0;
-}
+int main(int argc, char** argv) { return qm::bench::runBenchmarks(argc, argv, true); }

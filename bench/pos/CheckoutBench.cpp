@@ -1,7 +1,9 @@
 // The checkout at a large shop's size: 100,000 goods, 300,000 stock rows and 20,000 serial units
 // in stock on the real Quilmar_Tavo on loopback, downloaded into a fresh local file. A scanned
 // barcode becomes a priced line (lookups, price, gifts, totals) online and offline, and a member
-// change re-prices a sale of 50 lines.
+// change re-prices a sale of 50 lines. The rows are this file's own, written straight into an
+// empty account set through bench/support (before the shop was shared, through client SQL).
+#include "bench/support/BenchShop.h"
 #include "pos/checkout/Checkout.h"
 #include "pos/checkout/SaleModel.h"
 #include "pos/data/LocalDatabase.h"
@@ -11,100 +13,76 @@
 #include "pos/data/UpdateClient.h"
 #include "pos/signin/SignInWizard.h"
 #include "core/net/U_Public.h"
-#include "tests/fixture/TestServer.h"
-#include <QCoreApplication>
 #include <QStringList>
 #include <benchmark/benchmark.h>
-#include <exception>
-#include <functional>
-#include <memory>
 
 namespace {
 
 constexpr int kGoods = 100000;
 constexpr int kWarehouses = 3;
 constexpr int kSerials = 20000;
-constexpr int kBatch = 2000;
 
-std::unique_ptr<qm::testing::TestServer> g_server;
 bool g_ready = false;
 
 QString code(int i) { return QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')); }
 
-bool insertRows(const QString& head, int count, const std::function<QString(int)>& row)
-{
-    for (int from = 0; from < count; from += kBatch) {
-        QStringList rows;
-        for (int i = from; i < std::min(count, from + kBatch); ++i) rows << row(i);
-        if (!qm::Exec_SQL(head + rows.join(QLatin1Char(',')))) return false;
-    }
-    return true;
-}
-
 // Every tenth goods has a promotion rule, every hundredth a buy-3-get-1 plan; the serial units
-// belong to goods above 90,000.
-// Client SQL may not add members: the one the benchmark attaches goes straight into the file.
-bool addMember()
-{
-    try {
-        g_server->execStraight(QStringLiteral("insert into Member (M_ID, M_Name, M_NameShort, M_Tel, M_Type, M_State, M_Money, "
-                                              "M_Consume, M_Integral) values ('M000001', '会员', 'hy', '139', '金卡会员', 0, 0, 0, 0)"));
-    } catch (const std::exception&) {
-        return false;
-    }
-    return true;
-}
-
-bool fill()
+// belong to goods above 90,000; one member of the type 金卡会员. Written straight into an empty
+// account set before the server starts on it.
+QStringList fill()
 {
     static const char* const wares[] = {"主仓库", "二号仓", "三号仓"};
-    return qm::Exec_SQL(QStringLiteral("insert into WareBasic (W_Name, W_Bz) values ('二号仓', ''), ('三号仓', '')"))
-           && qm::Exec_SQL(QStringLiteral("insert into Member_Type (M_T_Name, dzl) values ('金卡会员', 0.9)"))
-           && addMember()
-           && insertRows(QStringLiteral("insert into PartBasic (P_ID,P_Name,P_NameShort,P_Unit,P_Specifications,P_Brand,"
-                                        "P_Tm,P_Tm1,P_A_Unit,P_RetailPrice,P_Member_Price,P_A_RetailPrice,P_StopUse,Kc_SP) values "),
-                         kGoods, [](int i) {
-                             return QStringLiteral("('%1','金士顿内存条%1','jsdnct','盒','00000001','DDR4','69%1','68%1','条',"
-                                                   "150,140,15,0,0)")
-                                 .arg(code(i));
-                         })
-           && insertRows(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values "), kGoods * kWarehouses,
-                         [](int i) {
-                             return QStringLiteral("('%1','%2',500,10.5)")
-                                 .arg(QString::fromUtf8(wares[i % kWarehouses]), code(i / kWarehouses));
-                         })
-           && insertRows(QStringLiteral("insert into Part_Money (P_ID, dzl, sptj, tjje, hytjje, rq_zt, rq1, rq2, rq3, zsz_zt) "
-                                        "values "),
-                         kGoods / 10, [](int i) { return QStringLiteral("('%1',0.9,0,0,0,0,'','','',1)").arg(code(i * 10)); })
-           && insertRows(QStringLiteral("insert into cxfa (rq, p_id, xssl, ksrq, jzrq, zt, zsfs, u_name, bz) values "),
-                         kGoods / 100, [](int i) {
-                             return QStringLiteral("('2024-01-01','%1',3,'','',1,'买3送1','admin','')").arg(code(i * 100));
-                         })
-           && qm::Exec_SQL(QStringLiteral("insert into cxfamx (cxfa_id, p_id, zssl, bz) select id, p_id, 1, '' from cxfa"))
-           && insertRows(QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, Cb, ch, W_Name, Date_Time,"
-                                        " U_Name, T_SL, Unit_SL, KC_sl, dzl) values "),
-                         kSerials, [](int i) {
-                             return QStringLiteral("('JH%1',2,'进货','%2',1000,1,1000,'SN%1','主仓库','2024-01-02 09:00:00',"
-                                                   "'admin',1,1,1,1)")
-                                 .arg(code(i), code(90000 + i % 10000));
-                         });
+    using qm::bench::insertsOf;
+    return QStringList{QStringLiteral("insert into WareBasic (W_Name, W_Bz) values ('二号仓', ''), ('三号仓', '')"),
+                       QStringLiteral("insert into Member_Type (M_T_Name, dzl) values ('金卡会员', 0.9)"),
+                       QStringLiteral("insert into Member (M_ID, M_Name, M_NameShort, M_Tel, M_Type, M_State, M_Money, "
+                                      "M_Consume, M_Integral) values ('M000001', '会员', 'hy', '139', '金卡会员', 0, 0, 0, 0)")}
+           + insertsOf(QStringLiteral("insert into PartBasic (P_ID,P_Name,P_NameShort,P_Unit,P_Specifications,P_Brand,"
+                                      "P_Tm,P_Tm1,P_A_Unit,P_RetailPrice,P_Member_Price,P_A_RetailPrice,P_StopUse,Kc_SP) values "),
+                       kGoods, [](int i) {
+                           return QStringLiteral("('%1','金士顿内存条%1','jsdnct','盒','00000001','DDR4','69%1','68%1','条',"
+                                                 "150,140,15,0,0)")
+                               .arg(code(i));
+                       })
+           + insertsOf(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values "), kGoods * kWarehouses,
+                       [](int i) {
+                           return QStringLiteral("('%1','%2',500,10.5)")
+                               .arg(QString::fromUtf8(wares[i % kWarehouses]), code(i / kWarehouses));
+                       })
+           + insertsOf(QStringLiteral("insert into Part_Money (P_ID, dzl, sptj, tjje, hytjje, rq_zt, rq1, rq2, rq3, zsz_zt) "
+                                      "values "),
+                       kGoods / 10, [](int i) { return QStringLiteral("('%1',0.9,0,0,0,0,'','','',1)").arg(code(i * 10)); })
+           + insertsOf(QStringLiteral("insert into cxfa (rq, p_id, xssl, ksrq, jzrq, zt, zsfs, u_name, bz) values "),
+                       kGoods / 100, [](int i) {
+                           return QStringLiteral("('2024-01-01','%1',3,'','',1,'买3送1','admin','')").arg(code(i * 100));
+                       })
+           + QStringList{QStringLiteral("insert into cxfamx (cxfa_id, p_id, zssl, bz) select id, p_id, 1, '' from cxfa")}
+           + insertsOf(QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, Cb, ch, W_Name, Date_Time,"
+                                      " U_Name, T_SL, Unit_SL, KC_sl, dzl) values "),
+                       kSerials, [](int i) {
+                           return QStringLiteral("('JH%1',2,'进货','%2',1000,1,1000,'SN%1','主仓库','2024-01-02 09:00:00',"
+                                                 "'admin',1,1,1,1)")
+                               .arg(code(i), code(90000 + i % 10000));
+                       });
 }
 
 bool ready(benchmark::State& state)
 {
     if (g_ready) return true;
-    if (g_server) {
+    if (qm::bench::currentShopServer()) {
         state.SkipWithError("the shop could not be set up");
         return false;
     }
-    g_server = std::make_unique<qm::testing::TestServer>();
-    g_server->start();
-    g_server->connectClient();
+    qm::bench::ServerOptions o;
+    o.demo = false;
+    o.signIn = false;
+    o.more = fill();
+    if (!qm::bench::shopServer(state, o)) return false;
     qm::pub().U_Name = QStringLiteral("admin");
     QString error;
     qm::pos::posState().Net_zt = 1;
-    if (!fill() || !qm::pos::createLocalFile(qm::pos::localDatabasePath(), &error)) {
-        state.SkipWithError("the server or the local file could not be filled");
+    if (!qm::pos::createLocalFile(qm::pos::localDatabasePath(), &error)) {
+        state.SkipWithError(qPrintable(error));
         return false;
     }
     qm::pos::installPosRouting();
@@ -188,12 +166,5 @@ BENCHMARK(BM_RepriceFiftyLinesOffline)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    qm::pos::closeLocalDatabase();
-    if (g_server) g_server->disconnectClient();
-    g_server.reset();
-    return 0;
+    return qm::bench::runBenchmarks(argc, argv, false, [] { qm::pos::closeLocalDatabase(); });
 }

@@ -1,6 +1,9 @@
 // The counter's download and its offline look-up at a large shop's size: 100,000 goods,
 // 300,000 stock rows, 20,000 members and 50,000 serial units in stock, against the real
-// Quilmar_Tavo on loopback, into a fresh local file.
+// Quilmar_Tavo on loopback, into a fresh local file. The rows are this file's own, written
+// straight into an empty account set through bench/support (before the shop was shared, all
+// but the members through client SQL).
+#include "bench/support/BenchShop.h"
 #include "pos/data/LocalDatabase.h"
 #include "pos/data/LocalSchema.h"
 #include "pos/data/PosState.h"
@@ -8,12 +11,8 @@
 #include "pos/data/UpdateClient.h"
 #include "core/net/U_Public.h"
 #include "platform/dataset/DataSet.h"
-#include "tests/fixture/TestServer.h"
-#include <QCoreApplication>
 #include <QStringList>
 #include <benchmark/benchmark.h>
-#include <functional>
-#include <memory>
 
 namespace {
 
@@ -21,74 +20,58 @@ constexpr int kGoods = 100000;
 constexpr int kWarehouses = 3;
 constexpr int kMembers = 20000;
 constexpr int kSerials = 50000;
-constexpr int kBatch = 2000;
 
-std::unique_ptr<qm::testing::TestServer> g_server;
 bool g_downloaded = false;
-
-bool insertRows(const QString& head, int count, const std::function<QString(int)>& row)
-{
-    for (int from = 0; from < count; from += kBatch) {
-        QStringList rows;
-        for (int i = from; i < std::min(count, from + kBatch); ++i) rows << row(i);
-        const QString sql = head + rows.join(QLatin1Char(','));
-        // Client SQL may not add members: those go straight into the account set's file.
-        if (head.contains(QLatin1String("into Member "))) {
-            try {
-                g_server->execStraight(sql);
-            } catch (const std::exception&) {
-                return false;
-            }
-        } else if (!qm::Exec_SQL(sql)) {
-            return false;
-        }
-    }
-    return true;
-}
 
 QString code(int i) { return QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')); }
 
-bool fill()
+// The shop, written straight into an empty account set before the server starts on it.
+QStringList fill()
 {
-    return qm::Exec_SQL(QStringLiteral("insert into WareBasic (W_Name, W_Bz) values ('二号仓', ''), ('三号仓', '')")) &&
-           insertRows(QStringLiteral("insert into PartBasic (P_ID,P_Name,P_NameShort,P_Unit,P_Specifications,P_Brand,"
-                                     "P_Tm,P_PurchasePrice1,P_TradePrice1,P_RetailPrice,P_StopUse) values "),
-                      kGoods, [](int i) {
-                          return QStringLiteral("('%1','金士顿内存条%1','jsdnct','个','00000001','DDR4','69%1',10,12,15,0)")
-                              .arg(code(i));
-                      }) &&
-           insertRows(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values "), kGoods * kWarehouses,
-                      [](int i) {
-                          static const char* const wares[] = {"主仓库", "二号仓", "三号仓"};
-                          return QStringLiteral("('%1','%2',5,10.5)")
-                              .arg(QString::fromUtf8(wares[i % kWarehouses]), code(i / kWarehouses));
-                      }) &&
-           insertRows(QStringLiteral("insert into Member (M_ID, M_Name, M_NameShort, M_Tel, M_Type, M_State, M_Money,"
-                                     " M_Consume, M_Integral) values "),
-                      kMembers, [](int i) {
-                          return QStringLiteral("('M%1','会员%1','hy','139%1','普通会员',0,100,200,20)").arg(code(i));
-                      }) &&
-           insertRows(QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, Cb, ch, W_Name, Date_Time,"
-                                     " U_Name, T_SL, Unit_SL, KC_sl, dzl) values "),
-                      kSerials, [](int i) {
-                          return QStringLiteral("('JH%1',2,'进货','%2',1000,1,1000,'SN%1','主仓库','2024-01-02 09:00:00',"
-                                                "'admin',1,1,1,1)")
-                              .arg(code(i), code(i % kGoods));
-                      });
+    QStringList out{QStringLiteral("insert into WareBasic (W_Name, W_Bz) values ('二号仓', ''), ('三号仓', '')")};
+    out << qm::bench::insertsOf(QStringLiteral("insert into PartBasic (P_ID,P_Name,P_NameShort,P_Unit,P_Specifications,P_Brand,"
+                                   "P_Tm,P_PurchasePrice1,P_TradePrice1,P_RetailPrice,P_StopUse) values "),
+               kGoods, [](int i) {
+                   return QStringLiteral("('%1','金士顿内存条%1','jsdnct','个','00000001','DDR4','69%1',10,12,15,0)")
+                       .arg(code(i));
+               });
+    out << qm::bench::insertsOf(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values "), kGoods * kWarehouses,
+               [](int i) {
+                   static const char* const wares[] = {"主仓库", "二号仓", "三号仓"};
+                   return QStringLiteral("('%1','%2',5,10.5)")
+                       .arg(QString::fromUtf8(wares[i % kWarehouses]), code(i / kWarehouses));
+               });
+    out << qm::bench::insertsOf(QStringLiteral("insert into Member (M_ID, M_Name, M_NameShort, M_Tel, M_Type, M_State, M_Money,"
+                                   " M_Consume, M_Integral) values "),
+               kMembers, [](int i) {
+                   return QStringLiteral("('M%1','会员%1','hy','139%1','普通会员',0,100,200,20)").arg(code(i));
+               });
+    out << qm::bench::insertsOf(QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, Cb, ch, W_Name, Date_Time,"
+                                   " U_Name, T_SL, Unit_SL, KC_sl, dzl) values "),
+               kSerials, [](int i) {
+                   return QStringLiteral("('JH%1',2,'进货','%2',1000,1,1000,'SN%1','主仓库','2024-01-02 09:00:00',"
+                                         "'admin',1,1,1,1)")
+                       .arg(code(i), code(i % kGoods));
+               });
+    return out;
 }
 
 bool ready(benchmark::State& state)
 {
-    if (g_server) return true;
-    g_server = std::make_unique<qm::testing::TestServer>();
-    g_server->start();
-    g_server->connectClient();
+    static bool made = false;
+    if (made) return true;
+    qm::bench::ServerOptions o;
+    o.demo = false;
+    o.signIn = false;
+    o.more = fill();
+    if (!qm::bench::shopServer(state, o)) return false;
     QString error;
-    if (!fill() || !qm::pos::createLocalFile(qm::pos::localDatabasePath(), &error)) {
-        state.SkipWithError("the server or the local file could not be filled");
+    if (!qm::pos::createLocalFile(qm::pos::localDatabasePath(), &error)) {
+        state.SkipWithError(qPrintable(error));
         return false;
     }
     qm::pos::installPosRouting();
+    made = true;
     return true;
 }
 
@@ -142,12 +125,5 @@ BENCHMARK(BM_OfflineGoodsByBarcode)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    qm::pos::closeLocalDatabase();
-    if (g_server) g_server->disconnectClient();
-    g_server.reset();
-    return 0;
+    return qm::bench::runBenchmarks(argc, argv, false, [] { qm::pos::closeLocalDatabase(); });
 }

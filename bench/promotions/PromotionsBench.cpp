@@ -1,71 +1,37 @@
 // Opening stock and promotion prices end to end against the real server on loopback, on an
-// account set with 1,000,000 ledger rows and ten member types; and the price rule alone.
+// account set with 1,000,000 ledger rows and ten member types; and the price rule alone. The
+// shop is bench/support's (until it was shared the same sizes came from this file's own fill,
+// every fifth ledger row a serial unit).
 // BM_SpxxQcjz200Serials: one opening-stock entry of 200 serial units (replacing the last one).
 // BM_SelectSptjmx10MemberTypes: the promotion detail of one goods, as each cursor move asks.
 // BM_PromotionPrice: the counter's price rule for a member with a rule and a member-type row.
 #include "backoffice/goods/OpeningStock.h"
+#include "bench/support/BenchShop.h"
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
 #include "core/pricing/Pricing.h"
 #include "platform/rpc/Variant.h"
-#include "platform/sql/SqlDatabase.h"
-#include "tests/fixture/TestServer.h"
 
 #include <benchmark/benchmark.h>
-#include <memory>
 
 namespace {
 
-std::unique_ptr<qm::testing::TestServer> g_server;
-
-bool fill(QString* error)
+// 50,000 goods and two years of their sales; a goods for the opening entry; ten member types
+// and a promotion on B00010 with a factor for every other type.
+qm::bench::ServerOptions shop()
 {
-    std::unique_ptr<qm::sql::Database> db = qm::sql::Database::open(
-        g_server->dataFolder() + QLatin1Char('/') + g_server->account() + QStringLiteral(".db"), error);
-    if (!db) return false;
-    const char* statements[] = {
-        "begin",
-        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 50000) "
-        "insert into PartBasic (P_ID, P_Name, P_Unit, Kc_SP, P_RetailPrice, P_Member_Price) "
-        "select 'B' || printf('%05d', i), '商品' || i, '个', 0, 100, 90 from n",
-        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000000) "
-        "insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, ch, W_Name, Date_Time, U_Name, T_SL, Unit_SL, KcBd) "
-        "select 'CKH' || (i / 5), 4, '商品销售', 'B' || printf('%05d', i % 50000 + 1), 20, -1, 1, 10, "
-        "case when i % 5 = 0 then 'SNH' || i else '' end, '门市仓库', date('2024-01-01', '+' || (i % 700) || ' days'), "
-        "'admin', 0, 0, 0 from n",
+    qm::bench::ServerOptions o({.firstDay = QDate(2024, 1, 1), .days = 700, .goods = 50000, .salesLedgerRows = 1000000});
+    o.more = {
         "insert into PartBasic (P_ID, P_Name, P_Unit, Kc_SP, P_RetailPrice, P_Member_Price) values ('QCB', '建账商品', '台', 0, 3000, 2900)",
         "insert into Member_Type (M_T_Name, dzl) values ('会员4', 0.98), ('会员5', 0.97), ('会员6', 0.96), ('会员7', 0.93), "
         "('会员8', 0.92), ('会员9', 0.91), ('会员10', 0.88)",
         "insert into Part_Money (P_ID, dzl, sptj, tjje, hytjje, rq_zt, rq3, zsz_zt) values ('B00010', 0.9, 1, 80, 75, 2, '0000011', 1)",
         "insert into Member_dzl (hylx, p_id, dzl) select M_T_Name, 'B00010', 0.85 from Member_Type where id % 2 = 0",
-        "commit",
     };
-    for (const char* s : statements) {
-        const qm::sql::Result r = db->execNative(QString::fromUtf8(s));
-        if (!r.ok) {
-            *error = r.error;
-            return false;
-        }
-    }
-    return true;
+    return o;
 }
 
-bool ready(benchmark::State& state)
-{
-    if (g_server) return true;
-    g_server = std::make_unique<qm::testing::TestServer>();
-    qm::testing::TestServer::Options o;
-    o.demo = true;
-    g_server->start(o);
-    QString error;
-    if (!fill(&error)) {
-        state.SkipWithError(qPrintable(error));
-        return false;
-    }
-    g_server->connectClient();
-    g_server->signIn();
-    return true;
-}
+bool ready(benchmark::State& state) { return qm::bench::shopServer(state, shop()) != nullptr; }
 
 void BM_SpxxQcjz200Serials(benchmark::State& state)
 {
@@ -139,13 +105,4 @@ BENCHMARK(BM_PromotionPrice)->Unit(benchmark::kNanosecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qm::testing::ensureApplication();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_server) g_server->disconnectClient();
-    g_server.reset();
-    return 0;
-}
+int main(int argc, char** argv) { return qm::bench::runBenchmarks(argc, argv); }

@@ -1,11 +1,12 @@
 // The purchase receipt on the ledger of a busy shop: 50,000 goods, 1,000,000 ledger rows of
-// which 200,000 are serial units (half of them sold).
+// which 200,000 are serial units (half of them sold): bench/support's shop in a file of its
+// own (until it was shared the same rows came from this file's own fill, the history in
+// 门市仓库 and without quantities).
 // BM_Receipt200SerialUnits: a receipt of 200 new serial units, every serial checked against
 // the whole ledger, booked and committed.
+#include "bench/support/BenchShop.h"
 #include "server/posting/Purchase.h"
-#include "server/schema/Schema.h"
 
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 using namespace qm::posting;
@@ -13,59 +14,21 @@ using qm::Currency;
 
 namespace {
 
-struct Shop {
-    QTemporaryDir dir;
-    QString path;
-    Operator admin;
-
-    Shop()
-    {
-        path = dir.filePath("bench.db");
-        QString error;
-        auto db = qm::sql::Database::open(path, &error);
-        if (!db || !qm::schema::migrate(*db, &error) || !qm::schema::seedAccountSet(*db, "hash", &error)
-            || !qm::schema::seedDemo(*db, &error))
-            qFatal("set-up: %s", qPrintable(error));
-        auto run = [&](const char* sql) {
-            const auto r = db->execNative(QString::fromUtf8(sql));
-            if (!r.ok) qFatal("set-up: %s", qPrintable(r.error));
-        };
-        run("begin");
-        run("with recursive n(i) as (select 1 union all select i + 1 from n where i < 50000) "
-            "insert into PartBasic (P_ID, P_Name, P_Unit, Kc_SP) select 'B' || printf('%05d', i), '商品' || i, '个', 0 from n");
-        run("insert into Stock (W_Name, P_ID, Part_SL, Part_CB, xssl) select '主仓库', P_ID, 1000, 10, 0 from PartBasic where P_ID like 'B%'");
-        run("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, ch, W_Name, Date_Time, U_Name, T_SL, Unit_SL, KC_sl, KcBd) "
-            "select 'QC0', 1, '期初建帐', P_ID, 10, 1000, 1, 10, '', '主仓库', '2025-01-01', 'admin', 1000, 1000, 1000, 1 from PartBasic where P_ID like 'B%'");
-        // 200,000 serial units received, the odd ones sold (their sale rows still returnable).
-        run("with recursive n(i) as (select 1 union all select i + 1 from n where i < 200000) "
-            "insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, ch, W_Name, DW_ID, Date_Time, U_Name, T_SL, Unit_SL, KC_sl, KcBd) "
-            "select 'JHH' || (i / 100), 2, '采购入库', 'B' || printf('%05d', i % 8 + 1), 10, 1, 1, 10, 'SN' || i, '主仓库', 'G0001', "
-            "'2025-01-01', 'admin', 1 - i % 2, 1, 1, 1 from n");
-        run("with recursive n(i) as (select 1 union all select i + 2 from n where i < 199999) "
-            "insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, ch, W_Name, DW_ID, Date_Time, U_Name, T_SL, Unit_SL, KcBd) "
-            "select 'CKS' || (i / 100), 4, '商品销售', 'B' || printf('%05d', i % 8 + 1), 20, 1, 1, 10, 'SN' || i, '主仓库', 'K0001', "
-            "'2025-06-01', 'admin', 1, 1, 1 from n");
-        // 50,000 opening rows + 300,000 serial rows + 650,000 rows of settled history = 1,000,000.
-        run("with recursive n(i) as (select 1 union all select i + 1 from n where i < 650000) "
-            "insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, ch, W_Name, DW_ID, Date_Time, U_Name, T_SL, Unit_SL, KcBd) "
-            "select 'CKH' || (i / 5), 4, '商品销售', 'B' || printf('%05d', i % 50000 + 1), 20, 0, 1, 10, '', '门市仓库', 'K0001', "
-            "date('2024-01-01', '+' || (i % 700) || ' days'), 'admin', 0, 0, 0 from n");
-        run("commit");
-        operatorNamed(*db, "admin", &admin, &error);
-    }
-};
-
-Shop& shop()
+// 50,000 goods of 1,000 units each from their opening lot; 200,000 serial units received, the
+// odd ones sold (their sale rows still returnable); two years of settled sales behind them.
+qm::bench::ShopFile& shop()
 {
-    static Shop s;
-    return s;
+    // With the opening and serial rows 1,000,000 ledger rows.
+    static qm::bench::ShopFile f({.firstDay = QDate(2024, 1, 1), .days = 700, .goods = 50000, .stockPerGoods = 1000,
+                                  .serialUnits = 200000, .serialUnitsSold = 100000, .salesLedgerRows = 650000});
+    return f;
 }
 
 void BM_Receipt200SerialUnits(benchmark::State& state)
 {
-    Shop& s = shop();
+    qm::bench::ShopFile& s = shop();
     QString error;
-    auto db = qm::sql::Database::open(s.path, &error);
+    auto db = s.open();
     DocumentHead h;
     h.partnerId = "G0001";
     h.partnerName = "广州华硕代理商";
@@ -88,7 +51,7 @@ void BM_Receipt200SerialUnits(benchmark::State& state)
         }
         auto tx = db->transaction();
         PostResult r;
-        if (!postReceipt(*db, s.admin, h, lines, &r, &error) || !tx.commit()) {
+        if (!postReceipt(*db, s.admin(), h, lines, &r, &error) || !tx.commit()) {
             state.SkipWithError(qPrintable(error));
             break;
         }
@@ -98,4 +61,4 @@ BENCHMARK(BM_Receipt200SerialUnits)->Unit(benchmark::kMillisecond)->Iterations(2
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return qm::bench::runBenchmarks(argc, argv); }

@@ -1,86 +1,27 @@
 // The sales and returns query end to end against the real server on loopback, over four years
-// of a busy shop: 1,000,000 ledger rows of sales and returns, 200,000 sales documents.
+// of a busy shop: 1,000,000 ledger rows of sales and returns, 200,000 sales documents (one in
+// ten a receipt), 5,000 goods, 2,000 customers: bench/support's shop (until it was shared the
+// same sizes came from this file's own fill, every document a sale or a return).
 // BM_FlowPageOneMonth: page 3 (销退货流水查询) for one month, loaded into its data set.
 // BM_DocumentsPageOneMonth: page 1 (销退货单查询) for one month.
 // BM_ReverseSale20Lines: Update_Fjz_Ckd of a 20-line sale (posting it again is not timed).
 #include "backoffice/documents/SalesQuery.h"
+#include "bench/support/BenchShop.h"
 #include "core/docs/DocumentPackets.h"
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
-#include "core/session/Session.h"
 #include "platform/dataset/DataSet.h"
-#include "platform/sql/SqlDatabase.h"
-#include "tests/fixture/TestServer.h"
 
 #include <benchmark/benchmark.h>
-#include <memory>
 
 namespace {
 
-std::unique_ptr<qm::testing::TestServer> g_server;
+// Four years of a busy shop's sales; 2,000 customers, so a reversal settles one customer's
+// balance over about 100 documents, not the whole shop's.
+const qm::bench::ShopSize kShop{.firstDay = QDate(2023, 1, 1), .days = 1460, .goods = 5000, .customers = 2000,
+                                .salesLedgerRows = 1000000, .salesDocuments = 200000};
 
-bool fill(QString* error)
-{
-    auto db = qm::sql::Database::open(g_server->dataFolder() + QStringLiteral("/") + g_server->account() + QStringLiteral(".db"), error);
-    if (!db) return false;
-    const char* steps[] = {
-        "begin",
-        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 5000) "
-        "insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_Specifications, Kc_SP) "
-        "select 'B' || printf('%05d', i), '商品' || i, 'SP' || i, '个', '00000003', 0 from n",
-        // 1,000,000 ledger rows over 1,460 days: four of five sales, one of five returns.
-        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000000) "
-        "insert into StockChange (id, Zt, Ztsm, P_ID, T_P_Unit, Dj, Sl, dzl, Cb, ch, W_Name, DW_ID, DW_Name, Personnel_Name, "
-        "Chain_id, Date_Time, U_Name, T_SL, jrrq) "
-        "select (case when i % 5 = 0 then 'XTB' else 'CKB' end) || (i / 5), case when i % 5 = 0 then 5 else 4 end, "
-        "case when i % 5 = 0 then '销售退货' else '商品销售' end, 'B' || printf('%05d', i % 5000 + 1), '个', 20, "
-        "case when i % 5 = 0 then -1 else 1 end, 1, 10, '', '主仓库', 'KB' || printf('%04d', i % 2000 + 1), '客户' || (i % 2000 + 1), "
-        "'张伟', '01', "
-        "date('2023-01-01', '+' || (i % 1460) || ' days') || ' 10:00:00', 'admin', 0, "
-        "date('2023-01-01', '+' || (i % 1460) || ' days') || ' 10:00:00' from n",
-        // 2,000 customers: a reversal settles one customer's balance, not the whole shop's.
-        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000) "
-        "insert into CustomerBasic (C_ID, C_Name, C_Type, C_Stop, C_Money, xszk) "
-        "select 'KB' || printf('%04d', i), '客户' || i, '00000002', 0, 0, 1 from n",
-        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 200000) "
-        "insert into PJ_CK (id, Date_Time, C_id, C_Name, W_Name, YS_je, SS_je, YH_je, yfk_je, XS_CB, Personnel_Name, Settlement, "
-        "bz, U_Name, Chain_ID, ck_jrrq, Dj_zt) "
-        "select 'CKB' || i, date('2023-01-01', '+' || (i % 1460) || ' days') || ' 10:00:00', 'KB' || printf('%04d', i % 2000 + 1), "
-        "'客户' || (i % 2000 + 1), '主仓库', "
-        "100, 100, 0, 0, 50, '张伟', '现金', '', 'admin', '01', date('2023-01-01', '+' || (i % 1460) || ' days'), "
-        "case when i % 5 = 0 then 2 else 1 end from n",
-        "commit",
-    };
-    for (const char* s : steps) {
-        const auto r = db->execNative(QString::fromUtf8(s));
-        if (!r.ok) {
-            *error = r.error;
-            return false;
-        }
-    }
-    return true;
-}
-
-bool ready(benchmark::State& state)
-{
-    if (g_server) return true;
-    g_server = std::make_unique<qm::testing::TestServer>();
-    qm::testing::TestServer::Options o;
-    o.demo = true;
-    g_server->start(o);
-    g_server->stop();
-    QString error;
-    if (!fill(&error)) {
-        state.SkipWithError(qPrintable(error));
-        return false;
-    }
-    g_server->restart();
-    g_server->connectClient();
-    g_server->signIn();
-    qm::pub().U_Name = QStringLiteral("admin");
-    qm::Get_Ware();
-    return true;
-}
+bool ready(benchmark::State& state) { return qm::bench::shopServer(state, kShop) != nullptr; }
 
 qm::documents::SalesQueryFilter oneMonth()
 {
@@ -94,16 +35,7 @@ qm::documents::SalesQueryFilter oneMonth()
 void runPage(benchmark::State& state, qm::documents::SalesPage page)
 {
     if (!ready(state)) return;
-    const QString sql = *qm::documents::salesQuerySql(page, oneMonth());
-    qm::DataSet rows;
-    for (auto _ : state) {
-        if (!qm::Select_SQL(sql, rows)) {
-            state.SkipWithError("query failed");
-            return;
-        }
-        benchmark::DoNotOptimize(rows.recordCount());
-    }
-    state.counters["rows"] = rows.recordCount();
+    qm::bench::selectEachRun(state, *qm::documents::salesQuerySql(page, oneMonth()));
 }
 
 void BM_FlowPageOneMonth(benchmark::State& state) { runPage(state, qm::documents::SalesPage::Flow); }
@@ -153,12 +85,4 @@ BENCHMARK(BM_FlowPageOneMonth)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DocumentsPageOneMonth)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReverseSale20Lines)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-int main(int argc, char** argv)
-{
-    qm::testing::ensureApplication();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_server.reset();
-    return 0;
-}
+int main(int argc, char** argv) { return qm::bench::runBenchmarks(argc, argv); }

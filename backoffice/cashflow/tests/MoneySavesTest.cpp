@@ -1,8 +1,8 @@
 // What the money dialogs save through the server's methods, read back from the account set:
 // names, expense and income records, deposits, withdrawals and transfers, new and changed.
-#include "backoffice/members/cashflow/CashForms.h"
-#include "backoffice/members/cashflow/ExpenseForms.h"
-#include "backoffice/members/cashflow/tests/MoneyTestSupport.h"
+#include "backoffice/cashflow/CashForms.h"
+#include "backoffice/cashflow/ExpenseForms.h"
+#include "backoffice/cashflow/tests/MoneyTestSupport.h"
 #include "core/forms/Widgets.h"
 #include <QComboBox>
 #include <QDateEdit>

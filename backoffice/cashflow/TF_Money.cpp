@@ -1,7 +1,7 @@
-#include "backoffice/members/cashflow/TF_Money.h"
+#include "backoffice/cashflow/TF_Money.h"
 #include "backoffice/mainwindow/FormRegistry.h"
+#include "backoffice/cashflow/TF_Money_Jyqk.h"
 #include "backoffice/mainwindow/Pictures.h"
-#include "backoffice/members/cashflow/TF_Money_Jyqk.h"
 #include "core/session/Rights.h"
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 #include "backoffice/mainwindow/FormRegistry.h"
 #include "backoffice/mainwindow/MainMenu.h"
 #include "backoffice/mainwindow/TForm1.h"
-#include "backoffice/members/cashflow/TF_Money.h"
+#include "backoffice/cashflow/TF_Money.h"
 #include "core/forms/FormBase.h"
 #include "core/net/U_Public.h"
 #include "core/session/Rights.h"

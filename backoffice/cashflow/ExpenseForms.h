@@ -2,8 +2,8 @@
 // The expense list TF_Money_Out and the income list TF_Money_In (one class over the side's
 // table), their entry dialog TF_Money_OutAdd / TF_Money_InAdd, the name list TF_Set_Fy_Sr and
 // the name editor TF_Fy_Sr. Their statements, packet and checks are in ExpenseLogic.
-#include "backoffice/members/cashflow/ExpenseLogic.h"
-#include "backoffice/members/cashflow/MoneyParts.h"
+#include "backoffice/cashflow/ExpenseLogic.h"
+#include "backoffice/cashflow/MoneyParts.h"
 #include "backoffice/settings/ListForm.h"
 #include "core/forms/FormBase.h"
 #include "platform/dataset/DataSet.h"

@@ -1,4 +1,4 @@
-#include "backoffice/members/cashflow/MoneyLogic.h"
+#include "backoffice/cashflow/MoneyLogic.h"
 
 namespace qm::cashflow {
 

@@ -1,8 +1,8 @@
 // Renders the money windows and their dialogs to PNG files against a stand-in server with the
 // demo account set: cashflow_sample OUT_FOLDER
 #include "backoffice/mainwindow/StartUp.h"
-#include "backoffice/members/cashflow/CashForms.h"
-#include "backoffice/members/cashflow/ExpenseForms.h"
+#include "backoffice/cashflow/CashForms.h"
+#include "backoffice/cashflow/ExpenseForms.h"
 #include "core/forms/Widgets.h"
 #include "tests/fixture/SampleSupport.h"
 #include <QComboBox>

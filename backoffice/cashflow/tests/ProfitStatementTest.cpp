@@ -4,9 +4,9 @@
 // worked out from what was booked; the day detail, the export read back, the repair rows with
 // and without the repair table, and a failing sum.
 #include "backoffice/members/MemberValueLogic.h"
-#include "backoffice/members/cashflow/ProfitStatement.h"
-#include "backoffice/members/cashflow/TF_Money_Jyqk.h"
-#include "backoffice/members/cashflow/TF_Money_Mx.h"
+#include "backoffice/cashflow/ProfitStatement.h"
+#include "backoffice/cashflow/TF_Money_Jyqk.h"
+#include "backoffice/cashflow/TF_Money_Mx.h"
 #include "core/docs/DocumentPackets.h"
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"

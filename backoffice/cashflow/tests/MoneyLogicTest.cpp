@@ -1,8 +1,8 @@
 // The amount box's key filter, the amount read from its text, and the packets the money
 // dialogs send.
-#include "backoffice/members/cashflow/CashLogic.h"
-#include "backoffice/members/cashflow/ExpenseLogic.h"
-#include "backoffice/members/cashflow/MoneyLogic.h"
+#include "backoffice/cashflow/CashLogic.h"
+#include "backoffice/cashflow/ExpenseLogic.h"
+#include "backoffice/cashflow/MoneyLogic.h"
 #include "platform/dataset/DataSet.h"
 #include <gtest/gtest.h>
 #include <memory>

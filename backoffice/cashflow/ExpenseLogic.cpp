@@ -1,6 +1,6 @@
-#include "backoffice/members/cashflow/ExpenseLogic.h"
+#include "backoffice/cashflow/ExpenseLogic.h"
 #include "backoffice/members/MemberLogic.h"
-#include "backoffice/members/cashflow/MoneyLogic.h"
+#include "backoffice/cashflow/MoneyLogic.h"
 #include "platform/sql/SqlDatabase.h"
 #include <array>
 

@@ -1,9 +1,9 @@
 // The money windows offscreen against the real server with the demo account set, "admin"
 // signed in: the entry dialogs' boxes and checks, the rights of the windows' commands, the
 // lists, the account figures and the movements.
-#include "backoffice/members/cashflow/CashForms.h"
-#include "backoffice/members/cashflow/CashflowForms.h"
-#include "backoffice/members/cashflow/ExpenseForms.h"
+#include "backoffice/cashflow/CashForms.h"
+#include "backoffice/cashflow/CashflowForms.h"
+#include "backoffice/cashflow/ExpenseForms.h"
 #include "backoffice/mainwindow/FormRegistry.h"
 #include "backoffice/members/tests/MemberTestSupport.h"
 #include "core/forms/Widgets.h"

@@ -1,5 +1,5 @@
-#include "backoffice/members/cashflow/CashForms.h"
-#include "backoffice/members/cashflow/MoneyLogic.h"
+#include "backoffice/cashflow/CashForms.h"
+#include "backoffice/cashflow/MoneyLogic.h"
 #include "backoffice/settings/ListForm.h"
 #include "backoffice/settings/SettlementForms.h"
 #include "core/forms/Widgets.h"

@@ -1,8 +1,8 @@
 // The money windows' lists over rows of the test's own: the expense and income lists and the
 // name list, the account summary and ledger with the rows only this window may change.
-#include "backoffice/members/cashflow/CashForms.h"
-#include "backoffice/members/cashflow/ExpenseForms.h"
-#include "backoffice/members/cashflow/tests/MoneyTestSupport.h"
+#include "backoffice/cashflow/CashForms.h"
+#include "backoffice/cashflow/ExpenseForms.h"
+#include "backoffice/cashflow/tests/MoneyTestSupport.h"
 #include "core/forms/Widgets.h"
 #include <QComboBox>
 #include <QDateEdit>

@@ -1,4 +1,4 @@
-#include "backoffice/members/cashflow/ProfitStatement.h"
+#include "backoffice/cashflow/ProfitStatement.h"
 #include "core/print/U_Print.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/sql/SqlDatabase.h"

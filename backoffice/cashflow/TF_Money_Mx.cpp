@@ -1,6 +1,6 @@
-#include "backoffice/members/cashflow/TF_Money_Mx.h"
+#include "backoffice/cashflow/TF_Money_Mx.h"
 #include "backoffice/members/MemberListParts.h"
-#include "backoffice/members/cashflow/ProfitStatement.h"
+#include "backoffice/cashflow/ProfitStatement.h"
 #include "core/forms/DataGrid.h"
 #include "backoffice/settings/ListForm.h"
 #include "core/forms/Widgets.h"

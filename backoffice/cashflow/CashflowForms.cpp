@@ -1,7 +1,7 @@
-#include "backoffice/members/cashflow/CashflowForms.h"
+#include "backoffice/cashflow/CashflowForms.h"
 #include "backoffice/mainwindow/FormRegistry.h"
-#include "backoffice/members/cashflow/CashForms.h"
-#include "backoffice/members/cashflow/ExpenseForms.h"
+#include "backoffice/cashflow/CashForms.h"
+#include "backoffice/cashflow/ExpenseForms.h"
 
 namespace qm {
 

@@ -3,7 +3,7 @@
 // ProfitStatement through Select_SQL; a double-click on a row (the profit row aside) opens the
 // day detail TF_Money_Mx for the start date. "导出" writes the rows to a workbook in the
 // temporary folder and opens it.
-#include "backoffice/members/cashflow/ProfitStatement.h"
+#include "backoffice/cashflow/ProfitStatement.h"
 #include "core/forms/FormBase.h"
 #include <functional>
 

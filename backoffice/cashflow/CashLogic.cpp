@@ -1,6 +1,6 @@
-#include "backoffice/members/cashflow/CashLogic.h"
+#include "backoffice/cashflow/CashLogic.h"
 #include "backoffice/members/MemberLogic.h"
-#include "backoffice/members/cashflow/MoneyLogic.h"
+#include "backoffice/cashflow/MoneyLogic.h"
 #include "core/net/U_Public.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/sql/SqlDatabase.h"

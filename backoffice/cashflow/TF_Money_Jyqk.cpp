@@ -1,5 +1,5 @@
-#include "backoffice/members/cashflow/TF_Money_Jyqk.h"
-#include "backoffice/members/cashflow/TF_Money_Mx.h"
+#include "backoffice/cashflow/TF_Money_Jyqk.h"
+#include "backoffice/cashflow/TF_Money_Mx.h"
 #include "backoffice/settings/ListForm.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ui/ListFillers.h"

@@ -2,8 +2,8 @@
 // The cash and bank window TF_Money_Yh (account summary and the ledger of every movement),
 // the deposit and withdrawal dialog TF_Money_Yh_Crk and the transfer dialog TF_Money_Yh_Zz.
 // Their statements and packets are in CashLogic.
-#include "backoffice/members/cashflow/CashLogic.h"
-#include "backoffice/members/cashflow/MoneyParts.h"
+#include "backoffice/cashflow/CashLogic.h"
+#include "backoffice/cashflow/MoneyParts.h"
 #include "core/forms/FormBase.h"
 #include "platform/dataset/DataSet.h"
 

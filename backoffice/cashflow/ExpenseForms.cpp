@@ -1,5 +1,5 @@
-#include "backoffice/members/cashflow/ExpenseForms.h"
-#include "backoffice/members/cashflow/MoneyLogic.h"
+#include "backoffice/cashflow/ExpenseForms.h"
+#include "backoffice/cashflow/MoneyLogic.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ListTools.h"
 #include "core/lists/ui/GridTools.h"

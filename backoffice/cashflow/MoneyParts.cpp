@@ -1,4 +1,4 @@
-#include "backoffice/members/cashflow/MoneyParts.h"
+#include "backoffice/cashflow/MoneyParts.h"
 #include "backoffice/members/MemberListParts.h"
 #include "backoffice/settings/ListForm.h"
 #include "core/forms/FormBase.h"

@@ -1,9 +1,9 @@
 // Renders the cash-flow page, the profit statement over the demo account set and its day
 // detail to PNG files: cashflow_sample OUT_FOLDER
 #include "backoffice/mainwindow/StartUp.h"
-#include "backoffice/members/cashflow/TF_Money.h"
-#include "backoffice/members/cashflow/TF_Money_Jyqk.h"
-#include "backoffice/members/cashflow/TF_Money_Mx.h"
+#include "backoffice/cashflow/TF_Money.h"
+#include "backoffice/cashflow/TF_Money_Jyqk.h"
+#include "backoffice/cashflow/TF_Money_Mx.h"
 #include "core/net/U_Public.h"
 #include "platform/dataset/DataSet.h"
 #include "tests/fixture/SampleSupport.h"
