@@ -29,28 +29,6 @@ namespace qm::repair {
 
 namespace {
 
-QLineEdit* textEdit(QWidget* parent, const char* name, int width)
-{
-    QLineEdit* e = makeEdit(parent, QString::fromLatin1(name));
-    e->setMaxLength(width);
-    return e;
-}
-
-// A caption and its field in a grid row; the field spans `span` columns.
-void addRow(QGridLayout* grid, int row, int column, const QString& caption, QWidget* field, int span = 1)
-{
-    auto* l = new QLabel(caption, field->parentWidget());
-    grid->addWidget(l, row, column, Qt::AlignRight);
-    grid->addWidget(field, row, column + 1, 1, span);
-}
-
-// The date of a stored text ("yyyy-mm-dd" with or without a time); none for anything else.
-std::optional<QDate> storedDate(const QString& text)
-{
-    if (const auto dt = fmt::parseDateTime(text.trimmed())) return dt->date();
-    return fmt::parseDate(text.trimmed().left(10));
-}
-
 } // namespace
 
 // ---- TF_Wxdj_Add
@@ -86,9 +64,9 @@ TF_Wxdj_Add::TF_Wxdj_Add(QWidget* parent) : FormBase(QStringLiteral("F_Wxdj_Add"
     nameRow->addWidget(SpeedButton1);
     g1->addWidget(new QLabel(QStringLiteral("客户名称："), GroupBox1), 0, 0, Qt::AlignRight);
     g1->addLayout(nameRow, 0, 1);
-    addRow(g1, 0, 2, QStringLiteral("联系人："), Edit_Lxr);
-    addRow(g1, 1, 0, QStringLiteral("联系电话："), Edit_Lxdh);
-    addRow(g1, 1, 2, QStringLiteral("联系地址："), Edit_Lxdz);
+    addField(g1, 0, 2, QStringLiteral("联系人："), Edit_Lxr);
+    addField(g1, 1, 0, QStringLiteral("联系电话："), Edit_Lxdh);
+    addField(g1, 1, 2, QStringLiteral("联系地址："), Edit_Lxdz);
 
     GroupBox2 = new QGroupBox(QStringLiteral("配件信息(输入配件序列号点回车键，会自动调出店内销售的配件信息)"), this);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
@@ -109,13 +87,13 @@ TF_Wxdj_Add::TF_Wxdj_Add(QWidget* parent) : FormBase(QStringLiteral("F_Wxdj_Add"
     Edit_Spbz = textEdit(GroupBox2, "Edit_Spbz", 200);
     AdvComboBox_ch->lineEdit()->setMaxLength(50);
     AdvComboBox_ys->lineEdit()->setMaxLength(50);
-    addRow(g2, 0, 0, QStringLiteral("序列号："), AdvComboBox_ch);
-    addRow(g2, 0, 2, QStringLiteral("颜色："), AdvComboBox_ys);
-    addRow(g2, 1, 0, QStringLiteral("购买日期："), DateTimePicker1);
-    addRow(g2, 1, 2, QStringLiteral("保修状态："), warranty);
-    addRow(g2, 2, 0, QStringLiteral("配件品牌："), Edit_Spmc);
-    addRow(g2, 2, 2, QStringLiteral("配件配置："), Edit_Pz);
-    addRow(g2, 3, 0, QStringLiteral("其它信息："), Edit_Spbz, 3);
+    addField(g2, 0, 0, QStringLiteral("序列号："), AdvComboBox_ch);
+    addField(g2, 0, 2, QStringLiteral("颜色："), AdvComboBox_ys);
+    addField(g2, 1, 0, QStringLiteral("购买日期："), DateTimePicker1);
+    addField(g2, 1, 2, QStringLiteral("保修状态："), warranty);
+    addField(g2, 2, 0, QStringLiteral("配件品牌："), Edit_Spmc);
+    addField(g2, 2, 2, QStringLiteral("配件配置："), Edit_Pz);
+    addField(g2, 3, 0, QStringLiteral("其它信息："), Edit_Spbz, 3);
 
     GroupBox3 = new QGroupBox(QStringLiteral("维修登记"), this);
     GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
@@ -139,12 +117,12 @@ TF_Wxdj_Add::TF_Wxdj_Add(QWidget* parent) : FormBase(QStringLiteral("F_Wxdj_Add"
     faultRow->setSpacing(2);
     faultRow->addWidget(AdvComboBox_gzsm, 1);
     faultRow->addWidget(SpeedButton2);
-    addRow(g3, 0, 0, QStringLiteral("登记日期："), DateTimePicker2);
-    addRow(g3, 0, 2, QStringLiteral("经办人："), AdvComboBox_jbr);
-    addRow(g3, 1, 0, QStringLiteral("维修类型："), kinds, 3);
+    addField(g3, 0, 0, QStringLiteral("登记日期："), DateTimePicker2);
+    addField(g3, 0, 2, QStringLiteral("经办人："), AdvComboBox_jbr);
+    addField(g3, 1, 0, QStringLiteral("维修类型："), kinds, 3);
     g3->addWidget(new QLabel(QStringLiteral("故障说明："), GroupBox3), 2, 0, Qt::AlignRight);
     g3->addLayout(faultRow, 2, 1, 1, 3);
-    addRow(g3, 3, 0, QStringLiteral("备注信息："), Edit_Wxbz, 3);
+    addField(g3, 3, 0, QStringLiteral("备注信息："), Edit_Wxbz, 3);
     for (QGridLayout* g : {g1, g2, g3}) {
         g->setColumnStretch(1, 1);
         g->setColumnStretch(3, 1);
@@ -336,11 +314,11 @@ void TF_Wxdj_Add::showOrder(DataSet& row)
     Edit_Lxdz->setText(text("Wxjl_Lxdz"));
     AdvComboBox_ch->setCurrentText(text("Wxjl_Ch"));
     AdvComboBox_ys->setCurrentText(text("Wxjl_Ys"));
-    if (const auto d = storedDate(text("Wxjl_Xsrq"))) DateTimePicker1->setDate(*d);
+    showStoredDate(DateTimePicker1, text("Wxjl_Xsrq"));
     Edit_Spmc->setText(text("Wxjl_Spmc"));
     Edit_Pz->setText(text("Wxjl_Pz"));
     Edit_Spbz->setText(text("Wxjl_Spbz"));
-    if (const auto d = storedDate(text("Wxjl_djrq"))) DateTimePicker2->setDate(*d);
+    showStoredDate(DateTimePicker2, text("Wxjl_djrq"));
     // The warranty's rule runs before the stored kind is chosen.
     setWarranty(int(row.valueIfAny(QStringLiteral("Wxjl_Bxzt")).toInt()));
     setKind(int(row.valueIfAny(QStringLiteral("Wxjl_Wxzt")).toInt()));

@@ -21,13 +21,6 @@ namespace qm::repair {
 
 namespace {
 
-QLineEdit* textEdit(QWidget* parent, const char* name, int width)
-{
-    QLineEdit* e = makeEdit(parent, QString::fromLatin1(name));
-    e->setMaxLength(width);
-    return e;
-}
-
 NumericEdit* amountEdit(QWidget* parent, const char* name)
 {
     NumericEdit* e = makeNumericEdit(parent, QString::fromLatin1(name), 2, false);
@@ -61,20 +54,6 @@ QHBoxLayout* buttonRow(QCheckBox* keepAdding, QPushButton* save, QPushButton* ex
 }
 
 void setMoneyText(NumericEdit* e, const Value& v) { e->setText(v.toCurrency().toFixed(2)); }
-
-// The amount of a box; the box is focused and its caption told when the text is no amount.
-std::optional<Currency> amountIn(NumericEdit* box, const char* caption)
-{
-    const QString t = box->text().trimmed();
-    if (t.isEmpty()) return Currency();
-    const std::optional<Currency> c = Currency::parse(t);
-    if (!c || *c < Currency()) {
-        ui::info(QString::fromUtf8(caption) + QStringLiteral("不正确，请重新输入！"));
-        box->setFocus();
-        return std::nullopt;
-    }
-    return c;
-}
 
 } // namespace
 
@@ -158,11 +137,11 @@ bool TF_Wxxm_Add::save()
         AdvEdit2->setFocus();
         return false;
     }
-    const auto cost = amountIn(AdvEdit3, "维修成本");
+    const auto cost = amountIn(AdvEdit3, QStringLiteral("维修成本"));
     if (!cost) return false;
-    const auto price = amountIn(AdvEdit4, "维修单价");
+    const auto price = amountIn(AdvEdit4, QStringLiteral("维修单价"));
     if (!price) return false;
-    const auto commission = amountIn(AdvEdit5, "维修提成");
+    const auto commission = amountIn(AdvEdit5, QStringLiteral("维修提成"));
     if (!commission) return false;
     ItemInput in;
     in.id = AdvEdit1->text();

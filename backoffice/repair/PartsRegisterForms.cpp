@@ -59,12 +59,6 @@ QLabel* valueLabel(QWidget* parent, const char* name)
     return l;
 }
 
-void addPair(QGridLayout* grid, int row, int column, const QString& caption, QWidget* field, int span = 1)
-{
-    grid->addWidget(new QLabel(caption, field->parentWidget()), row, column, Qt::AlignRight);
-    grid->addWidget(field, row, column + 1, 1, span);
-}
-
 // The whole number of days typed; nullopt (told) when there is none.
 std::optional<int> daysIn(QLineEdit* e)
 {
@@ -105,18 +99,18 @@ TF_fcwx_xg::TF_fcwx_xg(QWidget* parent) : FormBase(QStringLiteral("F_fcwx_xg"), 
     Button1 = makeButton(this, QStringLiteral("Button1"), QStringLiteral("保存(F5)"));
     Button2 = makeButton(this, QStringLiteral("Button2"), QStringLiteral("退出(Esc)"));
     auto* grid = new QGridLayout;
-    addPair(grid, 0, 0, QStringLiteral("客户名称："), Edit_Khmc);
-    addPair(grid, 0, 2, QStringLiteral("联系人："), Edit_Lxr);
-    addPair(grid, 1, 0, QStringLiteral("联系电话："), Edit_Lxdh);
-    addPair(grid, 1, 2, QStringLiteral("商品编号："), Edit_Spbh);
-    addPair(grid, 2, 0, QStringLiteral("配件名称："), Label_Spmc);
-    addPair(grid, 2, 2, QStringLiteral("单位："), Label_Dw);
-    addPair(grid, 3, 0, QStringLiteral("配件规格："), Label_Gg);
-    addPair(grid, 3, 2, QStringLiteral("品牌："), Label_Pp);
-    addPair(grid, 4, 0, QStringLiteral("序列号："), Label_Ch);
-    addPair(grid, 5, 0, QStringLiteral("返厂日期："), DateTimePicker1);
-    addPair(grid, 5, 2, QStringLiteral("维修时间："), daysRow(this, Edit_Days));
-    addPair(grid, 6, 0, QStringLiteral("维修说明："), Memo1, 3);
+    addField(grid, 0, 0, QStringLiteral("客户名称："), Edit_Khmc);
+    addField(grid, 0, 2, QStringLiteral("联系人："), Edit_Lxr);
+    addField(grid, 1, 0, QStringLiteral("联系电话："), Edit_Lxdh);
+    addField(grid, 1, 2, QStringLiteral("商品编号："), Edit_Spbh);
+    addField(grid, 2, 0, QStringLiteral("配件名称："), Label_Spmc);
+    addField(grid, 2, 2, QStringLiteral("单位："), Label_Dw);
+    addField(grid, 3, 0, QStringLiteral("配件规格："), Label_Gg);
+    addField(grid, 3, 2, QStringLiteral("品牌："), Label_Pp);
+    addField(grid, 4, 0, QStringLiteral("序列号："), Label_Ch);
+    addField(grid, 5, 0, QStringLiteral("返厂日期："), DateTimePicker1);
+    addField(grid, 5, 2, QStringLiteral("维修时间："), daysRow(this, Edit_Days));
+    addField(grid, 6, 0, QStringLiteral("维修说明："), Memo1, 3);
     auto* state = new QHBoxLayout;
     state->addWidget(RadioButton1);
     state->addWidget(RadioButton2);
@@ -144,7 +138,7 @@ void TF_fcwx_xg::showEntry(DataSet& row)
     Label_Gg->setText(text("P_Type"));
     Label_Pp->setText(text("P_Brand"));
     Label_Ch->setText(text("ch"));
-    if (const auto d = fmt::parseDate(text("Date_Time").left(10))) DateTimePicker1->setDate(*d);
+    showStoredDate(DateTimePicker1, text("Date_Time"));
     Edit_Days->setText(text("WX_Date"));
     m_stored = text("WX_BZ");
     Memo1->setPlainText(m_stored);
@@ -211,21 +205,21 @@ TF_fcwx::TF_fcwx(QWidget* parent) : FormBase(QStringLiteral("F_fcwx"), QStringLi
     sr->addWidget(Edit_Xh, 1);
     sr->addWidget(SpeedButton1);
     auto* g = new QGridLayout(GroupBox1);
-    addPair(g, 0, 0, QStringLiteral("序号查询："), serialRow, 3);
-    addPair(g, 1, 0, QStringLiteral("商品名称："), Label_Spmc);
-    addPair(g, 1, 2, QStringLiteral("单位："), Label_Dw);
-    addPair(g, 2, 0, QStringLiteral("序列号："), Label_Ch);
-    addPair(g, 2, 2, QStringLiteral("颜色："), Label_Ys);
-    addPair(g, 3, 0, QStringLiteral("购买日期："), Label_Gmrq);
-    addPair(g, 3, 2, QStringLiteral("保修："), Label_Bx);
-    addPair(g, 4, 0, QStringLiteral("截止日期："), Label_Jzrq);
-    addPair(g, 4, 2, QStringLiteral("状态："), Label_Zt);
-    addPair(g, 5, 0, QStringLiteral("客户名称："), Edit_Khmc);
-    addPair(g, 5, 2, QStringLiteral("联系人："), Edit_Lxr);
-    addPair(g, 6, 0, QStringLiteral("联系电话："), Edit_Lxdh);
-    addPair(g, 6, 2, QStringLiteral("登记日期："), DateTimePicker3);
-    addPair(g, 7, 0, QStringLiteral("维修时间："), daysRow(GroupBox1, Edit_Days));
-    addPair(g, 8, 0, QStringLiteral("维修说明："), Memo1, 3);
+    addField(g, 0, 0, QStringLiteral("序号查询："), serialRow, 3);
+    addField(g, 1, 0, QStringLiteral("商品名称："), Label_Spmc);
+    addField(g, 1, 2, QStringLiteral("单位："), Label_Dw);
+    addField(g, 2, 0, QStringLiteral("序列号："), Label_Ch);
+    addField(g, 2, 2, QStringLiteral("颜色："), Label_Ys);
+    addField(g, 3, 0, QStringLiteral("购买日期："), Label_Gmrq);
+    addField(g, 3, 2, QStringLiteral("保修："), Label_Bx);
+    addField(g, 4, 0, QStringLiteral("截止日期："), Label_Jzrq);
+    addField(g, 4, 2, QStringLiteral("状态："), Label_Zt);
+    addField(g, 5, 0, QStringLiteral("客户名称："), Edit_Khmc);
+    addField(g, 5, 2, QStringLiteral("联系人："), Edit_Lxr);
+    addField(g, 6, 0, QStringLiteral("联系电话："), Edit_Lxdh);
+    addField(g, 6, 2, QStringLiteral("登记日期："), DateTimePicker3);
+    addField(g, 7, 0, QStringLiteral("维修时间："), daysRow(GroupBox1, Edit_Days));
+    addField(g, 8, 0, QStringLiteral("维修说明："), Memo1, 3);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
     Button_Save = makeButton(entry, QStringLiteral("Button_Save"), QStringLiteral("保存(F5)"));

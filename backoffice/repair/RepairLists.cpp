@@ -1,5 +1,6 @@
 #include "backoffice/repair/RepairLists.h"
 #include "backoffice/documents/DocumentTools.h"
+#include "backoffice/repair/RepairSteps.h"
 #include "backoffice/settings/ListForm.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ui/GridTools.h"
@@ -7,12 +8,15 @@
 #include "core/net/U_Public.h"
 #include "core/session/Session.h"
 #include "core/ui/UiService.h"
+#include <QComboBox>
 #include <QDateEdit>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace qm::repair {
@@ -78,6 +82,59 @@ QList<GridColumn> intakeBand()
     return {col("Wxjl_djrq", "维修登记信息|登记日期", 90), col("Wxjl_Wxztsm", "维修登记信息|维修状态", 160),
             col("Wxjl_jbr", "维修登记信息|经办人", 60), col("Wxjl_Gzsm", "维修登记信息|故障说明", 140),
             col("Wxjl_Wxbz", "维修登记信息|维修备注", 140)};
+}
+
+QList<GridColumn> estimateBand(bool itemsBeforeFigures)
+{
+    QList<GridColumn> c{col("Wxjl_Gj_Gjrq", "维修估价信息|估价日期", 90), col("Wxjl_Gj_Gjjbr", "维修估价信息|经办人", 60)};
+    const GridColumn items = col("Wxjl_Gj_Wxxm", "维修估价信息|维修项目", 160);
+    if (itemsBeforeFigures) c << items;
+    c << money("Wxjl_Gj_Cb", "维修估价信息|维修成本") << money("Wxjl_Gj_Je", "维修估价信息|维修金额");
+    if (!itemsBeforeFigures) c << items;
+    c << col("Wxjl_Gj_bz", "维修估价信息|备注信息", 120);
+    return c;
+}
+
+QList<GridColumn> dispatchBand()
+{
+    return {col("Wxjl_Pg_rq", "维修派工信息|派工日期", 90), col("Wxjl_Pg_Yg", "维修派工信息|维修员工", 70),
+            col("Wxjl_Pg_bz", "维修派工信息|备注信息", 120)};
+}
+
+QList<GridColumn> completionBand()
+{
+    return {col("Wxjl_Wg_Wgrq", "维修完成信息|完成日期", 90), col("Wxjl_Wg_Wgjbr", "维修完成信息|经办人", 60),
+            money("Wxjl_Wg_cb", "维修完成信息|维修成本"), money("Wxjl_Wg_je", "维修完成信息|维修金额"),
+            col("Wxjl_Wg_bz", "维修完成信息|备注信息", 120)};
+}
+
+QLineEdit* textEdit(QWidget* parent, const char* name, int width)
+{
+    QLineEdit* e = makeEdit(parent, QString::fromLatin1(name));
+    e->setMaxLength(width);
+    return e;
+}
+
+void addField(QGridLayout* grid, int row, int column, const QString& caption, QWidget* field, int span)
+{
+    grid->addWidget(new QLabel(caption, field->parentWidget()), row, column, Qt::AlignRight);
+    grid->addWidget(field, row, column + 1, 1, span);
+}
+
+void showStoredDate(QDateEdit* picker, const QString& text)
+{
+    const QDate d = QDate::fromString(text.trimmed().left(10), QStringLiteral("yyyy-MM-dd"));
+    if (d.isValid()) picker->setDate(d);
+}
+
+std::optional<Currency> amountIn(QLineEdit* box, const QString& caption)
+{
+    const std::optional<Currency> c = amountOf(box->text());
+    if (!c) {
+        ui::info(caption + QStringLiteral("不正确，请重新输入！"));
+        box->setFocus();
+    }
+    return c;
 }
 
 // ---- ListPage
@@ -202,6 +259,41 @@ bool OrderListPage::query()
 {
     ui::BusyCursor busy;
     return Select_SQL(listSql(m_kind, filter()), CDS);
+}
+
+QList<QRadioButton*> OrderListPage::addStateRadios(const QList<QPair<QString, std::optional<int>>>& states)
+{
+    QList<QRadioButton*> buttons;
+    FilterBar->insertSpacing(FilterBar->count() - 1, 12);
+    for (const auto& [caption, state] : states) {
+        QRadioButton* b = makeRadioButton(this, QStringLiteral("RadioButton%1").arg(buttons.size() + 1), caption);
+        FilterBar->insertWidget(FilterBar->count() - 1, b);
+        connect(b, &QRadioButton::clicked, this, [this] { query(); });
+        buttons << b;
+    }
+    if (!buttons.isEmpty()) buttons.first()->setChecked(true);
+    stateFilter = [buttons, states]() -> std::optional<int> {
+        for (int i = 0; i < buttons.size(); ++i)
+            if (buttons[i]->isChecked()) return states[i].second;
+        return std::nullopt;
+    };
+    return buttons;
+}
+
+QComboBox* OrderListPage::addStateCombo(const QList<QPair<QString, std::optional<int>>>& states, int chosen)
+{
+    QComboBox* box = makeComboBox(this, QStringLiteral("AdvComboBox_zt"));
+    for (const auto& s : states) box->addItem(s.first);
+    box->setCurrentIndex(chosen);
+    FilterBar->insertSpacing(FilterBar->count() - 1, 12);
+    FilterBar->insertWidget(FilterBar->count() - 1, new QLabel(QStringLiteral("维修状态："), this));
+    FilterBar->insertWidget(FilterBar->count() - 1, box);
+    connect(box, &QComboBox::activated, this, [this] { query(); });
+    stateFilter = [box, states]() -> std::optional<int> {
+        const int i = box->currentIndex();
+        return i >= 0 && i < states.size() ? states[i].second : std::nullopt;
+    };
+    return box;
 }
 
 void OrderListPage::requeryAt(const QString& orderId)

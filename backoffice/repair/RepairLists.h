@@ -10,14 +10,18 @@
 #include "core/forms/DataGrid.h"
 #include "core/forms/FormBase.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/types/Currency.h"
 #include <QWidget>
 #include <functional>
 
 class QDateEdit;
+class QGridLayout;
 class QHBoxLayout;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QRadioButton;
+class QComboBox;
 class QVBoxLayout;
 
 namespace qm::repair {
@@ -36,6 +40,21 @@ QList<GridColumn> counted(QList<GridColumn> columns);
 QList<GridColumn> orderBand(const char* addedTitle = "添加日期");
 QList<GridColumn> customerBands(const char* brandTitle = "配件品牌", const char* serialTitle = "配件序列号");
 QList<GridColumn> intakeBand();
+// The step bands of the later lists: the estimate (its items after the figures, or before them
+// as the completion and pick-up lists show them), the dispatch, the completion.
+QList<GridColumn> estimateBand(bool itemsBeforeFigures);
+QList<GridColumn> dispatchBand();
+QList<GridColumn> completionBand();
+
+// A line edit of a form that takes at most `width` characters (its column's).
+QLineEdit* textEdit(QWidget* parent, const char* name, int width);
+// A caption and its field in a grid of captions and fields (two pairs a row in the editors).
+void addField(QGridLayout* grid, int row, int column, const QString& caption, QWidget* field, int span = 1);
+// The date of a stored "yyyy-mm-dd[ hh:mm:ss]" text into the picker; anything else leaves it.
+void showStoredDate(QDateEdit* picker, const QString& text);
+// The amount typed into a box (blank is 0); told as "<caption>不正确，请重新输入！" with the box
+// focused when it is no amount, negative or too large.
+std::optional<Currency> amountIn(QLineEdit* box, const QString& caption);
 
 class ListPage : public QWidget {
     Q_OBJECT
@@ -90,6 +109,11 @@ public:
 
     // The list's state filter, when it has one.
     std::function<std::optional<int>()> stateFilter;
+    // The state filter as radio buttons in the filter bar (RadioButton1, …), the first chosen;
+    // a click runs the query.
+    QList<QRadioButton*> addStateRadios(const QList<QPair<QString, std::optional<int>>>& states);
+    // The state filter as a drop-down "维修状态：" (a change runs the query); `chosen` at first.
+    QComboBox* addStateCombo(const QList<QPair<QString, std::optional<int>>>& states, int chosen);
     ListFilter filter() const;
     // Runs the query; a failed one leaves the rows as they were.
     bool query();

@@ -54,12 +54,19 @@ bool runStep(const QString& orderId, int from, int to, const QStringList& statem
     return true;
 }
 
-std::optional<QString> amountLiteral(const QString& typed)
+std::optional<Currency> amountOf(const QString& typed)
 {
     const QString t = typed.trimmed();
-    if (t.isEmpty()) return QStringLiteral("0");
+    if (t.isEmpty()) return Currency();
     const std::optional<Currency> c = Currency::parse(t);
     if (!c || *c < Currency() || *c > Currency::fromInt(999999999)) return std::nullopt;
+    return c;
+}
+
+std::optional<QString> amountLiteral(const QString& typed)
+{
+    const std::optional<Currency> c = amountOf(typed);
+    if (!c) return std::nullopt;
     return c->toFixed(2);
 }
 

@@ -7,6 +7,7 @@
 // all or nothing.
 #include <QString>
 #include <QStringList>
+#include "platform/types/Currency.h"
 #include <optional>
 
 namespace qm::repair {
@@ -28,8 +29,10 @@ QString orderDelete(const QString& orderId, int from);
 // when the statements were stored and the order now stands in `to` (-1: the order is gone).
 bool runStep(const QString& orderId, int from, int to, const QStringList& statements);
 
-// A money amount typed into an edit as the statements write it ("12.50"); nullopt when the text
-// is no amount, negative or past 999999999 (blank is 0).
+// A money amount typed into an edit; nullopt when the text is no amount, negative or past
+// 999999999 (blank is 0).
+std::optional<Currency> amountOf(const QString& typed);
+// The same as the statements write it ("12.50").
 std::optional<QString> amountLiteral(const QString& typed);
 
 } // namespace qm::repair

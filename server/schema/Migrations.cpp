@@ -724,6 +724,15 @@ create index IX_fcwx_Date on fcwx (Date_Time);
 create index IX_fcwx_Goods on fcwx (P_ID)
 )SQL";
 
+// The estimate lines of an in-store repair: no key and no line order of their own (an item may
+// stand twice); an estimate's save replaces all lines of its order, read by the order.
+const char* const RepairEstimateLines = R"SQL(
+create table Wxxmjl (
+  Wxxmjl_ID varchar(50) default '', Wxxmjl_Mc varchar(100) default '', Wxxmjl_Cb money default 0,
+  Wxxmjl_Je money default 0, Wxxmjl_Bz varchar(100) default '', Wxjl_ID varchar(50) not null);
+create index IX_Wxxmjl_Order on Wxxmjl (Wxjl_ID)
+)SQL";
+
 const std::vector<Migration>& migrations()
 {
     static const std::vector<Migration> all = {
@@ -757,6 +766,7 @@ const std::vector<Migration>& migrations()
          CashFlowTables, CashFlowNames, renumberMovements},
         {42, "sales documents by account and date with their amount for the accounts' summary", AccountSummaryIndex},
         {52, "repair orders, repair items, outside repair stations, the parts repair register", RepairTables},
+        {53, "the estimate lines of in-store repairs", RepairEstimateLines},
     };
     return all;
 }

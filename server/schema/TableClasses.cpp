@@ -66,6 +66,7 @@ constexpr ClassedTable kTables[] = {
     {"Fy_Sr_jl", TableClass::Business},   // expense and income records
     {"Xj_Yh_jl", TableClass::Business},   // deposits, withdrawals, transfers
     {"Wxjl", TableClass::Business},       // repair orders
+    {"Wxxmjl", TableClass::Business},     // their estimate lines
     {"fcwx", TableClass::Business},       // the parts repair register
 };
 

@@ -1,6 +1,8 @@
 // Renders the repair page, lists and editors to PNG files against a stand-in server with the demo
 // account set: repair_sample OUT_FOLDER
 #include "backoffice/mainwindow/StartUp.h"
+#include "backoffice/repair/DispatchForms.h"
+#include "backoffice/repair/EstimateForms.h"
 #include "backoffice/repair/IntakeForms.h"
 #include "backoffice/repair/ItemForms.h"
 #include "backoffice/repair/PartsRegisterForms.h"
@@ -59,6 +61,39 @@ int main(int argc, char** argv)
         editor.AdvComboBox_ch->setCurrentText(QStringLiteral("NEVER-SOLD"));
         editor.lookUpSerial();
         shoot(editor, out + QStringLiteral("/repair_intake_editor_other.png"));
+    }
+    {
+        TF_Wx_Gjpg estimates;
+        lastWeek(estimates.Page);
+        shoot(estimates, out + QStringLiteral("/repair_estimate_list.png"));
+        estimates.Page->CDS.locate(QStringLiteral("Wxjl_Khwxzt"), qm::Value(qint64(StateEstimated)));
+        TF_Wx_GjAdd editor;
+        editor.showOrder(estimates.Page->CDS);
+        editor.showEstimate(estimates.Page->CDS);
+        shoot(editor, out + QStringLiteral("/repair_estimate_editor.png"));
+    }
+    {
+        TF_Wx_Pg dispatch;
+        lastWeek(dispatch.Page);
+        shoot(dispatch, out + QStringLiteral("/repair_dispatch_list.png"));
+        dispatch.Page->CDS.locate(QStringLiteral("Wxjl_Khwxzt"), qm::Value(qint64(StateEstimated)));
+        TF_Wx_PgAdd editor;
+        editor.showOrder(dispatch.Page->CDS);
+        editor.showLines();
+        shoot(editor, out + QStringLiteral("/repair_dispatch_editor.png"));
+    }
+    {
+        TF_Wx_Wxwc completion;
+        lastWeek(completion.Page);
+        shoot(completion, out + QStringLiteral("/repair_completion_list.png"));
+        completion.Page->CDS.locate(QStringLiteral("Wxjl_Khwxzt"), qm::Value(qint64(StateDispatched)));
+        TF_Wx_WxwcAdd editor;
+        editor.showOrder(completion.Page->CDS);
+        editor.showLines();
+        editor.showDispatch(completion.Page->CDS);
+        shoot(editor, out + QStringLiteral("/repair_completion_editor.png"));
+        TF_Wx_Sms sms;
+        shoot(sms, out + QStringLiteral("/repair_sms_template.png"));
     }
     {
         TF_Wx_Wxxm items;

@@ -91,7 +91,7 @@ TEST(NumberProposal, LargestPlusOneInFiveDigits)
 TEST(Amounts, EnterStatementsAsNumbersNeverAsTyped)
 {
     EXPECT_EQ(amountLiteral(QStringLiteral(" 12.5 ")), QStringLiteral("12.50"));
-    EXPECT_EQ(amountLiteral(QString()), QStringLiteral("0"));
+    EXPECT_EQ(amountLiteral(QString()), QStringLiteral("0.00"));
     EXPECT_FALSE(amountLiteral(QStringLiteral("1;drop table Wxjl")));
     EXPECT_FALSE(amountLiteral(QStringLiteral("-3")));
     EXPECT_FALSE(amountLiteral(QStringLiteral("1000000000")));

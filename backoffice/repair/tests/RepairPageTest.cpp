@@ -26,8 +26,8 @@ struct Button {
 };
 const Button kButtons[] = {
     {"AdvShapeButton1", 1, "TF_Wx_Wxdj", "F_Wx_Wxdj", true},     {"AdvShapeButton2", 2, "TF_Wx_Fcwx", "F_Wx_Fcwx", false},
-    {"AdvShapeButton3", 3, "TF_Wx_Scfh", "F_Wx_Scfh", false},    {"AdvShapeButton5", 4, "TF_Wx_Gjpg", "F_Wx_Gjpg", false},
-    {"AdvShapeButton6", 5, "TF_Wx_Pg", "F_Wx_Pg", false},        {"AdvShapeButton7", 6, "TF_Wx_Wxwc", "F_Wx_Wxwc", false},
+    {"AdvShapeButton3", 3, "TF_Wx_Scfh", "F_Wx_Scfh", false},    {"AdvShapeButton5", 4, "TF_Wx_Gjpg", "F_Wx_Gjpg", true},
+    {"AdvShapeButton6", 5, "TF_Wx_Pg", "F_Wx_Pg", true},        {"AdvShapeButton7", 6, "TF_Wx_Wxwc", "F_Wx_Wxwc", true},
     {"AdvShapeButton4", 7, "TF_Wx_Khqj", "F_Wx_Khqj", false},    {"AdvShapeButton8", 8, "TF_Wx_Wxxm", "F_Wx_Wxxm", true},
     {"AdvShapeButton9", 9, "TF_Wx_Wxd", "F_Wx_Wxd", true},       {"AdvShapeButton10", 10, "TF_Wx_Wxjscx", "F_Wx_Wxjscx", false},
     {"AdvShapeButton11", 11, "TF_Wx_Ygwxtj", "F_Wx_Ygwxtj", false},
