@@ -17,6 +17,7 @@
 #include "backoffice/cashflow/CashflowForms.h"
 #include "backoffice/partners/PartnerForms.h"
 #include "backoffice/promotions/TF_cxfa.h"
+#include "backoffice/repair/RepairForms.h"
 #include "backoffice/pickers/GoodsPicker.h"
 #include "backoffice/settings/Settings.h"
 #include "backoffice/settings/SystemForms.h"
@@ -49,6 +50,7 @@ void registerForms()
     qm::registerMemberForms();
     qm::registerMoneyPage();
     qm::registerCashflowForms();
+    qm::registerRepairForms();
 }
 
 // The partner and goods pickers copy the main window's cached type trees instead of reading them

@@ -1,13 +1,12 @@
 #include "backoffice/cashflow/TF_Money.h"
 #include "backoffice/mainwindow/FormRegistry.h"
 #include "backoffice/cashflow/TF_Money_Jyqk.h"
+#include "backoffice/mainwindow/Pictures.h"
 #include "core/session/Rights.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QToolButton>
 
 namespace qm {
@@ -40,15 +39,7 @@ QPixmap moneyPicture(const QSize& size)
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF card(1, 1, size.width() - 2, size.height() - 2);
-    QLinearGradient g(card.topLeft(), card.bottomRight());
-    g.setColorAt(0, QColor(0xe8, 0xf4, 0xea));
-    g.setColorAt(1, QColor(0xc9, 0xe6, 0xcf));
-    QPainterPath path;
-    path.addRoundedRect(card, 14, 14);
-    p.fillPath(path, g);
-    p.setPen(QPen(QColor(0x3a, 0x9b, 0x5c), 1.5));
-    p.drawPath(path);
+    pictures::paintCard(p, size, QColor(0xe8, 0xf4, 0xea), QColor(0xc9, 0xe6, 0xcf), QColor(0x3a, 0x9b, 0x5c));
 
     // A rising chart behind two stacks of coins.
     const qreal w = size.width(), h = size.height();

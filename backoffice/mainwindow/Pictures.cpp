@@ -36,6 +36,19 @@ QPixmap tile(const QString& glyph, const QColor& colour, int size, bool pressed)
 
 } // namespace
 
+void paintCard(QPainter& p, const QSize& size, const QColor& from, const QColor& to, const QColor& border)
+{
+    const QRectF card(1, 1, size.width() - 2, size.height() - 2);
+    QLinearGradient g(card.topLeft(), card.bottomRight());
+    g.setColorAt(0, from);
+    g.setColorAt(1, to);
+    QPainterPath path;
+    path.addRoundedRect(card, 14, 14);
+    p.fillPath(path, g);
+    p.setPen(QPen(border, 1.5));
+    p.drawPath(path);
+}
+
 QIcon tileIcon(const QString& glyph, const QColor& colour, int size)
 {
     QIcon icon;

@@ -224,6 +224,22 @@ bool printTemplateFile(const QString& path, const QString& title, const Variable
 
 void tellDocumentNotFound(const QString& djid) { tellNotFound(djid); }
 
+bool printFormTemplate(const QString& file, const QString& title, const Variables& vars, bool showPrint)
+{
+    QString why;
+    auto loaded = report::Report::fromFile(inProgramFolder(QStringLiteral("report/") + file), &why);
+    if (!loaded) {
+        ui::messageBox(QStringLiteral("%1没有打印：%2").arg(title, why), ui::kCaptionInfo, ui::Icon::Warning);
+        return false;
+    }
+    RMReport1() = std::move(*loaded);
+    LoadReport();
+    for (const auto& [name, value] : vars)
+        RMReport1().setVariable(name, value);
+    output(showPrint);
+    return true;
+}
+
 bool printTemplateFile(const QString& path, const QString& title, const Variables& vars, DataSet* lines,
                        DataSet* lines2)
 {

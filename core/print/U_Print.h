@@ -160,6 +160,10 @@ bool printTemplateFile(const QString& path, const QString& title, const Variable
 // The same with data sets bound as RMDBDataSet1 and RMDBDataSet2 for the print.
 bool printTemplateFile(const QString& path, const QString& title, const Variables& vars, DataSet* lines,
                        DataSet* lines2);
+// A form of the "report" folder that prints variables only (the repair sheets): the company
+// variables and `vars`, previewed when showPrint, else printed at once without a dialog. False
+// (after telling the operator, under `title`) when the file is missing or unreadable.
+bool printFormTemplate(const QString& file, const QString& title, const Variables& vars, bool showPrint);
 // "No document with this number": what a print of a number that matches nothing tells.
 void tellDocumentNotFound(const QString& djid);
 

@@ -166,5 +166,7 @@ void registerMemberValueHandlers(MethodDispatcher& dispatcher);
 // Expense and income names and records, deposits, withdrawals and transfers: Update_Money_FyZc_Mc,
 // Update_Money_FyZc, Update_Money_XjYh, Update_Money_XjYh_zz (behind the sign-in guard).
 void registerMoneyHandlers(MethodDispatcher& dispatcher);
+// Repair orders' intake and repair items: Update_Wxjldj, Update_Wxxm (behind the sign-in guard).
+void registerRepairHandlers(MethodDispatcher& dispatcher);
 
 } // namespace qm::server

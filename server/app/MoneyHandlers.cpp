@@ -52,18 +52,6 @@ const Kind* kindOfCode(qint64 code)
 
 QString U(const char* s) { return QString::fromUtf8(s); }
 
-// The first row of a query, none when it has none (*error set when the query failed).
-std::optional<std::vector<Value>> firstRow(Database& db, const QString& sql, const QList<Value>& params, QString* error)
-{
-    const Result r = db.queryNative(sql, params);
-    if (!r.ok) {
-        *error = r.error;
-        return std::nullopt;
-    }
-    if (r.packet.rows.empty()) return std::nullopt;
-    return r.packet.rows[0];
-}
-
 // The account as Settlement spells it; none (error empty) when there is no such account.
 std::optional<QString> account(Database& db, const QString& name, QString* error)
 {

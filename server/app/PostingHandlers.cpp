@@ -49,6 +49,18 @@ void pauseAfterCommitForTests()
     QThread::sleep(60);
 }
 
+std::optional<std::vector<qm::Value>> firstRow(sql::Database& db, const QString& text, const QList<qm::Value>& params,
+                                               QString* error)
+{
+    const sql::Result r = db.queryNative(text, params);
+    if (!r.ok) {
+        *error = r.error;
+        return std::nullopt;
+    }
+    if (r.packet.rows.empty()) return std::nullopt;
+    return r.packet.rows[0];
+}
+
 bool readPacket(CallContext& c, std::string_view name, const QString& what, PacketReader* out, QString* error)
 {
     const rpc::Variant& v = c.arg(name);

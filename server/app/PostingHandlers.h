@@ -7,6 +7,8 @@
 #include "server/posting/Documents.h"
 #include "server/posting/PacketReader.h"
 #include "server/posting/Posting.h"
+#include <optional>
+#include <vector>
 
 namespace qm::server {
 
@@ -18,6 +20,11 @@ QString signInRequiredText();
 // The packet argument `name`; false with a text naming `what` when it is not a packet or is
 // damaged.
 bool readPacket(CallContext& c, std::string_view name, const QString& what, posting::PacketReader* out, QString* error);
+
+// The first row of a native query; none when it has none (*error set when the query failed,
+// left as it was otherwise).
+std::optional<std::vector<qm::Value>> firstRow(sql::Database& db, const QString& text, const QList<qm::Value>& params,
+                                               QString* error);
 
 // The document header (lines, then header, of every posting form) and its line packet.
 bool readDocumentHead(const posting::PacketReader& p, posting::DocumentKind kind, posting::DocumentHead* h, QString* error);

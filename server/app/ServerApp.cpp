@@ -184,6 +184,7 @@ int serve(const ServerSettings& settings)
     registerMemberHandlers(dispatcher);
     registerMemberValueHandlers(dispatcher);
     registerMoneyHandlers(dispatcher);
+    registerRepairHandlers(dispatcher);
 
     rpc::Server::Options options;
     options.bindAddress = settings.bindAddress;

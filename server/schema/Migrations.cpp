@@ -673,6 +673,66 @@ const char* const CashFlowNames =
 // of every document of the period and a sort.
 const char* const AccountSummaryIndex = "create index IX_PJ_CK_AccountDate on PJ_CK (Settlement, Date_Time, ss)";
 
+// The repair service: one row per repair order with its intake columns and, side by side, the
+// column group of every later step (texts '' and money 0 until the step writes them); the
+// priced repair items, the outside repair stations and the register of sold parts under
+// repair. The step lists read an order's state with its registration date, the settled-repair
+// query and the technician statistics its state with its settlement date.
+const char* const RepairTables = R"SQL(
+create table Wxjl (
+  id int identity(1,1) primary key,
+  Wxjl_ID varchar(50) not null unique,
+  Wxjl_Khmc varchar(100) default '', Wxjl_Lxr varchar(50) default '', Wxjl_Lxdh varchar(50) default '',
+  Wxjl_Lxdz varchar(100) default '', Wxjl_Ch varchar(50) default '', Wxjl_Ys varchar(50) default '',
+  Wxjl_Xsrq varchar(50) default '', Wxjl_Bxzt int default 0, Wxjl_Spmc varchar(100) default '',
+  Wxjl_Pz varchar(100) default '', Wxjl_Spbz varchar(200) default '', Wxjl_djrq varchar(50) default '',
+  Wxjl_Wxzt int default 0, Wxjl_jbr varchar(50) default '', Wxjl_Gzsm varchar(200) default '',
+  Wxjl_Wxbz varchar(200) default '', U_Name varchar(50) default '', Chain_ID varchar(20) default '',
+  Wxjl_jrrq varchar(20) default '', Wxjl_Khwxzt int default 0,
+  Wxjl_Gj_Gjrq varchar(20) default '', Wxjl_Gj_Gjjbr varchar(50) default '', Wxjl_Gj_bz varchar(200) default '',
+  Wxjl_Gj_Wxxm varchar(2000) default '', Wxjl_Gj_Cb money default 0, Wxjl_Gj_Je money default 0,
+  Wxjl_Pg_rq varchar(20) default '', Wxjl_Pg_Yg varchar(50) default '', Wxjl_Pg_bz varchar(200) default '',
+  Wxjl_Wg_Wgrq varchar(20) default '', Wxjl_Wg_Wgjbr varchar(50) default '', Wxjl_Wg_bz varchar(200) default '',
+  Wxjl_Wg_cb money default 0, Wxjl_Wg_je money default 0,
+  Wxjl_Fc_Fcrq varchar(20) default '', Wxjl_Fc_Wxdmc varchar(100) default '', Wxjl_Fc_Wxdlxr varchar(50) default '',
+  Wxjl_Fc_Wxdlxdh varchar(50) default '', Wxjl_Fc_Wxdlxdz varchar(200) default '', Wxjl_Fc_jbr varchar(50) default '',
+  Wxjl_Fc_bz varchar(200) default '',
+  Wxjl_Fh_Fhrq varchar(20) default '', Wxjl_Fh_jbr varchar(50) default '', Wxjl_Fh_je money default 0,
+  Wxjl_Fh_cb money default 0, Wxjl_Fh_wxcs varchar(200) default '', Wxjl_Fh_ch varchar(50) default '',
+  Wxjl_Fh_bz varchar(200) default '',
+  Wxjl_Qj_Qjrq varchar(20) default '', Wxjl_Qj_jbr varchar(50) default '', Wxjl_Qj_je money default 0,
+  Wxjl_Qj_Fkfs varchar(50) default '', Wxjl_Qj_bz varchar(200) default '', Wxjl_Qj_Ygtc money default 0);
+create index IX_Wxjl_StateRegistered on Wxjl (Wxjl_Khwxzt, Wxjl_djrq);
+create index IX_Wxjl_StateSettled on Wxjl (Wxjl_Khwxzt, Wxjl_Qj_Qjrq);
+create table Wxxm (
+  id int identity(1,1) primary key,
+  Wxxm_ID varchar(50) not null unique, Wxxm_Mc varchar(50) default '', Wxxm_Mcjm varchar(50) default '',
+  Wxxm_Cb money default 0, Wxxm_dj money default 0, Wxxm_yg varchar(50) default '', Wxxm_tc money default 0,
+  Wxxm_bz varchar(100) default '', Wxxm_zt bit default 0);
+create table Wxd (
+  id int identity(1,1) primary key,
+  Wxd_ID varchar(50) not null unique, Wxd_Mc varchar(100) default '', Wxd_Mcjm varchar(100) default '',
+  Wxd_Lxr varchar(50) default '', Wxd_Lxdh varchar(50) default '', Wxd_Lxdz varchar(200) default '',
+  Wxd_bz varchar(200) default '');
+create index IX_Wxd_Name on Wxd (Wxd_Mc);
+create table fcwx (
+  id int identity(1,1) primary key,
+  DW_Name varchar(100) default '', Linkman varchar(50) default '', Tel varchar(50) default '', P_ID varchar(50),
+  Date_Time varchar(20) default '', WX_Date int default 0, WX_BZ varchar(4000) default '',
+  WX_ZT varchar(20) default '', U_Name varchar(50) default '', ch varchar(50) default '');
+create index IX_fcwx_Date on fcwx (Date_Time);
+create index IX_fcwx_Goods on fcwx (P_ID)
+)SQL";
+
+// The estimate lines of an in-store repair: no key and no line order of their own (an item may
+// stand twice); an estimate's save replaces all lines of its order, read by the order.
+const char* const RepairEstimateLines = R"SQL(
+create table Wxxmjl (
+  Wxxmjl_ID varchar(50) default '', Wxxmjl_Mc varchar(100) default '', Wxxmjl_Cb money default 0,
+  Wxxmjl_Je money default 0, Wxxmjl_Bz varchar(100) default '', Wxjl_ID varchar(50) not null);
+create index IX_Wxxmjl_Order on Wxxmjl (Wxjl_ID)
+)SQL";
+
 const std::vector<Migration>& migrations()
 {
     static const std::vector<Migration> all = {
@@ -705,6 +765,8 @@ const std::vector<Migration>& migrations()
         {41, "expenses and income, account movements, cost adjustments, the order of every account movement",
          CashFlowTables, CashFlowNames, renumberMovements},
         {42, "sales documents by account and date with their amount for the accounts' summary", AccountSummaryIndex},
+        {52, "repair orders, repair items, outside repair stations, the parts repair register", RepairTables},
+        {53, "the estimate lines of in-store repairs", RepairEstimateLines},
     };
     return all;
 }

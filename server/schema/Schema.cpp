@@ -398,6 +398,7 @@ bool seedDemo(Database& db, QString* error)
     addCounterDemoRows(s);
     addMemberValueDemoRows(s);
     addMemberTrackingDemoRows(s, today);
+    addRepairDemoRows(s, QDate::fromString(today.left(10), QStringLiteral("yyyy-MM-dd")));
     if (!runAll(db, s, error)) return false;
     // The demo's money rows are written as they stand; their numbers and balances follow the
     // account rule like any booked movement's.

@@ -2,7 +2,9 @@
 // The stand-in server's database of one account set: numbered migrations and the rows a new
 // (or the demo) account set starts with.
 #include "platform/sql/SqlDatabase.h"
+#include <QDate>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace qm::schema {
@@ -36,5 +38,9 @@ bool seedAccountSet(sql::Database& db, const QString& adminPasswordHash, QString
 
 // Demo rows a shop would have, for the demo account set (after seedAccountSet).
 bool seedDemo(sql::Database& db, QString* error = nullptr);
+
+// The repair service's part of the demo (RepairDemo.cpp): statements appended to `s`, dated
+// back from `today`.
+void addRepairDemoRows(QStringList& s, const QDate& today);
 
 } // namespace qm::schema

@@ -41,6 +41,8 @@ constexpr ClassedTable kTables[] = {
     {"Part_Money_mx", TableClass::Master},
     {"cxfa", TableClass::Master},
     {"cxfamx", TableClass::Master},
+    {"Wxxm", TableClass::Master},      // repair items
+    {"Wxd", TableClass::Master},       // outside repair stations
 
     {"Stock", TableClass::Stock},
     {"StockChange", TableClass::Stock},
@@ -63,6 +65,9 @@ constexpr ClassedTable kTables[] = {
     {"Member_Hk", TableClass::Business},
     {"Fy_Sr_jl", TableClass::Business},   // expense and income records
     {"Xj_Yh_jl", TableClass::Business},   // deposits, withdrawals, transfers
+    {"Wxjl", TableClass::Business},       // repair orders
+    {"Wxxmjl", TableClass::Business},     // their estimate lines
+    {"fcwx", TableClass::Business},       // the parts repair register
 };
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "core/net/U_Public.h"
 #include "core/print/U_Print.h"
 #include "core/session/Session.h"
+#include "core/ui/UiService.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/sql/SqlDatabase.h"
 #include "platform/types/Format.h"
@@ -401,24 +402,23 @@ TEST_F(ProfitStatementServer, TheExportReadsBackAsTheNineteenRowsShown)
 // Until the repair service creates its table the repair rows are 0; once it is there they count
 // its pick-ups: the amount paid, and the cost by kind (kind 0, in warranty, costs nothing here).
 // A table the sums cannot read shows "查询失败" in the row and the totals above it.
-TEST_F(ProfitStatementServer, RepairRowsFollowTheRepairTable)
+TEST_F(ProfitStatementServer, RepairRowsCountTheSettledOrders)
 {
-    const QString day = QStringLiteral("2025-04-02");
     auto form = statementOf("2025-04-02", "2025-04-02");
     EXPECT_EQ(form->rowItem(8)->text(1), "￥0.00");
     EXPECT_EQ(form->rowItem(16)->text(1), "￥0.00");
     EXPECT_TRUE(sink.shown.empty());
 
     struct Drop {
-        ~Drop() { testing::ServerTest::server().execStraight("drop table Wxjl"); }
+        ~Drop() { testing::ServerTest::server().execStraight("delete from Wxjl where Wxjl_ID like 'PS-%'"); }
     };
-    server().execStraight("create table Wxjl (id int identity(1,1) primary key, Wxjl_Qj_je money, Wxjl_Qj_Qjrq varchar(20), "
-                          "Wxjl_Wxzt int, Wxjl_Fh_cb money, Wxjl_Wg_cb money)");
     Drop drop;
+    int n = 0;
     for (const char* row : {"100, '2025-04-02 10:00:00', 0, 30, 40", "150, '2025-04-02 11:00:00', 1, 60, 70",
                             "80, '2025-04-02', 2, 25, 35", "500, '2025-04-03', 2, 1, 1"})
-        server().execStraight(QStringLiteral("insert into Wxjl (Wxjl_Qj_je, Wxjl_Qj_Qjrq, Wxjl_Wxzt, Wxjl_Fh_cb, Wxjl_Wg_cb) "
-                                             "values (%1)")
+        server().execStraight(QStringLiteral("insert into Wxjl (Wxjl_ID, Wxjl_Khwxzt, Wxjl_Qj_je, Wxjl_Qj_Qjrq, Wxjl_Wxzt,"
+                                             " Wxjl_Fh_cb, Wxjl_Wg_cb) values ('PS-%1', 3, %2)")
+                                  .arg(++n)
                                   .arg(QString::fromLatin1(row)));
     form->Button_Query->click();
     const QStringList rows = shown(*form);
@@ -429,16 +429,21 @@ TEST_F(ProfitStatementServer, RepairRowsFollowTheRepairTable)
     EXPECT_EQ(rows[17], "利润;￥235.00");
     EXPECT_TRUE(sink.shown.empty());
 
-    server().execStraight("drop table Wxjl");
-    server().execStraight("create table Wxjl (id int identity(1,1) primary key, Wxjl_Qj_je money, Wxjl_Qj_Qjrq varchar(20))");
-    server().execStraight("insert into Wxjl (Wxjl_Qj_je, Wxjl_Qj_Qjrq) values (330, '2025-04-02 09:00:00')");
+    // A repair cost the server cannot sum marks its row and the totals it feeds.
+    setSqlRoute({[](const QString& sql, DataSet&) -> std::optional<bool> {
+                     if (!sql.contains("Wxjl_Fh_cb")) return std::nullopt;
+                     ui::showMessage("服务器返回提示！no such column: Wxjl_Fh_cb");
+                     return false;
+                 },
+                 {}});
     form->Button_Query->click();
+    setSqlRoute({});
     const QStringList failed = shown(*form);
     EXPECT_EQ(failed[8], "维修收入;￥330.00");
     EXPECT_EQ(failed[0], "收入类;￥330.00");
     for (int row : {16, 9, 17}) EXPECT_EQ(cashflow::figureOf(failed[row]), "查询失败") << row;
     EXPECT_EQ(failed[10], "销售成本;￥0.00");
-    EXPECT_EQ(sink.shown.size(), 1u);   // the failed query, told once by the SQL gateway
+    EXPECT_EQ(sink.shown.size(), 1u);   // the failed query, told once
 }
 
 // Which rows a failing sum takes with it: its own and each total it feeds, nothing else.

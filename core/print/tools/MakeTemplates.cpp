@@ -99,7 +99,7 @@ void headRows(Band& band, double y, const QList<Row>& rows)
     }
 }
 
-Band titleBand(DocumentKind kind, const QList<Row>& rows)
+Band titleBand(const QString& caption, const QList<Row>& rows, const QString& numberText = QStringLiteral("单号：[单号]"))
 {
     Band b;
     b.kind = Band::Kind::ReportTitle;
@@ -116,13 +116,13 @@ Band titleBand(DocumentKind kind, const QList<Row>& rows)
     company.font.bold = true;
     company.align = HAlign::Center;
     b.objects << company;
-    ReportObject title = text(qm::print::documentTitle(kind), 0, 8, kWidth, 7.5);
+    ReportObject title = text(caption, 0, 8, kWidth, 7.5);
     title.name = QStringLiteral("title");
     title.font.size = 13;
     title.font.bold = true;
     title.align = HAlign::Center;
     b.objects << title;
-    ReportObject number = text(u8("单号：[单号]"), kWidth - 64, 9.5, 64, kHeadRow);
+    ReportObject number = text(numberText, kWidth - 64, 9.5, 64, kHeadRow);
     number.name = QStringLiteral("number");
     number.align = HAlign::Right;
     b.objects << number;
@@ -259,10 +259,10 @@ Band pageFooter()
     return b;
 }
 
-Template base(DocumentKind kind)
+Template base(const QString& title)
 {
     Template t;
-    t.title = qm::print::documentTitle(kind);
+    t.title = title;
     t.page.paper = QStringLiteral("A5");
     t.page.width = 148;
     t.page.height = 210;
@@ -389,9 +389,9 @@ Band stacked(const QList<Band>& parts)
 
 Template lineDocument(DocumentKind kind)
 {
-    Template t = base(kind);
+    Template t = base(qm::print::documentTitle(kind));
     const QList<Column> cols = columnsOf(kind);
-    t.bands << titleBand(kind, headOf(kind));
+    t.bands << titleBand(qm::print::documentTitle(kind), headOf(kind));
     if (kind == DocumentKind::Xshh) {
         t.bands << captionBand(u8("退回商品")) << columnHeader(cols) << dataBand(cols, kL1)
                 << totalsBand(cols, kL1, u8("退回合计")) << captionBand(u8("换出商品")) << columnHeader(cols)
@@ -409,7 +409,7 @@ Template lineDocument(DocumentKind kind)
 Template voucher(DocumentKind kind)
 {
     const bool receipt = kind == DocumentKind::Khskd;
-    Template t = base(kind);
+    Template t = base(qm::print::documentTitle(kind));
     t.defaultFont.size = 10;
     Band b;
     b.kind = Band::Kind::ReportTitle;
@@ -462,6 +462,35 @@ Template voucher(DocumentKind kind)
     return t;
 }
 
+// The repair sheets: variables only, in rows under the title, then the signatures.
+Template repairSheet(const QString& title, const QList<Row>& rows, const Row& signatures)
+{
+    Template t = base(title);
+    t.defaultFont.size = 10;
+    t.bands << titleBand(title, rows, u8("维修单号：[维修单号]"));
+    Band sign;
+    sign.kind = Band::Kind::Footer;
+    headRows(sign, 4, {signatures});
+    sign.height = 4 + kHeadRow + 2;
+    t.bands << sign << pageFooter();
+    return t;
+}
+
+Template intakeSheet()
+{
+    const double w3 = kWidth / 3, w4 = kWidth / 4;
+    return repairSheet(u8("维修登记单"),
+                       {{{u8("客户名称：[客户名称]"), w3}, {u8("联系人：[联系人]"), w3}, {u8("联系电话：[联系电话]"), w3}},
+                        {{u8("联系地址：[联系地址]"), kWidth}},
+                        {{u8("配件序列号：[配件序列号]"), w4}, {u8("颜色：[颜色]"), w4}, {u8("购买日期：[购买日期]"), w4},
+                         {u8("保修状态：[保修状态]"), w4}},
+                        {{u8("配件品牌：[配件品牌]"), w3}, {u8("配置：[配置]"), w3}, {u8("其它信息：[其它信息]"), w3}},
+                        {{u8("登记日期：[登记日期]"), w3}, {u8("维修状态：[维修状态]"), w3}, {u8("经办人：[经办人]"), w3}},
+                        {{u8("故障说明：[故障说明]"), kWidth}},
+                        {{u8("备注信息：[备注信息]"), kWidth}}},
+                       {{u8("客户签字："), w3}, {u8("经手人签字："), w3}, {u8("取机时请带好本单"), w3}});
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -478,6 +507,14 @@ int main(int argc, char** argv)
         const Template t = isVoucher ? voucher(kind) : lineDocument(kind);
         QString error;
         if (!t.save(dir.filePath(qm::print::templateFile(kind)), &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            ++failed;
+        }
+    }
+    const QList<QPair<QString, Template>> repairSheets{{QStringLiteral("Wxdj.qmr"), intakeSheet()}};
+    for (const auto& [file, t] : repairSheets) {
+        QString error;
+        if (!t.save(dir.filePath(file), &error)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             ++failed;
         }

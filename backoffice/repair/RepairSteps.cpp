@@ -1,0 +1,73 @@
+#include "backoffice/repair/RepairSteps.h"
+#include "backoffice/repair/RepairOrders.h"
+#include "core/net/U_Public.h"
+#include "core/ui/UiService.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/sql/SqlDatabase.h"
+#include "platform/types/Currency.h"
+
+namespace qm::repair {
+
+std::optional<int> storedState(const QString& orderId)
+{
+    DataSet d;
+    if (!Select_SQL(QStringLiteral("select Wxjl_Khwxzt from Wxjl where Wxjl_ID=") + sql::quote(orderId), d))
+        return std::nullopt;
+    if (d.isEmpty()) return -1;
+    return int(d.valueAt(0, 0).toInt());
+}
+
+bool orderStandsIn(const QString& orderId, int from)
+{
+    const std::optional<int> state = storedState(orderId);
+    if (!state) return false;
+    if (*state != from) {
+        ui::info(kChangedMeanwhile);
+        return false;
+    }
+    return true;
+}
+
+QString stepUpdate(const QString& orderId, int from, const QString& assignments)
+{
+    return QStringLiteral("update Wxjl set %1 where Wxjl_ID=%2 and Wxjl_Khwxzt=%3")
+        .arg(assignments, sql::quote(orderId))
+        .arg(from);
+}
+
+QString orderDelete(const QString& orderId, int from)
+{
+    return QStringLiteral("delete from Wxjl where Wxjl_ID=%1 and Wxjl_Khwxzt=%2").arg(sql::quote(orderId)).arg(from);
+}
+
+bool runStep(const QString& orderId, int from, int to, const QStringList& statements)
+{
+    if (!orderStandsIn(orderId, from)) return false;
+    if (!Exec_SQL(statements.join(QStringLiteral(";\n")))) return false;
+    const std::optional<int> after = storedState(orderId);
+    if (!after) return false;
+    if (*after != to) {
+        // Another workstation moved the order between the reading and the writing.
+        ui::info(kChangedMeanwhile);
+        return false;
+    }
+    return true;
+}
+
+std::optional<Currency> amountOf(const QString& typed)
+{
+    const QString t = typed.trimmed();
+    if (t.isEmpty()) return Currency();
+    const std::optional<Currency> c = Currency::parse(t);
+    if (!c || *c < Currency() || *c > Currency::fromInt(999999999)) return std::nullopt;
+    return c;
+}
+
+std::optional<QString> amountLiteral(const QString& typed)
+{
+    const std::optional<Currency> c = amountOf(typed);
+    if (!c) return std::nullopt;
+    return c->toFixed(2);
+}
+
+} // namespace qm::repair
