@@ -18,6 +18,7 @@
 #include "backoffice/partners/PartnerForms.h"
 #include "backoffice/promotions/TF_cxfa.h"
 #include "backoffice/repair/RepairForms.h"
+#include "backoffice/reports/ReportForms.h"
 #include "backoffice/pickers/GoodsPicker.h"
 #include "backoffice/settings/Settings.h"
 #include "backoffice/settings/SystemForms.h"
@@ -51,6 +52,7 @@ void registerForms()
     qm::registerMoneyPage();
     qm::registerCashflowForms();
     qm::registerRepairForms();
+    qm::registerReportForms();
 }
 
 // The partner and goods pickers copy the main window's cached type trees instead of reading them

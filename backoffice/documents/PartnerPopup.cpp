@@ -31,10 +31,15 @@ const QString kMembers = QStringLiteral(" union all select M_ID, M_Name, '会员
 const QString kSuppliers = QStringLiteral(
     "select Provide_id as id, Provide_Name as mc, Provide_Linkman as lxr, Provide_Tel as dh, Provide_Address as dz, "
     "Provide_BZ as bz, mr, Provide_Stop from ProvideBasic where Provide_Stop = 0");
+const QString kSupplierRows = QStringLiteral(
+    "select Provide_id as id, Provide_Name as mc, '供货商' as lx, Provide_Tel as dh, Provide_Address as dz from ProvideBasic"
+    " where Provide_Stop = 0");
+const QString kCustomerRows =
+    QStringLiteral(" union all select C_ID, C_Name, '客户', C_Tel, C_Address from CustomerBasic where C_Stop = 0");
 
 } // namespace
 
-PartnerPopup::PartnerPopup(QWidget* form, QLineEdit* box, Partners partners, std::function<void()> chosen)
+PartnerPopup::PartnerPopup(QWidget* form, QLineEdit* box, Partners partners, std::function<void()> chosen, bool withTree)
     : QFrame(form), m_box(box), m_partners(partners), m_chosen(std::move(chosen))
 {
     setObjectName(QStringLiteral("Panel_kh"));
@@ -52,6 +57,7 @@ PartnerPopup::PartnerPopup(QWidget* form, QLineEdit* box, Partners partners, std
     if (RzTreeView_kh->topLevelItemCount()) RzTreeView_kh->topLevelItem(0)->setExpanded(true);
     QList<GridColumn> columns;
     switch (partners) {
+    case Partners::Everyone:
     case Partners::CustomersAndMembers:
         columns = {column("id", "编号", 80), column("mc", "名称", 160), column("lx", "类型", 50), column("dh", "联系电话", 100),
                    column("dz", "联系地址", 160)};
@@ -80,6 +86,7 @@ PartnerPopup::PartnerPopup(QWidget* form, QLineEdit* box, Partners partners, std
     DBGridEh_kh->setFooterVisible(true);
     DBGridEh_kh->setRowSelect(true);
     SetDBGrid(DBGridEh_kh);
+    RzTreeView_kh->setVisible(withTree && partners != Partners::Everyone);
     row->addWidget(RzTreeView_kh, 1);
     row->addWidget(DBGridEh_kh, 3);
     layout->addLayout(row);
@@ -117,6 +124,10 @@ void PartnerPopup::showUnderBox()
 void PartnerPopup::listAll(const QString& typeCodes)
 {
     const bool suppliers = m_partners == Partners::Suppliers;
+    if (m_partners == Partners::Everyone) {
+        if (Select_SQL(kSupplierRows + kCustomerRows + kMembers, CDS_kh)) showUnderBox();
+        return;
+    }
     QString sql = suppliers ? kSuppliers : kCustomers;
     if (typeCodes.isEmpty()) {
         if (m_partners == Partners::CustomersAndMembers) sql += kMembers;
@@ -138,6 +149,19 @@ void PartnerPopup::search()
         return;
     }
     const QString t = m_box->text();
+    if (m_partners == Partners::Everyone) {
+        Select_SQL(kSupplierRows
+                       + inventory::textRule(t, {QStringLiteral("Provide_id"), QStringLiteral("Provide_Name"),
+                                                 QStringLiteral("Provide_NameShort"), QStringLiteral("Provide_Tel")})
+                       + kCustomerRows
+                       + inventory::textRule(t, {QStringLiteral("C_ID"), QStringLiteral("C_Name"), QStringLiteral("C_NameShort"),
+                                                 QStringLiteral("C_Tel")})
+                       + kMembers
+                       + inventory::textRule(t, {QStringLiteral("M_ID"), QStringLiteral("M_Name"), QStringLiteral("M_NameShort"),
+                                                 QStringLiteral("M_Tel")}),
+                   CDS_kh);
+        return;
+    }
     QString sql = kCustomers + inventory::textRule(t, {QStringLiteral("C_ID"), QStringLiteral("C_Name"),
                                                        QStringLiteral("C_NameShort"), QStringLiteral("C_Tel")});
     if (m_partners == Partners::CustomersAndMembers)

@@ -1,6 +1,6 @@
 #pragma once
-// The partner popup under a document query's partner box (customers with or without members,
-// or suppliers): the partner-type tree beside the list, the box's text searched on Enter, the
+// The partner popup under a document query's or a report's partner box (customers with or
+// without members, suppliers, or all three in one list): the partner-type tree beside the list, the box's text searched on Enter, the
 // single hit chosen at once, arrows moving the list, a choice putting the name into the box.
 #include "platform/dataset/DataSet.h"
 #include <QFrame>
@@ -19,9 +19,11 @@ namespace qm::documents {
 class PartnerPopup : public QFrame {
     Q_OBJECT
 public:
-    enum class Partners { CustomersAndMembers, Customers, Suppliers };
-    // `chosen` runs after a row was put into the box (the query runs again there).
-    PartnerPopup(QWidget* form, QLineEdit* box, Partners partners, std::function<void()> chosen);
+    // Everyone: suppliers, customers and members, each row typed in lx; it has no tree.
+    enum class Partners { CustomersAndMembers, Customers, Suppliers, Everyone };
+    // `chosen` runs after a row was put into the box (the query runs again there). Without
+    // `withTree` the list stands alone.
+    PartnerPopup(QWidget* form, QLineEdit* box, Partners partners, std::function<void()> chosen, bool withTree = true);
     ~PartnerPopup() override;
 
     // Every usable partner, or the customers (suppliers) of the type codes ("'a','b'").

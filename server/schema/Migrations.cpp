@@ -733,6 +733,18 @@ create table Wxxmjl (
 create index IX_Wxxmjl_Order on Wxxmjl (Wxjl_ID)
 )SQL";
 
+// The reports read the purchase or sales kinds of a period and group them by goods, partner or
+// staff: the first index holds every column their summaries read, so a month or a year is
+// summed from the index alone; the drill-downs find one goods', partner's or employee's
+// lines of the kinds and the period.
+const char* const ReportIndexes = R"SQL(
+create index IX_StockChange_Report on StockChange (Zt, Date_Time, P_ID, W_Name, DW_ID, DW_Name, Personnel_Name, Sl, Dj,
+  dzl, Cb, T_P_Unit);
+create index IX_StockChange_PartKindDate on StockChange (P_ID, Zt, Date_Time);
+create index IX_StockChange_PartnerKindDate on StockChange (DW_ID, Zt, Date_Time);
+create index IX_StockChange_StaffKindDate on StockChange (Personnel_Name, Zt, Date_Time)
+)SQL";
+
 const std::vector<Migration>& migrations()
 {
     static const std::vector<Migration> all = {
@@ -767,6 +779,7 @@ const std::vector<Migration>& migrations()
         {42, "sales documents by account and date with their amount for the accounts' summary", AccountSummaryIndex},
         {52, "repair orders, repair items, outside repair stations, the parts repair register", RepairTables},
         {53, "the estimate lines of in-store repairs", RepairEstimateLines},
+        {55, "the reports: the ledger by kind and date with the summaries' columns, by goods, partner and staff", ReportIndexes},
     };
     return all;
 }

@@ -1,0 +1,173 @@
+#include "backoffice/reports/ReportQuery.h"
+#include "backoffice/inventory/StockQueries.h"
+#include "platform/sql/SqlDatabase.h"
+#include "platform/types/Format.h"
+
+#include <QHash>
+
+namespace qm::reports {
+
+const QString kGoodsTypeRefused = inventory::kCategoryRefused;
+
+QString periodRule(const ReportFilter& f, const QString& column)
+{
+    if (!f.from || !f.to) return QStringLiteral("1 = 1");
+    // Compared as text on the day part, so that a line at any time of the last day counts.
+    return QStringLiteral("left(%1,10) >= %2 and left(%1,10) <= %3")
+        .arg(column, sql::quote(fmt::date(*f.from)), sql::quote(fmt::date(*f.to)));
+}
+
+QString partnerRule(const ReportFilter& f, const QString& column)
+{
+    if (f.partner.trimmed().isEmpty()) return {};
+    return QStringLiteral(" and %1 = %2").arg(column, sql::quote(f.partner));
+}
+
+QString goodsTextRule(const ReportFilter& f)
+{
+    return inventory::textRule(f.text, {QStringLiteral("StockChange.P_ID"), QStringLiteral("P_Name"),
+                                        QStringLiteral("P_NameShort"), QStringLiteral("p_tm")});
+}
+
+bool goodsTypeAccepted(const ReportFilter& f) { return inventory::isCategorySelection(f.selectId.mid(1)); }
+
+QString goodsTypeRule(const ReportFilter& f, const QString& column)
+{
+    if (f.selectId.isEmpty()) return {};
+    return QStringLiteral(" and %1 in (%2)").arg(column, f.selectId.mid(1));
+}
+
+QString kindRule(const ReportFilter& f, const QString& column)
+{
+    if (f.kinds.isEmpty()) return {};
+    if (f.kindItem > 0 && f.kindItem <= f.kinds.size())
+        return QStringLiteral(" and %1 = %2").arg(column).arg(f.kinds[f.kindItem - 1]);
+    QStringList all;
+    for (int k : f.kinds) all << QString::number(k);
+    return QStringLiteral(" and %1 in (%2)").arg(column, all.join(','));
+}
+
+QString warehouseRule(const ReportFilter& f, const QString& column)
+{
+    if (!f.warehouseItems) return {};
+    inventory::StockFilter s;
+    s.warehouseItems = *f.warehouseItems;
+    s.warehouseIndex = f.warehouseIndex;
+    return QStringLiteral(" and ") + inventory::warehouseRule(column, s);
+}
+
+QString staffRule(const ReportFilter& f, const QString& column)
+{
+    if (f.staff.isEmpty()) return {};
+    return QStringLiteral(" and %1 = %2").arg(column, sql::quote(f.staff));
+}
+
+std::optional<QString> summaryConditions(const ReportFilter& f)
+{
+    if (!goodsTypeAccepted(f)) return std::nullopt;
+    return periodRule(f) + partnerRule(f) + goodsTextRule(f) + goodsTypeRule(f) + kindRule(f) + warehouseRule(f)
+         + staffRule(f);
+}
+
+QString detailConditions(const ReportFilter& f)
+{
+    return periodRule(f) + kindRule(f) + partnerRule(f) + warehouseRule(f) + staffRule(f);
+}
+
+QString keyRule(const QString& column, const QString& key)
+{
+    if (key.isEmpty()) return QStringLiteral("isnull(%1, '') = ''").arg(column);
+    return QStringLiteral("%1 = %2").arg(column, sql::quote(key));
+}
+
+QString detailSql(const QString& keyCondition, const ReportFilter& f)
+{
+    return QStringLiteral(
+               "select Auto_ID, id, StockChange.Zt, Ztsm, StockChange.P_ID, P_Name, P_Unit, Dj, sl, dj * sl as zje,"
+               " Date_Time, U_Name, W_Name, DW_Name, Personnel_Name, Compare_ZW, ch, ys"
+               " from StockChange inner join PartBasic on StockChange.P_ID = PartBasic.P_ID where ")
+         + keyCondition + QStringLiteral(" and ") + detailConditions(f);
+}
+
+void declare(DataSet& summary, const QList<FieldDef>& fields)
+{
+    summary.close();
+    summary.setIndexName(QString());
+    summary.clearFieldDefs();
+    for (const FieldDef& d : fields) summary.addFieldDef(d.name, d.type, d.size);
+    summary.createDataSet();
+}
+
+void orderByAmount(DataSet& summary)
+{
+    if (summary.isEmpty()) return;
+    summary.addIndex(QStringLiteral("px"), QStringLiteral("zje"), true);
+    summary.setIndexName(QStringLiteral("px"));
+}
+
+Value GroupRow::operator[](const QString& field) const
+{
+    const int i = m_rows.fieldIndex(field);
+    return i < 0 ? Value() : m_rows.valueAt(m_row, i);
+}
+
+int GroupRow::kind() const { return int((*this)[QStringLiteral("zt")].toInt()); }
+
+void foldGroups(const DataSet& groups, const QString& groupKey, const QList<int>& kinds, DataSet& summary,
+                const QString& summaryKey, const FoldStep& step)
+{
+    QHash<QString, int> rowOf;   // key -> recNo; the summary stays in natural order while it is filled
+    const int keyField = groups.fieldIndex(groupKey);
+    const int rows = groups.active() ? groups.recordCount() : 0;
+    for (int r = 0; r < rows; ++r) {
+        const GroupRow group(groups, r);
+        if (!kinds.contains(group.kind())) continue;
+        const QString key = keyField < 0 ? QString() : groups.valueAt(r, keyField).toString();
+        const auto found = rowOf.constFind(key);
+        const bool isNew = found == rowOf.constEnd();
+        if (isNew) {
+            summary.append();
+            for (const FieldDef& d : summary.fieldDefs())
+                if (d.type == FieldType::Float) summary.setValue(d.name, 0.0);
+                else if (d.type == FieldType::Currency) summary.setValue(d.name, Currency());
+            summary.setValue(summaryKey, key);
+        } else {
+            summary.setRecNo(*found);
+            summary.edit();
+        }
+        step(summary, group, isNew);
+        summary.post();
+        if (isNew) rowOf.insert(key, summary.recNo());
+    }
+}
+
+void foldInOut(const DataSet& groups, DataSet& summary, const InOutFold& s)
+{
+    foldGroups(groups, s.groupKey, {s.inKind, s.outKind}, summary, s.summaryKey,
+               [&s](DataSet& row, const GroupRow& g, bool isNew) {
+                   if (isNew)
+                       for (const auto& [to, from] : s.names) row.setValue(to, g[from]);
+                   const auto addNumber = [&row](const QString& field, double v) {
+                       row.setValue(field, row.value(field).toDouble() + v);
+                   };
+                   const auto addMoney = [&row](const QString& field, Currency v) {
+                       row.setValue(field, row.value(field).toCurrency() + v);
+                   };
+                   const double q = g.number(s.groupQty);
+                   const Currency a = g.money(s.groupAmount);
+                   if (g.kind() == s.inKind) {
+                       addNumber(s.inQty, q);
+                       addMoney(s.inAmount, a);
+                       addNumber(s.netQty, q);
+                       addMoney(s.netAmount, a);
+                   } else {
+                       addNumber(s.outQty, s.outSign * q);
+                       addMoney(s.outAmount, a * double(s.outSign));
+                       addNumber(s.netQty, -s.outSign * q);
+                       addMoney(s.netAmount, a * double(-s.outSign));
+                   }
+                   for (const QString& f : s.sums) addMoney(f, g.money(f));
+               });
+}
+
+} // namespace qm::reports

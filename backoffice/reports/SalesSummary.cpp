@@ -1,0 +1,153 @@
+#include "backoffice/reports/SalesSummary.h"
+#include "platform/sql/SqlDatabase.h"
+
+namespace qm::reports::sales {
+
+namespace {
+
+FieldDef text(const char* name, int size) { return {QString::fromLatin1(name), FieldType::String, size}; }
+FieldDef number(const char* name) { return {QString::fromLatin1(name), FieldType::Float, 0}; }
+FieldDef money(const char* name) { return {QString::fromLatin1(name), FieldType::Currency, 0}; }
+
+const QString kFrom = QStringLiteral(" from StockChange inner join PartBasic on StockChange.P_ID = PartBasic.P_ID");
+const QString kTypes = QStringLiteral(" inner join Part_Class on Part_Class.Child_Num = PartBasic.P_Specifications");
+// Sale value, cost and profit of the lines of a group.
+const QString kFigures = QStringLiteral(" sum(dj * dzl * sl) as je, sum(cb * sl) as cb, sum(dj * dzl * sl) - sum(cb * sl) as lr");
+
+} // namespace
+
+QList<FieldDef> summaryFields(Tab tab)
+{
+    switch (tab) {
+    case ByGoods:
+        return {text("spid", 50), text("spmc", 100), text("dw", 20), text("gg", 50), text("splx", 50), number("xssl"),
+                number("thsl"), money("dj"), money("zje"), number("zsl"), money("cb"), money("lr")};
+    case ByType:
+        return {text("splx", 50), number("xssl"), money("xsje"), number("thsl"), money("thje"), number("zsl"), money("zje"),
+                text("lxid", 20), money("cb"), money("lr")};
+    case ByCustomer:
+        return {text("khmc", 200), number("xssl"), money("xsje"), number("thsl"), money("thje"), number("zsl"), money("zje"),
+                text("khid", 20), money("cb"), money("lr")};
+    case ByStaff:
+        return {text("ygmc", 50), text("ygid", 20), number("xssl"), money("xsje"), number("thsl"), money("thje"), money("zje"),
+                number("zsl"), money("cb"), money("lr")};
+    }
+    return {};
+}
+
+std::optional<QString> summarySql(Tab tab, const ReportFilter& f)
+{
+    const std::optional<QString> where = summaryConditions(f);
+    if (!where) return std::nullopt;
+    // Ordered by key, then kind: a key's first group is its sales when it has any.
+    switch (tab) {
+    case ByGoods:
+        return QStringLiteral(
+                   "select StockChange.P_ID, P_Name, P_Type, NoteName, T_P_Unit, StockChange.zt,"
+                   " sum(case when StockChange.zt = 4 then sl else 0 end) as cksl,"
+                   " sum(case when StockChange.zt = 5 then abs(sl) else 0 end) as thsl,"
+                   " case when sum(abs(sl)) = 0 then 0 else sum(dj * dzl * abs(sl)) / sum(abs(sl)) end as dj,"
+                   " sum(dj * dzl * sl) as zje, sum(cb * sl) as cb, sum(dj * dzl * sl) - sum(cb * sl) as lr")
+             + kFrom + kTypes + QStringLiteral(" where ") + *where
+             + QStringLiteral(" group by StockChange.P_ID, P_Name, P_Type, NoteName, T_P_Unit, StockChange.zt"
+                              " order by StockChange.P_ID, StockChange.zt, min(StockChange.auto_id)");
+    case ByType:
+        return QStringLiteral("select NoteName as splx, StockChange.zt, Child_Num, sum(sl) as sl,") + kFigures + kFrom + kTypes
+             + QStringLiteral(" where ") + *where
+             + QStringLiteral(" group by NoteName, StockChange.zt, Child_Num"
+                              " order by Child_Num, StockChange.zt, min(StockChange.auto_id)");
+    case ByCustomer:
+        return QStringLiteral("select DW_ID as khid,"
+                              " case when isnull(DW_Name, '') = '' then %1 else DW_Name end as khmc,"
+                              " StockChange.zt, sum(sl) as sl,")
+                   .arg(sql::quote(kNoCard))
+             + kFigures + kFrom + QStringLiteral(" where ") + *where
+             + QStringLiteral(" group by DW_ID, DW_Name, StockChange.zt"
+                              " order by DW_ID, StockChange.zt, min(StockChange.auto_id)");
+    case ByStaff:
+        return QStringLiteral("select case when isnull(Personnel_Name, '') = '' then %1 else Personnel_Name end as ygmc,"
+                              " StockChange.zt, sum(sl) as sl,")
+                   .arg(sql::quote(kNoStaff))
+             + kFigures + kFrom + QStringLiteral(" where ") + *where
+             + QStringLiteral(" group by Personnel_Name, StockChange.zt"
+                              " order by Personnel_Name, StockChange.zt, min(StockChange.auto_id)");
+    }
+    return std::nullopt;
+}
+
+void fold(Tab tab, const DataSet& groups, DataSet& summary)
+{
+    if (tab == ByGoods) {
+        foldGroups(groups, QStringLiteral("P_ID"), kKinds, summary, QStringLiteral("spid"),
+                   [](DataSet& row, const GroupRow& g, bool isNew) {
+                       if (isNew) {
+                           row.setValue(QStringLiteral("spmc"), g[QStringLiteral("P_Name")]);
+                           row.setValue(QStringLiteral("dw"), g[QStringLiteral("T_P_Unit")]);
+                           row.setValue(QStringLiteral("gg"), g[QStringLiteral("P_Type")]);
+                           row.setValue(QStringLiteral("splx"), g[QStringLiteral("NoteName")]);
+                           row.setValue(QStringLiteral("dj"), g.money(QStringLiteral("dj")));
+                       }
+                       const auto add = [&row](const char* field, double v) {
+                           row.setValue(QString::fromLatin1(field), row.value(QString::fromLatin1(field)).toDouble() + v);
+                       };
+                       const auto addMoney = [&row, &g](const char* field) {
+                           const QString f = QString::fromLatin1(field);
+                           row.setValue(f, row.value(f).toCurrency() + g.money(f));
+                       };
+                       if (g.kind() == 4) {
+                           add("xssl", g.number(QStringLiteral("cksl")));
+                           add("zsl", g.number(QStringLiteral("cksl")));
+                       } else {
+                           add("thsl", g.number(QStringLiteral("thsl")));
+                           add("zsl", -g.number(QStringLiteral("thsl")));
+                       }
+                       addMoney("zje");
+                       addMoney("cb");
+                       addMoney("lr");
+                   });
+        return;
+    }
+    InOutFold s;
+    switch (tab) {
+    case ByType:
+        s.groupKey = QStringLiteral("Child_Num");
+        s.summaryKey = QStringLiteral("lxid");
+        s.names = {qMakePair(QStringLiteral("splx"), QStringLiteral("splx"))};
+        break;
+    case ByCustomer:
+        s.groupKey = QStringLiteral("khid");
+        s.summaryKey = QStringLiteral("khid");
+        s.names = {qMakePair(QStringLiteral("khmc"), QStringLiteral("khmc"))};
+        break;
+    default:
+        s.groupKey = QStringLiteral("ygmc");
+        s.summaryKey = QStringLiteral("ygmc");
+        break;
+    }
+    s.inKind = 4;
+    s.outKind = 5;
+    s.inQty = QStringLiteral("xssl");
+    s.inAmount = QStringLiteral("xsje");
+    s.outQty = QStringLiteral("thsl");
+    s.outAmount = QStringLiteral("thje");
+    s.outSign = -1;   // return lines are stored negative
+    s.sums = {QStringLiteral("cb"), QStringLiteral("lr")};
+    foldInOut(groups, summary, s);
+}
+
+QString detailSql(Tab tab, const ReportFilter& f, const DataSet& summary)
+{
+    const auto key = [&summary](const char* field) { return summary.value(QString::fromLatin1(field)).toString(); };
+    switch (tab) {
+    case ByGoods: return reports::detailSql(keyRule(QStringLiteral("StockChange.p_id"), key("spid")), f);
+    case ByType: return reports::detailSql(keyRule(QStringLiteral("P_Specifications"), key("lxid")), f);
+    case ByCustomer: return reports::detailSql(keyRule(QStringLiteral("DW_id"), key("khid")), f);
+    case ByStaff: {
+        const QString name = key("ygmc");
+        return reports::detailSql(keyRule(QStringLiteral("Personnel_Name"), name == kNoStaff ? QString() : name), f);
+    }
+    }
+    return {};
+}
+
+} // namespace qm::reports::sales

@@ -1,0 +1,81 @@
+// The purchase and sales summaries end to end (statement, server, fold, order, chart bars,
+// drill-down) through the real forms offscreen against the real server on loopback, over a
+// year of a busy shop: 1,000,000 ledger rows (800,000 of sales and returns, 200,000 of
+// purchases and purchase returns), 200,000 documents, 50,000 goods: bench/support's shop.
+// BM_SalesByGoodsMonth, BM_SalesByGoodsYear: 按商品汇总 of the sales summary for November / the year.
+// BM_SalesDrillDown: the drill-down of the month's current goods row.
+// BM_PurchaseBySupplierMonth: 按供货商汇总 of the purchase summary for November.
+#include "backoffice/reports/SummaryForms.h"
+#include "bench/support/BenchShop.h"
+#include "core/net/U_Public.h"
+
+#include <QDateEdit>
+#include <QTabWidget>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+const qm::bench::ShopSize kShop{.firstDay = QDate(2025, 1, 1), .days = 365, .goods = 50000, .customers = 2000,
+                                .suppliers = 200, .salesLedgerRows = 800000, .salesDocuments = 160000,
+                                .purchaseLedgerRows = 200000, .purchaseDocuments = 40000};
+
+bool ready(benchmark::State& state) { return qm::bench::shopServer(state, kShop) != nullptr; }
+
+void period(qm::reports::ReportForm& form, const QDate& from, const QDate& to)
+{
+    form.DateTimePicker1->setDate(from);
+    form.DateTimePicker2->setDate(to);
+}
+
+void runQuery(benchmark::State& state, qm::reports::ReportForm& form, int tab)
+{
+    form.RzPageControl1->setCurrentIndex(tab);
+    for (auto _ : state) form.query();
+    state.counters["rows"] = form.summary(tab).recordCount();
+    if (form.summary(tab).isEmpty()) state.SkipWithError("the summary is empty");
+}
+
+void BM_SalesByGoodsMonth(benchmark::State& state)
+{
+    if (!ready(state)) return;
+    qm::reports::TF_s_xshz form;
+    period(form, QDate(2025, 11, 1), QDate(2025, 11, 30));
+    runQuery(state, form, 0);
+}
+
+void BM_SalesByGoodsYear(benchmark::State& state)
+{
+    if (!ready(state)) return;
+    qm::reports::TF_s_xshz form;
+    period(form, QDate(2025, 1, 1), QDate(2025, 12, 31));
+    runQuery(state, form, 0);
+}
+
+void BM_SalesDrillDown(benchmark::State& state)
+{
+    if (!ready(state)) return;
+    qm::reports::TF_s_xshz form;
+    period(form, QDate(2025, 11, 1), QDate(2025, 11, 30));
+    form.query();
+    for (auto _ : state) form.drillDown(0);
+    state.counters["rows"] = form.detail(0).recordCount();
+    if (!form.detail(0).active()) state.SkipWithError("the drill-down failed");
+}
+
+void BM_PurchaseBySupplierMonth(benchmark::State& state)
+{
+    if (!ready(state)) return;
+    qm::reports::TF_P_cghz form;
+    period(form, QDate(2025, 11, 1), QDate(2025, 11, 30));
+    runQuery(state, form, 2);
+}
+
+} // namespace
+
+BENCHMARK(BM_SalesByGoodsMonth)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SalesByGoodsYear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SalesDrillDown)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PurchaseBySupplierMonth)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv) { return qm::bench::runBenchmarks(argc, argv, true); }
