@@ -4,12 +4,9 @@ namespace qm::reports::purchase {
 
 namespace {
 
-FieldDef text(const char* name, int size) { return {QString::fromLatin1(name), FieldType::String, size}; }
-FieldDef number(const char* name) { return {QString::fromLatin1(name), FieldType::Float, 0}; }
-FieldDef money(const char* name) { return {QString::fromLatin1(name), FieldType::Currency, 0}; }
-
-const QString kFrom = QStringLiteral(" from StockChange inner join PartBasic on StockChange.P_ID = PartBasic.P_ID");
-const QString kTypes = QStringLiteral(" inner join Part_Class on Part_Class.Child_Num = PartBasic.P_Specifications");
+constexpr auto text = textField;
+constexpr auto number = quantityField;
+constexpr auto money = moneyField;
 
 } // namespace
 
@@ -42,19 +39,19 @@ std::optional<QString> summarySql(Tab tab, const ReportFilter& f)
                    " sum(case when StockChange.zt = 2 then sl else 0 end) as rksl,"
                    " sum(case when StockChange.zt = 3 then abs(sl) else 0 end) as thsl,"
                    " case when sum(abs(sl)) = 0 then 0 else sum(dj * abs(sl)) / sum(abs(sl)) end as dj")
-             + kFrom + kTypes + QStringLiteral(" where ") + *where
+             + kLedgerJoin + kTypeJoin + QStringLiteral(" where ") + *where
              + QStringLiteral(" group by StockChange.P_ID, P_Name, P_Type, NoteName, T_P_Unit, StockChange.zt"
                               " order by StockChange.P_ID, StockChange.zt, min(StockChange.auto_id)");
     case ByType:
         return QStringLiteral("select NoteName as splx, StockChange.zt, Child_Num, sum(abs(sl)) as sl,"
                               " sum(abs(sl) * dzl * dj) as je")
-             + kFrom + kTypes + QStringLiteral(" where ") + *where
+             + kLedgerJoin + kTypeJoin + QStringLiteral(" where ") + *where
              + QStringLiteral(" group by NoteName, StockChange.zt, Child_Num"
                               " order by Child_Num, StockChange.zt, min(StockChange.auto_id)");
     case BySupplier:
         return QStringLiteral("select DW_ID as ghsid, DW_Name as ghsmc, StockChange.zt, sum(abs(sl)) as sl,"
                               " sum(abs(sl) * dzl * dj) as je")
-             + kFrom + QStringLiteral(" where ") + *where
+             + kLedgerJoin + QStringLiteral(" where ") + *where
              + QStringLiteral(" group by DW_ID, DW_Name, StockChange.zt"
                               " order by DW_ID, StockChange.zt, min(StockChange.auto_id)");
     }
@@ -72,13 +69,7 @@ void fold(Tab tab, const DataSet& groups, DataSet& summary)
                        const bool purchase = g.kind() == 2;
                        const double q = purchase ? g.number(QStringLiteral("rksl")) : -g.number(QStringLiteral("thsl"));
                        const Currency dj = g.money(QStringLiteral("dj"));
-                       if (isNew) {
-                           row.setValue(QStringLiteral("spmc"), g[QStringLiteral("P_Name")]);
-                           row.setValue(QStringLiteral("dw"), g[QStringLiteral("T_P_Unit")]);
-                           row.setValue(QStringLiteral("gg"), g[QStringLiteral("P_Type")]);
-                           row.setValue(QStringLiteral("splx"), g[QStringLiteral("NoteName")]);
-                           row.setValue(QStringLiteral("dj"), dj);
-                       }
+                       if (isNew) setGoodsNames(row, g);
                        const QString in = purchase ? QStringLiteral("jhsl") : QStringLiteral("thsl");
                        row.setValue(in, row.value(in).toDouble() + (purchase ? q : -q));
                        row.setValue(QStringLiteral("zsl"), row.value(QStringLiteral("zsl")).toDouble() + q);

@@ -84,8 +84,8 @@ QString detailSql(const QString& keyCondition, const ReportFilter& f)
 {
     return QStringLiteral(
                "select Auto_ID, id, StockChange.Zt, Ztsm, StockChange.P_ID, P_Name, P_Unit, Dj, sl, dj * sl as zje,"
-               " Date_Time, U_Name, W_Name, DW_Name, Personnel_Name, Compare_ZW, ch, ys"
-               " from StockChange inner join PartBasic on StockChange.P_ID = PartBasic.P_ID where ")
+               " Date_Time, U_Name, W_Name, DW_Name, Personnel_Name, Compare_ZW, ch, ys")
+         + kLedgerJoin + QStringLiteral(" where ")
          + keyCondition + QStringLiteral(" and ") + detailConditions(f);
 }
 
@@ -139,6 +139,15 @@ void foldGroups(const DataSet& groups, const QString& groupKey, const QList<int>
         summary.post();
         if (isNew) rowOf.insert(key, summary.recNo());
     }
+}
+
+void setGoodsNames(DataSet& row, const GroupRow& g)
+{
+    row.setValue(QStringLiteral("spmc"), g[QStringLiteral("P_Name")]);
+    row.setValue(QStringLiteral("dw"), g[QStringLiteral("T_P_Unit")]);
+    row.setValue(QStringLiteral("gg"), g[QStringLiteral("P_Type")]);
+    row.setValue(QStringLiteral("splx"), g[QStringLiteral("NoteName")]);
+    row.setValue(QStringLiteral("dj"), g.money(QStringLiteral("dj")));
 }
 
 void foldInOut(const DataSet& groups, DataSet& summary, const InOutFold& s)

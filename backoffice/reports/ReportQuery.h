@@ -53,7 +53,16 @@ QString keyRule(const QString& column, const QString& key);
 // zje = Dj × sl without the discount factor.
 QString detailSql(const QString& keyCondition, const ReportFilter& f);
 
+// The ledger lines with their goods, and the goods' type for the tabs by goods and by type
+// (an inner join: goods of an unknown type are left out there).
+inline const QString kLedgerJoin =
+    QStringLiteral(" from StockChange inner join PartBasic on StockChange.P_ID = PartBasic.P_ID");
+inline const QString kTypeJoin = QStringLiteral(" inner join Part_Class on Part_Class.Child_Num = PartBasic.P_Specifications");
+
 // ---- summary data sets
+inline FieldDef textField(const char* name, int size) { return {QString::fromLatin1(name), FieldType::String, size}; }
+inline FieldDef quantityField(const char* name) { return {QString::fromLatin1(name), FieldType::Float, 0}; }
+inline FieldDef moneyField(const char* name) { return {QString::fromLatin1(name), FieldType::Currency, 0}; }
 // Closed and re-created empty from the declarations (the index "px" goes with the close).
 void declare(DataSet& summary, const QList<FieldDef>& fields);
 // Adds the descending index "px" on zje when the summary has rows.
@@ -80,6 +89,10 @@ private:
 using FoldStep = std::function<void(DataSet& summary, const GroupRow& group, bool isNew)>;
 void foldGroups(const DataSet& groups, const QString& groupKey, const QList<int>& kinds, DataSet& summary,
                 const QString& summaryKey, const FoldStep& step);
+
+// A new by-goods row's descriptive fields from its first group: spmc, dw, gg, splx and the
+// shown average price dj (from P_Name, T_P_Unit, P_Type, NoteName, dj).
+void setGoodsNames(DataSet& row, const GroupRow& group);
 
 // The common fold of a grouped quantity `sl` and amount `je`: an in-kind group (purchase,
 // sale) adds them to the in columns, an out-kind group (return) to the out columns, both to

@@ -5,12 +5,9 @@ namespace qm::reports::sales {
 
 namespace {
 
-FieldDef text(const char* name, int size) { return {QString::fromLatin1(name), FieldType::String, size}; }
-FieldDef number(const char* name) { return {QString::fromLatin1(name), FieldType::Float, 0}; }
-FieldDef money(const char* name) { return {QString::fromLatin1(name), FieldType::Currency, 0}; }
-
-const QString kFrom = QStringLiteral(" from StockChange inner join PartBasic on StockChange.P_ID = PartBasic.P_ID");
-const QString kTypes = QStringLiteral(" inner join Part_Class on Part_Class.Child_Num = PartBasic.P_Specifications");
+constexpr auto text = textField;
+constexpr auto number = quantityField;
+constexpr auto money = moneyField;
 // Sale value, cost and profit of the lines of a group.
 const QString kFigures = QStringLiteral(" sum(dj * dzl * sl) as je, sum(cb * sl) as cb, sum(dj * dzl * sl) - sum(cb * sl) as lr");
 
@@ -48,11 +45,11 @@ std::optional<QString> summarySql(Tab tab, const ReportFilter& f)
                    " sum(case when StockChange.zt = 5 then abs(sl) else 0 end) as thsl,"
                    " case when sum(abs(sl)) = 0 then 0 else sum(dj * dzl * abs(sl)) / sum(abs(sl)) end as dj,"
                    " sum(dj * dzl * sl) as zje, sum(cb * sl) as cb, sum(dj * dzl * sl) - sum(cb * sl) as lr")
-             + kFrom + kTypes + QStringLiteral(" where ") + *where
+             + kLedgerJoin + kTypeJoin + QStringLiteral(" where ") + *where
              + QStringLiteral(" group by StockChange.P_ID, P_Name, P_Type, NoteName, T_P_Unit, StockChange.zt"
                               " order by StockChange.P_ID, StockChange.zt, min(StockChange.auto_id)");
     case ByType:
-        return QStringLiteral("select NoteName as splx, StockChange.zt, Child_Num, sum(sl) as sl,") + kFigures + kFrom + kTypes
+        return QStringLiteral("select NoteName as splx, StockChange.zt, Child_Num, sum(sl) as sl,") + kFigures + kLedgerJoin + kTypeJoin
              + QStringLiteral(" where ") + *where
              + QStringLiteral(" group by NoteName, StockChange.zt, Child_Num"
                               " order by Child_Num, StockChange.zt, min(StockChange.auto_id)");
@@ -61,14 +58,14 @@ std::optional<QString> summarySql(Tab tab, const ReportFilter& f)
                               " case when isnull(DW_Name, '') = '' then %1 else DW_Name end as khmc,"
                               " StockChange.zt, sum(sl) as sl,")
                    .arg(sql::quote(kNoCard))
-             + kFigures + kFrom + QStringLiteral(" where ") + *where
+             + kFigures + kLedgerJoin + QStringLiteral(" where ") + *where
              + QStringLiteral(" group by DW_ID, DW_Name, StockChange.zt"
                               " order by DW_ID, StockChange.zt, min(StockChange.auto_id)");
     case ByStaff:
         return QStringLiteral("select case when isnull(Personnel_Name, '') = '' then %1 else Personnel_Name end as ygmc,"
                               " StockChange.zt, sum(sl) as sl,")
                    .arg(sql::quote(kNoStaff))
-             + kFigures + kFrom + QStringLiteral(" where ") + *where
+             + kFigures + kLedgerJoin + QStringLiteral(" where ") + *where
              + QStringLiteral(" group by Personnel_Name, StockChange.zt"
                               " order by Personnel_Name, StockChange.zt, min(StockChange.auto_id)");
     }
@@ -80,13 +77,7 @@ void fold(Tab tab, const DataSet& groups, DataSet& summary)
     if (tab == ByGoods) {
         foldGroups(groups, QStringLiteral("P_ID"), kKinds, summary, QStringLiteral("spid"),
                    [](DataSet& row, const GroupRow& g, bool isNew) {
-                       if (isNew) {
-                           row.setValue(QStringLiteral("spmc"), g[QStringLiteral("P_Name")]);
-                           row.setValue(QStringLiteral("dw"), g[QStringLiteral("T_P_Unit")]);
-                           row.setValue(QStringLiteral("gg"), g[QStringLiteral("P_Type")]);
-                           row.setValue(QStringLiteral("splx"), g[QStringLiteral("NoteName")]);
-                           row.setValue(QStringLiteral("dj"), g.money(QStringLiteral("dj")));
-                       }
+                       if (isNew) setGoodsNames(row, g);
                        const auto add = [&row](const char* field, double v) {
                            row.setValue(QString::fromLatin1(field), row.value(QString::fromLatin1(field)).toDouble() + v);
                        };

@@ -5,6 +5,8 @@
 #include "backoffice/reports/ReportQuery.h"
 #include "backoffice/reports/SalesSummary.h"
 #include "backoffice/mainwindow/StartUp.h"
+#include "platform/sql/SqlDatabase.h"
+#include "server/schema/Schema.h"
 #include "tests/fixture/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -203,6 +205,50 @@ TEST(ReportChartBars, FollowTheSummarysOrderCycleNineColoursAndLeaveTheLastRowCu
     EXPECT_DOUBLE_EQ(chartBars(s, "ghsmc", "zsl").first().value, 10);
     DataSet empty;
     EXPECT_TRUE(chartBars(empty, "ghsmc", "zje").isEmpty());
+}
+
+// The month's statements read the ledger through the report indexes: the summaries from the
+// index by kind and date alone, each drill-down by its key with kind and date.
+TEST(ReportPlans, SummariesAndDrillDownsUseTheLedgerIndexes)
+{
+    QString error;
+    auto db = sql::Database::open(QStringLiteral(":memory:"), &error);
+    ASSERT_TRUE(db) << error.toStdString();
+    ASSERT_TRUE(schema::migrate(*db, &error)) << error.toStdString();
+    ReportFilter f;
+    f.from = QDate(2025, 11, 1);
+    f.to = QDate(2025, 11, 30);
+    f.kinds = sales::kKinds;
+    f.warehouseItems = QStringList{"所有仓库", "主仓库"};
+    DataSet row;
+    declare(row, {{"spid", FieldType::String, 20}, {"lxid", FieldType::String, 20}, {"khid", FieldType::String, 20},
+                  {"ygmc", FieldType::String, 20}, {"ghsid", FieldType::String, 20}});
+    row.append();
+    for (const char* k : {"spid", "lxid", "khid", "ygmc", "ghsid"}) row.setValue(k, "X");
+    row.post();
+    struct Case {
+        const char* name;
+        QString sql;
+        const char* index;
+    };
+    const Case cases[] = {
+        {"sales by goods", *sales::summarySql(sales::ByGoods, f), "COVERING INDEX IX_StockChange_Report"},
+        {"sales by customer", *sales::summarySql(sales::ByCustomer, f), "COVERING INDEX IX_StockChange_Report"},
+        {"purchases by supplier", *purchase::summarySql(purchase::BySupplier, f), "COVERING INDEX IX_StockChange_Report"},
+        {"goods lines", sales::detailSql(sales::ByGoods, f, row), "IX_StockChange_PartKindDate"},
+        {"customer lines", sales::detailSql(sales::ByCustomer, f, row), "IX_StockChange_PartnerKindDate"},
+        {"staff lines", sales::detailSql(sales::ByStaff, f, row), "IX_StockChange_StaffKindDate"},
+        {"supplier lines", purchase::detailSql(purchase::BySupplier, f, row), "IX_StockChange_PartnerKindDate"},
+    };
+    for (const Case& c : cases) {
+        const QString native = db->translate(c.sql, &error);
+        ASSERT_FALSE(native.isEmpty()) << c.name << ": " << error.toStdString();
+        const sql::Result plan = db->queryNative(QStringLiteral("EXPLAIN QUERY PLAN ") + native);
+        ASSERT_TRUE(plan.ok) << plan.error.toStdString();
+        QStringList steps;
+        for (const auto& r : plan.packet.rows) steps << r.back().toString();
+        EXPECT_TRUE(steps.join('\n').contains(QString::fromLatin1(c.index))) << c.name << ":\n" << steps.join('\n').toStdString();
+    }
 }
 
 } // namespace
