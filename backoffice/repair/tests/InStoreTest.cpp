@@ -5,6 +5,7 @@
 #include "backoffice/repair/EstimateForms.h"
 #include "backoffice/repair/InStoreSteps.h"
 #include "backoffice/repair/RepairSms.h"
+#include "backoffice/repair/RepairSteps.h"
 #include "backoffice/repair/tests/RepairTestSupport.h"
 #include "core/forms/Widgets.h"
 #include "core/sms/SmsSendQueue.h"
@@ -21,6 +22,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <memory>
 
 using namespace qm;
 using namespace qm::repair;
@@ -440,6 +442,61 @@ TEST_F(InStore, AStepAnotherWorkstationTookFirstWritesAndSendsNothing)
     };
     completion.add();
     EXPECT_EQ(scalar(QStringLiteral("select Wxjl_Wg_Wgjbr from Wxjl where Wxjl_ID=") + q(id)), QStringLiteral("张伟"));
+    EXPECT_TRUE(sms.empty());
+}
+
+// Another workstation moves the order in the instant between this one's reading of the state
+// and its writing: the whole text is refused, the other's estimate keeps its lines, and the
+// completion stored elsewhere sends no SMS from here.
+TEST_F(InStore, AnOrderMovedBetweenTheReadingAndTheWritingKeepsWhatTheOtherStored)
+{
+    // Answers the first state read of `id` as it was, then lets the other workstation write.
+    const auto moveAfterTheRead = [this](const QString& id, const QString& otherWrites) {
+        auto moved = std::make_shared<bool>(false);
+        setSqlRoute({[this, id, otherWrites, moved](const QString& text, DataSet& rows) -> std::optional<bool> {
+                         if (*moved || !text.startsWith(QStringLiteral("select Wxjl_Khwxzt from Wxjl")) || !text.contains(id))
+                             return std::nullopt;
+                         *moved = true;
+                         const bool read = Select_SQL(text, rows);
+                         server().execStraight(otherWrites);
+                         return read;
+                     },
+                     {}});
+    };
+
+    const QString estimated = order(StateRegistered);
+    moveAfterTheRead(estimated, QStringLiteral("update Wxjl set Wxjl_Khwxzt=4, Wxjl_Gj_Wxxm='数据恢复;' where Wxjl_ID=%1;"
+                                               " insert into Wxxmjl (Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz, Wxjl_ID)"
+                                               " values ('00005', '数据恢复', 0, 200, '别处', %1)")
+                                    .arg(q(estimated)));
+    DataSet mine;
+    createLineSet(mine);
+    appendLine(mine, QStringLiteral("00001"), QStringLiteral("更换屏幕"), Currency::fromInt(300), Currency::fromInt(480), {});
+    EstimateInput in;
+    in.orderId = estimated;
+    in.date = QDate::currentDate();
+    in.employee = QStringLiteral("王强");
+    sink.shown.clear();
+    EXPECT_FALSE(runStep(estimated, StateRegistered, StateEstimated, estimateStatements(in, mine)));
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.shown.back().text, kChangedMeanwhile);
+    EXPECT_EQ(lines(estimated), QStringLiteral("00005|数据恢复|0|200|别处"));
+    EXPECT_EQ(scalar(QStringLiteral("select Wxjl_Gj_Wxxm from Wxjl where Wxjl_ID=") + q(estimated)), QStringLiteral("数据恢复;"));
+
+    const QString completed = order(StateDispatched);
+    TF_Wx_Wxwc completion;
+    find(completion, completed);
+    moveAfterTheRead(completed, QStringLiteral("update Wxjl set Wxjl_Khwxzt=6, Wxjl_Wg_Wgjbr='张伟' where Wxjl_ID=") + q(completed));
+    completion.showModal = [&](FormBase& f) {
+        auto& e = static_cast<TF_Wx_WxwcAdd&>(f);
+        choose(e.AdvComboBox_Wgjbr, "李娜");
+        e.CheckBox2->setChecked(true);
+        EXPECT_FALSE(e.save());
+        EXPECT_EQ(sink.shown.back().text, kChangedMeanwhile);
+        return int(QDialog::Rejected);
+    };
+    completion.add();
+    EXPECT_EQ(scalar(QStringLiteral("select Wxjl_Wg_Wgjbr from Wxjl where Wxjl_ID=") + q(completed)), QStringLiteral("张伟"));
     EXPECT_TRUE(sms.empty());
 }
 
