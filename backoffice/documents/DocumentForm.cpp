@@ -6,6 +6,7 @@
 #include "core/lists/ui/GridTools.h"
 #include "core/net/U_Public.h"
 #include "core/ui/UiService.h"
+#include "platform/system/Processes.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -236,9 +237,19 @@ std::vector<rpc::Variant> DocumentForm::packets(bool temporary)
 {
     // Serial lines first, so that the due the header carries is the total of the lines sent.
     docs::prepareLines(m_kind, m_lines);
-    docs::buildHeader(m_header, headerLayout(temporary), headerValues(temporary));
+    buildHeaderPacket(temporary);
     // A temporary document travels as every save but the exchange does: lines, then header.
     return docs::packetsInWireOrder(temporary ? docs::FormKind::Sale : m_kind, m_header, m_lines);
+}
+
+void DocumentForm::buildHeaderPacket(bool temporary)
+{
+    QHash<QString, Value> values = headerValues(temporary);
+    if (!temporary) {
+        if (m_saveKey.isEmpty()) m_saveKey = newGuid();
+        values.insert(QStringLiteral("Save_Key"), m_saveKey);
+    }
+    docs::buildHeader(m_header, headerLayout(temporary), values);
 }
 
 int DocumentForm::callTemporary(const std::vector<rpc::Variant>& p)
@@ -300,6 +311,7 @@ DocumentForm::Outcome DocumentForm::save()
     if (!temporary && (!mayPost() || !beforePost())) return Outcome::Stopped;
     QString number;
     if (!send(temporary, &number)) return Outcome::Refused;
+    if (!temporary) m_saveKey.clear();
     if (!temporary && m_print->isChecked() && !number.isEmpty()) printPosted(number);
     if (!temporary) afterPosted();
     m_justSaved = true;
