@@ -33,8 +33,9 @@ void grow(const qm::testing::TestServer& s, int megabytes)
     QString error;
     auto db = sql::Database::open(databaseFile(s), &error);
     if (!db) throw std::runtime_error(error.toStdString());
+    db->execNative(QStringLiteral("create table Bulk (n int, t text)"));
+    db->execNative(QStringLiteral("create index IX_Bulk on Bulk (n)"));
     const sql::Result r = db->execNative(QStringLiteral(
-        "create table Bulk (n int, t text); create index IX_Bulk on Bulk (n); "
         "with recursive c(n) as (select 1 union all select n + 1 from c where n < %1) "
         "insert into Bulk select n, hex(randomblob(160)) from c").arg(megabytes * 2400));
     if (!r.ok) throw std::runtime_error(r.error.toStdString());
