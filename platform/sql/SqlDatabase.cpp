@@ -1,4 +1,5 @@
 #include "platform/sql/SqlDatabase.h"
+#include "platform/sql/SqlFiles.h"
 #include <QFileInfo>
 #include <QUrl>
 
@@ -538,30 +539,14 @@ Database::~Database() = default;
 
 std::unique_ptr<Database> Database::open(const QString& path, QString* error)
 {
-    return openFile(path, false, error);
-}
-
-std::unique_ptr<Database> Database::openReadOnly(const QString& path, QString* error)
-{
-    return openFile(path, true, error);
-}
-
-std::unique_ptr<Database> Database::openFile(const QString& path, bool readOnly, QString* error)
-{
     std::unique_ptr<Database> db(new Database());
-    QByteArray p = path.toUtf8();
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    if (readOnly) {
-        flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
-        // A folder nobody may write in holds no writer either: the file is read as it stands,
-        // without the shared-memory file a reader beside a writer needs.
-        const QFileInfo file(path);
-        const bool folderWritable = QFileInfo(file.absolutePath()).isWritable();
-        const bool walLeft = QFileInfo::exists(path + QStringLiteral("-wal"));
-        p = QUrl::fromLocalFile(file.absoluteFilePath()).toEncoded();
-        if (!folderWritable && !walLeft) p += "?immutable=1";
-        else p += "?mode=ro";
-    }
+    const QByteArray p = path.toUtf8();
+    // A "file:" URI asking to read only (openReadOnly) opens the file as it stands: no journal
+    // mode is set and nothing is created.
+    const bool uri = path.startsWith(QLatin1String("file:"));
+    const bool readOnly = uri && (path.contains(QLatin1String("mode=ro")) || path.contains(QLatin1String("immutable=1")));
+    int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    if (uri) flags |= SQLITE_OPEN_URI;
     // A Database (its statement cache, its catalog) is one thread's at a time already, so
     // SQLite's own per-call locking of the connection would only cost time on every cell.
     const int rc = sqlite3_open_v2(p.constData(), &db->d->db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -954,14 +939,31 @@ bool Database::hasTable(const QString& table)
 
 sqlite3* Database::handle() { return d->db; }
 
-void Database::cutBackWal()
+std::unique_ptr<Database> openReadOnly(const QString& path, QString* error)
 {
-    const char* file = sqlite3_db_filename(d->db, "main");
+    // A folder nobody may write in holds no writer either: the file is read as it stands,
+    // without the shared-memory file a reader beside a writer needs.
+    const QFileInfo file(path);
+    if (!file.exists()) {
+        if (error) *error = QString("Cannot open the database %1: it does not exist").arg(path);
+        return nullptr;
+    }
+    const bool folderWritable = QFileInfo(file.absolutePath()).isWritable();
+    const bool walLeft = QFileInfo::exists(path + QStringLiteral("-wal"));
+    QString uri = QString::fromUtf8(QUrl::fromLocalFile(file.absoluteFilePath()).toEncoded());
+    uri += !folderWritable && !walLeft ? QStringLiteral("?immutable=1") : QStringLiteral("?mode=ro");
+    return Database::open(uri, error);
+}
+
+void cutBackWal(Database& writer)
+{
+    sqlite3* db = writer.handle();
+    const char* file = sqlite3_db_filename(db, "main");
     if (!file || !*file) return;
     if (QFileInfo(QString::fromUtf8(file) + QStringLiteral("-wal")).size() <= kWalSizeLimit) return;
-    sqlite3_busy_timeout(d->db, 0);
-    sqlite3_wal_checkpoint_v2(d->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    sqlite3_busy_timeout(d->db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db, 0);
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
 }
 
 } // namespace qm::sql

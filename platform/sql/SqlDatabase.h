@@ -52,11 +52,6 @@ public:
     // WAL journal, synchronous FULL, foreign keys on, busy timeout, the QM_CI collation and the
     // dialect's functions registered. nullptr and *error set when it cannot.
     static std::unique_ptr<Database> open(const QString& path, QString* error);
-    // Opens an existing file for reading only (a check or a backup, also of a folder the
-    // server user may not write in); nothing is created.
-    static std::unique_ptr<Database> openReadOnly(const QString& path, QString* error);
-    // What the WAL is cut back to after a checkpoint has taken it all in.
-    static constexpr qint64 kWalSizeLimit = 8 * 1024 * 1024;
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -124,12 +119,6 @@ public:
     // never write: records whose balances only the server's methods move.
     void guardRows(const QString& table, const QStringList& readOnlyColumns);
 
-    // A long reader keeps the WAL from being taken in, and writes beside it grow it without
-    // end. Past kWalSizeLimit this tries (without waiting for readers) to take the WAL in whole
-    // and cut it to nothing; while a reader still needs it, it gives up at once and a later call
-    // tries again. For the writer, between its transactions.
-    void cutBackWal();
-
     // Refuses every write on this connection (a reader's connection).
     void setQueryOnly(bool on);
 
@@ -154,7 +143,6 @@ public:
 
 private:
     Database();
-    static std::unique_ptr<Database> openFile(const QString& path, bool readOnly, QString* error);
     std::unique_ptr<Impl> d;
 };
 
@@ -163,9 +151,6 @@ QString quote(const QString& text);
 
 // The text a client is told when the database stays busy past the busy timeout.
 QString busyText();
-// The text a client is told when the disk (or the database's page limit) is full; nothing of
-// the call was kept.
-QString diskFullText();
 
 // SQLite's heap limit for the whole process: an allocation past it fails its statement.
 void setHeapLimit(qint64 bytes);

@@ -1,5 +1,6 @@
 #include "server/app/AccountRegistry.h"
 #include "platform/sql/SqlDatabase.h"
+#include "platform/sql/SqlFiles.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -43,7 +44,7 @@ std::unique_ptr<AccountRegistry> AccountRegistry::openReadOnly(const QString& da
         *error = QStringLiteral("No account sets in %1").arg(r->m_folder);
         return nullptr;
     }
-    r->m_db = qm::sql::Database::openReadOnly(path, error);
+    r->m_db = qm::sql::openReadOnly(path, error);
     if (!r->m_db) return nullptr;
     r->reload();
     return r;
@@ -146,7 +147,7 @@ std::unique_ptr<qm::sql::Database> openAccountSet(const QString& dataFolder, con
         return nullptr;
     }
     *path = registry->databasePath(sName);
-    return qm::sql::Database::openReadOnly(*path, error);
+    return qm::sql::openReadOnly(*path, error);
 }
 
 QStringList checkProblems(qm::sql::Database& db, const char* pragma)
@@ -180,7 +181,7 @@ QString accountFileProblem(const QString& path)
     const QString shape = fileShapeProblem(path);
     if (!shape.isEmpty()) return shape;
     QString error;
-    std::unique_ptr<qm::sql::Database> db = qm::sql::Database::openReadOnly(path, &error);
+    std::unique_ptr<qm::sql::Database> db = qm::sql::openReadOnly(path, &error);
     if (!db) return error;
     const QStringList problems = checkProblems(*db, "PRAGMA quick_check");
     return problems.isEmpty() ? QString() : QStringLiteral("%1 fails the check: %2").arg(path, problems.mid(0, 5).join(QStringLiteral("; ")));
@@ -202,7 +203,7 @@ bool checkAccountSet(const QString& dataFolder, const QString& sName, QStringLis
         return true;
     }
     QString failed;
-    std::unique_ptr<qm::sql::Database> db = qm::sql::Database::openReadOnly(path, &failed);
+    std::unique_ptr<qm::sql::Database> db = qm::sql::openReadOnly(path, &failed);
     if (!db) {
         *problems << failed;
         return true;
@@ -249,7 +250,7 @@ bool backupAccountSet(const QString& dataFolder, const QString& sName, const QSt
     }
     {
         QString failed;
-        std::unique_ptr<qm::sql::Database> copy = qm::sql::Database::openReadOnly(part, &failed);
+        std::unique_ptr<qm::sql::Database> copy = qm::sql::openReadOnly(part, &failed);
         const QStringList problems = copy ? checkProblems(*copy, "PRAGMA integrity_check") : QStringList{failed};
         if (!problems.isEmpty()) {
             QFile::remove(part);

@@ -1,6 +1,7 @@
 #include "server/app/MethodDispatcher.h"
 #include "server/app/AccountRegistry.h"
 #include "platform/sql/SqlDatabase.h"
+#include "platform/sql/SqlFiles.h"
 #include <QDebug>
 #include <QFileInfo>
 #include <cstdio>
@@ -409,7 +410,7 @@ void MethodDispatcher::runInDatabase(CallContext& ctx, AccountSet& set, int acce
     }
     if (ctx.afterCommit) ctx.afterCommit();
     answer(0);
-    if (write) set.writer->cutBackWal();
+    if (write) qm::sql::cutBackWal(*set.writer);
     if (write && sqlite3_total_changes64(set.writer->handle()) >= kChangesBeforeFigures) {
         // Still this call's turn: no write runs beside the sampling; readers go on.
         makeFigures(*set.writer);

@@ -9,6 +9,7 @@
 #include "platform/rpc/Server.h"
 #include "platform/rpc/Wire.h"
 #include "platform/sql/SqlDatabase.h"
+#include "platform/sql/SqlFiles.h"
 #include "tests/fixture/TestServer.h"
 #include "tests/rpc/RawClient.h"
 #include <QDir>
@@ -541,6 +542,13 @@ TEST(ServerPlanner, FiguresAreMadeOnFirstUseAndAfterABulkChange)
 
 namespace {
 
+// What the server wrote since it was last started (the fixture keeps it beside its folder).
+QString serverLog(const TestServer& server)
+{
+    QFile f(QFileInfo(server.serverFolder()).absolutePath() + QStringLiteral("/server.log"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
+}
+
 // The server program run as a tool (--check, --backup) on the server's settings.
 int runTool(const TestServer& server, const QStringList& args, QString* out)
 {
@@ -603,8 +611,8 @@ TEST(AccountFiles, DamagedOrUnwritableSetsAreNamedLoggedAndNotServed)
         EXPECT_TRUE(answer.startsWith(QStringLiteral("REFUSED"))) << answer.toStdString();
         EXPECT_TRUE(answer.contains(QStringLiteral("账套 %1 的数据文件已损坏或不能写入").arg(QLatin1String(name))))
             << answer.toStdString();
-        EXPECT_TRUE(server.log().contains(QStringLiteral("account set %1 is not served").arg(QLatin1String(name))))
-            << server.log().toStdString();
+        EXPECT_TRUE(serverLog(server).contains(QStringLiteral("account set %1 is not served").arg(QLatin1String(name))))
+            << serverLog(server).toStdString();
     }
     EXPECT_EQ(QFileInfo(data + QStringLiteral("emptyset.db")).size(), 0) << "nothing is built over an empty file";
 
@@ -676,7 +684,7 @@ TEST(AccountFiles, BackupFinishesUnderSteadyWritesAndAKilledOneLeavesNoCopy)
     ASSERT_EQ(code, 0) << out.toStdString();
     EXPECT_GT(after, before) << "no sale was written during the backup: it proves nothing";
     QString error;
-    auto db = sql::Database::openReadOnly(target, &error);
+    auto db = sql::openReadOnly(target, &error);
     ASSERT_TRUE(db) << error.toStdString();
     const qint64 inCopy = db->queryNative(QStringLiteral("select count(*) from Sales")).packet.rows.at(0).at(0).toInt();
     EXPECT_GE(inCopy, before);
@@ -711,7 +719,7 @@ TEST(AccountFiles, TheWalIsCutBackAfterALongReport)
         largest = std::max(largest, QFileInfo(wal).size());
     }
     EXPECT_EQ(report.get(), QString::number(95LL * 95 * 95 * 95));
-    EXPECT_GT(largest, sql::Database::kWalSizeLimit) << sales << " sales beside the report did not grow the WAL";
+    EXPECT_GT(largest, sql::kWalSizeLimit) << sales << " sales beside the report did not grow the WAL";
     for (int i = 0; i < 5; ++i) ASSERT_EQ(counter.exec(QStringLiteral("insert into Sales (what) values ('after')")), 0);
-    EXPECT_LE(QFileInfo(wal).size(), sql::Database::kWalSizeLimit);
+    EXPECT_LE(QFileInfo(wal).size(), sql::kWalSizeLimit);
 }

@@ -1,6 +1,7 @@
 // The dialect's meaning on SQLite, case by case, each with SQL Server's answer beside it.
 #include "platform/dataset/PacketCodec.h"
 #include "platform/sql/SqlDatabase.h"
+#include "platform/sql/SqlFiles.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <gtest/gtest.h>
