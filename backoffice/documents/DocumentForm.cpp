@@ -9,6 +9,7 @@
 #include "platform/system/Processes.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -244,12 +245,16 @@ std::vector<rpc::Variant> DocumentForm::packets(bool temporary)
 
 void DocumentForm::buildHeaderPacket(bool temporary)
 {
+    const docs::PacketLayout layout = headerLayout(temporary);
     QHash<QString, Value> values = headerValues(temporary);
-    if (!temporary) {
+    // Only the document headers carry it (an order's and a temporary header have none).
+    const QString key = QStringLiteral("Save_Key");
+    const QList<FieldDef>& fields = docs::packetFields(layout);
+    if (std::any_of(fields.begin(), fields.end(), [&](const FieldDef& f) { return f.name == key; })) {
         if (m_saveKey.isEmpty()) m_saveKey = newGuid();
-        values.insert(QStringLiteral("Save_Key"), m_saveKey);
+        values.insert(key, m_saveKey);
     }
-    docs::buildHeader(m_header, headerLayout(temporary), values);
+    docs::buildHeader(m_header, layout, values);
 }
 
 int DocumentForm::callTemporary(const std::vector<rpc::Variant>& p)
@@ -311,7 +316,7 @@ DocumentForm::Outcome DocumentForm::save()
     if (!temporary && (!mayPost() || !beforePost())) return Outcome::Stopped;
     QString number;
     if (!send(temporary, &number)) return Outcome::Refused;
-    if (!temporary) m_saveKey.clear();
+    m_saveKey.clear();
     if (!temporary && m_print->isChecked() && !number.isEmpty()) printPosted(number);
     if (!temporary) afterPosted();
     m_justSaved = true;

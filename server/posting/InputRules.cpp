@@ -41,6 +41,18 @@ bool allFit(sql::Database& db, std::initializer_list<Text> texts, QString* error
     return true;
 }
 
+// One line's figures: a quantity and a price the columns hold, the price and the discount
+// factor not negative, their product an amount.
+bool lineFigures(const QString& goodsId, double quantityValue, qm::Currency price, double discount, QString* error)
+{
+    const QString goods = QStringLiteral("商品 %1 的").arg(goodsId);
+    if (!quantity(quantityValue, goods + QStringLiteral("数量"), error) || !amount(price, goods + QStringLiteral("单价"), error))
+        return false;
+    if (!std::isfinite(discount) || discount < 0) return refuse(error, QStringLiteral("商品 %1 的折扣不正确！").arg(goodsId));
+    if (price < qm::Currency()) return refuse(error, QStringLiteral("商品 %1 的单价不能为负数！").arg(goodsId));
+    return amount(price.toDouble() * quantityValue * discount, goods + QStringLiteral("金额"), error);
+}
+
 // Kinds whose lines bring goods to a customer or from a supplier: goods no longer sold have no
 // place on them (the forms' pickers do not offer them). Returns, losses and transfers still
 // take them, so that stock of stopped goods can be cleared.
@@ -87,14 +99,7 @@ bool head(sql::Database& db, const DocumentHead& h, QString* error)
 bool lines(sql::Database& db, DocumentKind kind, const std::vector<DocumentLine>& rows, bool mayBeStopped, QString* error)
 {
     for (const DocumentLine& l : rows) {
-        const QString goods = QStringLiteral("商品 %1 的").arg(l.goodsId);
-        if (!quantity(l.quantity, goods + QStringLiteral("数量"), error)
-            || !amount(l.price, goods + QStringLiteral("单价"), error))
-            return false;
-        if (!std::isfinite(l.discount) || l.discount < 0)
-            return refuse(error, QStringLiteral("商品 %1 的折扣不正确！").arg(l.goodsId));
-        if (l.price < qm::Currency()) return refuse(error, QStringLiteral("商品 %1 的单价不能为负数！").arg(l.goodsId));
-        if (!amount(l.price.toDouble() * l.quantity * l.discount, goods + QStringLiteral("金额"), error)) return false;
+        if (!lineFigures(l.goodsId, l.quantity, l.price, l.discount, error)) return false;
         if (!allFit(db,
                     {{l.goodsId, "StockChange", "P_ID", "商品编码"},
                      {l.unit, "StockChange", "T_P_Unit", "单位"},
@@ -234,13 +239,9 @@ bool counterSale(sql::Database& db, const PosSaleHead& h, const std::vector<PosS
                 error))
         return false;
     for (const PosSaleLine& l : rows) {
-        const QString goods = QStringLiteral("商品 %1 的").arg(l.goodsId);
-        if (!quantity(l.quantity, goods + QStringLiteral("数量"), error)
-            || !amount(l.price, goods + QStringLiteral("单价"), error) || !amount(l.amount, goods + QStringLiteral("金额"), error))
+        if (!lineFigures(l.goodsId, l.quantity, l.price, l.discount, error)
+            || !amount(l.amount, QStringLiteral("商品 %1 的金额").arg(l.goodsId), error))
             return false;
-        if (!std::isfinite(l.discount) || l.discount < 0)
-            return refuse(error, QStringLiteral("商品 %1 的折扣不正确！").arg(l.goodsId));
-        if (l.price < qm::Currency()) return refuse(error, QStringLiteral("商品 %1 的单价不能为负数！").arg(l.goodsId));
         if (!allFit(db,
                     {{l.goodsId, "StockChange", "P_ID", "商品编码"},
                      {l.unit, "StockChange", "T_P_Unit", "单位"},
@@ -290,14 +291,7 @@ bool temporary(sql::Database& db, const TempHead& h, const std::vector<DocumentL
                 error))
         return false;
     for (const DocumentLine& l : rows) {
-        const QString goods = QStringLiteral("商品 %1 的").arg(l.goodsId);
-        if (!quantity(l.quantity, goods + QStringLiteral("数量"), error)
-            || !amount(l.price, goods + QStringLiteral("单价"), error)
-            || !amount(l.price.toDouble() * l.quantity * (std::isfinite(l.discount) ? l.discount : 1), goods + QStringLiteral("金额"), error))
-            return false;
-        if (!std::isfinite(l.discount) || l.discount < 0)
-            return refuse(error, QStringLiteral("商品 %1 的折扣不正确！").arg(l.goodsId));
-        if (l.price < qm::Currency()) return refuse(error, QStringLiteral("商品 %1 的单价不能为负数！").arg(l.goodsId));
+        if (!lineFigures(l.goodsId, l.quantity, l.price, l.discount, error)) return false;
         if (!allFit(db,
                     {{l.goodsId, "TempSheet", "P_ID", "商品编码"},
                      {l.unit, "TempSheet", "T_P_Unit", "单位"},
