@@ -23,19 +23,6 @@
 
 namespace qm::repair {
 
-namespace {
-
-NumericEdit* figure(QWidget* parent, const char* name)
-{
-    NumericEdit* e = makeNumericEdit(parent, QString::fromLatin1(name), 2, false);
-    e->setEmptyText(QStringLiteral("0.00"));
-    e->setText(QStringLiteral("0.00"));
-    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return e;
-}
-
-} // namespace
-
 // ---- TF_Wx_Sms
 
 TF_Wx_Sms::TF_Wx_Sms(QWidget* parent) : FormBase(QStringLiteral("F_Wx_Sms"), QStringLiteral("短信模板"), parent)
@@ -165,8 +152,8 @@ TF_Wx_WxwcAdd::TF_Wx_WxwcAdd(QWidget* parent)
     AdvComboBox_Wgjbr = employeeBox(GroupBox5, QStringLiteral("AdvComboBox_Wgjbr"));
     Edit_Wgbz = makeEdit(GroupBox5, QStringLiteral("Edit_Wgbz"));
     Edit_Wgbz->setMaxLength(200);
-    Edit_Wgcb = figure(GroupBox5, "Edit_Wgcb");
-    Edit_Wgje = figure(GroupBox5, "Edit_Wgje");
+    Edit_Wgcb = amountEdit(GroupBox5, "Edit_Wgcb");
+    Edit_Wgje = amountEdit(GroupBox5, "Edit_Wgje");
     Button_Sms = makeButton(GroupBox5, QStringLiteral("Button_Sms"), QStringLiteral("短信设置"));
     CheckBox2 = makeCheckBox(GroupBox5, QStringLiteral("CheckBox2"), QStringLiteral("保存后自动发提示短信"));
     auto* g5 = new QGridLayout(GroupBox5);
