@@ -5,6 +5,7 @@
 #include "backoffice/repair/RepairIntake.h"
 #include "backoffice/repair/RepairSms.h"
 #include "backoffice/repair/RepairSteps.h"
+#include "backoffice/settings/ListForm.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ui/TF_Ys_Set.h"
 #include "core/net/U_Public.h"
@@ -187,20 +188,12 @@ TF_Wx_Fcfh::TF_Wx_Fcfh(QWidget* parent) : RepairStepEditor(QStringLiteral("F_Wx_
     ml->addWidget(AdvComboBox_wxcs, 1);
     ml->addWidget(Button_Wxcs);
     auto* g = new QGridLayout(GroupBox4);
-    addField(g, 0, 0, QStringLiteral("返回日期："), DateTimePicker_Fh);
-    addField(g, 0, 2, QStringLiteral("经办人："), AdvComboBox_fhjbr);
-    addField(g, 1, 0, QStringLiteral("维修成本："), Edit_Fhcb);
-    addField(g, 1, 2, QStringLiteral("维修金额："), Edit_Fhje);
-    addField(g, 2, 0, QStringLiteral("维修措施："), measure, 3);
-    g->addWidget(CheckBox1, 3, 1);
-    addField(g, 3, 2, QStringLiteral("序列号："), Edit_Xch);
+    addReturnFields(g, DateTimePicker_Fh, AdvComboBox_fhjbr, Edit_Fhcb, Edit_Fhje, measure, CheckBox1, Edit_Xch);
     auto* sms = new QHBoxLayout;
     sms->addWidget(Button_Sms);
     sms->addWidget(CheckBox2);
     sms->addStretch();
     g->addLayout(sms, 4, 1, 1, 3);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
     addStepGroup(GroupBox4);
     remember(AdvComboBox_fhjbr);
     connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) {

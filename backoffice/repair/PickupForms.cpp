@@ -3,6 +3,7 @@
 #include "backoffice/repair/RepairSteps.h"
 #include "backoffice/settings/ListForm.h"
 #include "core/forms/Widgets.h"
+#include "core/lists/ui/GridTools.h"
 #include "core/lists/ui/ListFillers.h"
 #include "core/net/U_Public.h"
 #include "core/ui/UiService.h"
@@ -165,16 +166,8 @@ TF_Wx_KhqjAdd::TF_Wx_KhqjAdd(QWidget* parent)
     Edit_Wxcs = makeEdit(GroupBox4, QStringLiteral("Edit_Wxcs"));
     CheckBox1 = makeCheckBox(GroupBox4, QStringLiteral("CheckBox1"), QStringLiteral("更换新序列号"));
     Edit_Xch = makeEdit(GroupBox4, QStringLiteral("Edit_Xch"));
-    auto* g = new QGridLayout(GroupBox4);
-    addField(g, 0, 0, QStringLiteral("返回日期："), DateTimePicker_Fh);
-    addField(g, 0, 2, QStringLiteral("经办人："), AdvComboBox_Fhjbr);
-    addField(g, 1, 0, QStringLiteral("维修成本："), Edit_Fhcb);
-    addField(g, 1, 2, QStringLiteral("维修金额："), Edit_Fhje);
-    addField(g, 2, 0, QStringLiteral("维修措施："), Edit_Wxcs, 3);
-    g->addWidget(CheckBox1, 3, 1);
-    addField(g, 3, 2, QStringLiteral("序列号："), Edit_Xch);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
+    addReturnFields(new QGridLayout(GroupBox4), DateTimePicker_Fh, AdvComboBox_Fhjbr, Edit_Fhcb, Edit_Fhje, Edit_Wxcs, CheckBox1,
+                    Edit_Xch);
     GroupBox4->setEnabled(false);
     auto* steps = new QWidget(this);
     auto* l = new QHBoxLayout(steps);
@@ -227,30 +220,19 @@ bool TF_Wx_KhqjAdd::onEnter(QWidget* focused)
 TF_Wx_KhqjAdd1::TF_Wx_KhqjAdd1(QWidget* parent)
     : PickupEditor(QStringLiteral("F_Wx_KhqjAdd1"), QStringLiteral("客户取机结算(店内维修)"), true, parent)
 {
-    GroupBox4 = new QGroupBox(QStringLiteral("维修估价及派工(以下内容不能编辑)"), this);
-    GroupBox4->setObjectName(QStringLiteral("GroupBox4"));
-    Lines = new LinesPanel(GroupBox4, false);
-    DateTimePicker_Pg = makeDateEdit(GroupBox4, QStringLiteral("DateTimePicker_Pg"));
-    Edit_Pgyg = makeEdit(GroupBox4, QStringLiteral("Edit_Pgyg"));
-    Edit_Pgbz = makeEdit(GroupBox4, QStringLiteral("Edit_Pgbz"));
-    auto* shownFields = new QGridLayout;
-    addField(shownFields, 0, 0, QStringLiteral("派工日期："), DateTimePicker_Pg);
-    addField(shownFields, 0, 2, QStringLiteral("维修员工："), Edit_Pgyg);
-    addField(shownFields, 1, 0, QStringLiteral("备注信息："), Edit_Pgbz, 3);
-    shownFields->setColumnStretch(3, 1);
-    auto* shown = new QWidget(GroupBox4);
-    shown->setLayout(shownFields);
-    shown->setEnabled(false);
-    auto* l4 = new QVBoxLayout(GroupBox4);
-    l4->addWidget(Lines, 1);
-    l4->addWidget(shown);
+    Shown = new ShownRepairBox(this);
+    GroupBox4 = Shown->GroupBox4;
+    Lines = Shown->Lines;
+    DateTimePicker_Pg = Shown->DateTimePicker_Pg;
+    Edit_Pgyg = Shown->Edit_Pgyg;
+    Edit_Pgbz = Shown->Edit_Pgbz;
 
     Edit_Tcje = amountEdit(GroupBox5, "Edit_Tcje");
     if (auto* g = qobject_cast<QGridLayout*>(GroupBox5->layout())) addField(g, 3, 0, QStringLiteral("提成金额："), Edit_Tcje);
     auto* steps = new QWidget(this);
     auto* l = new QHBoxLayout(steps);
     l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(GroupBox4, 3);
+    l->addWidget(Shown, 3);
     l->addWidget(GroupBox5, 2);
     addStepGroup(steps);
     // This editor's ticket box starts unticked each time.
@@ -260,9 +242,7 @@ TF_Wx_KhqjAdd1::TF_Wx_KhqjAdd1(QWidget* parent)
 void TF_Wx_KhqjAdd1::showRepair(DataSet& r)
 {
     readLines(orderId, Lines->CDS_Gj);
-    showStoredDate(DateTimePicker_Pg, text(r, "Wxjl_Pg_rq"));
-    Edit_Pgyg->setText(text(r, "Wxjl_Pg_Yg"));
-    Edit_Pgbz->setText(text(r, "Wxjl_Pg_bz"));
+    Shown->showDispatch(r);
     Edit_Qjje->setText(figureOf(r, "Wxjl_Wg_je"));
 }
 

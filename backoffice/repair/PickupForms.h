@@ -83,6 +83,7 @@ public:
     void showCommission();
     PickupTicket ticket() const override;
 
+    ShownRepairBox* Shown;
     QGroupBox* GroupBox4;   // 维修估价及派工(以下内容不能编辑)
     LinesPanel* Lines;
     QDateEdit* DateTimePicker_Pg;

@@ -51,9 +51,9 @@ struct GuardCase {
     const char* message;
 };
 
-class Guards : public Pickup, public ::testing::WithParamInterface<GuardCase> {};
+class ListGuards : public Pickup, public ::testing::WithParamInterface<GuardCase> {};
 
-TEST_P(Guards, RefuseTheStepFromTheWrongState)
+TEST_P(ListGuards, RefuseTheStepFromTheWrongState)
 {
     const GuardCase& g = GetParam();
     const bool inStoreOrder = g.list == List::InStorePickup;
@@ -102,7 +102,7 @@ TEST_P(Guards, RefuseTheStepFromTheWrongState)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Guards,
+    Cases, ListGuards,
     ::testing::Values(GuardCase{"SendTwice", List::Send, 1, Action::Step, "已返厂的记录不能再返厂了！"},
                       GuardCase{"ModifyUnsent", List::Send, 0, Action::Modify, "待返厂的记录不能修改！"},
                       GuardCase{"CancelUnsent", List::Send, 0, Action::Cancel, "待返厂的记录不能返厂取消！"},
@@ -194,8 +194,9 @@ TEST_P(EditorChecks, AskForWhatIsMissingAndQuestionTheZeroAmounts)
     EXPECT_EQ(lastText(), QString::fromUtf8(c.told));
     EXPECT_EQ(saved, c.stateAfter != from);
     EXPECT_EQ(state(id), QString::number(c.stateAfter));
-    if (c.stateAfter == from && (c.editor == Editor::FactoryPickup || c.editor == Editor::InStorePickup))
+    if (c.stateAfter == from && (c.editor == Editor::FactoryPickup || c.editor == Editor::InStorePickup)) {
         EXPECT_EQ(scalar(QStringLiteral("select dqje from Settlement where Settlement='现金'")), cashBefore) << "no money moved";
+    }
 }
 
 using A = ui::Answer;

@@ -4,16 +4,22 @@
 #include "backoffice/repair/FactoryForms.h"
 #include "backoffice/repair/PickupForms.h"
 #include "backoffice/repair/tests/RepairTestSupport.h"
+#include "core/forms/Widgets.h"
 #include "core/print/U_Print.h"
 #include "platform/ini/IniFile.h"
 #include "platform/report/Report.h"
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <tuple>
 #include <vector>
 
 namespace qm::testing {
+
+// The repair tests speak of the orders' states and kinds by their names.
+using namespace qm::repair;
 
 struct PrintedTicket {
     QString number, repairAmount, newSerial, technician, measure, paid;
@@ -25,6 +31,7 @@ protected:
     void SetUp() override
     {
         RepairTest::SetUp();
+        QFile::link(QStringLiteral(QM_REPORT_DIR), server().clientFolder() + QStringLiteral("/report"));
         for (const char* s : {"F_Wx_FcwxAdd", "F_Wx_Fcfh", "F_Wx_KhqjAdd", "F_Wx_KhqjAdd1"})
             IniFile::sysSetup().eraseSection(QString::fromLatin1(s));
         before = print::setDocumentOutput([this](report::Report& r, bool showPrint) {

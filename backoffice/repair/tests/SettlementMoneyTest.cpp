@@ -7,8 +7,6 @@
 #include "backoffice/repair/RepairSteps.h"
 #include "backoffice/repair/tests/PickupTestSupport.h"
 #include "core/net/ServerMethodsClient.h"
-#include "platform/rpc/Connection.h"
-#include "platform/system/Processes.h"
 #include "tests/fixture/AccountRule.h"
 #include <latch>
 #include <thread>
@@ -128,22 +126,8 @@ TEST_F(SettlementMoney, EightConnectionsSettlingOnOneAccountLoseNothing)
     constexpr int kConnections = 8, kEach = 5;
     std::vector<QString> orders;
     for (int i = 0; i < kConnections * kEach; ++i) orders.push_back(factory(StateBackFromStation));
-    std::vector<std::unique_ptr<rpc::Connection>> connections;
-    std::vector<std::unique_ptr<TServerMethods1Client>> clients;
-    for (int i = 0; i < kConnections; ++i) {
-        const QString guid = newGuid();
-        auto c = std::make_unique<rpc::Connection>();
-        c->setParam("HostName", "127.0.0.1");
-        c->setParam("Port", QString::number(server().port()));
-        c->setParam("DSAuthenticationUser", guid);
-        c->setParam("DSAuthenticationPassword", server().password());
-        c->open();
-        auto client = std::make_unique<TServerMethods1Client>(c.get());
-        QString text;
-        ASSERT_EQ(client->czydl(pub().Client_Database, text, "admin", guid, 0), 0) << text.toStdString();
-        connections.push_back(std::move(c));
-        clients.push_back(std::move(client));
-    }
+    std::vector<qm::testing::Workstation> stations =
+        qm::testing::openWorkstations(server(), kConnections, pub().Client_Database);
     const QString database = pub().Client_Database;
     std::latch start(kConnections);
     std::vector<int> failures(kConnections, 0);
@@ -159,7 +143,7 @@ TEST_F(SettlementMoney, EightConnectionsSettlingOnOneAccountLoseNothing)
                 in.amount = Currency::fromInt(10);
                 in.account = cash;
                 QString text;
-                if (clients[std::size_t(i)]->Exe_SQL(database, text, pickupStatement(in)) != 0) ++failures[std::size_t(i)];
+                if (stations[std::size_t(i)].client->Exe_SQL(database, text, pickupStatement(in)) != 0) ++failures[std::size_t(i)];
             }
         });
     for (std::thread& t : threads) t.join();
@@ -182,7 +166,9 @@ TEST_P(SettlementRefusals, LeaveTheOrderAndTheAccountsAsTheyWere)
 {
     const QString id = factory(StateBackFromStation);
     const QString before = column(id, "Wxjl_Khwxzt,Wxjl_Qj_je,Wxjl_Qj_Fkfs,isnull(Money_Seq,0),dqje");
-    const QString statement = stepUpdate(id, StateBackFromStation, QString::fromUtf8(GetParam().assignments).arg(q(cash)));
+    QString assignments = QString::fromUtf8(GetParam().assignments);
+    if (assignments.contains(QLatin1String("%1"))) assignments = assignments.arg(q(cash));
+    const QString statement = stepUpdate(id, StateBackFromStation, assignments);
     EXPECT_FALSE(Exec_SQL(statement));
     EXPECT_FALSE(sink.shown.empty()) << "the operator is told";
     EXPECT_EQ(column(id, "Wxjl_Khwxzt,Wxjl_Qj_je,Wxjl_Qj_Fkfs,isnull(Money_Seq,0),dqje"), before);
