@@ -23,9 +23,11 @@ GridColumn hidden(GridColumn c)
     return c;
 }
 
+// A count summed in the footer, shown without decimals.
 GridColumn summed(GridColumn c)
 {
     c.footer = FooterKind::Sum;
+    c.displayFormat = QStringLiteral("0");
     return c;
 }
 
