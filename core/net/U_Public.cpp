@@ -1,4 +1,5 @@
 #include "core/net/U_Public.h"
+#include "core/net/Endpoint.h"
 #include "core/net/DataModule.h"
 #include "core/ui/UiService.h"
 #include "platform/dataset/DataSet.h"
@@ -17,6 +18,7 @@ namespace {
 
 catalogue::Program g_program = catalogue::Program::BackOffice;
 ConnectionDialog g_dialog;
+EndpointReader g_endpointReader;
 std::function<void()> g_endProcess;
 
 const QString kConnectFailed = QStringLiteral("连接服务器失败！");
@@ -112,8 +114,11 @@ void GetGUID()
     pub().sGUID = QStringLiteral("quilmar-") + g;
 }
 
+void setEndpointReader(EndpointReader reader) { g_endpointReader = std::move(reader); }
+
 bool GetServer(QString& server_name, QString& server_port)
 {
+    if (g_endpointReader) return g_endpointReader(server_name, server_port);
     const IniFile ini = IniFile::sysSetup();
     server_name = ini.readString(QStringLiteral("user"), QStringLiteral("server_name"));
     server_port = ini.readString(QStringLiteral("user"), QStringLiteral("server_port"));

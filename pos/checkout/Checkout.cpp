@@ -7,6 +7,7 @@
 #include "core/ui/UiService.h"
 #include "platform/rpc/Variant.h"
 #include "platform/sql/SqlDatabase.h"
+#include "platform/sql/SqlText.h"
 #include "platform/types/Format.h"
 #include <QStringList>
 
@@ -15,11 +16,6 @@ namespace qm::pos {
 using sql::quote;
 
 namespace {
-
-bool hasWildcard(const QString& text)
-{
-    return text.contains(QLatin1Char('%')) || text.contains(QLatin1Char('_')) || text.contains(QLatin1Char('['));
-}
 
 const QString kGoodsColumns = QStringLiteral(
     "PartBasic.P_ID,P_Name,P_Unit,P_Type,P_Brand,%1,P_Address,P_A_Unit,Unit_Connec,kc_sp, "
@@ -34,18 +30,9 @@ Currency money(const DataSet& ds, const char* field) { return ds.valueIfAny(QStr
 
 } // namespace
 
-QString containsRule(const QString& column, const QString& text)
-{
-    if (hasWildcard(text)) return QStringLiteral("charindex(%1,%2)>0").arg(quote(text), column);
-    return QStringLiteral("%1 like %2").arg(column, quote(QLatin1Char('%') + text + QLatin1Char('%')));
-}
+QString containsRule(const QString& column, const QString& text) { return sql::containsRule(column, text); }
 
-QString endsWithRule(const QString& column, const QString& text)
-{
-    if (hasWildcard(text))
-        return QStringLiteral("right(%1,%2)=%3").arg(column).arg(text.size()).arg(quote(text));
-    return QStringLiteral("%1 like %2").arg(column, quote(QLatin1Char('%') + text));
-}
+QString endsWithRule(const QString& column, const QString& text) { return sql::endsWithRule(column, text); }
 
 QString serialLookupSql(const QString& warehouse, const QString& text)
 {

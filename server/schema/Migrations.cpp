@@ -733,6 +733,24 @@ create table Wxxmjl (
 create index IX_Wxxmjl_Order on Wxxmjl (Wxjl_ID)
 )SQL";
 
+// The front desk's assembly templates (one row per line, the header repeated; the identity
+// key keeps a template's lines in the order they were sent, which every read relies on) and
+// the part-type order that is the blank template.
+const char* const DeskTemplates = R"SQL(
+create table Style (
+  id int identity(1,1) primary key,
+  Style_ID varchar(20) not null, Style_Name varchar(100) default '', Style_NameShort varchar(100) default '',
+  Date_Time varchar(20) default '', Style_Public bit default 0, Style_Default bit default 0,
+  U_Name varchar(20) default '', Style_bz varchar(800) default '', Style_P_ID varchar(50) default '',
+  P_ID varchar(50) default '', dj money default 0, sl float default 0, Style_Content varchar(100) default '');
+create index IX_Style_ID on Style (Style_ID);
+create index IX_Style_Name on Style (Style_Name);
+create index IX_Style_Owner on Style (U_Name);
+create table Style_Access (
+  id int identity(1,1) primary key, p_id varchar(50) default '', P_Index int default 0);
+create index IX_Style_Access_Index on Style_Access (P_Index)
+)SQL";
+
 const std::vector<Migration>& migrations()
 {
     static const std::vector<Migration> all = {
@@ -767,6 +785,7 @@ const std::vector<Migration>& migrations()
         {42, "sales documents by account and date with their amount for the accounts' summary", AccountSummaryIndex},
         {52, "repair orders, repair items, outside repair stations, the parts repair register", RepairTables},
         {53, "the estimate lines of in-store repairs", RepairEstimateLines},
+        {61, "the front desk's assembly templates and part-type order", DeskTemplates},
     };
     return all;
 }

@@ -1,7 +1,7 @@
-#include "backoffice/mainwindow/TF_Welcome.h"
-#include "backoffice/mainwindow/Pictures.h"
-#include "backoffice/mainwindow/StartUp.h"
+#include "core/session/ui/TF_Welcome.h"
+#include "core/ui/UiService.h"
 #include <QApplication>
+#include <QDebug>
 #include <QEventLoop>
 #include <QLabel>
 #include <QScreen>
@@ -35,6 +35,14 @@ void run(const std::function<void()>& step)
 
 } // namespace
 
+void ApplicationEvents1Exception(const QString& message)
+{
+    qWarning().noquote() << "Unhandled error:" << message;
+    const QString caption = QApplication::applicationDisplayName().isEmpty() ? QStringLiteral("云岚电脑销售")
+                                                                               : QApplication::applicationDisplayName();
+    ui::messageBox(message.isEmpty() ? QStringLiteral("未知错误") : message, caption, ui::Icon::Error);
+}
+
 TF_Welcome::TF_Welcome(StartUpSteps steps, QWidget* parent)
     : FormBase(QStringLiteral("F_Welcome"), QStringLiteral("云岚电脑销售"), parent), m_steps(std::move(steps))
 {
@@ -44,7 +52,11 @@ TF_Welcome::TF_Welcome(StartUpSteps steps, QWidget* parent)
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(0, 0, kWidth, kHeight);
-    Image1->setPixmap(pictures::splash(QSize(kWidth, kHeight)));
+    if (m_steps.picture) {
+        Image1->setPixmap(m_steps.picture(QSize(kWidth, kHeight)));
+    } else {
+        Image1->setStyleSheet(QStringLiteral("background: #1d4e89;"));
+    }
 
     Label1 = new QLabel(QStringLiteral("正在启动....."), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -84,8 +96,7 @@ void TF_Welcome::setStatus(const QString& text)
 void TF_Welcome::Timer1Timer()
 {
     Timer1->stop();
-    Set_Ys();
-    Set_Initialization();
+    run(m_steps.initialize);
     setStatus(QStringLiteral("正在连接服务器...."));
     run(m_steps.openServer);
     // The local server needs a moment before it listens. The splash keeps painting meanwhile

@@ -1,8 +1,9 @@
 #pragma once
-// The splash window of the back office. Shown modally while the main window is created; its
-// timer fires once after the splash has been painted and runs the start-up sequence, each
-// step announced by a status line at the bottom.
+// The splash window of the back office and the front desk. Shown modally while the main
+// window is created; its timer fires once after the splash has been painted and runs the
+// start-up sequence, each step announced by a status line at the bottom.
 #include "core/forms/FormBase.h"
+#include <QPixmap>
 #include <functional>
 
 class QLabel;
@@ -14,14 +15,20 @@ namespace qm {
 // fails reports in its own words and the sequence goes on; only linkData does not return
 // before a connection stands or the program has ended.
 struct StartUpSteps {
+    std::function<void()> initialize;      // the program's own settings (colours, formats)
     std::function<void()> openServer;      // start the local application server when configured
     std::function<void()> linkData;        // connect, asking for host and port
     std::function<void()> selectAccount;   // the account set
     std::function<void()> loadSetup;       // system parameters, then company data
     std::function<void()> loadTrees;       // the cached category trees
-    std::function<void()> loadSms;         // SMS settings and gateway sign-in
+    std::function<void()> loadSms;         // SMS settings and gateway sign-in (back office)
     int pauseMs = 1500;                    // after starting the local server
+    std::function<QPixmap(const QSize&)> picture;   // the program's splash picture
 };
+
+// The programs' exception filter: every error that reaches the event loop (or a start-up
+// step) is shown with the error icon and written to the log; none is dropped.
+void ApplicationEvents1Exception(const QString& message);
 
 class TF_Welcome : public FormBase {
     Q_OBJECT
