@@ -6,7 +6,7 @@
 #include "core/net/ui/TF_Set_Data.h"
 #include "core/session/ui/SessionUi.h"
 #include "core/session/ui/TF_Login.h"
-#include <QLinearGradient>
+#include "core/session/ui/TF_Welcome.h"
 #include <QPainter>
 
 namespace qm::desk {
@@ -32,30 +32,14 @@ void Set_Initialization(TForm1& form)
 
 QPixmap splashPicture(const QSize& size)
 {
-    QPixmap pm(size);
+    QPixmap pm = qm::splashPicture(size, QColor(0x14, 0x5a, 0x4a), QColor(0x2f, 0xa0, 0x7c), QStringLiteral("电脑行业前台装机"),
+                                   QStringLiteral("配置单 · 模板 · 报价 · 装机"));
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient g(0, 0, size.width(), size.height());
-    g.setColorAt(0, QColor(0x14, 0x5a, 0x4a));
-    g.setColorAt(1, QColor(0x2f, 0xa0, 0x7c));
-    p.fillRect(pm.rect(), g);
     // A mainboard's outline: this program builds computers.
     p.setPen(QPen(QColor(255, 255, 255, 50), 2));
     p.drawRoundedRect(QRect(size.width() - 190, 30, 150, 180), 8, 8);
     for (int i = 0; i < 4; ++i) p.drawRect(QRect(size.width() - 170, 50 + i * 36, 110, 18));
-    QFont title;
-    title.setPixelSize(32);
-    title.setBold(true);
-    p.setFont(title);
-    p.setPen(Qt::white);
-    p.drawText(QRect(36, 60, size.width() - 240, 50), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("电脑行业前台装机"));
-    QFont sub;
-    sub.setPixelSize(16);
-    p.setFont(sub);
-    p.setPen(QColor(255, 255, 255, 210));
-    p.drawText(QRect(38, 112, size.width() - 240, 28), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("配置单 · 模板 · 报价 · 装机"));
-    p.fillRect(QRect(0, size.height() - 44, size.width(), 44), QColor(0, 0, 0, 60));
     return pm;
 }
 

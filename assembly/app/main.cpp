@@ -10,30 +10,10 @@
 #include "platform/system/SingleInstance.h"
 #include <QApplication>
 
-namespace {
-
-// Every error that escapes an event handler is shown; none is dropped.
-class DeskApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-    bool notify(QObject* receiver, QEvent* event) override
-    {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (const std::exception& e) {
-            qm::ApplicationEvents1Exception(QString::fromUtf8(e.what()));
-        } catch (...) {
-            qm::ApplicationEvents1Exception(QString());
-        }
-        return false;
-    }
-};
-
-} // namespace
-
+// Every error that escapes an event handler is shown (ProgramApplication); none is dropped.
 int main(int argc, char** argv)
 {
-    DeskApplication app(argc, argv);
+    qm::ProgramApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quilmar_Pelu"));
     QApplication::setApplicationDisplayName(QStringLiteral("云岚电脑销售"));
     qm::ui::installQtTranslations();

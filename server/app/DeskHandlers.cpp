@@ -67,7 +67,7 @@ int updateStyle(CallContext& c)
     const auto flag = [&](int r, const char* f) { return qint64(p.value(r, QLatin1String(f)).toBool() ? 1 : 0); };
     const QString remark = p.text(0, QStringLiteral("Style_bz"));
     if (remark.size() > 800) return c.refuse(QStringLiteral("模板备注太长！"));
-    const QString shortName = qm::pinyin::initials(name).toUpper().left(100);
+    const QString shortName = qm::pinyin::initials(name).left(100);
     if (zt == 1) {
         const Result r = c.db->execNative(
             QStringLiteral("update Style set Style_Name = ?1, Style_NameShort = ?2, Style_Public = ?3, Style_Default = ?4,"

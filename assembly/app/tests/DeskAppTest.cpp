@@ -10,6 +10,7 @@
 #include "core/forms/Widgets.h"
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
+#include "platform/rpc/Variant.h"
 #include "core/net/ui/TF_Set_Data.h"
 #include "core/session/Session.h"
 #include "platform/ini/IniFile.h"
@@ -587,4 +588,85 @@ TEST_F(DeskTest, AQuotedWarrantyNoteIsAddedRenamedAndDeleted)
     dialog.deleteClick();
     EXPECT_EQ(selectedRows(note), QStringLiteral("两年保修"));
     exec(QStringLiteral("delete from P_bxsm where P_bxsm='两年保修'"));
+}
+
+// ---- template storage
+
+namespace {
+
+void addTemplateRow(DataSet& ds, const QString& id, const QString& name, const QString& type, const QString& part,
+                    double price, double qty, int zt)
+{
+    if (!ds.active()) {
+        for (const auto& [f, t, n] : {std::tuple{"Style_ID", FieldType::String, 20}, {"Style_Name", FieldType::String, 100},
+                                      {"Style_Public", FieldType::Boolean, 0}, {"Style_Default", FieldType::Boolean, 0},
+                                      {"U_Name", FieldType::String, 20}, {"Style_bz", FieldType::String, 800},
+                                      {"Style_P_ID", FieldType::String, 50}, {"P_ID", FieldType::String, 50},
+                                      {"dj", FieldType::Currency, 0}, {"sl", FieldType::Float, 0},
+                                      {"Style_Content", FieldType::String, 100}, {"zt", FieldType::Integer, 0}})
+            ds.addFieldDef(QLatin1String(f), t, n);
+        ds.createDataSet();
+    }
+    ds.append();
+    ds.setValue(QStringLiteral("Style_ID"), id);
+    ds.setValue(QStringLiteral("Style_Name"), name);
+    ds.setValue(QStringLiteral("Style_Public"), true);
+    ds.setValue(QStringLiteral("Style_Default"), false);
+    ds.setValue(QStringLiteral("U_Name"), QStringLiteral("someone else"));
+    ds.setValue(QStringLiteral("Style_bz"), QStringLiteral("备注"));
+    ds.setValue(QStringLiteral("Style_P_ID"), type);
+    ds.setValue(QStringLiteral("P_ID"), part);
+    ds.setValue(QStringLiteral("dj"), Value(Currency::fromDouble(price)));
+    ds.setValue(QStringLiteral("sl"), qty);
+    ds.setValue(QStringLiteral("Style_Content"), QString());
+    ds.setValue(QStringLiteral("zt"), qint64(zt));
+    ds.post();
+}
+
+int updateStyle(const DataSet& ds)
+{
+    PublicState& s = pub();
+    return s._Server.desk()->Update_Style(s.Client_Database, s.Result_Str, rpc::Variant::fromDataSet(ds));
+}
+
+} // namespace
+
+TEST_F(DeskTest, ATemplateIsExactlyTheLinesSentInTheirOrder)
+{
+    server().signIn(kWang);
+    const QString lines = QStringLiteral("select Style_P_ID, P_ID, sl, U_Name, Style_Public from Style where Style_ID='MBT1'");
+    DataSet first;
+    for (const char* type : {"内存", "CPU", "显卡", "CPU"}) addTemplateRow(first, QStringLiteral("MBT1"), QStringLiteral(" 测试模板 "), QString::fromUtf8(type), QString(), 0, 1, 0);
+    ASSERT_EQ(updateStyle(first), 0) << pub().Result_Str.toStdString();
+    EXPECT_EQ(selectedRows(lines), QStringLiteral("内存||1|装机员小王|True\nCPU||1|装机员小王|True\n显卡||1|装机员小王|True\nCPU||1|装机员小王|True"))
+        << "a new template is the signed-in operator's";
+    EXPECT_EQ(selectedRows(QStringLiteral("select distinct Style_Name, Style_NameShort from Style where Style_ID='MBT1'")),
+              QStringLiteral("测试模板|csmb"));
+
+    DataSet second;
+    addTemplateRow(second, QStringLiteral("MBT1"), QStringLiteral("测试模板"), QStringLiteral("CPU"), QStringLiteral("00001"), 1299, 2.5, 0);
+    addTemplateRow(second, QStringLiteral("MBT1"), QStringLiteral("测试模板"), QStringLiteral("内存"), QString(), 0, 1, 0);
+    ASSERT_EQ(updateStyle(second), 0) << pub().Result_Str.toStdString();
+    EXPECT_EQ(selectedRows(lines), QStringLiteral("CPU|00001|2.5|装机员小王|True\n内存||1|装机员小王|True"));
+
+    DataSet header;
+    addTemplateRow(header, QStringLiteral("MBT1"), QStringLiteral("新名称"), QString(), QString(), 0, 0, 1);
+    ASSERT_EQ(updateStyle(header), 0) << pub().Result_Str.toStdString();
+    EXPECT_EQ(selectedRows(QStringLiteral("select distinct Style_Name, Style_bz from Style where Style_ID='MBT1'")),
+              QStringLiteral("新名称|备注"));
+    EXPECT_EQ(selectedRows(QStringLiteral("select count(*) from Style where Style_ID='MBT1'")), QStringLiteral("2"));
+
+    // Refusals write nothing.
+    DataSet unknown, mixed, blankName;
+    addTemplateRow(unknown, QStringLiteral("MBT9"), QStringLiteral("x"), QString(), QString(), 0, 0, 1);
+    addTemplateRow(mixed, QStringLiteral("MBT1"), QStringLiteral("x"), QStringLiteral("CPU"), QString(), 0, 1, 0);
+    addTemplateRow(mixed, QStringLiteral("MBT2"), QStringLiteral("x"), QStringLiteral("CPU"), QString(), 0, 1, 0);
+    addTemplateRow(blankName, QStringLiteral("MBT1"), QStringLiteral("  "), QStringLiteral("CPU"), QString(), 0, 1, 0);
+    for (const DataSet* ds : {&unknown, &mixed, &blankName}) EXPECT_NE(updateStyle(*ds), 0);
+    EXPECT_EQ(selectedRows(lines), QStringLiteral("CPU|00001|2.5|装机员小王|True\n内存||1|装机员小王|True"));
+
+    server().signIn(QStringLiteral("收银员小陈"));   // no front-desk rights
+    EXPECT_NE(updateStyle(second), 0);
+    EXPECT_EQ(pub().Result_Str, QStringLiteral("您没有权限操作该功能！"));
+    exec(QStringLiteral("delete from Style where Style_ID='MBT1'"));
 }

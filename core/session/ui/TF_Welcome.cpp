@@ -2,6 +2,8 @@
 #include "core/ui/UiService.h"
 #include <QApplication>
 #include <QDebug>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QEventLoop>
 #include <QLabel>
 #include <QScreen>
@@ -41,6 +43,43 @@ void ApplicationEvents1Exception(const QString& message)
     const QString caption = QApplication::applicationDisplayName().isEmpty() ? QStringLiteral("云岚电脑销售")
                                                                                : QApplication::applicationDisplayName();
     ui::messageBox(message.isEmpty() ? QStringLiteral("未知错误") : message, caption, ui::Icon::Error);
+}
+
+bool ProgramApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        ApplicationEvents1Exception(QString::fromUtf8(e.what()));
+    } catch (...) {
+        ApplicationEvents1Exception(QString());
+    }
+    return false;
+}
+
+QPixmap splashPicture(const QSize& size, const QColor& from, const QColor& to, const QString& title,
+                      const QString& subtitle)
+{
+    QPixmap pm(size);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, size.width(), size.height());
+    g.setColorAt(0, from);
+    g.setColorAt(1, to);
+    p.fillRect(pm.rect(), g);
+    QFont big;
+    big.setPixelSize(34);
+    big.setBold(true);
+    p.setFont(big);
+    p.setPen(Qt::white);
+    p.drawText(QRect(36, 60, size.width() - 72, 50), Qt::AlignLeft | Qt::AlignVCenter, title);
+    QFont small;
+    small.setPixelSize(16);
+    p.setFont(small);
+    p.setPen(QColor(255, 255, 255, 210));
+    p.drawText(QRect(38, 112, size.width() - 72, 28), Qt::AlignLeft | Qt::AlignVCenter, subtitle);
+    p.fillRect(QRect(0, size.height() - 44, size.width(), 44), QColor(0, 0, 0, 60));
+    return pm;
 }
 
 TF_Welcome::TF_Welcome(StartUpSteps steps, QWidget* parent)

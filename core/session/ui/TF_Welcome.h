@@ -3,6 +3,8 @@
 // window is created; its timer fires once after the splash has been painted and runs the
 // start-up sequence, each step announced by a status line at the bottom.
 #include "core/forms/FormBase.h"
+#include <QApplication>
+#include <QColor>
 #include <QPixmap>
 #include <functional>
 
@@ -29,6 +31,20 @@ struct StartUpSteps {
 // The programs' exception filter: every error that reaches the event loop (or a start-up
 // step) is shown with the error icon and written to the log; none is dropped.
 void ApplicationEvents1Exception(const QString& message);
+
+// A program's application object whose notify hands every escaped error to
+// ApplicationEvents1Exception instead of ending the program.
+class ProgramApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// A splash picture drawn at run time: a diagonal gradient, the program's title and a line
+// under it, and the darker band the status line sits on. The program may draw its own motif
+// on top.
+QPixmap splashPicture(const QSize& size, const QColor& from, const QColor& to, const QString& title,
+                      const QString& subtitle);
 
 class TF_Welcome : public FormBase {
     Q_OBJECT
