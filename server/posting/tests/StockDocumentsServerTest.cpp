@@ -429,12 +429,15 @@ protected:
     }
 
     // Zt|P_ID|±sl|ch|InvoiceNO|Date_Time of the ledger rows a stocktake booked.
-    static QStringList bookedRows(const QString& goodsLike)
+    // The stocktake rows of the test's own goods.
+    static QStringList bookedRows(const QStringList& goods)
     {
+        QStringList quoted;
+        for (const QString& g : goods) quoted << qm::sql::quote(g);
         DataSet d;
         EXPECT_TRUE(Select_SQL(QStringLiteral("select Zt, P_ID, Sl, isnull(ch, ''), InvoiceNO, Date_Time, id from StockChange "
-                                              "where P_ID like %1 and id like 'PD%' order by auto_id")
-                                   .arg(qm::sql::quote(goodsLike)),
+                                              "where P_ID in (%1) and id like 'PD%' order by auto_id")
+                                   .arg(quoted.join(QStringLiteral(", "))),
                                d));
         QStringList out;
         for (d.first(); !d.eof(); d.next())
@@ -465,7 +468,7 @@ TEST_F(Stocktakes, PostBooksLossAndOverageAndClosesTheStocktake)
     EXPECT_TRUE(firstSave[0].startsWith(QStringLiteral("0|T28A|10|8|")));
 
     ASSERT_EQ(postCount(t, rows), 0) << pub().Result_Str.toStdString();
-    EXPECT_EQ(bookedRows("T28%"), QStringList({"9|T28A|-2||库存盘点|2026-12-16", "10|T28B|2||库存盘点|2026-12-16"}));
+    EXPECT_EQ(bookedRows({"T28A", "T28B"}), QStringList({"9|T28A|-2||库存盘点|2026-12-16", "10|T28B|2||库存盘点|2026-12-16"}));
     DataSet d;
     ASSERT_TRUE(Select_SQL("select count(distinct id) from StockChange where P_ID in ('T28A', 'T28B') and id like 'PD%'", d));
     EXPECT_EQ(d.field(0).asInteger(), 2) << "loss and overage under their own numbers";
@@ -503,7 +506,7 @@ TEST_F(Stocktakes, DifferencesBookAgainstTheSnapshot)
     // Since then: 3 of the goods and the second unit left the warehouse.
     ASSERT_EQ(post(Method::Loss, {{"T28C", 3, 5}, {"T28S", 1, 100, "T28-S2"}}, {}), 0) << pub().Result_Str.toStdString();
     ASSERT_EQ(postCount(t, rows), 0) << pub().Result_Str.toStdString();
-    EXPECT_EQ(bookedRows("T28%"), QStringList({"9|T28C|-2||库存盘点|2026-12-16", "9|T28S|-1|T28-S1|库存盘点|2026-12-16"}));
+    EXPECT_EQ(bookedRows({"T28C", "T28S"}), QStringList({"9|T28C|-2||库存盘点|2026-12-16", "9|T28S|-1|T28-S1|库存盘点|2026-12-16"}));
     EXPECT_EQ(stock("T28C"), "主仓库 5@5");
     EXPECT_EQ(stock("T28S"), "主仓库 1@100");
     expectInvariants(QStringLiteral("after the post"));
