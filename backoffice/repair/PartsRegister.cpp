@@ -1,4 +1,5 @@
 #include "backoffice/repair/PartsRegister.h"
+#include "backoffice/members/MemberQueries.h"
 #include "platform/sql/SqlDatabase.h"
 
 namespace qm::repair {
@@ -29,12 +30,10 @@ QString registerListSql(const RegisterFilter& f)
                                  "P_NameShort,P_Unit,P_Type,P_Specifications,P_Brand,P_Address,ch from fcwx inner join"
                                  " PartBasic on fcwx.P_ID=PartBasic.P_ID where Date_Time>=%1 and Date_Time<=%2")
                       .arg(day(f.from), day(f.to));
-    if (!f.customer.trimmed().isEmpty())
-        sql += QStringLiteral(" and DW_Name like ") + sql::quote(QLatin1Char('%') + f.customer.trimmed() + QLatin1Char('%'));
-    if (!f.goods.trimmed().isEmpty()) {
-        const QString p = sql::quote(QLatin1Char('%') + f.goods.trimmed() + QLatin1Char('%'));
-        sql += QStringLiteral(" and (fcwx.P_ID like %1 or P_Name like %1 or P_NameShort like %1 or ch like %1)").arg(p);
-    }
+    sql += members::containsAny({QStringLiteral("DW_Name")}, f.customer.trimmed());
+    sql += members::containsAny({QStringLiteral("fcwx.P_ID"), QStringLiteral("P_Name"), QStringLiteral("P_NameShort"),
+                                 QStringLiteral("ch")},
+                                f.goods.trimmed());
     return sql + QStringLiteral(" order by fcwx.id desc");
 }
 

@@ -1,5 +1,6 @@
 #include "backoffice/repair/RepairItems.h"
 #include "backoffice/members/MemberLogic.h"
+#include "backoffice/members/MemberQueries.h"
 #include "core/net/U_Public.h"
 #include "core/util/PYIndexUnit.h"
 #include "platform/dataset/DataSet.h"
@@ -25,14 +26,10 @@ std::optional<QString> proposal(const QString& table, const QString& column)
     return proposeNumber(hasAny ? d.valueAt(0, 0).toString() : QString(), hasAny);
 }
 
-// " and (a like '%t%' or b like ...)", nothing for a blank search.
+// The trimmed text found literally in any of the columns; nothing for a blank search.
 QString searchRule(const QString& search, const QStringList& columns)
 {
-    if (search.trimmed().isEmpty()) return {};
-    const QString pattern = sql::quote(QLatin1Char('%') + search.trimmed() + QLatin1Char('%'));
-    QStringList alternatives;
-    for (const QString& c : columns) alternatives << c + QStringLiteral(" like ") + pattern;
-    return QStringLiteral(" and (") + alternatives.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    return members::containsAny(columns, search.trimmed());
 }
 
 } // namespace

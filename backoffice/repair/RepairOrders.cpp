@@ -1,4 +1,5 @@
 #include "backoffice/repair/RepairOrders.h"
+#include "backoffice/members/MemberQueries.h"
 #include "platform/sql/SqlDatabase.h"
 
 namespace qm::repair {
@@ -130,10 +131,11 @@ QString listSql(const ListSpec& spec, const ListFilter& f)
     sql += QStringLiteral(" and %1>=%2 and %1<=%3")
                .arg(date, sql::quote(f.from.toString(QStringLiteral("yyyy-MM-dd"))),
                     sql::quote(f.to.toString(QStringLiteral("yyyy-MM-dd"))));
-    if (!f.search.trimmed().isEmpty()) {
-        const QString pattern = sql::quote(QLatin1Char('%') + f.search + QLatin1Char('%'));
-        sql += QStringLiteral(" and (Wxjl_ID like %1 or Wxjl_Khmc like %1 or Wxjl_Lxdh like %1 or Wxjl_Ch like %1)").arg(pattern);
-    }
+    // The text as typed, found literally (quotes and wildcards as characters).
+    if (!f.search.trimmed().isEmpty())
+        sql += members::containsAny({QStringLiteral("Wxjl_ID"), QStringLiteral("Wxjl_Khmc"), QStringLiteral("Wxjl_Lxdh"),
+                                     QStringLiteral("Wxjl_Ch")},
+                                    f.search);
     if (f.state) sql += QStringLiteral(" and Wxjl_Khwxzt=%1").arg(*f.state);
     if (spec.branch == BranchRule::ByRight && !f.allBranches) sql += QStringLiteral(" and Chain_ID=") + sql::quote(f.chainId);
     return sql;

@@ -1,5 +1,6 @@
 #include "backoffice/repair/RepairSteps.h"
 #include "backoffice/repair/RepairOrders.h"
+#include "core/net/ExecTold.h"
 #include "core/net/U_Public.h"
 #include "core/ui/UiService.h"
 #include "platform/dataset/DataSet.h"
@@ -40,10 +41,31 @@ QString orderDelete(const QString& orderId, int from)
     return QStringLiteral("delete from Wxjl where Wxjl_ID=%1 and Wxjl_Khwxzt=%2").arg(sql::quote(orderId)).arg(from);
 }
 
+QString stepText(const QString& orderId, int from, const QStringList& statements)
+{
+    // The first statement divides by zero, which refuses the whole text inside the server's
+    // transaction, when the order no longer stands in `from` at that moment.
+    const QString guard = QStringLiteral("select 1/count(*) from Wxjl where Wxjl_ID=%1 and Wxjl_Khwxzt=%2")
+                              .arg(sql::quote(orderId))
+                              .arg(from);
+    return (QStringList{guard} + statements).join(QStringLiteral(";\n"));
+}
+
 bool runStep(const QString& orderId, int from, int to, const QStringList& statements)
 {
     if (!orderStandsIn(orderId, from)) return false;
-    if (!Exec_SQL(statements.join(QStringLiteral(";\n")))) return false;
+    QString told;
+    if (!Exec_SQL(stepText(orderId, from, statements), &told)) {
+        // Refused by its guard: another workstation moved the order between the reading and the
+        // writing. Any other refusal is told as the server gave it.
+        const std::optional<int> now = storedState(orderId);
+        if (!now) return false;
+        if (*now != from)
+            ui::info(kChangedMeanwhile);
+        else if (!told.isEmpty())
+            ui::showMessage(told);
+        return false;
+    }
     const std::optional<int> after = storedState(orderId);
     if (!after) return false;
     if (*after != to) {

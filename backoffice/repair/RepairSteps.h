@@ -2,7 +2,8 @@
 // The rule every step of a repair order keeps, whatever list starts it: the order's stored
 // state is read first, and a state other than the step's from-state is told as
 // "该记录已被修改，请重新查询！" with nothing written; the step's UPDATE carries the from-state in
-// its condition too, and the order is read again after it, so that only a stored step counts
+// its condition too, the text as a whole is refused when another workstation moved the order
+// after the reading, and the order is read again after it, so that only a stored step counts
 // as done (an SMS or a print follows only then). Statements go through Exec_SQL as one text,
 // all or nothing.
 #include <QString>
@@ -25,8 +26,11 @@ QString stepUpdate(const QString& orderId, int from, const QString& assignments)
 // "delete from Wxjl where Wxjl_ID=<id> and Wxjl_Khwxzt=<from>"
 QString orderDelete(const QString& orderId, int from);
 
-// The whole step: the rule, the statements as one text, then the order read again. True only
-// when the statements were stored and the order now stands in `to` (-1: the order is gone).
+// The statements as one text, behind a guard that refuses all of it unless the order still
+// stands in `from` when the server runs it.
+QString stepText(const QString& orderId, int from, const QStringList& statements);
+// The whole step: the rule, the guarded text, then the order read again. True only when the
+// statements were stored and the order now stands in `to` (-1: the order is gone).
 bool runStep(const QString& orderId, int from, int to, const QStringList& statements);
 
 // A money amount typed into an edit; nullopt when the text is no amount, negative or past

@@ -1,6 +1,7 @@
 #include "core/net/U_Public.h"
 #include "core/net/SignInProof.h"
 #include "core/net/DataModule.h"
+#include "core/net/ExecTold.h"
 #include "core/ui/UiService.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/ini/IniFile.h"
@@ -386,10 +387,19 @@ bool Select_SQL(const QString& SQL_Str, DataSet& CDS_Select)
 
 bool Exec_SQL(const QString& SQL_Str)
 {
+    QString told;
+    if (Exec_SQL(SQL_Str, &told)) return true;
+    if (!told.isEmpty()) ui::showMessage(told);
+    return false;
+}
+
+bool Exec_SQL(const QString& SQL_Str, QString* told)
+{
+    told->clear();
     if (g_route.exec)
         if (const std::optional<bool> routed = g_route.exec(SQL_Str)) return *routed;
     PublicState& s = pub();
-    return callServerChecked([&] { return s._Server.pos()->Exe_SQL(s.Client_Database, s.Result_Str, SQL_Str); });
+    return callServerTold([&] { return s._Server.pos()->Exe_SQL(s.Client_Database, s.Result_Str, SQL_Str); }, told);
 }
 
 void InsertLog(const QString& Content)

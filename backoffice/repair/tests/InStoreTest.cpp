@@ -5,6 +5,7 @@
 #include "backoffice/repair/EstimateForms.h"
 #include "backoffice/repair/InStoreSteps.h"
 #include "backoffice/repair/RepairSms.h"
+#include "backoffice/repair/RepairSteps.h"
 #include "backoffice/repair/tests/RepairTestSupport.h"
 #include "core/forms/Widgets.h"
 #include "core/sms/SmsSendQueue.h"
@@ -21,6 +22,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <memory>
 
 using namespace qm;
 using namespace qm::repair;
@@ -116,6 +118,21 @@ protected:
         ASSERT_EQ(list.Page->CDS.recordCount(), 1) << id.toStdString();
     }
     static void choose(QComboBox* box, const char* text) { box->setCurrentIndex(box->findText(QString::fromUtf8(text))); }
+    // Another workstation writes in the instant after this one's first reading of the order's
+    // state: that reading is answered as it was, then the other's statements run.
+    void moveAfterTheRead(const QString& id, const QString& otherWrites)
+    {
+        auto moved = std::make_shared<bool>(false);
+        setSqlRoute({[this, id, otherWrites, moved](const QString& text, DataSet& rows) -> std::optional<bool> {
+                         if (*moved || !text.startsWith(QStringLiteral("select Wxjl_Khwxzt from Wxjl")) || !text.contains(id))
+                             return std::nullopt;
+                         *moved = true;
+                         const bool read = Select_SQL(text, rows);
+                         server().execStraight(otherWrites);
+                         return read;
+                     },
+                     {}});
+    }
 
     std::vector<SmsDialogRequest> sms;
 };
@@ -423,24 +440,57 @@ TEST_F(InStore, CompletionOfAnOrderWithoutLinesStartsAtZeroAndTellsTheCustomer)
     EXPECT_EQ(sms[0].text, QStringLiteral("您的机器已修好，请于%1后来取。").arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
 }
 
+// The other workstation completes the order before this one reads its state, or in the instant
+// between the reading and the writing: nothing of this one is stored and no SMS goes.
 TEST_F(InStore, AStepAnotherWorkstationTookFirstWritesAndSendsNothing)
 {
-    const QString id = order(StateDispatched);
-    TF_Wx_Wxwc completion;
-    find(completion, id);
-    completion.showModal = [&](FormBase& f) {
-        auto& e = static_cast<TF_Wx_WxwcAdd&>(f);
-        choose(e.AdvComboBox_Wgjbr, "李娜");
-        e.CheckBox2->setChecked(true);
-        // Meanwhile the order is completed elsewhere.
-        server().execStraight(QStringLiteral("update Wxjl set Wxjl_Khwxzt=6, Wxjl_Wg_Wgjbr='张伟' where Wxjl_ID=") + q(id));
-        EXPECT_FALSE(e.save());
-        EXPECT_EQ(sink.shown.back().text, kChangedMeanwhile);
-        return int(QDialog::Rejected);
-    };
-    completion.add();
-    EXPECT_EQ(scalar(QStringLiteral("select Wxjl_Wg_Wgjbr from Wxjl where Wxjl_ID=") + q(id)), QStringLiteral("张伟"));
-    EXPECT_TRUE(sms.empty());
+    for (const bool betweenReadAndWrite : {false, true}) {
+        SCOPED_TRACE(betweenReadAndWrite ? "between the reading and the writing" : "before the reading");
+        const QString id = order(StateDispatched);
+        const QString otherWrites = QStringLiteral("update Wxjl set Wxjl_Khwxzt=6, Wxjl_Wg_Wgjbr='张伟' where Wxjl_ID=") + q(id);
+        TF_Wx_Wxwc completion;
+        find(completion, id);
+        completion.showModal = [&](FormBase& f) {
+            auto& e = static_cast<TF_Wx_WxwcAdd&>(f);
+            choose(e.AdvComboBox_Wgjbr, "李娜");
+            e.CheckBox2->setChecked(true);
+            if (betweenReadAndWrite)
+                moveAfterTheRead(id, otherWrites);
+            else
+                server().execStraight(otherWrites);
+            EXPECT_FALSE(e.save());
+            EXPECT_EQ(sink.shown.back().text, kChangedMeanwhile);
+            return int(QDialog::Rejected);
+        };
+        completion.add();
+        setSqlRoute({});
+        EXPECT_EQ(scalar(QStringLiteral("select Wxjl_Wg_Wgjbr from Wxjl where Wxjl_ID=") + q(id)), QStringLiteral("张伟"));
+        EXPECT_TRUE(sms.empty());
+    }
+}
+
+// The same instant for an estimate: the whole text is refused and the other's estimate keeps
+// its lines.
+TEST_F(InStore, AnOrderMovedBetweenTheReadingAndTheWritingKeepsWhatTheOtherStored)
+{
+    const QString estimated = order(StateRegistered);
+    moveAfterTheRead(estimated, QStringLiteral("update Wxjl set Wxjl_Khwxzt=4, Wxjl_Gj_Wxxm='数据恢复;' where Wxjl_ID=%1;"
+                                               " insert into Wxxmjl (Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz, Wxjl_ID)"
+                                               " values ('00005', '数据恢复', 0, 200, '别处', %1)")
+                                    .arg(q(estimated)));
+    DataSet mine;
+    createLineSet(mine);
+    appendLine(mine, QStringLiteral("00001"), QStringLiteral("更换屏幕"), Currency::fromInt(300), Currency::fromInt(480), {});
+    EstimateInput in;
+    in.orderId = estimated;
+    in.date = QDate::currentDate();
+    in.employee = QStringLiteral("王强");
+    sink.shown.clear();
+    EXPECT_FALSE(runStep(estimated, StateRegistered, StateEstimated, estimateStatements(in, mine)));
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.shown.back().text, kChangedMeanwhile);
+    EXPECT_EQ(lines(estimated), QStringLiteral("00005|数据恢复|0|200|别处"));
+    EXPECT_EQ(scalar(QStringLiteral("select Wxjl_Gj_Wxxm from Wxjl where Wxjl_ID=") + q(estimated)), QStringLiteral("数据恢复;"));
 }
 
 TEST_F(InStore, ADispatchedTechnicianWhoLeftIsNoChoice)

@@ -255,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ListCase{"SettledOwnBranch", ListKind::Settled, false}),
     [](const ::testing::TestParamInfo<ListCase>& i) { return std::string(i.param.name); });
 
-TEST_F(RepairTest, SearchFindsNumberNamePhoneOrSerialWithQuotesAsCharacters)
+TEST_F(RepairTest, SearchFindsNumberNamePhoneOrSerialWithQuotesAndWildcardsAsCharacters)
 {
     const QString tag = unique("SR");
     qm::testing::putOrder(server(), {tag + QStringLiteral("-1"), QStringLiteral("O'Neil ") + tag, 0, 0});
@@ -276,14 +276,18 @@ TEST_F(RepairTest, SearchFindsNumberNamePhoneOrSerialWithQuotesAsCharacters)
         for (rows.first(); !rows.eof(); rows.next()) ids << rows.value(QStringLiteral("Wxjl_ID")).toString();
         return ids;
     };
-    EXPECT_EQ(found(tag).size(), 3);
+    qm::testing::putOrder(server(), {tag + QStringLiteral("-4"), QStringLiteral("满减%") + tag + QStringLiteral("_一"), 0, 0});
+    EXPECT_EQ(found(tag).size(), 4);
+    // A wildcard typed is a character searched for, not any text.
+    EXPECT_EQ(found(QStringLiteral("%") + tag), QStringList{tag + QStringLiteral("-4")});
+    EXPECT_EQ(found(tag + QStringLiteral("_")), QStringList{tag + QStringLiteral("-4")});
     EXPECT_EQ(found(QStringLiteral("O'Neil ") + tag), QStringList{tag + QStringLiteral("-1")});
     EXPECT_EQ(found(QStringLiteral("139") + tag), QStringList{tag + QStringLiteral("-2")});
     EXPECT_EQ(found(QStringLiteral("SN-") + tag), QStringList{tag + QStringLiteral("-3")});
     EXPECT_EQ(found(tag + QStringLiteral("-2")), QStringList{tag + QStringLiteral("-2")});
     // Blanks add no condition: every order of the day, ours among them.
     const QStringList all = found(QStringLiteral("   "));
-    for (int i = 1; i <= 3; ++i) EXPECT_TRUE(all.contains(tag + QStringLiteral("-%1").arg(i)));
+    for (int i = 1; i <= 4; ++i) EXPECT_TRUE(all.contains(tag + QStringLiteral("-%1").arg(i)));
 }
 
 // ---- the step rule
