@@ -107,7 +107,7 @@ QString accountLedgerSql(const AccountFilter& f)
     };
     if (f.repairs)
         parts << QStringLiteral(" select Wxjl_Qj_Fkfs as Settlement,Wxjl_Qj_Qjrq as rq,Wxjl_Qj_Qjrq as jrrq,Wxjl_Qj_je as zje,"
-                                "Wxjl_Qj_jbr as Personnel_Name,'维修结算' as sm,'' as bz,Wxjl_ID as T_ID,0 as dqje from Wxjl")
+                                "Wxjl_Qj_jbr as Personnel_Name,'维修结算' as sm,'' as bz,Wxjl_ID as T_ID,dqje from Wxjl")
                      + period(QStringLiteral("Wxjl_Qj_Qjrq"), f) + QStringLiteral(" and Wxjl_Khwxzt=3")
                      + accountIs(QStringLiteral("Wxjl_Qj_Fkfs"), f, " and ");
     return parts.join(QStringLiteral(" union all"));

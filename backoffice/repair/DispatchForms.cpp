@@ -23,19 +23,6 @@
 
 namespace qm::repair {
 
-namespace {
-
-NumericEdit* figure(QWidget* parent, const char* name)
-{
-    NumericEdit* e = makeNumericEdit(parent, QString::fromLatin1(name), 2, false);
-    e->setEmptyText(QStringLiteral("0.00"));
-    e->setText(QStringLiteral("0.00"));
-    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return e;
-}
-
-} // namespace
-
 // ---- TF_Wx_Sms
 
 TF_Wx_Sms::TF_Wx_Sms(QWidget* parent) : FormBase(QStringLiteral("F_Wx_Sms"), QStringLiteral("短信模板"), parent)
@@ -141,23 +128,12 @@ bool TF_Wx_PgAdd::save()
 TF_Wx_WxwcAdd::TF_Wx_WxwcAdd(QWidget* parent)
     : RepairStepEditor(QStringLiteral("F_Wx_WxwcAdd"), QStringLiteral("添加维修完成"), parent)
 {
-    GroupBox4 = new QGroupBox(QStringLiteral("维修估价及派工(以下内容不能编辑)"), this);
-    GroupBox4->setObjectName(QStringLiteral("GroupBox4"));
-    Lines = new LinesPanel(GroupBox4, false);
-    DateTimePicker_Pg = makeDateEdit(GroupBox4, QStringLiteral("DateTimePicker_Pg"));
-    Edit_Pgyg = makeEdit(GroupBox4, QStringLiteral("Edit_Pgyg"));
-    Edit_Pgbz = makeEdit(GroupBox4, QStringLiteral("Edit_Pgbz"));
-    auto* shownFields = new QGridLayout;
-    addField(shownFields, 0, 0, QStringLiteral("派工日期："), DateTimePicker_Pg);
-    addField(shownFields, 0, 2, QStringLiteral("维修员工："), Edit_Pgyg);
-    addField(shownFields, 1, 0, QStringLiteral("备注信息："), Edit_Pgbz, 3);
-    shownFields->setColumnStretch(3, 1);
-    auto* shown = new QWidget(GroupBox4);
-    shown->setLayout(shownFields);
-    shown->setEnabled(false);
-    auto* l4 = new QVBoxLayout(GroupBox4);
-    l4->addWidget(Lines, 1);
-    l4->addWidget(shown);
+    Shown = new ShownRepairBox(this);
+    GroupBox4 = Shown->GroupBox4;
+    Lines = Shown->Lines;
+    DateTimePicker_Pg = Shown->DateTimePicker_Pg;
+    Edit_Pgyg = Shown->Edit_Pgyg;
+    Edit_Pgbz = Shown->Edit_Pgbz;
 
     GroupBox5 = new QGroupBox(QStringLiteral("维修完成"), this);
     GroupBox5->setObjectName(QStringLiteral("GroupBox5"));
@@ -165,8 +141,8 @@ TF_Wx_WxwcAdd::TF_Wx_WxwcAdd(QWidget* parent)
     AdvComboBox_Wgjbr = employeeBox(GroupBox5, QStringLiteral("AdvComboBox_Wgjbr"));
     Edit_Wgbz = makeEdit(GroupBox5, QStringLiteral("Edit_Wgbz"));
     Edit_Wgbz->setMaxLength(200);
-    Edit_Wgcb = figure(GroupBox5, "Edit_Wgcb");
-    Edit_Wgje = figure(GroupBox5, "Edit_Wgje");
+    Edit_Wgcb = amountEdit(GroupBox5, "Edit_Wgcb");
+    Edit_Wgje = amountEdit(GroupBox5, "Edit_Wgje");
     Button_Sms = makeButton(GroupBox5, QStringLiteral("Button_Sms"), QStringLiteral("短信设置"));
     CheckBox2 = makeCheckBox(GroupBox5, QStringLiteral("CheckBox2"), QStringLiteral("保存后自动发提示短信"));
     auto* g5 = new QGridLayout(GroupBox5);
@@ -185,7 +161,7 @@ TF_Wx_WxwcAdd::TF_Wx_WxwcAdd(QWidget* parent)
     auto* steps = new QWidget(this);
     auto* row = new QHBoxLayout(steps);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(GroupBox4, 3);
+    row->addWidget(Shown, 3);
     row->addWidget(GroupBox5, 2);
     addStepGroup(steps);
     remember(AdvComboBox_Wgjbr);
@@ -202,12 +178,7 @@ void TF_Wx_WxwcAdd::showLines()
     Edit_Wgje->setText(t.amount.toFixed(2));
 }
 
-void TF_Wx_WxwcAdd::showDispatch(DataSet& row)
-{
-    showStoredDate(DateTimePicker_Pg, row.valueIfAny(QStringLiteral("Wxjl_Pg_rq")).toString());
-    Edit_Pgyg->setText(row.valueIfAny(QStringLiteral("Wxjl_Pg_Yg")).toString());
-    Edit_Pgbz->setText(row.valueIfAny(QStringLiteral("Wxjl_Pg_bz")).toString());
-}
+void TF_Wx_WxwcAdd::showDispatch(DataSet& row) { Shown->showDispatch(row); }
 
 void TF_Wx_WxwcAdd::showCompletion(DataSet& row)
 {

@@ -58,6 +58,7 @@ public:
     bool save() override;
 
     bool modifying = false;
+    ShownRepairBox* Shown;
     QGroupBox* GroupBox4;   // 维修估价及派工(以下内容不能编辑)
     LinesPanel* Lines;
     QDateEdit* DateTimePicker_Pg;

@@ -9,8 +9,6 @@ namespace qm::repair {
 
 namespace {
 
-QString day(const QDate& d) { return sql::quote(d.toString(QStringLiteral("yyyy-MM-dd"))); }
-
 int field(const DataSet& ds, const char* name) { return ds.fieldIndex(QString::fromLatin1(name)); }
 
 } // namespace
@@ -89,7 +87,7 @@ QStringList estimateStatements(const EstimateInput& in, const DataSet& lines)
     s << stepUpdate(in.orderId, in.from,
                     QStringLiteral("Wxjl_Khwxzt=%1,Wxjl_Gj_Gjrq=%2,Wxjl_Gj_Gjjbr=%3,Wxjl_Gj_bz=%4,Wxjl_Gj_Wxxm=%5,"
                                    "Wxjl_Gj_Cb=%6,Wxjl_Gj_Je=%7")
-                        .arg(QString::number(StateEstimated), day(in.date), sql::quote(in.employee), sql::quote(in.remark),
+                        .arg(QString::number(StateEstimated), dayLiteral(in.date), sql::quote(in.employee), sql::quote(in.remark),
                              sql::quote(itemNames(lines)), t.cost.toString(), t.amount.toString()));
     return s;
 }
@@ -106,7 +104,7 @@ QString dispatchStatement(const DispatchInput& in)
 {
     return stepUpdate(in.orderId, in.from,
                       QStringLiteral("Wxjl_Khwxzt=%1,Wxjl_Pg_rq=%2,Wxjl_Pg_Yg=%3,Wxjl_Pg_bz=%4")
-                          .arg(QString::number(StateDispatched), day(in.date), sql::quote(in.technician), sql::quote(in.remark)));
+                          .arg(QString::number(StateDispatched), dayLiteral(in.date), sql::quote(in.technician), sql::quote(in.remark)));
 }
 
 QString dispatchCancelStatement(const QString& orderId)
@@ -118,7 +116,7 @@ QString completionStatement(const CompletionInput& in)
 {
     return stepUpdate(in.orderId, in.from,
                       QStringLiteral("Wxjl_Khwxzt=%1,Wxjl_Wg_Wgrq=%2,Wxjl_Wg_Wgjbr=%3,Wxjl_Wg_bz=%4,Wxjl_Wg_cb=%5,Wxjl_Wg_je=%6")
-                          .arg(QString::number(StateCompleted), day(in.date), sql::quote(in.employee), sql::quote(in.remark),
+                          .arg(QString::number(StateCompleted), dayLiteral(in.date), sql::quote(in.employee), sql::quote(in.remark),
                                in.cost.toFixed(2), in.amount.toFixed(2)));
 }
 

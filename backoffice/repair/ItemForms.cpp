@@ -21,15 +21,6 @@ namespace qm::repair {
 
 namespace {
 
-NumericEdit* amountEdit(QWidget* parent, const char* name)
-{
-    NumericEdit* e = makeNumericEdit(parent, QString::fromLatin1(name), 2, false);
-    e->setEmptyText(QStringLiteral("0.00"));
-    e->setText(QStringLiteral("0.00"));
-    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return e;
-}
-
 // Rows of caption and field in a grid, then the buttons; the continue box at the left.
 QGridLayout* formGrid(QWidget* form, const QList<QPair<QString, QWidget*>>& rows)
 {

@@ -115,6 +115,15 @@ QLineEdit* textEdit(QWidget* parent, const char* name, int width)
     return e;
 }
 
+NumericEdit* amountEdit(QWidget* parent, const char* name)
+{
+    NumericEdit* e = makeNumericEdit(parent, QString::fromLatin1(name), 2, false);
+    e->setEmptyText(QStringLiteral("0.00"));
+    e->setText(QStringLiteral("0.00"));
+    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return e;
+}
+
 void addField(QGridLayout* grid, int row, int column, const QString& caption, QWidget* field, int span)
 {
     grid->addWidget(new QLabel(caption, field->parentWidget()), row, column, Qt::AlignRight);

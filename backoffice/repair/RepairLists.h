@@ -24,6 +24,10 @@ class QRadioButton;
 class QComboBox;
 class QVBoxLayout;
 
+namespace qm {
+class NumericEdit;
+}
+
 namespace qm::repair {
 
 // How a list shows a modal editor; tests answer in place of the operator.
@@ -48,6 +52,8 @@ QList<GridColumn> completionBand();
 
 // A line edit of a form that takes at most `width` characters (its column's).
 QLineEdit* textEdit(QWidget* parent, const char* name, int width);
+// An amount box: two decimals, no sign, "0.00" at first and when emptied.
+NumericEdit* amountEdit(QWidget* parent, const char* name);
 // A caption and its field in a grid of captions and fields (two pairs a row in the editors).
 void addField(QGridLayout* grid, int row, int column, const QString& caption, QWidget* field, int span = 1);
 // The date of a stored "yyyy-mm-dd[ hh:mm:ss]" text into the picker; anything else leaves it.

@@ -143,4 +143,32 @@ QString listSql(const ListSpec& spec, const ListFilter& f)
 
 QString listSql(ListKind kind, const ListFilter& filter) { return listSql(listSpec(kind), filter); }
 
+namespace {
+
+QString technicianCondition(const QDate& from, const QDate& to, const QString& technician)
+{
+    QString c = QStringLiteral(" from Wxjl where Wxjl_Khwxzt=3 and Wxjl_Wxzt=2 and left(Wxjl_Qj_Qjrq,10)>=%1 and "
+                               "left(Wxjl_Qj_Qjrq,10)<=%2")
+                    .arg(sql::quote(from.toString(QStringLiteral("yyyy-MM-dd"))),
+                         sql::quote(to.toString(QStringLiteral("yyyy-MM-dd"))));
+    if (!technician.isEmpty()) c += QStringLiteral(" and Wxjl_Pg_Yg=") + sql::quote(technician);
+    return c;
+}
+
+} // namespace
+
+QString technicianSummarySql(const QDate& from, const QDate& to, const QString& technician)
+{
+    return QStringLiteral("select Wxjl_Pg_Yg,count(*) as cs,sum(Wxjl_Wg_cb) as Wxjl_Wg_cb,sum(Wxjl_Wg_je) as Wxjl_Wg_je,"
+                          "sum(Wxjl_Qj_Ygtc) as Wxjl_Qj_Ygtc") +
+           technicianCondition(from, to, technician) + QStringLiteral(" group by Wxjl_Pg_Yg");
+}
+
+QString technicianDetailSql(const QDate& from, const QDate& to, const QString& technician)
+{
+    return QStringLiteral("select Wxjl_ID,Wxjl_jrrq,Wxjl_Qj_Qjrq,Wxjl_Pg_Yg,Wxjl_Wg_cb,Wxjl_Qj_je,Wxjl_Gj_Wxxm,Wxjl_Qj_jbr,"
+                          "Wxjl_Qj_bz") +
+           technicianCondition(from, to, technician);
+}
+
 } // namespace qm::repair

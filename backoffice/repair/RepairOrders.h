@@ -102,4 +102,11 @@ struct ListFilter {
 QString listSql(const ListSpec& spec, const ListFilter& filter);
 QString listSql(ListKind kind, const ListFilter& filter);
 
+// The technician statistics over the in-store orders settled between the two days (both
+// included, on Wxjl_Qj_Qjrq), of one technician or, with an empty name, of all; every branch,
+// no search, no sort. The summary: per technician Wxjl_Pg_Yg, the orders as cs and the sums of
+// Wxjl_Wg_cb, Wxjl_Wg_je and Wxjl_Qj_Ygtc; the detail: one row per order.
+QString technicianSummarySql(const QDate& from, const QDate& to, const QString& technician);
+QString technicianDetailSql(const QDate& from, const QDate& to, const QString& technician);
+
 } // namespace qm::repair

@@ -36,6 +36,8 @@ QString stepUpdate(const QString& orderId, int from, const QString& assignments)
         .arg(from);
 }
 
+QString dayLiteral(const QDate& date) { return sql::quote(date.toString(QStringLiteral("yyyy-MM-dd"))); }
+
 QString orderDelete(const QString& orderId, int from)
 {
     return QStringLiteral("delete from Wxjl where Wxjl_ID=%1 and Wxjl_Khwxzt=%2").arg(sql::quote(orderId)).arg(from);

@@ -6,6 +6,7 @@
 // after the reading, and the order is read again after it, so that only a stored step counts
 // as done (an SMS or a print follows only then). Statements go through Exec_SQL as one text,
 // all or nothing.
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include "platform/types/Currency.h"
@@ -23,6 +24,8 @@ bool orderStandsIn(const QString& orderId, int from);
 
 // "update Wxjl set <assignments> where Wxjl_ID=<id> and Wxjl_Khwxzt=<from>"
 QString stepUpdate(const QString& orderId, int from, const QString& assignments);
+// The date as the step groups store it: 'yyyy-mm-dd'.
+QString dayLiteral(const QDate& date);
 // "delete from Wxjl where Wxjl_ID=<id> and Wxjl_Khwxzt=<from>"
 QString orderDelete(const QString& orderId, int from);
 

@@ -97,6 +97,53 @@ void LinesPanel::showTotals()
     Label_Je->setText(t.amount.toFixed(2));
 }
 
+// ---- ShownRepairBox
+
+ShownRepairBox::ShownRepairBox(QWidget* parent) : QWidget(parent)
+{
+    GroupBox4 = new QGroupBox(QStringLiteral("维修估价及派工(以下内容不能编辑)"), this);
+    GroupBox4->setObjectName(QStringLiteral("GroupBox4"));
+    Lines = new LinesPanel(GroupBox4, false);
+    DateTimePicker_Pg = makeDateEdit(GroupBox4, QStringLiteral("DateTimePicker_Pg"));
+    Edit_Pgyg = makeEdit(GroupBox4, QStringLiteral("Edit_Pgyg"));
+    Edit_Pgbz = makeEdit(GroupBox4, QStringLiteral("Edit_Pgbz"));
+    auto* shownFields = new QGridLayout;
+    addField(shownFields, 0, 0, QStringLiteral("派工日期："), DateTimePicker_Pg);
+    addField(shownFields, 0, 2, QStringLiteral("维修员工："), Edit_Pgyg);
+    addField(shownFields, 1, 0, QStringLiteral("备注信息："), Edit_Pgbz, 3);
+    shownFields->setColumnStretch(3, 1);
+    auto* shownPart = new QWidget(GroupBox4);
+    shownPart->setLayout(shownFields);
+    shownPart->setEnabled(false);
+    auto* l4 = new QVBoxLayout(GroupBox4);
+    l4->addWidget(Lines, 1);
+    l4->addWidget(shownPart);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(GroupBox4);
+}
+
+void ShownRepairBox::showDispatch(DataSet& row)
+{
+    showStoredDate(DateTimePicker_Pg, row.valueIfAny(QStringLiteral("Wxjl_Pg_rq")).toString());
+    Edit_Pgyg->setText(row.valueIfAny(QStringLiteral("Wxjl_Pg_Yg")).toString());
+    Edit_Pgbz->setText(row.valueIfAny(QStringLiteral("Wxjl_Pg_bz")).toString());
+}
+
+void addReturnFields(QGridLayout* g, QWidget* date, QWidget* employee, QWidget* cost, QWidget* amount, QWidget* measure,
+                     QWidget* newSerialBox, QWidget* serial)
+{
+    addField(g, 0, 0, QStringLiteral("返回日期："), date);
+    addField(g, 0, 2, QStringLiteral("经办人："), employee);
+    addField(g, 1, 0, QStringLiteral("维修成本："), cost);
+    addField(g, 1, 2, QStringLiteral("维修金额："), amount);
+    addField(g, 2, 0, QStringLiteral("维修措施："), measure, 3);
+    g->addWidget(newSerialBox, 3, 1);
+    addField(g, 3, 2, QStringLiteral("序列号："), serial);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+}
+
 // ---- RepairStepEditor
 
 RepairStepEditor::RepairStepEditor(const QString& formName, const QString& caption, QWidget* parent)

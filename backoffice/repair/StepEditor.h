@@ -43,6 +43,26 @@ private:
     int m_listener = -1;
 };
 
+// "维修估价及派工(以下内容不能编辑)" of the completion and the in-store pick-up: the order's lines
+// read-only with their totals, and the dispatch as the list's row has it.
+class ShownRepairBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit ShownRepairBox(QWidget* parent);
+    void showDispatch(DataSet& row);
+
+    QGroupBox* GroupBox4;
+    LinesPanel* Lines;
+    QDateEdit* DateTimePicker_Pg;
+    QLineEdit* Edit_Pgyg;
+    QLineEdit* Edit_Pgbz;
+};
+
+// The return group's fields as the return and the factory pick-up show them, in a grid of four
+// columns: date and employee, cost and amount, the measure, the new-serial box and the serial.
+void addReturnFields(QGridLayout* grid, QWidget* date, QWidget* employee, QWidget* cost, QWidget* amount,
+                     QWidget* measure, QWidget* newSerialBox, QWidget* serial);
+
 class RepairStepEditor : public FormBase {
     Q_OBJECT
 public:

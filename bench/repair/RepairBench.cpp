@@ -9,7 +9,14 @@
 // BM_UpdateWxjldj: one intake stored and numbered through the server.
 // BM_EstimateSave20Lines: a 20-line estimate saved under the step rule (state read, one text of
 //   the delete, the inserts and the order's update, state read again).
+// BM_PickupSettle: a settlement changed under the step rule (another amount each time), its
+//   booking taken out of the account and booked again.
+// BM_TechnicianStatisticsYear: the technician statistics' summary and detail over the year.
+// BM_CashSummaryWithRepairs: the cash window's account summary over every date, the settled
+//   orders (140,000, all on 现金) among the movements.
+#include "backoffice/cashflow/CashLogic.h"
 #include "backoffice/repair/InStoreSteps.h"
+#include "backoffice/repair/PickupSteps.h"
 #include "backoffice/repair/RepairIntake.h"
 #include "backoffice/repair/RepairOrders.h"
 #include "backoffice/repair/RepairSteps.h"
@@ -39,12 +46,12 @@ qm::bench::ServerOptions shop()
                   "else (case when i % 3 < 2 then 2 when i % 20 < 10 then 5 else 6 end) end, "
                   "date('2025-01-01', '+' || (i % 365) || ' days') from n) "
                   "insert into Wxjl (Wxjl_ID, Wxjl_Khmc, Wxjl_Lxdh, Wxjl_Ch, Wxjl_Wxzt, Wxjl_Khwxzt, Chain_ID, Wxjl_djrq, Wxjl_jrrq,"
-                  " Wxjl_jbr, Wxjl_Gzsm, Wxjl_Pg_Yg, Wxjl_Wg_cb, Wxjl_Wg_je, Wxjl_Qj_Qjrq, Wxjl_Qj_je, Wxjl_Qj_Ygtc) "
+                  " Wxjl_jbr, Wxjl_Gzsm, Wxjl_Pg_Yg, Wxjl_Wg_cb, Wxjl_Wg_je, Wxjl_Qj_Qjrq, Wxjl_Qj_je, Wxjl_Qj_Ygtc, Wxjl_Qj_Fkfs) "
                   "select 'WXB' || printf('%07d', i), '客户' || (i % 5000), '139' || printf('%08d', i), 'RSN' || i, kind, state,"
                   " case when i % 4 = 0 then '02' else '01' end, day, day || ' 09:30:00', '张伟', '不开机',"
                   " case when kind = 2 and state in (3, 5, 6) then '王强' else '' end, 10, 100,"
                   " case when state = 3 then day else '' end, case when state = 3 then 100 else 0 end,"
-                  " case when kind = 2 and state = 3 then 5 else 0 end from o")};
+                  " case when kind = 2 and state = 3 then 5 else 0 end, case when state = 3 then '现金' else '' end from o")};
     return o;
 }
 
@@ -133,6 +140,59 @@ void BM_EstimateSave20Lines(benchmark::State& state)
         }
 }
 
+void BM_PickupSettle(benchmark::State& state)
+{
+    if (!ready(state)) return;
+    const QString id = QStringLiteral("WXBENCH-QJ");
+    if (!qm::Exec_SQL(QStringLiteral("delete from Wxjl where Wxjl_ID='%1'; insert into Wxjl (Wxjl_ID, Wxjl_Khmc, Wxjl_Wxzt,"
+                                     " Wxjl_Khwxzt, Chain_ID, Wxjl_djrq, Wxjl_Fh_je) values ('%1', '取机客户', 1, 2, '01',"
+                                     " '2025-06-01', 100)")
+                          .arg(id))) {
+        state.SkipWithError("the order could not be written");
+        return;
+    }
+    PickupInput in;
+    in.orderId = id;
+    in.date = QDate(2025, 6, 2);
+    in.employee = QStringLiteral("张伟");
+    in.account = QStringLiteral("现金");
+    in.amount = qm::Currency::fromInt(100);
+    if (!runStep(id, StateBackFromStation, StateSettled, {pickupStatement(in)})) {
+        state.SkipWithError("the order was not settled");
+        return;
+    }
+    in.from = StateSettled;
+    int n = 0;
+    for (auto _ : state) {
+        in.amount = qm::Currency::fromInt(100 + (++n % 2) * 10);
+        if (!runStep(id, StateSettled, StateSettled, {pickupStatement(in)})) {
+            state.SkipWithError("the settlement was not stored");
+            return;
+        }
+    }
+}
+
+void BM_TechnicianStatisticsYear(benchmark::State& state)
+{
+    if (!ready(state)) return;
+    const QDate from(2025, 1, 1), to(2025, 12, 31);
+    qm::DataSet summary, detail;
+    for (auto _ : state)
+        if (!qm::Select_SQL(technicianSummarySql(from, to, QString()), summary) ||
+            !qm::Select_SQL(technicianDetailSql(from, to, QString()), detail)) {
+            state.SkipWithError("the statistics failed");
+            return;
+        }
+    state.counters["rows"] = detail.recordCount();
+}
+
+void BM_CashSummaryWithRepairs(benchmark::State& state)
+{
+    if (!ready(state)) return;
+    qm::cashflow::AccountFilter f{QDate(2000, 1, 1), QDate(2099, 12, 31), true, QString(), true};
+    qm::bench::selectEachRun(state, qm::cashflow::accountSummarySql(f), 1);
+}
+
 } // namespace
 
 BENCHMARK(BM_IntakeListMonthWithSearch)->Unit(benchmark::kMillisecond);
@@ -140,5 +200,8 @@ BENCHMARK(BM_StepListMonth)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SerialLookup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateWxjldj)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EstimateSave20Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickupSettle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TechnicianStatisticsYear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CashSummaryWithRepairs)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return qm::bench::runBenchmarks(argc, argv); }

@@ -861,6 +861,11 @@ bool Database::protectColumn(const QString& table, const QString& column, QStrin
 void Database::guardRows(const QString& table, const QStringList& readOnlyColumns)
 {
     d->rowGuardedTables << table.toLower();
+    guardColumns(table, readOnlyColumns);
+}
+
+void Database::guardColumns(const QString& table, const QStringList& readOnlyColumns)
+{
     for (const QString& c : readOnlyColumns) d->writeGuardedColumns << table.toLower() + QLatin1Char('.') + c.toLower();
 }
 

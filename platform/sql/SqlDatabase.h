@@ -118,6 +118,9 @@ public:
     // Rows client texts may neither insert nor delete, and columns of them they may read but
     // never write: records whose balances only the server's methods move.
     void guardRows(const QString& table, const QStringList& readOnlyColumns);
+    // Columns client texts may read but never write, in rows they may add and delete; the
+    // server's own triggers (named qm_…) still write them.
+    void guardColumns(const QString& table, const QStringList& readOnlyColumns);
 
     // Refuses every write on this connection (a reader's connection).
     void setQueryOnly(bool on);

@@ -216,6 +216,9 @@ std::unique_ptr<qm::sql::Database> openConnection(const QString& path, bool read
     db->guardRows(QStringLiteral("M_Integral"),
                   {QStringLiteral("id"), QStringLiteral("M_ID"), QStringLiteral("Date_Time"), QStringLiteral("Integral"),
                    QStringLiteral("U_Name"), QStringLiteral("Integral_bz")});
+    // A repair order's place among its account's movements and its balance-after are the
+    // settlement triggers' to write; the order's own columns stay the client's.
+    db->guardColumns(QStringLiteral("Wxjl"), {QStringLiteral("Money_Seq"), QStringLiteral("dqje")});
     // Expense and income records and the accounts' own movements are booked by the money methods
     // alone; the cash windows delete them with their own statement, which the account triggers
     // follow. A client text may neither add one nor move its money or account (the balance-after

@@ -23,6 +23,7 @@ bool AccountBook::nextSeq(qint64* seq, QString* error)
         // The counter went with the business rows (an initialisation): go on above whatever is left.
         qint64 highest = 0;
         for (const schema::MovementTable& t : schema::movementTables()) {
+            if (!m_db.hasTable(L(t.table))) continue;
             const Result m = m_db.queryNative(QStringLiteral("select ifnull(max(Money_Seq), 0) from \"%1\"").arg(L(t.table)));
             if (!m.ok) return fail(error, m.error);
             highest = std::max(highest, qint64(m.packet.rows[0][0].toInt()));

@@ -1,10 +1,11 @@
 #pragma once
 // The one writer of the money accounts: every row that moves an account (a document head of
 // either side, an expense or income record, a deposit, withdrawal or transfer leg, a member's
-// top-up) is booked here after it is written, and removed here. The rule it keeps, whatever the
-// order rows are entered or back-dated in: each movement has Money_Seq from the engine's counter
-// and dqje = its account's balance after it; Settlement.dqje = S_Money + Σ movements = the
-// latest movement's dqje. Works inside the caller's transaction.
+// top-up) is booked here after it is written, and removed here; a settled repair order, which
+// arrives as a client's statement, is booked by its table's triggers to the same rule. The rule
+// it keeps, whatever the order rows are entered or back-dated in: each movement has Money_Seq
+// from the engine's counter and dqje = its account's balance after it; Settlement.dqje =
+// S_Money + Σ movements = the latest movement's dqje. Works inside the caller's transaction.
 #include "platform/sql/SqlDatabase.h"
 #include "platform/types/Currency.h"
 #include <QString>
@@ -18,6 +19,7 @@ enum class Movement {
     ExpenseIncome,   // Fy_Sr_jl: zt 0 je out, zt 1 je in
     AccountEntry,    // Xj_Yh_jl: je signed
     TopUp,           // M_Money: M_M_Money in
+    RepairSettled,   // Wxjl: Wxjl_Qj_je in while settled; its triggers book it (schema::createSettlementTriggers)
 };
 
 class AccountBook {

@@ -733,6 +733,15 @@ create table Wxxmjl (
 create index IX_Wxxmjl_Order on Wxxmjl (Wxjl_ID)
 )SQL";
 
+// A settled repair order is a movement of its payment account: its number among the movements
+// and its account's balance after it, the account with the number finding the later ones. The
+// step numbers the orders already settled with every other movement, by entry time.
+const char* const RepairSettlementMovements = R"SQL(
+alter table Wxjl add Money_Seq bigint;
+alter table Wxjl add dqje money default 0;
+create index IX_Wxjl_Money on Wxjl (Wxjl_Qj_Fkfs, Money_Seq)
+)SQL";
+
 const std::vector<Migration>& migrations()
 {
     static const std::vector<Migration> all = {
@@ -767,6 +776,7 @@ const std::vector<Migration>& migrations()
         {42, "sales documents by account and date with their amount for the accounts' summary", AccountSummaryIndex},
         {52, "repair orders, repair items, outside repair stations, the parts repair register", RepairTables},
         {53, "the estimate lines of in-store repairs", RepairEstimateLines},
+        {54, "settled repair orders as movements of their payment account", RepairSettlementMovements, "", renumberMovements},
     };
     return all;
 }

@@ -103,9 +103,11 @@ const std::vector<Reference> kReferences = {
     {Kind::BranchName, "Fy_Sr_jl", "Chain_name", Use::Follow, nullptr},
     {Kind::BranchName, "Xj_Yh_jl", "Chain_name", Use::Follow, nullptr},
     {Kind::MoneyItemName, "Fy_Sr_jl", "mc", Use::Guard, nullptr},
-    // A repair order belongs to the branch of the operator who took it in; a sold unit in the
-    // parts repair register names its goods, which the register's list reads with it.
+    // A repair order belongs to the branch of the operator who took it in, and a settled one
+    // names the account it was paid into; a sold unit in the parts repair register names its
+    // goods, which the register's list reads with it.
     {Kind::BranchId, "Wxjl", "Chain_ID", Use::Guard, nullptr},
+    {Kind::AccountName, "Wxjl", "Wxjl_Qj_Fkfs", Use::Guard, nullptr},
     {Kind::GoodsCode, "fcwx", "P_ID", Use::Guard, nullptr},
 };
 

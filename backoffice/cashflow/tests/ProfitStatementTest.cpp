@@ -424,7 +424,7 @@ TEST_F(ProfitStatementServer, RepairRowsCountTheSettledOrders)
     for (const char* row : {"100, '2025-04-02 10:00:00', 0, 30, 40", "150, '2025-04-02 11:00:00', 1, 60, 70",
                             "80, '2025-04-02', 2, 25, 35", "500, '2025-04-03', 2, 1, 1"})
         server().execStraight(QStringLiteral("insert into Wxjl (Wxjl_ID, Wxjl_Khwxzt, Wxjl_Qj_je, Wxjl_Qj_Qjrq, Wxjl_Wxzt,"
-                                             " Wxjl_Fh_cb, Wxjl_Wg_cb) values ('PS-%1', 3, %2)")
+                                             " Wxjl_Fh_cb, Wxjl_Wg_cb, Wxjl_Qj_Fkfs) values ('PS-%1', 3, %2, '现金')")
                                   .arg(++n)
                                   .arg(QString::fromLatin1(row)));
     form->Button_Query->click();

@@ -3,9 +3,13 @@
 #include "backoffice/mainwindow/StartUp.h"
 #include "backoffice/repair/DispatchForms.h"
 #include "backoffice/repair/EstimateForms.h"
+#include "backoffice/repair/FactoryForms.h"
 #include "backoffice/repair/IntakeForms.h"
 #include "backoffice/repair/ItemForms.h"
 #include "backoffice/repair/PartsRegisterForms.h"
+#include "backoffice/repair/PickupForms.h"
+#include "backoffice/repair/RepairSteps.h"
+#include "backoffice/repair/SettledForms.h"
 #include "backoffice/repair/TF_Wxgl.h"
 #include "core/lists/ListTools.h"
 #include "tests/fixture/SampleSupport.h"
@@ -94,6 +98,68 @@ int main(int argc, char** argv)
         shoot(editor, out + QStringLiteral("/repair_completion_editor.png"));
         TF_Wx_Sms sms;
         shoot(sms, out + QStringLiteral("/repair_sms_template.png"));
+    }
+    {
+        TF_Wx_Fcwx send;
+        lastWeek(send.Page);
+        shoot(send, out + QStringLiteral("/repair_send_list.png"));
+        send.Page->CDS.locate(QStringLiteral("Wxjl_Khwxzt"), qm::Value(qint64(StateAtStation)));
+        TF_Wx_FcwxAdd editor;
+        editor.showOrder(send.Page->CDS);
+        editor.showSend(send.Page->CDS);
+        shoot(editor, out + QStringLiteral("/repair_send_editor.png"));
+    }
+    {
+        TF_Wx_Scfh back;
+        lastWeek(back.Page);
+        shoot(back, out + QStringLiteral("/repair_return_list.png"));
+        back.Page->CDS.locate(QStringLiteral("Wxjl_Khwxzt"), qm::Value(qint64(StateAtStation)));
+        TF_Wx_Fcfh editor;
+        editor.showOrder(back.Page->CDS);
+        shoot(editor, out + QStringLiteral("/repair_return_editor.png"));
+    }
+    {
+        TF_Wx_Khqj pickup;
+        for (PickupPage* p : {pickup.Factory, pickup.InStore}) {
+            p->AdvComboBox_zt->setCurrentIndex(0);
+            lastWeek(p);
+        }
+        shoot(pickup, out + QStringLiteral("/repair_pickup_factory.png"));
+        pickup.PageControl1->setCurrentIndex(1);
+        shoot(pickup, out + QStringLiteral("/repair_pickup_instore.png"));
+        pickup.Factory->CDS.locate(QStringLiteral("Wxjl_Khwxzt"), qm::Value(qint64(StateBackFromStation)));
+        TF_Wx_KhqjAdd factory;
+        factory.showOrder(pickup.Factory->CDS);
+        factory.showReturn(pickup.Factory->CDS);
+        shoot(factory, out + QStringLiteral("/repair_pickup_factory_editor.png"));
+        pickup.InStore->CDS.locate(QStringLiteral("Wxjl_Khwxzt"), qm::Value(qint64(StateCompleted)));
+        TF_Wx_KhqjAdd1 inStore;
+        inStore.showOrder(pickup.InStore->CDS);
+        inStore.showRepair(pickup.InStore->CDS);
+        inStore.showCommission();
+        shoot(inStore, out + QStringLiteral("/repair_pickup_instore_editor.png"));
+        // Both settled, for the queries of settled orders.
+        for (PickupPage* p : {pickup.Factory, pickup.InStore}) {
+            PickupInput in;
+            in.orderId = p->orderId();
+            in.from = p->state();
+            in.date = QDate::currentDate();
+            in.employee = QStringLiteral("张伟");
+            in.amount = qm::Currency::fromInt(p->inStore() ? 130 : 50);
+            in.account = QStringLiteral("现金");
+            if (p->inStore()) in.commission = qm::Currency::fromInt(15);
+            runStep(in.orderId, in.from, StateSettled, {pickupStatement(in)});
+        }
+    }
+    {
+        TF_Wx_Wxjscx settled;
+        settled.Page->DateTimePicker1->setDate(QDate::currentDate().addDays(-7));
+        settled.Page->query();
+        shoot(settled, out + QStringLiteral("/repair_settled_query.png"));
+        TF_Wx_Ygwxtj stats;
+        stats.DateTimePicker1->setDate(QDate::currentDate().addDays(-7));
+        stats.query();
+        shoot(stats, out + QStringLiteral("/repair_technician_statistics.png"));
     }
     {
         TF_Wx_Wxxm items;

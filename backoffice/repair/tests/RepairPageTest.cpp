@@ -1,5 +1,5 @@
 // The repair page in the main window: each of its eleven buttons tests its character of the
-// repair rights string and opens its list as a tab (or tells that a list is not installed yet);
+// repair rights string and opens its list as a tab;
 // the parts repair register is the form the sales page opens.
 #include "backoffice/mainwindow/FormRegistry.h"
 #include "backoffice/mainwindow/TForm1.h"
@@ -22,15 +22,14 @@ struct Button {
     int position;          // in the repair rights string
     const char* formClass;
     const char* formName;
-    bool installed;
 };
 const Button kButtons[] = {
-    {"AdvShapeButton1", 1, "TF_Wx_Wxdj", "F_Wx_Wxdj", true},     {"AdvShapeButton2", 2, "TF_Wx_Fcwx", "F_Wx_Fcwx", false},
-    {"AdvShapeButton3", 3, "TF_Wx_Scfh", "F_Wx_Scfh", false},    {"AdvShapeButton5", 4, "TF_Wx_Gjpg", "F_Wx_Gjpg", true},
-    {"AdvShapeButton6", 5, "TF_Wx_Pg", "F_Wx_Pg", true},        {"AdvShapeButton7", 6, "TF_Wx_Wxwc", "F_Wx_Wxwc", true},
-    {"AdvShapeButton4", 7, "TF_Wx_Khqj", "F_Wx_Khqj", false},    {"AdvShapeButton8", 8, "TF_Wx_Wxxm", "F_Wx_Wxxm", true},
-    {"AdvShapeButton9", 9, "TF_Wx_Wxd", "F_Wx_Wxd", true},       {"AdvShapeButton10", 10, "TF_Wx_Wxjscx", "F_Wx_Wxjscx", false},
-    {"AdvShapeButton11", 11, "TF_Wx_Ygwxtj", "F_Wx_Ygwxtj", false},
+    {"AdvShapeButton1", 1, "TF_Wx_Wxdj", "F_Wx_Wxdj"},     {"AdvShapeButton2", 2, "TF_Wx_Fcwx", "F_Wx_Fcwx"},
+    {"AdvShapeButton3", 3, "TF_Wx_Scfh", "F_Wx_Scfh"},    {"AdvShapeButton5", 4, "TF_Wx_Gjpg", "F_Wx_Gjpg"},
+    {"AdvShapeButton6", 5, "TF_Wx_Pg", "F_Wx_Pg"},        {"AdvShapeButton7", 6, "TF_Wx_Wxwc", "F_Wx_Wxwc"},
+    {"AdvShapeButton4", 7, "TF_Wx_Khqj", "F_Wx_Khqj"},    {"AdvShapeButton8", 8, "TF_Wx_Wxxm", "F_Wx_Wxxm"},
+    {"AdvShapeButton9", 9, "TF_Wx_Wxd", "F_Wx_Wxd"},       {"AdvShapeButton10", 10, "TF_Wx_Wxjscx", "F_Wx_Wxjscx"},
+    {"AdvShapeButton11", 11, "TF_Wx_Ygwxtj", "F_Wx_Ygwxtj"},
 };
 
 class RepairPage : public qm::testing::RepairTest {
@@ -80,16 +79,13 @@ TEST_F(RepairPage, EachButtonOpensItsListUnderItsRight)
         QApplication::processEvents();
         EXPECT_EQ(popedoms, 1);
         EXPECT_FALSE(tabOpen(b.formName));
-        // With it: the list as a tab, or the note that it is not installed.
+        // With it: the list as a tab.
         repair[b.position - 1] = QLatin1Char('1');
         button->click();
         QApplication::processEvents();
         EXPECT_EQ(popedoms, 1);
-        EXPECT_EQ(tabOpen(b.formName), b.installed);
-        if (!b.installed) {
-            ASSERT_FALSE(sink.shown.empty());
-            EXPECT_TRUE(sink.shown.back().text.contains(QString::fromLatin1(b.formClass)));
-        }
+        EXPECT_TRUE(tabOpen(b.formName));
+        EXPECT_TRUE(sink.shown.empty());
     }
     // Opened again, a list's tab comes to the front instead of a second one.
     const int tabs = main->AdvPageControl1->count();

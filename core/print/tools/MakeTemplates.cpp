@@ -1,4 +1,5 @@
-// Writes the thirteen document templates that ship in report/: make_report_templates <folder>.
+// Writes the document templates and the repair sheets that ship in report/:
+// make_report_templates <folder>.
 // The files are what the shops get and what the designer edits; this tool only keeps their
 // common layout (A5 landscape, head fields, a ruled line table, totals, company footer) in one
 // place when the layout of all of them changes.
@@ -491,6 +492,26 @@ Template intakeSheet()
                        {{u8("客户签字："), w3}, {u8("经手人签字："), w3}, {u8("取机时请带好本单"), w3}});
 }
 
+// The pick-up ticket: the order and the unit as taken in, then what was repaired, what it cost
+// the customer and how it was paid. "维修员工" keeps its own text on a factory-track ticket.
+Template pickupTicket()
+{
+    const double w3 = kWidth / 3, w4 = kWidth / 4;
+    return repairSheet(u8("维修取机单"),
+                       {{{u8("客户名称：[客户名称]"), w3}, {u8("联系人：[联系人]"), w3}, {u8("联系电话：[联系电话]"), w3}},
+                        {{u8("联系地址：[联系地址]"), kWidth}},
+                        {{u8("配件序列号：[配件序列号]"), w4}, {u8("颜色：[颜色]"), w4}, {u8("购买日期：[购买日期]"), w4},
+                         {u8("保修状态：[保修状态]"), w4}},
+                        {{u8("配件品牌：[配件品牌]"), w3}, {u8("配置：[配置]"), w3}, {u8("其它信息：[其它信息]"), w3}},
+                        {{u8("登记日期：[登记日期]"), w3}, {u8("维修状态：[维修状态]"), w3}, {u8("经办人：[经办人]"), w3}},
+                        {{u8("故障说明：[故障说明]"), kWidth}},
+                        {{u8("维修措施：[维修措施]"), w3 * 2}, {u8("新序列号：[新序列号]"), w3}},
+                        {{u8("维修员工：[维修员工]"), w3}, {u8("取机日期：[取机日期]"), w3}, {u8("结算经办人：[结算经办人]"), w3}},
+                        {{u8("维修金额：[维修金额]"), w3}, {u8("客户实付金额：[客户实付金额]"), w3}, {u8("付款方式：[付款方式]"), w3}},
+                        {{u8("备注信息：[备注信息]"), kWidth}}},
+                       {{u8("客户签字："), w3}, {u8("经手人签字："), w3}, {u8("谢谢惠顾"), w3}});
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -511,7 +532,8 @@ int main(int argc, char** argv)
             ++failed;
         }
     }
-    const QList<QPair<QString, Template>> repairSheets{{QStringLiteral("Wxdj.qmr"), intakeSheet()}};
+    const QList<QPair<QString, Template>> repairSheets{{QStringLiteral("Wxdj.qmr"), intakeSheet()},
+                                                       {QStringLiteral("Wxjs1.qmr"), pickupTicket()}};
     for (const auto& [file, t] : repairSheets) {
         QString error;
         if (!t.save(dir.filePath(file), &error)) {

@@ -459,22 +459,8 @@ TEST_F(AccountBookServer, EightConnectionsBookingOnOneAccountLoseNothing)
     const QString item = tag + "杂费";
     ASSERT_EQ(name(item, "费用"), 0) << reply().toStdString();
     constexpr int kConnections = 8, kEach = 10;
-    std::vector<std::unique_ptr<rpc::Connection>> connections;
-    std::vector<std::unique_ptr<TServerMethods1Client>> clients;
-    for (int i = 0; i < kConnections; ++i) {
-        const QString guid = newGuid();
-        auto c = std::make_unique<rpc::Connection>();
-        c->setParam("HostName", "127.0.0.1");
-        c->setParam("Port", QString::number(server().port()));
-        c->setParam("DSAuthenticationUser", guid);
-        c->setParam("DSAuthenticationPassword", server().password());
-        c->open();
-        auto client = std::make_unique<TServerMethods1Client>(c.get());
-        QString text;
-        ASSERT_EQ(client->czydl(pub().Client_Database, text, "admin", guid, 0), 0) << text.toStdString();
-        connections.push_back(std::move(c));
-        clients.push_back(std::move(client));
-    }
+    std::vector<qm::testing::Workstation> stations =
+        qm::testing::openWorkstations(server(), kConnections, pub().Client_Database);
     const QString database = pub().Client_Database;
     std::latch start(kConnections);
     std::vector<int> failures(kConnections, 0);
@@ -487,8 +473,8 @@ TEST_F(AccountBookServer, EightConnectionsBookingOnOneAccountLoseNothing)
                 const bool expense = (n % 2) == 0;
                 const rpc::Variant v = expense ? recordPacket({{"mc", item}, {"Settlement", cash}, {"je", Currency::fromInt(3)}})
                                                : entryPacket({{"mc", cash}, {"je", Currency::fromInt(5)}});
-                const int r = expense ? clients[i]->Update_Money_FyZc(database, text, v)
-                                      : clients[i]->Update_Money_XjYh(database, text, v);
+                const int r = expense ? stations[i].client->Update_Money_FyZc(database, text, v)
+                                      : stations[i].client->Update_Money_XjYh(database, text, v);
                 if (r != 0) ++failures[i];
             }
         });
