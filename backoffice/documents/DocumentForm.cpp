@@ -6,8 +6,10 @@
 #include "core/lists/ui/GridTools.h"
 #include "core/net/U_Public.h"
 #include "core/ui/UiService.h"
+#include "platform/system/Processes.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -236,9 +238,23 @@ std::vector<rpc::Variant> DocumentForm::packets(bool temporary)
 {
     // Serial lines first, so that the due the header carries is the total of the lines sent.
     docs::prepareLines(m_kind, m_lines);
-    docs::buildHeader(m_header, headerLayout(temporary), headerValues(temporary));
+    buildHeaderPacket(temporary);
     // A temporary document travels as every save but the exchange does: lines, then header.
     return docs::packetsInWireOrder(temporary ? docs::FormKind::Sale : m_kind, m_header, m_lines);
+}
+
+void DocumentForm::buildHeaderPacket(bool temporary)
+{
+    const docs::PacketLayout layout = headerLayout(temporary);
+    QHash<QString, Value> values = headerValues(temporary);
+    // Only the document headers carry it (an order's and a temporary header have none).
+    const QString key = QStringLiteral("Save_Key");
+    const QList<FieldDef>& fields = docs::packetFields(layout);
+    if (std::any_of(fields.begin(), fields.end(), [&](const FieldDef& f) { return f.name == key; })) {
+        if (m_saveKey.isEmpty()) m_saveKey = newGuid();
+        values.insert(key, m_saveKey);
+    }
+    docs::buildHeader(m_header, layout, values);
 }
 
 int DocumentForm::callTemporary(const std::vector<rpc::Variant>& p)
@@ -300,6 +316,7 @@ DocumentForm::Outcome DocumentForm::save()
     if (!temporary && (!mayPost() || !beforePost())) return Outcome::Stopped;
     QString number;
     if (!send(temporary, &number)) return Outcome::Refused;
+    m_saveKey.clear();
     if (!temporary && m_print->isChecked() && !number.isEmpty()) printPosted(number);
     if (!temporary) afterPosted();
     m_justSaved = true;

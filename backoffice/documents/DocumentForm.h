@@ -125,6 +125,10 @@ protected:
     // exchange adds its second list).
     virtual std::vector<rpc::Variant> packets(bool temporary);
     DataSet& header() { return m_header; }
+    // Steps 2 and 3 of InsertData into header(): a posting carries the document's save key, the
+    // same however often this document is sent, so that a save whose answer was lost is booked
+    // once when the clerk saves again; the next document gets a new one.
+    void buildHeaderPacket(bool temporary);
     // The posting refuses a serial on two lines before it is sent (not the sales order).
     virtual bool refusesRepeatedSerials() const { return true; }
     // Ready for the next document; the default empties the lines and the sources.
@@ -181,6 +185,7 @@ private:
     QHash<QWidget*, QWidget*> m_enterMoves;
     bool m_justSaved = false;
     bool m_layoutRestored = false;
+    QString m_saveKey;
 };
 
 } // namespace qm::documents

@@ -447,7 +447,7 @@ std::vector<rpc::Variant> TF_S_HH::packets(bool)
 {
     docs::prepareLines(docs::FormKind::Exchange, CDS_XSTH);
     docs::prepareLines(docs::FormKind::Exchange, lines());
-    docs::buildHeader(header(), headerLayout(false), headerValues(false));
+    buildHeaderPacket(false);
     return docs::packetsInWireOrder(docs::FormKind::Exchange, header(), CDS_XSTH, &lines());
 }
 

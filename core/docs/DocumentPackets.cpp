@@ -25,9 +25,12 @@ QList<FieldDef> baseHeaderAfter()    // fields 4-19
             B("Print"),      S("DD_ID", 20), I("zt"),       S("InvoiceNO", 50)};
 }
 
+// The form's save key of the document, read by name (older packets lack it).
+FieldDef saveKey() { return S("Save_Key", 50); }
+
 QList<FieldDef> header(const QList<FieldDef>& added)
 {
-    return baseHeaderBefore() + baseHeaderAfter() + added;
+    return baseHeaderBefore() + baseHeaderAfter() + added + QList<FieldDef>{saveKey()};
 }
 
 QList<FieldDef> lines(int nameSize, bool function, bool stocked, bool brand)
@@ -47,7 +50,9 @@ QList<FieldDef> layoutOf(PacketLayout l)
     case PacketLayout::SaleHeader: return header({S("HK_Date_Time", 20), S("Kdmc", 50), C("kdje"), S("kddh", 20)});
     case PacketLayout::ReturnHeader: return header({S("TH_ID", 20)});
     case PacketLayout::TransferHeader: return header({S("ckmc1", 50)});
-    case PacketLayout::ExchangeHeader: return baseHeaderBefore() + QList<FieldDef>{S("ckmc_t", 50), S("ckmc_s", 50)} + baseHeaderAfter();
+    case PacketLayout::ExchangeHeader:
+        return baseHeaderBefore() + QList<FieldDef>{S("ckmc_t", 50), S("ckmc_s", 50)} + baseHeaderAfter()
+            + QList<FieldDef>{saveKey()};
     case PacketLayout::BundleHeader:
         return header({B("Save_zt"), S("p_id", 20), S("T_P_Unit", 50), F("sl"), F("dj"), S("ch", 20), S("ys", 20), F("dzl")});
     case PacketLayout::TempHeader:

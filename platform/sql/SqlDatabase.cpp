@@ -1,4 +1,7 @@
 #include "platform/sql/SqlDatabase.h"
+#include "platform/sql/SqlFiles.h"
+#include <QFileInfo>
+#include <QUrl>
 
 #include "platform/sql/SqlCatalog.h"
 #include "platform/sql/SqlFunctions.h"
@@ -18,11 +21,13 @@ QString quote(const QString& text)
 
 namespace {
 constexpr int StatementCacheLimit = 256;
+constexpr int kBusyTimeoutMs = 10000;
 
 QString errorText(sqlite3* db)
 {
     const int code = sqlite3_extended_errcode(db) & 0xff;
     if (code == SQLITE_BUSY || code == SQLITE_LOCKED) return busyText();
+    if (code == SQLITE_FULL) return diskFullText();
     return QString("SQL error: %1").arg(QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
@@ -458,6 +463,7 @@ struct Database::Impl {
             const int code = sqlite3_extended_errcode(db) & 0xff;
             if (error)
                 *error = code == SQLITE_BUSY || code == SQLITE_LOCKED ? busyText()
+                       : code == SQLITE_FULL ? diskFullText()
                        : code == SQLITE_INTERRUPT && !interruptReason.isEmpty() ? interruptReason
                        : QString("SQL error: %1").arg(QString::fromUtf8(msg ? msg : sqlite3_errmsg(db)));
             sqlite3_free(msg);
@@ -518,6 +524,11 @@ QString busyText()
     return QStringLiteral("数据库正忙，请稍后再试。");
 }
 
+QString diskFullText()
+{
+    return QStringLiteral("服务器磁盘已满，本次操作没有保存。请清理服务器的磁盘空间后再试。");
+}
+
 void setHeapLimit(qint64 bytes)
 {
     sqlite3_hard_heap_limit64(bytes);
@@ -530,10 +541,15 @@ std::unique_ptr<Database> Database::open(const QString& path, QString* error)
 {
     std::unique_ptr<Database> db(new Database());
     const QByteArray p = path.toUtf8();
+    // A "file:" URI asking to read only (openReadOnly) opens the file as it stands: no journal
+    // mode is set and nothing is created.
+    const bool uri = path.startsWith(QLatin1String("file:"));
+    const bool readOnly = uri && (path.contains(QLatin1String("mode=ro")) || path.contains(QLatin1String("immutable=1")));
+    int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    if (uri) flags |= SQLITE_OPEN_URI;
     // A Database (its statement cache, its catalog) is one thread's at a time already, so
     // SQLite's own per-call locking of the connection would only cost time on every cell.
-    const int rc = sqlite3_open_v2(p.constData(), &db->d->db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(p.constData(), &db->d->db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     auto failed = [&](const QString& what) {
         if (error) *error = what;
         return nullptr;
@@ -541,7 +557,7 @@ std::unique_ptr<Database> Database::open(const QString& path, QString* error)
     if (rc != SQLITE_OK)
         return failed(QString("Cannot open the database %1: %2").arg(path, db->d->db ? QString::fromUtf8(sqlite3_errmsg(db->d->db)) : QString("out of memory")));
     sqlite3_extended_result_codes(db->d->db, 1);
-    sqlite3_busy_timeout(db->d->db, 10000);
+    sqlite3_busy_timeout(db->d->db, kBusyTimeoutMs);
     // fts3_tokenizer hands out addresses and, with two arguments, a way to run code; the
     // defensive flag keeps any statement from corrupting the file through the schema.
     sqlite3_db_config(db->d->db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
@@ -555,7 +571,12 @@ std::unique_ptr<Database> Database::open(const QString& path, QString* error)
                                nullptr, nullptr, nullptr);
     sqlite3_update_hook(db->d->db, updateHook, db->d.get());
     QString e;
-    if (!db->d->execRaw("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;", &e))
+    // The WAL is cut back to kWalSizeLimit whenever a checkpoint has taken all of it in: a long
+    // report beside steady writes lets it grow, and it must not stay that size.
+    const QByteArray setup = readOnly ? QByteArray("PRAGMA foreign_keys=ON;")
+                                      : "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON; "
+                                        "PRAGMA journal_size_limit=" + QByteArray::number(kWalSizeLimit) + ";";
+    if (!db->d->execRaw(setup.constData(), &e))
         return failed(QString("Cannot open the database %1: %2").arg(path, e));
     if (registerDialect(db->d->db) != SQLITE_OK)
         return failed(QString("Cannot register the SQL functions: %1").arg(QString::fromUtf8(sqlite3_errmsg(db->d->db))));
@@ -922,5 +943,32 @@ bool Database::hasTable(const QString& table)
 }
 
 sqlite3* Database::handle() { return d->db; }
+
+std::unique_ptr<Database> openReadOnly(const QString& path, QString* error)
+{
+    // A folder nobody may write in holds no writer either: the file is read as it stands,
+    // without the shared-memory file a reader beside a writer needs.
+    const QFileInfo file(path);
+    if (!file.exists()) {
+        if (error) *error = QString("Cannot open the database %1: it does not exist").arg(path);
+        return nullptr;
+    }
+    const bool folderWritable = QFileInfo(file.absolutePath()).isWritable();
+    const bool walLeft = QFileInfo::exists(path + QStringLiteral("-wal"));
+    QString uri = QString::fromUtf8(QUrl::fromLocalFile(file.absoluteFilePath()).toEncoded());
+    uri += !folderWritable && !walLeft ? QStringLiteral("?immutable=1") : QStringLiteral("?mode=ro");
+    return Database::open(uri, error);
+}
+
+void cutBackWal(Database& writer)
+{
+    sqlite3* db = writer.handle();
+    const char* file = sqlite3_db_filename(db, "main");
+    if (!file || !*file) return;
+    if (QFileInfo(QString::fromUtf8(file) + QStringLiteral("-wal")).size() <= kWalSizeLimit) return;
+    sqlite3_busy_timeout(db, 0);
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+}
 
 } // namespace qm::sql

@@ -1,12 +1,12 @@
 #include "server/app/AccountRegistry.h"
 #include "platform/sql/SqlDatabase.h"
+#include "platform/sql/SqlFiles.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <sqlite3.h>
-#include <thread>
 
 namespace qm::server {
 
@@ -31,6 +31,21 @@ std::unique_ptr<AccountRegistry> AccountRegistry::open(const QString& dataFolder
         *error = created.error;
         return nullptr;
     }
+    r->reload();
+    return r;
+}
+
+std::unique_ptr<AccountRegistry> AccountRegistry::openReadOnly(const QString& dataFolder, QString* error)
+{
+    std::unique_ptr<AccountRegistry> r(new AccountRegistry);
+    r->m_folder = QDir(dataFolder).absolutePath();
+    const QString path = r->m_folder + QStringLiteral("/accounts.registry");
+    if (!QFileInfo::exists(path)) {
+        *error = QStringLiteral("No account sets in %1").arg(r->m_folder);
+        return nullptr;
+    }
+    r->m_db = qm::sql::openReadOnly(path, error);
+    if (!r->m_db) return nullptr;
     r->reload();
     return r;
 }
@@ -121,23 +136,25 @@ void restrictDataFolder(const QString& dataFolder)
 }
 
 namespace {
-std::unique_ptr<qm::sql::Database> openAccountSet(const QString& dataFolder, const QString& sName, QString* error)
+// The file of a registered account set, opened to read only.
+std::unique_ptr<qm::sql::Database> openAccountSet(const QString& dataFolder, const QString& sName, QString* path,
+                                                  QString* error)
 {
-    std::unique_ptr<AccountRegistry> registry = AccountRegistry::open(dataFolder, error);
+    std::unique_ptr<AccountRegistry> registry = AccountRegistry::openReadOnly(dataFolder, error);
     if (!registry) return nullptr;
     if (!AccountRegistry::validName(sName) || !registry->exists(sName)) {
         *error = QStringLiteral("账套不存在：%1").arg(sName);
         return nullptr;
     }
-    return qm::sql::Database::open(registry->databasePath(sName), error);
+    *path = registry->databasePath(sName);
+    return qm::sql::openReadOnly(*path, error);
 }
 
-QStringList integrityProblems(qm::sql::Database& db, QString* error)
+QStringList checkProblems(qm::sql::Database& db, const char* pragma)
 {
     QStringList problems;
-    const qm::sql::Result r = db.queryNative(QStringLiteral("PRAGMA integrity_check"));
+    const qm::sql::Result r = db.queryNative(QString::fromLatin1(pragma));
     if (!r.ok) {
-        *error = r.error;
         problems << r.error;
         return problems;
     }
@@ -145,46 +162,105 @@ QStringList integrityProblems(qm::sql::Database& db, QString* error)
         if (row[0].toString() != QLatin1String("ok")) problems << row[0].toString();
     return problems;
 }
+
+// The file's own shape, before SQLite is asked: SQLite would take an empty or missing file
+// for a new database and build one over it.
+QString fileShapeProblem(const QString& path)
+{
+    QFile f(path);
+    if (!f.exists()) return QStringLiteral("the database file %1 is missing").arg(path);
+    if (f.size() == 0) return QStringLiteral("the database file %1 is empty").arg(path);
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("the database file %1 cannot be read: %2").arg(path, f.errorString());
+    if (f.read(16) != QByteArray("SQLite format 3", 16)) return QStringLiteral("%1 is not a database file").arg(path);
+    return QString();
+}
 } // namespace
+
+QString accountFileProblem(const QString& path)
+{
+    const QString shape = fileShapeProblem(path);
+    if (!shape.isEmpty()) return shape;
+    QString error;
+    std::unique_ptr<qm::sql::Database> db = qm::sql::openReadOnly(path, &error);
+    if (!db) return error;
+    const QStringList problems = checkProblems(*db, "PRAGMA quick_check");
+    return problems.isEmpty() ? QString() : QStringLiteral("%1 fails the check: %2").arg(path, problems.mid(0, 5).join(QStringLiteral("; ")));
+}
 
 bool checkAccountSet(const QString& dataFolder, const QString& sName, QStringList* problems, QString* error)
 {
-    std::unique_ptr<qm::sql::Database> db = openAccountSet(dataFolder, sName, error);
-    if (!db) return false;
+    std::unique_ptr<AccountRegistry> registry = AccountRegistry::openReadOnly(dataFolder, error);
+    if (!registry) return false;
+    if (!AccountRegistry::validName(sName) || !registry->exists(sName)) {
+        *error = QStringLiteral("账套不存在：%1").arg(sName);
+        return false;
+    }
+    const QString path = registry->databasePath(sName);
+    problems->clear();
+    const QString shape = fileShapeProblem(path);
+    if (!shape.isEmpty()) {
+        *problems << shape;
+        return true;
+    }
     QString failed;
-    *problems = integrityProblems(*db, &failed);
+    std::unique_ptr<qm::sql::Database> db = qm::sql::openReadOnly(path, &failed);
+    if (!db) {
+        *problems << failed;
+        return true;
+    }
+    *problems = checkProblems(*db, "PRAGMA integrity_check");
     return true;
 }
 
 bool backupAccountSet(const QString& dataFolder, const QString& sName, const QString& target, QString* error)
 {
-    std::unique_ptr<qm::sql::Database> source = openAccountSet(dataFolder, sName, error);
+    QString path;
+    std::unique_ptr<qm::sql::Database> source = openAccountSet(dataFolder, sName, &path, error);
     if (!source) return false;
+    const QString shape = fileShapeProblem(path);
+    if (!shape.isEmpty()) {
+        *error = QStringLiteral("Account set %1 cannot be backed up: %2").arg(sName, shape);
+        return false;
+    }
     if (QFileInfo::exists(target)) {
         *error = QStringLiteral("%1 exists already; the backup writes a new file").arg(target);
         return false;
     }
-    std::unique_ptr<qm::sql::Database> copy = qm::sql::Database::open(target, error);
-    if (!copy) return false;
-    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-    sqlite3_backup* b = sqlite3_backup_init(copy->handle(), "main", source->handle(), "main");
-    if (!b) {
-        *error = QStringLiteral("Backup failed: %1").arg(QString::fromUtf8(sqlite3_errmsg(copy->handle())));
+    // A .part left by a backup that was killed is ours to replace.
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
+    {
+        QFile f(part);
+        if (!f.open(QIODevice::WriteOnly)) {
+            *error = QStringLiteral("Cannot write %1: %2").arg(part, f.errorString());
+            return false;
+        }
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    // One read transaction's snapshot, copied to its end: writes beside it go on into the WAL
+    // and never make it start again. The copy is attached for it, which the server's
+    // connections otherwise never allow.
+    sqlite3_limit(source->handle(), SQLITE_LIMIT_ATTACHED, 1);
+    const qm::sql::Result r = source->execNative(QStringLiteral("VACUUM INTO ?1"), {part});
+    source.reset();
+    if (!r.ok) {
+        QFile::remove(part);
+        *error = QStringLiteral("Backup failed: %1").arg(r.error);
         return false;
     }
-    // A few pages at a time, so the server's writers are never held up for long.
-    int rc;
-    while ((rc = sqlite3_backup_step(b, 256)) == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-        if (rc != SQLITE_OK) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    sqlite3_backup_finish(b);
-    if (rc != SQLITE_DONE) {
-        *error = QStringLiteral("Backup failed: %1").arg(QString::fromUtf8(sqlite3_errstr(rc)));
-        return false;
+    {
+        QString failed;
+        std::unique_ptr<qm::sql::Database> copy = qm::sql::openReadOnly(part, &failed);
+        const QStringList problems = copy ? checkProblems(*copy, "PRAGMA integrity_check") : QStringList{failed};
+        if (!problems.isEmpty()) {
+            QFile::remove(part);
+            *error = QStringLiteral("The copy of %1 does not pass the integrity check: %2").arg(sName, problems.join(QStringLiteral("; ")));
+            return false;
+        }
     }
-    QString failed;
-    const QStringList problems = integrityProblems(*copy, &failed);
-    if (!problems.isEmpty()) {
-        *error = QStringLiteral("The copy %1 does not pass the integrity check: %2").arg(target, problems.join(QStringLiteral("; ")));
+    if (!QFile::rename(part, target)) {
+        QFile::remove(part);
+        *error = QStringLiteral("Cannot move the copy to %1").arg(target);
         return false;
     }
     return true;

@@ -29,6 +29,9 @@ class AccountRegistry {
 public:
     // Creates the folder and the registry when missing; nullptr with *error when it cannot.
     static std::unique_ptr<AccountRegistry> open(const QString& dataFolder, QString* error);
+    // The registry as it stands, read only: for the tools that only read (check, backup), also
+    // in a folder the server user may not write in.
+    static std::unique_ptr<AccountRegistry> openReadOnly(const QString& dataFolder, QString* error);
     ~AccountRegistry();
 
     // Database names are plain identifiers: they become file names.
@@ -58,12 +61,20 @@ private:
 // The data folder and every file in it are the server user's alone (0700 / 0600).
 void restrictDataFolder(const QString& dataFolder);
 
+// What is wrong with the file of an account set before it is opened to be served: missing,
+// empty, not an SQLite database, or failing SQLite's quick_check. Empty when it may be served.
+// Nothing is written, and nothing is created where the file is missing.
+QString accountFileProblem(const QString& path);
+
 // Runs SQLite's integrity_check on an account set's database; *problems is empty when it is
-// sound. false with *error when the account set is unknown or cannot be opened.
+// sound (a missing, empty or foreign file is a problem too). false with *error when the account
+// set is unknown. Only reads: works beside the server and in a read-only folder.
 bool checkAccountSet(const QString& dataFolder, const QString& sName, QStringList* problems, QString* error);
 
-// Copies an account set's database to target with SQLite's online backup: safe while the
-// server runs (writes go on; the copy is one consistent state). The copy is checked.
+// Copies an account set's database to target while the server runs: one read transaction's
+// snapshot written out whole (VACUUM INTO), so the copy is one consistent state however busy
+// the set is, and writers are never held up. It is written beside the target as "<target>.part"
+// and renamed once it passed the integrity check, so that a killed backup leaves no target.
 bool backupAccountSet(const QString& dataFolder, const QString& sName, const QString& target, QString* error);
 
 } // namespace qm::server

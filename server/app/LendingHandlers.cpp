@@ -1,6 +1,7 @@
 // Update_Khjh, Update_Khhh and Save_JzXs: the lending line packet, then the header, booked
 // through the engine's lending steps; the number comes back in djid.
 #include "server/app/PostingHandlers.h"
+#include "server/posting/InputRules.h"
 #include "server/posting/Lending.h"
 
 namespace qm::server {
@@ -26,7 +27,9 @@ PostingHandler lending(DocumentKind kind, Booking book)
             || !readDocumentLines(linesPacket, QStringLiteral("单据明细"), &lines, &error))
             return c.refuse(error);
         // Only the sale moves money; its due is the lines' total, as a sale's.
-        if (kind == DocumentKind::LendToSale && !dueMatchesLines(head, lines, &error)) return c.refuse(error);
+        if (kind == DocumentKind::LendToSale
+            && (!posting::input::document(*c.db, head, lines, &error) || !dueMatchesLines(head, lines, &error)))
+            return c.refuse(error);
         posting::PostResult result;
         if (!book(*c.db, op, head, lines, &result, &error)) return c.refuse(error);
         pauseForTests();

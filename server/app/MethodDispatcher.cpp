@@ -1,7 +1,10 @@
 #include "server/app/MethodDispatcher.h"
 #include "server/app/AccountRegistry.h"
 #include "platform/sql/SqlDatabase.h"
+#include "platform/sql/SqlFiles.h"
 #include <QDebug>
+#include <QFileInfo>
+#include <cstdio>
 #include <sqlite3.h>
 #include <atomic>
 #include <chrono>
@@ -387,18 +390,30 @@ void MethodDispatcher::runInDatabase(CallContext& ctx, AccountSet& set, int acce
         answer(ctx.refuse(tx.error()));
         return;
     }
+    // The one who must free the disk learns of it from the log, not from a clerk.
+    auto logDiskFull = [&] {
+        const int i = ctx.method.replyOrdinal();
+        if (i < 0 || ctx.args[std::size_t(i)].value().toString() != qm::sql::diskFullText()) return;
+        std::fprintf(stderr, "Quilmar_Tavo: disk full: %s of account set %s was refused (%s)\n",
+                     ctx.method.name.data(), set.path.toLocal8Bit().constData(),
+                     QFileInfo(set.path).absolutePath().toLocal8Bit().constData());
+        std::fflush(stderr);
+    };
     const int code = handler(ctx);
     if (code != 0) {
         tx.rollback();
+        logDiskFull();
         answer(code);
         return;
     }
     if (!tx.commit()) {
         answer(ctx.refuse(tx.error().isEmpty() ? QStringLiteral("The transaction could not be committed") : tx.error()));
+        logDiskFull();
         return;
     }
     if (ctx.afterCommit) ctx.afterCommit();
     answer(0);
+    if (write) qm::sql::cutBackWal(*set.writer);
     if (write && sqlite3_total_changes64(set.writer->handle()) >= kChangesBeforeFigures) {
         // Still this call's turn: no write runs beside the sampling; readers go on.
         makeFigures(*set.writer);
@@ -436,6 +451,10 @@ void MethodDispatcher::invoke(const rpc::Session& session, const rpc::MethodSpec
     const QString account = args[0].value().toString();
     if (!AccountRegistry::validName(account) || !m_registry.exists(account)) {
         answer(ctx.refuse(QStringLiteral("账套不存在：%1").arg(account)));
+        return;
+    }
+    if (m_unserved.contains(account)) {
+        answer(ctx.refuse(QStringLiteral("账套 %1 的数据文件已损坏或不能写入，服务器没有打开它。请联系管理员检查服务器日志。").arg(account)));
         return;
     }
     runInDatabase(ctx, accountSet(account), int(accessOf(m.name)), handler, result);

@@ -98,6 +98,9 @@ public:
     ~MethodDispatcher() override;
 
     void setLimits(const CallLimits& limits) { m_limits = limits; }
+    // Account sets left unopened at start (damaged, unwritable), with why: calls to them are
+    // refused with a text that names them.
+    void setUnserved(const QHash<QString, QString>& sets) { m_unserved = sets; }
     const CallLimits& limits() const { return m_limits; }
     // Whether the method reads only (from the access table); such methods never wait for a write.
     static bool readsOnly(std::string_view method);
@@ -123,6 +126,7 @@ private:
 
     AccountRegistry& m_registry;
     CallLimits m_limits;
+    QHash<QString, QString> m_unserved;
     std::mutex m_setsMutex;
     std::map<QString, std::unique_ptr<AccountSet>> m_sets;
     std::vector<rpc::MethodSpec> m_specs;

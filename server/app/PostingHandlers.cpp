@@ -1,5 +1,6 @@
 #include "server/app/PostingHandlers.h"
 #include "server/posting/Documents.h"
+#include "server/posting/InputRules.h"
 #include "server/posting/PacketReader.h"
 
 #include "server/posting/Ledger.h"
@@ -291,7 +292,9 @@ int saveSale(CallContext& c, const posting::Operator& op)
         || !readDocumentHead(headPacket, DocumentKind::Sale, &head, &error)
         || !readDocumentLines(linesPacket, QStringLiteral("单据明细"), &lines, &error))
         return c.refuse(error);
-    if (!dueMatchesLines(head, lines, &error)) return c.refuse(error);
+    // Nonsense in the figures is told as such, before the due is compared with them.
+    if (!posting::input::document(*c.db, head, lines, &error) || !dueMatchesLines(head, lines, &error))
+        return c.refuse(error);
     posting::PostResult result;
     if (!posting::postDocument(*c.db, op, head, lines, &result, &error)) return c.refuse(error);
     const qm::sql::Result r = c.db->execNative(
@@ -342,7 +345,8 @@ int updateXshh(CallContext& c, const posting::Operator& op)
         || !readDocumentLines(backPacket, QStringLiteral("退回商品"), &back, &error)
         || !readDocumentLines(outPacket, QStringLiteral("换出商品"), &out, &error))
         return c.refuse(error);
-    if (!checkExchangeAmounts(head, back, out, &error)) return c.refuse(error);
+    if (!posting::input::exchange(*c.db, head, back, out, &error) || !checkExchangeAmounts(head, back, out, &error))
+        return c.refuse(error);
     posting::PostResult result;
     if (!posting::postExchange(*c.db, op, head, back, out, &result, &error)) return c.refuse(error);
 
@@ -498,6 +502,65 @@ bool dueMatchesLines(const posting::DocumentHead& head, const std::vector<postin
     return false;
 }
 
+namespace {
+
+bool hasParam(const catalogue::Method& m, std::string_view name)
+{
+    for (const catalogue::Param& p : m.params)
+        if (p.name == name) return true;
+    return false;
+}
+
+// The save key a back-office form puts into its document's header (Save_Key, read by name:
+// packets of older forms have none and book as before). Methods that answer a document number
+// in djid carry it; the counter's sale has its own key.
+QString saveKeyOf(CallContext& c)
+{
+    if (!hasParam(c.method, "djid") || c.method.name == "Save_HyXs") return QString();
+    // The header is the packet after the lines, except on the exchange, where it comes first.
+    const std::string_view headerArg = c.method.name == "Update_Xshh" ? "v1" : "v2";
+    if (!hasParam(c.method, headerArg) || !c.arg(headerArg).isPacket()) return QString();
+    PacketReader head(qm::PacketContent{});
+    QString ignored;
+    if (!PacketReader::decode(c.arg(headerArg).packetBytes(), QString(), &head, &ignored) || head.rows() != 1
+        || !head.has(QStringLiteral("Save_Key")))
+        return QString();
+    return head.text(0, "Save_Key");
+}
+
+// A document saved under this key before (its answer lost on the way, the clerk saving again):
+// its number, booking nothing. Otherwise the handler books and the key is kept with the number
+// in the same transaction.
+int bookOnce(CallContext& c, const posting::Operator& op, const PostingHandler& handler)
+{
+    const QString key = saveKeyOf(c);
+    if (key.isEmpty()) return handler(c, op);
+    if (key.size() > 50) return c.refuse(QStringLiteral("单据保存标识太长！"));
+    const QString method = QString::fromLatin1(c.method.name.data(), qsizetype(c.method.name.size()));
+    QString error;
+    const std::optional<std::vector<qm::Value>> earlier =
+        firstRow(*c.db, QStringLiteral("select Number, Method from DocSaveKey where Save_Key = ?1"), {key}, &error);
+    if (!error.isEmpty()) return c.refuse(error);
+    if (earlier) {
+        if ((*earlier)[1].toString() != method) return c.refuse(QStringLiteral("单据保存标识 %1 已用于其它单据！").arg(key));
+        const QString number = (*earlier)[0].toString();
+        c.set("djid", rpc::Variant(qm::Value(number)));
+        c.setReply(QStringLiteral("该单据已经保存过，单号：%1").arg(number));
+        return 0;
+    }
+    const int code = handler(c, op);
+    if (code != 0) return code;
+    const QString number = c.arg("djid").value().toString();
+    const sql::Result kept = c.db->execNative(
+        QStringLiteral("insert into DocSaveKey (Save_Key, Method, Number, U_Name, Date_Time) values (?1, ?2, ?3, ?4, ?5)"),
+        {key, method, number, op.name, posting::nowText()});
+    if (!kept.ok) return c.refuse(kept.error);
+    if (!c.afterCommit) c.afterCommit = pauseAfterCommitForTests;
+    return code;
+}
+
+} // namespace
+
 void registerPostingMethod(MethodDispatcher& d, std::string_view method, PostingHandler handler)
 {
     d.registerHandler(method, [handler = std::move(handler)](CallContext& c) {
@@ -506,7 +569,7 @@ void registerPostingMethod(MethodDispatcher& d, std::string_view method, Posting
         posting::Operator op;
         QString error;
         if (!posting::operatorNamed(*c.db, who->operatorName, &op, &error)) return c.refuse(signInRequiredText());
-        return handler(c, op);
+        return bookOnce(c, op, handler);
     });
 }
 

@@ -5,6 +5,7 @@
 #include "core/pricing/StoredRules.h"
 #include "server/app/MethodDispatcher.h"
 #include "server/app/PostingHandlers.h"
+#include "server/posting/InputRules.h"
 #include "server/posting/Ledger.h"
 #include "server/posting/PacketReader.h"
 #include "platform/sql/SqlDatabase.h"
@@ -21,7 +22,7 @@ namespace pricing = qm::pricing;
 
 namespace {
 
-constexpr double kLargestAmount = 999999999;
+constexpr double kLargestAmount = posting::input::kLargestAmount;
 
 // The record codes the period as 1 none, 2 date range, 3 weekdays; Part_Money keeps 0, 1, 2.
 int storedPeriodKind(qint64 recordKind) { return int(recordKind) - 1; }

@@ -127,16 +127,24 @@ bool createAccountSet(const QString& dataFolder, const QString& sName, const QSt
     return added;
 }
 
-bool migrateAll(const QString& dataFolder, QString* error)
+bool migrateAll(const QString& dataFolder, QHash<QString, QString>* unserved, QString* error)
 {
     std::unique_ptr<AccountRegistry> registry = AccountRegistry::open(dataFolder, error);
     if (!registry) return false;
     for (const AccountInfo& a : registry->list()) {
-        std::unique_ptr<qm::sql::Database> db = qm::sql::Database::open(registry->databasePath(a.S_Name), error);
-        if (!db || !upgradeAccountSet(*db, error)) {
-            *error = QStringLiteral("Account set %1: %2").arg(a.S_Name, *error);
-            return false;
+        const QString path = registry->databasePath(a.S_Name);
+        QString problem = accountFileProblem(path);
+        if (problem.isEmpty() && !QFileInfo(path).isWritable())
+            problem = QStringLiteral("the database file %1 cannot be written").arg(path);
+        if (problem.isEmpty()) {
+            std::unique_ptr<qm::sql::Database> db = qm::sql::Database::open(path, &problem);
+            if (db && !upgradeAccountSet(*db, &problem) && problem.isEmpty()) problem = QStringLiteral("the upgrade failed");
         }
+        if (problem.isEmpty()) continue;
+        unserved->insert(a.S_Name, problem);
+        std::fprintf(stderr, "Quilmar_Tavo: account set %s is not served: %s\n", a.S_Name.toLocal8Bit().constData(),
+                     problem.toLocal8Bit().constData());
+        std::fflush(stderr);
     }
     return true;
 }
@@ -159,11 +167,13 @@ int serve(const ServerSettings& settings)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     QString error;
-    if (!migrateAll(settings.dataFolder, &error)) return fail(error);
+    QHash<QString, QString> unserved;
+    if (!migrateAll(settings.dataFolder, &unserved, &error)) return fail(error);
     std::unique_ptr<AccountRegistry> registry = AccountRegistry::open(settings.dataFolder, &error);
     if (!registry) return fail(error);
     qm::sql::setHeapLimit(qint64(settings.sqliteHeapLimitMiB) * 1024 * 1024);
     MethodDispatcher dispatcher(*registry);
+    dispatcher.setUnserved(unserved);
     CallLimits limits;
     limits.statementLimitMs = settings.statementTimeLimitS * 1000;
     limits.maxSqlText = qint64(settings.maxSqlTextKiB) * 1024;

@@ -1,6 +1,7 @@
 #pragma once
 // The stand-in application server as a program: its settings, the account-set command and
 // serving until told to stop.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -43,8 +44,10 @@ QString listenRefusal(const ServerSettings& settings);
 bool createAccountSet(const QString& dataFolder, const QString& sName, const QString& title, bool demo,
                       const QString& adminPassword, QString* error);
 
-// Brings every registered account set to the current schema.
-bool migrateAll(const QString& dataFolder, QString* error);
+// Brings every registered account set to the current schema. A set whose file is missing,
+// empty, foreign or damaged, or cannot be opened for writing, is left as it is, named in
+// *unserved with why (and logged); the others go on. false only when the registry cannot be read.
+bool migrateAll(const QString& dataFolder, QHash<QString, QString>* unserved, QString* error);
 
 // The command line of Quilmar_Tavo; returns the exit code.
 int runServerProgram(const QStringList& arguments);

@@ -1,4 +1,5 @@
 #include "server/posting/Assembly.h"
+#include "server/posting/InputRules.h"
 #include "server/posting/Ledger.h"
 #include "core/pricing/CounterSale.h"
 
@@ -217,7 +218,7 @@ int recipeKind(AssemblyKind kind) { return kind == AssemblyKind::Bundle ? 2 : 1;
 bool postAssembly(Database& db, const Operator& op, const AssemblyHead& h, const std::vector<AssemblyLine>& lines,
                   QString* number, QString* error)
 {
-    if (!checkAssembly(db, h, lines, error)) return false;
+    if (!input::assembly(db, h, lines, error) || !checkAssembly(db, h, lines, error)) return false;
     const Words& w = wordsOf(h.kind);
     const bool bundle = h.kind == AssemblyKind::Bundle;
 

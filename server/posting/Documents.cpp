@@ -1,5 +1,6 @@
 #include "server/posting/Documents.h"
 #include "server/posting/AccountBook.h"
+#include "server/posting/InputRules.h"
 #include "server/posting/Ledger.h"
 
 #include <QSet>
@@ -602,6 +603,7 @@ bool postDocument(Database& db, const Operator& op, const DocumentHead& h, const
                   PostResult* result, QString* error)
 {
     if (h.kind == DocumentKind::Exchange) return fail(error, QStringLiteral("换货单有退回和换出两组商品！"));
+    if (!input::document(db, h, lines, error)) return false;
     return post(db, op, h, nullptr, lines, result, error);
 }
 
@@ -611,6 +613,7 @@ bool postExchange(Database& db, const Operator& op, const DocumentHead& h, const
     DocumentHead head = h;
     head.kind = DocumentKind::Exchange;
     if (takenBack.empty() && givenOut.empty()) return fail(error, QStringLiteral("单据中没有商品！"));
+    if (!input::exchange(db, head, takenBack, givenOut, error)) return false;
     return post(db, op, head, &takenBack, givenOut, result, error);
 }
 

@@ -80,7 +80,7 @@ bool chooseLots(Database& db, const Goods& goods, const QString& warehouse, cons
                 std::vector<Draw>* draws, QString* error)
 {
     if (!line.serial.isEmpty()) {
-        const qint64 lot = serialInStock(db, line.serial, warehouse);
+        const qint64 lot = serialInStock(db, goods.id, line.serial, warehouse);
         if (!lot)
             return fail(error, QStringLiteral("序列号 %1（商品 %2）不在仓库 %3 的库存中！")
                                    .arg(line.serial, goods.id, warehouse));
@@ -226,12 +226,13 @@ StockFigures stockOf(Database& db, const QString& goodsId, const QString& wareho
     return stockRow(db, goodsId, warehouse).figures;
 }
 
-qint64 serialInStock(Database& db, const QString& serial, const QString& warehouse)
+qint64 serialInStock(Database& db, const QString& goodsId, const QString& serial, const QString& warehouse)
 {
     const Result r = db.queryNative(
         QStringLiteral("select auto_id from StockChange where ch = ?1 and T_SL > 0 and Zt in (%1) "
-                       "and (?2 = '' or W_Name = ?2) order by auto_id limit 1").arg(lotKindsList()),
-        {serial, warehouse});
+                       "and (?2 = '' or W_Name = ?2) and (?3 = '' or P_ID = ?3) order by auto_id limit 1")
+            .arg(lotKindsList()),
+        {serial, warehouse, goodsId});
     return r.ok && !r.packet.rows.empty() ? r.packet.rows[0][0].toInt() : 0;
 }
 
@@ -293,7 +294,7 @@ bool bookLine(Database& db, const RowHead& head, int zt, const LedgerLine& line,
     qint64 id = 0;
     if (kind->inbound) {
         if (!line.serial.isEmpty()) {
-            if (arrivesAsNewStock(zt) ? serialOpenAnywhere(db, line.serial) : serialInStock(db, line.serial, QString()) != 0)
+            if (arrivesAsNewStock(zt) ? serialOpenAnywhere(db, line.serial) : serialInStock(db, QString(), line.serial, QString()) != 0)
                 return fail(error, QStringLiteral("序列号 %1 已经存在！").arg(line.serial));
         }
         const qm::Currency unitCost = line.inboundCost.value_or(line.price * line.discount);

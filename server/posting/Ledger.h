@@ -78,8 +78,10 @@ struct LedgerLine {
     bool mayGoBelowZero = false;
 };
 
-// A serial unit in stock (in any warehouse when warehouse is empty): its row, 0 when none.
-qint64 serialInStock(sql::Database& db, const QString& serial, const QString& warehouse);
+// A serial unit of the goods in stock (of any goods when goodsId is empty, in any warehouse
+// when warehouse is empty): its row, 0 when none. A serial is the goods' own: the same text
+// on other goods is another unit.
+qint64 serialInStock(sql::Database& db, const QString& goodsId, const QString& serial, const QString& warehouse);
 // Any row of the serial with T_SL <> 0 (in stock, sold and not returned, lent): the serial
 // cannot arrive as new stock.
 bool serialOpenAnywhere(sql::Database& db, const QString& serial);

@@ -1,4 +1,5 @@
 #include "server/posting/PacketReader.h"
+#include "server/posting/InputRules.h"
 #include "platform/types/Format.h"
 
 namespace qm::posting {
@@ -7,7 +8,7 @@ bool PacketReader::decode(const QByteArray& bytes, const QString& what, PacketRe
 {
     try {
         *out = PacketReader(qm::PacketCodec::decode(bytes));
-        return true;
+        return input::packetNumbers(out->m_p, what, error);
     } catch (const std::exception& e) {
         if (error) *error = QStringLiteral("%1数据包不正确：%2").arg(what, QString::fromUtf8(e.what()));
         return false;

@@ -1,4 +1,5 @@
 #include "server/posting/Payments.h"
+#include "server/posting/InputRules.h"
 #include "server/posting/AccountBook.h"
 #include "server/posting/Ledger.h"
 
@@ -120,7 +121,7 @@ bool postPayment(Database& db, const Operator& op, const PaymentHead& h, const s
                  QString* number, QString* error)
 {
     const Side& s = sideOf(h.side);
-    if (!checkHead(db, s, h, error)) return false;
+    if (!input::payment(db, h, rows, error) || !checkHead(db, s, h, error)) return false;
     QString id;
     if (!nextNumber(db, L(s.prefix), &id, error)) return false;
     const QString now = nowText();

@@ -1,5 +1,6 @@
 #include "server/posting/PosSale.h"
 #include "server/posting/AccountBook.h"
+#include "server/posting/InputRules.h"
 #include "server/posting/Ledger.h"
 #include "core/pricing/CounterSale.h"
 #include "core/pricing/MemberUpgrade.h"
@@ -496,7 +497,8 @@ bool bookPosSale(Database& db, const Operator& signedIn, const PosSaleHead& h, c
 
     Operator op;
     MemberFigures member;
-    if (!saleOperator(db, signedIn, h, &op, error) || !checkFigures(h, lines, error) || !warehouseExists(db, h.warehouse, error)
+    if (!input::counterSale(db, h, lines, error) || !saleOperator(db, signedIn, h, &op, error)
+        || !checkFigures(h, lines, error) || !warehouseExists(db, h.warehouse, error)
         || !saleMember(db, h, &member, error) || !checkHeldSale(db, h, error))
         return false;
     for (const PosSaleLine& l : lines)

@@ -225,6 +225,14 @@ std::vector<QString> invariantViolations(Database& db)
                                               .arg(lots));
     for (const auto& row : serials.packet.rows)
         out.push_back(QStringLiteral("serial %1 has %2 open rows").arg(row[0].toString()).arg(row[1].toInt()));
+    // A lot is drawn only by rows of its own goods, so a serial never moves between goods.
+    const Result crossed = db.queryNative(QStringLiteral(
+        "select b.id, b.P_ID, o.P_ID, ifnull(o.ch, '') from StockTrace t join StockChange b on b.auto_id = t.By_ID "
+        "join StockChange o on o.auto_id = t.Of_ID where b.P_ID <> o.P_ID"));
+    if (!crossed.ok) out.push_back(crossed.error);
+    for (const auto& row : crossed.packet.rows)
+        out.push_back(QStringLiteral("%1: a row of %2 drew on a lot of %3 (serial %4)")
+                          .arg(row[0].toString(), row[1].toString(), row[2].toString(), row[3].toString()));
     for (PartnerSide side : {PartnerSide::Customer, PartnerSide::Supplier}) {
         const PartnerTable& t = tableOf(side);
         const Result r = db.queryNative(QStringLiteral("select %1, %2, %3 from %4")

@@ -1,4 +1,5 @@
 #include "server/posting/Stocktake.h"
+#include "server/posting/InputRules.h"
 #include "server/posting/Ledger.h"
 
 #include <QSet>
@@ -88,7 +89,7 @@ bool removeOpen(Database& db, const QString& number, QString* error)
 bool saveOpenStocktake(Database& db, const Operator& op, const StocktakeHead& h, const std::vector<StocktakeLine>& lines,
                        QString* error)
 {
-    if (!checkCommon(db, h, lines, error)) return false;
+    if (!input::stocktake(db, h, lines, error) || !checkCommon(db, h, lines, error)) return false;
     Stored stored;
     if (!storedOf(db, h.number, &stored, error)) return false;
     if (stored.posted) return fail(error, QStringLiteral("盘点单 %1 已经修正库存，不能再保存！").arg(h.number));
@@ -103,7 +104,7 @@ bool postStocktake(Database& db, const Operator& op, const StocktakeHead& h, con
 {
     if (h.number.isEmpty()) return fail(error, QStringLiteral("请先保存盘点单！"));
     if (h.date.isEmpty()) return fail(error, QStringLiteral("单据日期不能为空！"));
-    if (!checkCommon(db, h, lines, error)) return false;
+    if (!input::stocktake(db, h, lines, error) || !checkCommon(db, h, lines, error)) return false;
     Stored stored;
     if (!storedOf(db, h.number, &stored, error)) return false;
     if (stored.posted) return fail(error, QStringLiteral("盘点单 %1 已经修正库存！").arg(h.number));
@@ -125,7 +126,7 @@ bool postStocktake(Database& db, const Operator& op, const StocktakeHead& h, con
         line.quantity = std::abs(diff);
         line.price = l.value;
         if (diff < 0) {
-            if (!l.serial.isEmpty() && serialInStock(db, l.serial, h.warehouse) == 0) continue;
+            if (!l.serial.isEmpty() && serialInStock(db, l.goodsId, l.serial, h.warehouse) == 0) continue;
             if (l.serial.isEmpty()) {
                 const StockFigures s = stockOf(db, l.goodsId, h.warehouse);
                 if (line.quantity > s.quantity + kEpsilon)

@@ -1,5 +1,6 @@
 // Temporarily saved documents and the opening-stock entry of the goods editor.
 #include "server/posting/Ledger.h"
+#include "server/posting/InputRules.h"
 #include "server/posting/Posting.h"
 
 #include <cmath>
@@ -104,7 +105,7 @@ bool saveTemporary(Database& db, const Operator& op, const TempHead& head, const
                    QString* number, QString* error)
 {
     std::vector<Goods> goods;
-    if (!checkTempHead(db, head, error) || !checkTempLines(db, head, lines, &goods, error)) return false;
+    if (!input::temporary(db, head, lines, error) || !checkTempHead(db, head, error) || !checkTempLines(db, head, lines, &goods, error)) return false;
     QString id;
     if (!takeOverNumber(db, head, &id, error)) return false;
     const QString now = nowText();

@@ -624,6 +624,15 @@ create index IX_PosSaleKey_Number on PosSaleKey (Number);
 create index IX_PJ_CK_Operator on PJ_CK (U_Name, Date_Time)
 )SQL";
 
+// The back-office documents' save keys: a document whose answer was lost and that the clerk
+// saves again is answered its first number and booked once.
+const char* const DocumentSaveKeys = R"SQL(
+create table DocSaveKey (
+  id int identity(1,1) primary key,
+  Save_Key varchar(50) not null unique, Method varchar(50) not null, Number varchar(50) not null,
+  U_Name varchar(50), Date_Time varchar(20))
+)SQL";
+
 // Expenses and other income, the accounts' own deposits, withdrawals and transfers, the cost
 // adjustments of the profit statement, and the order of every account movement. A name is
 // listed once per kind (the first of duplicates stays: records name it by text). Money_Seq
@@ -774,6 +783,7 @@ const std::vector<Migration>& migrations()
         {41, "expenses and income, account movements, cost adjustments, the order of every account movement",
          CashFlowTables, CashFlowNames, renumberMovements},
         {42, "sales documents by account and date with their amount for the accounts' summary", AccountSummaryIndex},
+        {47, "the back-office documents' save keys", DocumentSaveKeys},
         {52, "repair orders, repair items, outside repair stations, the parts repair register", RepairTables},
         {53, "the estimate lines of in-store repairs", RepairEstimateLines},
         {54, "settled repair orders as movements of their payment account", RepairSettlementMovements, "", renumberMovements},

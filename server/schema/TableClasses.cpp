@@ -53,6 +53,7 @@ constexpr ClassedTable kTables[] = {
 
     {"PJ_CK", TableClass::Business},
     {"PosSaleKey", TableClass::Business},
+    {"DocSaveKey", TableClass::Business},
     {"PJ_RK", TableClass::Business},
     {"TempSheet", TableClass::Business},
     {"KHFk", TableClass::Business},

@@ -9,6 +9,7 @@
 #include "platform/rpc/Server.h"
 #include "platform/rpc/Wire.h"
 #include "platform/sql/SqlDatabase.h"
+#include "platform/sql/SqlFiles.h"
 #include "tests/fixture/TestServer.h"
 #include "tests/rpc/RawClient.h"
 #include <QDir>
@@ -66,8 +67,8 @@ double msSince(Clock::time_point t0)
 // A workstation of its own: one connection, the two generic SQL methods.
 class Client {
 public:
-    Client(const TestServer& server, const QString& user)
-        : m_account(server.account())
+    Client(const TestServer& server, const QString& user, const QString& account = {})
+        : m_account(account.isEmpty() ? server.account() : account)
     {
         m_connection.setParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
         m_connection.setParam(QStringLiteral("Port"), QString::number(server.port()));
@@ -537,4 +538,188 @@ TEST(ServerPlanner, FiguresAreMadeOnFirstUseAndAfterABulkChange)
     QString steps;
     for (const auto& row : r.packet.rows) steps += row.back().toString() + QLatin1Char('\n');
     EXPECT_TRUE(steps.contains(QStringLiteral("IX_StockChange_SerialTail"))) << steps.toStdString();
+}
+
+namespace {
+
+// What the server wrote since it was last started (the fixture keeps it beside its folder).
+QString serverLog(const TestServer& server)
+{
+    QFile f(QFileInfo(server.serverFolder()).absolutePath() + QStringLiteral("/server.log"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
+}
+
+// The server program run as a tool (--check, --backup) on the server's settings.
+int runTool(const TestServer& server, const QStringList& args, QString* out)
+{
+    QProcess p;
+    p.start(TestServer::executable(),
+            QStringList{QStringLiteral("--config"), server.serverFolder() + QStringLiteral("/Quilmar_Tavo.ini")} + args);
+    p.waitForFinished(180000);
+    *out = QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+// Tens of megabytes of rows straight into the account set's file, so that copying it takes a while.
+void growAccountSet(const TestServer& server, int rows)
+{
+    QString error;
+    auto db = sql::Database::open(server.dataFolder() + QLatin1Char('/') + server.account() + QStringLiteral(".db"), &error);
+    ASSERT_TRUE(db) << error.toStdString();
+    ASSERT_TRUE(db->execNative(QStringLiteral("create table if not exists Bulk (n int, t text)")).ok);
+    const sql::Result r = db->execNative(QStringLiteral(
+        "with recursive c(n) as (select 1 union all select n + 1 from c where n < %1) "
+        "insert into Bulk select n, hex(randomblob(200)) from c").arg(rows));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+}
+
+} // namespace
+
+// An empty file, one with damaged pages and one that cannot be written: each named in the log
+// and refused by name, nothing built over the empty one; the sound set beside them is served;
+// --check names what is wrong with each.
+TEST(AccountFiles, DamagedOrUnwritableSetsAreNamedLoggedAndNotServed)
+{
+    TestServer server;
+    TestServer::Options o;
+    o.moreAccounts = {{QStringLiteral("emptyset"), QStringLiteral("空")},
+                      {QStringLiteral("brokenset"), QStringLiteral("坏")},
+                      {QStringLiteral("lockedset"), QStringLiteral("锁")}};
+    server.start(o);
+    server.stop();
+    const QString data = server.dataFolder() + QLatin1Char('/');
+    ASSERT_TRUE(QFile::resize(data + QStringLiteral("emptyset.db"), 0));
+    {
+        QFile f(data + QStringLiteral("brokenset.db"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_GT(f.size(), 8 * 4096);
+        QByteArray noise(5 * 4096, '\0');
+        for (char& c : noise) c = char(std::rand());
+        f.seek(4096);
+        f.write(noise);
+    }
+    // Its journal cannot be made: the set can be read but never written.
+    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("lockedset.db-wal")));
+    server.restart();
+
+    Client sound(server, QStringLiteral("u"));
+    EXPECT_EQ(sound.first(QStringLiteral("select count(*) from Users")), QStringLiteral("1"));
+    for (const char* name : {"emptyset", "brokenset", "lockedset"}) {
+        SCOPED_TRACE(name);
+        Client c(server, QStringLiteral("u"), QString::fromLatin1(name));
+        const QString answer = c.first(QStringLiteral("select count(*) from Users"));
+        EXPECT_TRUE(answer.startsWith(QStringLiteral("REFUSED"))) << answer.toStdString();
+        EXPECT_TRUE(answer.contains(QStringLiteral("账套 %1 的数据文件已损坏或不能写入").arg(QLatin1String(name))))
+            << answer.toStdString();
+        EXPECT_TRUE(serverLog(server).contains(QStringLiteral("account set %1 is not served").arg(QLatin1String(name))))
+            << serverLog(server).toStdString();
+    }
+    EXPECT_EQ(QFileInfo(data + QStringLiteral("emptyset.db")).size(), 0) << "nothing is built over an empty file";
+
+    QString out;
+    EXPECT_EQ(runTool(server, {QStringLiteral("--check"), server.account()}, &out), 0) << out.toStdString();
+    EXPECT_EQ(runTool(server, {QStringLiteral("--check"), QStringLiteral("emptyset")}, &out), 1) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("is empty"))) << out.toStdString();
+    EXPECT_EQ(runTool(server, {QStringLiteral("--check"), QStringLiteral("brokenset")}, &out), 1) << out.toStdString();
+    QDir(data + QStringLiteral("lockedset.db-wal")).removeRecursively();
+}
+
+// The tools only read: a data folder the server user may not write in is checked and copied.
+TEST(AccountFiles, CheckAndBackupWorkOnAReadOnlyFolder)
+{
+    TestServer server;
+    server.start();
+    server.stop();
+    const QString data = server.dataFolder();
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("copy.db"));
+    ASSERT_TRUE(QFile::setPermissions(data, QFile::ReadOwner | QFile::ExeOwner));
+    QString checked, copied;
+    const int checkCode = runTool(server, {QStringLiteral("--check"), server.account()}, &checked);
+    const int backupCode = runTool(server, {QStringLiteral("--backup"), server.account(), QStringLiteral("--to"), copy}, &copied);
+    QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(checkCode, 0) << checked.toStdString();
+    EXPECT_EQ(backupCode, 0) << copied.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(copy));
+}
+
+// Sales go on while the set is copied: the copy is one state, whole, and the backup ends. A
+// backup killed half-way leaves no copy under the target's name, and the next one succeeds.
+TEST(AccountFiles, BackupFinishesUnderSteadyWritesAndAKilledOneLeavesNoCopy)
+{
+    TestServer server;
+    server.start();
+    ASSERT_NO_FATAL_FAILURE(growAccountSet(server, 150000));
+    Client setup(server, QStringLiteral("setup"));
+    ASSERT_EQ(setup.exec(QStringLiteral("create table Sales (id int identity(1,1) primary key, what varchar(200))")), 0);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> written{0};
+    auto writer = std::async(std::launch::async, [&] {
+        Client c(server, QStringLiteral("counter"));
+        while (!stop) {
+            if (c.exec(QStringLiteral("insert into Sales (what) values ('%1')").arg(QString(150, QLatin1Char('x')))) != 0) return c.reply();
+            ++written;
+        }
+        return QString();
+    });
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("copy.db"));
+    QProcess killed;
+    killed.start(TestServer::executable(), {QStringLiteral("--config"), server.serverFolder() + QStringLiteral("/Quilmar_Tavo.ini"),
+                                            QStringLiteral("--backup"), server.account(), QStringLiteral("--to"), target});
+    ASSERT_TRUE(killed.waitForStarted(10000));
+    for (int i = 0; i < 4000 && !QFileInfo::exists(target + QStringLiteral(".part")); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    killed.kill();
+    killed.waitForFinished(10000);
+    EXPECT_FALSE(QFileInfo::exists(target)) << "a killed backup left a copy under the target's name";
+
+    const int before = written;
+    QString out;
+    const int code = runTool(server, {QStringLiteral("--backup"), server.account(), QStringLiteral("--to"), target}, &out);
+    const int after = written;
+    stop = true;
+    EXPECT_TRUE(writer.get().isEmpty());
+    ASSERT_EQ(code, 0) << out.toStdString();
+    EXPECT_GT(after, before) << "no sale was written during the backup: it proves nothing";
+    QString error;
+    auto db = sql::openReadOnly(target, &error);
+    ASSERT_TRUE(db) << error.toStdString();
+    const qint64 inCopy = db->queryNative(QStringLiteral("select count(*) from Sales")).packet.rows.at(0).at(0).toInt();
+    EXPECT_GE(inCopy, before);
+    EXPECT_LE(inCopy, after);
+    EXPECT_EQ(db->queryNative(QStringLiteral("select count(*) from Bulk")).packet.rows.at(0).at(0).toInt(), 150000);
+}
+
+// A report holds its snapshot while a thousand sales are written beside it; once it ends, the
+// WAL is taken in and cut back instead of keeping its size.
+TEST(AccountFiles, TheWalIsCutBackAfterALongReport)
+{
+    TestServer server;
+    server.start();
+    Client setup(server, QStringLiteral("setup"));
+    fillNumbers(setup, QStringLiteral("LongNums"), 95);
+    ASSERT_EQ(setup.exec(QStringLiteral("create table Sales (id int identity(1,1) primary key, what varchar(8000))")), 0);
+    std::atomic<bool> reportDone{false};
+    auto report = std::async(std::launch::async, [&] {
+        Client c(server, QStringLiteral("report"));
+        const QString n = c.first(longQuery(QStringLiteral("LongNums")));
+        reportDone = true;
+        return n;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const QString wal = server.dataFolder() + QLatin1Char('/') + server.account() + QStringLiteral(".db-wal");
+    Client counter(server, QStringLiteral("counter"));
+    qint64 largest = 0;
+    int sales = 0;
+    for (; sales < 1000 && !reportDone; ++sales) {
+        ASSERT_EQ(counter.exec(QStringLiteral("insert into Sales (what) values ('%1')").arg(QString(7000, QLatin1Char('x')))), 0)
+            << counter.reply().toStdString();
+        largest = std::max(largest, QFileInfo(wal).size());
+    }
+    EXPECT_EQ(report.get(), QString::number(95LL * 95 * 95 * 95));
+    EXPECT_GT(largest, sql::kWalSizeLimit) << sales << " sales beside the report did not grow the WAL";
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(counter.exec(QStringLiteral("insert into Sales (what) values ('after')")), 0);
+    EXPECT_LE(QFileInfo(wal).size(), sql::kWalSizeLimit);
 }

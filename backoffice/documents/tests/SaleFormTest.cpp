@@ -175,6 +175,24 @@ TEST_F(SaleForm, CourierFeeTravelsIntoTheCost)
     }
 }
 
+// The form sends a save key with each posted sale, one of its own for every document: a sale
+// saved again after a lost answer is found by it; the sheet after it is another document.
+TEST_F(SaleForm, EachPostedSaleCarriesAKeyOfItsOwn)
+{
+    const QString g = goods("A", 100, 10);
+    const QString k = customer("K");
+    auto f = sale(k);
+    for (int i = 0; i < 2; ++i) {
+        addLine(*f, g, 100, 1);
+        answerHint(true);
+        ASSERT_EQ(f->save(), documents::DocumentForm::Outcome::Saved) << sink.texts().join('|').toStdString();
+        f->SelectKH(k);
+    }
+    EXPECT_EQ(rows("select count(distinct d.Save_Key), count(*) from DocSaveKey d join PJ_CK p on p.id = d.Number "
+                   "where d.Method = 'Save_PfXs' and p.C_id = " + q(k)),
+              "2|2|\n");
+}
+
 // Limit 1000, he owes 800, this sale leaves 200 owing: the limit is reached. Mode 0 asks, mode
 // 1 refuses, another mode lets it go; a prepaid customer is never held.
 TEST_F(SaleForm, CreditLimitAtEquality)

@@ -18,14 +18,19 @@ TEST(DocumentPackets, LayoutsHaveTheirFieldsInOrder)
         FieldType type;
     };
     const Case cases[] = {
-        {PacketLayout::DocumentHeader, 19, 18, "InvoiceNO", FieldType::String},
-        {PacketLayout::DocumentHeader, 19, 11, "yfje", FieldType::Float},
-        {PacketLayout::SaleHeader, 23, 21, "kdje", FieldType::Currency},
-        {PacketLayout::ReturnHeader, 20, 19, "TH_ID", FieldType::String},
-        {PacketLayout::TransferHeader, 20, 19, "ckmc1", FieldType::String},
-        {PacketLayout::ExchangeHeader, 21, 3, "ckmc_t", FieldType::String},
-        {PacketLayout::ExchangeHeader, 21, 5, "ckmc", FieldType::String},
-        {PacketLayout::BundleHeader, 27, 26, "dzl", FieldType::Float},
+        {PacketLayout::DocumentHeader, 20, 18, "InvoiceNO", FieldType::String},
+        {PacketLayout::DocumentHeader, 20, 11, "yfje", FieldType::Float},
+        {PacketLayout::SaleHeader, 24, 21, "kdje", FieldType::Currency},
+        {PacketLayout::ReturnHeader, 21, 19, "TH_ID", FieldType::String},
+        {PacketLayout::TransferHeader, 21, 19, "ckmc1", FieldType::String},
+        {PacketLayout::ExchangeHeader, 22, 3, "ckmc_t", FieldType::String},
+        {PacketLayout::ExchangeHeader, 22, 5, "ckmc", FieldType::String},
+        {PacketLayout::BundleHeader, 28, 26, "dzl", FieldType::Float},
+        // Every document header ends in the form's save key, read by name.
+        {PacketLayout::DocumentHeader, 20, 19, "Save_Key", FieldType::String},
+        {PacketLayout::SaleHeader, 24, 23, "Save_Key", FieldType::String},
+        {PacketLayout::ExchangeHeader, 22, 21, "Save_Key", FieldType::String},
+        {PacketLayout::BundleHeader, 28, 27, "Save_Key", FieldType::String},
         {PacketLayout::TempHeader, 14, 12, "zt", FieldType::Integer},
         {PacketLayout::OrderHeader, 14, 13, "yfje", FieldType::Currency},
         {PacketLayout::Lines, 14, 13, "P_Brand", FieldType::String},

@@ -1,6 +1,7 @@
 // The dialect's meaning on SQLite, case by case, each with SQL Server's answer beside it.
 #include "platform/dataset/PacketCodec.h"
 #include "platform/sql/SqlDatabase.h"
+#include "platform/sql/SqlFiles.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -671,6 +672,25 @@ TEST(SqlDatabase, TailSearchesUseTheReversedIndexAndFindTheSameRows)
     }
     // Without the index the text runs as written.
     EXPECT_FALSE(plain->translate("select id from S where ch like '%1234'", &error).contains("reverse"));
+}
+
+// A full disk (here the file's page limit) is told as such, in both of the ways statements
+// run, and what the statement did is not kept.
+TEST(FullDisk, IsToldInPlainWordsAndNothingIsKept)
+{
+    QString error;
+    std::unique_ptr<Database> db = Database::open(":memory:", &error);
+    ASSERT_TRUE(db) << error.toStdString();
+    ASSERT_TRUE(db->execNative("create table Big (t text)").ok);
+    const qint64 pages = db->queryNative("PRAGMA page_count").packet.rows.at(0).at(0).toInt();
+    ASSERT_TRUE(db->execNative(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 2)).ok);
+    const Result native = db->execNative("insert into Big (t) values (?1)", {QString(20000, QLatin1Char('x'))});
+    EXPECT_FALSE(native.ok);
+    EXPECT_EQ(native.error, qm::sql::diskFullText());
+    const Result dialect = db->exec("insert into Big (t) values (:t)", {{QStringLiteral("t"), QString(20000, QLatin1Char('y'))}});
+    EXPECT_FALSE(dialect.ok);
+    EXPECT_EQ(dialect.error, qm::sql::diskFullText());
+    EXPECT_EQ(db->queryNative("select count(*) from Big").packet.rows.at(0).at(0).toInt(), 0);
 }
 
 } // namespace

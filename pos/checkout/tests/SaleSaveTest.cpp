@@ -32,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <functional>
 #include <thread>
 
@@ -360,7 +361,7 @@ TEST_F(SaleSaving, BadSalesAreRefusedWithTheirReasonAndChangeNothing)
         {"unknown warehouse", [&](DataSet&, DataSet& h) { setHead(h, "ckmc", QStringLiteral("火星仓库")); }, "不存在"},
         {"stored value without a member", [&](DataSet&, DataSet& h) {
              setHead(h, "czk", 10.0); setHead(h, "xj", 40.0); }, "会员"},
-        {"points without a member", [&](DataSet&, DataSet& h) { setHead(h, "jf", yuan(1)); }, "会员"},
+        {"points without a member", [&](DataSet&, DataSet& h) { setHead(h, "jf", yuan(1)); setHead(h, "xj", 49.0); }, "会员"},
         {"a returned serial never sold", [&](DataSet& l, DataSet& h) {
              setLine(l, "ch", tag + "-SN9"); setLine(l, "P_id", serial); setLine(l, "sl", -1.0);
              setLine(l, "zje", yuan(-50)); setHead(h, "yfje", yuan(-50)); setHead(h, "sfje", yuan(-50));
@@ -375,6 +376,40 @@ TEST_F(SaleSaving, BadSalesAreRefusedWithTheirReasonAndChangeNothing)
         {"stock short without selling beyond stock", [&](DataSet& l, DataSet& h) {
              setLine(l, "sl", 3.0); setLine(l, "zje", yuan(150)); setHead(h, "yfje", yuan(150));
              setHead(h, "sfje", yuan(150)); setHead(h, "xj", 150.0); }, "库存不足"},
+        // Payment parts: each of the sign of what is collected, all of them summing to it.
+        {"a negative stored-value part pays the member", [&](DataSet&, DataSet& h) {
+             setHead(h, "ghs_id", who); setHead(h, "czk", -500.0); setHead(h, "xj", 550.0); }, "储值卡付款金额 -500.00 不能"},
+        {"a negative points part gives points", [&](DataSet&, DataSet& h) {
+             setHead(h, "ghs_id", who); setHead(h, "jf", yuan(-100000)); setHead(h, "xj", 100050.0); }, "积分付款金额"},
+        {"parts short of what is collected", [&](DataSet&, DataSet& h) { setHead(h, "xj", 20.0); }, "各项付款合计 20.00 不等于实收金额 50.00"},
+        {"a discount above the due", [&](DataSet&, DataSet& h) {
+             setHead(h, "yh", yuan(450)); setHead(h, "sfje", yuan(-400)); setHead(h, "xj", -400.0); }, "优惠金额 450.00 不能大于应收金额"},
+        // Figures and texts the columns cannot hold.
+        {"a negative price", [&](DataSet& l, DataSet& h) {
+             setLine(l, "dj", yuan(-20)); setLine(l, "zje", yuan(-20)); setHead(h, "yfje", yuan(-20));
+             setHead(h, "sfje", yuan(-20)); setHead(h, "xj", -20.0); }, "单价不能为负数"},
+        {"a discount factor that is no number", [&](DataSet& l, DataSet&) { setLine(l, "DZL", std::nan("")); }, "DZL 不是有效的数字"},
+        {"an infinite cash part", [&](DataSet&, DataSet& h) { setHead(h, "xj", HUGE_VAL); }, "xj 不是有效的数字"},
+        {"a quantity beyond the column", [&](DataSet& l, DataSet& h) {
+             setLine(l, "sl", 1e9); setLine(l, "zje", yuan(5e10)); setHead(h, "yfje", yuan(5e10));
+             setHead(h, "sfje", yuan(5e10)); setHead(h, "xj", 5e10); }, "超出允许的范围"},
+        {"a date that is not a date", [&](DataSet&, DataSet& h) { setHead(h, "rq", QStringLiteral("not a date")); }, "不是正确的日期"},
+        {"a remark wider than its column", [&](DataSet& l, DataSet&) {
+             // A packet of another making: its own field carries what the counter's would cut.
+             std::vector<FieldSpec> wide(lineFields().begin(), lineFields().end());
+             for (FieldSpec& f : wide)
+                 if (QLatin1String(f.name) == QLatin1String("spbz")) f.size = 0;
+             DataSet copy;
+             createFrom(copy, wide);
+             copy.append();
+             for (const FieldSpec& f : wide)
+                 copy.setValue(QString::fromLatin1(f.name), l.fieldByName(QString::fromLatin1(f.name)).value());
+             copy.setValue("spbz", QString(300, QChar(0x5907)));
+             copy.post();
+             l.setData(copy.data());
+         }, "备注太长"},
+        {"stopped goods sold", [&](DataSet&, DataSet&) {
+             serverExec("update PartBasic set P_StopUse = 1 where P_ID = " + q(plain)); }, "已经停用"},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.name);
@@ -402,6 +437,7 @@ TEST_F(SaleSaving, BadSalesAreRefusedWithTheirReasonAndChangeNothing)
                   0);
         EXPECT_TRUE(p.Result_Str.contains(QString::fromUtf8(c.says))) << p.Result_Str.toStdString();
         EXPECT_EQ(serverFingerprint(), before);
+        serverExec("update PartBasic set P_StopUse = 0 where P_ID = " + q(plain));
     }
 }
 

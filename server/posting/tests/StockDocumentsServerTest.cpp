@@ -491,24 +491,24 @@ TEST_F(Stocktakes, PostBooksLossAndOverageAndClosesTheStocktake)
 // there.
 TEST_F(Stocktakes, DifferencesBookAgainstTheSnapshot)
 {
-    addGoods("T28C", 0);
-    addGoods("T28S", 0);
-    ASSERT_EQ(post(Method::Overage, {{"T28C", 10, 5}, {"T28S", 1, 100, "T28-S1"}, {"T28S", 1, 100, "T28-S2"},
-                                     {"T28S", 1, 100, "T28-S3"}},
+    addGoods("T2DC", 0);
+    addGoods("T2DS", 0);
+    ASSERT_EQ(post(Method::Overage, {{"T2DC", 10, 5}, {"T2DS", 1, 100, "T2D-S1"}, {"T2DS", 1, 100, "T2D-S2"},
+                                     {"T2DS", 1, 100, "T2D-S3"}},
                    {}),
               0)
         << pub().Result_Str.toStdString();
     Stocktake t;
     t.number = QStringLiteral("PD20261216090002");
-    const std::vector<Counted> rows = {{"T28C", 10, 8}, {"T28S", 1, 0, 100, "T28-S1"}, {"T28S", 1, 0, 100, "T28-S2"},
-                                       {"T28S", 1, 1, 100, "T28-S3"}};
+    const std::vector<Counted> rows = {{"T2DC", 10, 8}, {"T2DS", 1, 0, 100, "T2D-S1"}, {"T2DS", 1, 0, 100, "T2D-S2"},
+                                       {"T2DS", 1, 1, 100, "T2D-S3"}};
     ASSERT_EQ(saveOpen(t, rows), 0) << pub().Result_Str.toStdString();
     // Since then: 3 of the goods and the second unit left the warehouse.
-    ASSERT_EQ(post(Method::Loss, {{"T28C", 3, 5}, {"T28S", 1, 100, "T28-S2"}}, {}), 0) << pub().Result_Str.toStdString();
+    ASSERT_EQ(post(Method::Loss, {{"T2DC", 3, 5}, {"T2DS", 1, 100, "T2D-S2"}}, {}), 0) << pub().Result_Str.toStdString();
     ASSERT_EQ(postCount(t, rows), 0) << pub().Result_Str.toStdString();
-    EXPECT_EQ(bookedRows({"T28C", "T28S"}), QStringList({"9|T28C|-2||库存盘点|2026-12-16", "9|T28S|-1|T28-S1|库存盘点|2026-12-16"}));
-    EXPECT_EQ(stock("T28C"), "主仓库 5@5");
-    EXPECT_EQ(stock("T28S"), "主仓库 1@100");
+    EXPECT_EQ(bookedRows({"T2DC", "T2DS"}), QStringList({"9|T2DC|-2||库存盘点|2026-12-16", "9|T2DS|-1|T2D-S1|库存盘点|2026-12-16"}));
+    EXPECT_EQ(stock("T2DC"), "主仓库 5@5");
+    EXPECT_EQ(stock("T2DS"), "主仓库 1@100");
     expectInvariants(QStringLiteral("after the post"));
 }
 
