@@ -2,6 +2,7 @@
 #include "core/session/ProgramRights.h"
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
+#include "core/net/SignInProof.h"
 #include "core/ui/UiService.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/ini/IniFile.h"
@@ -146,6 +147,7 @@ SignInResult signIn(DataSet& CDS_Czy, const QString& name, const QString& passwo
     PublicState& s = pub();
     if (!checkOperatorPassword(name, password)) return SignInResult::PasswordRefused;
     if (!Czy_dl(name)) return SignInResult::RegistrationRefused;
+    rememberSignIn({s.Client_Database, name, typed, clientVersion()});
     s.U_Name = name;
     Set_Czy_Qx(CDS_Czy);
     Get_Ware();
