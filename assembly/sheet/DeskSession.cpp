@@ -1,5 +1,6 @@
 #include "assembly/sheet/DeskSession.h"
 #include "core/net/Endpoint.h"
+#include "core/net/SignInProof.h"
 #include "core/net/U_Public.h"
 #include "core/session/ProgramRights.h"
 #include "platform/dataset/DataSet.h"
@@ -66,6 +67,7 @@ SignInResult signIn(DataSet& CDS_Czy, const QString& name, const QString& passwo
     if (!checkOperatorPassword(name, password)) return SignInResult::PasswordRefused;
     if (!Czy_dl(name)) return SignInResult::RegistrationRefused;
     PublicState& s = pub();
+    rememberSignIn({s.Client_Database, name, password.trimmed(), 50});
     s.U_Name = name;
     desk::Set_Czy_Qx(CDS_Czy);
     if (g_loadTemplates) g_loadTemplates();

@@ -147,7 +147,7 @@ SignInResult signIn(DataSet& CDS_Czy, const QString& name, const QString& passwo
     PublicState& s = pub();
     if (!checkOperatorPassword(name, password)) return SignInResult::PasswordRefused;
     if (!Czy_dl(name)) return SignInResult::RegistrationRefused;
-    rememberSignIn({s.Client_Database, name, typed, clientVersion()});
+    rememberSignIn({s.Client_Database, name, password.trimmed(), clientVersion()});
     s.U_Name = name;
     Set_Czy_Qx(CDS_Czy);
     Get_Ware();
