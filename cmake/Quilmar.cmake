@@ -21,6 +21,10 @@ function(qm_test name)
     TEST_FILTER "-HelperProcess.*"
     NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 60)
+  # Beside one process a test, the whole program once in a random order: a test that leans on
+  # what another left behind, or on running first, fails here (the seed is in the output).
+  add_test(NAME ${name}.shuffled COMMAND ${name} --gtest_shuffle "--gtest_filter=-HelperProcess.*")
+  set_tests_properties(${name}.shuffled PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600 COST 1000)
 endfunction()
 
 # Adds every immediate subfolder that has a CMakeLists.txt, in name order.

@@ -683,12 +683,13 @@ PaymentDialog::PaymentDialog(Side side, QWidget* parent)
     layout->addWidget(caption);
     ledgers::createPaymentRows(m_side, CDS_mx);
     DBGridEh1 = grid(this, "DBGridEh1", &CDS_mx, paymentRowColumns(m_side));
-    DBGridEh1->setRowSelect(false);
-    DBGridEh1->setEditable(true);
     DBGridEh1->setTitleButtons(true);
     DBGridEh1->setAutoSortMarking(true);
     connect(DBGridEh1, &DataGrid::titleClicked, this, [this](int column) { DsSort(DBGridEh1, column); });
     SetDBGrid(DBGridEh1);
+    // The common look makes a grid read-only; here the amounts and the remark are typed in.
+    DBGridEh1->setRowSelect(false);
+    DBGridEh1->setEditable(true);
     layout->addWidget(DBGridEh1, 1);
 
     auto* options = new QHBoxLayout;

@@ -281,6 +281,22 @@ void loadPaymentRows(const LedgerSide& s, DataSet& found, DataSet& rows)
 
 QString owedField(const LedgerSide& s) { return s.side == Side::Customer ? QStringLiteral("qk") : QStringLiteral("T_QK_je"); }
 
+namespace {
+
+// What is repaid and let off on one document goes the way its debt goes and together stays
+// within it: a sale owing 100 takes 0 to 100, a return owing -50 (money owed back) 0 to -50. A
+// plain "owed < repaid + discount" would let a return pay back more than it owes, or a
+// negative amount raise a sale's debt.
+bool withinOwed(Currency owed, Currency repaid, Currency discount)
+{
+    const Currency zero;
+    const Currency both = repaid + discount;
+    if (owed >= zero) return repaid >= zero && discount >= zero && both <= owed;
+    return repaid <= zero && discount <= zero && both >= owed;
+}
+
+} // namespace
+
 void tickRow(const LedgerSide& s, DataSet& rows, bool ticked)
 {
     if (!rows.active() || rows.isEmpty()) return;
@@ -304,7 +320,7 @@ PaymentTotals paymentTotals(const LedgerSide& s, DataSet& rows, bool prepayment,
         if (!rows.value(QStringLiteral("fk_zt")).toBool()) continue;
         const Currency repaid = rows.value(QStringLiteral("hkje")).toCurrency();
         const Currency discount = rows.value(QStringLiteral("yhje")).toCurrency();
-        if (rows.value(owedField(s)).toCurrency() < repaid + discount) {
+        if (!withinOwed(rows.value(owedField(s)).toCurrency(), repaid, discount)) {
             t.tooMuch = rows.value(QStringLiteral("id")).toString();
             break;
         }

@@ -1,4 +1,5 @@
 #include "backoffice/mainwindow/FormRegistry.h"
+#include "core/ui/FormMissing.h"
 #include "core/forms/FormBase.h"
 #include "core/ui/UiService.h"
 #include <QDebug>
@@ -65,11 +66,7 @@ FormBase* formVariable(const QString& className)
     return registry().live.value(className).data();
 }
 
-void tellFormMissing(const QString& className)
-{
-    qWarning().noquote() << "Form class not registered:" << className;
-    ui::showMessage(QStringLiteral("本地提示：\r该功能模块未安装（%1）。").arg(className));
-}
+void tellFormMissing(const QString& className) { ui::tellFormMissing(className); }
 
 QWidget* createFrame(const QString& className, QWidget* parent)
 {

@@ -1,4 +1,5 @@
 #include "backoffice/mainwindow/Pictures.h"
+#include "core/session/ui/TF_Welcome.h"
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
@@ -59,13 +60,10 @@ QIcon tileIcon(const QString& glyph, const QColor& colour, int size)
 
 QPixmap splash(const QSize& size)
 {
-    QPixmap pm(size);
+    QPixmap pm = splashPicture(size, QColor(0x1d, 0x4e, 0x89), QColor(0x3a, 0x8f, 0xd8), QStringLiteral("云岚电脑销售管理系统"),
+                               QStringLiteral("进货 · 销售 · 库存 · 会员 · 维修"));
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient g(0, 0, size.width(), size.height());
-    g.setColorAt(0, QColor(0x1d, 0x4e, 0x89));
-    g.setColorAt(1, QColor(0x3a, 0x8f, 0xd8));
-    p.fillRect(pm.rect(), g);
     // A few light circuit lines: this is a computer shop's program.
     p.setPen(QPen(QColor(255, 255, 255, 40), 2));
     for (int i = 0; i < 6; ++i) {
@@ -73,20 +71,6 @@ QPixmap splash(const QSize& size)
         p.drawLine(size.width() - 230, y, size.width() - 60 + (i % 3) * 15, y);
         p.drawEllipse(QPoint(size.width() - 60 + (i % 3) * 15, y), 4, 4);
     }
-    QFont title;
-    title.setPixelSize(34);
-    title.setBold(true);
-    p.setFont(title);
-    p.setPen(Qt::white);
-    p.drawText(QRect(36, 60, size.width() - 72, 50), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("云岚电脑销售管理系统"));
-    QFont sub;
-    sub.setPixelSize(16);
-    p.setFont(sub);
-    p.setPen(QColor(255, 255, 255, 210));
-    p.drawText(QRect(38, 112, size.width() - 72, 28), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("进货 · 销售 · 库存 · 会员 · 维修"));
-    p.fillRect(QRect(0, size.height() - 44, size.width(), 44), QColor(0, 0, 0, 60));
     return pm;
 }
 

@@ -31,15 +31,6 @@ void Set_Initialization()
     pub().Ware_Name.clear();
 }
 
-void ApplicationEvents1Exception(const QString& message)
-{
-    qWarning().noquote() << "Unhandled error:" << message;
-    const QString caption = QApplication::applicationDisplayName().isEmpty()
-                                ? QStringLiteral("云岚电脑销售")
-                                : QApplication::applicationDisplayName();
-    ui::messageBox(message.isEmpty() ? QStringLiteral("未知错误") : message, caption, ui::Icon::Error);
-}
-
 namespace {
 BackOfficeApplication::KeyPreview& keyPreview()
 {

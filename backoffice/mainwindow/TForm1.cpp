@@ -3,7 +3,7 @@
 #include "backoffice/mainwindow/MainMenu.h"
 #include "backoffice/mainwindow/Pictures.h"
 #include "backoffice/mainwindow/StartUp.h"
-#include "backoffice/mainwindow/TF_Welcome.h"
+#include "core/session/ui/TF_Welcome.h"
 #include "core/forms/FormBase.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ListTools.h"
@@ -391,6 +391,11 @@ void TForm1::buildStatusBar()
 StartUpSteps TForm1::startUpSteps()
 {
     StartUpSteps steps;
+    steps.initialize = [] {
+        Set_Ys();
+        Set_Initialization();
+    };
+    steps.picture = [](const QSize& size) { return pictures::splash(size); };
     steps.openServer = [] { Open_Server(); };
     steps.linkData = [] { LinkData(); };
     steps.selectAccount = [] { Select_Account(0); };

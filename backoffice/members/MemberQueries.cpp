@@ -1,4 +1,5 @@
 #include "backoffice/members/MemberQueries.h"
+#include "platform/sql/SqlText.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/sql/SqlDatabase.h"
 #include "platform/types/Format.h"
@@ -27,11 +28,8 @@ QString memberRule(const SpendingFilter& f)
 QString containsAny(const QStringList& columns, const QString& text)
 {
     if (text.isEmpty()) return {};
-    const bool wild = text.contains(QLatin1Char('%')) || text.contains(QLatin1Char('_')) || text.contains(QLatin1Char('['));
     QStringList any;
-    for (const QString& c : columns)
-        any << (wild ? QStringLiteral("charindex(%1,%2)>0").arg(quote(text), c)
-                     : QStringLiteral("%1 like %2").arg(c, quote(QLatin1Char('%') + text + QLatin1Char('%'))));
+    for (const QString& c : columns) any << sql::containsRule(c, text);
     return QStringLiteral(" and (") + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }
 

@@ -1,4 +1,5 @@
 #include "backoffice/partners/PartnerLists.h"
+#include "core/docs/Packets.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/sql/SqlDatabase.h"
 
@@ -144,32 +145,11 @@ QString deleteQuestion(const QString& noun, int selected)
     return QStringLiteral("是否要删除选中的[%1]条%2信息?").arg(selected).arg(noun);
 }
 
-double normalizeDiscount(double discount) { return discount <= 0 || discount > 1 ? 1.0 : discount; }
-
 Currency amountOf(const QString& text) { return Currency::parse(text.trimmed()).value_or(Currency()); }
 
 void createCustomerPacket(DataSet& cds, bool forImport)
 {
-    create(cds, {{"C_ID", FieldType::String, 50},
-                 {"C_Name", FieldType::String, 200},
-                 {"C_NameShort", FieldType::String, 200},
-                 {"C_Type", FieldType::String, 100},
-                 {"C_Linkman", FieldType::String, 50},
-                 {"C_Tel", FieldType::String, 50},
-                 {"C_Address", FieldType::String, 200},
-                 {"C_ZT", FieldType::String, 50},
-                 {"C_Stop", FieldType::Boolean, 0},
-                 {"C_Money", FieldType::Currency, 0},
-                 {"C_Birthday", FieldType::String, 50},
-                 {"C_BZ", FieldType::String, 250},
-                 {"CarNO", FieldType::String, 200},
-                 {"Customer_Qcje", FieldType::Currency, 0},
-                 {"xszk", FieldType::Currency, 0},
-                 {"C_Personnel_Name", FieldType::String, 100},
-                 {"mr", FieldType::Boolean, 0},
-                 {"mrsj", FieldType::Integer, 0},
-                 {"U_Name", FieldType::String, 50},
-                 forImport ? Def{"NoteName", FieldType::String, 50} : Def{"C_Xyed", FieldType::Float, 0}});
+    qm::createCustomerPacket(cds, forImport ? CustomerPacket::Import : CustomerPacket::BackOffice);
 }
 
 void createSupplierPacket(DataSet& cds)

@@ -1,6 +1,7 @@
 #pragma once
 // What the staff, customer and supplier forms compute without a window: the list queries,
 // the record packets they send, the commission bracket texts and the delete questions.
+#include "core/docs/Packets.h"
 #include "platform/types/Currency.h"
 #include <QString>
 
@@ -48,8 +49,8 @@ QString supplierTypeUseSql(const QString& code);
 // "是否要删除选中的[2]条客户信息?"
 QString deleteQuestion(const QString& noun, int selected);
 
-// A sales discount outside (0, 1] means none.
-double normalizeDiscount(double discount);
+// A sales discount outside (0, 1] means none (core/docs, shared with the front desk).
+using qm::normalizeDiscount;
 // The text of an amount box as money; empty or not a number: 0.
 Currency amountOf(const QString& text);
 

@@ -42,4 +42,33 @@ void Create_CDS_Pltj(DataSet& cds)
     cds.createDataSet();
 }
 
+void createCustomerPacket(DataSet& cds, CustomerPacket kind)
+{
+    struct Def {
+        const char* name;
+        FieldType type;
+        int size;
+    };
+    static const Def defs[] = {
+        {"C_ID", FieldType::String, 50},           {"C_Name", FieldType::String, 200},
+        {"C_NameShort", FieldType::String, 200},   {"C_Type", FieldType::String, 100},
+        {"C_Linkman", FieldType::String, 50},      {"C_Tel", FieldType::String, 50},
+        {"C_Address", FieldType::String, 200},     {"C_ZT", FieldType::String, 50},
+        {"C_Stop", FieldType::Boolean, 0},         {"C_Money", FieldType::Currency, 0},
+        {"C_Birthday", FieldType::String, 50},     {"C_BZ", FieldType::String, 250},
+        {"CarNO", FieldType::String, 200},         {"Customer_Qcje", FieldType::Currency, 0},
+        {"xszk", FieldType::Currency, 0},          {"C_Personnel_Name", FieldType::String, 100},
+        {"mr", FieldType::Boolean, 0},             {"mrsj", FieldType::Integer, 0},
+        {"U_Name", FieldType::String, 50},
+    };
+    cds.close();
+    cds.clearFieldDefs();
+    for (const Def& d : defs) cds.addFieldDef(QString::fromLatin1(d.name), d.type, d.size);
+    if (kind == CustomerPacket::BackOffice) cds.addFieldDef(QStringLiteral("C_Xyed"), FieldType::Float, 0);
+    if (kind == CustomerPacket::Import) cds.addFieldDef(QStringLiteral("NoteName"), FieldType::String, 50);
+    cds.createDataSet();
+}
+
+double normalizeDiscount(double discount) { return discount <= 0 || discount > 1 ? 1.0 : discount; }
+
 } // namespace qm

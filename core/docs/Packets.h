@@ -1,5 +1,5 @@
 #pragma once
-// Values and records sent to the server by the goods, company and promotion editors.
+// Values and records sent to the server by the goods, company, promotion and customer editors.
 #include "platform/rpc/Variant.h"
 
 class QIODevice;
@@ -14,5 +14,13 @@ rpc::Variant StreamToVariant(QIODevice& Stream);
 
 // Gives a data set without field definitions the promotion record's fields and opens it empty.
 void Create_CDS_Pltj(DataSet& cds);
+
+// The customer record packet of Update_Khxx, opened empty: the nineteen fields every editor
+// sends, then the back office's credit limit C_Xyed, or the import's type name NoteName; the
+// front desk's editor sends the nineteen alone.
+enum class CustomerPacket { BackOffice, Import, FrontDesk };
+void createCustomerPacket(DataSet& cds, CustomerPacket kind);
+// A sales discount outside (0, 1] means none.
+double normalizeDiscount(double discount);
 
 } // namespace qm

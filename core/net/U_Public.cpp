@@ -1,4 +1,6 @@
 #include "core/net/U_Public.h"
+#include "core/net/Endpoint.h"
+#include "core/net/SignInProof.h"
 #include "core/net/DataModule.h"
 #include "core/net/ExecTold.h"
 #include "core/ui/UiService.h"
@@ -8,6 +10,7 @@
 #include "platform/system/Processes.h"
 #include "platform/system/SingleInstance.h"
 #include <QDebug>
+#include <QRandomGenerator>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -18,6 +21,7 @@ namespace {
 
 catalogue::Program g_program = catalogue::Program::BackOffice;
 ConnectionDialog g_dialog;
+EndpointReader g_endpointReader;
 std::function<void()> g_endProcess;
 
 const QString kConnectFailed = QStringLiteral("连接服务器失败！");
@@ -41,7 +45,74 @@ PosServerMethodsClient* checked(PosServerMethodsClient* p)
     return p;
 }
 
+// The remembered sign-in. The password is kept masked with a key made for this run, so that
+// it is not lying about as text in the process's memory.
+struct HeldSignIn {
+    SignInProof proof;   // its password empty; the masked bytes below
+    QByteArray masked;
+    QByteArray key;
+    bool held = false;
+};
+HeldSignIn& heldSignIn()
+{
+    static HeldSignIn h;
+    return h;
+}
+
+QByteArray masked(const QByteArray& bytes, const QByteArray& key)
+{
+    QByteArray out = bytes;
+    for (qsizetype i = 0; i < out.size(); ++i) out[i] = char(out[i] ^ key[i % key.size()]);
+    return out;
+}
+
+// After the connection came back: the remembered operator proved and registered again on it.
+void signInAgain()
+{
+    const HeldSignIn& h = heldSignIn();
+    if (!h.held) return;
+    PublicState& s = pub();
+    const SignInProof& p = h.proof;
+    try {
+        QString reply;
+        OleVariant unused;
+        const QString password = QString::fromUtf8(masked(h.masked, h.key));
+        if (s._Server.pos()->Yz_use(p.account, p.name, password, reply, unused) != 0) {
+            qWarning().noquote() << "the operator could not be signed in again:" << reply;
+            return;
+        }
+        const int r = s._Server.pos()->czydl(p.account, reply, p.name, s.sGUID, p.clientVersion);
+        if (r != 0 && r != 5) qWarning().noquote() << "the operator could not be registered again:" << reply;
+    } catch (const std::exception& e) {
+        qWarning() << "signing the operator in again failed:" << e.what();
+    }
+}
+
 } // namespace
+
+void rememberSignIn(const SignInProof& proof)
+{
+    ServerCallLock lock(serverCallLock());
+    HeldSignIn& h = heldSignIn();
+    h.key.resize(32);
+    for (char& c : h.key) c = char(QRandomGenerator::system()->generate());
+    h.masked = masked(proof.password.toUtf8(), h.key);
+    h.proof = proof;
+    h.proof.password.clear();
+    h.held = true;
+}
+
+void forgetSignIn()
+{
+    ServerCallLock lock(serverCallLock());
+    heldSignIn() = HeldSignIn{};
+}
+
+bool signInRemembered()
+{
+    ServerCallLock lock(serverCallLock());
+    return heldSignIn().held;
+}
 
 TServerMethods1Client* ServerProxy::backOffice() const
 {
@@ -113,8 +184,11 @@ void GetGUID()
     pub().sGUID = QStringLiteral("quilmar-") + g;
 }
 
+void setEndpointReader(EndpointReader reader) { g_endpointReader = std::move(reader); }
+
 bool GetServer(QString& server_name, QString& server_port)
 {
+    if (g_endpointReader) return g_endpointReader(server_name, server_port);
     const IniFile ini = IniFile::sysSetup();
     server_name = ini.readString(QStringLiteral("user"), QStringLiteral("server_name"));
     server_port = ini.readString(QStringLiteral("user"), QStringLiteral("server_port"));
@@ -125,6 +199,7 @@ bool Load_Server(const QString& HostName, const QString& port)
 {
     ServerCallLock lock(serverCallLock());
     PublicState& s = pub();
+    forgetSignIn();
     try {
         DM().Con1.close();
         s._Server.reset();
@@ -183,10 +258,12 @@ bool Test_Net()
         DM().Con1.open();
         s._Server.reset();
         s._Server.reset(makeServerMethodsClient(g_program, &DM().Con1));
-        return true;
     } catch (const std::exception&) {
         return false;
     }
+    // A new connection is signed in to nobody: the operator signs in again before the call.
+    signInAgain();
+    return true;
 }
 
 bool FindProcess(const QString& AFileName)

@@ -28,4 +28,12 @@ QString ledgerRemark(const QString& mode, const QString& remark)
     return remark.isEmpty() ? mode : mode + QLatin1Char(';') + remark;
 }
 
+QString stockShortText(const QString& goodsId, const QString& name, const QString& warehouse, double stock,
+                       double quantity)
+{
+    const auto figure = [](double v) { return QString::number(v, 'g', 12); };
+    return QStringLiteral("商品 %1（%2）在仓库 %3 的库存不足：库存 %4，本单 %5！")
+        .arg(goodsId, name, warehouse, figure(stock), figure(quantity));
+}
+
 } // namespace qm::pricing

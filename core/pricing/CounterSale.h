@@ -31,4 +31,10 @@ inline const QString kCounterReturnText = QStringLiteral("POS退货");
 // the upload tells apart from a sale sent now.
 inline const QString kSaleSavedBefore = QStringLiteral("该销售单已经保存过，单号：");
 
+// The server's refusal of a line beyond the stock of its warehouse, which the counter gives
+// as soon as such a line (a gift, say) is added: "商品 " + code + "（" + name + "）在仓库 " +
+// warehouse + " 的库存不足：库存 " + stock + "，本单 " + quantity + "！".
+QString stockShortText(const QString& goodsId, const QString& name, const QString& warehouse, double stock,
+                       double quantity);
+
 } // namespace qm::pricing

@@ -1,6 +1,8 @@
 #include "core/session/Session.h"
+#include "core/session/ProgramRights.h"
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
+#include "core/net/SignInProof.h"
 #include "core/ui/UiService.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/ini/IniFile.h"
@@ -143,19 +145,25 @@ SignInResult signIn(DataSet& CDS_Czy, const QString& name, const QString& passwo
 {
     if (const SignInResult listed = checkListed(CDS_Czy, name); listed != SignInResult::Done) return listed;
     PublicState& s = pub();
-    // Passwords are stored trimmed, so the typed one is compared trimmed.
-    const QString typed = password.trimmed();
-    if (!callServerChecked([&] {
-            OleVariant unused;
-            return s._Server.pos()->Yz_use(s.Client_Database, name, typed, s.Result_Str, unused);
-        }))
-        return SignInResult::PasswordRefused;
+    if (!checkOperatorPassword(name, password)) return SignInResult::PasswordRefused;
     if (!Czy_dl(name)) return SignInResult::RegistrationRefused;
+    rememberSignIn({s.Client_Database, name, password.trimmed(), clientVersion()});
     s.U_Name = name;
     Set_Czy_Qx(CDS_Czy);
     Get_Ware();
     s.Dl_Date = fmt::dateTime(QDateTime::currentDateTime());
     return SignInResult::Done;
+}
+
+bool checkOperatorPassword(const QString& name, const QString& password)
+{
+    PublicState& s = pub();
+    // Passwords are stored trimmed, so the typed one is compared trimmed.
+    const QString typed = password.trimmed();
+    return callServerChecked([&] {
+        OleVariant unused;
+        return s._Server.pos()->Yz_use(s.Client_Database, name, typed, s.Result_Str, unused);
+    });
 }
 
 bool czydlAccepted(int result) { return result == 0 || result == 5; }
@@ -166,7 +174,8 @@ bool Czy_dl(const QString& operatorName)
     const std::optional<int> r = callServer(
         [&] { return s._Server.pos()->czydl(s.Client_Database, s.Result_Str, operatorName, s.sGUID, clientVersion()); });
     if (!r) return false;
-    if (*r != 0) ui::showMessage(QStringLiteral("服务器返回信息！") + s.Result_Str);
+    const bool desk = currentProgram() == catalogue::Program::FrontDesk;
+    if (*r != 0) ui::showMessage((desk ? QStringLiteral("服务器返回提示！") : QStringLiteral("服务器返回信息！")) + s.Result_Str);
     return czydlAccepted(*r);
 }
 
@@ -216,13 +225,32 @@ bool HasRight(rights::Right right)
 
 void setPopedomDialog(PopedomDialog dialog) { g_popedomDialog = std::move(dialog); }
 
-bool TestRight(rights::Right right)
+namespace {
+void showNoRight()
 {
-    if (HasRight(right)) return true;
     if (g_popedomDialog)
         g_popedomDialog();
     else
         ui::info(kNoRightText);
+}
+} // namespace
+
+bool TestRight(rights::Right right)
+{
+    if (HasRight(right)) return true;
+    showNoRight();
+    return false;
+}
+
+bool programRightAllowed(const QString& rights, int position)
+{
+    return position >= 1 && position <= rights.size() && rights.at(position - 1) == QLatin1Char('1');
+}
+
+bool TestProgramRight(const QString& rights, rights::ProgramRight right)
+{
+    if (programRightAllowed(rights, right.position)) return true;
+    showNoRight();
     return false;
 }
 

@@ -1,4 +1,5 @@
 #include "core/ui/UiService.h"
+#include "core/ui/FormMissing.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -63,6 +64,12 @@ Answer messageBox(const QString& text, const QString& caption, Icon icon, Button
 void info(const QString& text)
 {
     messageBox(text, kCaptionInfo, Icon::Information, Buttons::Ok, Answer::Ok);
+}
+
+void tellFormMissing(const QString& name)
+{
+    std::fprintf(stderr, "Form class not installed: %s\n", name.toUtf8().constData());
+    showMessage(QStringLiteral("本地提示：\r该功能模块未安装（%1）。").arg(name));
 }
 
 bool confirm(const QString& text)

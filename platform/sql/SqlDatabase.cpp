@@ -2,6 +2,7 @@
 #include "platform/sql/SqlFiles.h"
 #include <QFileInfo>
 #include <QUrl>
+#include "platform/sql/SqlText.h"
 
 #include "platform/sql/SqlCatalog.h"
 #include "platform/sql/SqlFunctions.h"
@@ -17,6 +18,25 @@ QString quote(const QString& text)
     QString s = text;
     s.replace('\'', "''");
     return '\'' + s + '\'';
+}
+
+namespace {
+bool hasWildcard(const QString& text)
+{
+    return text.contains(QLatin1Char('%')) || text.contains(QLatin1Char('_')) || text.contains(QLatin1Char('['));
+}
+} // namespace
+
+QString containsRule(const QString& column, const QString& text)
+{
+    if (hasWildcard(text)) return QStringLiteral("charindex(%1,%2)>0").arg(quote(text), column);
+    return QStringLiteral("%1 like %2").arg(column, quote(QLatin1Char('%') + text + QLatin1Char('%')));
+}
+
+QString endsWithRule(const QString& column, const QString& text)
+{
+    if (hasWildcard(text)) return QStringLiteral("right(%1,%2)=%3").arg(column).arg(text.size()).arg(quote(text));
+    return QStringLiteral("%1 like %2").arg(column, quote(QLatin1Char('%') + text));
 }
 
 namespace {

@@ -16,36 +16,17 @@
 #include "core/net/U_Public.h"
 #include "core/print/ui/PrintPreview.h"
 #include "core/session/ui/SessionUi.h"
+#include "core/session/ui/TF_Welcome.h"
 #include "core/ui/UiService.h"
 #include "core/ui/widgets/QtTranslations.h"
 #include "core/ui/widgets/WidgetSink.h"
 #include "platform/system/SingleInstance.h"
 #include <QApplication>
 
-namespace {
-
-// Every error that escapes an event handler is shown; none is dropped.
-class PosApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-    bool notify(QObject* receiver, QEvent* event) override
-    {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (const std::exception& e) {
-            qm::ui::messageBox(QString::fromUtf8(e.what()), QApplication::applicationName(), qm::ui::Icon::Error);
-        } catch (...) {
-            qm::ui::messageBox(QStringLiteral("未知错误"), QApplication::applicationName(), qm::ui::Icon::Error);
-        }
-        return false;
-    }
-};
-
-} // namespace
-
+// Every error that escapes an event handler is shown (ProgramApplication); none is dropped.
 int main(int argc, char** argv)
 {
-    PosApplication app(argc, argv);
+    qm::ProgramApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QMTavo_POS"));
     qm::ui::installQtTranslations();
     qm::ui::installWidgetSink();

@@ -1,12 +1,15 @@
 #include "pos/checkout/Checkout.h"
 #include "pos/checkout/SaleModel.h"
+#include "pos/checkout/SaleSave.h"
 #include "pos/data/LocalDatabase.h"
 #include "pos/data/PosState.h"
 #include "core/net/U_Public.h"
+#include "core/pricing/CounterSale.h"
 #include "core/pricing/StoredRules.h"
 #include "core/ui/UiService.h"
 #include "platform/rpc/Variant.h"
 #include "platform/sql/SqlDatabase.h"
+#include "platform/sql/SqlText.h"
 #include "platform/types/Format.h"
 #include <QStringList>
 
@@ -15,11 +18,6 @@ namespace qm::pos {
 using sql::quote;
 
 namespace {
-
-bool hasWildcard(const QString& text)
-{
-    return text.contains(QLatin1Char('%')) || text.contains(QLatin1Char('_')) || text.contains(QLatin1Char('['));
-}
 
 const QString kGoodsColumns = QStringLiteral(
     "PartBasic.P_ID,P_Name,P_Unit,P_Type,P_Brand,%1,P_Address,P_A_Unit,Unit_Connec,kc_sp, "
@@ -34,18 +32,9 @@ Currency money(const DataSet& ds, const char* field) { return ds.valueIfAny(QStr
 
 } // namespace
 
-QString containsRule(const QString& column, const QString& text)
-{
-    if (hasWildcard(text)) return QStringLiteral("charindex(%1,%2)>0").arg(quote(text), column);
-    return QStringLiteral("%1 like %2").arg(column, quote(QLatin1Char('%') + text + QLatin1Char('%')));
-}
+QString containsRule(const QString& column, const QString& text) { return sql::containsRule(column, text); }
 
-QString endsWithRule(const QString& column, const QString& text)
-{
-    if (hasWildcard(text))
-        return QStringLiteral("right(%1,%2)=%3").arg(column).arg(text.size()).arg(quote(text));
-    return QStringLiteral("%1 like %2").arg(column, quote(QLatin1Char('%') + text));
-}
+QString endsWithRule(const QString& column, const QString& text) { return sql::endsWithRule(column, text); }
 
 QString serialLookupSql(const QString& warehouse, const QString& text)
 {
@@ -385,6 +374,37 @@ CheckoutSale::Entry CheckoutSale::SelectSP(const QString& ch, const QString& ys,
     return Entry::Added;
 }
 
+// A gift leaves the warehouse like any line. With selling beyond stock off, the stock left
+// after the sale's own lines of those goods must carry it, or the save would refuse the whole
+// sale at the end: told now, in the words of that save (the server's, or offline the local
+// one's), and the gift is not added or raised.
+namespace {
+
+bool giftStockAllows(const DataSet& CDS_Ls, const QString& warehouse, DataSet& gifts, const pricing::GiftLine& g)
+{
+    gifts.locate(QStringLiteral("p_id"), g.goodsId);
+    if (posState().Fkc || gifts.valueIfAny(QStringLiteral("kc_sp")).toInt() != 0) return true;
+    DataSet stock;
+    if (!Select_SQL(QStringLiteral("select Part_SL from Stock where P_ID=") + quote(g.goodsId) + QStringLiteral(" and W_Name=")
+                        + quote(warehouse),
+                    stock))
+        return false;
+    const double inStock = stock.active() && !stock.isEmpty() ? stock.value(0).toDouble() : 0;
+    const int id = CDS_Ls.fieldIndex(QStringLiteral("P_id")), bz = CDS_Ls.fieldIndex(QStringLiteral("bz")),
+              sl = CDS_Ls.fieldIndex(QStringLiteral("sl"));
+    double sold = 0;
+    for (int row = 0; row < CDS_Ls.recordCount(); ++row)
+        if (CDS_Ls.valueAt(row, id).toString() == g.goodsId && CDS_Ls.valueAt(row, bz).toString() == kModeSale)
+            sold += CDS_Ls.valueAt(row, sl).toDouble();
+    const double left = inStock - sold;
+    if (left + 1e-9 >= g.quantity) return true;
+    const QString name = text(gifts, "p_name");
+    ui::info(offline() ? localStockShortText(name) : pricing::stockShortText(g.goodsId, name, warehouse, left, g.quantity));
+    return false;
+}
+
+} // namespace
+
 bool CheckoutSale::cxfa(const QString& goodsId, const QDate& day)
 {
     ui::BusyCursor busy;
@@ -423,6 +443,7 @@ bool CheckoutSale::cxfa(const QString& goodsId, const QDate& day)
             for (int row = 0; row < CDS_Ls.recordCount() && found < 0; ++row)
                 if (CDS_Ls.valueAt(row, id).toString() == g.goodsId && CDS_Ls.valueAt(row, bz).toString() == kModeGift)
                     found = row;
+            if (!giftStockAllows(CDS_Ls, warehouse, gifts, g)) continue;
             if (found >= 0) {
                 CDS_Ls.setRecNo(found + 1);
                 CDS_Ls.edit();
@@ -431,7 +452,6 @@ bool CheckoutSale::cxfa(const QString& goodsId, const QDate& day)
                 CDS_Ls.post();
                 continue;
             }
-            gifts.locate(QStringLiteral("p_id"), g.goodsId);
             CDS_Ls.append();
             CDS_Ls.setValue(QStringLiteral("P_id"), g.goodsId);
             CDS_Ls.setValue(QStringLiteral("p_name"), text(gifts, "p_name"));

@@ -121,8 +121,7 @@ LineBooking moveStock(sql::Database& db, const DataSet& lines, int row, const QS
     const bool hasRow = !stock.packet.rows.empty();
     b.stockBefore = hasRow ? stock.packet.rows[0][0].toDouble() : 0;
     if (!posState().Fkc && q > 0 && b.stockBefore < q)
-        throw std::runtime_error(
-            (QStringLiteral("[") + text(lines, row, "p_name") + QStringLiteral("]库存数量小于销售数量。")).toStdString());
+        throw std::runtime_error(localStockShortText(text(lines, row, "p_name")).toStdString());
     if (hasRow) {
         b.cost = stock.packet.rows[0][1].toCurrency();
         check(db.exec(QStringLiteral("update Stock set Part_SL=Part_SL+:Part_SL,Part_CB=:Part_CB where P_ID=:P_ID AND "
@@ -370,9 +369,19 @@ QString bookOffline(sql::Database& db, CheckoutSale& sale, const SaleParties& pa
 
 } // namespace
 
+Currency cashPart(Currency left, Currency receivable)
+{
+    return left < Currency() && receivable > Currency() ? Currency() : left;
+}
+
+QString localStockShortText(const QString& goodsName)
+{
+    return QStringLiteral("[") + goodsName + QStringLiteral("]库存数量小于销售数量。");
+}
+
 TJZ adjustCash(TJZ t)
 {
-    if (t.xj < Currency() && t.ysje > Currency()) t.xj = Currency();
+    t.xj = cashPart(t.xj, t.ysje);
     t.zl = t.zl - t.xj;
     return t;
 }

@@ -24,6 +24,14 @@ struct SaleParties {
     QString telephone;       // telephone box
 };
 
+// The cash part of a settlement from what is left once the other parts count. On a positive
+// receivable it is never below 0 (the other parts cover the sale, cash beyond it is change);
+// on a return it is the refund as it stands, so cash paid back as due leaves no change.
+Currency cashPart(Currency left, Currency receivable);
+
+// The offline save's refusal of a line beyond the local stock.
+QString localStockShortText(const QString& goodsName);
+
 // Cash part below 0 on a positive receivable: the other parts cover the sale, so no cash is
 // booked; then zl becomes the change handed back.
 TJZ adjustCash(TJZ settlement);

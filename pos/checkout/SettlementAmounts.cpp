@@ -1,4 +1,5 @@
 #include "pos/checkout/SettlementAmounts.h"
+#include "pos/checkout/SaleSave.h"
 #include "pos/data/PosState.h"
 
 namespace qm::pos {
@@ -82,9 +83,7 @@ Currency SettlementAmounts::tendered() const
 
 Currency SettlementAmounts::change() const
 {
-    Currency needed = ssje - othersThanCash();
-    if (needed <= Currency()) needed = Currency();
-    return value(PayField::Cash) - needed;
+    return value(PayField::Cash) - cashPart(ssje - othersThanCash(), ysje);
 }
 
 void SettlementAmounts::lockPaid(PayField f, Currency charged, const QString& reference)

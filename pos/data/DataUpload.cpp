@@ -3,6 +3,7 @@
 #include "pos/checkout/SaleSave.h"
 #include "pos/data/LocalDatabase.h"
 #include "pos/data/PosState.h"
+#include "pos/data/Routing.h"
 #include "pos/data/UpdateClient.h"
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
@@ -17,8 +18,6 @@
 namespace qm::pos {
 
 namespace {
-
-constexpr int kClientVersion = 51;
 
 // QM_TEST_PAUSE_IN_UPLOAD names a file to create once the server answered a sale and before its
 // mark is written; the run then waits, so that a test can stop the counter there.

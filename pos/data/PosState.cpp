@@ -1,4 +1,5 @@
 #include "pos/data/PosState.h"
+#include "core/session/ProgramRights.h"
 #include "core/session/Session.h"
 #include "core/ui/UiService.h"
 
@@ -10,10 +11,7 @@ PosState& posState()
     return state;
 }
 
-bool posRightAllowed(const QString& rights, int position)
-{
-    return position >= 1 && position <= rights.size() && rights.at(position - 1) == QLatin1Char('1');
-}
+bool posRightAllowed(const QString& rights, int position) { return programRightAllowed(rights, position); }
 
 bool TestPosRight(rights::ProgramRight right)
 {

@@ -17,8 +17,6 @@ namespace {
 const QString kLocalPrefix = QStringLiteral("本地提示：");
 const QString kNotOpen = QStringLiteral("本地数据库没有打开");
 
-constexpr int kClientVersion = 51;
-
 void tell(const QString& error) { ui::showMessage(kLocalPrefix + QChar(13) + error); }
 
 } // namespace

@@ -23,7 +23,10 @@ bool localExec(const QString& sqlText, QString* error);
 // that is neither empty nor a hash never matches. Refusals are not shown here.
 bool verifyOperatorPassword(const QString& name, const QString& typed);
 
-// Registers the operator in U_Name at the server (czydl, client version 51); offline there is
+// The counter's client version, as its sign-ins send it to czydl.
+inline constexpr int kClientVersion = 51;
+
+// Registers the operator in U_Name at the server (czydl, kClientVersion); offline there is
 // nothing to do. 5 is a note shown and accepted; any other refusal is shown and fails.
 bool Czy_dl();
 

@@ -4,6 +4,7 @@
 #include "pos/data/Routing.h"
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
+#include "core/net/SignInProof.h"
 #include "core/session/Session.h"
 #include "core/sms/SmsService.h"
 #include "core/ui/UiService.h"
@@ -118,9 +119,9 @@ bool Load_Sys()
     const IniFile ini = IniFile::sysSetup();
     if (g_hooks.writeDefaultReceiptLayout) g_hooks.writeDefaultReceiptLayout();
     p.warehouseIndex = ini.readInteger(QStringLiteral("Form1"), QStringLiteral("AdvComboBox_ck"), -1);
-    p.KX_Open = false;
+    // The display opened at the start stays open when the next operator signs in.
     const int display = ini.readInteger(QStringLiteral("F_xp"), QStringLiteral("COM_KX"), 0);
-    if (display > 0 && g_hooks.openDisplay) p.KX_Open = g_hooks.openDisplay(display);
+    if (!p.KX_Open && display > 0 && g_hooks.openDisplay) p.KX_Open = g_hooks.openDisplay(display);
     const int edition = softVer();
     setStatusPane(StatusPane::DataKeys,
                   edition <= 1 ? QString() : QStringLiteral("上传本地数据：Ctrl+2  下载服务器数据：Ctrl+3"));
@@ -191,28 +192,52 @@ PosSignInResult checkOperator(DataSet& CDS_Czy, const QString& name, const QStri
         ui::info(QStringLiteral("密码不正确，请重新输入！"));
         return PosSignInResult::PasswordRefused;
     }
-    pub().U_Name = name;
+    PublicState& s = pub();
+    s.U_Name = name;
     if (!Czy_dl()) return PosSignInResult::RegistrationRefused;
+    // Kept for the connection's coming back (Test_Net); offline there is none to prove it to.
+    if (!offline()) rememberSignIn({s.Client_Database, name, password.trimmed(), kClientVersion});
     return PosSignInResult::Done;
+}
+
+// Steps 5 to 8, what both sign-ins set for the operator who signed in: the rights, the
+// warehouses, the counter's settings with the status panes and the last choices, the
+// salespeople with the operator's own chosen.
+bool setUpOperator(DataSet& CDS_Czy, const SignInWizard::Status& status)
+{
+    auto say = [&](const char* t) {
+        if (status) status(QString::fromUtf8(t));
+    };
+    say("正在设置权限...");
+    pos::Set_Czy_Qx(CDS_Czy);
+    say("正在加载仓库...");
+    Get_Ware();
+    say("正在加载参数...");
+    if (!Load_Sys()) return false;
+    say("正在加载员工...");
+    PosState& p = posState();
+    QStringList staff;
+    if (Load_Ygxx(staff)) {
+        p.salespeople = QStringList{QString()} + staff;
+        p.salespersonIndex = p.u_mryg.isEmpty() ? -1 : int(p.salespeople.indexOf(p.u_mryg));
+    }
+    return true;
 }
 
 } // namespace
 
 PosSignInResult handoverSignIn(DataSet& CDS_Czy, const QString& name, const QString& password)
 {
-    const PosSignInResult checked = checkOperator(CDS_Czy, name, password);
-    if (checked != PosSignInResult::Done) return checked;
-    pos::Set_Czy_Qx(CDS_Czy);
     PosState& p = posState();
     PublicState& s = pub();
     const QString shown = p.warehouseIndex >= 0 && p.warehouseIndex < s.Ware_Name.size()
                               ? s.Ware_Name.at(p.warehouseIndex) : QString();
-    Get_Ware();
+    const PosSignInResult checked = checkOperator(CDS_Czy, name, password);
+    if (checked != PosSignInResult::Done) return checked;
+    if (!setUpOperator(CDS_Czy, {})) return PosSignInResult::SettingsFailed;
+    // The warehouse the counter showed stays when the next operator may use it.
     const qsizetype again = shown.isEmpty() ? -1 : s.Ware_Name.indexOf(shown);
     p.warehouseIndex = again >= 0 ? int(again) : (s.Ware_Name.isEmpty() ? -1 : 0);
-    if (!p.u_mryg.isEmpty() && p.salespeople.contains(p.u_mryg))
-        p.salespersonIndex = int(p.salespeople.indexOf(p.u_mryg));
-    p.DLsj = now();
     return PosSignInResult::Done;
 }
 
@@ -331,23 +356,8 @@ PosSignInResult SignInWizard::signIn(const QString& name, const QString& passwor
     DataSet& czy = DM().CDS_Czy;
     const PosSignInResult checked = checkOperator(czy, name, password);
     if (checked != PosSignInResult::Done) return checked;
-    auto say = [&](const char* t) {
-        if (status) status(QString::fromUtf8(t));
-    };
-    say("正在设置权限...");
-    pos::Set_Czy_Qx(czy);
-    say("正在加载仓库...");
-    Get_Ware();
-    say("正在加载参数...");
-    if (!Load_Sys()) return PosSignInResult::SettingsFailed;
-    say("正在加载员工...");
-    PosState& p = posState();
-    QStringList staff;
-    if (Load_Ygxx(staff)) {
-        p.salespeople = QStringList{QString()} + staff;
-        p.salespersonIndex = p.u_mryg.isEmpty() ? -1 : int(p.salespeople.indexOf(p.u_mryg));
-    }
-    say("正在验证用户信息...");
+    if (!setUpOperator(czy, status)) return PosSignInResult::SettingsFailed;
+    if (status) status(QStringLiteral("正在验证用户信息..."));
     if (!offline()) SMS_dl();
     return PosSignInResult::Done;
 }

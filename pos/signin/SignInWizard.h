@@ -50,9 +50,10 @@ bool Load_Czy(DataSet& CDS_Czy, QStringList& names);
 
 enum class PosSignInResult { Done, NoOperator, UnknownOperator, PasswordRefused, RegistrationRefused, SettingsFailed };
 
-// The handover sign-in (TF_Login at the shift change): the operator fields change, the
-// counter settings, the network state and the account set stay. The warehouse the checkout
-// showed stays chosen when the new operator may use it, else the first of the list.
+// The handover sign-in (TF_Login at the shift change): the next operator is set up by the
+// same steps as at the start (rights, warehouses, settings and status panes, salespeople);
+// the network state and the account set stay. The warehouse the checkout showed stays
+// chosen when the new operator may use it, else the first of the list.
 PosSignInResult handoverSignIn(DataSet& CDS_Czy, const QString& name, const QString& password);
 
 class SignInWizard {

@@ -23,6 +23,9 @@
 
 namespace qm::server {
 
+// The front desk's templates: Update_Style (DeskHandlers.cpp).
+void registerDeskHandlers(MethodDispatcher& dispatcher);
+
 bool loadSettings(const QString& iniPath, ServerSettings* s, QString* error)
 {
     if (!QFileInfo::exists(iniPath)) {
@@ -195,6 +198,7 @@ int serve(const ServerSettings& settings)
     registerMemberValueHandlers(dispatcher);
     registerMoneyHandlers(dispatcher);
     registerRepairHandlers(dispatcher);
+    registerDeskHandlers(dispatcher);
 
     rpc::Server::Options options;
     options.bindAddress = settings.bindAddress;

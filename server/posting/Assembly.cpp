@@ -1,6 +1,7 @@
 #include "server/posting/Assembly.h"
 #include "server/posting/InputRules.h"
 #include "server/posting/Ledger.h"
+#include "core/pricing/CounterSale.h"
 
 #include <QPair>
 #include <cmath>
@@ -67,8 +68,7 @@ bool planOutgoing(Database& db, const QString& goodsId, const QString& warehouse
     const StockFigures s = stockOf(db, goodsId, warehouse);
     if (s.quantity + kEpsilon < quantity) {
         const std::optional<Goods> g = findGoods(db, goodsId, error);
-        return fail(error, QStringLiteral("商品 %1（%2）在仓库 %3 的库存不足：库存 %4，本单 %5！")
-                               .arg(goodsId, g ? g->name : QString(), warehouse, figure(s.quantity), figure(quantity)));
+        return fail(error, pricing::stockShortText(goodsId, g ? g->name : QString(), warehouse, s.quantity, quantity));
     }
     const Result r = db.queryNative(
         QStringLiteral("select T_SL, ifnull(ch, ''), ifnull(ys, ''), ifnull(pz, '') from StockChange where P_ID = ?1 "

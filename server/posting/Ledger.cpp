@@ -1,4 +1,5 @@
 #include "server/posting/Ledger.h"
+#include "core/pricing/CounterSale.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -311,9 +312,8 @@ bool bookLine(Database& db, const RowHead& head, int zt, const LedgerLine& line,
     } else {
         const bool belowZero = line.mayGoBelowZero && line.serial.isEmpty();
         if (before.figures.quantity + kEpsilon < line.quantity && !belowZero)
-            return fail(error, QStringLiteral("商品 %1（%2）在仓库 %3 的库存不足：库存 %4，本单 %5！")
-                                   .arg(goods->id, goods->name, warehouse, figure(before.figures.quantity),
-                                        figure(line.quantity)));
+            return fail(error, pricing::stockShortText(goods->id, goods->name, warehouse, before.figures.quantity,
+                                                       line.quantity));
         std::vector<Draw> draws;
         if (!chooseLots(db, *goods, warehouse, line, &draws, error)) return false;
         f.openQuantity = kind->keepsOpen ? line.quantity : 0;

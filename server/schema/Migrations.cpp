@@ -763,6 +763,24 @@ create index IX_StockChange_PartnerKindDate on StockChange (DW_ID, Zt, Date_Time
 create index IX_StockChange_StaffKindDate on StockChange (Personnel_Name, Zt, Date_Time)
 )SQL";
 
+// The front desk's assembly templates (one row per line, the header repeated; the identity
+// key keeps a template's lines in the order they were sent, which every read relies on) and
+// the part-type order that is the blank template.
+const char* const DeskTemplates = R"SQL(
+create table Style (
+  id int identity(1,1) primary key,
+  Style_ID varchar(20) not null, Style_Name varchar(100) default '', Style_NameShort varchar(100) default '',
+  Date_Time varchar(20) default '', Style_Public bit default 0, Style_Default bit default 0,
+  U_Name varchar(20) default '', Style_bz varchar(800) default '', Style_P_ID varchar(50) default '',
+  P_ID varchar(50) default '', dj money default 0, sl float default 0, Style_Content varchar(100) default '');
+create index IX_Style_ID on Style (Style_ID);
+create index IX_Style_Name on Style (Style_Name);
+create index IX_Style_Owner on Style (U_Name);
+create table Style_Access (
+  id int identity(1,1) primary key, p_id varchar(50) default '', P_Index int default 0);
+create index IX_Style_Access_Index on Style_Access (P_Index)
+)SQL";
+
 const std::vector<Migration>& migrations()
 {
     static const std::vector<Migration> all = {
@@ -800,6 +818,7 @@ const std::vector<Migration>& migrations()
         {53, "the estimate lines of in-store repairs", RepairEstimateLines},
         {54, "settled repair orders as movements of their payment account", RepairSettlementMovements, "", renumberMovements},
         {55, "the reports: the ledger by kind and date with the summaries' columns, by goods, partner and staff", ReportIndexes},
+        {61, "the front desk's assembly templates and part-type order", DeskTemplates},
     };
     return all;
 }

@@ -133,6 +133,9 @@ const std::vector<Exclusion> kExclusions = {
     {"Kdxx", "Chain_ID", "a courier listed for a branch; no stock movement"},
     {"M_Money", "Chain_ID", "the branch of the operator who booked a top-up; no stock movement"},
     {"Part_Money", "Chain_ID", "the branch of the operator who last saved a promotion price; no stock movement"},
+    {"Style", "P_ID", "a template line's part, read through a left join: a goods deleted or recoded leaves the line"
+                      " with its part type, to be picked again"},
+    {"Style_Access", "p_id", "a part type of the front desk: a category's name, not a goods code"},
 };
 
 struct KeyNames {

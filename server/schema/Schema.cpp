@@ -267,6 +267,36 @@ void addCounterDemoRows(QStringList& s)
          " ('收银员小林', '门市仓库')";
 }
 
+// ---- the front desk: it sells from 主仓库 and saves sheets as sales; the blank template lists
+// four part types named as goods categories; admin's public template and the default template
+// of 装机员小王, who has every front-desk right, while 装机员小赵 lacks rights 6 and 7 (both
+// share admin's password, as the other demo operators do).
+void addDeskDemoRows(QStringList& s, const QString& today)
+{
+    s << "update Sys_Setup set ckmc='主仓库', qtdj=0"
+      << "insert into Style_Access (p_id, P_Index) values ('CPU', 1), ('内存', 2), ('电脑配件', 3), ('整机', 4)"
+      << QString("insert into Style (Style_ID, Style_Name, Style_NameShort, Date_Time, Style_Public, Style_Default, U_Name,"
+                 " Style_bz, Style_P_ID, P_ID, dj, sl, Style_Content) values"
+                 " ('MB20250101090000', '办公主机', 'BGZJ', '%1', 1, 0, 'admin', '办公电脑常用配置', 'CPU', '00001', 1299, 1,"
+                 " '三年保修'),"
+                 " ('MB20250101090000', '办公主机', 'BGZJ', '%1', 1, 0, 'admin', '办公电脑常用配置', '内存', '00002', 329, 1,"
+                 " '三年保修'),"
+                 " ('MB20250101090000', '办公主机', 'BGZJ', '%1', 1, 0, 'admin', '办公电脑常用配置', '整机', '00003', 50, 1, ''),"
+                 " ('MB20250102100000', '游戏主机', 'YXZJ', '%1', 0, 1, '装机员小王', '', 'CPU', '00001', 1299, 1, '三年保修'),"
+                 " ('MB20250102100000', '游戏主机', 'YXZJ', '%1', 0, 1, '装机员小王', '', '内存', '00002', 329, 2, '三年保修'),"
+                 " ('MB20250102100000', '游戏主机', 'YXZJ', '%1', 0, 1, '装机员小王', '', '电脑配件', '', 0, 1, '')")
+             .arg(today)
+      << "insert into Users (id, U_Name, U_Pass, U_Ht, U_ZJ, U_Qt, U_Setup, U_Purchase, U_Sale, U_Kc, U_Money, U_Other,"
+         " U_Member, U_Wx, U_POS, U_zjqx, Ht_Myyg, U_Mobile, Chain_ID, Chain_Name)"
+         " select '05', '装机员小王', U_Pass, 0, 1, 0, '', '', '', '', '', '', '', '', '', '1111111', '', 0, '01', '总店'"
+         " from Users where U_Name='admin'"
+      << "insert into Users (id, U_Name, U_Pass, U_Ht, U_ZJ, U_Qt, U_Setup, U_Purchase, U_Sale, U_Kc, U_Money, U_Other,"
+         " U_Member, U_Wx, U_POS, U_zjqx, Ht_Myyg, U_Mobile, Chain_ID, Chain_Name)"
+         " select '06', '装机员小赵', U_Pass, 0, 1, 0, '', '', '', '', '', '', '', '', '', '11111', '', 0, '02', '天河分店'"
+         " from Users where U_Name='admin'"
+      << "insert into U_Ware (u_name, w_name) values ('装机员小王', '主仓库'), ('装机员小赵', '主仓库')";
+}
+
 // ---- member tracking: two members bought at the counter (the installation service, which is
 // kept in no stock), 孙磊 carries a replaced card, 吴芳's card expires in a week; 周杰's card is
 // empty (the low balance).
@@ -398,6 +428,7 @@ bool seedDemo(Database& db, QString* error)
     addCounterDemoRows(s);
     addMemberValueDemoRows(s);
     addMemberTrackingDemoRows(s, today);
+    addDeskDemoRows(s, today);
     addRepairDemoRows(s, QDate::fromString(today.left(10), QStringLiteral("yyyy-MM-dd")));
     if (!runAll(db, s, error)) return false;
     // The demo's money rows are written as they stand; their numbers and balances follow the

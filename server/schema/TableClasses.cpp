@@ -43,6 +43,8 @@ constexpr ClassedTable kTables[] = {
     {"cxfamx", TableClass::Master},
     {"Wxxm", TableClass::Master},      // repair items
     {"Wxd", TableClass::Master},       // outside repair stations
+    {"Style", TableClass::Master},     // the front desk's assembly templates
+    {"Style_Access", TableClass::Master},   // its part-type order
 
     {"Stock", TableClass::Stock},
     {"StockChange", TableClass::Stock},

@@ -33,8 +33,6 @@ namespace {
 
 using cashflow::kStatementRows;
 
-constexpr const char* kDay = "2025-03-05";
-
 QString q(const QString& v) { return sql::quote(v); }
 
 class ProfitStatementServer : public testing::DemoServerTest {
@@ -46,8 +44,17 @@ protected:
         pub().U_Name = QStringLiteral("admin");
         Get_Ware();
         for (QString& r : pub().Qx) r = QString(65, '1');
+        // Each test books on a day of its own (odd months from March 2025; the repair rows read
+        // April), so that what one test booked never shows in another's statement.
+        static int run = 0;
+        const QDate own = QDate(2025, 3, 5).addMonths(2 * run++);
+        day = fmt::date(own);
+        nextDay = fmt::date(own.addDays(1));
+        monthStart = fmt::date(QDate(own.year(), own.month(), 1));
+        monthEnd = fmt::date(QDate(own.year(), own.month(), own.daysInMonth()));
         sink.shown.clear();
     }
+    QString day, nextDay, monthStart, monthEnd;
 
     static double scalar(const QString& sql)
     {
@@ -71,12 +78,12 @@ protected:
     enum class Doc { Receipt, PurchaseReturn, Sale, SaleReturn, Loss, Overage };
 
     // One document of `quantity` units of `goods` at `price` on the test's day; the number.
-    static QString post(Doc kind, const QString& goods, double quantity, double price, QHash<QString, Value> head = {})
+    QString post(Doc kind, const QString& goods, double quantity, double price, QHash<QString, Value> head = {})
     {
         DataSet lines, h;
         docs::createLines(lines, docs::PacketLayout::Lines);
         addLine(lines, goods, quantity, price);
-        head.insert("rq", QString::fromLatin1(kDay));
+        head.insert("rq", day);
         head.insert("ckmc", "主仓库");
         head.insert("ygmc", "张伟");
         head.insert("fkfs", "现金");
@@ -109,7 +116,7 @@ protected:
     }
 
     // A prepayment of a customer on the test's day (Update_Khzw): a head of kind 3.
-    static void receive(double amount)
+    void receive(double amount)
     {
         DataSet head, list;
         for (const char* f : {"kh_id", "kh_Name", "fkfs", "ygmc", "rq", "bz", "U_Name"}) head.addFieldDef(f, FieldType::String, 100);
@@ -124,7 +131,7 @@ protected:
         head.setValue("yhje", Currency());
         head.setValue("fkfs", "现金");
         head.setValue("ygmc", "张伟");
-        head.setValue("rq", QString::fromLatin1(kDay));
+        head.setValue("rq", day);
         head.setValue("bz", "预收货款");
         head.setValue("U_Name", "admin");
         head.setValue("Yfk", true);
@@ -168,25 +175,25 @@ protected:
         server().execStraight(QStringLiteral("insert into PJ_CK (id, Date_Time, C_id, C_Name, YS_je, XS_CB, Dj_zt, sm) values "
                                              "('QKPS%1', '%2 09:00:00', 'K0002', '广州新星网吧', 70, 20, 3, '期初建账')")
                                   .arg(run)
-                                  .arg(QString::fromLatin1(kDay)));
+                                  .arg(day));
         // Cost adjustments: down is income, up is expense, unchanged is neither.
         for (const char* row : {"50, 45, 4", "30, 33, 5", "40, 40, 9"})
             server().execStraight(QStringLiteral("insert into CB_Change (y_cb, h_cb, sl, Date_Time) values (%1, '%2 11:00:00')")
-                                      .arg(QString::fromLatin1(row), QString::fromLatin1(kDay)));
+                                      .arg(QString::fromLatin1(row), day));
         // Other income of 120 and 30, expenses of 80; an income of the next day is not this day's.
-        for (const char* row : {"1, '房租收入', 120, '2025-03-05'", "1, '废品收入', 30, '2025-03-05 16:20:00'",
-                                "0, '水电费', 80, '2025-03-05'", "1, '房租收入', 999, '2025-03-06'"})
+        for (const QString& row : {"1, '房租收入', 120, '" + day + "'", "1, '废品收入', 30, '" + day + " 16:20:00'",
+                                   "0, '水电费', 80, '" + day + "'", "1, '房租收入', 999, '" + nextDay + "'"})
             server().execStraight(QStringLiteral("insert into Fy_Sr_jl (zt, mc, je, rq, Settlement, Personnel_Name, bz) values "
                                                  "(%1, '现金', '张伟', '')")
-                                      .arg(QString::fromLatin1(row)));
+                                      .arg(row));
         return d;
     }
 
-    static std::unique_ptr<TF_Money_Jyqk> statementOf(const char* from, const char* to)
+    static std::unique_ptr<TF_Money_Jyqk> statementOf(const QString& from, const QString& to)
     {
         auto form = std::make_unique<TF_Money_Jyqk>();
-        form->DateTimePicker1->setDate(QDate::fromString(QString::fromLatin1(from), Qt::ISODate));
-        form->DateTimePicker2->setDate(QDate::fromString(QString::fromLatin1(to), Qt::ISODate));
+        form->DateTimePicker1->setDate(QDate::fromString(from, Qt::ISODate));
+        form->DateTimePicker2->setDate(QDate::fromString(to, Qt::ISODate));
         form->Button_Query->click();
         return form;
     }
@@ -216,7 +223,7 @@ TEST_F(ProfitStatementServer, EachRowIsWhatTheDayBooked)
         EXPECT_EQ(today.rowItem(3)->parent(), today.rowItem(2));
         EXPECT_EQ(today.rowItem(16)->parent(), today.rowItem(9));
     }
-    EXPECT_EQ(shown(*statementOf(kDay, kDay)), QStringList(std::begin(kZeroDay), std::end(kZeroDay)));
+    EXPECT_EQ(shown(*statementOf(day, day)), QStringList(std::begin(kZeroDay), std::end(kZeroDay)));
 
     const Day d = postDay();
     // Figures from what was booked: sales 300 - 10 discount - 100 returned; the overage 2 x 30;
@@ -229,28 +236,28 @@ TEST_F(ProfitStatementServer, EachRowIsWhatTheDayBooked)
         "销售成本;￥98.00",    "商品类支出;￥60.00",  "商品报损支出;￥45.00", "成本调价支出;￥15.00", "销售退货差价;￥0.00",
         "费用出支;￥80.00",    "维修成本;￥0.00",     "利润;￥192.00",
     };
-    const auto form = statementOf(kDay, kDay);
+    const auto form = statementOf(day, day);
     EXPECT_EQ(shown(*form), QStringList(std::begin(expected), std::end(expected)));
     EXPECT_TRUE(sink.shown.empty()) << sink.shown.front().text.toStdString();
 
     // The cost of sales is the cost of the day's sale-side ledger lines and the courier fees.
     const double ledgerCost = scalar(QStringLiteral("select sum(Cb*Sl) from StockChange where Zt in (4,5) and left(Date_Time,10)='%1'")
-                                         .arg(QString::fromLatin1(kDay)))
-                              + scalar(QStringLiteral("select sum(Kdje) from PJ_CK where left(Date_Time,10)='%1'").arg(QString::fromLatin1(kDay)));
+                                         .arg(day))
+                              + scalar(QStringLiteral("select sum(Kdje) from PJ_CK where left(Date_Time,10)='%1'").arg(day));
     EXPECT_DOUBLE_EQ(ledgerCost, 98);
     // Rows 3, 5 and 12 are the ledger's kinds 10, 3 and 9.
     for (const auto& [row, kind, text] : {std::tuple{3, 10, "60"}, std::tuple{5, 3, "10"}, std::tuple{12, 9, "45"}}) {
         const double fromLedger = scalar(QStringLiteral("select sum(%1) from StockChange where Zt=%2 and left(Date_Time,10)='%3'")
                                              .arg(kind == 3 ? "(Dj-Cb)*abs(Sl)" : "Dj*abs(Sl)")
                                              .arg(kind)
-                                             .arg(QString::fromLatin1(kDay)));
+                                             .arg(day));
         EXPECT_EQ(QString::number(fromLedger), text) << "kind " << kind;
         EXPECT_EQ(form->rowItem(row)->text(1), QStringLiteral("￥%1.00").arg(QString::fromLatin1(text)));
     }
 
     // The period holds both its ends and nothing outside them.
-    EXPECT_EQ(shown(*statementOf("2025-03-01", kDay)), QStringList(std::begin(expected), std::end(expected)));
-    const QStringList next = shown(*statementOf("2025-03-06", "2025-03-31"));
+    EXPECT_EQ(shown(*statementOf(monthStart, day)), QStringList(std::begin(expected), std::end(expected)));
+    const QStringList next = shown(*statementOf(nextDay, monthEnd));
     EXPECT_EQ(next[6], "其它收入;￥999.00");
     EXPECT_EQ(next[1], "销售收入;￥0.00");
     EXPECT_EQ(next[17], "利润;￥999.00");
@@ -300,7 +307,7 @@ TEST_F(ProfitStatementServer, StoredValueIsNotSalesIncomeAndTopUpsAreMemberIncom
 TEST_F(ProfitStatementServer, TheDayDetailListsTheStartDatesLinesAndPreviewsTheirDocuments)
 {
     const Day d = postDay();
-    const auto form = statementOf(kDay, "2025-03-31");
+    const auto form = statementOf(day, monthEnd);
     struct Case {
         int row;
         const char* subject;
@@ -320,7 +327,7 @@ TEST_F(ProfitStatementServer, TheDayDetailListsTheStartDatesLinesAndPreviewsThei
         int seen = 0;
         testing::OnModal<TF_Money_Mx> detail([&](TF_Money_Mx* mx) {
             ++seen;
-            EXPECT_EQ(mx->Label_Date->text(), kDay);
+            EXPECT_EQ(mx->Label_Date->text(), day);
             EXPECT_EQ(mx->Label_Subject->text(), c.subject);
             EXPECT_EQ(mx->CDS_Mx.recordCount(), c.lines);
             Currency total;
@@ -342,7 +349,7 @@ TEST_F(ProfitStatementServer, TheDayDetailListsTheStartDatesLinesAndPreviewsThei
     int previews = 0;
     const print::DocumentPreview before = print::setDocumentPreview([&](report::Report&) { ++previews; });
     TF_Money_Mx mx;
-    mx.setDay(QDate::fromString(QString::fromLatin1(kDay), Qt::ISODate));
+    mx.setDay(QDate::fromString(day, Qt::ISODate));
     mx.OpenData(0);
     QStringList opened;
     for (mx.CDS_Mx.first(); !mx.CDS_Mx.eof(); mx.CDS_Mx.next()) {
@@ -363,7 +370,7 @@ TEST_F(ProfitStatementServer, TheDayDetailListsTheStartDatesLinesAndPreviewsThei
 TEST_F(ProfitStatementServer, TheExportReadsBackAsTheNineteenRowsShown)
 {
     postDay();
-    const auto form = statementOf(kDay, kDay);
+    const auto form = statementOf(day, day);
     QString written;
     const auto before = TF_Money_Jyqk::setWorkbookOpener([&](const QString& path) {
         written = path;
@@ -404,7 +411,7 @@ TEST_F(ProfitStatementServer, TheExportReadsBackAsTheNineteenRowsShown)
 // A table the sums cannot read shows "查询失败" in the row and the totals above it.
 TEST_F(ProfitStatementServer, RepairRowsCountTheSettledOrders)
 {
-    auto form = statementOf("2025-04-02", "2025-04-02");
+    auto form = statementOf(QStringLiteral("2025-04-02"), QStringLiteral("2025-04-02"));
     EXPECT_EQ(form->rowItem(8)->text(1), "￥0.00");
     EXPECT_EQ(form->rowItem(16)->text(1), "￥0.00");
     EXPECT_TRUE(sink.shown.empty());

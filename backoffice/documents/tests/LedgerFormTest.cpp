@@ -11,6 +11,7 @@
 #include "core/net/ServerMethodsClient.h"
 #include "core/net/U_Public.h"
 #include "core/print/U_Print.h"
+#include "core/session/Session.h"
 #include "core/ui/UiService.h"
 #include "platform/report/Template.h"
 #include "platform/sql/SqlDatabase.h"
@@ -20,10 +21,12 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTest>
 
 #include <memory>
 
@@ -117,15 +120,45 @@ protected:
         d->CheckBox1->setChecked(voucher);
         return d;
     }
-    static void tick(PaymentDialog& d, const QString& number, double repaid, double discount)
+    // Types into a cell as the operator does: the editor the grid opens there, the text, Enter.
+    // False when the cell opens no editor.
+    static bool typeIntoCell(DataGrid* grid, int row, const char* field, const QString& typed)
     {
-        ASSERT_TRUE(d.CDS_mx.locate(QStringLiteral("id"), Value(number)));
+        const QModelIndex at = grid->model()->index(row, grid->columnOf(QString::fromLatin1(field)));
+        grid->setCurrentIndex(at);
+        grid->edit(at);
+        auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(at));
+        if (!editor) return false;
+        editor->selectAll();
+        // Keys for what a keyboard types; other text as an input method hands it over.
+        bool latin = true;
+        for (const QChar c : typed) latin = latin && c.unicode() < 0x80;
+        if (latin) QTest::keyClicks(editor, typed);
+        else editor->insert(typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        return true;
+    }
+    static int rowOf(PaymentDialog& d, const QString& number)
+    {
+        return d.CDS_mx.locate(QStringLiteral("id"), Value(number)) ? d.CDS_mx.recNo() - 1 : -1;
+    }
+    // Ticks a document by its tick cell and types what is repaid and let off into its cells.
+    static void tick(PaymentDialog& d, const QString& number, const QString& repaid, const QString& discount)
+    {
+        const int row = rowOf(d, number);
+        ASSERT_GE(row, 0);
         if (!d.CDS_mx.value(QStringLiteral("fk_zt")).toBool())
-            emit d.DBGridEh1->clicked(d.DBGridEh1->model()->index(d.CDS_mx.recNo() - 1, 0));
-        d.CDS_mx.edit();
-        d.CDS_mx.setValue(QStringLiteral("hkje"), Currency::fromDouble(repaid));
-        d.CDS_mx.setValue(QStringLiteral("yhje"), Currency::fromDouble(discount));
-        d.CDS_mx.post();
+            emit d.DBGridEh1->clicked(d.DBGridEh1->model()->index(row, 0));
+        ASSERT_TRUE(typeIntoCell(d.DBGridEh1, row, "hkje", repaid));
+        ASSERT_TRUE(typeIntoCell(d.DBGridEh1, row, "yhje", discount));
+    }
+    static QString shown(PaymentDialog& d, const QString& number, const char* field)
+    {
+        return d.DBGridEh1->cellText(rowOf(d, number), d.DBGridEh1->columnOf(QString::fromLatin1(field)));
+    }
+    static QString footer(PaymentDialog& d, const char* field)
+    {
+        return d.DBGridEh1->footerText(d.DBGridEh1->columnOf(QString::fromLatin1(field)));
     }
     static QStringList column(DataSet& d, const char* field)
     {
@@ -227,13 +260,24 @@ TEST_F(LedgerForms, ReceiptDialogListsOpenDocumentsAndChecksTheTotals)
     EXPECT_TRUE(d->CDS_mx.value("fk_zt").toBool());
     EXPECT_EQ(d->CDS_mx.value("hkje").toCurrency(), Currency::fromInt(100));
 
-    tick(*d, sale, 80, 30);
+    // A part payment typed into the cells: the cells and the footer follow.
+    tick(*d, sale, "80", "30");
+    EXPECT_EQ(shown(*d, sale, "hkje"), QStringLiteral("80.00"));
+    EXPECT_EQ(shown(*d, sale, "yhje"), QStringLiteral("30.00"));
+    EXPECT_EQ(footer(*d, "hkje"), QStringLiteral("80.00"));
+    EXPECT_EQ(footer(*d, "yhje"), QStringLiteral("30.00"));
     EXPECT_FALSE(d->save());
     EXPECT_EQ(sink.texts().last(), ledgers::tooMuchText(sale));
-    d->CDS_mx.locate("id", Value(sale));
-    d->CDS_mx.edit();
-    d->CDS_mx.setValue("yhje", Currency::fromInt(20));
-    d->CDS_mx.post();
+    ASSERT_TRUE(typeIntoCell(d->DBGridEh1, rowOf(*d, sale), "yhje", "20"));
+    ASSERT_TRUE(typeIntoCell(d->DBGridEh1, rowOf(*d, sale), "bz", "分期第一笔"));
+    EXPECT_EQ(shown(*d, sale, "bz"), QStringLiteral("分期第一笔"));
+    // Letters are no amount: refused, the cell keeps what it had.
+    sink.shown.clear();
+    ASSERT_TRUE(typeIntoCell(d->DBGridEh1, rowOf(*d, sale), "hkje", "八十"));
+    EXPECT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(shown(*d, sale, "hkje"), QStringLiteral("80.00"));
+    // The number, the date and what is owed are not typed over.
+    for (const char* fixed : {"id", "Date_Time", "qk"}) EXPECT_FALSE(typeIntoCell(d->DBGridEh1, rowOf(*d, sale), fixed, "1")) << fixed;
     sink.scripted = {ui::Answer::Yes};
     ASSERT_TRUE(d->save()) << sink.texts().join('\n').toStdString();
     EXPECT_EQ(lastQuestion(), QStringLiteral("请确认保存本次收款，保存后单据将不能修改？\r收款金额：80元    优惠金额：20\r付款方式：现金    经办人：")
@@ -241,13 +285,78 @@ TEST_F(LedgerForms, ReceiptDialogListsOpenDocumentsAndChecksTheTotals)
     EXPECT_EQ(text("select SS_je + YH_je from PJ_CK where id = " + q(sale)), QStringLiteral("100"));
 
     auto again = dialogFor<TF_SK_SKD>(k);
-    tick(*again, back, -50, 0);
-    tick(*again, big, 120, 0);
+    tick(*again, back, "-50", "0");
+    tick(*again, big, "120", "0");
     sink.scripted = {ui::Answer::Yes};
     ASSERT_TRUE(again->save());
     EXPECT_TRUE(lastQuestion().contains(QStringLiteral("收款金额：70元")));
     // What is left: the opening 40 less the ordinary receipt's 10 in hand.
     EXPECT_EQ(text("select C_Money from CustomerBasic where C_ID = " + q(k)), QStringLiteral("30"));
+}
+
+// What may be typed against what a document owes: the amount and the discount go the way of
+// its debt and together stay within it; a refusal names the document and saves nothing.
+TEST_F(LedgerForms, TypedAmountsStayWithinWhatEachDocumentOwes)
+{
+    const QString k = customer("K");
+    const QString sale = document(k, "S1", 1, 100), back = document(k, "XT", 2, -50);
+    struct Case {
+        const char* what;
+        bool onSale;
+        const char* repaid;
+        const char* discount;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"all a sale owes", true, "100", "0", true},
+        {"part of a sale", true, "30.5", "0", true},
+        {"part of a sale, the rest let off", true, "80", "20", true},
+        {"more than a sale owes", true, "80", "30", false},
+        {"a negative amount on a sale", true, "-20", "0", false},
+        {"a negative discount on a sale", true, "110", "-10", false},
+        {"all a return owes back", false, "-50", "0", true},
+        {"more than a return owes back", false, "-60", "0", false},
+        {"money taken on a return", false, "10", "0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString number = c.onSale ? sale : back;
+        auto d = dialogFor<TF_SK_SKD>(k);
+        tick(*d, number, QString::fromLatin1(c.repaid), QString::fromLatin1(c.discount));
+        sink.shown.clear();
+        sink.scripted = {ui::Answer::No};
+        EXPECT_FALSE(d->save());
+        if (c.accepted)
+            EXPECT_TRUE(lastQuestion().contains(QStringLiteral("收款金额：") + QString::fromLatin1(c.repaid) + QStringLiteral("元")))
+                << sink.texts().join('\n').toStdString();
+        else
+            EXPECT_EQ(sink.texts(), QStringList{ledgers::tooMuchText(number)});
+    }
+    EXPECT_EQ(text("select count(*) from PJ_CK where Dj_zt = 3 and C_id = " + q(k)), QStringLiteral("0"));
+}
+
+// The server restarts while a part payment is typed in: the save signs the operator in again on
+// the new connection by itself (the password proved again, asked for nowhere, written nowhere)
+// and books the receipt; the dialog kept what was typed.
+TEST_F(LedgerForms, AReceiptTypedBeforeTheServerRestartedIsSaved)
+{
+    const QString k = customer("K");
+    const QString sale = document(k, "S1", 1, 100);
+    ASSERT_TRUE(loadOperators(DM().CDS_Czy));
+    ASSERT_EQ(signIn(DM().CDS_Czy, QStringLiteral("admin"), server().adminPassword()), SignInResult::Done);
+    auto d = dialogFor<TF_SK_SKD>(k);
+    tick(*d, sale, "60", "5");
+    server().restart();
+    sink.shown.clear();
+    sink.scripted = {ui::Answer::Yes};
+    ASSERT_TRUE(d->save()) << sink.texts().join('\n').toStdString();
+    EXPECT_EQ(sink.texts().size(), 1u) << "only the question: " << sink.texts().join('\n').toStdString();
+    EXPECT_EQ(text("select SS_je + YH_je from PJ_CK where id = " + q(sale)), QStringLiteral("65"));
+    for (const QFileInfo& f : QDir(server().clientFolder()).entryInfoList(QDir::Files)) {
+        QFile file(f.absoluteFilePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(file.readAll().contains(server().adminPassword().toUtf8())) << f.fileName().toStdString();
+    }
 }
 
 // Nothing ticked is refused; a prepayment with a row ticked saves the prepayment alone; a
@@ -264,7 +373,7 @@ TEST_F(LedgerForms, PrepaymentsAndEmptyReceipts)
     EXPECT_FALSE(d->save());
     EXPECT_EQ(sink.texts().last(), QStringLiteral("请选择要收款的单据！"));
 
-    tick(*d, sale, 100, 0);
+    tick(*d, sale, "100", "0");
     d->CheckBox_yfk->setChecked(true);
     EXPECT_TRUE(d->Edit_yfje->isEnabled());
     d->Edit_yfje->setText(QStringLiteral("500"));
@@ -312,7 +421,7 @@ TEST_F(LedgerForms, DocumentsGoodsLinesAndDeletion)
     EXPECT_FALSE(column(ledger.documentsSet, "id").contains(settled));
 
     auto d = dialogFor<TF_SK_SKD>(k);
-    tick(*d, exchange, 50, 0);
+    tick(*d, exchange, "50", "0");
     sink.scripted = {ui::Answer::Yes};
     ASSERT_TRUE(d->save());
     ledger.RzPageControl1->setCurrentIndex(2);
@@ -351,7 +460,8 @@ TEST_F(LedgerForms, SupplierSideDifferences)
     line(receipt, 2, g, 3, 10, 0.9);
     auto d = dialogFor<TF_FK_FKD>(g);
     EXPECT_EQ(d->windowTitle(), QStringLiteral("付款单"));
-    tick(*d, receipt, 20, 7);
+    tick(*d, receipt, "20", "7");
+    EXPECT_FALSE(typeIntoCell(d->DBGridEh1, rowOf(*d, receipt), "bz", "x")) << "the supplier's remark is not typed over";
     sink.scripted = {ui::Answer::Yes};
     ASSERT_TRUE(d->save()) << sink.texts().join('\n').toStdString();
     EXPECT_TRUE(lastQuestion().contains(QStringLiteral("付款金额：20元    优惠金额：7元\r付款方式：现金")));

@@ -41,11 +41,12 @@ namespace {
 class Stocktaking : public InventoryServerTest {
 protected:
     // Goods of the test's own under the root category, with stock from an overage.
-    static void stocked(const QString& code, double quantity, double cost, const QString& serial = {})
+    static void stocked(const QString& code, double quantity, double cost, const QString& serial = {},
+                        const QString& shortCode = QStringLiteral("pdt"))
     {
         ASSERT_TRUE(Exec_SQL(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_Specifications, "
-                                            "P_StopUse, Kc_SP) values (%1, %2, 'pdt', '个', '00000001', 0, 0)")
-                                 .arg(sql::quote(code), sql::quote(QStringLiteral("盘点") + code))));
+                                            "P_StopUse, Kc_SP) values (%1, %2, %3, '个', '00000001', 0, 0)")
+                                 .arg(sql::quote(code), sql::quote(QStringLiteral("盘点") + code), sql::quote(shortCode))));
         DataSet lines, head;
         docs::createLines(lines, docs::PacketLayout::Lines);
         for (int i = 0; i < (serial.isEmpty() ? 1 : int(quantity)); ++i) {
@@ -98,8 +99,9 @@ protected:
 
 TEST_F(Stocktaking, CountSaveReopenAndPost)
 {
-    stocked("T28F", 10, 5);
-    stocked("T28G", 4, 2);
+    // A short code of their own: the search below shows these two and no other test's goods.
+    stocked("T28F", 10, 5, {}, QStringLiteral("pdf"));
+    stocked("T28G", 4, 2, {}, QStringLiteral("pdf"));
     pub().Chain_ID = QStringLiteral("01");   // admin's branch: the open list is the branch's
     TF_KcPd f;
     createNew(f, false);
@@ -114,7 +116,7 @@ TEST_F(Stocktaking, CountSaveReopenAndPost)
 
     // The search shows the matching rows only, by short code in upper case too; the count
     // goes to the row shown.
-    f.search("pdt");
+    f.search("pdf");
     int shown = 0;
     for (int r = 0; r < f.CDS_Pd.recordCount(); ++r) shown += f.DBGrid1->isRowHidden(r) ? 0 : 1;
     EXPECT_EQ(shown, 2);

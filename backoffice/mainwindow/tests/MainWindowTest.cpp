@@ -3,7 +3,7 @@
 // the exception filter.
 #include "backoffice/mainwindow/FormRegistry.h"
 #include "backoffice/mainwindow/StartUp.h"
-#include "backoffice/mainwindow/TF_Welcome.h"
+#include "core/session/ui/TF_Welcome.h"
 #include "backoffice/mainwindow/TForm1.h"
 #include "backoffice/mainwindow/sample/SampleListForm.h"
 #include "core/session/ui/TF_Login.h"

@@ -192,7 +192,7 @@ TEST_F(Members, OpensWithTheDefaultsAndTheNextCode)
     EXPECT_EQ(e.windowTitle(), "添加会员信息");
     EXPECT_TRUE(e.Edit_ID->isEnabled());
     EXPECT_TRUE(e.Edit_ID->text().startsWith('M')) << e.Edit_ID->text().toStdString();
-    EXPECT_EQ(e.ComboBox_Type->count(), 3);
+    EXPECT_EQ(QString::number(e.ComboBox_Type->count()), scalar("select count(*) from Member_Type"));   // the demo's 3 and others' tests'
     EXPECT_EQ(e.ComboBox_Type->currentText(), "普通会员");
     EXPECT_EQ(e.ComboBox_Type->model()->index(1, 1).data().toString(), "0.95折");
     EXPECT_EQ(e.DateEdit_Add->date(), QDate::currentDate());

@@ -239,6 +239,8 @@ TEST_F(CategoryServerTest, AddNeverStoresACodeThatIsTaken)
     EXPECT_EQ(first(QStringLiteral("select Child_Num from Customer_Type where id=%1").arg(nodeDate(added).Auto_ID)),
               nodeDate(added).Num);
     EXPECT_TRUE(sink.shown.empty()) << sink.texts().join('|').toStdString();
+    // The codes taken here are free again for the next add of the suite.
+    EXPECT_TRUE(Exec_SQL(QStringLiteral("delete from Customer_Type where NoteName='别处添加' or id=%1").arg(nodeDate(added).Auto_ID)));
 }
 
 TEST_F(CategoryServerTest, RenameKeepsQuotesAndDeleteTakesTheDescendantsOnly)

@@ -1,4 +1,5 @@
 #include "core/lists/ui/GridTools.h"
+#include "core/lists/ui/GridVariants.h"
 
 #include "core/forms/DataGrid.h"
 #include "core/lists/ui/TF_SeTtitle.h"
@@ -68,7 +69,23 @@ private:
 
 } // namespace
 
-void SetDBGrid(DataGrid* grid)
+namespace {
+enum class TitleSort { ByTag, Always };
+void setUpGrid(DataGrid* grid, TitleSort sort);
+} // namespace
+
+void SetDBGrid(DataGrid* grid) { setUpGrid(grid, TitleSort::ByTag); }
+
+void SetDBGridSortingAll(QWidget* form)
+{
+    if (!form)
+        return;
+    for (DataGrid* grid : form->findChildren<DataGrid*>())
+        setUpGrid(grid, TitleSort::Always);
+}
+
+namespace {
+void setUpGrid(DataGrid* grid, TitleSort sort)
 {
     if (!grid)
         return;
@@ -109,11 +126,17 @@ void SetDBGrid(DataGrid* grid)
     default:
         break;
     }
+    if (sort == TitleSort::Always) {
+        sorts = true;
+        grid->setAutoSortMarking(true);
+    }
     if (sorts && !grid->property(kSortWired).toBool()) {
         grid->setProperty(kSortWired, true);
         QObject::connect(grid, &DataGrid::titleClicked, grid, [grid](int column) { DsSort(grid, column); });
     }
 }
+
+} // namespace
 
 void SetDBGrid(QWidget* form)
 {
@@ -355,7 +378,9 @@ bool writeGridWorkbook(const DataGrid& grid, const QString& path, QString* error
     return true;
 }
 
-bool SaveExcel(DataGrid* grid)
+bool SaveExcel(DataGrid* grid) { return SaveExcel(grid, QStringLiteral("导出完成！")); }
+
+bool SaveExcel(DataGrid* grid, const QString& doneText)
 {
     if (!hasRows(grid))
         return false;
@@ -370,7 +395,7 @@ bool SaveExcel(DataGrid* grid)
         ui::messageBox(error, ui::kCaptionInfo, ui::Icon::Error);
         return false;
     }
-    ui::info(QStringLiteral("导出完成！"));
+    ui::info(doneText);
     return true;
 }
 

@@ -81,10 +81,17 @@ void TF_Set_Data::done(int result)
     if (result != QDialog::Accepted) endProcess();
 }
 
-void installSetDataDialog()
+void lockAddressOnSingleMachine(TF_Set_Data& dialog)
 {
-    setConnectionDialog([](QString& host, QString& port) {
+    const int softVer = IniFile::sysSetup().readInteger(QStringLiteral("user"), QStringLiteral("SoftVer"), 0);
+    dialog.Edit1->setEnabled(softVer != 1);
+}
+
+void installSetDataDialog(bool singleMachineLock)
+{
+    setConnectionDialog([singleMachineLock](QString& host, QString& port) {
         TF_Set_Data dialog;
+        if (singleMachineLock) lockAddressOnSingleMachine(dialog);
         dialog.Edit1->setText(host);
         dialog.Edit2->setText(port);
         if (dialog.exec() != QDialog::Accepted) return false;

@@ -25,7 +25,11 @@ public:
     void Button2Click();
 };
 
-// Makes LinkData show TF_Set_Data when it needs host and port.
-void installSetDataDialog();
+// Makes LinkData show TF_Set_Data when it needs host and port. With singleMachineLock (the
+// front desk) the address box is disabled when SysSetup.ini [user] SoftVer is 1: a single-machine
+// installation changes only the port.
+void installSetDataDialog(bool singleMachineLock = false);
+// What that lock does to an open dialog.
+void lockAddressOnSingleMachine(TF_Set_Data& dialog);
 
 } // namespace qm

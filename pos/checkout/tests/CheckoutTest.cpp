@@ -55,6 +55,7 @@ TEST_F(Checkout, OnlineAndOfflineLinesAgreeForEveryRuleBuyerAndDay)
     download();
 
     const char* const buyers[] = {"", "M0001", "M0002", "SBM1"};   // walk-in, 1.0, gold 0.9, silver 0.95
+    posState().Fkc = true;   // the gift's mouse is out of stock; the rules are compared here
     for (const char* buyer : buyers) {
         SCOPED_TRACE(buyer);
         std::unique_ptr<CheckoutSale> sides[2];
@@ -264,6 +265,65 @@ TEST_F(Checkout, UnitsStockAndGiftsOfTheScannedGoods)
                   QStringLiteral("[英特尔 酷睿 i5 处理器]销售数量大于库存数量，不能销售！|[华硕 天选 笔记本电脑]销售数量大于库存数量，不能"
                                  "销售！|[罗技 无线鼠标]销售数量大于库存数量，不能销售！"));
     }
+}
+
+// A gift leaves the warehouse like any line: without selling beyond stock, a mouse out of stock
+// is told as the third stick of memory is scanned, in the words the save would refuse the whole
+// sale with at the end (the server's online, the local save's offline), and is not added.
+TEST_F(Checkout, AGiftIsCheckedAgainstTheStockWhenItIsAdded)
+{
+    download();
+    const auto giftLines = [](const CheckoutSale& sale) {
+        QStringList out;
+        for (int row = 0; row < sale.CDS_Ls.recordCount(); ++row)
+            if (field(sale.CDS_Ls, row, "bz") == kModeGift)
+                out << field(sale.CDS_Ls, row, "P_id") + QLatin1Char('x')
+                           + field(sale.CDS_Ls, row, "sl");
+        return out;
+    };
+    const auto sticks = [&](CheckoutSale& sale, int n) {
+        for (int i = 0; i < n; ++i) ASSERT_EQ(sale.lookup(QStringLiteral("00002")), CheckoutSale::Entry::Added);
+    };
+    struct Case {
+        const char* what;
+        int side;
+        bool beyondStock;
+        const char* told;
+        QStringList gifts;
+    };
+    const Case cases[] = {
+        {"online, out of stock", 1, false, "商品 00004（罗技 无线鼠标）在仓库 主仓库 的库存不足：库存 0，本单 1！", {}},
+        {"offline, out of stock", 2, false, "[罗技 无线鼠标]库存数量小于销售数量。", {}},
+        {"online, selling beyond stock", 1, true, "", {QStringLiteral("00004x1")}},
+        {"offline, selling beyond stock", 2, true, "", {QStringLiteral("00004x1")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        posState().Net_zt = c.side;
+        posState().Fkc = c.beyondStock;
+        CheckoutSale sale;
+        sale.warehouse = QStringLiteral("主仓库");
+        answer(sale);
+        sink.shown.clear();
+        sticks(sale, 3);
+        EXPECT_EQ(sink.texts().join('|'), QString::fromUtf8(c.told));
+        EXPECT_EQ(giftLines(sale), c.gifts);
+    }
+    // One mouse in stock: the third stick brings it, the sixth's second mouse is told and the
+    // gift stays at one.
+    posState().Net_zt = 2;
+    posState().Fkc = false;
+    localWrite(QStringLiteral("update Stock set Part_SL=1 where P_ID='00004' and W_Name='主仓库'"));
+    CheckoutSale sale;
+    sale.warehouse = QStringLiteral("主仓库");
+    answer(sale);
+    sink.shown.clear();
+    sticks(sale, 3);
+    EXPECT_EQ(giftLines(sale), QStringList{QStringLiteral("00004x1")});
+    EXPECT_TRUE(sink.texts().isEmpty()) << sink.texts().join('|').toStdString();
+    sticks(sale, 3);
+    EXPECT_EQ(giftLines(sale), QStringList{QStringLiteral("00004x1")});
+    EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("[罗技 无线鼠标]库存数量小于销售数量。")});
 }
 
 TEST_F(Checkout, EveryRoutedTextRunsOnBothSides)
@@ -511,6 +571,7 @@ TEST_F(CheckoutScreen, TheRemarkListRoundTripsWithQuotes)
 
 TEST_F(CheckoutScreen, MembersAreLookedUpAttachedAndTakenOff)
 {
+    posState().Fkc = true;   // the third stick's mouse is out of stock
     scan(QStringLiteral("00002"));
     scan(QStringLiteral("00002"));
     scan(QStringLiteral("00002"));

@@ -5,6 +5,7 @@
 #include "pos/checkout/SaleSave.h"
 #include "pos/checkout/tests/CheckoutFixture.h"
 #include "pos/checkout/ui/TF_POS_th.h"
+#include "pos/checkout/ui/TF_jz.h"
 #include "pos/data/DataUpload.h"
 #include "server/posting/PosSale.h"
 #include "server/posting/Posting.h"
@@ -275,6 +276,12 @@ TEST_F(Returns, TheListGoesIntoTheSaleAsReturnLinesWithTheirSale)
     EXPECT_EQ(lineMoney(0, "zje"), yuan(-180));
     EXPECT_EQ(field(ls, 0, "bz"), kModeReturn);
     EXPECT_EQ(field(ls, 0, "th_id"), sold);
+    // Its settlement shows what is paid back and no change: the cashier pays out 180 once.
+    EXPECT_FALSE(checkout([](TF_jz* w) {
+        EXPECT_EQ(w->Label_ys->text(), QStringLiteral("-180.00"));
+        EXPECT_EQ(w->Label_ss->text(), QStringLiteral("-180.00"));
+        EXPECT_EQ(w->Label_zl->text(), QStringLiteral("0.00"));
+    }));
 
     // The line edit: 总金额 follows the inputs; beyond the open quantity it stays open.
     TF_POS_th_xg edit({plain, QStringLiteral("退货") + plain, QStringLiteral("台"), QStringLiteral("100.00")}, yuan(100), 1, 1,

@@ -774,8 +774,10 @@ TEST_F(SaleSaving, OneSaleSavedOnlineAndOfflineBooksTheSameFigures)
 
 // The upload, run in a process of its own by the kill tests: the program folder, port, account
 // set and operator come from the environment.
+// CTest does not list the HelperProcess suite (cmake/Quilmar.cmake).
 TEST(HelperProcess, UploadDriver)
 {
+    if (qEnvironmentVariable("QM_UPLOAD_FOLDER").isEmpty()) GTEST_SKIP() << "helper of another test";
     qm::testing::ensureApplication();
     setProgramFolderForTesting(qEnvironmentVariable("QM_UPLOAD_FOLDER"));
     GetGUID();

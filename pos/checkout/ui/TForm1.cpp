@@ -239,6 +239,7 @@ void TForm1::buildScreen()
     });
     connect(AdvComboBox_ck, &QComboBox::currentIndexChanged, this, [this](int index) {
         sale.warehouse = AdvComboBox_ck->currentText();
+        posState().warehouseIndex = index;   // the handover keeps what is shown
         if (index >= 0 && AdvComboBox_ck->hasFocus()) {
             IniFile ini = IniFile::sysSetup();
             ini.writeInteger(QStringLiteral("Form1"), QStringLiteral("AdvComboBox_ck"), index);
@@ -433,6 +434,16 @@ void TForm1::prepareCheckout()
 {
     setWindowTitle(QStringLiteral("[云岚]") + QStringLiteral("电脑销售管理系统POS端"));
     QApplication::setApplicationDisplayName(QStringLiteral("[云岚]") + QStringLiteral("电脑销售管理POS端"));
+    operatorChanged();
+    ClearMember();
+    SetDBGrid(this);
+    DBGridEh1->setFooterVisible(true);
+    RestoreGridLayouts(this);
+    linesChanged();
+}
+
+void TForm1::operatorChanged()
+{
     {
         const QSignalBlocker quiet(AdvComboBox_ck);
         AdvComboBox_ck->clear();
@@ -443,11 +454,6 @@ void TForm1::prepareCheckout()
     AdvComboBox_yg->clear();
     AdvComboBox_yg->addItems(posState().salespeople);
     AdvComboBox_yg->setCurrentIndex(posState().salespersonIndex);
-    ClearMember();
-    SetDBGrid(this);
-    DBGridEh1->setFooterVisible(true);
-    RestoreGridLayouts(this);
-    linesChanged();
 }
 
 void TForm1::linesChanged()

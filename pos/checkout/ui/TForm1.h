@@ -34,6 +34,9 @@ public:
     bool FormCreate();
     // What FormCreate does after the wizard (tests sign in without it).
     void prepareCheckout();
+    // The warehouse and salesperson boxes as the operator who signed in may use them (the
+    // start and the handover; the status panes follow the sign-in by themselves).
+    void operatorChanged();
 
     CheckoutSale sale;
 

@@ -3,8 +3,13 @@
 // with their search, category filter and kept grid layouts.
 #include "pos/shift/HandoverPrintouts.h"
 #include "pos/shift/ShiftQueries.h"
+#include "pos/shift/ui/ShiftCommands.h"
 #include "pos/shift/ui/TF_jb.h"
 #include "pos/shift/ui/TF_xsjl.h"
+#include "core/forms/Widgets.h"
+#include "core/net/DataModule.h"
+#include "pos/checkout/ui/TF_jz.h"
+#include "pos/checkout/ui/TForm1.h"
 #include "pos/checkout/SaleModel.h"
 #include "pos/checkout/SaleSave.h"
 #include "pos/data/LocalDatabase.h"
@@ -24,6 +29,10 @@
 #include "platform/types/Format.h"
 #include "tests/fixture/TestServer.h"
 #include "tests/fixture/TestTools.h"
+#include <QComboBox>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QDateTimeEdit>
 #include <QHeaderView>
 #include <QLabel>
@@ -442,6 +451,135 @@ TEST_F(Shift, RecordsKeepTheirGridLayoutsInGridIni)
     TF_xsjl again;
     again.show();
     EXPECT_EQ(again.DBGridEh[0]->horizontalHeader()->sectionSize(2), 213);
+}
+
+// ---- the counter's screen through a shop's day
+
+// The checkout screen with 收银员小陈 (总店; 主仓库 and 门市仓库; salesperson 张伟) signed in by
+// the counter's own steps, selling from 主仓库.
+class CounterDay : public Shift {
+protected:
+    void SetUp() override
+    {
+        Shift::SetUp();
+        registerShiftCommands();
+        QStringList names;
+        ASSERT_TRUE(Load_Czy(DM().CDS_Czy, names));
+        ASSERT_EQ(handoverSignIn(DM().CDS_Czy, u8("收银员小陈"), server().adminPassword()), PosSignInResult::Done)
+            << sink.texts().join('|').toStdString();
+        form = std::make_unique<TForm1>();
+        form->prepareCheckout();
+        form->AdvComboBox_ck->setCurrentIndex(form->AdvComboBox_ck->findText(u8("主仓库")));
+        form->show();
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get(), 1000));
+        sink.shown.clear();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        setLoginSteps({});
+        Shift::TearDown();
+    }
+    QString pane(int n) const { return form->RzStatusBar1->paneText(n - 1); }
+    static QStringList items(const QComboBox* box)
+    {
+        QStringList out;
+        for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
+        return out;
+    }
+    void scan(const QString& text)
+    {
+        form->AdvEdit1->setText(text);
+        form->AdvEdit1Enter();
+    }
+    // The sale settled in cash, no receipt printed; whether the window closed with OK.
+    bool settle()
+    {
+        bool accepted = false;
+        qm::testing::OnModal<TF_jz> window([&](TF_jz* w) {
+            w->CheckBox1->setChecked(false);
+            w->Button_OK->click();
+            accepted = w->result() == QDialog::Accepted;
+        });
+        form->jz();
+        EXPECT_EQ(window.seen(), 1);
+        return accepted;
+    }
+    std::unique_ptr<TForm1> form;
+};
+
+// 交班 (F8) to 收银员小林 of 天河分店, who may sell from 门市仓库 only and has no salesperson of
+// her own: the status bar, the warehouse box and the salesperson box are hers, and so are the
+// rights; the cashier before her could not hand over with a wrong password.
+TEST_F(CounterDay, TheHandoverSetsTheScreenUpForTheNextOperator)
+{
+    EXPECT_EQ(pane(1), u8("操作员：收银员小陈"));
+    EXPECT_EQ(pane(4), u8("分店名称：总店"));
+    EXPECT_EQ(items(form->AdvComboBox_ck), (QStringList{u8("主仓库"), u8("门市仓库")}));
+    EXPECT_EQ(form->AdvComboBox_yg->currentText(), u8("张伟"));
+    installPosLoginSteps();
+    const auto handOver = [&](const QString& password) {
+        qm::testing::OnModal<TF_jb> handover([](TF_jb* jb) { jb->Button_jb->click(); });
+        qm::testing::OnModal<TF_Login> login([&](TF_Login* l) {
+            l->AdvComboBox1->setEditText(u8("收银员小林"));
+            l->AdvEdit1->setText(password);
+            l->AdvShapeButton1Click();
+            if (l->isVisible()) l->reject();
+        });
+        QTest::keyClick(form->AdvEdit1, Qt::Key_F8);
+        EXPECT_EQ(handover.seen(), 1);
+        EXPECT_EQ(login.seen(), 1);
+    };
+    handOver(QStringLiteral("wrong"));
+    EXPECT_EQ(pane(1), u8("操作员：收银员小陈"));
+    EXPECT_EQ(form->sale.warehouse, u8("主仓库"));
+
+    handOver(server().adminPassword());
+    EXPECT_EQ(pane(1), u8("操作员：收银员小林"));
+    EXPECT_EQ(pane(4), u8("分店名称：天河分店"));
+    EXPECT_EQ(items(form->AdvComboBox_ck), QStringList{u8("门市仓库")});
+    EXPECT_EQ(form->AdvComboBox_ck->currentText(), u8("门市仓库"));
+    EXPECT_EQ(form->sale.warehouse, u8("门市仓库"));
+    EXPECT_EQ(form->AdvComboBox_yg->currentText(), QString());
+    EXPECT_GT(form->AdvComboBox_yg->count(), 1);
+    EXPECT_EQ(posState().Posqx, QStringLiteral("1101"));
+    // Her rights are the screen's: 操作员交班 (position 9) is not hers.
+    sink.shown.clear();
+    QTest::keyClick(form->AdvEdit1, Qt::Key_F8);
+    EXPECT_EQ(sink.texts(), QStringList{u8("您没有权限操作该功能！")});
+}
+
+// The server restarts in the middle of a sale: the sale stays on the screen, and the save signs
+// the cashier in again on the new connection by itself (the password proved again, asked for
+// nowhere and written nowhere) and books it.
+TEST_F(CounterDay, TheSaleOnTheScreenIsSavedAfterTheServerRestarted)
+{
+    scan(QStringLiteral("00001"));
+    ASSERT_EQ(form->sale.CDS_Ls.recordCount(), 1) << sink.texts().join('|').toStdString();
+    server().restart();
+    EXPECT_EQ(form->sale.CDS_Ls.recordCount(), 1);
+    sink.shown.clear();
+    EXPECT_TRUE(settle());
+    EXPECT_TRUE(sink.texts().isEmpty()) << sink.texts().join('|').toStdString();
+    EXPECT_TRUE(form->sale.CDS_Ls.isEmpty()) << "the next sale starts";
+    DataSet saved;
+    ASSERT_TRUE(Select_SQL(u8("select count(*) from PJ_CK where U_Name='收银员小陈' and id like 'LS%'"), saved));
+    EXPECT_EQ(saved.value(0).toInt(), 1);
+
+    // Once more, the next sale held instead: the hold is booked too.
+    scan(QStringLiteral("00001"));
+    server().restart();
+    QTest::keyClick(form->AdvEdit1, Qt::Key_End);
+    EXPECT_TRUE(sink.texts().isEmpty()) << sink.texts().join('|').toStdString();
+    EXPECT_TRUE(form->sale.CDS_Ls.isEmpty()) << "held";
+
+    // The password is in none of the counter's files.
+    for (const QFileInfo& f : QDir(server().clientFolder()).entryInfoList(QDir::Files)) {
+        QFile file(f.absoluteFilePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(file.readAll().contains(server().adminPassword().toUtf8())) << f.fileName().toStdString();
+    }
 }
 
 } // namespace

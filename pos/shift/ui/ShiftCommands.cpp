@@ -11,6 +11,7 @@ void registerShiftCommands()
     registerCounterCommand(QStringLiteral("Czyjb"), [](TForm1& form) {
         TF_jb handover(&form);
         handover.exec();
+        if (handover.signedIn()) form.operatorChanged();
     });
     registerCounterCommand(QStringLiteral("Dbxs"), [](TForm1& form) {
         TF_xsjl records(&form);

@@ -163,7 +163,7 @@ void TF_jb::dy()
 
 void TF_jb::jb()
 {
-    handoverLogin(this);
+    m_signedIn = handoverLogin(this);
     accept();
 }
 

@@ -38,6 +38,8 @@ public:
     void dy();
     // "交班": the sign-in of the next operator; the window closes whether or not one signed in.
     void jb();
+    // Whether "交班" signed the next operator in.
+    bool signedIn() const { return m_signedIn; }
     void choosePeriod(HeldPreset preset);
 
     HandoverLayout layout() const { return m_layout; }
@@ -63,6 +65,7 @@ private:
     std::array<std::unique_ptr<DataSet>, 3> m_lines;   // totals row, summary, detail
     std::array<report::RenderedDocument, 3> m_printouts;
     std::array<QLabel*, 3> m_views{};
+    bool m_signedIn = false;
 };
 
 } // namespace qm::pos

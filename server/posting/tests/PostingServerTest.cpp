@@ -107,6 +107,7 @@ TEST_F(PostingServer, UnsignedConnectionIsRefused)
     addLine(lines, "00001", 1, 1299);
     buildHeader(head, PacketLayout::TempHeader, tempHead(4));
     PublicState& s = pub();
+    const auto stored = scalar("select count(*) from TempSheet");   // other tests' documents
     EXPECT_NE(saveTemp(lines, head), 0);
     EXPECT_EQ(s.Result_Str, "请先登录操作员！");
     // Methods whose work is not built yet still ask for the operator first.
@@ -115,7 +116,7 @@ TEST_F(PostingServer, UnsignedConnectionIsRefused)
                                    rpc::Variant::packet(head.data())),
               0);
     EXPECT_EQ(s.Result_Str, "请先登录操作员！");
-    EXPECT_EQ(scalar("select count(*) from TempSheet"), 0);
+    EXPECT_EQ(scalar("select count(*) from TempSheet"), stored);
     server().signIn();
     EXPECT_NE(s._Server->Save_PfXs(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
                                    rpc::Variant::packet(head.data())),

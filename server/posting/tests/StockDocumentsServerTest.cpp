@@ -429,12 +429,15 @@ protected:
     }
 
     // Zt|P_ID|±sl|ch|InvoiceNO|Date_Time of the ledger rows a stocktake booked.
-    static QStringList bookedRows(const QString& goodsLike)
+    // The stocktake rows of the test's own goods.
+    static QStringList bookedRows(const QStringList& goods)
     {
+        QStringList quoted;
+        for (const QString& g : goods) quoted << qm::sql::quote(g);
         DataSet d;
         EXPECT_TRUE(Select_SQL(QStringLiteral("select Zt, P_ID, Sl, isnull(ch, ''), InvoiceNO, Date_Time, id from StockChange "
-                                              "where P_ID like %1 and id like 'PD%' order by auto_id")
-                                   .arg(qm::sql::quote(goodsLike)),
+                                              "where P_ID in (%1) and id like 'PD%' order by auto_id")
+                                   .arg(quoted.join(QStringLiteral(", "))),
                                d));
         QStringList out;
         for (d.first(); !d.eof(); d.next())
@@ -465,7 +468,7 @@ TEST_F(Stocktakes, PostBooksLossAndOverageAndClosesTheStocktake)
     EXPECT_TRUE(firstSave[0].startsWith(QStringLiteral("0|T28A|10|8|")));
 
     ASSERT_EQ(postCount(t, rows), 0) << pub().Result_Str.toStdString();
-    EXPECT_EQ(bookedRows("T28%"), QStringList({"9|T28A|-2||库存盘点|2026-12-16", "10|T28B|2||库存盘点|2026-12-16"}));
+    EXPECT_EQ(bookedRows({"T28A", "T28B"}), QStringList({"9|T28A|-2||库存盘点|2026-12-16", "10|T28B|2||库存盘点|2026-12-16"}));
     DataSet d;
     ASSERT_TRUE(Select_SQL("select count(distinct id) from StockChange where P_ID in ('T28A', 'T28B') and id like 'PD%'", d));
     EXPECT_EQ(d.field(0).asInteger(), 2) << "loss and overage under their own numbers";
@@ -503,7 +506,7 @@ TEST_F(Stocktakes, DifferencesBookAgainstTheSnapshot)
     // Since then: 3 of the goods and the second unit left the warehouse.
     ASSERT_EQ(post(Method::Loss, {{"T2DC", 3, 5}, {"T2DS", 1, 100, "T2D-S2"}}, {}), 0) << pub().Result_Str.toStdString();
     ASSERT_EQ(postCount(t, rows), 0) << pub().Result_Str.toStdString();
-    EXPECT_EQ(bookedRows("T2D%"), QStringList({"9|T2DC|-2||库存盘点|2026-12-16", "9|T2DS|-1|T2D-S1|库存盘点|2026-12-16"}));
+    EXPECT_EQ(bookedRows({"T2DC", "T2DS"}), QStringList({"9|T2DC|-2||库存盘点|2026-12-16", "9|T2DS|-1|T2D-S1|库存盘点|2026-12-16"}));
     EXPECT_EQ(stock("T2DC"), "主仓库 5@5");
     EXPECT_EQ(stock("T2DS"), "主仓库 1@100");
     expectInvariants(QStringLiteral("after the post"));

@@ -1,7 +1,9 @@
-#include "backoffice/mainwindow/TF_Welcome.h"
-#include "backoffice/mainwindow/Pictures.h"
-#include "backoffice/mainwindow/StartUp.h"
+#include "core/session/ui/TF_Welcome.h"
+#include "core/ui/UiService.h"
 #include <QApplication>
+#include <QDebug>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QEventLoop>
 #include <QLabel>
 #include <QScreen>
@@ -35,6 +37,51 @@ void run(const std::function<void()>& step)
 
 } // namespace
 
+void ApplicationEvents1Exception(const QString& message)
+{
+    qWarning().noquote() << "Unhandled error:" << message;
+    const QString caption = QApplication::applicationDisplayName().isEmpty() ? QStringLiteral("云岚电脑销售")
+                                                                               : QApplication::applicationDisplayName();
+    ui::messageBox(message.isEmpty() ? QStringLiteral("未知错误") : message, caption, ui::Icon::Error);
+}
+
+bool ProgramApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        ApplicationEvents1Exception(QString::fromUtf8(e.what()));
+    } catch (...) {
+        ApplicationEvents1Exception(QString());
+    }
+    return false;
+}
+
+QPixmap splashPicture(const QSize& size, const QColor& from, const QColor& to, const QString& title,
+                      const QString& subtitle)
+{
+    QPixmap pm(size);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, size.width(), size.height());
+    g.setColorAt(0, from);
+    g.setColorAt(1, to);
+    p.fillRect(pm.rect(), g);
+    QFont big;
+    big.setPixelSize(34);
+    big.setBold(true);
+    p.setFont(big);
+    p.setPen(Qt::white);
+    p.drawText(QRect(36, 60, size.width() - 72, 50), Qt::AlignLeft | Qt::AlignVCenter, title);
+    QFont small;
+    small.setPixelSize(16);
+    p.setFont(small);
+    p.setPen(QColor(255, 255, 255, 210));
+    p.drawText(QRect(38, 112, size.width() - 72, 28), Qt::AlignLeft | Qt::AlignVCenter, subtitle);
+    p.fillRect(QRect(0, size.height() - 44, size.width(), 44), QColor(0, 0, 0, 60));
+    return pm;
+}
+
 TF_Welcome::TF_Welcome(StartUpSteps steps, QWidget* parent)
     : FormBase(QStringLiteral("F_Welcome"), QStringLiteral("云岚电脑销售"), parent), m_steps(std::move(steps))
 {
@@ -44,7 +91,11 @@ TF_Welcome::TF_Welcome(StartUpSteps steps, QWidget* parent)
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(0, 0, kWidth, kHeight);
-    Image1->setPixmap(pictures::splash(QSize(kWidth, kHeight)));
+    if (m_steps.picture) {
+        Image1->setPixmap(m_steps.picture(QSize(kWidth, kHeight)));
+    } else {
+        Image1->setStyleSheet(QStringLiteral("background: #1d4e89;"));
+    }
 
     Label1 = new QLabel(QStringLiteral("正在启动....."), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -84,8 +135,7 @@ void TF_Welcome::setStatus(const QString& text)
 void TF_Welcome::Timer1Timer()
 {
     Timer1->stop();
-    Set_Ys();
-    Set_Initialization();
+    run(m_steps.initialize);
     setStatus(QStringLiteral("正在连接服务器...."));
     run(m_steps.openServer);
     // The local server needs a moment before it listens. The splash keeps painting meanwhile

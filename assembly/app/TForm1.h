@@ -1,0 +1,179 @@
+#pragma once
+// The front desk's main window: one configuration sheet for one customer. The header (the
+// salesperson, warehouse, template, customer, telephone, payment method, date and remark), the
+// sheet grid over a ConfigSheet, the customer chooser over the grid, the six top buttons, the
+// two menus and the status bar. Its creation runs the start-up splash and the sign-in.
+#include "assembly/sheet/ConfigSheet.h"
+#include "core/session/ui/TF_Welcome.h"
+#include "platform/dataset/DataSet.h"
+#include <QMainWindow>
+#include <QTableWidget>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTimer;
+class QToolButton;
+class QTreeWidget;
+
+namespace qm {
+class DataGrid;
+class StatusPanes;
+}
+
+namespace qm::desk {
+
+// The sheet grid: Enter moves on to the next cell, also out of a cell editor.
+class SheetGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    using QTableWidget::QTableWidget;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void resizeEvent(QResizeEvent* event) override;
+};
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The splash with the start-up steps, the sign-in (false when it was left: the program has
+    // ended), the salesperson list, the captions, then the editor's own set-up.
+    bool FormCreate();
+    StartUpSteps startUpSteps();
+    // The parameters and pick lists, in start-up order; the two hidden trees.
+    void Set_Setup();
+    void loadTrees();
+    // The sign-in dialog (zt 0 start-up, 1 change of operator); on success the status bar and
+    // signedIn: the date picker by right 7 and a new sheet.
+    bool U_Login(int zt);
+    void signedIn();
+    // After the first sign-in: the salesperson list and its remembered choice, the captions,
+    // the blank-template box and the first sheet, the grids' look, the chooser's query.
+    void setUpEditor();
+
+    // Sheet state
+    QString KhID;
+    QString khdz;
+    QString Kh_SQL;
+    QString Temp_ID;
+    int khmrsj = 0;
+    int Style_Default = -1;
+    ConfigSheet sheet;
+
+    void NextSheet();
+    void SelectKH();
+    QString GetStr(int column) const { return sheet.GetStr(column); }
+    // The template list's change: the selected template's lines, or nothing.
+    void AdvComboBox4Change();
+    // The blank template into the sheet; the visible templates into the template list.
+    void Load_Style();
+    void Load_Style_Default();
+    void CheckBox1Click();
+
+    // Row commands
+    void addPartType();
+    void deletePartType();
+    void clearCurrentPart();
+    void clearSheet();
+    void showPartPicture();
+    void editPartTypeOrder();
+    // The part picker of a row (double-click, the ellipsis of the name column).
+    void SelectSP(int row);
+
+    // Customer chooser
+    void showCustomerPanel();
+    void searchCustomers(const QString& text);
+    void chooseCustomer();
+    void addCustomer();
+    void changeCustomer();
+    void deleteCustomer();
+    void hideCustomerPanel();
+
+    void addSalesperson();
+    void addPaymentMethod();
+    void editWarrantyNotes();
+
+    // The grid shown again from the sheet; the footer alone.
+    void showSheet();
+    void showFooter();
+    int currentSheetRow() const;
+
+    // Header
+    QComboBox* AdvComboBox2;        // 装机顾问
+    QToolButton* SpeedButton_Yg;    // add a salesperson
+    QComboBox* AdvComboBox1;        // 仓库
+    QComboBox* AdvComboBox4;        // 选择模板
+    QCheckBox* CheckBox1;           // 默认使用空白模板
+    QLineEdit* AdvEdit1;            // 客户名称
+    QToolButton* SpeedButton_Kh;    // 查找客户
+    QLineEdit* AdvEdit3;            // 联系电话
+    QComboBox* AdvComboBox3;        // 付款方式
+    QToolButton* SpeedButton_Fk;    // add a payment method
+    QDateEdit* DateTimePicker2;     // 日期
+    QLineEdit* AdvEdit12;           // 备注信息
+    // Hidden lists and trees
+    QComboBox* ComboBox1;           // the warranty notes
+    QTreeWidget* RzTreeView1;       // part categories
+    QTreeWidget* RzTreeView2;       // customer types
+    // The sheet
+    SheetGrid* AdvStringGrid1;
+    // Customer chooser
+    QFrame* Panel_Kh;
+    QLineEdit* AdvEdit_Kh;          // 查询信息
+    DataGrid* DBGridEh1;
+    DataSet CDS_Khxx;
+    QPushButton* Button_KhAdd;
+    QPushButton* Button_KhChange;
+    QPushButton* Button_KhDelete;
+    QPushButton* Button_KhChoose;
+    QPushButton* Button_KhExit;
+    // Top panel, menus, status bar, timers
+    QWidget* Panel_Top;
+    QToolButton* AdvShapeButton1;   // change operator
+    QToolButton* AdvShapeButton2;   // template manager
+    QToolButton* AdvShapeButton3;   // document query
+    QToolButton* AdvShapeButton4;   // save
+    QToolButton* AdvShapeButton5;   // the first menu
+    QToolButton* AdvShapeButton6;   // close
+    QMenu* PopupMenu1;
+    QMenu* PopupMenu2;
+    StatusPanes* RzStatusBar1;
+    QTimer* Timer_jrtx;
+    QTimer* Timer_Clock;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildHeader(QWidget* host);
+    void buildGrid(QWidget* host);
+    void buildCustomerPanel(QWidget* host);
+    void buildTopPanel();
+    void buildMenus();
+    void placeCustomerPanel();
+    void gridCellChanged(int row, int column);
+    void selectSalesperson(const QString& name);
+    void takeCustomerRow();
+    bool reloadCustomers(const QString& locateId);
+    void FormShow();
+
+    bool m_shown = false;
+    bool m_filling = false;
+};
+
+// The main window while it exists.
+TForm1* Form1();
+
+} // namespace qm::desk
