@@ -79,7 +79,7 @@ void BM_BackupOf200MBAt40SalesASecond(benchmark::State& state)
         if (p.exitCode() != 0) state.SkipWithError(p.readAllStandardError().constData());
         state.counters["backup_s"] = seconds;
         state.counters["set_MB"] = double(QFileInfo(databaseFile(server)).size()) / 1e6;
-        state.counters["sales_meanwhile"] = sales;
+        state.counters["sales_meanwhile"] = double(sales.load());
     }
     server.disconnectClient();
 }
