@@ -39,14 +39,13 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text)
     return b;
 }
 
-void selectText(QComboBox* box, const QString& text) { box->setCurrentIndex(box->findText(text)); }
-
 } // namespace
 
 TF_S_DD::TF_S_DD(QWidget* parent)
-    : documents::DocumentForm(QStringLiteral("F_S_DD"), QStringLiteral("销售订单"), docs::FormKind::SalesOrder,
-                              docs::PacketLayout::SalesOrderLines, parent),
-      Old_id(orderSource)
+    : documents::OrderForm(QStringLiteral("F_S_DD"), QStringLiteral("销售订单"), docs::FormKind::SalesOrder,
+                           docs::PacketLayout::SalesOrderLines,
+                           {rights::SaleOrderQuery, rights::ChangeDeleteSaleOrder, QStringLiteral("该订单已经销售，不能再修改了！"), {}},
+                           parent)
 {
     serialBox()->setObjectName(QStringLiteral("AdvEdit_ch"));
     // No document discount on an order.
@@ -123,7 +122,7 @@ TF_S_DD::TF_S_DD(QWidget* parent)
          {"sl", "订货数量", 60, true, {}, FooterKind::Sum},
          {"zje", "总金额", 80, true, "0.00", FooterKind::Sum},
          {"bz", "备注", 100}});
-    RzPageControl1 = built.pages;
+    attachQueryPage(built, QStringLiteral("销售订单"));
     DateTimePicker1 = built.from;
     DateTimePicker2 = built.to;
     Edit1 = built.text;
@@ -133,12 +132,7 @@ TF_S_DD::TF_S_DD(QWidget* parent)
     Button_Change = built.change;
     Button_DeleteOrder = built.remove;
     Button_Sell = built.post;
-    DBGridEh2 = built.orders;
     Label_id = built.label;
-    DBGridEh3 = built.lines;
-    QPushButton* exportList = built.exportList;
-    QPushButton* print = built.print;
-    QPushButton* quit = built.quit;
 
     setLineColumns({{"P_ID", "商品编码", 80, true, {}, FooterKind::Count},
                     {"P_Name", "商品名称", 160},
@@ -179,45 +173,16 @@ TF_S_DD::TF_S_DD(QWidget* parent)
         if (auto picked = pickCustomer(this, AdvEdit_khmc->text())) SelectKH(picked->text(QStringLiteral("C_ID")));
     });
     connect(AdvEdit_khmc, &QLineEdit::returnPressed, find, &QPushButton::click);
-    connect(this, &DocumentForm::linesChanged, this, [this] {
-        double total = 0;
-        const int zje = lines().fieldIndex(QStringLiteral("zje"));
-        for (int r = 0; r < lines().recordCount(); ++r) total += lines().valueAt(r, zje).toDouble();
-        AdvEdit_dhje->setText(QString::number(total, 'f', 2));
-    });
+    followLinesTotal();
     connect(Button_Print, &QPushButton::clicked, this, [this] { printBeforeSaving(); });
-    connect(RzPageControl1, &QTabWidget::currentChanged, this, [this](int page) { showPage(page); });
-    connect(Button_Query, &QPushButton::clicked, this, [this] { query(); });
-    connect(Edit1, &QLineEdit::returnPressed, this, [this] { query(); });
-    connect(CheckBox1, &QCheckBox::clicked, this, [this] { query(); });
-    connect(Button_View, &QPushButton::clicked, this, [this] { viewOrder(); });
-    connect(Button_Change, &QPushButton::clicked, this, [this] { changeOrder(); });
-    connect(Button_DeleteOrder, &QPushButton::clicked, this, [this] { deleteOrder(); });
-    connect(Button_Sell, &QPushButton::clicked, this, [this] { sellOrder(); });
-    connect(exportList, &QPushButton::clicked, this, [this] { SaveExcel(DBGridEh2); });
-    connect(print, &QPushButton::clicked, this, [this] { PrintGrid(DBGridEh2, QStringLiteral("销售订单")); });
-    connect(quit, &QPushButton::clicked, this, [this] { onEscape(); });
-    connect(DBGridEh2, &QAbstractItemView::clicked, this, [this] { loadOrderLines(); });
-    connect(DBGridEh2, &QAbstractItemView::doubleClicked, this, [this] { viewOrder(); });
     showPage(0);
 }
 
-bool TF_S_DD::entryShown() const { return RzPageControl1->currentIndex() == 0 && !m_import; }
+void TF_S_DD::setImportMode() { setQueryOnly(); }
 
-void TF_S_DD::showPage(int page)
-{
-    for (QWidget* w : m_entry) w->setVisible(page == 0);
-    discountBox()->hide();
-    RzPageControl1->setMaximumHeight(page == 0 ? RzPageControl1->tabBar()->sizeHint().height() : QWIDGETSIZE_MAX);
-}
+QString TF_S_DD::partnerName() const { return AdvEdit_khmc->text(); }
 
-void TF_S_DD::setImportMode()
-{
-    m_import = true;
-    RzPageControl1->setCurrentIndex(1);
-    RzPageControl1->setTabVisible(0, false);
-    showPage(1);
-}
+QWidget* TF_S_DD::partnerEdit() const { return AdvEdit_khmc; }
 
 void TF_S_DD::SelectKH(const QString& customerId)
 {
@@ -263,38 +228,7 @@ void TF_S_DD::changeLine()
     sales::changeLineInDialog(this, lines(), true);
 }
 
-QList<documents::DocumentForm::SaveCheck> TF_S_DD::saveChecks()
-{
-    return DocumentForm::saveChecks()
-         + QList<SaveCheck>{{[this] { return !KhID.isEmpty(); }, QStringLiteral("请选择客户！"), AdvEdit_khmc},
-                            {[this] { return !AdvComboBox_ck->currentText().isEmpty(); }, QStringLiteral("请选择仓库！"), AdvComboBox_ck},
-                            {[this] { return !AdvComboBox_jbr->currentText().isEmpty(); }, QStringLiteral("请选择经办人！"), AdvComboBox_jbr},
-                            {[this] { return AdvEdit_yfje->value() == 0 || !AdvComboBox_fkfs->currentText().isEmpty(); },
-                             QStringLiteral("请选择付款方式！"), AdvComboBox_fkfs}};
-}
-
 bool TF_S_DD::mayPost() const { return TestRight(rights::AddSaleOrder); }
-
-docs::PacketLayout TF_S_DD::headerLayout(bool) const { return docs::PacketLayout::OrderHeader; }
-
-QHash<QString, Value> TF_S_DD::headerValues(bool) const
-{
-    const PublicState& p = pub();
-    return {{"Ghs_id", KhID},
-            {"Ghs_Name", AdvEdit_khmc->text()},
-            {"rq", DateTimePicker_djrq->date().toString(QStringLiteral("yyyy-MM-dd")) + QTime::currentTime().toString(QStringLiteral(" hh:mm"))},
-            {"ckmc", AdvComboBox_ck->currentText()},
-            {"ygmc", AdvComboBox_jbr->currentText()},
-            {"fkfs", AdvComboBox_fkfs->currentText()},
-            {"yfje", Currency::fromDouble(AdvEdit_yfje->value())},
-            {"bz", AdvEdit_bz->text()},
-            {"U_name", p.U_Name},
-            {"u_id", p.Uses_ID},
-            {"Chain_ID", p.Chain_ID},
-            {"old_id", Old_id},
-            {"Print", false},
-            {"JhRQ", DateTimePicker_jhrq->date().toString(QStringLiteral("yyyy-MM-dd"))}};
-}
 
 int TF_S_DD::callPost(const std::vector<rpc::Variant>& p, QString* number)
 {
@@ -305,22 +239,10 @@ int TF_S_DD::callPost(const std::vector<rpc::Variant>& p, QString* number)
 TPrintck TF_S_DD::printRecord(const QString& number) const
 {
     TPrintck r;
+    fillEnteredRecord(r, number);
     r.khid = KhID;
     r.khmc = AdvEdit_khmc->text();
-    r.lxr = AdvEdit_lxr->text();
-    r.lxdh = AdvEdit_lxdh->text();
-    r.lxdz = AdvEdit_lxdz->text();
-    r.djrq = DateTimePicker_djrq->date().toString(QStringLiteral("yyyy-MM-dd"));
-    r.djid = number;
-    r.ckmc = AdvComboBox_ck->currentText();
-    r.jbr = AdvComboBox_jbr->currentText();
-    r.dhje = Currency::fromDouble(AdvEdit_dhje->value());
-    r.ydje = Currency::fromDouble(AdvEdit_yfje->value());
     r.khqk = Label_khqk->text() + AdvEdit_khqk->text();
-    r.fkfs = AdvComboBox_fkfs->currentText();
-    r.bz = AdvEdit_bz->text();
-    r.czy = pub().U_Name;
-    r.jrrq = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     return r;
 }
 
@@ -335,9 +257,7 @@ void TF_S_DD::printBeforeSaving()
 void TF_S_DD::nextSheet()
 {
     DocumentForm::nextSheet();
-    DateTimePicker_djrq->setDate(QDate::currentDate());
-    AdvEdit_yfje->setText(QStringLiteral("0.00"));
-    AdvEdit_bz->clear();
+    resetHead();
     SelectKH(QString());
     selectDefaultEmployee(AdvComboBox_jbr);
 }
@@ -365,83 +285,29 @@ QString TF_S_DD::querySql() const
     return sql + QStringLiteral(" group by ") + head;
 }
 
-void TF_S_DD::query()
+QString TF_S_DD::orderLinesSql(const QString& number) const
 {
-    if (!TestRight(rights::SaleOrderQuery)) return;
-    DataSet found;
-    if (!Select_SQL(querySql(), found)) return;
-    CDS_Ddcx.setData(found.data());
-    loadOrderLines();
-}
-
-bool TF_S_DD::currentOrder()
-{
-    if (CDS_Ddcx.isEmpty()) return false;
-    if (DBGridEh2->currentRow() >= 0) CDS_Ddcx.setRecNo(DBGridEh2->currentRow() + 1);
-    return true;
-}
-
-void TF_S_DD::loadOrderLines()
-{
-    if (!currentOrder()) {
-        CDS_Ddcx_mx.close();
-        Label_id->setText(QStringLiteral("该单据的订货明细  单据号："));
-        return;
-    }
-    const QString number = CDS_Ddcx.fieldByName(QStringLiteral("id")).asString();
-    Label_id->setText(QStringLiteral("该单据的订货明细  单据号：") + number);
-    DataSet found;
-    if (!Select_SQL(QStringLiteral("select TempSheet.P_ID, P_Name, P_Type, T_P_Unit, P_Brand, T_P_Tm, dj, sl, dj*sl as zje,"
-                                   " ch, ys, pz, TempSheet.bz from TempSheet inner join PartBasic on TempSheet.P_ID = PartBasic.P_ID"
-                                   " where TempSheet.id=")
-                        + sql::quote(number) + QStringLiteral(" order by TempSheet.auto_id"),
-                    found))
-        return;
-    CDS_Ddcx_mx.setData(found.data());
+    return QStringLiteral("select TempSheet.P_ID, P_Name, P_Type, T_P_Unit, P_Brand, T_P_Tm, dj, sl, dj*sl as zje,"
+                          " ch, ys, pz, TempSheet.bz from TempSheet inner join PartBasic on TempSheet.P_ID = PartBasic.P_ID"
+                          " where TempSheet.id=")
+         + sql::quote(number) + QStringLiteral(" order by TempSheet.auto_id");
 }
 
 void TF_S_DD::viewOrder()
 {
     if (!currentOrder()) return;
-    auto s = [this](const char* f) { return CDS_Ddcx.fieldByName(QString::fromLatin1(f)).asString(); };
     TPrintck r;
-    r.khid = s("Provide_id");
-    r.khmc = s("C_Name");
-    r.lxr = s("C_Linkman");
-    r.lxdh = s("C_Tel");
-    r.lxdz = s("C_Address");
-    r.djrq = s("Date_Time");
-    r.djid = s("id");
-    r.ckmc = s("W_Name");
-    r.jbr = s("Personnel_Name");
-    r.dhje = CDS_Ddcx.fieldByName(QStringLiteral("zje")).asCurrency();
-    r.ydje = CDS_Ddcx.fieldByName(QStringLiteral("yfje")).asCurrency();
-    r.fkfs = s("Settlement");
-    r.jrrq = s("Temp_DateTime");
-    r.bz = s("dj_bz");
-    r.czy = s("U_Name");
+    fillListedRecord(r, QStringLiteral("C_"));
+    r.khid = listedText(QStringLiteral("Provide_id"));
+    r.khmc = listedText(QStringLiteral("C_Name"));
     Print_Xsdd_Cx(r, r.djid, true);
 }
 
-void TF_S_DD::changeOrder()
+bool TF_S_DD::takeOrderLines(const QString& number)
 {
-    if (!TestRight(rights::ChangeDeleteSaleOrder) || !currentOrder()) return;
-    if (CDS_Ddcx.fieldByName(QStringLiteral("SaveZT")).asInteger() == 1) {
-        ui::messageBox(QStringLiteral("该订单已经销售，不能再修改了！"), ui::kCaptionInfo, ui::Icon::Information);
-        return;
-    }
-    auto s = [this](const char* f) { return CDS_Ddcx.fieldByName(QString::fromLatin1(f)).asString(); };
-    const QString number = s("id");
-    SelectKH(s("Provide_id"));
-    const QDate date = QDate::fromString(s("Date_Time").left(10), QStringLiteral("yyyy-MM-dd"));
-    if (date.isValid()) DateTimePicker_djrq->setDate(date);
-    selectText(AdvComboBox_ck, s("W_Name"));
-    AdvEdit_yfje->setText(CDS_Ddcx.fieldByName(QStringLiteral("yfje")).asCurrency().toFixed(2));
-    selectText(AdvComboBox_jbr, s("Personnel_Name"));
-    selectText(AdvComboBox_fkfs, s("Settlement"));
-    AdvEdit_bz->setText(s("dj_bz"));
     DataSet source;
-    if (!Select_SQL(sales::sourceLinesSql(number, false), source)) return;
+    if (!Select_SQL(sales::sourceLinesSql(number, false), source)) return false;
+    SelectKH(CDS_Ddcx.fieldByName(QStringLiteral("Provide_id")).asString());
     lines().emptyDataSet();
     for (source.first(); !source.eof(); source.next()) {
         QHash<QString, Value> v;
@@ -449,16 +315,7 @@ void TF_S_DD::changeOrder()
             if (source.hasField(f.name)) v.insert(f.name, source.fieldByName(f.name).value());
         appendLine(v);
     }
-    Old_id = number;
-    RzPageControl1->setCurrentIndex(0);
-}
-
-void TF_S_DD::deleteOrder()
-{
-    if (!TestRight(rights::ChangeDeleteSaleOrder) || !currentOrder()) return;
-    if (!ui::confirm(QStringLiteral("是否要删除该订单信息?"))) return;
-    if (Exec_SQL(QStringLiteral("delete from TempSheet where id=") + sql::quote(CDS_Ddcx.fieldByName(QStringLiteral("id")).asString())))
-        query();
+    return true;
 }
 
 void TF_S_DD::sellOrder()
@@ -468,7 +325,7 @@ void TF_S_DD::sellOrder()
         ui::messageBox(QStringLiteral("该订单已经销售，不能再销售了！"), ui::kCaptionInfo, ui::Icon::Information);
         return;
     }
-    if (m_import) {
+    if (queryOnly()) {
         accept();
         return;
     }

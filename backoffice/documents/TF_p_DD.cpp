@@ -49,16 +49,16 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text)
     return b;
 }
 
-void selectText(QComboBox* box, const QString& text) { box->setCurrentIndex(box->findText(text)); }
-
 QString dayText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
 } // namespace
 
 TF_p_DD::TF_p_DD(QWidget* parent)
-    : documents::DocumentForm(QStringLiteral("F_p_DD"), QStringLiteral("采购订单"), docs::FormKind::PurchaseOrder,
-                              docs::PacketLayout::PurchaseOrderLines, parent),
-      Old_id(orderSource)
+    : documents::OrderForm(QStringLiteral("F_p_DD"), QStringLiteral("采购订单"), docs::FormKind::PurchaseOrder,
+                           docs::PacketLayout::PurchaseOrderLines,
+                           {rights::PurchaseOrderQuery, rights::ChangeDeletePurchaseOrder,
+                            QStringLiteral("该订单已经入库，不能再修改了！"), QStringLiteral(" and zt = 22")},
+                           parent)
 {
     // An order carries no serials and no document discount.
     auto* outer = static_cast<QVBoxLayout*>(layout());
@@ -156,7 +156,7 @@ TF_p_DD::TF_p_DD(QWidget* parent)
          {"sl", "订货数量", 60, true, {}, FooterKind::Sum},
          {"zje", "总金额", 80, true, "0.00", FooterKind::Sum},
          {"bz", "备注", 100}});
-    RzPageControl1 = built.pages;
+    attachQueryPage(built, QStringLiteral("订单查询"));
     DateTimePicker3 = built.from;
     DateTimePicker4 = built.to;
     AdvEdit7 = built.text;
@@ -166,13 +166,7 @@ TF_p_DD::TF_p_DD(QWidget* parent)
     SpeedButton14 = built.change;
     SpeedButton15 = built.remove;
     SpeedButton16 = built.post;
-    DBGridEh2 = built.orders;
     Label5 = built.label;
-    DBGridEh3 = built.lines;
-    QPushButton* exportList = built.exportList;
-    QPushButton* print = built.print;
-    QPushButton* quit = built.quit;
-    QPushButton* linesExport = built.exportLines;
 
     setLineColumns({{"P_ID", "商品编码", 80, true, {}, FooterKind::Text, QStringLiteral("记录数："), false, true},
                     {"P_Name", "商品名称", 160, true, {}, FooterKind::Count, {}, false, true},
@@ -219,46 +213,17 @@ TF_p_DD::TF_p_DD(QWidget* parent)
         if (auto picked = pickSupplier(this, AdvEdit_ghsmc->text())) SelectGhs(picked->text(QStringLiteral("Provide_ID")));
     });
     connect(AdvEdit_ghsmc, &QLineEdit::returnPressed, SpeedButton1, &QPushButton::click);
-    connect(this, &DocumentForm::linesChanged, this, [this] {
-        double total = 0;
-        const int zje = lines().fieldIndex(QStringLiteral("zje"));
-        for (int r = 0; r < lines().recordCount(); ++r) total += lines().valueAt(r, zje).toDouble();
-        AdvEdit_dhje->setText(QString::number(total, 'f', 2));
-    });
+    followLinesTotal();
     connect(SpeedButton5, &QPushButton::clicked, this, [this] { printBeforeSaving(); });
-    connect(RzPageControl1, &QTabWidget::currentChanged, this, [this](int page) { showPage(page); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { query(); });
-    connect(AdvEdit7, &QLineEdit::returnPressed, this, [this] { query(); });
-    connect(CheckBox3, &QCheckBox::clicked, this, [this] { query(); });
-    connect(SpeedButton8, &QPushButton::clicked, this, [this] { viewOrder(); });
-    connect(SpeedButton14, &QPushButton::clicked, this, [this] { changeOrder(); });
-    connect(SpeedButton15, &QPushButton::clicked, this, [this] { deleteOrder(); });
-    connect(SpeedButton16, &QPushButton::clicked, this, [this] { receiveOrder(); });
-    connect(exportList, &QPushButton::clicked, this, [this] { SaveExcel(DBGridEh2); });
-    connect(linesExport, &QPushButton::clicked, this, [this] { SaveExcel(DBGridEh3); });
-    connect(print, &QPushButton::clicked, this, [this] { PrintGrid(DBGridEh2, QStringLiteral("订单查询")); });
-    connect(quit, &QPushButton::clicked, this, [this] { onEscape(); });
-    connect(DBGridEh2, &QAbstractItemView::clicked, this, [this] { loadOrderLines(); });
-    connect(DBGridEh2, &QAbstractItemView::doubleClicked, this, [this] { viewOrder(); });
     showPage(0);
     resize(1000, 620);
 }
 
-bool TF_p_DD::entryShown() const { return RzPageControl1->currentIndex() == 0 && !m_picking; }
+void TF_p_DD::setPickingMode() { setQueryOnly(); }
 
-void TF_p_DD::showPage(int page)
-{
-    for (QWidget* w : m_entry) w->setVisible(page == 0);
-    RzPageControl1->setMaximumHeight(page == 0 ? RzPageControl1->tabBar()->sizeHint().height() : QWIDGETSIZE_MAX);
-}
+QString TF_p_DD::partnerName() const { return AdvEdit_ghsmc->text(); }
 
-void TF_p_DD::setPickingMode()
-{
-    m_picking = true;
-    RzPageControl1->setCurrentIndex(1);
-    RzPageControl1->setTabVisible(0, false);
-    showPage(1);
-}
+QWidget* TF_p_DD::partnerEdit() const { return AdvEdit_ghsmc; }
 
 void TF_p_DD::SelectGhs(const QString& supplierId)
 {
@@ -328,43 +293,12 @@ void TF_p_DD::changeLine()
     lines().post();
 }
 
-QList<documents::DocumentForm::SaveCheck> TF_p_DD::saveChecks()
-{
-    return DocumentForm::saveChecks()
-         + QList<SaveCheck>{{[this] { return !GhsID.isEmpty(); }, QStringLiteral("请选择供货商！"), AdvEdit_ghsmc},
-                            {[this] { return !AdvComboBox_ck->currentText().isEmpty(); }, QStringLiteral("请选择仓库！"), AdvComboBox_ck},
-                            {[this] { return !AdvComboBox_jbr->currentText().isEmpty(); }, QStringLiteral("请选择经办人！"), AdvComboBox_jbr},
-                            {[this] { return AdvEdit_yddj->value() == 0 || !AdvComboBox_fkfs->currentText().isEmpty(); },
-                             QStringLiteral("请选择付款方式！"), AdvComboBox_fkfs}};
-}
-
 // The supplier of the last complete order, kept on the workstation.
 bool TF_p_DD::beforePost()
 {
     IniFile ini = IniFile::sysSetup();
     ini.writeString(formName(), QStringLiteral("GHS"), GhsID);
     return true;
-}
-
-docs::PacketLayout TF_p_DD::headerLayout(bool) const { return docs::PacketLayout::OrderHeader; }
-
-QHash<QString, Value> TF_p_DD::headerValues(bool) const
-{
-    const PublicState& p = pub();
-    return {{"Ghs_id", GhsID},
-            {"Ghs_Name", AdvEdit_ghsmc->text()},
-            {"rq", dayText(DateTimePicker_djrq->date()) + QTime::currentTime().toString(QStringLiteral(" hh:mm"))},
-            {"ckmc", AdvComboBox_ck->currentText()},
-            {"ygmc", AdvComboBox_jbr->currentText()},
-            {"fkfs", AdvComboBox_fkfs->currentText()},
-            {"yfje", Currency::fromDouble(AdvEdit_yddj->value())},
-            {"bz", AdvEdit_bz->text()},
-            {"U_name", p.U_Name},
-            {"u_id", p.Uses_ID},
-            {"Chain_ID", p.Chain_ID},
-            {"old_id", Old_id},
-            {"Print", false},
-            {"JhRQ", dayText(DateTimePicker_jhrq->date())}};
 }
 
 int TF_p_DD::callPost(const std::vector<rpc::Variant>& p, QString* number)
@@ -376,22 +310,10 @@ int TF_p_DD::callPost(const std::vector<rpc::Variant>& p, QString* number)
 TPrintrk TF_p_DD::printRecord(const QString& number) const
 {
     TPrintrk r;
+    fillEnteredRecord(r, number);
     r.ghsid = GhsID;
     r.ghsmc = AdvEdit_ghsmc->text();
-    r.lxr = AdvEdit_lxr->text();
-    r.lxdh = AdvEdit_lxdh->text();
-    r.lxdz = AdvEdit_lxdz->text();
-    r.djrq = dayText(DateTimePicker_djrq->date());
-    r.djid = number;
-    r.ckmc = AdvComboBox_ck->currentText();
-    r.jbr = AdvComboBox_jbr->currentText();
-    r.dhje = Currency::fromDouble(AdvEdit_dhje->value());
-    r.ydje = Currency::fromDouble(AdvEdit_yddj->value());
     r.ghsqk = Label_qk->text() + AdvEdit_qk->text();
-    r.fkfs = AdvComboBox_fkfs->currentText();
-    r.bz = AdvEdit_bz->text();
-    r.czy = pub().U_Name;
-    r.jrrq = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     return r;
 }
 
@@ -406,10 +328,8 @@ void TF_p_DD::printBeforeSaving()
 void TF_p_DD::nextSheet()
 {
     DocumentForm::nextSheet();
-    DateTimePicker_djrq->setDate(QDate::currentDate());
+    resetHead();
     DateTimePicker_jhrq->setDate(QDate::currentDate());
-    AdvEdit_yddj->setText(QStringLiteral("0.00"));
-    AdvEdit_bz->clear();
     SelectGhs(QString());
     selectDefaultEmployee(AdvComboBox_jbr);
 }
@@ -422,82 +342,24 @@ QString TF_p_DD::querySql() const
                              CheckBox3->isChecked());
 }
 
-void TF_p_DD::query()
-{
-    if (!TestRight(rights::PurchaseOrderQuery)) return;
-    DataSet found;
-    if (!Select_SQL(querySql(), found)) return;
-    CDS_Ddcx.setData(found.data());
-    loadOrderLines();
-}
-
-bool TF_p_DD::currentOrder()
-{
-    if (!CDS_Ddcx.active() || CDS_Ddcx.isEmpty()) return false;
-    if (DBGridEh2->currentRow() >= 0) CDS_Ddcx.setRecNo(DBGridEh2->currentRow() + 1);
-    return true;
-}
-
-void TF_p_DD::loadOrderLines()
-{
-    if (!currentOrder()) {
-        Label5->setText(QStringLiteral("该单据的订货明细  单据号："));
-        CDS_Ddcx_mx.close();
-        return;
-    }
-    const QString number = CDS_Ddcx.fieldByName(QStringLiteral("id")).asString();
-    Label5->setText(QStringLiteral("该单据的订货明细  单据号：") + number);
-    DataSet found;
-    if (Select_SQL(purchaseOrderLinesSql(number), found)) CDS_Ddcx_mx.setData(found.data());
-}
+QString TF_p_DD::orderLinesSql(const QString& number) const { return purchaseOrderLinesSql(number); }
 
 void TF_p_DD::viewOrder()
 {
     if (!currentOrder()) return;
-    auto s = [this](const char* f) { return CDS_Ddcx.fieldByName(QString::fromLatin1(f)).asString(); };
     TPrintrk r;
-    r.ghsid = s("Provide_id");
-    r.ghsmc = s("Provide_Name");
-    r.lxr = s("Provide_Linkman");
-    r.lxdh = s("Provide_Tel");
-    r.lxdz = s("Provide_Address");
-    r.djrq = s("Date_Time");
-    r.djid = s("id");
-    r.ckmc = s("W_Name");
-    r.jbr = s("Personnel_Name");
-    r.dhje = CDS_Ddcx.fieldByName(QStringLiteral("zje")).asCurrency();
-    r.ydje = CDS_Ddcx.fieldByName(QStringLiteral("yfje")).asCurrency();
-    r.fkfs = s("Settlement");
-    r.jrrq = s("Temp_DateTime");
-    r.bz = s("dj_bz");
-    r.czy = s("U_Name");
+    fillListedRecord(r, QStringLiteral("Provide_"));
+    r.ghsid = listedText(QStringLiteral("Provide_id"));
+    r.ghsmc = listedText(QStringLiteral("Provide_Name"));
     Print_Cgdd_Cx(r, r.djid, true);
 }
 
-void TF_p_DD::changeOrder()
+bool TF_p_DD::takeOrderLines(const QString& number)
 {
-    if (m_picking) {
-        ui::messageBox(QStringLiteral("该模式下不能修改订单！"), ui::kCaptionInfo, ui::Icon::Information);
-        return;
-    }
-    if (!TestRight(rights::ChangeDeletePurchaseOrder) || !currentOrder()) return;
-    if (CDS_Ddcx.fieldByName(QStringLiteral("SaveZT")).asInteger() == 1) {
-        ui::messageBox(QStringLiteral("该订单已经入库，不能再修改了！"), ui::kCaptionInfo, ui::Icon::Information);
-        return;
-    }
-    auto s = [this](const char* f) { return CDS_Ddcx.fieldByName(QString::fromLatin1(f)).asString(); };
-    const QString number = s("id");
     DataSet source;
-    if (!Select_SQL(purchaseOrderSourceSql(number), source)) return;
-    GhsID = s("Provide_id");
+    if (!Select_SQL(purchaseOrderSourceSql(number), source)) return false;
+    GhsID = CDS_Ddcx.fieldByName(QStringLiteral("Provide_id")).asString();
     SelectGhs(GhsID);
-    const QDate date = QDate::fromString(s("Date_Time").left(10), QStringLiteral("yyyy-MM-dd"));
-    if (date.isValid()) DateTimePicker_djrq->setDate(date);
-    selectText(AdvComboBox_ck, s("W_Name"));
-    AdvEdit_yddj->setText(CDS_Ddcx.fieldByName(QStringLiteral("yfje")).asCurrency().toFixed(2));
-    selectText(AdvComboBox_jbr, s("Personnel_Name"));
-    selectText(AdvComboBox_fkfs, s("Settlement"));
-    AdvEdit_bz->setText(s("dj_bz"));
     lines().emptyDataSet();
     for (source.first(); !source.eof(); source.next()) {
         QHash<QString, Value> v;
@@ -508,17 +370,7 @@ void TF_p_DD::changeOrder()
         v.insert(QStringLiteral("dzl"), 1.0);
         appendLine(v);
     }
-    Old_id = number;
-    RzPageControl1->setCurrentIndex(0);
-}
-
-void TF_p_DD::deleteOrder()
-{
-    if (!TestRight(rights::ChangeDeletePurchaseOrder) || !currentOrder()) return;
-    if (!ui::confirm(QStringLiteral("是否要删除该订单信息?"))) return;
-    Exec_SQL(QStringLiteral("delete from TempSheet where zt = 22 and id = ")
-             + sql::quote(CDS_Ddcx.fieldByName(QStringLiteral("id")).asString()));
-    query();
+    return true;
 }
 
 void TF_p_DD::receiveOrder()
@@ -528,7 +380,7 @@ void TF_p_DD::receiveOrder()
         ui::messageBox(QStringLiteral("该订单已经入库，不能再入库了！"), ui::kCaptionInfo, ui::Icon::Information);
         return;
     }
-    if (m_picking) {
+    if (queryOnly()) {
         accept();
         return;
     }
