@@ -1,6 +1,9 @@
 #include "pos/checkout/ui/ListParts.h"
 #include "pos/checkout/ui/CheckoutDialogs.h"
 #include "core/forms/Widgets.h"
+#include "core/net/U_Public.h"
+#include "core/ui/UiService.h"
+#include "platform/types/Format.h"
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
@@ -68,6 +71,27 @@ void fillSalespersonFilter(QComboBox* filter, QStringList salespeople)
     salespeople[0] = QStringLiteral("所有员工");
     filter->addItems(salespeople);
     filter->setCurrentIndex(0);
+}
+
+void applyPeriod(QDateTimeEdit* from, QDateTimeEdit* to, HeldPreset preset)
+{
+    const HeldPeriod p =
+        heldPeriod(preset, {from->dateTime(), to->dateTime()}, fmt::wallClock(QDate::currentDate(), QTime::currentTime()));
+    from->setDateTime(p.from);
+    to->setDateTime(p.to);
+}
+
+void LinesOfCurrent::show(const QString& number)
+{
+    if (number.isEmpty()) {
+        m_lines.close();
+        m_of.clear();
+        return;
+    }
+    if (m_lines.active() && m_of == number) return;
+    ui::BusyCursor busy;
+    m_of = number;
+    if (!Select_SQL(m_sql(number), m_lines)) m_lines.close();
 }
 
 } // namespace qm::pos

@@ -6,6 +6,10 @@
 #include <QString>
 #include <functional>
 
+namespace qm {
+class DataSet;
+}
+
 class QBoxLayout;
 class QComboBox;
 class QDateTimeEdit;
@@ -35,5 +39,22 @@ SaleListFilters makeSaleListFilters(QWidget* parent, QBoxLayout* page);
 // The salesperson filter from the checkout screen's list, its first entry shown as "所有员工"
 // and chosen.
 void fillSalespersonFilter(QComboBox* filter, QStringList salespeople);
+
+// A preset's period put into the two pickers (自定义 keeps what they hold).
+void applyPeriod(QDateTimeEdit* from, QDateTimeEdit* to, HeldPreset preset);
+
+// The lines of a list's current document, read again only when the document changes.
+class LinesOfCurrent {
+public:
+    LinesOfCurrent(DataSet& lines, std::function<QString(const QString&)> linesSql)
+        : m_lines(lines), m_sql(std::move(linesSql)) {}
+    // An empty `number` (no current row) closes the lines; a failed read too.
+    void show(const QString& number);
+
+private:
+    DataSet& m_lines;
+    std::function<QString(const QString&)> m_sql;
+    QString m_of;
+};
 
 } // namespace qm::pos

@@ -196,24 +196,12 @@ void TF_qd::OpenDj()
 
 void TF_qd::readLines()
 {
-    if (!CDS_List.active() || CDS_List.isEmpty()) {
-        CDS_Lines.close();
-        m_linesOf.clear();
-        return;
-    }
-    const QString number = sheetText(CDS_List, "id");
-    if (CDS_Lines.active() && m_linesOf == number) return;
-    ui::BusyCursor busy;
-    m_linesOf = number;
-    if (!Select_SQL(heldLinesSql(number), CDS_Lines)) CDS_Lines.close();
+    m_lines.show(CDS_List.active() && !CDS_List.isEmpty() ? sheetText(CDS_List, "id") : QString());
 }
 
 void TF_qd::choosePeriod(HeldPreset preset)
 {
-    const HeldPeriod p = heldPeriod(preset, {DateTimePicker1->dateTime(), DateTimePicker2->dateTime()},
-                                    fmt::wallClock(QDate::currentDate(), QTime::currentTime()));
-    DateTimePicker1->setDateTime(p.from);
-    DateTimePicker2->setDateTime(p.to);
+    applyPeriod(DateTimePicker1, DateTimePicker2, preset);
     OpenDj();
 }
 

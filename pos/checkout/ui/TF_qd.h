@@ -2,6 +2,7 @@
 // The recall window "取单": the operator's held sheets in a period, their lines, the recall of
 // one onto the checkout screen and the deletion of one.
 #include "pos/checkout/HeldSales.h"
+#include "pos/checkout/ui/ListParts.h"
 #include "pos/data/ui/PosDialog.h"
 #include "platform/dataset/DataSet.h"
 
@@ -58,7 +59,7 @@ private:
     void readLines();
     TForm1& m_checkout;
     QDateTime m_now;
-    QString m_linesOf;   // the sheet whose lines CDS_Lines holds
+    LinesOfCurrent m_lines{CDS_Lines, heldLinesSql};
     int m_listListener = -1;
 };
 

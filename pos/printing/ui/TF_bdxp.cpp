@@ -115,24 +115,12 @@ void TF_bdxp::OpenDj()
 
 void TF_bdxp::readLines()
 {
-    if (!CDS_DJ.active() || CDS_DJ.isEmpty()) {
-        CDS_Mx.close();
-        m_linesOf.clear();
-        return;
-    }
-    const QString number = CDS_DJ.value(QStringLiteral("id")).toString();
-    if (CDS_Mx.active() && m_linesOf == number) return;
-    ui::BusyCursor busy;
-    m_linesOf = number;
-    if (!Select_SQL(reprintLinesSql(number), CDS_Mx)) CDS_Mx.close();
+    m_lines.show(CDS_DJ.active() && !CDS_DJ.isEmpty() ? CDS_DJ.value(QStringLiteral("id")).toString() : QString());
 }
 
 void TF_bdxp::choosePeriod(HeldPreset preset)
 {
-    const HeldPeriod p = heldPeriod(preset, {DateTimePicker1->dateTime(), DateTimePicker2->dateTime()},
-                                    fmt::wallClock(QDate::currentDate(), QTime::currentTime()));
-    DateTimePicker1->setDateTime(p.from);
-    DateTimePicker2->setDateTime(p.to);
+    applyPeriod(DateTimePicker1, DateTimePicker2, preset);
     OpenDj();
 }
 

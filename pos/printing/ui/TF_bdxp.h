@@ -2,6 +2,8 @@
 // The receipt reprint "补打小票": the operator's sales of a period, narrowed by salesperson and
 // number at each change, the lines of the sale shown, and its receipt printed again.
 #include "pos/checkout/HeldSales.h"
+#include "pos/checkout/ui/ListParts.h"
+#include "pos/printing/Reprint.h"
 #include "core/forms/FormBase.h"
 #include "platform/dataset/DataSet.h"
 #include <QDateTime>
@@ -53,7 +55,7 @@ protected:
 private:
     void readLines();
     void detach();
-    QString m_linesOf;   // the sale whose lines CDS_Mx holds
+    LinesOfCurrent m_lines{CDS_Mx, reprintLinesSql};
     int m_listListener = -1;
 };
 
