@@ -370,8 +370,10 @@ struct Database::Impl {
 
     // Steps the statement to its end; rows go into the packet when wanted. Columns whose type
     // is known from the statement are converted as they are read; only expression columns
-    // without a hint wait for all their values before they get a type.
-    bool run(sqlite3_stmt* st, Result& r, bool collect, const std::vector<std::optional<FieldDef>>* hints)
+    // without a hint wait for all their values before they get a type. `onFirstRow`: the
+    // caller has stepped once already and the statement stands on its first row.
+    bool run(sqlite3_stmt* st, Result& r, bool collect, const std::vector<std::optional<FieldDef>>* hints,
+             bool onFirstRow = false)
     {
         // A statement kept from before a schema change is compiled again inside its first step,
         // so "select *" may have more columns then than now: the count is read after stepping.
@@ -381,7 +383,8 @@ struct Database::Impl {
         std::vector<bool> fromValues;   // per column: typed once all its values are in
         bool described = false;
         int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        while ((rc = onFirstRow ? SQLITE_ROW : sqlite3_step(st)) == SQLITE_ROW) {
+            onFirstRow = false;
             if (!collect) continue;
             if (!described) {
                 cols = sqlite3_column_count(st);
@@ -725,8 +728,10 @@ Result Database::queryPacket(const QString& text, qint64 maxBytes, QByteArray* p
         }
     }
     if (!streaming) {
-        sqlite3_reset(st);
-        Result all = query(text);
+        // Read on from the row already stepped: a grouped or sorted statement did all its work
+        // in that first step, and running it again would do it twice.
+        Result all;
+        d->run(st, all, true, &t->columnHints, true);
         if (!all.ok) return all;
         *packet = PacketCodec::encode(all.packet);
         if (packet->size() > maxBytes) {

@@ -13,6 +13,9 @@ int compareText(const char* a, int na, const char* b, int nb)
 {
     while (na > 0 && a[na - 1] == ' ') --na;
     while (nb > 0 && b[nb - 1] == ' ') --nb;
+    // The same bytes are the same text: a grouping or a join compares equal keys most of the
+    // time, and the case folding below would copy both sides for nothing.
+    if (na == nb && std::memcmp(a, b, size_t(na)) == 0) return 0;
     const int n = std::min(na, nb);
     bool ascii = true;
     for (int i = 0; i < n; ++i) {
