@@ -63,6 +63,11 @@ const char* const SaleKeys = "alter table PJ_CK add POS_Key varchar(50)";
 // that sale on the server too.
 const char* const ReturnSales = "alter table StockChange add th_id varchar(50)";
 
+// The serial lines in stock and the open counter sales of one goods by kind, as the server
+// keeps them: the goods' and warehouse's index alone read every earlier sale line too.
+const char* const OpenLinesByKind = "create index IX_StockChange_PartWareKind on StockChange (P_ID, W_Name, Zt, T_SL);"
+                                    "drop index IX_StockChange_PartWare";
+
 const std::vector<LocalMigration>& localMigrations()
 {
     static const std::vector<LocalMigration> all = {
@@ -71,6 +76,7 @@ const std::vector<LocalMigration>& localMigrations()
         {3, "serial lines by goods and warehouse", "", SerialsByGoods},
         {4, "the key of each offline sale", SaleKeys},
         {5, "the sale each offline return takes back", ReturnSales},
+        {6, "serial lines and open sales by goods, warehouse and kind", "", OpenLinesByKind},
     };
     return all;
 }

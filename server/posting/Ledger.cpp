@@ -87,11 +87,7 @@ bool chooseLots(Database& db, const Goods& goods, const QString& warehouse, cons
         draws->push_back({lot, 1});
         return true;
     }
-    const Result r = db.queryNative(
-        QStringLiteral("select auto_id, T_SL from StockChange where P_ID = ?1 and W_Name = ?2 and T_SL > 0 "
-                       "and Zt in (%1) order by case when id = ?3 then 0 else 1 end, "
-                       "case when ifnull(ch, '') = '' then 0 else 1 end, auto_id").arg(lotKindsList()),
-        {goods.id, warehouse, line.lotsOf});
+    const Result r = db.queryNative(openLotsSql(), {goods.id, warehouse, line.lotsOf});
     if (!r.ok) return fail(error, r.error);
     double left = line.quantity;
     for (const auto& row : r.packet.rows) {
@@ -164,6 +160,14 @@ bool insertRow(Database& db, const RowHead& head, const Kind& kind, const Goods&
 const Kind* kindOf(int zt)
 {
     return zt >= 1 && zt <= int(kKinds.size()) ? &kKinds[size_t(zt - 1)] : nullptr;
+}
+
+QString openLotsSql()
+{
+    return QStringLiteral("select auto_id, T_SL from StockChange where P_ID = ?1 and W_Name = ?2 and T_SL > 0 "
+                          "and Zt in (%1) order by case when id = ?3 then 0 else 1 end, "
+                          "case when ifnull(ch, '') = '' then 0 else 1 end, auto_id")
+        .arg(lotKindsList());
 }
 
 QString lotKindsList()

@@ -23,6 +23,9 @@ struct Kind {
 const Kind* kindOf(int zt);
 // The kinds whose rows are lots ("1,2,5,8,10,12,13,16"), for SQL texts.
 QString lotKindsList();
+// The open lots of one goods in one warehouse, the document's own (?3) first, then units without
+// a serial, then oldest first; ?1 goods, ?2 warehouse.
+QString openLotsSql();
 
 struct Goods {
     QString id;

@@ -633,6 +633,15 @@ create table DocSaveKey (
   U_Name varchar(50), Date_Time varchar(20))
 )SQL";
 
+// Open lots and returnable sale rows by goods, warehouse and kind: a sale row keeps what may
+// still be returned in T_SL, so without the kind a lot lookup read every open sale row of the
+// goods and dropped it, and a sale slowed down with every earlier sale of the same goods. The
+// old (goods, warehouse, open) index is a prefix of nothing the engine asks any more.
+const char* const OpenRowsByKind = R"SQL(
+create index IX_StockChange_GoodsKindOpen on StockChange (P_ID, W_Name, Zt, T_SL);
+drop index StockChange.IX_StockChange_GoodsStock
+)SQL";
+
 // Expenses and other income, the accounts' own deposits, withdrawals and transfers, the cost
 // adjustments of the profit statement, and the order of every account movement. A name is
 // listed once per kind (the first of duplicates stays: records name it by text). Money_Seq
@@ -814,6 +823,7 @@ const std::vector<Migration>& migrations()
          CashFlowTables, CashFlowNames, renumberMovements},
         {42, "sales documents by account and date with their amount for the accounts' summary", AccountSummaryIndex},
         {47, "the back-office documents' save keys", DocumentSaveKeys},
+        {49, "open lots and returnable sale rows by goods, warehouse and kind", OpenRowsByKind},
         {52, "repair orders, repair items, outside repair stations, the parts repair register", RepairTables},
         {53, "the estimate lines of in-store repairs", RepairEstimateLines},
         {54, "settled repair orders as movements of their payment account", RepairSettlementMovements, "", renumberMovements},

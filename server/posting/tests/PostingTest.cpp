@@ -165,4 +165,23 @@ TEST(PostingMigration, GivesOldOpeningRowsLotsAndOldBalancesADocument)
     EXPECT_TRUE(invariantViolations(*db).empty());
 }
 
+// A sale row keeps what may still be returned in T_SL: the lot lookup must reach the goods'
+// lots without reading its earlier sales, however many there are.
+TEST_F(Posting, LotLookupSkipsTheOpenSaleRowsOfTheGoods)
+{
+    ASSERT_TRUE(db->execNative(QStringLiteral(
+                    "with recursive c(n) as (select 1 union all select n + 1 from c where n < 3000) "
+                    "insert into StockChange (id, Zt, Ztsm, P_ID, W_Name, Sl, T_SL, Dj, Cb, dzl, Date_Time) "
+                    "select 'XS' || n, 4, '商品销售', '00002', '主仓库', 1, 1, 10, 8, 1, '2026-01-01 10:00:00' from c"))
+                    .ok);
+    ASSERT_TRUE(db->execNative(QStringLiteral("analyze")).ok);
+    const qm::sql::Result plan = db->queryNative(QStringLiteral("explain query plan ") + openLotsSql(),
+                                                 {QStringLiteral("00002"), QStringLiteral("主仓库"), QString()});
+    ASSERT_TRUE(plan.ok) << plan.error.toStdString();
+    QStringList steps;
+    for (const auto& row : plan.packet.rows) steps << row.back().toString();
+    EXPECT_TRUE(steps.join(';').contains(QStringLiteral("IX_StockChange_GoodsKindOpen (P_ID=? AND W_Name=? AND Zt=? AND T_SL>?)")))
+        << steps.join(';').toStdString();
+}
+
 } // namespace
