@@ -1,5 +1,7 @@
 // The sales forms on an account set of a busy shop, through the real server on loopback:
-// BM_SavePfXs20Lines: a 20-line sale saved through Save_PfXs with 1,000,000 ledger rows.
+// BM_SavePfXs20Lines: a 20-line sale saved through Save_PfXs with 1,000,000 ledger rows, of which
+// 100,000 are earlier sales of two of the goods sold (50,000 each) still open for returns in the
+// sale's warehouse, and the rest closed sales in another warehouse.
 // BM_TemporaryListQuery: the temporary documents list over 20,000 documents (100,000 rows).
 #include "backoffice/documents/TF_Temp_dj.h"
 #include "core/docs/DocumentPackets.h"
@@ -36,8 +38,9 @@ qm::testing::TestServer& shop()
             "from PartBasic where P_ID like 'B%'");
         run("with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000000) "
             "insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, ch, W_Name, DW_ID, Date_Time, U_Name, T_SL, Unit_SL, KcBd) "
-            "select 'CKH' || (i / 5), 4, '商品销售', 'B' || printf('%05d', i % 20 + 1), 20, 0, 1, 10, '', '门市仓库', 'K0001', "
-            "date('2024-01-01', '+' || (i % 700) || ' days'), 'admin', 0, 0, 0 from n");
+            "select 'CKH' || (i / 5), 4, '商品销售', 'B' || printf('%05d', i % 20 + 1), 20, case when i % 20 < 2 then 1 else 0 end, 1, 10, '', "
+            "case when i % 20 < 2 then '主仓库' else '门市仓库' end, 'K0001', "
+            "date('2024-01-01', '+' || (i % 700) || ' days'), 'admin', case when i % 20 < 2 then 1 else 0 end, 0, 0 from n");
         run("with recursive n(i) as (select 0 union all select i + 1 from n where i < 99999) "
             "insert into TempSheet (id, zt, Date_Time, Provide_id, Provide_Name, W_Name, Personnel_Name, Settlement, U_Name, "
             "Temp_DateTime, P_ID, T_P_Unit, dj, sl, dzl, ch, ys, pz, bz, SaveZT, dj_bz) "
