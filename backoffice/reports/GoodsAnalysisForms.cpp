@@ -57,7 +57,7 @@ ReportLayout priceLayout()
     GridColumn price = col("dj", "进价", 70);
     price.displayFormat = QStringLiteral("0.00");
     l.tabs = {singleGrid("商品进价分析", "CDS_DJ",
-                         counted({col("id", "单据号", 120), col("Date_Time", "日期", 130), col("DW_Name", "供货商名称", 160),
+                         counted({col("id", "单据号", 120), col("Date_Time", "日期", 145), col("DW_Name", "供货商名称", 160),
                                   col("W_Name", "仓库名称"), col("P_ID", "商品编码"), col("P_Name", "商品名称", 160),
                                   col("T_P_Unit", "单位", 50), price, quantity("sl", "进货数量"), sum("zje", "总金额", 90)}))};
     return l;
@@ -68,6 +68,7 @@ ReportLayout priceLayout()
 ReportLayout monthLayout(const char* formName, const char* caption)
 {
     ReportLayout l = form(formName, caption);
+    l.period = false;
     l.warehouses = true;
     l.goodsTypeText = QStringLiteral("商品类型");
     l.freeText = true;
@@ -119,8 +120,8 @@ ReportLayout salesAnalysisLayout()
     l.period = false;
     l.tabs = {singleGrid("商品销售分析", "ClientDataSet1",
                          counted({col("p_id", "商品编号", 90), col("p_name", "商品名称", 160), col("dw", "单位", 50),
-                                  col("gg", "规格"), quantity("kcsl", "库存数量"), col("jhrq", "最后进货日期", 130),
-                                  col("xsrq", "最后销售日期", 130), col("dwname", "最后进货单位", 160), col("bz", "备注", 160)}),
+                                  col("gg", "规格"), quantity("kcsl", "库存数量"), col("jhrq", "最后进货日期", 145),
+                                  col("xsrq", "最后销售日期", 145), col("dwname", "最后进货单位", 160), col("bz", "备注", 160)}),
                          goods::salesAnalysisFields())};
     return l;
 }
