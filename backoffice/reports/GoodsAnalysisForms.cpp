@@ -63,11 +63,23 @@ ReportLayout priceLayout()
     return l;
 }
 
+// The partner box: its kind, caption, hint and name.
+struct Partner {
+    PartnerBox box;
+    const char* caption;
+    const char* hint;
+    const char* name;
+};
+
 // The pivot's grid: the goods, the year's totals, then each month under its name; the months
 // after the current one hidden for the form's life.
-ReportLayout monthLayout(const char* formName, const char* caption)
+ReportLayout monthLayout(const char* formName, const char* caption, const Partner& partner)
 {
     ReportLayout l = form(formName, caption);
+    l.partner = partner.box;
+    l.partnerCaption = QString::fromUtf8(partner.caption);
+    l.partnerHint = QString::fromUtf8(partner.hint);
+    l.partnerBoxName = QString::fromLatin1(partner.name);
     l.period = false;
     l.warehouses = true;
     l.goodsTypeText = QStringLiteral("商品类型");
@@ -91,26 +103,6 @@ ReportLayout monthLayout(const char* formName, const char* caption)
     ReportTab t = singleGrid(caption, "ClientDataSet1", columns, goods::monthFields());
     t.keyField = QStringLiteral("spid");
     l.tabs = {t};
-    return l;
-}
-
-ReportLayout purchaseMonthLayout()
-{
-    ReportLayout l = monthLayout("F_p_jhyfx", "商品进货月分析");
-    l.partner = PartnerBox::Suppliers;
-    l.partnerCaption = QStringLiteral("供货商名称：");
-    l.partnerHint = QStringLiteral("可以输入供货商编号、名称、简码查询");
-    l.partnerBoxName = QStringLiteral("AdvEditBtn_ghs");
-    return l;
-}
-
-ReportLayout salesMonthLayout()
-{
-    ReportLayout l = monthLayout("F_s_xsyfx", "商品销售月分析");
-    l.partner = PartnerBox::Customers;
-    l.partnerCaption = QStringLiteral("客户名称：");
-    l.partnerHint = QStringLiteral("可以输入客户编号、名称、简码查询");
-    l.partnerBoxName = QStringLiteral("AdvEditBtn_kh");
     return l;
 }
 
@@ -200,9 +192,21 @@ void MonthAnalysisForm::monthChart(bool amounts)
               goods::monthPoints(pivot, amounts));
 }
 
-TF_p_jhyfx::TF_p_jhyfx(QWidget* parent) : MonthAnalysisForm(goods::Side::Purchases, purchaseMonthLayout(), parent) {}
+TF_p_jhyfx::TF_p_jhyfx(QWidget* parent)
+    : MonthAnalysisForm(goods::Side::Purchases,
+                        monthLayout("F_p_jhyfx", "商品进货月分析",
+                                    {PartnerBox::Suppliers, "供货商名称：", "可以输入供货商编号、名称、简码查询", "AdvEditBtn_ghs"}),
+                        parent)
+{
+}
 
-TF_s_xsyfx::TF_s_xsyfx(QWidget* parent) : MonthAnalysisForm(goods::Side::Sales, salesMonthLayout(), parent) {}
+TF_s_xsyfx::TF_s_xsyfx(QWidget* parent)
+    : MonthAnalysisForm(goods::Side::Sales,
+                        monthLayout("F_s_xsyfx", "商品销售月分析",
+                                    {PartnerBox::Customers, "客户名称：", "可以输入客户编号、名称、简码查询", "AdvEditBtn_kh"}),
+                        parent)
+{
+}
 
 // ---------------------------------------------------------------- 商品销售分析
 
