@@ -62,6 +62,18 @@ QList<FieldDef> monthFields()
     return f;
 }
 
+// Goods of the goods text and the goods type, as a list for the ledger's own P_ID.
+QString goodsRules(const ReportFilter& f)
+{
+    const QString type = f.selectId.isEmpty()
+                           ? QString()
+                           : QStringLiteral(" and P_ID in (select P_ID from PartBasic where P_Specifications in (%1))")
+                                 .arg(f.selectId.mid(1));
+    return type + inventory::goodsTextRule(QStringLiteral("P_ID"), f.text,
+                                           {QStringLiteral("P_ID"), QStringLiteral("P_Name"), QStringLiteral("P_NameShort"),
+                                            QStringLiteral("p_tm")});
+}
+
 std::optional<QString> monthSql(Side side, const ReportFilter& f, int year)
 {
     if (!goodsTypeAccepted(f)) return std::nullopt;
@@ -70,12 +82,13 @@ std::optional<QString> monthSql(Side side, const ReportFilter& f, int year)
     const QString partner = f.partner.isEmpty()           ? QString()
                           : f.partner.trimmed().isEmpty() ? QStringLiteral(" and 1 = 0")
                                                           : QStringLiteral(" and DW_Name = ") + sql::quote(f.partner);
-    return QStringLiteral("select StockChange.P_ID, P_Name, P_Unit, P_Type, left(Date_Time,7) as rq, sum(sl) as sl,"
-                          " sum(sl * dj * dzl) as je")
-         + kLedgerJoin + QStringLiteral(" where StockChange.Zt in (%1) and Date_Time like %2")
-                             .arg(kindList(kindsOf(side)), sql::quote(QString::number(year) + QLatin1Char('%')))
-         + goodsTypeRule(f) + warehouseRule(f) + partner + goodsTextRule(f)
-         + QStringLiteral(" group by StockChange.P_ID, P_Name, P_Unit, P_Type, left(Date_Time,7)");
+    // Grouped by the goods' code and the month alone, the names joined after: a year's lines
+    // are sorted by two short codes, not by the goods' names too.
+    return QStringLiteral("select a.P_ID, P_Name, P_Unit, P_Type, rq, sl, je from (select P_ID, left(Date_Time,7) as rq,"
+                          " sum(sl) as sl, sum(sl * dj * dzl) as je from StockChange where Zt in (%1) and Date_Time like %2")
+               .arg(kindList(kindsOf(side)), sql::quote(QString::number(year) + QLatin1Char('%')))
+         + warehouseRule(f) + partner + goodsRules(f)
+         + QStringLiteral(" group by P_ID, left(Date_Time,7)) a inner join PartBasic on a.P_ID = PartBasic.P_ID");
 }
 
 void foldMonths(const DataSet& groups, DataSet& pivot)
@@ -119,9 +132,10 @@ QString lastSalesSql() { return QStringLiteral("select p_id, max(date_time) as r
 
 QString stockSql()
 {
-    return QStringLiteral("select Stock.P_ID, P_Name, P_Type, P_Unit, P_BZ, sum(part_sl) as sl"
-                          " from Stock inner join PartBasic on Stock.p_id = PartBasic.p_id"
-                          " group by Stock.P_ID, P_Name, P_Type, P_Unit, P_BZ");
+    // Summed per goods code first and named after.
+    return QStringLiteral("select s.P_ID, P_Name, P_Type, P_Unit, P_BZ, sl"
+                          " from (select P_ID, sum(part_sl) as sl from Stock group by P_ID) s"
+                          " inner join PartBasic on s.P_ID = PartBasic.P_ID");
 }
 
 QList<FieldDef> salesAnalysisFields()
@@ -179,13 +193,15 @@ QString slowSellersSql(const ReportFilter& f)
                         + inventory::goodsTextRule(QStringLiteral("p_id"), f.text,
                                                    {QStringLiteral("P_ID"), QStringLiteral("P_Name"), QStringLiteral("p_tm"),
                                                     QStringLiteral("P_NameShort")});
+    // Summed per goods code first and named after, as the month pivot.
     return QStringLiteral(
-               "select a.p_id, p_name, P_Unit, sum(jhsl) as jhsl, sum(xssl) as xssl, sum(kcsl) as kcsl,"
-               " convert(varchar(20), case when sum(jhsl) = 0 then 0 else sum(xssl) / sum(jhsl) * 100 end) + '%' as bl"
+               "select a.p_id, p_name, P_Unit, jhsl, xssl, kcsl,"
+               " convert(varchar(20), case when jhsl = 0 then 0 else xssl / jhsl * 100 end) + '%' as bl"
+               " from (select p_id, sum(jhsl) as jhsl, sum(xssl) as xssl, sum(kcsl) as kcsl"
                " from (select p_id, sum(sl) as jhsl, 0 as xssl, 0 as kcsl from StockChange where zt in (1,2,3)%1 group by p_id"
                " union all select p_id, 0, sum(sl), 0 from StockChange where zt in (4,5)%1 group by p_id"
-               " union all select p_id, 0, 0, sum(Part_SL) from Stock where 1 = 1%1 group by p_id) a"
-               " inner join PartBasic on a.p_id = PartBasic.p_id group by a.p_id, p_name, P_Unit")
+               " union all select p_id, 0, 0, sum(Part_SL) from Stock where 1 = 1%1 group by p_id) u group by p_id) a"
+               " inner join PartBasic on a.p_id = PartBasic.p_id")
         .arg(where);
 }
 

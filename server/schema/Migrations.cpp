@@ -764,7 +764,8 @@ create index IX_StockChange_StaffKindDate on StockChange (Personnel_Name, Zt, Da
 )SQL";
 
 // The goods analyses: the last purchase of each goods and supplier name and the last sale of
-// each goods read by kind and goods alone; the stocked and sold sums per goods and warehouse.
+// each goods read by kind and goods alone; the stocked and sold sums by kind and warehouse, so
+// that no line's warehouse is compared.
 const char* const GoodsAnalysisIndexes = R"SQL(
 create index IX_StockChange_KindPartPartner on StockChange (Zt, P_ID, DW_Name, Date_Time);
 create index IX_StockChange_KindWarePart on StockChange (Zt, W_Name, P_ID, Sl)
