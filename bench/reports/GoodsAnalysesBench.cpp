@@ -134,3 +134,4 @@ BENCHMARK(BM_SlowSellersAll)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 BENCHMARK(BM_SlowSellersOneGoods)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TrendWindowTwelvePoints)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CounterSaveBesideSalesMonths)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
+
