@@ -89,7 +89,7 @@ ReportForm::ReportForm(ReportLayout layout, QWidget* parent)
     main->setContentsMargins(4, 4, 4, 4);
     buildFilterBar(main);
 
-    auto* tools = new QHBoxLayout;
+    auto* tools = m_tools = new QHBoxLayout;
     Button_Export = button(this, QStringLiteral("Button_Export"), QStringLiteral("导出"), QStringLiteral("快捷键是：F2"));
     Button_Print = button(this, QStringLiteral("Button_Print"), QStringLiteral("打印"), QStringLiteral("快捷键是：F3"));
     tools->addWidget(Button_Export);
@@ -142,7 +142,7 @@ ReportForm::~ReportForm()
 void ReportForm::buildFilterBar(QVBoxLayout* layout)
 {
     auto* first = new QHBoxLayout;
-    auto* second = new QHBoxLayout;
+    auto* second = m_filterRow = new QHBoxLayout;
     BitBtn1 = button(this, QStringLiteral("BitBtn1"), QStringLiteral("查询"));
     if (m_layout.period) {
         const QDate today = QDate::currentDate();
@@ -481,6 +481,15 @@ void ReportForm::chooseGoodsType()
     Panel_lx->hide();
     query();
     if (QWidget* next = afterGoodsType()) next->setFocus();
+}
+
+void ReportForm::addTool(QWidget* tool) { m_tools->insertWidget(m_tools->indexOf(Button_Exit), tool); }
+
+void ReportForm::addFilter(QWidget* control) { m_filterRow->insertWidget(m_filterRow->indexOf(BitBtn1), control); }
+
+QMenu* ReportForm::gridMenuOf(int t) const
+{
+    return grid(t)->findChild<QMenu*>(grid(t)->objectName() + QStringLiteral("_Menu"), Qt::FindDirectChildrenOnly);
 }
 
 bool ReportForm::eventFilter(QObject* watched, QEvent* event)

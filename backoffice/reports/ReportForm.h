@@ -20,6 +20,7 @@
 class QComboBox;
 class QDateEdit;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -162,6 +163,11 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // ---- what a report adds to the frame's bars
+    void addTool(QWidget* tool);        // on the toolbar, before "退出"
+    void addFilter(QWidget* control);   // on the filter bar's second row, before "查询"
+    QMenu* gridMenuOf(int tab) const;   // the summary grid's menu, for a report's own commands
+
 private:
     struct Page;
     void buildFilterBar(QVBoxLayout* layout);
@@ -173,6 +179,8 @@ private:
 
     ReportLayout m_layout;
     std::vector<std::unique_ptr<Page>> m_pages;
+    QHBoxLayout* m_tools = nullptr;
+    QHBoxLayout* m_filterRow = nullptr;
 };
 
 } // namespace qm::reports

@@ -121,7 +121,7 @@ void foldGroups(const DataSet& groups, const QString& groupKey, const QList<int>
     const int rows = groups.active() ? groups.recordCount() : 0;
     for (int r = 0; r < rows; ++r) {
         const GroupRow group(groups, r);
-        if (!kinds.contains(group.kind())) continue;
+        if (!kinds.isEmpty() && !kinds.contains(group.kind())) continue;
         const QString key = keyField < 0 ? QString() : groups.valueAt(r, keyField).toString();
         const auto found = rowOf.constFind(key);
         const bool isNew = found == rowOf.constEnd();

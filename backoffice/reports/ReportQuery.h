@@ -83,7 +83,8 @@ private:
     int m_row;
 };
 
-// Walks the groups in the server's order. A group of a kind outside `kinds` is skipped. The
+// Walks the groups in the server's order. A group of a kind outside `kinds` is skipped (no
+// kinds: groups without a kind, none skipped). The
 // summary row whose key equals the group's key exactly (case counts) is edited, or a new one
 // is appended with the key and every number 0; `step` sets the rest, the row is posted.
 using FoldStep = std::function<void(DataSet& summary, const GroupRow& group, bool isNew)>;

@@ -9,6 +9,7 @@
 // workstation of its own, alone and while another workstation runs the year's sales summary
 // statement again and again (the counter must not wait for a report); counter "median_ms".
 #include "backoffice/reports/SalesSummary.h"
+#include "bench/reports/ReportsBench.h"
 #include "backoffice/reports/SummaryForms.h"
 #include "bench/support/BenchShop.h"
 #include "core/net/DataModule.h"
@@ -141,7 +142,8 @@ bool counterSale(qm::bench::Workstation& counter)
                                      qm::rpc::Variant::packet(head.data())) == 0;
 }
 
-void runCounter(benchmark::State& state, bool besideYearQuery)
+// `sql`: the statement the other workstation runs; empty: the year's sales summary.
+void runCounter(benchmark::State& state, bool besideYearQuery, QString sql = {})
 {
     if (!ready(state)) return;
     qm::bench::ShopServer* shop = qm::bench::currentShopServer();
@@ -159,7 +161,7 @@ void runCounter(benchmark::State& state, bool besideYearQuery)
         f.to = QDate(2025, 12, 31);
         f.kinds = qm::reports::sales::kKinds;
         f.warehouseItems = QStringList{QStringLiteral("所有仓库")} + qm::pub().Ware_Name;
-        const QString sql = *qm::reports::sales::summarySql(qm::reports::sales::ByGoods, f);
+        if (sql.isEmpty()) sql = *qm::reports::sales::summarySql(qm::reports::sales::ByGoods, f);
         qm::testing::TestServer& server = shop->server();
         report = std::thread([&server, sql, &stop, &queries] {
             qm::bench::Workstation office(server, QStringLiteral("report-bench"));
@@ -195,6 +197,11 @@ void BM_CounterSaveIdle(benchmark::State& state) { runCounter(state, false); }
 void BM_CounterSaveBesideYearQuery(benchmark::State& state) { runCounter(state, true); }
 
 } // namespace
+
+namespace qm::bench::reports {
+bool ready(benchmark::State& state) { return ::ready(state); }
+void counterBeside(benchmark::State& state, const QString& sql) { runCounter(state, true, sql); }
+} // namespace qm::bench::reports
 
 BENCHMARK(BM_SalesByGoodsMonth)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SalesByGoodsYear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -9,6 +9,21 @@
 
 namespace qm::sql {
 
+namespace {
+
+// The character of UTF-8 text starting at s[i] (a lead byte), when it is three bytes long.
+char32_t threeByteChar(const char* s, int n, int i)
+{
+    const auto u = [s](int k) { return static_cast<unsigned char>(s[k]); };
+    if (i + 2 >= n || (u(i) & 0xF0) != 0xE0 || (u(i + 1) & 0xC0) != 0x80 || (u(i + 2) & 0xC0) != 0x80) return 0;
+    return char32_t((u(i) & 0x0F) << 12 | (u(i + 1) & 0x3F) << 6 | (u(i + 2) & 0x3F));
+}
+
+// Kana and the CJK ideographs have no case: Qt's folding leaves them as they are.
+bool caseless(char32_t c) { return c >= 0x3040 && c <= 0x9FFF; }
+
+} // namespace
+
 int compareText(const char* a, int na, const char* b, int nb)
 {
     while (na > 0 && a[na - 1] == ' ') --na;
@@ -17,22 +32,29 @@ int compareText(const char* a, int na, const char* b, int nb)
     // time, and the case folding below would copy both sides for nothing.
     if (na == nb && std::memcmp(a, b, size_t(na)) == 0) return 0;
     const int n = std::min(na, nb);
-    bool ascii = true;
+    // Equal bytes are equal characters, which fold alike; at the first bytes that differ the
+    // order is decided there when both characters are ASCII letters or signs, or both are
+    // caseless (Chinese names and warehouses), as Qt's folding would decide it. Anything
+    // else takes Qt's folding of the whole texts.
     for (int i = 0; i < n; ++i) {
         unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if ((x | y) & 0x80) { ascii = false; break; }
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
-        if (x != y) return x < y ? -1 : 1;
+        if (x == y) continue;
+        if (!((x | y) & 0x80)) {
+            if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
+            if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
+            if (x != y) return x < y ? -1 : 1;
+            continue;
+        }
+        int start = i;
+        while (start > 0 && (static_cast<unsigned char>(a[start]) & 0xC0) == 0x80) --start;
+        const char32_t cx = threeByteChar(a, na, start), cy = threeByteChar(b, nb, start);
+        if (caseless(cx) && caseless(cy)) return cx < cy ? -1 : 1;
+        const int r = QString::compare(QString::fromUtf8(a, na), QString::fromUtf8(b, nb), Qt::CaseInsensitive);
+        return r < 0 ? -1 : (r > 0 ? 1 : 0);
     }
-    if (ascii) {
-        for (int i = n; i < na; ++i) if (static_cast<unsigned char>(a[i]) & 0x80) { ascii = false; break; }
-        for (int i = n; ascii && i < nb; ++i) if (static_cast<unsigned char>(b[i]) & 0x80) { ascii = false; break; }
-        if (ascii) return na == nb ? 0 : (na < nb ? -1 : 1);
-    }
-    // Non-ASCII text takes Qt's case folding; for pure ASCII both orders agree.
-    const int r = QString::compare(QString::fromUtf8(a, na), QString::fromUtf8(b, nb), Qt::CaseInsensitive);
-    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+    // One is the other's start: the longer is greater, unless what it has more folds to
+    // nothing, which Qt's folding never does.
+    return na == nb ? 0 : (na < nb ? -1 : 1);
 }
 
 std::optional<QDateTime> parseDateText(const QString& text)

@@ -1296,12 +1296,72 @@ void rewriteSetCollation(Nodes& v, const Ctx& ctx)
     collateTerms(b, e, true);
 }
 
+// The text a LIKE pattern asks to start with, when it asks nothing else: 'head%' whose head
+// is ASCII without wildcards and without blanks at its end. None otherwise.
+std::optional<QString> headOfPattern(const QString& pattern)
+{
+    if (pattern.size() < 2 || pattern.back() != '%') return std::nullopt;
+    const QString head = pattern.left(pattern.size() - 1);
+    for (QChar c : head)
+        if (c.unicode() >= 0x80 || c.unicode() < 0x20 || c == '%' || c == '_' || c == '[' || c == ']') return std::nullopt;
+    if (head.back() == ' ') return std::nullopt;
+    return head;
+}
+
+// A text column LIKE 'head%' reads every row; the texts that start with head lie between head
+// and head followed by the last character, under the column's collation as under the LIKE's
+// letters without case, so that range is added before the LIKE, which still decides, and an
+// index on the column serves it: Date_Time like '2026%' reads the year alone.
+void rewritePrefixLike(Nodes& v, const Ctx& ctx)
+{
+    static const QString top = QString(QChar(0xDBFF)) + QChar(0xDFFF);   // U+10FFFF
+    for (std::size_t i = 0; i + 2 < v.size(); ++i) {
+        if (!isKw(v[i + 1], "like") || v[i + 2].kind != Tk::String || v[i].kind != Tk::Ident || isBoundaryKeyword(v[i]))
+            continue;
+        std::size_t b = i;
+        QString qualifier;
+        if (b >= 2 && v[b - 1].kind == Tk::Dot && v[b - 2].kind == Tk::Ident) {
+            b -= 2;
+            qualifier = v[b].lower;
+        }
+        if (b > 0) {
+            const Node& p = v[b - 1];
+            const bool alone = p.kind == Tk::Ident && !p.quoted && p.keyword &&
+                               (isKw(p, "where") || isKw(p, "and") || isKw(p, "on") || isKw(p, "having"));
+            if (!alone) continue;
+        }
+        if (i + 3 < v.size()) {
+            const Node& n = v[i + 3];
+            const bool ends = n.kind == Tk::Semi ||
+                              (n.kind == Tk::Ident && !n.quoted && n.keyword && !isKw(n, "escape") && !isKw(n, "collate"));
+            if (!ends) continue;
+        }
+        if (ctx.columnClass(qualifier, v[i].lower) != ColumnClass::Text) continue;
+        const std::optional<QString> head = headOfPattern(unquoteLiteral(v[i + 2].text));
+        if (!head) continue;
+        const Nodes col(v.begin() + std::ptrdiff_t(b), v.begin() + std::ptrdiff_t(i + 1));
+        Nodes r = col;
+        r.push_back(Node::op(">="));
+        r.push_back(Node::str(literal(*head)));
+        r.push_back(Node::ident("AND"));
+        r.insert(r.end(), col.begin(), col.end());
+        r.push_back(Node::op("<"));
+        r.push_back(Node::str(literal(*head + top)));
+        r.push_back(Node::ident("AND"));
+        r.insert(r.end(), v.begin() + std::ptrdiff_t(b), v.begin() + std::ptrdiff_t(i + 3));
+        v.erase(v.begin() + std::ptrdiff_t(b), v.begin() + std::ptrdiff_t(i + 3));
+        v.insert(v.begin() + std::ptrdiff_t(b), Node::paren(std::move(r)));
+        i = b;
+    }
+}
+
 void processExpressions(Nodes& v, const Ctx& ctx, bool inCase = false)
 {
     for (Node& n : v)
         if (n.kind == Tk::Group) processExpressions(n.kids, ctx, n.group == Grp::Case);
     rewriteLeftRange(v);
     rewriteTailLike(v, ctx);
+    rewritePrefixLike(v, ctx);
     rewriteFunctions(v, ctx);
     rewriteOperators(v, ctx);
     rewriteMoneySteps(v, ctx);

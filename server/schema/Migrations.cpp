@@ -772,6 +772,14 @@ create index IX_StockChange_PartnerKindDate on StockChange (DW_ID, Zt, Date_Time
 create index IX_StockChange_StaffKindDate on StockChange (Personnel_Name, Zt, Date_Time)
 )SQL";
 
+// The goods analyses: the last purchase of each goods and supplier name and the last sale of
+// each goods read by kind and goods alone; the stocked and sold sums by kind and warehouse, so
+// that no line's warehouse is compared.
+const char* const GoodsAnalysisIndexes = R"SQL(
+create index IX_StockChange_KindPartPartner on StockChange (Zt, P_ID, DW_Name, Date_Time);
+create index IX_StockChange_KindWarePart on StockChange (Zt, W_Name, P_ID, Sl)
+)SQL";
+
 // The front desk's assembly templates (one row per line, the header repeated; the identity
 // key keeps a template's lines in the order they were sent, which every read relies on) and
 // the part-type order that is the blank template.
@@ -828,6 +836,7 @@ const std::vector<Migration>& migrations()
         {53, "the estimate lines of in-store repairs", RepairEstimateLines},
         {54, "settled repair orders as movements of their payment account", RepairSettlementMovements, "", renumberMovements},
         {55, "the reports: the ledger by kind and date with the summaries' columns, by goods, partner and staff", ReportIndexes},
+        {56, "the goods analyses: the ledger by kind and goods with partner and date, by kind and warehouse", GoodsAnalysisIndexes},
         {61, "the front desk's assembly templates and part-type order", DeskTemplates},
     };
     return all;

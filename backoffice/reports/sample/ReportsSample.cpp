@@ -1,9 +1,12 @@
-// Renders the purchase and sales summaries to PNG files against a stand-in server with the
-// demo account set, over all of its ledger: reports_sample OUT_FOLDER
+// Renders the purchase and sales summaries and the goods analyses to PNG files against a
+// stand-in server with the demo account set, over all of its ledger: reports_sample OUT_FOLDER
 #include "backoffice/mainwindow/StartUp.h"
 #include "backoffice/reports/SummaryForms.h"
+#include "backoffice/reports/GoodsAnalysisForms.h"
+#include "backoffice/reports/TrendChart.h"
 #include "tests/fixture/SampleSupport.h"
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -31,6 +34,63 @@ void shootTabs(ReportForm& form, const QString& out, const QString& stem)
     }
 }
 
+// The trend window as a caller fills it, shown without its modal loop.
+void shootTrend(const QString& title, const QList<ChartBar>& points, const QString& file)
+{
+    TF_p_jjfx_tb window;
+    window.setTitle(title);
+    for (const ChartBar& p : points) window.addPoint(p.label, p.value, p.colour);
+    window.show();
+    shoot(window, file);
+}
+
+void shootGoodsAnalyses(const QString& out)
+{
+    {
+        TF_p_jjfx form;
+        form.resize(1200, 700);
+        allDays(form);
+        shoot(form, out + QStringLiteral("/purchase_prices.png"));
+        qm::DataSet& lines = form.summary(0);
+        if (lines.isEmpty()) return;
+        lines.first();
+        const QString name = lines.value(QStringLiteral("P_Name")).toString();
+        shootTrend(QStringLiteral("进价走势图(商品名称：%1)").arg(name),
+                   goods::pricePoints(lines, lines.value(QStringLiteral("P_ID")).toString()), out + QStringLiteral("/price_trend.png"));
+    }
+    // The demo's ledger is of 2025: its year stands for the current one.
+    for (MonthAnalysisForm* form : std::initializer_list<MonthAnalysisForm*>{new TF_p_jhyfx, new TF_s_xsyfx}) {
+        form->resize(1200, 700);
+        form->year = 2025;
+        form->query();
+        const QString stem = form->objectName() == QLatin1String("F_p_jhyfx") ? QStringLiteral("purchase_months")
+                                                                              : QStringLiteral("sales_months");
+        shoot(*form, out + QStringLiteral("/%1.png").arg(stem));
+        qm::DataSet& pivot = form->summary(0);
+        if (!pivot.isEmpty()) {
+            pivot.first();
+            shootTrend(QStringLiteral("商品月分析图(商品名称：%1)").arg(pivot.value(QStringLiteral("spmc")).toString()),
+                       goods::monthPoints(pivot, true), out + QStringLiteral("/%1_chart.png").arg(stem));
+        }
+        delete form;
+    }
+    {
+        TF_spxsfx form;
+        form.resize(1200, 700);
+        form.query();
+        shoot(form, out + QStringLiteral("/goods_sales_analysis.png"));
+        form.RadioButton2->setChecked(true);
+        form.query();
+        shoot(form, out + QStringLiteral("/goods_sales_analysis_never.png"));
+    }
+    {
+        TF_s_zxsptj form;
+        form.resize(1200, 700);
+        form.query();
+        shoot(form, out + QStringLiteral("/slow_sellers.png"));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -53,5 +113,6 @@ int main(int argc, char** argv)
         allDays(form);
         shootTabs(form, out, QStringLiteral("sales_summary"));
     }
+    shootGoodsAnalyses(out);
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "platform/dataset/PacketCodec.h"
 #include "platform/sql/SqlDatabase.h"
 #include "platform/sql/SqlFiles.h"
+#include "platform/sql/SqlFunctions.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -694,3 +695,26 @@ TEST(FullDisk, IsToldInPlainWordsAndNothingIsKept)
 }
 
 } // namespace
+
+// The collation's order is Qt's case-folded order of the texts without their trailing blanks,
+// whichever way it is reached (equal bytes, ASCII, caseless Chinese, or Qt itself): an index
+// built under one and searched under the other would lose rows.
+TEST(SqlCollation, OrdersAsQtsFoldingDoes)
+{
+    const QStringList texts = {"", " ", "a", "A", "ab", "aB ", "a b", "_", "K", "k", QString(QChar(0x212A)), "主仓库", "二号仓库",
+                               "三号仓库", "主仓库A", "主仓库a", "主仓", "主 ", "商品1", "商品10", "商品2", "货B", "货b", "É", "é",
+                               "ß", "SS", "Ｂ", "ｂ", "𠀀", "あ", "ア", "가"};
+    const auto rtrim = [](QString t) {
+        while (t.endsWith(' ')) t.chop(1);
+        return t;
+    };
+    const auto sign = [](int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); };
+    for (const QString& x : texts)
+        for (const QString& y : texts) {
+            const QByteArray a = x.toUtf8(), b = y.toUtf8();
+            EXPECT_EQ(qm::sql::compareText(a.constData(), int(a.size()), b.constData(), int(b.size())),
+                      sign(QString::compare(rtrim(x), rtrim(y), Qt::CaseInsensitive)))
+                << x.toStdString() << " / " << y.toStdString();
+        }
+}
+

@@ -50,6 +50,34 @@ TEST(SqlTranslator, DatePrefixComparisonsUseTheIndex)
     EXPECT_TRUE(db->translate("select * from StockChange where left(id+'x',2)='ab'", &error).contains("qm_left"));
 }
 
+// A text column LIKE 'head%' is also read as the range of its head, which the index serves;
+// the LIKE still decides, so the rows found are the same, letters in either case included.
+TEST(SqlTranslator, APrefixLikeOnATextColumnIsARangeOfItsIndex)
+{
+    auto db = ledger();
+    ASSERT_TRUE(db->exec("insert into StockChange (id, Date_Time, je, zt) values ('a', '2025-12-31 23:59:59', 1, 1),"
+                         " ('b', '2026-01-01 00:00:00', 2, 1), ('c', '2026-12-31 23:59:59', 4, 1), ('d', '2027-01-01', 8, 1),"
+                         " ('e', '2026', 16, 1), ('AB1', 'x', 32, 1), ('ab2', 'y', 64, 1)").ok);
+    const char* ranged = "select sum(je) from StockChange where Date_Time like '2026%'";
+    EXPECT_TRUE(plan(*db, ranged).contains("INDEX IX_Date (Date_Time>? AND Date_Time<?)")) << plan(*db, ranged).toStdString();
+    QString error;
+    const auto sum = [&](const char* text) {
+        const Result r = db->query(QString::fromUtf8(text));
+        EXPECT_TRUE(r.ok) << text << ": " << r.error.toStdString();
+        return r.ok && !r.packet.rows.empty() ? r.packet.rows[0][0].toDouble() : -1;
+    };
+    EXPECT_DOUBLE_EQ(sum(ranged), 22);
+    EXPECT_DOUBLE_EQ(sum("select sum(je) from StockChange where id like 'ab%'"), 96);
+    EXPECT_DOUBLE_EQ(sum("select sum(je) from StockChange where zt = 1 and StockChange.id like 'AB%'"), 96);
+    // Not a plain head, not alone, negated or on a number: left as it was.
+    for (const char* text : {"select * from StockChange where Date_Time like '20_6%'",
+                             "select * from StockChange where Date_Time like '%2026%'",
+                             "select * from StockChange where Date_Time not like '2026%'",
+                             "select * from StockChange where je like '1%'",
+                             "select * from StockChange where id + 'x' like '2026%'"})
+        EXPECT_FALSE(db->translate(text, &error).contains(">=")) << text << "\n" << db->translate(text, &error).toStdString();
+}
+
 TEST(SqlTranslator, KeepsLiteralsAndDropsComments)
 {
     auto db = ledger();
