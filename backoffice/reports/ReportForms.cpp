@@ -1,6 +1,7 @@
 #include "backoffice/reports/ReportForms.h"
 #include "backoffice/mainwindow/FormRegistry.h"
 #include "backoffice/reports/SummaryForms.h"
+#include "backoffice/reports/SupplierReportForms.h"
 
 namespace qm {
 
@@ -8,6 +9,10 @@ void registerReportForms()
 {
     registerFormClass(QStringLiteral("TF_P_cghz"), [] { return new reports::TF_P_cghz; });
     registerFormClass(QStringLiteral("TF_s_xshz"), [] { return new reports::TF_s_xshz; });
+    registerFormClass(QStringLiteral("TF_p_ghsspxs"), [] { return new reports::TF_p_ghsspxs; });
+    registerFormClass(QStringLiteral("TF_p_ghssjgz"), [] { return new reports::TF_p_ghssjgz; });
+    registerFormClass(QStringLiteral("TF_ghschkc"), [] { return new reports::TF_ghschkc; });
+    registerFormClass(QStringLiteral("TF_ghschxsqk"), [] { return new reports::TF_ghschxsqk; });
 }
 
 } // namespace qm
