@@ -2,6 +2,7 @@
 #include "backoffice/mainwindow/FormRegistry.h"
 #include "backoffice/reports/SummaryForms.h"
 #include "backoffice/reports/SupplierReportForms.h"
+#include "backoffice/reports/PriceProtectionForms.h"
 
 namespace qm {
 
@@ -13,6 +14,7 @@ void registerReportForms()
     registerFormClass(QStringLiteral("TF_p_ghssjgz"), [] { return new reports::TF_p_ghssjgz; });
     registerFormClass(QStringLiteral("TF_ghschkc"), [] { return new reports::TF_ghschkc; });
     registerFormClass(QStringLiteral("TF_ghschxsqk"), [] { return new reports::TF_ghschxsqk; });
+    registerFormClass(QStringLiteral("TF_Ghsjb"), [] { return new reports::TF_Ghsjb; });
 }
 
 } // namespace qm
