@@ -79,37 +79,30 @@ DataGrid* makeGrid(QWidget* parent, const char* name, DataSet* data, const QList
 
 Currency amountOf(const QLineEdit* box) { return Currency::parse(box->text().trimmed()).value_or(Currency()); }
 
-QString fieldName(const DataGrid* grid, const QModelIndex& index) { return grid->columns().value(index.column()).fieldName; }
-
-// An adjusted price typed into a grid: refused outside 0 .. the price as received, otherwise
-// the difference follows. ce still holds the difference of the price before the edit.
-void followAdjusted(DataSet& rows, int row, bool withDifference)
-{
-    rows.setRecNo(row + 1);
-    const Currency dj = rows.value(QStringLiteral("dj")).toCurrency();
-    const Currency typed = rows.value(QStringLiteral("dj1")).toCurrency();
-    if (!pp::adjustedAccepted(dj, typed)) {
-        ui::info(pp::kAdjustedRefused);
-        rows.edit();
-        rows.setValue(QStringLiteral("dj1"), withDifference ? dj - rows.value(QStringLiteral("ce")).toCurrency() : dj);
-        rows.post();
-        return;
-    }
-    if (withDifference) pp::setAdjusted(rows, typed);
-}
-
-// Keeps grid edits of dj1 within their rule; `after` runs once an edit of one of `fields` is taken.
-void watchAdjusted(DataGrid* grid, DataSet& rows, bool withDifference, const QStringList& fields, std::function<void()> after,
-                   bool* busy)
+// A row of a grid posted: an adjusted price outside 0 .. the price as received is refused and
+// put back (to dj − ce, the price before the edit, where the rows keep the difference; else to
+// dj), otherwise the difference follows; then `after` runs. The grid tells the row, not the
+// field, and the engine's own edits are left alone while they are open.
+void watchAdjusted(DataGrid* grid, DataSet& rows, bool withDifference, std::function<void()> after, bool* busy)
 {
     QObject::connect(grid->model(), &QAbstractItemModel::dataChanged, grid,
-                     [grid, &rows, withDifference, fields, after = std::move(after), busy](const QModelIndex& from,
-                                                                                          const QModelIndex& to) {
-                         if (*busy || from != to) return;
-                         const QString field = fieldName(grid, from);
-                         if (!fields.contains(field)) return;
+                     [&rows, withDifference, after = std::move(after), busy](const QModelIndex& from, const QModelIndex& to) {
+                         if (*busy || from.row() != to.row() || rows.state() != DataSet::State::Browse) return;
+                         const int r = from.row();
+                         const auto at = [&rows, r](const char* f) {
+                             return rows.valueAt(r, rows.fieldIndex(QString::fromLatin1(f))).toCurrency();
+                         };
+                         const Currency dj = at("dj"), typed = at("dj1"), ce = withDifference ? at("ce") : Currency();
                          *busy = true;
-                         if (field == QLatin1String("dj1")) followAdjusted(rows, from.row(), withDifference);
+                         rows.setRecNo(r + 1);
+                         if (!pp::adjustedAccepted(dj, typed)) {
+                             ui::info(pp::kAdjustedRefused);
+                             rows.edit();
+                             rows.setValue(QStringLiteral("dj1"), withDifference ? dj - ce : dj);
+                             rows.post();
+                         } else if (withDifference && ce != dj - typed) {
+                             pp::setAdjusted(rows, typed);
+                         }
                          *busy = false;
                          if (after) after();
                      });
@@ -157,7 +150,7 @@ TF_Ghsjb_je::TF_Ghsjb_je(const QString& supplierId, const Goods& goods, QWidget*
                               money("dj", "原始进价"), money("dj1", "调整后进价", true), fixed("ys", "颜色", 50)};
     columns[0].checkBox = true;
     DBGridEh1 = makeGrid(this, "DBGridEh1", &CDS_Units, counted(columns), true);
-    watchAdjusted(DBGridEh1, CDS_Units, false, {QStringLiteral("dj1")}, {}, &m_editing);
+    watchAdjusted(DBGridEh1, CDS_Units, false, {}, &m_editing);
 
     auto* info = new QGridLayout;
     info->addWidget(label(this, "商品编号："), 0, 0);
@@ -261,7 +254,7 @@ TF_Ghsjb_spxx::TF_Ghsjb_spxx(const QString& supplierId, const QString& supplierN
         CDS_Select.setRecNo(r + 1);
         CDS_Select.deleteRecord();
     });
-    watchAdjusted(DBGridEh2, CDS_Select, true, {QStringLiteral("dj1")}, {}, &m_editing);
+    watchAdjusted(DBGridEh2, CDS_Select, true, {}, &m_editing);
     auto* chosen = new QGroupBox(QStringLiteral("已选中的商品"), this);
     auto* cl = new QVBoxLayout(chosen);
     cl->addWidget(DBGridEh2);
@@ -403,8 +396,7 @@ QWidget* TF_Ghsjb::buildEntryPage()
         ClientDataSet1.setRecNo(r + 1);
         deleteLine();
     });
-    watchAdjusted(DBGridEh1, ClientDataSet1, true, {QStringLiteral("dj1"), QStringLiteral("bz")}, [this] { linesChanged(); },
-                  &m_editing);
+    watchAdjusted(DBGridEh1, ClientDataSet1, true, [this] { linesChanged(); }, &m_editing);
 
     auto* head = new QGroupBox(QStringLiteral("价保信息"), page);
     auto* g = new QGridLayout(head);
