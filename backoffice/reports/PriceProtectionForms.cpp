@@ -146,7 +146,7 @@ TF_Ghsjb_je::TF_Ghsjb_je(const QString& supplierId, const Goods& goods, QWidget*
     Button_Save = button(this, "Button_Save", "保存");
     Button_Exit = button(this, "Button_Exit", "退出(Esc)");
     pp::createUnits(CDS_Units);
-    QList<GridColumn> columns{col("zt", "选中", 44), fixed("rq", "进货日期", 130), fixed("ch", "序列号", 140),
+    QList<GridColumn> columns{col("zt", "选中", 44), fixed("rq", "进货日期", 150), fixed("ch", "序列号", 140),
                               money("dj", "原始进价"), money("dj1", "调整后进价", true), fixed("ys", "颜色", 50)};
     columns[0].checkBox = true;
     DBGridEh1 = makeGrid(this, "DBGridEh1", &CDS_Units, counted(columns), true);
@@ -161,7 +161,8 @@ TF_Ghsjb_je::TF_Ghsjb_je(const QString& supplierId, const Goods& goods, QWidget*
     info->addWidget(Label_splx, 1, 1);
     info->addWidget(label(this, "生产厂商："), 1, 2);
     info->addWidget(Label_sccs, 1, 3);
-    info->setColumnStretch(3, 1);
+    info->setColumnStretch(1, 1);
+    info->setColumnStretch(3, 2);
     auto* main = new QVBoxLayout(this);
     main->addLayout(info);
     main->addLayout(row({label(this, "备注信息："), Edit_bz}, false));
@@ -409,9 +410,9 @@ QWidget* TF_Ghsjb::buildEntryPage()
     g->addWidget(Edit_lxdh, 0, 6);
     g->addWidget(label(head, "经办人："), 1, 0);
     g->addWidget(AdvComboBox_jbr, 1, 1);
-    g->addLayout(row({RadioButton_xj, RadioButton_yfk}), 1, 2, 1, 2);
-    g->addWidget(label(head, "付款方式："), 1, 3);
-    g->addWidget(AdvComboBox_fkfs, 1, 4);
+    g->addLayout(row({RadioButton_xj, RadioButton_yfk}), 1, 3, 1, 2);
+    g->addWidget(label(head, "付款方式："), 1, 5);
+    g->addWidget(AdvComboBox_fkfs, 1, 6);
     g->addWidget(label(head, "应付金额："), 2, 0);
     g->addWidget(Edit_yfje, 2, 1);
     g->addWidget(label(head, "实付金额："), 2, 3);
@@ -459,7 +460,7 @@ QWidget* TF_Ghsjb::buildHistoryPage()
     Button_Print = button(page, "Button_Print", "打印");
     Button_Exit2 = button(page, "Button_Exit2", "退出");
     DBGridEh2 = makeGrid(page, "DBGridEh2", &CDS_Jbjl,
-                         {col("rq", "日期", 130), footed(col("dw_id", "供货商编号"), FooterKind::Text, "记录数："),
+                         {col("rq", "日期", 150), footed(col("dw_id", "供货商编号"), FooterKind::Text, "记录数："),
                           footed(col("dw_name", "供货商名称", 150), FooterKind::Count), sum("yfje", "应付金额"),
                           sum("sfje", "实付金额"), col("zfbz", "付款方式"), col("ygmc", "经办人"), col("bz", "备注", 150)},
                          false);

@@ -68,7 +68,7 @@ ReportLayout goodsSalesLayout()
     t.keyCaption = QStringLiteral("商品编号：");
     t.detailName = QStringLiteral("CDS_MX");
     t.detailText = QStringLiteral("该商品变动明细");
-    t.detailColumns = counted({col("id", "单据号", 120), col("Date_Time", "日期", 130), col("W_Name", "仓库名称"),
+    t.detailColumns = counted({col("id", "单据号", 120), col("Date_Time", "日期", 150), col("W_Name", "仓库名称"),
                                col("P_ID", "商品编码"), col("P_Name", "商品名称", 140), col("P_Unit", "单位", 50),
                                col("ch", "序列号", 120), col("ys", "颜色", 50), price("dj", "单价"), quantity("sl", "数量"),
                                col("dzl", "折扣率", 60), sum("zje", "总金额", 90)});
@@ -84,7 +84,7 @@ ReportLayout eventsLayout()
     l.kinds = {1, 2, 3};
     l.documentPreview = true;
     l.tabs = {listTab("供货商事件跟踪",
-                      counted({col("id", "单据号", 120), col("sjlx", "事件类型"), col("Date_Time", "发生日期", 130),
+                      counted({col("id", "单据号", 120), col("sjlx", "事件类型"), col("Date_Time", "发生日期", 150),
                                col("Provide_Name", "供货商名称", 150), col("Personnel_Name", "经办人"), sum("YF_je", "应付金额"),
                                sum("SF_je", "实付金额"), sum("YH_je", "优惠金额"), sum("YFK_JE", "预付款扣除"),
                                sum("qk", "欠款金额"), col("Settlement", "付款方式"), col("sm", "备注", 120)}),
@@ -98,7 +98,7 @@ ReportLayout serialsInStockLayout()
     l.period = false;
     l.freeText = true;
     l.tabs = {listTab("供货商序列号库存情况",
-                      counted({col("Date_Time", "进货日期", 130), col("zl", "账龄(天)", 70), col("dw_Name", "供货商名称", 150),
+                      counted({col("Date_Time", "进货日期", 150), col("zl", "账龄(天)", 70), col("dw_Name", "供货商名称", 150),
                                col("P_ID", "商品编码"), col("P_Name", "商品名称", 150), col("ch", "序列号", 130),
                                col("ys", "颜色", 50), price("dj", "进货单价")}),
                       false)};
@@ -111,8 +111,8 @@ ReportLayout serialsSoldLayout()
     l.dateCaption = QStringLiteral("销售日期：");
     l.freeText = true;
     l.tabs = {listTab("供货商序列号销售情况",
-                      counted({col("id", "单据号", 120), col("dw_name", "供货商名称", 150), col("jhrq", "进货日期", 130),
-                               col("xsrq", "销售日期", 130), col("W_Name", "仓库名称"), col("P_ID", "商品编码"),
+                      counted({col("id", "单据号", 120), col("dw_name", "供货商名称", 150), col("jhrq", "进货日期", 150),
+                               col("xsrq", "销售日期", 150), col("W_Name", "仓库名称"), col("P_ID", "商品编码"),
                                col("P_Name", "商品名称", 150), col("ch", "序列号", 130), col("ys", "颜色", 50),
                                price("jhdj", "进货单价"), price("xsdj", "销售单价")}),
                       false)};

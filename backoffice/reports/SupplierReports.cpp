@@ -163,7 +163,8 @@ QString serialsSoldSql(const ReportFilter& f)
                           " StockChange.id, StockChange.W_Name as w_name"
                           " from StockChange t inner join StockChange on StockChange.ch = t.ch and StockChange.P_ID = t.P_ID"
                           " inner join PartBasic on PartBasic.P_ID = StockChange.P_ID"
-                          " where t.Zt = 2 and t.ch <> '' and t.T_SL = 0 and StockChange.Zt = 4 and StockChange.Sl > 0 and ")
+                          " where t.Zt = 2 and t.ch <> '' and t.T_SL = 0 and StockChange.Zt = 4 and StockChange.Sl > 0"
+                          " and StockChange.ch <> '' and ")
          + periodRule(f, QStringLiteral("StockChange.Date_Time")) + serialSupplierRule(f)
          + serialTextRule(f, QStringLiteral("t.ch"));
 }

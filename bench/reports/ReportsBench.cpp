@@ -10,6 +10,7 @@
 // statement again and again (the counter must not wait for a report); counter "median_ms".
 #include "backoffice/reports/SalesSummary.h"
 #include "backoffice/reports/SummaryForms.h"
+#include "bench/reports/ReportsShop.h"
 #include "bench/support/BenchShop.h"
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
@@ -33,7 +34,8 @@
 namespace {
 
 const qm::bench::ShopSize kShop{.firstDay = QDate(2025, 1, 1), .days = 365, .goods = 50000, .customers = 2000,
-                                .suppliers = 200, .salesLedgerRows = 800000, .salesDocuments = 160000,
+                                .suppliers = 200, .serialUnits = 24000, .serialUnitsSold = 4000,
+                                .salesLedgerRows = 800000, .salesDocuments = 160000,
                                 .purchaseLedgerRows = 200000, .purchaseDocuments = 40000};
 
 // Ten goods the counter sells, with stock for every run.
@@ -141,7 +143,7 @@ bool counterSale(qm::bench::Workstation& counter)
                                      qm::rpc::Variant::packet(head.data())) == 0;
 }
 
-void runCounter(benchmark::State& state, bool besideYearQuery)
+void runCounter(benchmark::State& state, bool besideYearQuery, const QString& statement = {})
 {
     if (!ready(state)) return;
     qm::bench::ShopServer* shop = qm::bench::currentShopServer();
@@ -159,7 +161,7 @@ void runCounter(benchmark::State& state, bool besideYearQuery)
         f.to = QDate(2025, 12, 31);
         f.kinds = qm::reports::sales::kKinds;
         f.warehouseItems = QStringList{QStringLiteral("所有仓库")} + qm::pub().Ware_Name;
-        const QString sql = *qm::reports::sales::summarySql(qm::reports::sales::ByGoods, f);
+        const QString sql = statement.isEmpty() ? *qm::reports::sales::summarySql(qm::reports::sales::ByGoods, f) : statement;
         qm::testing::TestServer& server = shop->server();
         report = std::thread([&server, sql, &stop, &queries] {
             qm::bench::Workstation office(server, QStringLiteral("report-bench"));
@@ -195,6 +197,13 @@ void BM_CounterSaveIdle(benchmark::State& state) { runCounter(state, false); }
 void BM_CounterSaveBesideYearQuery(benchmark::State& state) { runCounter(state, true); }
 
 } // namespace
+
+namespace qm::bench::reports {
+
+bool reportsShop(benchmark::State& state) { return ready(state); }
+void counterBeside(benchmark::State& state, const QString& statement) { runCounter(state, true, statement); }
+
+} // namespace qm::bench::reports
 
 BENCHMARK(BM_SalesByGoodsMonth)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SalesByGoodsYear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

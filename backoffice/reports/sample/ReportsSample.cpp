@@ -10,6 +10,9 @@
 #include <QTabWidget>
 
 using qm::testing::shoot;
+
+// SupplierSample.cpp
+void shootSupplierReports(const QString& out);
 using namespace qm::reports;
 
 namespace {
@@ -53,5 +56,6 @@ int main(int argc, char** argv)
         allDays(form);
         shootTabs(form, out, QStringLiteral("sales_summary"));
     }
+    shootSupplierReports(out);
     return 0;
 }
