@@ -43,7 +43,7 @@ void shootSupplierReports(const QString& out)
     }
     {
         TF_ghschxsqk form;
-        form.resize(1200, 500);
+        form.resize(1300, 500);
         allDays(form);
         shoot(form, out + QStringLiteral("/supplier_serials_sold.png"));
     }

@@ -9,7 +9,9 @@
 #include "backoffice/reports/tests/PriceProtectionSupport.h"
 #include "core/forms/DataGrid.h"
 #include "core/forms/Widgets.h"
+#include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
+#include "platform/rpc/Variant.h"
 #include "platform/encoding/Gbk.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sql/SqlDatabase.h"
@@ -134,6 +136,27 @@ TEST_F(PriceProtection, CashComesIntoTheAccountAndAPrepaymentIsACreditALaterPurc
     EXPECT_EQ(owed(), owing);
     EXPECT_EQ(cost(), unitCost);
     EXPECT_EQ(scalar("select count(*) from ghsjb where zfzt = 1 and sfje = 25 and yfje = 30 and dw_id = " + q(s.id)).toInt(), 2);
+
+    // The document is no receipt or payment: neither reversed nor deleted.
+    const QString number = scalar("select id from PJ_RK where Dj_zt = 4 and Provide_id = " + q(s.id)).toString();
+    const QString kept = written();
+    DataSet undo;
+    undo.addFieldDef("id", FieldType::String, 20);
+    undo.addFieldDef("bz", FieldType::String, 50);
+    undo.addFieldDef("Dj_zt", FieldType::Integer);
+    undo.addFieldDef("YF_je", FieldType::Currency);
+    undo.createDataSet();
+    undo.append();
+    undo.setValue("id", number);
+    undo.setValue("bz", "撤销");
+    undo.setValue("Dj_zt", 4);
+    undo.setValue("YF_je", Currency::fromInt(-30));
+    undo.post();
+    PublicState& ps = pub();
+    EXPECT_NE(ps._Server->Update_Fjz_Rkd(ps.Client_Database, ps.Result_Str, rpc::Variant::packet(undo.data())), 0);
+    EXPECT_NE(ps._Server->Update_Delete_Rkd(ps.Client_Database, ps.Result_Str, rpc::Variant::packet(undo.data())), 0);
+    EXPECT_NE(ps._Server->Delete_Fkd(ps.Client_Database, ps.Result_Str, number, "admin"), 0);
+    EXPECT_EQ(written(), kept);
 
     // 存入预付款: 20 of 30 stays with the supplier as the shop's credit; no account moves.
     ASSERT_EQ(saveGhsJb(s, {{g, "U1" + tag, 100, 70}, {g, "U3" + tag, 100, 80}}, 20, false), 0) << pub().Result_Str.toStdString();
