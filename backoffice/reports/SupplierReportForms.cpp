@@ -175,23 +175,22 @@ QString TF_p_ghsspxs::detailQuery(int, const ReportFilter& f, const DataSet& s) 
     return supplier::goodsMovementsSql(s.value(QStringLiteral("spid")).toString(), f, which);
 }
 
-// ---- TF_p_ghssjgz
+// ---- the lists
 
-TF_p_ghssjgz::TF_p_ghssjgz(QWidget* parent) : ReportForm(eventsLayout(), parent)
+SupplierList::SupplierList(ReportLayout layout, Statement statement, QWidget* parent)
+    : ReportForm(std::move(layout), parent), m_statement(statement)
+{
+}
+
+std::optional<QString> SupplierList::summarySql(int, const ReportFilter& f) const { return m_statement(f); }
+
+TF_p_ghssjgz::TF_p_ghssjgz(QWidget* parent) : SupplierList(eventsLayout(), supplier::eventsSql, parent)
 {
     Button_View->setToolTip(QStringLiteral("快捷键是：F4"));
 }
 
-std::optional<QString> TF_p_ghssjgz::summarySql(int, const ReportFilter& f) const { return supplier::eventsSql(f); }
+TF_ghschkc::TF_ghschkc(QWidget* parent) : SupplierList(serialsInStockLayout(), supplier::serialsInStockSql, parent) {}
 
-// ---- the serial lists
-
-TF_ghschkc::TF_ghschkc(QWidget* parent) : ReportForm(serialsInStockLayout(), parent) {}
-
-std::optional<QString> TF_ghschkc::summarySql(int, const ReportFilter& f) const { return supplier::serialsInStockSql(f); }
-
-TF_ghschxsqk::TF_ghschxsqk(QWidget* parent) : ReportForm(serialsSoldLayout(), parent) {}
-
-std::optional<QString> TF_ghschxsqk::summarySql(int, const ReportFilter& f) const { return supplier::serialsSoldSql(f); }
+TF_ghschxsqk::TF_ghschxsqk(QWidget* parent) : SupplierList(serialsSoldLayout(), supplier::serialsSoldSql, parent) {}
 
 } // namespace qm::reports

@@ -25,34 +25,37 @@ protected:
     QString detailQuery(int tab, const ReportFilter& f, const DataSet& summary) const override;
 };
 
-class TF_p_ghssjgz : public ReportForm {
+// A list whose statement's rows are shown as they come.
+class SupplierList : public ReportForm {
+    Q_OBJECT
+public:
+    using Statement = QString (*)(const ReportFilter&);
+    SupplierList(ReportLayout layout, Statement statement, QWidget* parent);
+    QLineEdit*& AdvEditBtn_ghs = partnerBox;
+
+protected:
+    std::optional<QString> summarySql(int tab, const ReportFilter& f) const override;
+
+private:
+    Statement m_statement;
+};
+
+class TF_p_ghssjgz : public SupplierList {
     Q_OBJECT
 public:
     explicit TF_p_ghssjgz(QWidget* parent = nullptr);
-    QLineEdit*& AdvEditBtn_ghs = partnerBox;
-
-protected:
-    std::optional<QString> summarySql(int tab, const ReportFilter& f) const override;
 };
 
-class TF_ghschkc : public ReportForm {
+class TF_ghschkc : public SupplierList {
     Q_OBJECT
 public:
     explicit TF_ghschkc(QWidget* parent = nullptr);
-    QLineEdit*& AdvEditBtn_ghs = partnerBox;
-
-protected:
-    std::optional<QString> summarySql(int tab, const ReportFilter& f) const override;
 };
 
-class TF_ghschxsqk : public ReportForm {
+class TF_ghschxsqk : public SupplierList {
     Q_OBJECT
 public:
     explicit TF_ghschxsqk(QWidget* parent = nullptr);
-    QLineEdit*& AdvEditBtn_ghs = partnerBox;
-
-protected:
-    std::optional<QString> summarySql(int tab, const ReportFilter& f) const override;
 };
 
 } // namespace qm::reports
