@@ -160,7 +160,7 @@ void ReportForm::buildFilterBar(QVBoxLayout* layout)
     if (!m_layout.kindItems.isEmpty()) {
         AdvComboBox_djzt = makeComboBox(this, QStringLiteral("AdvComboBox_djzt"));
         AdvComboBox_djzt->addItems(m_layout.kindItems);
-        first->addWidget(caption(this, QStringLiteral("单据类型：")));
+        first->addWidget(caption(this, m_layout.kindCaption));
         first->addWidget(AdvComboBox_djzt);
         lists << AdvComboBox_djzt;
     }

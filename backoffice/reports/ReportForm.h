@@ -75,6 +75,7 @@ struct ReportLayout {
     bool period = true;
     QString dateCaption = QStringLiteral("查询日期：");
     QStringList kindItems;           // "所有单据", ...; empty: no document-kind list
+    QString kindCaption = QStringLiteral("单据类型：");
     QList<int> kinds;                // the movement kind of each item after the first
     bool warehouses = false;
     bool staff = false;
@@ -95,8 +96,9 @@ class ReportForm : public FormBase {
 public:
     ~ReportForm() override;
 
-    // The active tab's query: statement, fold, order, chart, drill-down.
-    void query();
+    // The active tab's query: statement, fold, order, chart, drill-down. A report that runs
+    // more than one statement per query gives its own.
+    virtual void query();
     // The detail of the tab's current summary row (a click in its grid, the end of a query).
     void drillDown(int tab);
     ReportFilter filter() const;

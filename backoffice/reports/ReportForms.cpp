@@ -2,6 +2,8 @@
 #include "backoffice/mainwindow/FormRegistry.h"
 #include "backoffice/reports/SummaryForms.h"
 #include "backoffice/reports/GoodsAnalysisForms.h"
+#include "backoffice/reports/SupplierReportForms.h"
+#include "backoffice/reports/PriceProtectionForms.h"
 
 namespace qm {
 
@@ -14,6 +16,11 @@ void registerReportForms()
     registerFormClass(QStringLiteral("TF_s_xsyfx"), [] { return new reports::TF_s_xsyfx; });
     registerFormClass(QStringLiteral("TF_spxsfx"), [] { return new reports::TF_spxsfx; });
     registerFormClass(QStringLiteral("TF_s_zxsptj"), [] { return new reports::TF_s_zxsptj; });
+    registerFormClass(QStringLiteral("TF_p_ghsspxs"), [] { return new reports::TF_p_ghsspxs; });
+    registerFormClass(QStringLiteral("TF_p_ghssjgz"), [] { return new reports::TF_p_ghssjgz; });
+    registerFormClass(QStringLiteral("TF_ghschkc"), [] { return new reports::TF_ghschkc; });
+    registerFormClass(QStringLiteral("TF_ghschxsqk"), [] { return new reports::TF_ghschxsqk; });
+    registerFormClass(QStringLiteral("TF_Ghsjb"), [] { return new reports::TF_Ghsjb; });
 }
 
 } // namespace qm

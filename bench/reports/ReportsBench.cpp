@@ -34,7 +34,8 @@
 namespace {
 
 const qm::bench::ShopSize kShop{.firstDay = QDate(2025, 1, 1), .days = 365, .goods = 50000, .customers = 2000,
-                                .suppliers = 200, .salesLedgerRows = 800000, .salesDocuments = 160000,
+                                .suppliers = 200, .serialUnits = 24000, .serialUnitsSold = 4000,
+                                .salesLedgerRows = 800000, .salesDocuments = 160000,
                                 .purchaseLedgerRows = 200000, .purchaseDocuments = 40000};
 
 // Ten goods the counter sells, with stock for every run.

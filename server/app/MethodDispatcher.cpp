@@ -222,6 +222,11 @@ std::unique_ptr<qm::sql::Database> openConnection(const QString& path, bool read
     // A repair order's place among its account's movements and its balance-after are the
     // settlement triggers' to write; the order's own columns stay the client's.
     db->guardColumns(QStringLiteral("Wxjl"), {QStringLiteral("Money_Seq"), QStringLiteral("dqje")});
+    // A price-protection document is written by Update_GhsJb alone, with the money it booked.
+    db->guardRows(QStringLiteral("ghsjb"),
+                  {QStringLiteral("id"), QStringLiteral("djid"), QStringLiteral("rq"), QStringLiteral("yfje"), QStringLiteral("sfje"),
+                   QStringLiteral("zfzt"), QStringLiteral("u_name"), QStringLiteral("ch"), QStringLiteral("dj"), QStringLiteral("dj1"),
+                   QStringLiteral("Auto_ID")});
     // Expense and income records and the accounts' own movements are booked by the money methods
     // alone; the cash windows delete them with their own statement, which the account triggers
     // follow. A client text may neither add one nor move its money or account (the balance-after

@@ -592,6 +592,7 @@ void registerPostingHandlers(MethodDispatcher& d)
     registerPurchaseHandlers(d);
     registerLedgerHandlers(d);
     registerLendingHandlers(d);
+    registerPriceProtectionHandlers(d);
     for (std::string_view m : kBookingMethods)
         if (!d.hasHandler(m)) registerPostingMethod(d, m, notOffered);
 }

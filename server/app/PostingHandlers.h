@@ -58,5 +58,7 @@ void registerPurchaseHandlers(MethodDispatcher& d);
 void registerLedgerHandlers(MethodDispatcher& d);
 // Update_Khjh, Update_Khhh and Save_JzXs (LendingHandlers.cpp); called by registerPostingHandlers.
 void registerLendingHandlers(MethodDispatcher& d);
+// Update_GhsJb (PriceProtectionHandlers.cpp); called by registerPostingHandlers.
+void registerPriceProtectionHandlers(MethodDispatcher& d);
 
 } // namespace qm::server

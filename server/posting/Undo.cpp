@@ -48,6 +48,7 @@ bool findPosted(Database& db, const QString& number, Posted* p, QString* error)
 {
     p->number = number;
     if (number.startsWith(QLatin1String("LS"))) return fail(error, QStringLiteral("前台销售单不能在这里反结账或删除！"));
+    if (number.startsWith(QLatin1String("JB"))) return fail(error, QStringLiteral("供货商价保单不能反结账或删除！"));
     for (bool customer : {true, false}) {
         const Result r = db.queryNative(
             customer ? QStringLiteral("select Dj_zt, C_id, C_Name, Date_Time, W_Name, Personnel_Name, Settlement, bz, "

@@ -798,6 +798,23 @@ create table Style_Access (
 create index IX_Style_Access_Index on Style_Access (P_Index)
 )SQL";
 
+// Supplier price protection: one row per unit with the document's head repeated, read by
+// document and by date; the unit's purchase line (Auto_ID) is kept beside its serial. The
+// ledger by serial and goods, so that a unit's purchase line finds its other rows (the supplier
+// serial lists, the price protection's checks) without reading every row of its goods.
+const char* const PriceProtection = R"SQL(
+create table ghsjb (
+  id int identity(1,1) primary key,
+  djid varchar(20) not null, rq varchar(20) default '', dw_id varchar(50) default '', dw_name varchar(200) default '',
+  ygmc varchar(50) default '', yfje money default 0, sfje money default 0, fkfs varchar(50) default '',
+  bz varchar(100) default '', u_name varchar(50) default '', zfzt int default 2, p_id varchar(50) default '',
+  ys varchar(50) default '', ch varchar(100) default '', dj money default 0, dj1 money default 0,
+  spbz varchar(200) default '', Auto_ID int default 0);
+create index IX_ghsjb_djid on ghsjb (djid);
+create index IX_ghsjb_rq on ghsjb (rq);
+create index IX_StockChange_SerialUnit on StockChange (ch, P_ID, Zt, T_SL)
+)SQL";
+
 const std::vector<Migration>& migrations()
 {
     static const std::vector<Migration> all = {
@@ -837,6 +854,7 @@ const std::vector<Migration>& migrations()
         {54, "settled repair orders as movements of their payment account", RepairSettlementMovements, "", renumberMovements},
         {55, "the reports: the ledger by kind and date with the summaries' columns, by goods, partner and staff", ReportIndexes},
         {56, "the goods analyses: the ledger by kind and goods with partner and date, by kind and warehouse", GoodsAnalysisIndexes},
+        {57, "supplier price protection documents, the ledger by serial and goods", PriceProtection},
         {61, "the front desk's assembly templates and part-type order", DeskTemplates},
     };
     return all;

@@ -109,6 +109,11 @@ const std::vector<Reference> kReferences = {
     {Kind::BranchId, "Wxjl", "Chain_ID", Use::Guard, nullptr},
     {Kind::AccountName, "Wxjl", "Wxjl_Qj_Fkfs", Use::Guard, nullptr},
     {Kind::GoodsCode, "fcwx", "P_ID", Use::Guard, nullptr},
+    // A price-protection line names its supplier, goods, account and employee.
+    {Kind::SupplierCode, "ghsjb", "dw_id", Use::Guard, nullptr},
+    {Kind::GoodsCode, "ghsjb", "p_id", Use::Guard, nullptr},
+    {Kind::AccountName, "ghsjb", "fkfs", Use::Guard, nullptr},
+    {Kind::EmployeeName, "ghsjb", "ygmc", Use::Guard, nullptr},
 };
 
 const std::vector<Master> kMasters = {

@@ -71,6 +71,7 @@ constexpr ClassedTable kTables[] = {
     {"Wxjl", TableClass::Business},       // repair orders
     {"Wxxmjl", TableClass::Business},     // their estimate lines
     {"fcwx", TableClass::Business},       // the parts repair register
+    {"ghsjb", TableClass::Business},      // supplier price protection
 };
 
 } // namespace

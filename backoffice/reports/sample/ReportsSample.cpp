@@ -13,6 +13,9 @@
 #include <QTabWidget>
 
 using qm::testing::shoot;
+
+// SupplierSample.cpp
+void shootSupplierReports(const QString& out);
 using namespace qm::reports;
 
 namespace {
@@ -114,5 +117,6 @@ int main(int argc, char** argv)
         shootTabs(form, out, QStringLiteral("sales_summary"));
     }
     shootGoodsAnalyses(out);
+    shootSupplierReports(out);
     return 0;
 }

@@ -65,7 +65,7 @@ Partner ReportServerTest::customer(const char* name)
 }
 
 QString ReportServerTest::post(Doc kind, const Partner& partner, const QList<Line>& lines, const QString& staff,
-                               const QString& returnOf) const
+                               const QString& returnOf, const QHash<QString, Value>& headFields) const
 {
     DataSet l, h;
     docs::createLines(l, docs::PacketLayout::Lines);
@@ -77,6 +77,7 @@ QString ReportServerTest::post(Doc kind, const Partner& partner, const QList<Lin
         l.setValue("dj", line.price);
         l.setValue("dzl", line.dzl);
         l.setValue("zje", line.price * line.dzl * line.quantity);
+        if (!line.serial.isEmpty()) l.setValue("ch", line.serial);
         l.post();
         total += line.price * line.dzl * line.quantity;
     }
@@ -85,6 +86,7 @@ QString ReportServerTest::post(Doc kind, const Partner& partner, const QList<Lin
                                   {"U_name", "admin"}};
     const bool isReturn = kind == Doc::PurchaseReturn || kind == Doc::SaleReturn;
     if (isReturn && !returnOf.isEmpty()) head.insert("TH_ID", returnOf);
+    for (auto it = headFields.cbegin(); it != headFields.cend(); ++it) head.insert(it.key(), it.value());
     docs::buildHeader(h, kind == Doc::Sale ? docs::PacketLayout::SaleHeader
                          : isReturn        ? docs::PacketLayout::ReturnHeader
                                            : docs::PacketLayout::DocumentHeader,

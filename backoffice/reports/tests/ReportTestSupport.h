@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QString>
 #include <QList>
+#include <QHash>
+#include "platform/dataset/Value.h"
 
 namespace qm::reports {
 class ReportForm;
@@ -18,6 +20,7 @@ struct Line {
     double quantity;
     double price;
     double dzl = 1;
+    QString serial = {};
 };
 
 enum class Doc { Receipt, PurchaseReturn, Sale, SaleReturn };
@@ -38,8 +41,9 @@ protected:
     static Partner supplier(const char* name);
     static Partner customer(const char* name);
     // A document on the test's day through the posting engine; its number.
+    // `head` overrides or adds header fields (rq, yfk, sfje, ...).
     QString post(Doc kind, const Partner& partner, const QList<Line>& lines, const QString& staff = QStringLiteral("张伟"),
-                 const QString& returnOf = {}) const;
+                 const QString& returnOf = {}, const QHash<QString, Value>& head = {}) const;
     // The form's period set to the test's day.
     void narrow(ReportForm& form) const;
 
