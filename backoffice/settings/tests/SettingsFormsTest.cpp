@@ -13,6 +13,7 @@
 #include "core/session/Session.h"
 #include "platform/sql/SqlDatabase.h"
 #include "tests/fixture/TestServer.h"
+#include <algorithm>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -157,7 +158,14 @@ TEST_F(SettingsForms, NewOperatorGetsTheNextIdAndSignsInWithEveryRightRefused)
 
     const QString id = one(QStringLiteral("select id from Users where U_Name='新 ''A'' 员'"));
     EXPECT_EQ(id.size(), 2) << id.toStdString();
-    EXPECT_EQ(one(QStringLiteral("select max(id) from Users")), id);   // two digits upward
+    // Two digits upward after the highest numeric id (another test's operator may have a code).
+    int highest = 0;
+    for (const QString& other : rows(QStringLiteral("select id from Users"))) {
+        bool numeric = false;
+        const int n = other.toInt(&numeric);
+        if (numeric) highest = std::max(highest, n);
+    }
+    EXPECT_EQ(id.toInt(), highest);
     EXPECT_EQ(one(QStringLiteral("select Chain_ID from Users where id=") + sql::quote(id)), QStringLiteral("01"));
     EXPECT_EQ(rows(QStringLiteral("select w_name from U_Ware where u_name='新 ''A'' 员'")), QStringList{QStringLiteral("门市仓库")});
     for (const rights::StringLayout& s : rights::kStrings)
