@@ -763,6 +763,17 @@ create index IX_StockChange_PartnerKindDate on StockChange (DW_ID, Zt, Date_Time
 create index IX_StockChange_StaffKindDate on StockChange (Personnel_Name, Zt, Date_Time)
 )SQL";
 
+// The commission of each sale and return line, written when it is booked (0 on the lines booked
+// before). The customer and staff analyses: a customer's last back-office sale from the kind's
+// lines by partner; a customer's documents summed from the index alone; a period's commissions
+// by staff from the index alone.
+const char* const CommissionAndCustomerIndexes = R"SQL(
+alter table StockChange add tcje money default 0;
+create index IX_StockChange_KindPartner on StockChange (Zt, DW_ID, Date_Time, id);
+create index IX_StockChange_Commission on StockChange (Zt, Date_Time, Personnel_Name, tcje);
+create index IX_PJ_CK_CustomerSums on PJ_CK (C_id, bz, YS_je, SS_je, YH_je, yfk_je)
+)SQL";
+
 // The front desk's assembly templates (one row per line, the header repeated; the identity
 // key keeps a template's lines in the order they were sent, which every read relies on) and
 // the part-type order that is the blank template.
@@ -818,6 +829,7 @@ const std::vector<Migration>& migrations()
         {53, "the estimate lines of in-store repairs", RepairEstimateLines},
         {54, "settled repair orders as movements of their payment account", RepairSettlementMovements, "", renumberMovements},
         {55, "the reports: the ledger by kind and date with the summaries' columns, by goods, partner and staff", ReportIndexes},
+        {58, "the commission of sale lines, the customer and staff analyses' indexes", CommissionAndCustomerIndexes},
         {61, "the front desk's assembly templates and part-type order", DeskTemplates},
     };
     return all;
