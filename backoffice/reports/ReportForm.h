@@ -20,6 +20,7 @@
 class QComboBox;
 class QDateEdit;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -87,6 +88,8 @@ struct ReportLayout {
     QString textHint = QStringLiteral("也可以输入相关信息进行查询");
     bool documentPreview = false;    // "查看单据" (documents listed by Dj_zt and id)
     QList<ReportTab> tabs;
+    QString kindCaption = QStringLiteral("单据类型：");
+    QString staffCaption = QStringLiteral("经办人：");
 };
 
 class ReportForm : public FormBase {
@@ -95,7 +98,7 @@ public:
     ~ReportForm() override;
 
     // The active tab's query: statement, fold, order, chart, drill-down.
-    void query();
+    virtual void query();
     // The detail of the tab's current summary row (a click in its grid, the end of a query).
     void drillDown(int tab);
     ReportFilter filter() const;
@@ -143,6 +146,7 @@ public:
     QFrame* Panel_lx = nullptr;
     QTreeWidget* RzTreeView_lx = nullptr;
     documents::PartnerPopup* Panel_kh = nullptr;
+    QHBoxLayout* FilterRow = nullptr;   // the filter bar's second row, "查询" in it: a report's own boxes go before it
 
 protected:
     ReportForm(ReportLayout layout, QWidget* parent = nullptr);

@@ -769,7 +769,7 @@ create index IX_StockChange_StaffKindDate on StockChange (Personnel_Name, Zt, Da
 // by staff from the index alone.
 const char* const CommissionAndCustomerIndexes = R"SQL(
 alter table StockChange add tcje money default 0;
-create index IX_StockChange_KindPartner on StockChange (Zt, DW_ID, Date_Time, id);
+create index IX_StockChange_KindPartner on StockChange (Zt, DW_ID, id, Date_Time);
 create index IX_StockChange_Commission on StockChange (Zt, Date_Time, Personnel_Name, tcje);
 create index IX_PJ_CK_CustomerSums on PJ_CK (C_id, bz, YS_je, SS_je, YH_je, yfk_je)
 )SQL";
