@@ -60,7 +60,7 @@ ReportLayout trackingLayout()
     ReportTab t = listTab("客户销售跟踪分析", "ClientDataSet1",
                           counted({col("c_id", "客户编号", 100), col("c_name", "客户名称", 160), col("khlx", "客户类型", 90),
                                    col("lxr", "联系人", 70), col("lxdh", "联系电话", 100), col("ywy", "业务员", 70),
-                                   col("xsrq", "最后消费日期", 130), sum("xsje", "累计消费", 90), sum("qkje", "欠款金额", 90),
+                                   col("xsrq", "最后消费日期", 150), sum("xsje", "累计消费", 90), sum("qkje", "欠款金额", 90),
                                    col("lxdz", "联系地址", 200)}));
     t.fields = customers::trackingFields();
     l.tabs = {t};
@@ -300,7 +300,7 @@ ReportLayout eventsLayout()
     l.partnerBoxName = QStringLiteral("AdvEditBtn_kh");
     l.documentPreview = true;
     l.tabs = {listTab("客户事件跟踪", "CDS",
-                      counted({col("id", "单据号", 130), col("sjlx", "事件类型", 80), col("Date_Time", "发生日期", 130),
+                      counted({col("id", "单据号", 160), col("sjlx", "事件类型", 80), col("Date_Time", "发生日期", 150),
                                col("C_Name", "客户名称", 150), col("Personnel_Name", "经办人", 70), sum("YS_je", "应收金额"),
                                sum("SS_je", "实收金额"), sum("YH_je", "优惠金额"), sum("yfk_je", "预付款扣除"),
                                sum("qk", "欠款金额"), col("Settlement", "付款方式"), col("sm", "备注", 150)}))};

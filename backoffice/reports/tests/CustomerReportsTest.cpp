@@ -1,7 +1,12 @@
 // The customer analyses offscreen against the real server over documents posted by the engine:
 // the customer list's figures, its filters and its phones for the bulk SMS; the spending
 // ranking's exclusions and order; the customer events' kinds and previews.
+#include "backoffice/documents/SalesForms.h"
+#include "backoffice/mainwindow/TForm1.h"
 #include "backoffice/reports/CustomerForms.h"
+#include "backoffice/reports/ReportForms.h"
+#include "backoffice/reports/StaffForms.h"
+#include "core/session/Session.h"
 #include "backoffice/reports/CustomerReports.h"
 #include "backoffice/reports/ReportChart.h"
 #include "core/forms/Widgets.h"
@@ -13,6 +18,7 @@
 #include "platform/types/Format.h"
 
 #include <QComboBox>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -295,6 +301,47 @@ TEST_F(CustomerReports, EventsByKindCustomerAndTheirPreviews)
     ASSERT_TRUE(list.locate("id", odd));
     EXPECT_TRUE(firstRead([&] { form.previewDocument(); }).isEmpty());
     print::setSelectFunction({});
+}
+
+// The sales page opens each analysis under its own right, as a tab of its own class.
+TEST_F(CustomerReports, TheSalesPageOpensEachUnderItsRight)
+{
+    registerSalesForms();
+    registerReportForms();
+    TForm1 main;
+    main.Timer_Mrtx->stop();
+    main.Timer_jrtx->stop();
+    main.Timer5->stop();
+    struct Entry {
+        const char* control;
+        int right;
+        const char* tab;
+        std::function<bool(QWidget*)> isClass;
+    };
+    const Entry entries[] = {
+        {"Label2", 24, "F_s_khxsfx", [](QWidget* w) { return qobject_cast<TF_s_khxsfx*>(w) != nullptr; }},
+        {"Label5", 25, "F_s_khxfnl", [](QWidget* w) { return qobject_cast<TF_s_khxfnl*>(w) != nullptr; }},
+        {"Label6", 27, "F_s_ygxsfx", [](QWidget* w) { return qobject_cast<TF_s_ygxsfx*>(w) != nullptr; }},
+        {"Label4", 28, "F_s_khsjgz", [](QWidget* w) { return qobject_cast<TF_s_khsjgz*>(w) != nullptr; }},
+    };
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.tab);
+        main.bringFrameToFront("F_Sale1");
+        QString& qx = pub().Qx[std::size_t(Module::Sale)];
+        qx[e.right - 1] = '0';
+        sink.shown.clear();
+        const int before = main.AdvPageControl1->count();
+        ASSERT_TRUE(main.clickFrameControl("F_Sale1", e.control));
+        EXPECT_EQ(main.AdvPageControl1->count(), before);
+        EXPECT_EQ(sink.texts().join('\n'), kNoRightText);
+        qx[e.right - 1] = '1';
+        ASSERT_TRUE(main.clickFrameControl("F_Sale1", e.control));
+        QWidget* form = main.activeDockedForm();
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->objectName(), e.tab);
+        EXPECT_TRUE(e.isClass(form));
+        EXPECT_EQ(main.AdvPageControl1->count(), before + 1);
+    }
 }
 
 } // namespace
