@@ -1,7 +1,9 @@
 #include "backoffice/reports/CustomerForms.h"
 #include "backoffice/documents/DocumentQueryForm.h"
 #include "backoffice/mainwindow/TForm1.h"
+#include "backoffice/members/MemberQueries.h"
 #include "backoffice/reports/CustomerReports.h"
+#include "backoffice/reports/ReportColumns.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ui/CategoryTreeView.h"
 #include "core/lists/ui/ListFillers.h"
@@ -31,23 +33,6 @@ using documents::querycolumns::col;
 using documents::querycolumns::counted;
 using documents::querycolumns::quantity;
 using documents::querycolumns::sum;
-
-GridColumn price(const char* field, const char* title)
-{
-    GridColumn c = col(field, title, 80);
-    c.displayFormat = QStringLiteral("0.00");
-    return c;
-}
-
-ReportTab listTab(const char* caption, const char* summaryName, QList<GridColumn> columns)
-{
-    ReportTab t;
-    t.caption = QString::fromUtf8(caption);
-    t.summaryName = QString::fromLatin1(summaryName);
-    t.columns = std::move(columns);
-    t.orderByAmount = false;
-    return t;
-}
 
 // ---- 客户销售跟踪分析
 
@@ -182,7 +167,8 @@ void TF_s_khxsfx::groupSms()
     DataSet& list = summary(0);
     if (!list.active() || list.isEmpty()) return;
     ui::BusyCursor busy;
-    const QStringList phones = customers::listedPhones(list);
+    // The filtered rows' phones, read in place: the grid stays on its row.
+    const QStringList phones = members::listedPhones(list, QStringLiteral("lxdh"));
     TF_SMS sms(Form1() ? Form1()->RzTreeView2 : nullptr, this);
     for (const QString& phone : phones) sms.numberList()->appendPlainText(phone);
     sms.pages()->setCurrentIndex(TF_SMS::CustomPage);
@@ -227,7 +213,7 @@ ReportLayout rankingLayout()
               listTab("客户消费明细", "ClientDataSet2",
                       counted({col("id", "单据号", 120), col("Date_Time", "日期", 130), col("DW_Name", "客户名称", 140),
                                col("W_Name", "仓库名称"), col("P_ID", "商品编码"), col("P_Name", "商品名称", 140),
-                               col("P_Unit", "单位", 50), col("ch", "序列号", 120), col("ys", "颜色", 50), price("dj", "单价"),
+                               col("P_Unit", "单位", 50), col("ch", "序列号", 120), col("ys", "颜色", 50), priceColumn("dj", "单价"),
                                col("dzl", "折扣率", 60), quantity("sl", "销售数量"), sum("zje", "总金额", 90),
                                sum("lr", "利润", 90), col("bz", "备注", 120)}))};
     return l;

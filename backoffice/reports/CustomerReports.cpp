@@ -74,19 +74,6 @@ QString trackingFilter(const TrackingChoice& c, const QDate& today)
     return {};
 }
 
-QStringList listedPhones(DataSet& list)
-{
-    QStringList phones;
-    const int tel = list.active() ? list.fieldIndex(QStringLiteral("lxdh")) : -1;
-    if (tel < 0) return phones;
-    // Read in place, filter applied: the cursor and the row the grid shows stay where they are.
-    for (int r = 0; r < list.recordCount(); ++r) {
-        const QString phone = list.valueAt(r, tel).toString().trimmed();
-        if (!phone.isEmpty()) phones << phone;
-    }
-    return phones;
-}
-
 QList<FieldDef> rankingFields(RankTab tab)
 {
     switch (tab) {

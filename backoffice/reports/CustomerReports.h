@@ -28,9 +28,6 @@ struct TrackingChoice {
 };
 // The client filter of the list; `today` gives the day the days count back from.
 QString trackingFilter(const TrackingChoice& c, const QDate& today);
-// The non-empty phones (lxdh) of the list's rows as filtered, in its order; the current row
-// stays where it was.
-QStringList listedPhones(DataSet& list);
 
 // ---- the ranking "客户消费能力排行"
 enum RankTab { ByCustomer = 0, ByType = 1, Lines = 2 };

@@ -1,5 +1,6 @@
 #include "backoffice/reports/StaffForms.h"
 #include "backoffice/documents/DocumentQueryForm.h"
+#include "backoffice/reports/ReportColumns.h"
 #include "backoffice/reports/SalesSummary.h"
 #include "backoffice/reports/StaffReports.h"
 #include "core/forms/Widgets.h"
@@ -25,24 +26,6 @@ using documents::querycolumns::counted;
 using documents::querycolumns::quantity;
 using documents::querycolumns::sum;
 
-GridColumn price(const char* field, const char* title)
-{
-    GridColumn c = col(field, title, 80);
-    c.displayFormat = QStringLiteral("0.00");
-    return c;
-}
-
-ReportTab tab(const char* caption, const char* summaryName, QList<FieldDef> fields, QList<GridColumn> columns)
-{
-    ReportTab t;
-    t.caption = QString::fromUtf8(caption);
-    t.summaryName = QString::fromLatin1(summaryName);
-    t.fields = std::move(fields);
-    t.columns = std::move(columns);
-    t.orderByAmount = false;
-    return t;
-}
-
 ReportLayout staffLayout()
 {
     ReportLayout l;
@@ -51,22 +34,24 @@ ReportLayout staffLayout()
     l.goodsTypeText = QStringLiteral("所有类型");
     l.staff = true;
     l.staffCaption = QStringLiteral("员工名称：");
-    ReportTab summary = tab("员工销售汇总", "ClientDataSet4", sales::summaryFields(sales::ByStaff),
-                            {col("ygmc", "员工名称", 120), quantity("xssl", "销售数量"), sum("xsje", "销售总额"),
-                             quantity("thsl", "退货数量"), sum("thje", "退货总额"), quantity("zsl", "数量合计"),
-                             sum("zje", "金额合计"), sum("cb", "销售成本"), sum("lr", "销售利润")});
+    ReportTab summary = listTab("员工销售汇总", "ClientDataSet4",
+                                {col("ygmc", "员工名称", 120), quantity("xssl", "销售数量"), sum("xsje", "销售总额"),
+                                 quantity("thsl", "退货数量"), sum("thje", "退货总额"), quantity("zsl", "数量合计"),
+                                 sum("zje", "金额合计"), sum("cb", "销售成本"), sum("lr", "销售利润")},
+                                sales::summaryFields(sales::ByStaff));
     summary.keyField = QStringLiteral("ygmc");
     summary.orderByAmount = true;
     l.tabs = {summary,
-              tab("员工销售明细", "ClientDataSet2", {},
-                  counted({col("id", "单据号", 120), col("Date_Time", "日期", 130), col("DW_Name", "客户名称", 140),
-                           col("Personnel_Name", "员工名称"), col("W_Name", "仓库名称"), col("P_ID", "商品编码"),
-                           col("P_Name", "商品名称", 140), col("T_P_Unit", "单位", 50), price("dj", "单价"),
-                           col("dzl", "折扣率", 60), quantity("sl", "销售数量"), sum("zje", "总金额", 90), sum("lr", "利润", 90),
-                           col("bz", "备注", 120)})),
-              tab("员工销售提成", "ClientDataSet1", staff::commissionFields(),
-                  {col("ygmc", "员工名称", 120), sum("xsje", "销售总额", 90), sum("xslr", "销售利润", 90),
-                   col("tcms", "提成模式", 170), sum("tcje", "提成金额", 90), col("bz", "说明", 220)})};
+              listTab("员工销售明细", "ClientDataSet2",
+                      counted({col("id", "单据号", 120), col("Date_Time", "日期", 130), col("DW_Name", "客户名称", 140),
+                               col("Personnel_Name", "员工名称"), col("W_Name", "仓库名称"), col("P_ID", "商品编码"),
+                               col("P_Name", "商品名称", 140), col("T_P_Unit", "单位", 50), priceColumn("dj", "单价"),
+                               col("dzl", "折扣率", 60), quantity("sl", "销售数量"), sum("zje", "总金额", 90),
+                               sum("lr", "利润", 90), col("bz", "备注", 120)})),
+              listTab("员工销售提成", "ClientDataSet1",
+                      {col("ygmc", "员工名称", 120), sum("xsje", "销售总额", 90), sum("xslr", "销售利润", 90),
+                       col("tcms", "提成模式", 170), sum("tcje", "提成金额", 90), col("bz", "说明", 220)},
+                      staff::commissionFields())};
     return l;
 }
 
@@ -86,7 +71,7 @@ TF_s_ygxsfx::TF_s_ygxsfx(QWidget* parent) : ReportForm(staffLayout(), parent)
     head->addStretch();
     DBGridEh_tcmx = documents::querywidgets::grid(
         panel, "DBGridEh_tcmx", &ClientDataSet3,
-        counted({col("P_ID", "商品编号"), col("P_Name", "商品名称", 160), col("P_Unit", "单位", 50), price("dj", "单价"),
+        counted({col("P_ID", "商品编号"), col("P_Name", "商品名称", 160), col("P_Unit", "单位", 50), priceColumn("dj", "单价"),
                  quantity("sl", "数量"), sum("zje", "总金额", 90), sum("tcje", "提成金额", 90)}));
     auto* pl = new QVBoxLayout(panel);
     pl->setContentsMargins(0, 0, 0, 0);
