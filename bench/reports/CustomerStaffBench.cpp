@@ -209,8 +209,8 @@ void BM_SaleBesideTrackingLoad(benchmark::State& state)
 
 BENCHMARK(BM_CustomerTrackingFirstLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_CustomerTrackingFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CustomerRankingMonth)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_StaffCommissionMonth)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CustomerRankingMonth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_StaffCommissionMonth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_CustomerEventsMonth)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SavePfXs20LinesWithCommission)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
 BENCHMARK(BM_SaleBesideTrackingLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
