@@ -764,19 +764,14 @@ create index IX_StockChange_StaffKindDate on StockChange (Personnel_Name, Zt, Da
 )SQL";
 
 // The commission of each sale and return line, written when it is booked (0 on the lines booked
-// before). The customer and staff analyses: a customer's last back-office sale from the kind's
-// lines by partner, number and date; a customer's documents summed from the index alone. The
-// reports' index by kind and date takes the number (the counter's tickets are left out by it)
-// and the commission, so that a month's ranking and commissions are read from it alone.
+// before). The customer and staff analyses: a period's commissions by staff and every
+// customer's last back-office sale (its partner and number) from one index by kind and date
+// alone; a customer's documents summed from the index alone. Neither holds the goods, so the
+// reads of the ledger by goods or by partner keep their own indexes.
 const char* const CommissionAndCustomerIndexes = R"SQL(
 alter table StockChange add tcje money default 0;
-create index IX_StockChange_KindPartner on StockChange (Zt, DW_ID, id, Date_Time);
+create index IX_StockChange_Commission on StockChange (Zt, Date_Time, Personnel_Name, tcje, DW_ID, id);
 create index IX_PJ_CK_CustomerSums on PJ_CK (C_id, bz, YS_je, SS_je, YH_je, yfk_je)
-)SQL";
-const char* const ReportIndexWithNumberAndCommission = R"SQL(
-drop index if exists IX_StockChange_Report;
-create index IX_StockChange_Report on StockChange (Zt, Date_Time, P_ID, W_Name, DW_ID, DW_Name, Personnel_Name, Sl, Dj,
-  dzl, Cb, T_P_Unit, id, tcje)
 )SQL";
 
 // The front desk's assembly templates (one row per line, the header repeated; the identity
@@ -834,8 +829,7 @@ const std::vector<Migration>& migrations()
         {53, "the estimate lines of in-store repairs", RepairEstimateLines},
         {54, "settled repair orders as movements of their payment account", RepairSettlementMovements, "", renumberMovements},
         {55, "the reports: the ledger by kind and date with the summaries' columns, by goods, partner and staff", ReportIndexes},
-        {58, "the commission of sale lines, the customer and staff analyses' indexes", CommissionAndCustomerIndexes,
-         ReportIndexWithNumberAndCommission},
+        {58, "the commission of sale lines, the customer and staff analyses' indexes", CommissionAndCustomerIndexes},
         {61, "the front desk's assembly templates and part-type order", DeskTemplates},
     };
     return all;

@@ -178,8 +178,8 @@ namespace qm::reports {
 namespace {
 
 // The customer and staff analyses' reads go through their indexes: the customer list's last
-// sales and sums from the indexes alone, the month's ranking, staff summary and commissions from
-// the reports' index alone.
+// sales and sums from the indexes alone, the month's commissions from theirs, the ranking by
+// kind and date, the staff summary by each active member, kind and date.
 TEST(CustomerAndStaffPlans, ReadThroughTheirIndexes)
 {
     QString error;
@@ -196,11 +196,11 @@ TEST(CustomerAndStaffPlans, ReadThroughTheirIndexes)
     };
     const Case cases[] = {
         {"customer list", customers::trackingSql(),
-         {"COVERING INDEX IX_StockChange_KindPartner", "COVERING INDEX IX_PJ_CK_CustomerSums"}},
-        {"ranking by customer", *customers::rankingSql(customers::ByCustomer, f, {}), {"COVERING INDEX IX_StockChange_Report"}},
+         {"COVERING INDEX IX_StockChange_Commission", "COVERING INDEX IX_PJ_CK_CustomerSums"}},
+        {"ranking by customer", *customers::rankingSql(customers::ByCustomer, f, {}), {"(Zt=? AND Date_Time>? AND Date_Time<?)"}},
         {"events", customers::eventsSql(f, 0), {"IX_PJ_CK_Date"}},
-        {"line commissions", staff::lineCommissionsSql(f), {"COVERING INDEX IX_StockChange_"}},
-        {"staff summary", *staff::summarySql(f), {"COVERING INDEX IX_StockChange_Report"}},
+        {"line commissions", staff::lineCommissionsSql(f), {"COVERING INDEX IX_StockChange_Commission"}},
+        {"staff summary", *staff::summarySql(f), {"IX_StockChange_StaffKindDate (Personnel_Name=? AND Zt=? AND Date_Time>?"}},
         {"document totals", staff::totalsSql(f), {"IX_PJ_CK_KindDate"}},
     };
     for (const Case& c : cases) {
