@@ -258,6 +258,17 @@ void TF_s_khxfnl::chooseCustomerType()
     AdvEditBtn_khlx->setFocus();
 }
 
+void TF_s_khxfnl::query()
+{
+    ReportFilter types;
+    types.selectId = SelectKHID;
+    if (!goodsTypeAccepted(types)) {
+        ui::info(QStringLiteral("客户类型选择有误，请重新选择！"));
+        return;
+    }
+    ReportForm::query();
+}
+
 std::optional<QString> TF_s_khxfnl::summarySql(int tab, const ReportFilter& f) const
 {
     return customers::rankingSql(customers::RankTab(tab), f, SelectKHID);

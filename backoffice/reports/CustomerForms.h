@@ -55,6 +55,8 @@ public:
     explicit TF_s_khxfnl(QWidget* parent = nullptr);
     QLineEdit*& AdvEditBtn_kh = partnerBox;   // customer
 
+    // A customer-type choice that is not a list of quoted codes is refused with its own text.
+    void query() override;
     // "确定" in the customer-type drop-down.
     void chooseCustomerType();
 

@@ -233,7 +233,7 @@ TEST_F(CustomerReports, RankingLeavesOutCounterMembersAndNoPartnerAndPutsANegati
     sink.shown.clear();
     form.query();
     EXPECT_EQ(form.summary(2).recordCount(), 1);   // refused: told, the list as it was
-    EXPECT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.texts().join('\n'), "客户类型选择有误，请重新选择！");
     form.RzPageControl1->setCurrentIndex(0);
     EXPECT_TRUE(form.RadioButton_Chart->isVisible());
 }
