@@ -32,13 +32,15 @@ QList<FieldDef> trackingFields()
 
 QString trackingSql()
 {
-    // A document with an empty or missing remark is a back-office one and counts.
+    // The last sale walks the customer's sale lines newest first through the ledger's index by
+    // partner, kind and date and stops at the first back-office one. A document with an empty
+    // or missing remark is a back-office one and counts.
     return QStringLiteral(
         "select CustomerBasic.C_ID, C_Name, isnull(NoteName, '') as khlx, C_Linkman, C_Tel, C_Personnel_Name, C_Address,"
-        " isnull(l.rq, '') as xsrq, isnull(s.xsje, 0) as xsje, isnull(s.qkje, 0) as qkje"
+        " isnull((select top 1 Date_Time from StockChange where DW_ID = CustomerBasic.C_ID and Zt = 4"
+        " and left(id,2) = 'CK' order by Date_Time desc), '') as xsrq,"
+        " isnull(s.xsje, 0) as xsje, isnull(s.qkje, 0) as qkje"
         " from CustomerBasic left join Customer_Type on CustomerBasic.C_Type = Customer_Type.Child_Num"
-        " left join (select DW_ID, max(Date_Time) as rq from StockChange where Zt = 4 and left(id,2) = 'CK' group by DW_ID) l"
-        " on l.DW_ID = CustomerBasic.C_ID"
         " left join (select C_id, sum(YS_je) as xsje, sum(YS_je - SS_je - YH_je - yfk_je) as qkje from PJ_CK"
         " where isnull(bz, '') <> 'POS销售' group by C_id) s on s.C_id = CustomerBasic.C_ID");
 }

@@ -764,13 +764,11 @@ create index IX_StockChange_StaffKindDate on StockChange (Personnel_Name, Zt, Da
 )SQL";
 
 // The commission of each sale and return line, written when it is booked (0 on the lines booked
-// before). The customer and staff analyses: a period's commissions by staff and every
-// customer's last back-office sale (its partner and number) from one index by kind and date
-// alone; a customer's documents summed from the index alone. Neither holds the goods, so the
-// reads of the ledger by goods or by partner keep their own indexes.
+// before). The customer and staff analyses: a period's commissions by staff from the index
+// alone; a customer's documents summed from the index alone.
 const char* const CommissionAndCustomerIndexes = R"SQL(
 alter table StockChange add tcje money default 0;
-create index IX_StockChange_Commission on StockChange (Zt, Date_Time, Personnel_Name, tcje, DW_ID, id);
+create index IX_StockChange_Commission on StockChange (Zt, Date_Time, Personnel_Name, tcje);
 create index IX_PJ_CK_CustomerSums on PJ_CK (C_id, bz, YS_je, SS_je, YH_je, yfk_je)
 )SQL";
 

@@ -177,9 +177,9 @@ TEST_F(StaffReport, TheCommissionTabReadsTheDocumentsTheSummaryTheLines)
 namespace qm::reports {
 namespace {
 
-// The customer and staff analyses' reads go through their indexes: the customer list's last
-// sales and sums from the indexes alone, the month's commissions from theirs, the ranking by
-// kind and date, the staff summary by each active member, kind and date.
+// The customer and staff analyses' reads go through their indexes: each customer's last sale
+// by partner and kind, the customers' sums and the month's commissions from their indexes
+// alone, the ranking by kind and date, the staff summary by each active member, kind and date.
 TEST(CustomerAndStaffPlans, ReadThroughTheirIndexes)
 {
     QString error;
@@ -196,7 +196,7 @@ TEST(CustomerAndStaffPlans, ReadThroughTheirIndexes)
     };
     const Case cases[] = {
         {"customer list", customers::trackingSql(),
-         {"COVERING INDEX IX_StockChange_Commission", "COVERING INDEX IX_PJ_CK_CustomerSums"}},
+         {"IX_StockChange_PartnerKindDate (DW_ID=? AND Zt=?)", "COVERING INDEX IX_PJ_CK_CustomerSums"}},
         {"ranking by customer", *customers::rankingSql(customers::ByCustomer, f, {}), {"(Zt=? AND Date_Time>? AND Date_Time<?)"}},
         {"events", customers::eventsSql(f, 0), {"IX_PJ_CK_Date"}},
         {"line commissions", staff::lineCommissionsSql(f), {"COVERING INDEX IX_StockChange_Commission"}},
