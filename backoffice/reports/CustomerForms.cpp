@@ -211,7 +211,7 @@ ReportLayout rankingLayout()
     l.partnerBoxName = QStringLiteral("AdvEditBtn_kh");
     l.tabs = {rankingTab(customers::ByCustomer), rankingTab(customers::ByType),
               listTab("客户消费明细", "ClientDataSet2",
-                      counted({col("id", "单据号", 120), col("Date_Time", "日期", 150), col("DW_Name", "客户名称", 140),
+                      counted({col("id", "单据号", 160), col("Date_Time", "日期", 150), col("DW_Name", "客户名称", 140),
                                col("W_Name", "仓库名称"), col("P_ID", "商品编码"), col("P_Name", "商品名称", 140),
                                col("P_Unit", "单位", 50), col("ch", "序列号", 120), col("ys", "颜色", 50), priceColumn("dj", "单价"),
                                col("dzl", "折扣率", 60), quantity("sl", "销售数量"), sum("zje", "总金额", 90),

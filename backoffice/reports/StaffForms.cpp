@@ -43,7 +43,7 @@ ReportLayout staffLayout()
     summary.orderByAmount = true;
     l.tabs = {summary,
               listTab("员工销售明细", "ClientDataSet2",
-                      counted({col("id", "单据号", 120), col("Date_Time", "日期", 150), col("DW_Name", "客户名称", 140),
+                      counted({col("id", "单据号", 160), col("Date_Time", "日期", 150), col("DW_Name", "客户名称", 140),
                                col("Personnel_Name", "员工名称"), col("W_Name", "仓库名称"), col("P_ID", "商品编码"),
                                col("P_Name", "商品名称", 140), col("T_P_Unit", "单位", 50), priceColumn("dj", "单价"),
                                col("dzl", "折扣率", 60), quantity("sl", "销售数量"), sum("zje", "总金额", 90),
