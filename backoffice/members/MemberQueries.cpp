@@ -77,10 +77,10 @@ QString trackingSql(Tracking t, int days, double amount, const QDate& today)
     return base;
 }
 
-QStringList listedPhones(const DataSet& members)
+QStringList listedPhones(const DataSet& members, const QString& field)
 {
     QStringList phones;
-    const int tel = members.active() ? members.fieldIndex(QStringLiteral("M_Tel")) : -1;
+    const int tel = members.active() ? members.fieldIndex(field) : -1;
     if (tel < 0) return phones;
     // Read in place: the cursor, and the row the grid shows, stay where they are.
     for (int r = 0; r < members.recordCount(); ++r) {

@@ -39,7 +39,8 @@ enum class Tracking {
 };
 QString trackingSql(Tracking t, int days, double amount, const QDate& today);
 
-// The non-empty phones (M_Tel) of every row in list order, duplicates kept; the cursor stays.
-QStringList listedPhones(const DataSet& members);
+// The non-empty phones (M_Tel, or the field named) of every row in list order, filter applied,
+// duplicates kept; the cursor stays.
+QStringList listedPhones(const DataSet& members, const QString& field = QStringLiteral("M_Tel"));
 
 } // namespace qm::members

@@ -176,7 +176,7 @@ void ReportForm::buildFilterBar(QVBoxLayout* layout)
         AdvComboBox_jbr = makeComboBox(this, QStringLiteral("AdvComboBox_jbr"));
         Load_Ygxx(AdvComboBox_jbr, 1);
         AdvComboBox_jbr->insertItem(0, QStringLiteral("所有员工"));
-        first->addWidget(caption(this, QStringLiteral("经办人：")));
+        first->addWidget(caption(this, m_layout.staffCaption));
         first->addWidget(AdvComboBox_jbr);
         lists << AdvComboBox_jbr;
     }
@@ -212,6 +212,7 @@ void ReportForm::buildFilterBar(QVBoxLayout* layout)
     }
     second->addWidget(BitBtn1);
     second->addStretch();
+    FilterRow = second;
     layout->addLayout(first);
     layout->addLayout(second);
 }

@@ -89,6 +89,7 @@ struct ReportLayout {
     QString textHint = QStringLiteral("也可以输入相关信息进行查询");
     bool documentPreview = false;    // "查看单据" (documents listed by Dj_zt and id)
     QList<ReportTab> tabs;
+    QString staffCaption = QStringLiteral("经办人：");
 };
 
 class ReportForm : public FormBase {
@@ -146,6 +147,7 @@ public:
     QFrame* Panel_lx = nullptr;
     QTreeWidget* RzTreeView_lx = nullptr;
     documents::PartnerPopup* Panel_kh = nullptr;
+    QHBoxLayout* FilterRow = nullptr;   // the filter bar's second row, "查询" in it: a report's own boxes go before it
 
 protected:
     ReportForm(ReportLayout layout, QWidget* parent = nullptr);

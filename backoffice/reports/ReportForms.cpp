@@ -4,6 +4,8 @@
 #include "backoffice/reports/GoodsAnalysisForms.h"
 #include "backoffice/reports/SupplierReportForms.h"
 #include "backoffice/reports/PriceProtectionForms.h"
+#include "backoffice/reports/CustomerForms.h"
+#include "backoffice/reports/StaffForms.h"
 
 namespace qm {
 
@@ -21,6 +23,10 @@ void registerReportForms()
     registerFormClass(QStringLiteral("TF_ghschkc"), [] { return new reports::TF_ghschkc; });
     registerFormClass(QStringLiteral("TF_ghschxsqk"), [] { return new reports::TF_ghschxsqk; });
     registerFormClass(QStringLiteral("TF_Ghsjb"), [] { return new reports::TF_Ghsjb; });
+    registerFormClass(QStringLiteral("TF_s_khxsfx"), [] { return new reports::TF_s_khxsfx; });
+    registerFormClass(QStringLiteral("TF_s_khxfnl"), [] { return new reports::TF_s_khxfnl; });
+    registerFormClass(QStringLiteral("TF_s_ygxsfx"), [] { return new reports::TF_s_ygxsfx; });
+    registerFormClass(QStringLiteral("TF_s_khsjgz"), [] { return new reports::TF_s_khsjgz; });
 }
 
 } // namespace qm

@@ -115,6 +115,15 @@ void fold(Tab tab, const DataSet& groups, DataSet& summary)
         s.summaryKey = QStringLiteral("ygmc");
         break;
     }
+    foldInOut(groups, summary, salesFold(s.groupKey, s.summaryKey, s.names));
+}
+
+InOutFold salesFold(const QString& groupKey, const QString& summaryKey, const QList<QPair<QString, QString>>& names)
+{
+    InOutFold s;
+    s.groupKey = groupKey;
+    s.summaryKey = summaryKey;
+    s.names = names;
     s.inKind = 4;
     s.outKind = 5;
     s.inQty = QStringLiteral("xssl");
@@ -123,7 +132,7 @@ void fold(Tab tab, const DataSet& groups, DataSet& summary)
     s.outAmount = QStringLiteral("thje");
     s.outSign = -1;   // return lines are stored negative
     s.sums = {QStringLiteral("cb"), QStringLiteral("lr")};
-    foldInOut(groups, summary, s);
+    return s;
 }
 
 QString detailSql(Tab tab, const ReportFilter& f, const DataSet& summary)

@@ -138,18 +138,23 @@ struct RowFigures {
 bool insertRow(Database& db, const RowHead& head, const Kind& kind, const Goods& goods, const QString& warehouse,
                const LedgerLine& line, const RowFigures& f, qint64* rowId, QString* error)
 {
-    const double sl = kind.sign * line.quantity;
+    const double sl = kind.sign * line.soldUnits.value_or(line.quantity);
+    const double stockSl = kind.sign * line.quantity;
+    // Every sale and return line gets its commission where it is written, whichever booking sends it.
+    const qm::Currency commission = kind.zt == 4 || kind.zt == 5
+        ? saleCommission(goods.commissionMode, goods.commissionRate, line.price, line.discount, sl, f.cost, stockSl)
+        : qm::Currency();
     const Result r = db.execNative(
         QStringLiteral(
             "insert into StockChange (id, Zt, Ztsm, P_ID, T_P_Unit, T_P_Tm, Dj, Sl, dzl, Cb, ch, ys, pz, InvoiceNO, "
             "W_Name, DW_ID, DW_Name, Personnel_Name, Settlement, Chain_id, Date_Time, U_Name, bz, T_SL, jrrq, "
-            "Unit_SL, KC_sl, KcBd, Cb_Old) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, "
-            "?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29)"),
+            "Unit_SL, KC_sl, KcBd, Cb_Old, tcje) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, "
+            "?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29, ?30)"),
         {head.number, kind.zt, QString::fromUtf8(kind.ztsm), goods.id, line.unit.isEmpty() ? goods.unit : line.unit,
          goods.barcode, line.price, sl, line.discount, f.cost, line.serial, line.colour, line.config, head.invoice,
          warehouse, head.partnerId, head.partnerName, head.employee, head.settlement, head.op.chainId, head.date,
-         head.op.name, line.remark, f.openQuantity, head.entered, sl, f.stockAfter, f.movedStock ? 1 : 0,
-         f.costBefore});
+         head.op.name, line.remark, f.openQuantity, head.entered, stockSl, f.stockAfter, f.movedStock ? 1 : 0,
+         f.costBefore, commission});
     if (!r.ok) return fail(error, r.error);
     *rowId = r.lastInsertId;
     return true;
@@ -203,7 +208,9 @@ bool countRows(Database& db, const QString& sql, const QList<qm::Value>& params,
 std::optional<Goods> findGoods(Database& db, const QString& goodsId, QString* error)
 {
     const Result r = db.queryNative(
-        QStringLiteral("select P_ID, P_Name, P_Unit, P_Tm, Kc_SP from PartBasic where P_ID = ?1"), {goodsId});
+        QStringLiteral("select P_ID, P_Name, P_Unit, P_Tm, Kc_SP, ifnull(Tc, 0), ifnull(Tc_Money, 0) from PartBasic "
+                       "where P_ID = ?1"),
+        {goodsId});
     if (!r.ok) {
         fail(error, r.error);
         return std::nullopt;
@@ -213,7 +220,20 @@ std::optional<Goods> findGoods(Database& db, const QString& goodsId, QString* er
         return std::nullopt;
     }
     const auto& row = r.packet.rows[0];
-    return Goods{row[0].toString(), row[1].toString(), row[2].toString(), row[3].toString(), row[4].toInt() == 0};
+    return Goods{row[0].toString(), row[1].toString(), row[2].toString(), row[3].toString(), row[4].toInt() == 0,
+                 int(row[5].toInt()), row[6].toCurrency()};
+}
+
+qm::Currency saleCommission(int mode, qm::Currency rate, qm::Currency price, double discount, double quantity,
+                            qm::Currency cost, double stockQuantity)
+{
+    const double percent = rate.toDouble() / 100.0;
+    switch (mode) {
+    case 1: return rate * quantity;
+    case 2: return price * (discount * quantity) * percent;
+    case 3: return (price * (discount * quantity) - cost * stockQuantity) * percent;
+    default: return {};
+    }
 }
 
 bool warehouseExists(Database& db, const QString& name, QString* error)

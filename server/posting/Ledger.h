@@ -33,7 +33,18 @@ struct Goods {
     QString unit;
     QString barcode;
     bool stocked = true;          // PartBasic.Kc_SP = 0
+    int commissionMode = 0;       // PartBasic.Tc
+    qm::Currency commissionRate;  // PartBasic.Tc_Money: an amount a unit (mode 1) or a percentage
 };
+
+// The commission a sale (kind 4) or sales-return (kind 5) line earns its salesman, by the
+// goods' own setting: mode 1 the rate a unit sold, mode 2 the rate's percentage of the line's
+// value (price x discount x quantity), mode 3 of its profit (the value less the cost of the
+// stock that left), any other mode nothing. `quantity` is Sl as stored, so a return's
+// commission is negative; `cost` is the line's cost per stock unit and `stockQuantity` the
+// stock units that moved (Unit_SL, the same as Sl but for a line sold by its split unit).
+qm::Currency saleCommission(int mode, qm::Currency rate, qm::Currency price, double discount, double quantity,
+                            qm::Currency cost, double stockQuantity);
 
 // nullopt and *error set when the goods do not exist.
 std::optional<Goods> findGoods(sql::Database& db, const QString& goodsId, QString* error);
@@ -79,6 +90,9 @@ struct LedgerLine {
     // goes below zero, the lots there are drawn as far as they go, and a missing Stock row
     // starts at price x discount. A serial unit must still be in stock.
     bool mayGoBelowZero = false;
+    // Sl when it is not the stock quantity: a counter line sold by the goods' split unit keeps
+    // the units sold (positive; the kind gives the sign) while its stock moves by `quantity`.
+    std::optional<double> soldUnits;
 };
 
 // A serial unit of the goods in stock (of any goods when goodsId is empty, in any warehouse

@@ -174,12 +174,12 @@ LedgerLine ledgerLineOf(const PosSaleLine& l, double stockQuantity)
     return line;
 }
 
-// The counter's caption, the quantity in units sold, the special-price mark; the cost summed.
-bool finishRow(SaleBooking& b, qint64 rowId, const QString& caption, double soldUnits, const PosSaleLine& l,
-               double stockQuantity, int sign, QString* error)
+// The counter's caption and the special-price mark; the cost summed.
+bool finishRow(SaleBooking& b, qint64 rowId, const QString& caption, const PosSaleLine& l, double stockQuantity, int sign,
+               QString* error)
 {
-    if (!execute(b.db, QStringLiteral("update StockChange set Ztsm = ?1, Sl = ?2, sptj = ?3 where auto_id = ?4"),
-                 {caption, soldUnits, l.special ? 1 : 0, rowId}, error))
+    if (!execute(b.db, QStringLiteral("update StockChange set Ztsm = ?1, sptj = ?2 where auto_id = ?3"),
+                 {caption, l.special ? 1 : 0, rowId}, error))
         return false;
     const Result c = b.db.queryNative(QStringLiteral("select Cb from StockChange where auto_id = ?1"), {rowId});
     if (!c.ok) return fail(error, c.error);
@@ -200,10 +200,11 @@ bool bookSold(SaleBooking& b, const PosSaleLine& l, double factor, QString* erro
 {
     const double stockQuantity = l.quantity / factor;
     LedgerLine line = ledgerLineOf(l, stockQuantity);
+    line.soldUnits = l.quantity;
     line.mayGoBelowZero = b.belowZero;
     qint64 rowId = 0;
     if (!bookLine(b.db, b.row, 4, line, &rowId, error)
-        || !finishRow(b, rowId, pricing::kCounterSaleText, l.quantity, l, stockQuantity, 1, error))
+        || !finishRow(b, rowId, pricing::kCounterSaleText, l, stockQuantity, 1, error))
         return false;
     if (isUpload(b.h)) noteBelowZero(b, l.goodsId);
     return true;
@@ -283,11 +284,12 @@ bool bookTakenBack(SaleBooking& b, const PosSaleLine& l, double factor, const QS
     const double stockQuantity = -l.quantity / factor;
     auto book = [&](double quantity, qint64 settles, std::optional<qm::Currency> inCost) {
         LedgerLine line = ledgerLineOf(l, quantity);
+        line.soldUnits = quantity * factor;
         line.settlesRow = settles;
         line.inboundCost = inCost;
         qint64 rowId = 0;
         return bookLine(b.db, b.row, 5, line, &rowId, error)
-            && finishRow(b, rowId, pricing::kCounterReturnText, -quantity * factor, l, quantity, -1, error);
+            && finishRow(b, rowId, pricing::kCounterReturnText, l, quantity, -1, error);
     };
     std::vector<OpenRow> rows;
     bool found = false;

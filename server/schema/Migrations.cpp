@@ -778,6 +778,13 @@ create index IX_StockChange_StaffKindDate on StockChange (Personnel_Name, Zt, Da
 const char* const GoodsAnalysisIndexes = R"SQL(
 create index IX_StockChange_KindPartPartner on StockChange (Zt, P_ID, DW_Name, Date_Time);
 create index IX_StockChange_KindWarePart on StockChange (Zt, W_Name, P_ID, Sl)
+// The commission of each sale and return line, written when it is booked (0 on the lines booked
+// before). The customer and staff analyses: a period's commissions by staff from the index
+// alone; a customer's documents summed from the index alone.
+const char* const CommissionAndCustomerIndexes = R"SQL(
+alter table StockChange add tcje money default 0;
+create index IX_StockChange_Commission on StockChange (Zt, Date_Time, Personnel_Name, tcje);
+create index IX_PJ_CK_CustomerSums on PJ_CK (C_id, bz, YS_je, SS_je, YH_je, yfk_je)
 )SQL";
 
 // The front desk's assembly templates (one row per line, the header repeated; the identity
@@ -855,6 +862,7 @@ const std::vector<Migration>& migrations()
         {55, "the reports: the ledger by kind and date with the summaries' columns, by goods, partner and staff", ReportIndexes},
         {56, "the goods analyses: the ledger by kind and goods with partner and date, by kind and warehouse", GoodsAnalysisIndexes},
         {57, "supplier price protection documents, the ledger by serial and goods", PriceProtection},
+        {58, "the commission of sale lines, the customer and staff analyses' indexes", CommissionAndCustomerIndexes},
         {61, "the front desk's assembly templates and part-type order", DeskTemplates},
     };
     return all;

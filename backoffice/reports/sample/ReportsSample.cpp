@@ -4,6 +4,13 @@
 #include "backoffice/reports/SummaryForms.h"
 #include "backoffice/reports/GoodsAnalysisForms.h"
 #include "backoffice/reports/TrendChart.h"
+// Renders the summaries and the customer and staff analyses to PNG files against a stand-in server with the
+// demo account set, over all of its ledger: reports_sample OUT_FOLDER
+#include "backoffice/mainwindow/StartUp.h"
+#include "backoffice/reports/SummaryForms.h"
+#include "backoffice/reports/CustomerForms.h"
+#include "backoffice/reports/StaffForms.h"
+#include <QComboBox>
 #include "tests/fixture/SampleSupport.h"
 #include <QAction>
 #include <QLineEdit>
@@ -118,5 +125,38 @@ int main(int argc, char** argv)
     }
     shootGoodsAnalyses(out);
     shootSupplierReports(out);
+    {
+        TF_s_khxsfx form;
+        form.resize(1200, 700);
+        form.query();
+        shoot(form, out + QStringLiteral("/customer_tracking.png"));
+        form.ComboBox_cx->setCurrentIndex(2);
+        form.ComboBox_qkje->setCurrentIndex(1);   // ">" 0: the customers who owe
+        form.query();
+        shoot(form, out + QStringLiteral("/customer_tracking_debt.png"));
+    }
+    {
+        TF_s_khxfnl form;
+        form.resize(1200, 700);
+        allDays(form);
+        shootTabs(form, out, QStringLiteral("customer_ranking"));
+    }
+    {
+        TF_s_ygxsfx form;
+        form.resize(1200, 700);
+        allDays(form);
+        for (int t = 0; t < form.tabCount(); ++t) {
+            form.RzPageControl1->setCurrentIndex(t);
+            form.query();
+            shoot(form, out + QStringLiteral("/staff_sales_tab%1.png").arg(t + 1));
+        }
+    }
+    {
+        TF_s_khsjgz form;
+        form.resize(1200, 700);
+        allDays(form);
+        form.query();
+        shoot(form, out + QStringLiteral("/customer_events.png"));
+    }
     return 0;
 }

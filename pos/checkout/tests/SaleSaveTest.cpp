@@ -963,4 +963,18 @@ TEST_F(UploadInterrupted, ConnectionCutMidRun)
     expectEverySaleOnceAndMarked();
 }
 
+// The commission of a counter line sold by the bottle: 10 % of the profit, the value of the six
+// bottles less the cost of the half case that left the stock.
+TEST_F(SaleSaving, ACounterLineRecordsItsCommissionOnTheStockThatLeft)
+{
+    const QString water = goods("TC", 10, 24);
+    serverExec(QStringLiteral("update PartBasic set Tc = 3, Tc_Money = 10 where P_ID = %1").arg(q(water)));
+    std::unique_ptr<CheckoutSale> h;
+    CheckoutSale& sale = newSale(h);
+    addLine(sale, water, 6, 2.5, {}, 1, QStringLiteral("瓶"));
+    const SaveResult saved = saveOnline(sale, walkIn(), cash(sale));
+    ASSERT_TRUE(saved.saved) << told();
+    EXPECT_EQ(rows("select Sl, Unit_SL, tcje from StockChange where id = " + q(saved.number)), "6|0.5|0.3");
+}
+
 } // namespace
