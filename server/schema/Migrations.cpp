@@ -778,6 +778,8 @@ create index IX_StockChange_StaffKindDate on StockChange (Personnel_Name, Zt, Da
 const char* const GoodsAnalysisIndexes = R"SQL(
 create index IX_StockChange_KindPartPartner on StockChange (Zt, P_ID, DW_Name, Date_Time);
 create index IX_StockChange_KindWarePart on StockChange (Zt, W_Name, P_ID, Sl)
+)SQL";
+
 // The commission of each sale and return line, written when it is booked (0 on the lines booked
 // before). The customer and staff analyses: a period's commissions by staff from the index
 // alone; a customer's documents summed from the index alone.
