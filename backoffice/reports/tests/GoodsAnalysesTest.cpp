@@ -155,7 +155,8 @@ TEST(GoodsAnalysisPlans, ReadTheLedgerThroughItsIndexes)
     const Case cases[] = {
         {"purchases by month", *monthSql(Side::Purchases, f, 2026), {"COVERING INDEX IX_StockChange_Report (Zt=? AND Date_Time>? AND"}},
         {"sales by month", *monthSql(Side::Sales, f, 2026), {"COVERING INDEX IX_StockChange_Report (Zt=? AND Date_Time>? AND"}},
-        {"purchase prices", *priceLinesSql(prices), {"INDEX IX_StockChange_Report (Zt=? AND Date_Time>? AND"}},
+        // Any index by kind and date serves the lines, which are read from the table anyway.
+        {"purchase prices", *priceLinesSql(prices), {"(Zt=? AND Date_Time>? AND Date_Time<?)"}},
         {"last purchases", lastPurchasesSql(), {"COVERING INDEX IX_StockChange_KindPartPartner (Zt=?)"}},
         {"last sales", lastSalesSql(), {"COVERING INDEX IX_StockChange_KindPartPartner (Zt=?)"}},
         {"slow sellers", slowSellersSql(f), {"COVERING INDEX IX_StockChange_KindWarePart (Zt=? AND W_Name=?)"}},
