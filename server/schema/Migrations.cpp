@@ -763,6 +763,12 @@ create index IX_StockChange_PartnerKindDate on StockChange (DW_ID, Zt, Date_Time
 create index IX_StockChange_StaffKindDate on StockChange (Personnel_Name, Zt, Date_Time)
 )SQL";
 
+// The daily and monthly reports and the counter's sales query: the sales heads by operator and
+// date (the date alone and the ledger by number are there already).
+const char* const PeriodReportIndexes = R"SQL(
+create index IX_PJ_CK_OperatorDate on PJ_CK (U_Name, Date_Time)
+)SQL";
+
 // The front desk's assembly templates (one row per line, the header repeated; the identity
 // key keeps a template's lines in the order they were sent, which every read relies on) and
 // the part-type order that is the blank template.
@@ -818,6 +824,7 @@ const std::vector<Migration>& migrations()
         {53, "the estimate lines of in-store repairs", RepairEstimateLines},
         {54, "settled repair orders as movements of their payment account", RepairSettlementMovements, "", renumberMovements},
         {55, "the reports: the ledger by kind and date with the summaries' columns, by goods, partner and staff", ReportIndexes},
+        {59, "the period reports: the sales heads by operator and date", PeriodReportIndexes},
         {61, "the front desk's assembly templates and part-type order", DeskTemplates},
     };
     return all;
