@@ -41,7 +41,7 @@ ReportLayout historyLayout()
     t.caption = l.caption;
     t.summaryName = QStringLiteral("CDS_DJ");
     t.orderByAmount = false;
-    t.columns = counted({col("id", "单据号", 130), col("Date_Time", "日期", 130), col("DW_Name", "往来单位", 140),
+    t.columns = counted({col("id", "单据号", 160), col("Date_Time", "日期", 140), col("DW_Name", "往来单位", 140),
                          col("ztsm", "单据说明", 80), col("W_Name", "仓库名称"), col("Personnel_Name", "经办人", 70),
                          sum("ys", "应收/应付", 90), sum("ss", "实收/实付", 90), sum("yh_je", "优惠金额"), sum("qkje", "欠款金额"),
                          col("Settlement", "结算方式"), col("bz", "备注", 160)});

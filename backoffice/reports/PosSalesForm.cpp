@@ -26,7 +26,7 @@ GridColumn fixed(const char* field, const char* title, const char* format, int w
 // The lines under a receipt and under a cashier.
 QList<GridColumn> lineColumns()
 {
-    return counted({col("id", "单据号", 130), col("Date_Time", "日期", 130), col("DW_id", "会员编号"), col("DW_Name", "会员姓名"),
+    return counted({col("id", "单据号", 160), col("Date_Time", "日期", 140), col("DW_id", "会员编号"), col("DW_Name", "会员姓名"),
                     col("W_Name", "仓库名称"), col("P_ID", "商品编码"), col("P_Name", "商品名称", 140), fixed("Dj", "售价", "0.00"),
                     fixed("dzl", "折扣率", "0.0000"), quantity("sl", "销售数量"), sum("zje", "总金额", 90)});
 }
@@ -51,7 +51,7 @@ ReportLayout posLayout()
     l.freeText = true;
     ReportTab receipts = page(
         "销售单查询", "CDS_Xsd", "DBGridEh_Xsd",
-        counted({col("id", "单据号", 130), col("Date_Time", "销售日期", 130), col("C_Name", "会员", 90), col("W_Name", "仓库名称"),
+        counted({col("id", "单据号", 160), col("Date_Time", "销售日期", 140), col("C_Name", "会员", 90), col("W_Name", "仓库名称"),
                  col("Personnel_Name", "经办人", 70), col("U_Name", "收银员", 70), sum("YS_je", "应收金额"), sum("SS_je", "实收金额"),
                  sum("YH_je", "优惠金额"), sum("FK_Xj", "现金", 70), sum("FK_Czk", "储值卡", 70), sum("FK_Xyk", "信用卡", 70),
                  sum("FK_Djq", "代金券", 70), sum("FK_JF", "积分付款", 70), sum("FK_Zfb", "支付宝", 70, false),
@@ -64,7 +64,7 @@ ReportLayout posLayout()
     receipts.detailGridName = QStringLiteral("DBGridEh_Xsd_Mx");
     receipts.detailColumns = lineColumns();
     ReportTab lines = page("销售流水查询", "CDS_Xsls", "DBGridEh_Xsls",
-                           {col("id", "单据号", 130), col("Date_Time", "销售日期", 130), col("DW_id", "会员编号"),
+                           {col("id", "单据号", 160), col("Date_Time", "销售日期", 140), col("DW_id", "会员编号"),
                             col("DW_Name", "会员姓名"), col("W_Name", "仓库名称"), col("U_Name", "收银员", 70),
                             col("P_ID", "商品编码"), col("P_Name", "商品名称", 140), fixed("Dj", "售价", "0.00"),
                             fixed("dzl", "折扣率", "0.0000"), quantity("sl", "销售数量"), sum("zje", "总金额", 90),

@@ -168,6 +168,7 @@ void ReportChart::drawLine()
     chart->addSeries(marks);
     auto* categories = new QBarCategoryAxis;
     categories->append(labels);
+    categories->setLabelsAngle(-90);   // a day's or a month's key is read whole
     chart->addAxis(categories, Qt::AlignBottom);
     auto* values = new QValueAxis;
     values->setRange(low, high > low ? high : low + 1);

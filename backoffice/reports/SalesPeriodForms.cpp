@@ -58,7 +58,7 @@ ReportLayout periodLayout(period::Span span)
     rate.displayFormat = QStringLiteral("0.00");
     GridColumn price = col("Dj", "单价", 70);
     price.displayFormat = QStringLiteral("0.00");
-    t.detailColumns = counted({col("id", "单据号", 130), col("Date_Time", "日期", 130), col("DW_Name", "客户名称", 120),
+    t.detailColumns = counted({col("id", "单据号", 160), col("Date_Time", "日期", 140), col("DW_Name", "客户名称", 120),
                                col("W_Name", "仓库名称"), col("P_ID", "商品编码"), col("P_Name", "商品名称", 140),
                                col("T_P_Unit", "单位", 50), price, rate, quantity("sl", "销售数量"), sum("zje", "总金额", 90),
                                col("bz", "备注", 120)});
@@ -86,7 +86,6 @@ SalesPeriodForm::SalesPeriodForm(period::Span span, QWidget* parent) : ReportFor
     row->insertWidget(row->count() - 1, AdvComboBox_czy);
     connect(AdvComboBox_czy, &QComboBox::currentIndexChanged, this, [this] { query(); });
     Label_rq = keyLabel(0);
-    if (auto* link = findChild<QLabel*>(QStringLiteral("Label_export1"))) link->hide();
 }
 
 std::optional<QString> SalesPeriodForm::summarySql(int tab, const ReportFilter& f) const
