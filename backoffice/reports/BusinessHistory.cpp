@@ -31,8 +31,10 @@ QString headSide(const char* head, const char* due, const char* paid, const QStr
 {
     const QString h = QString::fromLatin1(head), d = h + '.' + QString::fromLatin1(due), p = h + '.' + QString::fromLatin1(paid);
     const QString yh = h + QStringLiteral(".YH_je"), yfk = h + QStringLiteral(".yfk_je"), bz = h + QStringLiteral(".bz");
-    return QStringLiteral("select %1, %2 as bz, %3 as ys, %4 as ss, %5 as yh_je, %6 as yfk_je, %3 - %4 - %5 - %6 as qkje"
-                          " from StockChange inner join %7 on StockChange.id = %7.id where %8 group by %1, %2, %3, %4, %5, %6")
+    // Nothing is summed on this side: the distinct rows are its groups, and a distinct set costs
+    // the server less than a sort of the month's lines.
+    return QStringLiteral("select distinct %1, %2 as bz, %3 as ys, %4 as ss, %5 as yh_je, %6 as yfk_je, %3 - %4 - %5 - %6 as qkje"
+                          " from StockChange inner join %7 on StockChange.id = %7.id where %8")
         .arg(lineKey(), bz, d, p, yh, yfk, h, where);
 }
 

@@ -13,6 +13,10 @@ struct Taking {
     const char* field;
     const char* sum;
 };
+// Up to this many days or months the statement asks each one apart (two parts each, well within
+// the server's 500 parts of a compound select); a longer period is grouped by its key.
+constexpr int kPeriodsAsParts = 120;
+
 constexpr Taking kTakings[] = {
     {"ysje", "YS_je"},  {"ssje", "SS_je"},  {"yhje", "YH_je"},   {"yfkje", "yfk_je"},
     {"qkje", "YS_je - SS_je - YH_je - yfk_je"}, {"xj", "FK_Xj"}, {"czk", "FK_Czk"}, {"xyk", "FK_Xyk"},
@@ -62,19 +66,38 @@ QList<FieldDef> summaryFields()
 
 QString summarySql(const QDate& from, const QDate& to, Span span, const QString& operatorName)
 {
-    const QString key = keyOf(span), range = keyRange(from, to, span);
     QStringList salesCols, takingsCols;
     for (const Taking& t : kTakings) {
         salesCols << QStringLiteral("0 as %1").arg(QString::fromLatin1(t.field));
         takingsCols << QStringLiteral("sum(%1) as %2").arg(QString::fromLatin1(t.sum), QString::fromLatin1(t.field));
     }
-    return QStringLiteral("select 1 as src, %1 as rq, sum(sl) as xssl, sum(dj * sl * dzl) as xsje, sum(cb * sl) as xscb, %2"
-                          " from StockChange where %3 and Zt in (4, 5)%4 group by %1"
-                          " union all"
-                          " select 2 as src, %1 as rq, 0 as xssl, 0 as xsje, 0 as xscb, %5"
-                          " from PJ_CK where %3 and Dj_zt in (1, 2)%6 group by %1")
-        .arg(key, salesCols.join(QStringLiteral(", ")), range, operatorRule(operatorName, "StockChange.U_Name"),
-             takingsCols.join(QStringLiteral(", ")), operatorRule(operatorName, "PJ_CK.U_Name"));
+    const QString salesWho = operatorRule(operatorName, "StockChange.U_Name"), takingsWho = operatorRule(operatorName, "PJ_CK.U_Name");
+    const QString salesZeros = salesCols.join(QStringLiteral(", ")), takingsSums = takingsCols.join(QStringLiteral(", "));
+    // Texts joined, not arg()-filled: the operator's name may hold a "%".
+    const auto sales = [&](const QString& rq, const QString& range) {
+        return QStringLiteral("select 1 as src, ") + rq
+             + QStringLiteral(" as rq, sum(sl) as xssl, sum(dj * sl * dzl) as xsje, sum(cb * sl) as xscb, ") + salesZeros
+             + QStringLiteral(" from StockChange where ") + range + QStringLiteral(" and Zt in (4, 5)") + salesWho;
+    };
+    const auto takings = [&](const QString& rq, const QString& range) {
+        return QStringLiteral("select 2 as src, ") + rq + QStringLiteral(" as rq, 0 as xssl, 0 as xsje, 0 as xscb, ")
+             + takingsSums + QStringLiteral(" from PJ_CK where ") + range + QStringLiteral(" and Dj_zt in (1, 2)") + takingsWho;
+    };
+    const QStringList keys = periodKeys(from, to, span);
+    QStringList parts;
+    if (!keys.isEmpty() && keys.size() <= kPeriodsAsParts) {
+        // One aggregate a day or month over its own range of the date index: no sort of the
+        // period's lines by their key, which is most of the cost over a year.
+        for (const QString& k : keys) {
+            const QString rq = sql::quote(k), range = QStringLiteral("%1 = %2").arg(keyOf(span), rq);
+            parts << sales(rq, range) << takings(rq, range);
+        }
+    } else {
+        const QString key = keyOf(span), range = keyRange(from, to, span);
+        parts << sales(key, range) + QStringLiteral(" group by ") + key
+              << takings(key, range) + QStringLiteral(" group by ") + key;
+    }
+    return parts.join(QStringLiteral(" union all "));
 }
 
 void fold(const DataSet& groups, const QDate& from, const QDate& to, Span span, DataSet& summary)

@@ -763,10 +763,16 @@ create index IX_StockChange_PartnerKindDate on StockChange (DW_ID, Zt, Date_Time
 create index IX_StockChange_StaffKindDate on StockChange (Personnel_Name, Zt, Date_Time)
 )SQL";
 
-// The daily and monthly reports and the counter's sales query: the sales heads by operator and
-// date (the date alone and the ledger by number are there already).
+// The daily and monthly reports, the counter's sales query and the business history: the
+// sales heads by kind and date holding the takings' columns and by operator and date; the
+// ledger by date holding what the business history groups and filters by (the date alone and
+// the ledger by number are there already).
 const char* const PeriodReportIndexes = R"SQL(
-create index IX_PJ_CK_OperatorDate on PJ_CK (U_Name, Date_Time)
+create index IX_PJ_CK_Takings on PJ_CK (Dj_zt, Date_Time, U_Name, YS_je, SS_je, YH_je, yfk_je, FK_Xj, FK_Czk, FK_Xyk,
+  FK_Djq, FK_JF, FK_Wx, FK_Zfb, FK_Qt1);
+create index IX_PJ_CK_OperatorDate on PJ_CK (U_Name, Date_Time);
+create index IX_StockChange_History on StockChange (Date_Time, id, Zt, Ztsm, U_Name, W_Name, DW_Name, Personnel_Name,
+  Settlement, bz, InvoiceNO, Chain_ID, Dj, Sl)
 )SQL";
 
 // The front desk's assembly templates (one row per line, the header repeated; the identity
@@ -824,7 +830,7 @@ const std::vector<Migration>& migrations()
         {53, "the estimate lines of in-store repairs", RepairEstimateLines},
         {54, "settled repair orders as movements of their payment account", RepairSettlementMovements, "", renumberMovements},
         {55, "the reports: the ledger by kind and date with the summaries' columns, by goods, partner and staff", ReportIndexes},
-        {59, "the period reports: the sales heads by operator and date", PeriodReportIndexes},
+        {59, "the period reports: the sales heads' takings by kind and date, by operator and date; the ledger by date for the history", PeriodReportIndexes},
         {61, "the front desk's assembly templates and part-type order", DeskTemplates},
     };
     return all;
