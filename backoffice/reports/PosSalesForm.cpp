@@ -1,5 +1,5 @@
 #include "backoffice/reports/PosSalesForm.h"
-#include "backoffice/documents/DocumentQueryForm.h"
+#include "backoffice/reports/ReportColumns.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ListTools.h"
 
@@ -16,19 +16,12 @@ using documents::querycolumns::counted;
 using documents::querycolumns::quantity;
 using documents::querycolumns::sum;
 
-GridColumn fixed(const char* field, const char* title, const char* format, int width = 70)
-{
-    GridColumn c = col(field, title, width);
-    c.displayFormat = QString::fromLatin1(format);
-    return c;
-}
-
 // The lines under a receipt and under a cashier.
 QList<GridColumn> lineColumns()
 {
     return counted({col("id", "单据号", 160), col("Date_Time", "日期", 140), col("DW_id", "会员编号"), col("DW_Name", "会员姓名"),
-                    col("W_Name", "仓库名称"), col("P_ID", "商品编码"), col("P_Name", "商品名称", 140), fixed("Dj", "售价", "0.00"),
-                    fixed("dzl", "折扣率", "0.0000"), quantity("sl", "销售数量"), sum("zje", "总金额", 90)});
+                    col("W_Name", "仓库名称"), col("P_ID", "商品编码"), col("P_Name", "商品名称", 140), formatted("Dj", "售价", "0.00"),
+                    formatted("dzl", "折扣率", "0.0000"), quantity("sl", "销售数量"), sum("zje", "总金额", 90)});
 }
 
 ReportTab page(const char* caption, const char* summary, const char* gridName, QList<GridColumn> columns)
@@ -66,8 +59,8 @@ ReportLayout posLayout()
     ReportTab lines = page("销售流水查询", "CDS_Xsls", "DBGridEh_Xsls",
                            {col("id", "单据号", 160), col("Date_Time", "销售日期", 140), col("DW_id", "会员编号"),
                             col("DW_Name", "会员姓名"), col("W_Name", "仓库名称"), col("U_Name", "收银员", 70),
-                            col("P_ID", "商品编码"), col("P_Name", "商品名称", 140), fixed("Dj", "售价", "0.00"),
-                            fixed("dzl", "折扣率", "0.0000"), quantity("sl", "销售数量"), sum("zje", "总金额", 90),
+                            col("P_ID", "商品编码"), col("P_Name", "商品名称", 140), formatted("Dj", "售价", "0.00"),
+                            formatted("dzl", "折扣率", "0.0000"), quantity("sl", "销售数量"), sum("zje", "总金额", 90),
                             col("jrrq", "制单日期", 130)});
     ReportTab cashiers = page("收银员收款统计", "CDS_Syytj", "DBGridEh_Syytj",
                               {col("u_name", "收银员", 90), sum("ys", "应收金额"), sum("ss", "实收金额"), sum("yh", "优惠金额"),

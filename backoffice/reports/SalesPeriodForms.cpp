@@ -1,5 +1,5 @@
 #include "backoffice/reports/SalesPeriodForms.h"
-#include "backoffice/documents/DocumentQueryForm.h"
+#include "backoffice/reports/ReportColumns.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ui/ListFillers.h"
 
@@ -54,13 +54,9 @@ ReportLayout periodLayout(period::Span span)
     t.keyCaption = QStringLiteral("当前日期：");
     t.detailText.clear();
     t.detailName = QStringLiteral("CDS_Mx");
-    GridColumn rate = col("dzl", "折扣率", 60);
-    rate.displayFormat = QStringLiteral("0.00");
-    GridColumn price = col("Dj", "单价", 70);
-    price.displayFormat = QStringLiteral("0.00");
     t.detailColumns = counted({col("id", "单据号", 160), col("Date_Time", "日期", 140), col("DW_Name", "客户名称", 120),
                                col("W_Name", "仓库名称"), col("P_ID", "商品编码"), col("P_Name", "商品名称", 140),
-                               col("T_P_Unit", "单位", 50), price, rate, quantity("sl", "销售数量"), sum("zje", "总金额", 90),
+                               col("T_P_Unit", "单位", 50), formatted("Dj", "单价", "0.00"), formatted("dzl", "折扣率", "0.00", 60), quantity("sl", "销售数量"), sum("zje", "总金额", 90),
                                col("bz", "备注", 120)});
     t.chartTitle = daily ? QStringLiteral("销售日报图表") : QStringLiteral("销售月报图表");
     t.chartLabel = QStringLiteral("rq");

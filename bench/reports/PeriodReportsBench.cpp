@@ -15,22 +15,14 @@
 #include "backoffice/reports/BusinessHistoryForm.h"
 #include "backoffice/reports/PosSalesForm.h"
 #include "backoffice/reports/SalesPeriodForms.h"
+#include "bench/reports/CounterBeside.h"
 #include "bench/support/BenchShop.h"
 #include "core/net/U_Public.h"
-#include "pos/checkout/Checkout.h"
-#include "pos/checkout/SaleModel.h"
-#include "pos/checkout/SaleSave.h"
 #include "tests/fixture/TestServer.h"
 
 #include <QDateEdit>
-#include <QElapsedTimer>
 #include <QTabWidget>
-#include <QUuid>
-#include <algorithm>
-#include <atomic>
 #include <benchmark/benchmark.h>
-#include <thread>
-#include <vector>
 
 namespace {
 
@@ -78,15 +70,7 @@ QStringList counterAndStockRows()
                               " from (select i, case (i / 5) % 4 when 0 then 7 + i % 2 when 1 then 9 when 2 then 10 else"
                               " case when i % 5 = 0 then 11 else 12 end end as z from n)")
                    .arg(kDay.arg(QStringLiteral("(i / 5)")));
-    for (int i = 0; i < 10; ++i) {
-        const QString id = QStringLiteral("BC%1").arg(i);
-        s << QStringLiteral("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_RetailPrice, P_StopUse, Kc_SP) "
-                            "values ('%1', '柜台商品%1', 'GT', '个', 20, 0, 0)").arg(id)
-          << QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('主仓库', '%1', 1000000, 8)").arg(id)
-          << QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, W_Name, Date_Time, U_Name, T_SL, "
-                            "Unit_SL, KC_sl, KcBd) values ('QC%1', 1, '期初建帐', '%1', 8, 1000000, 1, 8, '主仓库', "
-                            "'2024-12-31 08:00:00', 'admin', 1000000, 1000000, 1000000, 1)").arg(id);
-    }
+    s << qm::bench::counterGoods();
     return s;
 }
 
@@ -177,80 +161,12 @@ void BM_HistoryMonthStatement(benchmark::State& state)
     qm::bench::selectEachRun(state, qm::reports::history::documentsSql(form.historyFilter()), 1000);
 }
 
-// A counter sale of 10 lines paid in cash, saved through Save_HyXs on the given workstation.
-bool counterSale(qm::bench::Workstation& counter)
-{
-    qm::pos::CheckoutSale sale;
-    qm::DataSet& ls = sale.CDS_Ls;
-    for (int i = 0; i < 10; ++i) {
-        ls.append();
-        ls.setValue(QStringLiteral("P_id"), QStringLiteral("BC%1").arg(i));
-        ls.setValue(QStringLiteral("p_name"), QStringLiteral("柜台商品"));
-        ls.setValue(QStringLiteral("T_P_Unit"), QStringLiteral("个"));
-        ls.setValue(QStringLiteral("sl"), 1.0);
-        ls.setValue(QStringLiteral("bz"), qm::pos::kModeSale);
-        ls.setValue(QStringLiteral("kc_sp"), 0);
-        qm::pos::setLinePrice(ls, qm::Currency::fromInt(20), 1);
-        ls.post();
-    }
-    qm::pos::CounterHead h;
-    h.rq = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    h.ckmc = QStringLiteral("主仓库");
-    h.ygmc = QStringLiteral("张伟");
-    h.U_name = QStringLiteral("admin");
-    h.Chain_ID = QStringLiteral("01");
-    h.u_id = QStringLiteral("01");
-    h.fkfs = QStringLiteral("现金");
-    h.xj = h.yfje = h.sfje = qm::Currency::fromInt(200);
-    h.POS_Key = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    qm::DataSet head;
-    qm::pos::fillHeadPacket(head, h);
-    QString reply, number;
-    return counter.proxy().Save_HyXs(counter.account(), reply, number, qm::rpc::Variant::packet(ls.data()),
-                                     qm::rpc::Variant::packet(head.data())) == 0;
-}
-
 void BM_CounterSaveBesideMonthlyYear(benchmark::State& state)
 {
     if (!ready(state)) return;
-    qm::bench::ShopServer* shop = qm::bench::currentShopServer();
-    std::unique_ptr<qm::bench::Workstation> counter = shop->workstation(QStringLiteral("counter-period"));
-    if (!counter->signedIn()) {
-        state.SkipWithError("the counter could not sign in");
-        return;
-    }
-    const QString sql = qm::reports::period::summarySql(QDate(2025, 1, 1), QDate(2025, 12, 31),
-                                                        qm::reports::period::Span::Month, QString());
-    std::atomic<bool> stop{false};
-    std::atomic<int> queries{0};
-    qm::testing::TestServer& server = shop->server();
-    std::thread report([&server, sql, &stop, &queries] {
-        qm::bench::Workstation office(server, QStringLiteral("report-period"));
-        while (!stop) {
-            QString reply;
-            qm::rpc::Variant packet;
-            office.proxy().GetSearchData(office.account(), reply, sql, packet);
-            ++queries;
-        }
-    });
-    while (queries == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::vector<double> ms;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        if (!counterSale(*counter)) {
-            state.SkipWithError("the counter sale was not saved");
-            break;
-        }
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    stop = true;
-    report.join();
-    if (!ms.empty()) {
-        std::sort(ms.begin(), ms.end());
-        state.counters["median_ms"] = ms[ms.size() / 2];
-    }
-    state.counters["year_queries"] = double(queries.load());
+    qm::bench::runCounterBeside(state, QStringLiteral("counter-period"),
+                                qm::reports::period::summarySql(QDate(2025, 1, 1), QDate(2025, 12, 31),
+                                                                qm::reports::period::Span::Month, QString()));
 }
 
 } // namespace
