@@ -157,7 +157,13 @@ TEST_F(SettingsForms, NewOperatorGetsTheNextIdAndSignsInWithEveryRightRefused)
 
     const QString id = one(QStringLiteral("select id from Users where U_Name='新 ''A'' 员'"));
     EXPECT_EQ(id.size(), 2) << id.toStdString();
-    EXPECT_EQ(one(QStringLiteral("select max(id) from Users")), id);   // two digits upward
+    // Two digits upward, past every numbered operator; the ids of letters other tests of the
+    // suite's account set add are no numbers.
+    QStringList numbered;
+    for (const QString& other : rows(QStringLiteral("select id from Users")))
+        if (std::all_of(other.cbegin(), other.cend(), [](QChar c) { return c.isDigit(); })) numbered << other;
+    std::sort(numbered.begin(), numbered.end());
+    EXPECT_EQ(numbered.value(numbered.size() - 1), id);
     EXPECT_EQ(one(QStringLiteral("select Chain_ID from Users where id=") + sql::quote(id)), QStringLiteral("01"));
     EXPECT_EQ(rows(QStringLiteral("select w_name from U_Ware where u_name='新 ''A'' 员'")), QStringList{QStringLiteral("门市仓库")});
     for (const rights::StringLayout& s : rights::kStrings)
