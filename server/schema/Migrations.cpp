@@ -764,13 +764,14 @@ create index IX_StockChange_StaffKindDate on StockChange (Personnel_Name, Zt, Da
 )SQL";
 
 // The daily and monthly reports, the counter's sales query and the business history: the
-// sales heads by kind and date holding the takings' columns and by operator and date; the
-// ledger by date holding what the business history groups and filters by (the date alone and
-// the ledger by number are there already).
+// sales heads by kind and date holding the takings' columns, by operator and date, and by
+// number holding what the business history shows of them; the ledger by date holding what the
+// history groups and filters by (the date alone and the ledger by number are there already).
 const char* const PeriodReportIndexes = R"SQL(
 create index IX_PJ_CK_Takings on PJ_CK (Dj_zt, Date_Time, U_Name, YS_je, SS_je, YH_je, yfk_je, FK_Xj, FK_Czk, FK_Xyk,
   FK_Djq, FK_JF, FK_Wx, FK_Zfb, FK_Qt1);
 create index IX_PJ_CK_OperatorDate on PJ_CK (U_Name, Date_Time);
+create index IX_PJ_CK_HistoryHead on PJ_CK (id, bz, YS_je, SS_je, YH_je, yfk_je);
 create index IX_StockChange_History on StockChange (Date_Time, id, Zt, Ztsm, U_Name, W_Name, DW_Name, Personnel_Name,
   Settlement, bz, InvoiceNO, Chain_ID, Dj, Sl)
 )SQL";

@@ -53,7 +53,8 @@ TEST(PeriodPlans, TheStatementsUseTheirIndexes)
         {"a cashier's receipts", pos::receiptsSql(cashier), {"IX_PJ_CK_OperatorDate"}},
         {"cashier takings", pos::cashiersSql(counter), {"INDEX IX_PJ_CK_"}},
         {"receipt lines", pos::receiptLinesSql(QStringLiteral("LS1")), {"IX_StockChange_Id"}},
-        {"business history", history::documentsSql(all), {"COVERING INDEX IX_StockChange_History"}},
+        {"business history", history::documentsSql(all),
+         {"COVERING INDEX IX_StockChange_History", "COVERING INDEX IX_PJ_CK_HistoryHead"}},
     };
     for (const Case& c : cases) {
         const QString native = db->translate(c.sql, &error);
