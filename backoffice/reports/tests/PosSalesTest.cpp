@@ -57,9 +57,7 @@ TEST_F(PosQuery, ReceiptsAreCounterSalesOnlyAndTheTakingsEveryCounterDocument)
     narrow(form);
     EXPECT_EQ(page(form, 0, "id"), QStringList({second, first}));   // newest first
     EXPECT_FALSE(page(form, 0, "id").contains(office));
-    const DataSet& receipts = form.summary(0);
-    (void)receipts;
-    form.summary(0).locate("id", first);
+    // Each payment kind in its own column, the newest receipt first.
     EXPECT_EQ(column(form.summary(0), "FK_Xyk"), QStringList({"0", "10"}));
     EXPECT_EQ(column(form.summary(0), "FK_Wx"), QStringList({"0", "5"}));
     EXPECT_EQ(column(form.summary(0), "FK_Zfb"), QStringList({"0", "4"}));

@@ -158,7 +158,6 @@ TEST_F(PeriodReports, TheOperatorNarrowsTheRowButNotItsLines)
     sell(when("09:00:00"), {{g, 2, 15}});
     sell(when("10:00:00"), {{g, 1, 50}}, Paid{.scan = 50}, cashier);
 
-    TF_s_xsyb monthly;   // the monthly form's box is the same
     TF_s_xsrb form;
     narrow(form);
     const QString key = fmt::date(day);
