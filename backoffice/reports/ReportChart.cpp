@@ -9,6 +9,8 @@
 #include <QChart>
 #include <QChartView>
 #include <QHBoxLayout>
+#include <QLineSeries>
+#include <QScatterSeries>
 #include <QRadioButton>
 #include <QSet>
 #include <QStackedBarSeries>
@@ -38,12 +40,12 @@ QList<ChartBar> chartBars(DataSet& summary, const QString& labelField, const QSt
 }
 
 ReportChart::ReportChart(QWidget* parent, const QString& name, const QString& title, DataSet* summary,
-                         const QString& labelField)
-    : QWidget(parent), m_summary(summary), m_labelField(labelField)
+                         const QString& labelField, const ChartStyle& style)
+    : QWidget(parent), m_summary(summary), m_style(style), m_labelField(labelField)
 {
     setObjectName(name);
-    RadioButton_je = makeRadioButton(this, name + QStringLiteral("_je"), QStringLiteral("按总金额显示"));
-    RadioButton_sl = makeRadioButton(this, name + QStringLiteral("_sl"), QStringLiteral("按总数量显示"));
+    RadioButton_je = makeRadioButton(this, name + QStringLiteral("_je"), m_style.amountText);
+    RadioButton_sl = makeRadioButton(this, name + QStringLiteral("_sl"), m_style.quantityText);
     RadioButton_je->setChecked(true);
     auto* chart = new QChart;
     chart->setTitle(title);
@@ -69,7 +71,7 @@ QString ReportChart::title() const { return Chart->chart()->title(); }
 
 QString ReportChart::valueField() const
 {
-    return RadioButton_sl->isChecked() ? QStringLiteral("zsl") : QStringLiteral("zje");
+    return RadioButton_sl->isChecked() ? m_style.quantityField : m_style.amountField;
 }
 
 void ReportChart::refill()
@@ -103,6 +105,10 @@ void ReportChart::draw()
         delete axis;
     }
     if (m_bars.isEmpty()) return;
+    if (m_style.line) {
+        drawLine();
+        return;
+    }
     auto* series = new QStackedBarSeries;
     QList<QBarSet*> sets;
     const int n = int(m_bars.size());
@@ -135,6 +141,42 @@ void ReportChart::draw()
     values->setRange(low, high > low ? high : low + 1);
     chart->addAxis(values, Qt::AlignLeft);
     series->attachAxis(values);
+}
+
+// A red line through the rows in their order, a square mark on each in the row's colour.
+void ReportChart::drawLine()
+{
+    QChart* chart = Chart->chart();
+    auto* line = new QLineSeries;
+    line->setColor(Qt::red);
+    auto* marks = new QScatterSeries;
+    marks->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+    marks->setMarkerSize(9);
+    marks->setBorderColor(Qt::red);
+    QStringList labels;
+    double low = 0, high = 0;
+    for (int i = 0; i < m_bars.size(); ++i) {
+        line->append(i, m_bars[i].value);
+        marks->append(i, m_bars[i].value);
+        labels << m_bars[i].label;
+        low = std::min(low, m_bars[i].value);
+        high = std::max(high, m_bars[i].value);
+    }
+    for (int i = 0; i < m_bars.size(); ++i)
+        marks->setPointConfiguration(i, {{QXYSeries::PointConfiguration::Color, m_bars[i].colour}});
+    chart->addSeries(line);
+    chart->addSeries(marks);
+    auto* categories = new QBarCategoryAxis;
+    categories->append(labels);
+    categories->setLabelsAngle(-90);   // a day's or a month's key is read whole
+    chart->addAxis(categories, Qt::AlignBottom);
+    auto* values = new QValueAxis;
+    values->setRange(low, high > low ? high : low + 1);
+    chart->addAxis(values, Qt::AlignLeft);
+    for (QXYSeries* s : {static_cast<QXYSeries*>(line), static_cast<QXYSeries*>(marks)}) {
+        s->attachAxis(categories);
+        s->attachAxis(values);
+    }
 }
 
 } // namespace qm::reports

@@ -27,12 +27,23 @@ struct ChartBar {
 // current, as the grid shows after a query.
 QList<ChartBar> chartBars(DataSet& summary, const QString& labelField, const QString& valueField);
 
+// How a chart draws its rows and what its two buttons choose: bars by the net amount and the
+// net quantity, or one line with a square mark a row (each mark in its row's colour).
+struct ChartStyle {
+    bool line = false;
+    QString amountText = QStringLiteral("按总金额显示");
+    QString quantityText = QStringLiteral("按总数量显示");
+    QString amountField = QStringLiteral("zje");
+    QString quantityField = QStringLiteral("zsl");
+};
+
 // Page "2" of a report tab: "按总金额显示" (zje, checked at start) and "按总数量显示" (zsl) over
 // the chart.
 class ReportChart : public QWidget {
     Q_OBJECT
 public:
-    ReportChart(QWidget* parent, const QString& name, const QString& title, DataSet* summary, const QString& labelField);
+    ReportChart(QWidget* parent, const QString& name, const QString& title, DataSet* summary, const QString& labelField,
+                const ChartStyle& style = {});
 
     // Clears the series and adds a bar per row of the summary.
     void refill();
@@ -52,7 +63,9 @@ private:
     // The series follows the bars only while the chart can be seen: a query of fifty thousand
     // goods pays for its chart when the operator looks at it.
     void draw();
+    void drawLine();
     DataSet* m_summary;
+    ChartStyle m_style;
     QString m_labelField;
     QList<ChartBar> m_bars;
     bool m_drawn = true;

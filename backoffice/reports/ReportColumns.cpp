@@ -3,12 +3,14 @@
 
 namespace qm::reports {
 
-GridColumn priceColumn(const char* field, const char* title)
+GridColumn formatted(const char* field, const char* title, const char* format, int width)
 {
-    GridColumn c = documents::querycolumns::col(field, title, 80);
-    c.displayFormat = QStringLiteral("0.00");
+    GridColumn c = documents::querycolumns::col(field, title, width);
+    c.displayFormat = QString::fromLatin1(format);
     return c;
 }
+
+GridColumn priceColumn(const char* field, const char* title) { return formatted(field, title, "0.00", 80); }
 
 ReportTab listTab(const char* caption, const char* summaryName, QList<GridColumn> columns, QList<FieldDef> fields)
 {

@@ -268,7 +268,8 @@ void ReportForm::buildTabs()
         gl->addWidget(split);
         p.notebook->addWidget(gridPage);
         if (!spec.chartTitle.isEmpty()) {
-            p.chart = new ReportChart(p.notebook, QStringLiteral("Chart") + n, spec.chartTitle, &p.summary, spec.chartLabel);
+            p.chart = new ReportChart(p.notebook, QStringLiteral("Chart") + n, spec.chartTitle, &p.summary, spec.chartLabel,
+                                      spec.chartStyle);
             p.notebook->addWidget(p.chart);
         }
         auto* sl = new QVBoxLayout(sheet);
@@ -383,7 +384,7 @@ void ReportForm::query()
     const ReportFilter f = filter();
     const std::optional<QString> sql = summarySql(t, f);
     if (!sql) {
-        ui::info(kGoodsTypeRefused);
+        ui::info(refusal(t, f));
         return;
     }
     DataSet groups;
@@ -402,7 +403,7 @@ void ReportForm::query()
         if (p.summary.active()) p.summary.first();
     }
     if (p.chart) p.chart->refill();
-    drillDown(t);
+    if (spec.drillAfterQuery || !p.summary.active() || p.summary.isEmpty()) drillDown(t);
 }
 
 void ReportForm::drillDown(int t)
@@ -456,7 +457,14 @@ void ReportForm::previewDocument()
     if (t < 0) return;
     DataSet& s = summary(t);
     if (!s.active() || s.isEmpty()) return;
-    preview(int(s.value(QStringLiteral("Dj_zt")).toInt()), s.value(QStringLiteral("id")).toString());
+    preview(int(s.value(m_layout.previewKind).toInt()), s.value(QStringLiteral("id")).toString());
+}
+
+QString ReportForm::refusal(int t, const ReportFilter& f) const
+{
+    (void)t;
+    (void)f;
+    return kGoodsTypeRefused;
 }
 
 void ReportForm::preview(int djZt, const QString& number) const
@@ -470,6 +478,8 @@ void ReportForm::preview(int djZt, const QString& number) const
 }
 
 QWidget* ReportForm::afterGoodsType() const { return AdvEdit_cx; }
+
+QHBoxLayout* ReportForm::barRow(int row) const { return qobject_cast<QHBoxLayout*>(layout()->itemAt(row)->layout()); }
 
 void ReportForm::chooseGoodsType()
 {

@@ -6,6 +6,7 @@
 // from ReportForm, describes its filter bar and tabs in a ReportLayout and gives each tab's
 // statement, fold and drill-down key; docs/REPORTS.md tells how.
 #include "backoffice/documents/PartnerPopup.h"
+#include "backoffice/reports/ReportChart.h"
 #include "backoffice/reports/ReportQuery.h"
 #include "core/forms/DataGrid.h"
 #include "core/forms/FormBase.h"
@@ -67,6 +68,8 @@ struct ReportTab {
     // Chart page; no title: none.
     QString chartTitle;
     QString chartLabel;              // the field that names a bar
+    ChartStyle chartStyle;           // bars by zje / zsl unless the report draws otherwise
+    bool drillAfterQuery = true;     // false: only a click loads the detail (an empty summary clears it)
 };
 
 struct ReportLayout {
@@ -88,6 +91,7 @@ struct ReportLayout {
     QString textCaption = QStringLiteral("查询条件：");
     QString textHint = QStringLiteral("也可以输入相关信息进行查询");
     bool documentPreview = false;    // "查看单据" (documents listed by Dj_zt and id)
+    QString previewKind = QStringLiteral("Dj_zt");   // the field that tells preview() the document's kind
     QList<ReportTab> tabs;
     QString staffCaption = QStringLiteral("经办人：");
 };
@@ -156,6 +160,8 @@ protected:
     // The tab's statement for the filter; nullopt when the filter is refused (the goods-type
     // choice), which the frame tells the operator.
     virtual std::optional<QString> summarySql(int tab, const ReportFilter& f) const = 0;
+    // What the operator is told when summarySql refuses the filter.
+    virtual QString refusal(int tab, const ReportFilter& f) const;
     // Fills the tab's freshly declared summary from the server's groups.
     virtual void fold(int tab, const DataSet& groups, DataSet& summary) const;
     // The ledger lines behind the tab's current summary row; empty: no drill-down.
@@ -164,6 +170,9 @@ protected:
     virtual void preview(int djZt, const QString& number) const;
     // Where the focus goes after a goods type was chosen.
     virtual QWidget* afterGoodsType() const;
+    // The rows of the form's top: 0 and 1 the filter bar, 2 the toolbar; a report puts its own
+    // boxes and buttons there.
+    QHBoxLayout* barRow(int row) const;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -6,6 +6,9 @@
 #include "backoffice/reports/PriceProtectionForms.h"
 #include "backoffice/reports/CustomerForms.h"
 #include "backoffice/reports/StaffForms.h"
+#include "backoffice/reports/BusinessHistoryForm.h"
+#include "backoffice/reports/PosSalesForm.h"
+#include "backoffice/reports/SalesPeriodForms.h"
 
 namespace qm {
 
@@ -27,6 +30,10 @@ void registerReportForms()
     registerFormClass(QStringLiteral("TF_s_khxfnl"), [] { return new reports::TF_s_khxfnl; });
     registerFormClass(QStringLiteral("TF_s_ygxsfx"), [] { return new reports::TF_s_ygxsfx; });
     registerFormClass(QStringLiteral("TF_s_khsjgz"), [] { return new reports::TF_s_khsjgz; });
+    registerFormClass(QStringLiteral("TF_s_xsrb"), [] { return new reports::TF_s_xsrb; });
+    registerFormClass(QStringLiteral("TF_s_xsyb"), [] { return new reports::TF_s_xsyb; });
+    registerFormClass(QStringLiteral("TF_POS_xscx"), [] { return new reports::TF_POS_xscx; });
+    registerFormClass(QStringLiteral("TFzhcx"), [] { return new reports::TFzhcx; });
 }
 
 } // namespace qm

@@ -11,6 +11,7 @@
 #include "backoffice/reports/SalesSummary.h"
 #include "bench/reports/ReportsBench.h"
 #include "backoffice/reports/SummaryForms.h"
+#include "bench/reports/CounterBeside.h"
 #include "bench/support/BenchShop.h"
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
@@ -38,26 +39,10 @@ const qm::bench::ShopSize kShop{.firstDay = QDate(2025, 1, 1), .days = 365, .goo
                                 .salesLedgerRows = 800000, .salesDocuments = 160000,
                                 .purchaseLedgerRows = 200000, .purchaseDocuments = 40000};
 
-// Ten goods the counter sells, with stock for every run.
-QStringList counterGoods()
-{
-    QStringList s;
-    for (int i = 0; i < 10; ++i) {
-        const QString id = QStringLiteral("BC%1").arg(i);
-        s << QStringLiteral("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_RetailPrice, P_StopUse, Kc_SP) "
-                            "values ('%1', '柜台商品%1', 'GT', '个', 20, 0, 0)").arg(id)
-          << QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('主仓库', '%1', 1000000, 8)").arg(id)
-          << QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, W_Name, Date_Time, U_Name, T_SL, "
-                            "Unit_SL, KC_sl, KcBd) values ('QC%1', 1, '期初建帐', '%1', 8, 1000000, 1, 8, '主仓库', "
-                            "'2024-12-31 08:00:00', 'admin', 1000000, 1000000, 1000000, 1)").arg(id);
-    }
-    return s;
-}
-
 bool ready(benchmark::State& state)
 {
     qm::bench::ServerOptions o(kShop);
-    o.more = counterGoods();
+    o.more = qm::bench::counterGoods();
     return qm::bench::shopServer(state, o) != nullptr;
 }
 
@@ -110,88 +95,19 @@ void BM_PurchaseBySupplierMonth(benchmark::State& state)
     runQuery(state, form, 2);
 }
 
-// A counter sale of 10 lines paid in cash, saved through Save_HyXs on the given workstation.
-bool counterSale(qm::bench::Workstation& counter)
-{
-    qm::pos::CheckoutSale sale;
-    qm::DataSet& ls = sale.CDS_Ls;
-    for (int i = 0; i < 10; ++i) {
-        ls.append();
-        ls.setValue(QStringLiteral("P_id"), QStringLiteral("BC%1").arg(i));
-        ls.setValue(QStringLiteral("p_name"), QStringLiteral("柜台商品"));
-        ls.setValue(QStringLiteral("T_P_Unit"), QStringLiteral("个"));
-        ls.setValue(QStringLiteral("sl"), 1.0);
-        ls.setValue(QStringLiteral("bz"), qm::pos::kModeSale);
-        ls.setValue(QStringLiteral("kc_sp"), 0);
-        qm::pos::setLinePrice(ls, qm::Currency::fromInt(20), 1);
-        ls.post();
-    }
-    qm::pos::CounterHead h;
-    h.rq = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    h.ckmc = QStringLiteral("主仓库");
-    h.ygmc = QStringLiteral("张伟");
-    h.U_name = QStringLiteral("admin");
-    h.Chain_ID = QStringLiteral("01");
-    h.u_id = QStringLiteral("01");
-    h.fkfs = QStringLiteral("现金");
-    h.xj = h.yfje = h.sfje = qm::Currency::fromInt(200);
-    h.POS_Key = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    qm::DataSet head;
-    qm::pos::fillHeadPacket(head, h);
-    QString reply, number;
-    return counter.proxy().Save_HyXs(counter.account(), reply, number, qm::rpc::Variant::packet(ls.data()),
-                                     qm::rpc::Variant::packet(head.data())) == 0;
-}
-
 // `sql`: the statement the other workstation runs; empty: the year's sales summary.
 void runCounter(benchmark::State& state, bool besideYearQuery, QString sql = {})
 {
     if (!ready(state)) return;
-    qm::bench::ShopServer* shop = qm::bench::currentShopServer();
-    std::unique_ptr<qm::bench::Workstation> counter = shop->workstation(QStringLiteral("counter-bench"));
-    if (!counter->signedIn()) {
-        state.SkipWithError("the counter could not sign in");
-        return;
-    }
-    std::atomic<bool> stop{false};
-    std::atomic<int> queries{0};
-    std::thread report;
-    if (besideYearQuery) {
+    if (besideYearQuery && sql.isEmpty()) {
         qm::reports::ReportFilter f;
         f.from = QDate(2025, 1, 1);
         f.to = QDate(2025, 12, 31);
         f.kinds = qm::reports::sales::kKinds;
         f.warehouseItems = QStringList{QStringLiteral("所有仓库")} + qm::pub().Ware_Name;
-        if (sql.isEmpty()) sql = *qm::reports::sales::summarySql(qm::reports::sales::ByGoods, f);
-        qm::testing::TestServer& server = shop->server();
-        report = std::thread([&server, sql, &stop, &queries] {
-            qm::bench::Workstation office(server, QStringLiteral("report-bench"));
-            while (!stop) {
-                QString reply;
-                qm::rpc::Variant packet;
-                office.proxy().GetSearchData(office.account(), reply, sql, packet);
-                ++queries;
-            }
-        });
-        while (queries == 0 && !stop) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        sql = *qm::reports::sales::summarySql(qm::reports::sales::ByGoods, f);
     }
-    std::vector<double> ms;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        if (!counterSale(*counter)) {
-            state.SkipWithError("the counter sale was not saved");
-            break;
-        }
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    stop = true;
-    if (report.joinable()) report.join();
-    if (!ms.empty()) {
-        std::sort(ms.begin(), ms.end());
-        state.counters["median_ms"] = ms[ms.size() / 2];
-    }
-    state.counters["year_queries"] = double(queries.load());
+    qm::bench::runCounterBeside(state, QStringLiteral("counter-bench"), sql);
 }
 
 void BM_CounterSaveIdle(benchmark::State& state) { runCounter(state, false); }

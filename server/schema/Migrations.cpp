@@ -789,6 +789,19 @@ create index IX_StockChange_Commission on StockChange (Zt, Date_Time, Personnel_
 create index IX_PJ_CK_CustomerSums on PJ_CK (C_id, bz, YS_je, SS_je, YH_je, yfk_je)
 )SQL";
 
+// The daily and monthly reports, the counter's sales query and the business history: the
+// sales heads by kind and date holding the takings' columns, by operator and date, and by
+// number holding what the business history shows of them; the ledger by date holding what the
+// history groups and filters by (the date alone and the ledger by number are there already).
+const char* const PeriodReportIndexes = R"SQL(
+create index IX_PJ_CK_Takings on PJ_CK (Dj_zt, Date_Time, U_Name, YS_je, SS_je, YH_je, yfk_je, FK_Xj, FK_Czk, FK_Xyk,
+  FK_Djq, FK_JF, FK_Wx, FK_Zfb, FK_Qt1);
+create index IX_PJ_CK_OperatorDate on PJ_CK (U_Name, Date_Time);
+create index IX_PJ_CK_HistoryHead on PJ_CK (id, bz, YS_je, SS_je, YH_je, yfk_je);
+create index IX_StockChange_History on StockChange (Date_Time, id, Zt, Ztsm, U_Name, W_Name, DW_Name, Personnel_Name,
+  Settlement, bz, InvoiceNO, Chain_ID, Dj, Sl)
+)SQL";
+
 // The front desk's assembly templates (one row per line, the header repeated; the identity
 // key keeps a template's lines in the order they were sent, which every read relies on) and
 // the part-type order that is the blank template.
@@ -865,6 +878,7 @@ const std::vector<Migration>& migrations()
         {56, "the goods analyses: the ledger by kind and goods with partner and date, by kind and warehouse", GoodsAnalysisIndexes},
         {57, "supplier price protection documents, the ledger by serial and goods", PriceProtection},
         {58, "the commission of sale lines, the customer and staff analyses' indexes", CommissionAndCustomerIndexes},
+        {59, "the period reports: the sales heads' takings by kind and date, by operator and date; the ledger by date for the history", PeriodReportIndexes},
         {61, "the front desk's assembly templates and part-type order", DeskTemplates},
     };
     return all;

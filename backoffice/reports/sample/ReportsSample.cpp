@@ -11,6 +11,9 @@
 #include "backoffice/reports/CustomerForms.h"
 #include "backoffice/reports/StaffForms.h"
 #include <QComboBox>
+#include "backoffice/reports/BusinessHistoryForm.h"
+#include "backoffice/reports/PosSalesForm.h"
+#include "backoffice/reports/SalesPeriodForms.h"
 #include "tests/fixture/SampleSupport.h"
 #include <QAction>
 #include <QLineEdit>
@@ -157,6 +160,47 @@ int main(int argc, char** argv)
         allDays(form);
         form.query();
         shoot(form, out + QStringLiteral("/customer_events.png"));
+    }
+    // The daily report of this month with the lines of its busiest day, the monthly of the
+    // year, the counter's three pages and the business history over all days.
+    {
+        TF_s_xsrb form;
+        form.resize(1200, 700);
+        form.query();
+        qm::DataSet& rows = form.summary(0);
+        int busiest = 1;
+        for (int r = 0; r < rows.recordCount(); ++r)
+            if (rows.valueAt(r, rows.fieldIndex("xsje")).toDouble() > rows.valueAt(busiest - 1, rows.fieldIndex("xsje")).toDouble())
+                busiest = r + 1;
+        rows.setRecNo(busiest);
+        form.drillDown(0);
+        shoot(form, out + QStringLiteral("/daily_sales.png"));
+        form.RadioButton_Chart->setChecked(true);
+        shoot(form, out + QStringLiteral("/daily_sales_chart.png"));
+    }
+    {
+        TF_s_xsyb form;
+        form.resize(1200, 700);
+        form.preset(2);
+        shoot(form, out + QStringLiteral("/monthly_sales.png"));
+        form.RadioButton_Chart->setChecked(true);
+        shoot(form, out + QStringLiteral("/monthly_sales_chart.png"));
+    }
+    {
+        TF_POS_xscx form;
+        form.resize(1200, 700);
+        allDays(form);
+        for (int t = 0; t < form.tabCount(); ++t) {
+            form.RzPageControl1->setCurrentIndex(t);
+            form.query();
+            shoot(form, out + QStringLiteral("/pos_sales_page%1.png").arg(t + 1));
+        }
+    }
+    {
+        TFzhcx form;
+        form.resize(1200, 700);
+        allDays(form);
+        shoot(form, out + QStringLiteral("/business_history.png"));
     }
     return 0;
 }
