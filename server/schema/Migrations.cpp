@@ -781,6 +781,21 @@ create table Style_Access (
 create index IX_Style_Access_Index on Style_Access (P_Index)
 )SQL";
 
+// The business report, the reminders and the shift summary: the ledger and the sales-side
+// heads by date holding every column the day and month sums read (warehouse and branch
+// included), the same by operator and time for a shift, the top-ups by operator, settled
+// repairs by pick-up date, debts by repayment date and members by birthday.
+const char* const BusinessReportIndexes = R"SQL(
+create index IX_StockChange_Business on StockChange (Date_Time, Zt, W_Name, Chain_id, Dj, Sl, dzl);
+create index IX_StockChange_Operator on StockChange (U_Name, Date_Time, Zt, Dj, Sl, dzl);
+create index IX_PJ_CK_Business on PJ_CK (Date_Time, Dj_zt, W_Name, Chain_ID, YS_je, SS_je, YH_je, yfk_je, XS_CB,
+  FK_Xj, FK_Czk, FK_Xyk, FK_Djq, fk_jf, FK_Zfb, FK_Wx, FK_Qt1, FK_Qt2);
+create index IX_PJ_CK_Repayment on PJ_CK (HK_Date_Time, Dj_zt);
+create index IX_M_Money_Operator on M_Money (U_Name, M_DataTime);
+create index IX_Wxjl_Settled on Wxjl (Wxjl_Qj_Qjrq);
+create index IX_Member_Birthday on Member (BirState, M_Birthday)
+)SQL";
+
 const std::vector<Migration>& migrations()
 {
     static const std::vector<Migration> all = {
@@ -818,6 +833,8 @@ const std::vector<Migration>& migrations()
         {53, "the estimate lines of in-store repairs", RepairEstimateLines},
         {54, "settled repair orders as movements of their payment account", RepairSettlementMovements, "", renumberMovements},
         {55, "the reports: the ledger by kind and date with the summaries' columns, by goods, partner and staff", ReportIndexes},
+        {60, "the business report, reminders and shift summary: ledger, heads, top-ups, repairs, debts and birthdays by date",
+         BusinessReportIndexes},
         {61, "the front desk's assembly templates and part-type order", DeskTemplates},
     };
     return all;
