@@ -9,18 +9,27 @@ namespace {
 const char* const kAmounts[] = {"rk_je", "ck_je", "xs_je", "xs_cb", "yh_je", "qk_je", "bs_je",
                                 "by_je", "lr_je", "jfje",  "wxcb",  "wxje",  "yyzz"};
 
-QString key(const QString& column, Period p) { return QStringLiteral("left(%1,%2)").arg(column).arg(keyLength(p)); }
+// The period key a row is grouped by: substring, which the database computes itself (a year
+// of the ledger is a million keys).
+QString key(const QString& column, Period p)
+{
+    return QStringLiteral("substring(%1,1,%2)").arg(column).arg(keyLength(p));
+}
+
+// The conditions on the key are written with left(), which the server reads as a range of the
+// date column itself, so that its index serves them.
+QString leftKey(const QString& column, Period p) { return QStringLiteral("left(%1,%2)").arg(column).arg(keyLength(p)); }
 
 // The period's rows of a date column, compared as text on the key.
 QString periodIn(const QString& column, const BusinessFilter& f)
 {
-    const QString k = key(column, f.period);
+    const QString k = leftKey(column, f.period);
     return QStringLiteral("%1 >= %2 and %1 <= %3").arg(k, sql::quote(f.from), sql::quote(f.to));
 }
 
 QString periodIs(const QString& column, const BusinessFilter& f, const QString& value)
 {
-    return QStringLiteral("%1 = %2").arg(key(column, f.period), sql::quote(value));
+    return QStringLiteral("%1 = %2").arg(leftKey(column, f.period), sql::quote(value));
 }
 
 QString warehouseIn(const BusinessFilter& f)

@@ -27,7 +27,6 @@ namespace qm::reports {
 
 using documents::querycolumns::col;
 using documents::querycolumns::counted;
-using documents::querycolumns::quantity;
 using documents::querycolumns::sum;
 using documents::querywidgets::addCommand;
 using documents::querywidgets::popupOn;
@@ -36,6 +35,13 @@ namespace {
 
 const char* const kCaptions[] = {"客户还款提醒", "客户销售提醒", "库存报警提醒", "会员生日提醒"};
 const char* const kSection = "F_Remind";
+
+GridColumn amount(const char* field, const char* title)
+{
+    GridColumn c = col(field, title, 80);
+    c.displayFormat = QStringLiteral("0.00");
+    return c;
+}
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& text)
 {
@@ -203,8 +209,8 @@ QWidget* TF_Remind::buildBuying()
     bar->addStretch();
     l->addLayout(bar);
     l->addWidget(makeGrid(page, Buying,
-                          counted({col("C_ID", "客户编号"), col("C_Name", "客户名称", 140), col("rq", "最后消费时间", 130),
-                                   sum("zje", "消费总额"), col("C_Linkman", "联系人"), col("C_Tel", "联系电话", 100),
+                          counted({col("C_ID", "客户编号"), col("C_Name", "客户名称", 140), col("rq", "最后消费时间", 140),
+                                   amount("zje", "消费总额"), col("C_Linkman", "联系人"), col("C_Tel", "联系电话", 100),
                                    col("C_Address", "联系地址", 140), col("C_BZ", "备注", 120)}),
                           true, true),
                  1);
@@ -242,8 +248,8 @@ QWidget* TF_Remind::buildAlarm()
     l->addLayout(bar);
     l->addWidget(makeGrid(page, Alarm,
                           counted({col("P_ID", "商品编码", 100), col("P_Name", "商品名称", 160), col("P_Unit", "单位", 50),
-                                   col("P_Type", "规格"), quantity("sl", "库存数量"), quantity("P_StockUp", "库存上限"),
-                                   quantity("P_StockDown", "库存下限"), col("lx", "报警类型")}),
+                                   col("P_Type", "规格"), col("sl", "库存数量", 70), col("P_StockUp", "库存上限", 70),
+                                   col("P_StockDown", "库存下限", 70), col("lx", "报警类型")}),
                           true, false),
                  1);
     connect(ComboBox_bj, &QComboBox::currentIndexChanged, this, &TF_Remind::queryAlarm);

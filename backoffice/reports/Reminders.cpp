@@ -49,11 +49,11 @@ QString debtsSql(DebtOption option, int days, const QDate& today)
     const QString t = sql::quote(fmt::date(today));
     QString when;
     switch (option) {
-    case DebtOption::Today: when = QStringLiteral(" and left(PJ_CK.HK_Date_Time,10) = %1").arg(t); break;
-    case DebtOption::Overdue: when = QStringLiteral(" and left(PJ_CK.HK_Date_Time,10) < %1").arg(t); break;
+    case DebtOption::Today: when = QStringLiteral(" and left(HK_Date_Time,10) = %1").arg(t); break;
+    case DebtOption::Overdue: when = QStringLiteral(" and left(HK_Date_Time,10) < %1").arg(t); break;
     case DebtOption::All: break;
     case DebtOption::WithinDays:
-        when = QStringLiteral(" and left(PJ_CK.HK_Date_Time,10) > %1 and left(PJ_CK.HK_Date_Time,10) <= %2")
+        when = QStringLiteral(" and left(HK_Date_Time,10) > %1 and left(HK_Date_Time,10) <= %2")
                    .arg(t, sql::quote(fmt::date(today.addDays(days))));
         break;
     }

@@ -13,7 +13,6 @@
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -40,12 +39,8 @@ QDateTimeEdit* picker(QWidget* parent, const QString& name)
     return e;
 }
 
-// The system's short date and long time.
-QString shownTime(const QDateTime& t)
-{
-    const QLocale l;
-    return l.toString(t.date(), QLocale::ShortFormat) + QLatin1Char(' ') + l.toString(t.time(), QLocale::LongFormat);
-}
+// The shop's date and time as the programs write them everywhere else.
+QString shownTime(const QDateTime& t) { return fmt::dateTime(t); }
 
 } // namespace
 
@@ -85,6 +80,8 @@ TF_jb::TF_jb(QWidget* parent)
     m_preview = new report::ReportPreview(m_report, this);
     m_preview->setObjectName(QStringLiteral("RMPreview1"));
     m_preview->setWindowFlags(Qt::Widget);
+    // In the window it is a pane, not a dialog of its own: nothing to close.
+    if (auto* close = m_preview->findChild<QWidget*>(QStringLiteral("closeButton"))) close->hide();
     main->addWidget(m_preview, 1);
 
     connect(Button_cx, &QPushButton::clicked, this, &TF_jb::query);

@@ -790,7 +790,7 @@ create index IX_StockChange_Business on StockChange (Date_Time, Zt, W_Name, Chai
 create index IX_StockChange_Operator on StockChange (U_Name, Date_Time, Zt, Dj, Sl, dzl);
 create index IX_PJ_CK_Business on PJ_CK (Date_Time, Dj_zt, W_Name, Chain_ID, YS_je, SS_je, YH_je, yfk_je, XS_CB,
   FK_Xj, FK_Czk, FK_Xyk, FK_Djq, fk_jf, FK_Zfb, FK_Wx, FK_Qt1, FK_Qt2);
-create index IX_PJ_CK_Repayment on PJ_CK (HK_Date_Time, Dj_zt);
+create index IX_PJ_CK_Repayment on PJ_CK (Dj_zt, HK_Date_Time);
 create index IX_M_Money_Operator on M_Money (U_Name, M_DataTime);
 create index IX_Wxjl_Settled on Wxjl (Wxjl_Qj_Qjrq);
 create index IX_Member_Birthday on Member (BirState, M_Birthday)

@@ -4,6 +4,9 @@
 // list is kept whole; the owner's SMS is sent and logged once whatever the gateway says.
 #include "backoffice/reports/BusinessReport.h"
 #include "backoffice/reports/BusinessReportForm.h"
+#include "backoffice/reports/Reminders.h"
+#include "backoffice/reports/ShiftSummary.h"
+#include "server/schema/Schema.h"
 #include "backoffice/reports/tests/ReportTestSupport.h"
 #include "core/net/U_Public.h"
 #include "core/sms/tests/SmsServerTest.h"
@@ -379,6 +382,89 @@ TEST_F(OwnerSms, SentFailedAndRefusedEachLoggedOnce)
         EXPECT_TRUE(log.value("zt").toString().contains(QString::fromUtf8(c.zt)));
     }
     EXPECT_EQ(gateway().sent().filter("入库金额:1").size(), 3);
+}
+
+} // namespace
+} // namespace qm::reports::test
+
+namespace qm::reports::test {
+namespace {
+
+// The statements read through their indexes: the day and month sums and a breakdown by date,
+// a shift by operator and time, debts by repayment date, buying by customer, birthdays by
+// calendar and day (the ledger's summary index of migration 55 serves the sums without a
+// branch). The plans are the server's: over a year of rows a few warehouses,
+// operators and kinds share, with the planner figures the server makes (ANALYZE).
+TEST(OwnerReportPlans, StatementsUseTheirIndexes)
+{
+    QString error;
+    auto db = sql::Database::open(QStringLiteral(":memory:"), &error);
+    ASSERT_TRUE(db) << error.toStdString();
+    ASSERT_TRUE(schema::migrate(*db, &error)) << error.toStdString();
+    const char* const rows[] = {
+        "with recursive n(i) as (select 0 union all select i + 1 from n where i < 19999)"
+        " insert into StockChange (id, Zt, P_ID, Dj, Sl, dzl, W_Name, Chain_id, Date_Time, U_Name)"
+        " select 'X' || (i / 5), i % 10 + 1, 'B' || (i % 500), 10, 1, 1, case when i % 3 = 0 then '二号仓' else '主仓库' end,"
+        " '01', date('2025-01-01', '+' || (i % 365) || ' days') || ' 10:00:00', 'U' || (i % 4) from n",
+        "with recursive n(i) as (select 0 union all select i + 1 from n where i < 3999)"
+        " insert into PJ_CK (id, Date_Time, C_id, C_Name, Dj_zt, YS_je, SS_je, W_Name, Chain_ID, U_Name, HK_Date_Time)"
+        " select 'CK' || i, date('2025-01-01', '+' || (i % 365) || ' days') || ' 10:00:00', 'K' || (i % 300), 'c', i % 3 + 1,"
+        " 100, 50, '主仓库', '01', 'U' || (i % 4), date('2025-01-01', '+' || (i % 365) || ' days') from n",
+        "with recursive n(i) as (select 0 union all select i + 1 from n where i < 999)"
+        " insert into M_Money (djid, M_ID, M_DataTime, M_M_Money, U_Name, Chain_ID)"
+        " select 'CZ' || i, 'M' || i, date('2025-01-01', '+' || (i % 365) || ' days') || ' 11:00:00', 100, 'U' || (i % 4), '01'"
+        " from n",
+        "with recursive n(i) as (select 0 union all select i + 1 from n where i < 1999)"
+        " insert into Member (M_ID, M_Name, BirState, M_Birthday) select 'M' || i, 'm', i % 2,"
+        " substr('0' || (i % 12 + 1), -2) || '-' || substr('0' || (i % 28 + 1), -2) from n",
+        "PRAGMA analysis_limit=1000",
+        "ANALYZE",
+    };
+    for (const char* r : rows) {
+        const sql::Result done = db->execNative(QString::fromUtf8(r));
+        ASSERT_TRUE(done.ok) << done.error.toStdString();
+    }
+    business::BusinessFilter day;
+    day.from = "2025-11-01";
+    day.to = "2025-11-30";
+    day.warehouseItems = QStringList{"所有仓库", "主仓库"};
+    business::BusinessFilter month = day;
+    month.period = Period::Month;
+    month.from = "2025-01";
+    month.to = "2025-12";
+    month.branch = "01";
+    shift::ShiftFilter mine{"2025-11-03 08:00:00", "2025-11-03 18:00:00", "张三"};
+    shift::ShiftFilter all{"2025-11-03 08:00:00", "2025-11-03 18:00:00", {}};
+    const QDate t(2025, 11, 3);
+    struct Case {
+        const char* name;
+        QString sql;
+        QStringList indexes;
+    };
+    const Case cases[] = {
+        {"day", business::summarySql(day),
+         {"COVERING INDEX IX_StockChange_Report", "COVERING INDEX IX_PJ_CK_Business", "IX_M_Money_Date", "IX_Wxjl_Settled"}},
+        // A branch: the ledger's summary index does not hold it.
+        {"month of a branch", business::summarySql(month), {"COVERING INDEX IX_StockChange_Business", "IX_PJ_CK_Business"}},
+        {"breakdown", business::breakdownSql(day, "2025-11-03"), {"COVERING INDEX IX_StockChange_Report", "IX_PJ_CK_Business", "IX_M_Money_Date"}},
+        {"own shift", shift::summarySql(mine), {"IX_StockChange_Operator", "IX_PJ_CK_Operator", "IX_M_Money_Operator"}},
+        {"own shift's breakdown", shift::breakdownSql(mine), {"IX_StockChange_Operator", "IX_PJ_CK_Operator", "IX_M_Money_Operator"}},
+        {"every operator's shift", shift::summarySql(all), {"COVERING INDEX IX_StockChange_Report", "IX_PJ_CK_Business", "IX_M_Money_Date"}},
+        {"debts today", remind::debtsSql(remind::DebtOption::Today, 0, t), {"IX_PJ_CK_Repayment"}},
+        {"buying", remind::buyingSql({}, t), {"COVERING INDEX IX_PJ_CK_Ledger"}},
+        {"birthdays", remind::birthdaysSql(remind::BirthdayOption::WithinDays, 7, t), {"IX_Member_Birthday"}},
+    };
+    for (const Case& c : cases) {
+        const QString native = db->translate(c.sql, &error);
+        ASSERT_FALSE(native.isEmpty()) << c.name << ": " << error.toStdString();
+        const sql::Result plan = db->queryNative(QStringLiteral("EXPLAIN QUERY PLAN ") + native);
+        ASSERT_TRUE(plan.ok) << plan.error.toStdString();
+        QStringList steps;
+        for (const auto& r : plan.packet.rows) steps << r.back().toString();
+        for (const QString& index : c.indexes)
+            EXPECT_TRUE(steps.join('\n').contains(index)) << c.name << " " << index.toStdString() << ":\n"
+                                                          << steps.join('\n').toStdString();
+    }
 }
 
 } // namespace
