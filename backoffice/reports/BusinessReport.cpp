@@ -1,6 +1,7 @@
 #include "backoffice/reports/BusinessReport.h"
 #include "backoffice/reports/ReportQuery.h"
 #include "platform/sql/SqlDatabase.h"
+#include "platform/types/Format.h"
 
 namespace qm::reports::business {
 
@@ -53,47 +54,85 @@ const QString kLedgerKinds = QStringLiteral(" and Zt in (1,2,3,4,5,7,8,9,10)");
 
 int keyLength(Period period) { return period == Period::Day ? 10 : 7; }
 
+namespace {
+
+// The periods from `from` to `to` as keys; empty when there are more than `most`.
+QStringList periodKeys(const BusinessFilter& f, int most)
+{
+    QStringList keys;
+    const bool day = f.period == Period::Day;
+    std::optional<QDate> d = fmt::parseDate(day ? f.from : f.from + QStringLiteral("-01"));
+    const std::optional<QDate> last = fmt::parseDate(day ? f.to : f.to + QStringLiteral("-01"));
+    if (!d || !last) return keys;
+    for (; *d <= *last; d = day ? d->addDays(1) : d->addMonths(1)) {
+        if (keys.size() == most) return {};
+        keys << (day ? fmt::date(*d) : d->toString(QStringLiteral("yyyy-MM")));
+    }
+    return keys;
+}
+
+} // namespace
+
 QString summarySql(const BusinessFilter& f)
 {
-    const QString ledger =
-        QStringLiteral(
-            "select %1 as rq,"
-            " sum(case when Zt in (1,2,3,8,10) then Dj*Sl else 0 end) as rkje,"
-            " sum(case when Zt in (7,9) then Dj*dzl*abs(Sl) when Zt in (4,5) then Dj*Sl*dzl else 0 end) as ckje,"
-            " sum(case when Zt = 9 then Dj*Sl else 0 end) as bsje, sum(case when Zt = 10 then Dj*Sl else 0 end) as byje,"
-            " 0 as xsje, 0 as xscb, 0 as yhje, 0 as qkje, 0 as lrje, 0 as yyje, 0 as hyjf, 0 as Wx_cb, 0 as Wx_je"
-            " from StockChange where %2%3%4%5 group by %1")
-            .arg(key(QStringLiteral("Date_Time"), f.period), periodIn(QStringLiteral("Date_Time"), f), kLedgerKinds,
-                 warehouseIn(f), branchIs(f, "Chain_id"));
-    const QString heads =
-        QStringLiteral(
-            "select %1 as rq, 0 as rkje, 0 as ckje, 0 as bsje, 0 as byje, sum(YS_je) as xsje, sum(XS_CB) as xscb,"
-            " sum(YH_je) as yhje, sum(YS_je-SS_je-YH_je-yfk_je) as qkje, sum(YS_je-YH_je-XS_CB) as lrje,"
-            " sum(FK_Xj+FK_Xyk+FK_Djq+fk_jf+FK_Zfb+FK_Wx+FK_Qt1+FK_Qt2) as yyje, 0 as hyjf, 0 as Wx_cb, 0 as Wx_je"
-            " from PJ_CK where %2 and Dj_zt <> 3%3%4 group by %1")
-            .arg(key(QStringLiteral("Date_Time"), f.period), periodIn(QStringLiteral("Date_Time"), f), warehouseIn(f),
-                 branchIs(f, "Chain_ID"));
-    const QString topUps =
-        QStringLiteral("select %1 as rq, 0 as rkje, 0 as ckje, 0 as bsje, 0 as byje, 0 as xsje, 0 as xscb, 0 as yhje,"
-                       " 0 as qkje, 0 as lrje, 0 as yyje, sum(M_M_Money) as hyjf, 0 as Wx_cb, 0 as Wx_je"
-                       " from M_Money where %2%3 group by %1")
-            .arg(key(QStringLiteral("M_DataTime"), f.period), periodIn(QStringLiteral("M_DataTime"), f),
-                 branchIs(f, "Chain_ID"));
-    QString parts = ledger + QStringLiteral(" union all ") + heads + QStringLiteral(" union all ") + topUps;
+    // Each part's select list (%1 the key), table, and conditions after the period's.
+    struct Part {
+        QString column;   // the date column
+        QString select;
+        QString table;
+        QString rest;
+    };
+    QList<Part> parts = {
+        {QStringLiteral("Date_Time"),
+         QStringLiteral(
+             "%1 as rq,"
+             " sum(case when Zt in (1,2,3,8,10) then Dj*Sl else 0 end) as rkje,"
+             " sum(case when Zt in (7,9) then Dj*dzl*abs(Sl) when Zt in (4,5) then Dj*Sl*dzl else 0 end) as ckje,"
+             " sum(case when Zt = 9 then Dj*Sl else 0 end) as bsje, sum(case when Zt = 10 then Dj*Sl else 0 end) as byje,"
+             " 0 as xsje, 0 as xscb, 0 as yhje, 0 as qkje, 0 as lrje, 0 as yyje, 0 as hyjf, 0 as Wx_cb, 0 as Wx_je"),
+         QStringLiteral("StockChange"), kLedgerKinds + warehouseIn(f) + branchIs(f, "Chain_id")},
+        {QStringLiteral("Date_Time"),
+         QStringLiteral(
+             "%1 as rq, 0 as rkje, 0 as ckje, 0 as bsje, 0 as byje, sum(YS_je) as xsje, sum(XS_CB) as xscb,"
+             " sum(YH_je) as yhje, sum(YS_je-SS_je-YH_je-yfk_je) as qkje, sum(YS_je-YH_je-XS_CB) as lrje,"
+             " sum(FK_Xj+FK_Xyk+FK_Djq+fk_jf+FK_Zfb+FK_Wx+FK_Qt1+FK_Qt2) as yyje, 0 as hyjf, 0 as Wx_cb, 0 as Wx_je"),
+         QStringLiteral("PJ_CK"), QStringLiteral(" and Dj_zt <> 3") + warehouseIn(f) + branchIs(f, "Chain_ID")},
+        {QStringLiteral("M_DataTime"),
+         QStringLiteral("%1 as rq, 0 as rkje, 0 as ckje, 0 as bsje, 0 as byje, 0 as xsje, 0 as xscb, 0 as yhje,"
+                        " 0 as qkje, 0 as lrje, 0 as yyje, sum(M_M_Money) as hyjf, 0 as Wx_cb, 0 as Wx_je"),
+         QStringLiteral("M_Money"), branchIs(f, "Chain_ID")},
+    };
     if (f.repairs)
-        parts += QStringLiteral(
-                     " union all select %1 as rq, 0 as rkje, 0 as ckje, 0 as bsje, 0 as byje, 0 as xsje, 0 as xscb,"
-                     " 0 as yhje, 0 as qkje, 0 as lrje, 0 as yyje, 0 as hyjf,"
-                     " sum(case when Wxjl_Wxzt = 1 then Wxjl_Fh_cb when Wxjl_Wxzt = 2 then Wxjl_Wg_cb else 0 end) as Wx_cb,"
-                     " sum(Wxjl_Qj_je) as Wx_je from Wxjl where %2%3 group by %1")
-                     .arg(key(QStringLiteral("Wxjl_Qj_Qjrq"), f.period), periodIn(QStringLiteral("Wxjl_Qj_Qjrq"), f),
-                          branchIs(f, "Chain_ID"));
+        parts << Part{QStringLiteral("Wxjl_Qj_Qjrq"),
+                      QStringLiteral(
+                          "%1 as rq, 0 as rkje, 0 as ckje, 0 as bsje, 0 as byje, 0 as xsje, 0 as xscb, 0 as yhje,"
+                          " 0 as qkje, 0 as lrje, 0 as yyje, 0 as hyjf,"
+                          " sum(case when Wxjl_Wxzt = 1 then Wxjl_Fh_cb when Wxjl_Wxzt = 2 then Wxjl_Wg_cb else 0 end) as Wx_cb,"
+                          " sum(Wxjl_Qj_je) as Wx_je"),
+                      QStringLiteral("Wxjl"), branchIs(f, "Chain_ID")};
+    // A period of up to two months of days (or the months of a few years) is summed period by
+    // period, each over a range of its date index: grouping a year's million ledger keys
+    // would sort them all. A longer one is grouped.
+    const QStringList keys = periodKeys(f, 62);
+    QStringList selects;
+    for (const Part& p : parts) {
+        if (keys.isEmpty()) {
+            const QString k = key(p.column, f.period);
+            selects << QStringLiteral("select ") + p.select.arg(k) + QStringLiteral(" from ") + p.table
+                           + QStringLiteral(" where ") + periodIn(p.column, f) + p.rest + QStringLiteral(" group by ") + k;
+            continue;
+        }
+        for (const QString& k : keys)
+            selects << QStringLiteral("select ") + p.select.arg(sql::quote(k)) + QStringLiteral(" from ") + p.table
+                           + QStringLiteral(" where ") + periodIs(p.column, f, k) + p.rest
+                           + QStringLiteral(" having count(*) > 0");
+    }
     return QStringLiteral(
                "select rq, sum(rkje) as rk_je, sum(ckje) as ck_je, sum(xsje)-sum(yhje) as xs_je, sum(xscb) as xs_cb,"
                " sum(yhje) as yh_je, sum(qkje) as qk_je, sum(bsje) as bs_je, sum(byje) as by_je,"
                " sum(lrje)+sum(bsje)+sum(byje) as lr_je, sum(hyjf) as jfje, sum(Wx_cb) as wxcb, sum(Wx_je) as wxje,"
                " sum(hyjf+yyje+Wx_je) as yyzz from (")
-         + parts + QStringLiteral(") t group by rq");
+         + selects.join(QStringLiteral(" union all ")) + QStringLiteral(") t group by rq");
 }
 
 QList<FieldDef> summaryFields()

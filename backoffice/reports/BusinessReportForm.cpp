@@ -2,6 +2,7 @@
 #include "backoffice/reports/ReportQuery.h"
 #include "backoffice/cashflow/ProfitStatement.h"
 #include "backoffice/documents/DocumentQueryForm.h"
+#include "backoffice/settings/ListForm.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ui/GridTools.h"
 #include "core/lists/ui/ListFillers.h"
@@ -45,9 +46,7 @@ const char* const kNote = "说明：本报表只统计营业数据和营业产�
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& text, const QString& hint = {})
 {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
+    QPushButton* b = makeButton(parent, name, text);
     b->setToolTip(hint);
     return b;
 }

@@ -2,6 +2,7 @@
 #include "backoffice/inventory/StockAlarm.h"
 #include "backoffice/documents/DocumentQueryForm.h"
 #include "backoffice/reports/Reminders.h"
+#include "backoffice/settings/ListForm.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ui/GridTools.h"
 #include "core/net/U_Public.h"
@@ -43,14 +44,6 @@ GridColumn amount(const char* field, const char* title)
     return c;
 }
 
-QPushButton* button(QWidget* parent, const QString& name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QLineEdit* dayCount(QWidget* parent, const QString& name)
 {
     QLineEdit* e = makeNumericEdit(parent, name, 0, false);
@@ -72,10 +65,10 @@ TF_Remind::TF_Remind(QWidget* parent) : FormBase(QStringLiteral("F_Remind"), QSt
 {
     auto* main = new QVBoxLayout(this);
     auto* tools = new QHBoxLayout;
-    Button_Export = button(this, QStringLiteral("Button_Export"), QStringLiteral("导出"));
-    Button_Print = button(this, QStringLiteral("Button_Print"), QStringLiteral("打印"));
-    Button_View = button(this, QStringLiteral("Button_View"), QStringLiteral("查看单据"));
-    Button_Exit = button(this, QStringLiteral("Button_Exit"), QStringLiteral("退出"));
+    Button_Export = makeButton(this, QStringLiteral("Button_Export"), QStringLiteral("导出"));
+    Button_Print = makeButton(this, QStringLiteral("Button_Print"), QStringLiteral("打印"));
+    Button_View = makeButton(this, QStringLiteral("Button_View"), QStringLiteral("查看单据"));
+    Button_Exit = makeButton(this, QStringLiteral("Button_Exit"), QStringLiteral("退出"));
     for (QPushButton* b : {Button_Export, Button_Print, Button_View, Button_Exit}) tools->addWidget(b);
     tools->addStretch();
     CheckBox1 = makeCheckBox(this, QStringLiteral("CheckBox1"), QStringLiteral("系统启动时显示该窗口"));
@@ -156,8 +149,8 @@ QWidget* TF_Remind::buildDebts()
     Edit_hkts->installEventFilter(this);
     bar->addWidget(Edit_hkts);
     bar->addWidget(new QLabel(QStringLiteral("天还款的客户"), page));
-    auto* go = button(page, QStringLiteral("Button_hkcx"), QStringLiteral("查询"));
-    auto* sms = button(page, QStringLiteral("Button_hksms"), QStringLiteral("群发短信"));
+    auto* go = makeButton(page, QStringLiteral("Button_hkcx"), QStringLiteral("查询"));
+    auto* sms = makeButton(page, QStringLiteral("Button_hksms"), QStringLiteral("群发短信"));
     bar->addWidget(go);
     bar->addWidget(sms);
     bar->addStretch();
@@ -202,8 +195,8 @@ QWidget* TF_Remind::buildBuying()
     bar->addWidget(CheckBox_je);
     bar->addWidget(Edit_je);
     bar->addWidget(new QLabel(QStringLiteral(" 元的客户"), page));
-    auto* go = button(page, QStringLiteral("Button_xscx"), QStringLiteral("查询"));
-    auto* sms = button(page, QStringLiteral("Button_xssms"), QStringLiteral("群发短信"));
+    auto* go = makeButton(page, QStringLiteral("Button_xscx"), QStringLiteral("查询"));
+    auto* sms = makeButton(page, QStringLiteral("Button_xssms"), QStringLiteral("群发短信"));
     bar->addWidget(go);
     bar->addWidget(sms);
     bar->addStretch();
@@ -238,7 +231,7 @@ QWidget* TF_Remind::buildAlarm()
     ComboBox_bj = makeComboBox(page, QStringLiteral("ComboBox_bj"));
     ComboBox_bj->addItems({QStringLiteral("所有报警"), QStringLiteral("上限报警"), QStringLiteral("下限报警")});
     ComboBox_bj->setCurrentIndex(0);
-    auto* go = button(page, QStringLiteral("Button_bjcx"), QStringLiteral("查询"));
+    auto* go = makeButton(page, QStringLiteral("Button_bjcx"), QStringLiteral("查询"));
     bar->addWidget(new QLabel(QStringLiteral("商品编码或名称："), page));
     bar->addWidget(Edit_sp);
     bar->addWidget(new QLabel(QStringLiteral("报警类型："), page));
@@ -279,8 +272,8 @@ QWidget* TF_Remind::buildBirthdays()
     bar->addWidget(RadioButton_sr[2]);
     bar->addWidget(Edit_srhts);
     bar->addWidget(new QLabel(QStringLiteral("天后过生日的会员"), page));
-    auto* go = button(page, QStringLiteral("Button_srcx"), QStringLiteral("查询"));
-    auto* sms = button(page, QStringLiteral("Button_srsms"), QStringLiteral("群发短信"));
+    auto* go = makeButton(page, QStringLiteral("Button_srcx"), QStringLiteral("查询"));
+    auto* sms = makeButton(page, QStringLiteral("Button_srsms"), QStringLiteral("群发短信"));
     bar->addWidget(go);
     bar->addWidget(sms);
     bar->addStretch();

@@ -1,5 +1,6 @@
 #include "backoffice/reports/ShiftSummaryForm.h"
 #include "backoffice/reports/ShiftSummary.h"
+#include "backoffice/settings/ListForm.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ui/ListFillers.h"
 #include "core/net/U_Public.h"
@@ -21,14 +22,6 @@ namespace qm::reports {
 namespace {
 
 const QString kAllOperators = QStringLiteral("所有操作员");
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QDateTimeEdit* picker(QWidget* parent, const QString& name)
 {
@@ -63,10 +56,10 @@ TF_jb::TF_jb(QWidget* parent)
         AdvComboBox1->setCurrentIndex(mine < 0 ? AdvComboBox1->count() - 1 : mine);
         AdvComboBox1->setEnabled(false);
     }
-    Button_cx = button(this, QStringLiteral("Button_cx"), QStringLiteral("查询"));
-    Button_dy = button(this, QStringLiteral("Button_dy"), QStringLiteral("打印"));
-    Button_jb = button(this, QStringLiteral("Button_jb"), QStringLiteral("开始交班"));
-    Button_tc = button(this, QStringLiteral("Button_tc"), QStringLiteral("退出"));
+    Button_cx = makeButton(this, QStringLiteral("Button_cx"), QStringLiteral("查询"));
+    Button_dy = makeButton(this, QStringLiteral("Button_dy"), QStringLiteral("打印"));
+    Button_jb = makeButton(this, QStringLiteral("Button_jb"), QStringLiteral("开始交班"));
+    Button_tc = makeButton(this, QStringLiteral("Button_tc"), QStringLiteral("退出"));
     bar->addWidget(new QLabel(QStringLiteral("当班时间："), this));
     bar->addWidget(AdvDateTimePicker1);
     bar->addWidget(new QLabel(QStringLiteral("至"), this));

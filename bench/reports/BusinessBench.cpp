@@ -15,24 +15,16 @@
 #include "backoffice/reports/BusinessReportForm.h"
 #include "backoffice/reports/ReminderForm.h"
 #include "backoffice/reports/ShiftSummaryForm.h"
+#include "bench/reports/CounterBeside.h"
 #include "bench/support/BenchShop.h"
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
 #include "core/session/Session.h"
-#include "pos/checkout/Checkout.h"
-#include "pos/checkout/SaleModel.h"
-#include "pos/checkout/SaleSave.h"
 #include "tests/fixture/TestServer.h"
 
 #include <QDateEdit>
 #include <QDateTimeEdit>
-#include <QElapsedTimer>
-#include <QUuid>
-#include <algorithm>
-#include <atomic>
 #include <benchmark/benchmark.h>
-#include <thread>
-#include <vector>
 
 namespace {
 
@@ -142,85 +134,19 @@ void BM_ShiftSummaryDay(benchmark::State& state)
     if (form.variable(QStringLiteral("销售出库")) == QStringLiteral("0.00")) state.SkipWithError("an empty shift");
 }
 
-// A counter sale of one line paid in cash, saved through Save_HyXs on the given workstation.
-bool counterSale(qm::bench::Workstation& counter)
-{
-    qm::pos::CheckoutSale sale;
-    qm::DataSet& ls = sale.CDS_Ls;
-    ls.append();
-    ls.setValue(QStringLiteral("P_id"), QStringLiteral("BZ1"));
-    ls.setValue(QStringLiteral("p_name"), QStringLiteral("柜台商品"));
-    ls.setValue(QStringLiteral("T_P_Unit"), QStringLiteral("个"));
-    ls.setValue(QStringLiteral("sl"), 1.0);
-    ls.setValue(QStringLiteral("bz"), qm::pos::kModeSale);
-    ls.setValue(QStringLiteral("kc_sp"), 0);
-    qm::pos::setLinePrice(ls, qm::Currency::fromInt(20), 1);
-    ls.post();
-    qm::pos::CounterHead h;
-    h.rq = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    h.ckmc = QStringLiteral("主仓库");
-    h.ygmc = QStringLiteral("张伟");
-    h.U_name = QStringLiteral("admin");
-    h.Chain_ID = QStringLiteral("01");
-    h.u_id = QStringLiteral("01");
-    h.fkfs = QStringLiteral("现金");
-    h.xj = h.yfje = h.sfje = qm::Currency::fromInt(20);
-    h.POS_Key = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    qm::DataSet head;
-    qm::pos::fillHeadPacket(head, h);
-    QString reply, number;
-    return counter.proxy().Save_HyXs(counter.account(), reply, number, qm::rpc::Variant::packet(ls.data()),
-                                     qm::rpc::Variant::packet(head.data())) == 0;
-}
-
 void runCounter(benchmark::State& state, bool besideMonthTab)
 {
     if (!ready(state)) return;
-    qm::bench::ShopServer* shop = qm::bench::currentShopServer();
-    std::unique_ptr<qm::bench::Workstation> counter = shop->workstation(QStringLiteral("counter-business"));
-    if (!counter->signedIn()) {
-        state.SkipWithError("the counter could not sign in");
-        return;
-    }
-    std::atomic<bool> stop{false};
-    std::atomic<int> queries{0};
-    std::thread report;
+    QString sql;
     if (besideMonthTab) {
         qm::reports::business::BusinessFilter f;
         f.period = qm::reports::business::Period::Month;
         f.from = QStringLiteral("2025-01");
         f.to = QStringLiteral("2025-12");
         f.warehouseItems = QStringList{QStringLiteral("所有仓库")} + qm::pub().Ware_Name;
-        const QString sql = qm::reports::business::summarySql(f);
-        qm::testing::TestServer& server = shop->server();
-        report = std::thread([&server, sql, &stop, &queries] {
-            qm::bench::Workstation office(server, QStringLiteral("business-bench"));
-            while (!stop) {
-                QString reply;
-                qm::rpc::Variant packet;
-                office.proxy().GetSearchData(office.account(), reply, sql, packet);
-                ++queries;
-            }
-        });
-        while (queries == 0 && !stop) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        sql = qm::reports::business::summarySql(f);
     }
-    std::vector<double> ms;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        if (!counterSale(*counter)) {
-            state.SkipWithError("the counter sale was not saved");
-            break;
-        }
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    stop = true;
-    if (report.joinable()) report.join();
-    if (!ms.empty()) {
-        std::sort(ms.begin(), ms.end());
-        state.counters["median_ms"] = ms[ms.size() / 2];
-    }
-    state.counters["year_queries"] = double(queries.load());
+    qm::bench::runCounterBeside(state, {QStringLiteral("BZ1")}, 20, sql);
 }
 
 void BM_CounterSaveIdle(benchmark::State& state) { runCounter(state, false); }

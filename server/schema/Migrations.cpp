@@ -781,14 +781,15 @@ create table Style_Access (
 create index IX_Style_Access_Index on Style_Access (P_Index)
 )SQL";
 
-// The business report, the reminders and the shift summary: the ledger and the sales-side
-// heads by date holding every column the day and month sums read (warehouse and branch
-// included), the same by operator and time for a shift, the top-ups by operator, settled
+// The business report, the reminders and the shift summary: the ledger by date and the
+// sales-side heads by warehouse and date holding every column the day and month sums read
+// (the branch included; the heads' warehouse first, or the warehouse index wins and a month's
+// heads are read one by one), the same by operator and time for a shift, the top-ups by operator, settled
 // repairs by pick-up date, debts by repayment date and members by birthday.
 const char* const BusinessReportIndexes = R"SQL(
 create index IX_StockChange_Business on StockChange (Date_Time, Zt, W_Name, Chain_id, Dj, Sl, dzl);
 create index IX_StockChange_Operator on StockChange (U_Name, Date_Time, Zt, Dj, Sl, dzl);
-create index IX_PJ_CK_Business on PJ_CK (Date_Time, Dj_zt, W_Name, Chain_ID, YS_je, SS_je, YH_je, yfk_je, XS_CB,
+create index IX_PJ_CK_Business on PJ_CK (W_Name, Date_Time, Dj_zt, Chain_ID, YS_je, SS_je, YH_je, yfk_je, XS_CB,
   FK_Xj, FK_Czk, FK_Xyk, FK_Djq, fk_jf, FK_Zfb, FK_Wx, FK_Qt1, FK_Qt2);
 create index IX_PJ_CK_Repayment on PJ_CK (Dj_zt, HK_Date_Time);
 create index IX_M_Money_Operator on M_Money (U_Name, M_DataTime);

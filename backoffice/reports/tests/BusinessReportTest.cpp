@@ -272,6 +272,19 @@ TEST_F(BusinessReport, WarehouseAndBranchNarrowEveryPart)
         ASSERT_TRUE(read);
         EXPECT_EQ(read->stock[0].toString(), c.opening);
     }
+    // A long period is grouped rather than summed period by period: the same figures.
+    f.warehouseIndex = 0;
+    f.branch.clear();
+    f.from = QStringLiteral("2020-01-01");
+    f.to = QStringLiteral("2030-12-31");
+    {
+        DataSet rows, s;
+        ASSERT_TRUE(Select_SQL(business::summarySql(f), rows));
+        business::foldSummary(rows, s);
+        ASSERT_TRUE(s.locate("rq", fmt::date(day)));
+        EXPECT_EQ(figures(s, {"rk_je", "jfje"}), "1013|77");
+    }
+    f.from = f.to = fmt::date(day);
     // An operator with no warehouse: the ledger and heads match nothing, top-ups stay.
     f.warehouseItems = QStringList{"所有仓库"};
     f.warehouseIndex = 0;
