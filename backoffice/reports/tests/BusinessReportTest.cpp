@@ -350,6 +350,12 @@ TEST(BusinessReportText, OwnerSmsTextFieldByField)
 
 class OwnerSms : public qm::testing::SmsServerTest {
 protected:
+    // The dialog is a widget.
+    static void SetUpTestSuite()
+    {
+        qm::testing::ensureApplication(true);
+        SmsServerTest::SetUpTestSuite();
+    }
     void SetUp() override
     {
         SmsServerTest::SetUp();
