@@ -9,6 +9,9 @@
 #include "backoffice/reports/BusinessHistoryForm.h"
 #include "backoffice/reports/PosSalesForm.h"
 #include "backoffice/reports/SalesPeriodForms.h"
+#include "backoffice/reports/BusinessReportForm.h"
+#include "backoffice/reports/ReminderForm.h"
+#include "backoffice/reports/ShiftSummaryForm.h"
 
 namespace qm {
 
@@ -34,6 +37,9 @@ void registerReportForms()
     registerFormClass(QStringLiteral("TF_s_xsyb"), [] { return new reports::TF_s_xsyb; });
     registerFormClass(QStringLiteral("TF_POS_xscx"), [] { return new reports::TF_POS_xscx; });
     registerFormClass(QStringLiteral("TFzhcx"), [] { return new reports::TFzhcx; });
+    registerFormClass(QStringLiteral("TF_yybb"), [] { return new reports::TF_yybb; });
+    registerFormClass(QStringLiteral("TF_Remind"), [] { return new reports::TF_Remind; });
+    registerFormClass(QStringLiteral("TF_jb"), [] { return new reports::TF_jb; });
 }
 
 } // namespace qm

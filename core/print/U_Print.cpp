@@ -240,6 +240,17 @@ bool printFormTemplate(const QString& file, const QString& title, const Variable
     return true;
 }
 
+void printBuiltTemplate(const report::Template& sheet, const Variables& vars,
+                        const QList<QPair<QString, QImage>>& pictures, bool showPrint)
+{
+    RMReport1() = report::Report(sheet);
+    for (const auto& [name, value] : vars)
+        RMReport1().setVariable(name, value);
+    for (const auto& [name, image] : pictures)
+        RMReport1().setPicture(name, image);
+    output(showPrint);
+}
+
 bool printTemplateFile(const QString& path, const QString& title, const Variables& vars, DataSet* lines,
                        DataSet* lines2)
 {

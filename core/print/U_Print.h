@@ -22,6 +22,7 @@ class IniFile;
 
 namespace report {
 class Report;
+class Template;
 }
 
 // The one report engine every document print goes through (one print at a time: the preview
@@ -164,6 +165,11 @@ bool printTemplateFile(const QString& path, const QString& title, const Variable
 // variables and `vars`, previewed when showPrint, else printed at once without a dialog. False
 // (after telling the operator, under `title`) when the file is missing or unreadable.
 bool printFormTemplate(const QString& file, const QString& title, const Variables& vars, bool showPrint);
+// A sheet the program builds itself (a report's detail sheet, the shift sheet): the template
+// with the variables and the named pictures, previewed when showPrint, else printed at once
+// without a dialog.
+void printBuiltTemplate(const report::Template& sheet, const Variables& vars,
+                        const QList<QPair<QString, QImage>>& pictures, bool showPrint);
 // "No document with this number": what a print of a number that matches nothing tells.
 void tellDocumentNotFound(const QString& djid);
 

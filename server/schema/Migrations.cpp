@@ -837,6 +837,22 @@ create index IX_ghsjb_rq on ghsjb (rq);
 create index IX_StockChange_SerialUnit on StockChange (ch, P_ID, Zt, T_SL)
 )SQL";
 
+// The business report, the reminders and the shift summary: the ledger by date and the
+// sales-side heads by warehouse and date holding every column the day and month sums read
+// (the branch included; the heads' warehouse first, or the warehouse index wins and a month's
+// heads are read one by one), the same by operator and time for a shift, the top-ups by operator, settled
+// repairs by pick-up date, debts by repayment date and members by birthday.
+const char* const BusinessReportIndexes = R"SQL(
+create index IX_StockChange_Business on StockChange (Date_Time, Zt, W_Name, Chain_id, Dj, Sl, dzl);
+create index IX_StockChange_Operator on StockChange (U_Name, Date_Time, Zt, Dj, Sl, dzl);
+create index IX_PJ_CK_Business on PJ_CK (W_Name, Date_Time, Dj_zt, Chain_ID, YS_je, SS_je, YH_je, yfk_je, XS_CB,
+  FK_Xj, FK_Czk, FK_Xyk, FK_Djq, fk_jf, FK_Zfb, FK_Wx, FK_Qt1, FK_Qt2);
+create index IX_PJ_CK_Repayment on PJ_CK (Dj_zt, HK_Date_Time);
+create index IX_M_Money_Operator on M_Money (U_Name, M_DataTime);
+create index IX_Wxjl_Settled on Wxjl (Wxjl_Qj_Qjrq);
+create index IX_Member_Birthday on Member (BirState, M_Birthday)
+)SQL";
+
 const std::vector<Migration>& migrations()
 {
     static const std::vector<Migration> all = {
@@ -879,6 +895,8 @@ const std::vector<Migration>& migrations()
         {57, "supplier price protection documents, the ledger by serial and goods", PriceProtection},
         {58, "the commission of sale lines, the customer and staff analyses' indexes", CommissionAndCustomerIndexes},
         {59, "the period reports: the sales heads' takings by kind and date, by operator and date; the ledger by date for the history", PeriodReportIndexes},
+        {60, "the business report, reminders and shift summary: ledger, heads, top-ups, repairs, debts and birthdays by date",
+         BusinessReportIndexes},
         {61, "the front desk's assembly templates and part-type order", DeskTemplates},
     };
     return all;

@@ -14,6 +14,14 @@
 #include "backoffice/reports/BusinessHistoryForm.h"
 #include "backoffice/reports/PosSalesForm.h"
 #include "backoffice/reports/SalesPeriodForms.h"
+#include "backoffice/reports/BusinessReportForm.h"
+#include "backoffice/reports/ReminderForm.h"
+#include "backoffice/reports/ShiftSummaryForm.h"
+#include "core/net/DataModule.h"
+#include "core/session/Session.h"
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QPlainTextEdit>
 #include "tests/fixture/SampleSupport.h"
 #include <QAction>
 #include <QLineEdit>
@@ -201,6 +209,44 @@ int main(int argc, char** argv)
         form.resize(1200, 700);
         allDays(form);
         shoot(form, out + QStringLiteral("/business_history.png"));
+    }
+    {
+        TF_yybb form;
+        form.resize(1300, 760);
+        form.page(TF_yybb::Day).from->setDate(QDate(2000, 1, 1));
+        form.query(TF_yybb::Day);
+        form.summary(TF_yybb::Day).last();
+        form.showDetail(TF_yybb::Day);
+        shoot(form, out + QStringLiteral("/business_day.png"));
+        form.RzPageControl1->setCurrentIndex(TF_yybb::Month);
+        form.page(TF_yybb::Month).from->setDate(QDate(2000, 1, 1));
+        form.query(TF_yybb::Month);
+        form.summary(TF_yybb::Month).last();
+        form.showDetail(TF_yybb::Month);
+        form.Memo_Tel->setPlainText(QStringLiteral("13800000001\n13800000002"));
+        form.showPhones();
+        shoot(form, out + QStringLiteral("/business_month.png"));
+        TF_yybb_sms sms;
+        sms.Memo_nr->setPlainText(qm::reports::business::ownerSmsText(qm::reports::business::Period::Month,
+                                                                       form.summary(TF_yybb::Month)));
+        sms.Memo_tel->setPlainText(form.Memo_Tel->toPlainText());
+        shoot(sms, out + QStringLiteral("/business_sms.png"));
+    }
+    {
+        TF_Remind form;
+        form.show();
+        for (int t = 0; t < 4; ++t) {
+            form.PageControl1->setCurrentIndex(t);
+            if (t == TF_Remind::Buying) form.queryBuying();
+            shoot(form, out + QStringLiteral("/remind_tab%1.png").arg(t + 1));
+        }
+    }
+    {
+        qm::loadOperators(qm::DM().CDS_Czy);
+        TF_jb form;
+        form.AdvDateTimePicker1->setDateTime(QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
+        form.query();
+        shoot(form, out + QStringLiteral("/shift_summary.png"));
     }
     return 0;
 }
