@@ -781,6 +781,13 @@ create table Style_Access (
 create index IX_Style_Access_Index on Style_Access (P_Index)
 )SQL";
 
+// The front desk's sale: each line keeps its part type (in the ledger and on a temporary
+// sheet), and a temporary sheet the customer's telephone.
+const char* const DeskSaleColumns = R"SQL(
+alter table StockChange add Useful_Life varchar(50);
+alter table TempSheet add Useful_Life varchar(50), InvoiceNO varchar(50)
+)SQL";
+
 const std::vector<Migration>& migrations()
 {
     static const std::vector<Migration> all = {
@@ -819,6 +826,7 @@ const std::vector<Migration>& migrations()
         {54, "settled repair orders as movements of their payment account", RepairSettlementMovements, "", renumberMovements},
         {55, "the reports: the ledger by kind and date with the summaries' columns, by goods, partner and staff", ReportIndexes},
         {61, "the front desk's assembly templates and part-type order", DeskTemplates},
+        {62, "the front desk's part type on ledger and temporary lines, the temporary sheet's telephone", DeskSaleColumns},
     };
     return all;
 }
