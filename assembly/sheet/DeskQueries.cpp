@@ -150,10 +150,14 @@ QString partSearchSql(const QString& base, const QString& text, const QString& s
 {
     QString out = base;
     const QString t = text.trimmed();
-    if (!t.isEmpty())
-        out += anyContains({QStringLiteral("P_ID"), QStringLiteral("P_Name"), QStringLiteral("P_NameShort"),
-                            QStringLiteral("P_Type"), QStringLiteral("P_Brand"), QStringLiteral("P_Tm")},
-                           t);
+    if (!t.isEmpty()) {
+        // One match over the six columns joined by a character no one types, so that each
+        // keystroke costs one comparison a part, not six.
+        QStringList columns;
+        for (const char* c : {"P_ID", "P_Name", "P_NameShort", "P_Type", "P_Brand", "P_Tm"})
+            columns << QStringLiteral("isnull(%1,'')").arg(QLatin1String(c));
+        out += QStringLiteral(" and ") + sql::containsRule(columns.join(QStringLiteral("+'\x01'+")), t);
+    }
     return partCategorySql(out, selectId);
 }
 
