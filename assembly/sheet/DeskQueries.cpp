@@ -131,34 +131,29 @@ QString staffRule(const QString& column, const DocumentFilter& f)
 
 } // namespace
 
-QString partListSql(const QString& warehouse)
+QString partListSql(const QString& warehouse, const QString& filter)
 {
     return QStringLiteral("select * from (select %1 from PartBasic left join Part_Class on P_Specifications=Child_Num "
-                          "left join Stock on Stock.P_ID=PartBasic.P_ID where P_StopUse=0 and Kc_SP=0 and Stock.W_Name=%2"
+                          "left join Stock on Stock.P_ID=PartBasic.P_ID where P_StopUse=0 and Kc_SP=0 and Stock.W_Name=%2%4"
                           " union all select %3 from PartBasic left join Part_Class on P_Specifications=Child_Num "
-                          "where P_StopUse=0 and Kc_SP=1) as t where 0=0")
-        .arg(kPartColumns.arg(QStringLiteral("Part_SL")), quote(warehouse), kPartColumns.arg(QStringLiteral("0")));
+                          "where P_StopUse=0 and Kc_SP=1%4) as t where 0=0")
+        .arg(kPartColumns.arg(QStringLiteral("Part_SL")), quote(warehouse), kPartColumns.arg(QStringLiteral("0")), filter);
 }
 
-QString partCategorySql(const QString& base, const QString& selectId)
+QString partFilter(const QString& text, const QString& selectId)
 {
-    if (selectId.isEmpty()) return base;
-    return base + QStringLiteral(" and P_Specifications in(") + selectId.mid(1) + QLatin1Char(')');
-}
-
-QString partSearchSql(const QString& base, const QString& text, const QString& selectId)
-{
-    QString out = base;
+    QString out;
     const QString t = text.trimmed();
     if (!t.isEmpty()) {
         // One match over the six columns joined by a character no one types, so that each
         // keystroke costs one comparison a part, not six.
         QStringList columns;
-        for (const char* c : {"P_ID", "P_Name", "P_NameShort", "P_Type", "P_Brand", "P_Tm"})
+        for (const char* c : {"PartBasic.P_ID", "P_Name", "P_NameShort", "P_Type", "P_Brand", "P_Tm"})
             columns << QStringLiteral("isnull(%1,'')").arg(QLatin1String(c));
         out += QStringLiteral(" and ") + sql::containsRule(columns.join(QStringLiteral("+'\x01'+")), t);
     }
-    return partCategorySql(out, selectId);
+    if (!selectId.isEmpty()) out += QStringLiteral(" and P_Specifications in(") + selectId.mid(1) + QLatin1Char(')');
+    return out;
 }
 
 QString partImageSql(const QString& partId)

@@ -41,12 +41,13 @@ int Get_Kc_SP(const QString& partId);
 
 // ---- the part picker (TF_SelectSP)
 // T_SQL_Str: the active stocked parts with a stock row in the warehouse (whatever its
-// quantity) and the active parts that are not stocked, at 0, as one list "t" to filter.
-QString partListSql(const QString& warehouse);
-// The category filter: SelectID is ",'code','code'…" (empty: none).
-QString partCategorySql(const QString& base, const QString& selectId);
-// The search over id, name, initials, specification, model and barcode, the category kept.
-QString partSearchSql(const QString& base, const QString& text, const QString& selectId);
+// quantity) and the active parts that are not stocked, at 0, as one list "t". A filter goes
+// into both halves, so that a part it leaves out is never joined to its stock.
+QString partListSql(const QString& warehouse, const QString& filter = {});
+// The filter of partListSql: the search over id, name, initials, specification, model and
+// barcode (none for a blank text) and the category, SelectID being ",'code','code'…" (empty:
+// none).
+QString partFilter(const QString& text, const QString& selectId);
 QString partImageSql(const QString& partId);   // Part_image.p_image
 
 // ---- the document query (TF_djcx). Dates "yyyy-mm-dd", both ends of the period included;

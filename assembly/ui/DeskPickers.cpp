@@ -124,6 +124,7 @@ TF_SelectSP::TF_SelectSP(const QTreeWidget* categories, const QString& warehouse
     PopupMenu1->addAction(QStringLiteral("设置显示列"), this, [this] { SeTtitle(DBGridEh1); });
     PopupMenu1->addAction(QStringLiteral("查看配件图片"), this, &TF_SelectSP::showPicture);
 
+    m_warehouse = warehouse;
     T_SQL_Str = partListSql(warehouse);
     connect(DBGridEh1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(DBGridEh1->viewport()->mapToGlobal(at)); });
@@ -161,10 +162,10 @@ void TF_SelectSP::chooseCategory(QTreeWidgetItem* node)
 {
     const QString code = nodeDate(node).Num;
     SelectID = code == kRootCode ? QString() : GetString(node) + QStringLiteral(",'%1'").arg(code);
-    load(partCategorySql(T_SQL_Str, SelectID));
+    load(partListSql(m_warehouse, partFilter(QString(), SelectID)));
 }
 
-void TF_SelectSP::search(const QString& text) { load(partSearchSql(T_SQL_Str, text, SelectID)); }
+void TF_SelectSP::search(const QString& text) { load(partListSql(m_warehouse, partFilter(text, SelectID))); }
 
 void TF_SelectSP::choose()
 {

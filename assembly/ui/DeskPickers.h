@@ -50,6 +50,7 @@ protected:
 
 private:
     void load(const QString& sqlText);
+    QString m_warehouse;
 };
 
 class TF_SelectSPLX : public FormBase {
