@@ -151,10 +151,7 @@ QToolButton* topButton(QWidget* parent, const char* name, QStyle::StandardPixmap
 
 QPushButton* panelButton(QWidget* parent, const char* name, const QString& text)
 {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
+    return makeDeskButton(parent, QLatin1String(name), text);
 }
 
 } // namespace
@@ -783,17 +780,7 @@ void TForm1::showPartPicture()
     if (r < 0) return;
     const QString id = sheet.cell(r, ColId).trimmed();
     if (id.isEmpty()) return;
-    DataSet picture;
-    if (!Select_SQL(partPictureSql(id), picture)) return;
-    const Value data = picture.active() && !picture.isEmpty() ? picture.value(0) : Value();
-    QImage image;
-    if (data.isNull() || data.toBytes().isEmpty() || !image.loadFromData(data.toBytes())) {
-        ui::info(QStringLiteral("该配件没有图片！"));
-        return;
-    }
-    TF_Image viewer(this);
-    viewer.setPicture(image);
-    viewer.exec();
+    desk::showPartPicture(partPictureSql(id), this);
 }
 
 void TForm1::editPartTypeOrder()

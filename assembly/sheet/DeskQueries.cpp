@@ -144,14 +144,10 @@ QString partFilter(const QString& text, const QString& selectId)
 {
     QString out;
     const QString t = text.trimmed();
-    if (!t.isEmpty()) {
-        // One match over the six columns joined by a character no one types, so that each
-        // keystroke costs one comparison a part, not six.
-        QStringList columns;
-        for (const char* c : {"PartBasic.P_ID", "P_Name", "P_NameShort", "P_Type", "P_Brand", "P_Tm"})
-            columns << QStringLiteral("isnull(%1,'')").arg(QLatin1String(c));
-        out += QStringLiteral(" and ") + sql::containsRule(columns.join(QStringLiteral("+'\x01'+")), t);
-    }
+    if (!t.isEmpty())
+        out += anyContains({QStringLiteral("PartBasic.P_ID"), QStringLiteral("P_Name"), QStringLiteral("P_NameShort"),
+                            QStringLiteral("P_Type"), QStringLiteral("P_Brand"), QStringLiteral("P_Tm")},
+                           t);
     if (!selectId.isEmpty()) out += QStringLiteral(" and P_Specifications in(") + selectId.mid(1) + QLatin1Char(')');
     return out;
 }

@@ -1,4 +1,5 @@
 #include "assembly/ui/DeskCheckout.h"
+#include "assembly/ui/DeskDialogs.h"
 #include "core/forms/Widgets.h"
 #include <QCheckBox>
 #include <QGridLayout>
@@ -14,10 +15,7 @@ namespace {
 
 QPushButton* button(QWidget* parent, const char* name, const QString& text)
 {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
+    return makeDeskButton(parent, QLatin1String(name), text);
 }
 
 Currency boxAmount(const NumericEdit* box)

@@ -1,4 +1,5 @@
 #include "assembly/ui/DeskPickers.h"
+#include "assembly/ui/DeskDialogs.h"
 #include "assembly/sheet/DeskQueries.h"
 #include "core/forms/DataGrid.h"
 #include "core/forms/Widgets.h"
@@ -30,9 +31,7 @@ const QString kRootCode = QStringLiteral("00000001");
 
 QPushButton* button(QWidget* parent, const char* name, const QString& text, const QString& hint = {})
 {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
+    QPushButton* b = makeDeskButton(parent, QLatin1String(name), text);
     if (!hint.isEmpty()) b->setToolTip(hint);
     return b;
 }
@@ -175,17 +174,7 @@ void TF_SelectSP::choose()
 void TF_SelectSP::showPicture()
 {
     if (!CDS_Spxx.active() || CDS_Spxx.isEmpty()) return;
-    DataSet picture;
-    if (!Select_SQL(partImageSql(CDS_Spxx.valueIfAny(QStringLiteral("P_ID")).toString()), picture)) return;
-    const Value data = picture.active() && !picture.isEmpty() ? picture.value(0) : Value();
-    QImage image;
-    if (data.isNull() || data.toBytes().isEmpty() || !image.loadFromData(data.toBytes())) {
-        ui::info(QStringLiteral("该配件没有图片！"));
-        return;
-    }
-    TF_Image viewer(this);
-    viewer.setPicture(image);
-    viewer.exec();
+    showPartPicture(partImageSql(CDS_Spxx.valueIfAny(QStringLiteral("P_ID")).toString()), this);
 }
 
 bool TF_SelectSP::onF5()
