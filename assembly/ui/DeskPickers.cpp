@@ -137,6 +137,9 @@ TF_SelectSP::TF_SelectSP(const QTreeWidget* categories, const QString& warehouse
     DBGridEh1->installEventFilter(this);
     KeepGridLayouts(this);
     resize(1000, 600);
+    // The search box has the focus when the picker opens: a tree taking it would choose its
+    // first node by itself and list every part, where a type without a category lists none.
+    AdvEdit1->setFocus();
 }
 
 void TF_SelectSP::load(const QString& sqlText)

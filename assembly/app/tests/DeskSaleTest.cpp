@@ -122,7 +122,13 @@ protected:
     bool pick(TForm1& f, int row, const QString& partId)
     {
         OnModal<TF_SelectSP> act([&](TF_SelectSP* p) {
-            if (p->CDS_Spxx.active() && p->CDS_Spxx.locate(QStringLiteral("P_ID"), partId))
+            const auto found = [&] { return p->CDS_Spxx.active() && p->CDS_Spxx.locate(QStringLiteral("P_ID"), partId); };
+            if (!found()) {
+                // Not of the row's type: the root, then the part's code typed.
+                p->chooseCategory(p->RzTreeView1->topLevelItem(0));
+                p->search(partId);
+            }
+            if (found())
                 p->choose();
             else
                 p->reject();
