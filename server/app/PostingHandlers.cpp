@@ -88,6 +88,7 @@ bool readDocumentLines(const PacketReader& p, const QString& what, std::vector<p
         l.price = qm::Currency::fromDouble(p.number(i, "dj"));
         l.discount = p.has("dzl") && !p.isNull(i, "dzl") ? p.number(i, "dzl") : 1.0;
         l.settlesRow = p.has("bh") ? p.integer(i, "bh") : 0;
+        if (p.has("Useful_Life")) l.partType = p.text(i, "Useful_Life");
         lines->push_back(l);
     }
     return true;
@@ -146,6 +147,7 @@ bool tempHead(const PacketReader& p, posting::TempHead* h, QString* error)
     h->remark = p.text(0, "bz");
     h->source = p.text(0, "DD_ID");
     h->replaces = p.text(0, "old_id");
+    if (p.has("InvoiceNO")) h->invoice = p.text(0, "InvoiceNO");
     return true;
 }
 
@@ -279,6 +281,8 @@ qint64 centsOfLines(const std::vector<posting::DocumentLine>& lines)
 
 qint64 cents(qm::Currency v) { return qRound64(v.toDouble() * 100); }
 
+} // namespace
+
 // A sale: the engine's booking, then what the sale's head keeps of its own: the courier fee
 // in the cost, its caption and no return yet.
 int saveSale(CallContext& c, const posting::Operator& op)
@@ -305,6 +309,8 @@ int saveSale(CallContext& c, const posting::Operator& op)
     c.setReply(QString());
     return 0;
 }
+
+namespace {
 
 // The exchange's amounts carry the sign of the balance: the due is what the goods given out
 // are worth more than those taken back, and what is paid or let off goes the same way.

@@ -361,6 +361,9 @@ bool bookLines(Database& db, const DocumentRules& rules, const DocumentHead& h, 
         }
         qint64 row = 0;
         if (!bookLine(db, head, rules.zt, line, &row, error)) return false;
+        if (!l.partType.isEmpty()
+            && !execute(db, QStringLiteral("update StockChange set Useful_Life = ?1 where auto_id = ?2"), {l.partType, row}, error))
+            return false;
         if (rules.kind == DocumentKind::Transfer) {
             const StockFigures sent = stockOf(db, l.goodsId, h.warehouse);
             const Result out = db.queryNative(QStringLiteral("select Cb from StockChange where auto_id = ?1"), {row});

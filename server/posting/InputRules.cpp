@@ -106,7 +106,8 @@ bool lines(sql::Database& db, DocumentKind kind, const std::vector<DocumentLine>
                      {l.colour, "StockChange", "ys", "颜色"},
                      {l.serial, "StockChange", "ch", "序列号"},
                      {l.config, "StockChange", "pz", "配置"},
-                     {l.remark, "StockChange", "bz", "备注"}},
+                     {l.remark, "StockChange", "bz", "备注"},
+                     {l.partType, "StockChange", "Useful_Life", "配件类型"}},
                     error))
             return false;
         if (!mayBeStopped && sellsOrBuys(kind) && !notStopped(db, l.goodsId, error)) return false;
@@ -287,7 +288,8 @@ bool temporary(sql::Database& db, const TempHead& h, const std::vector<DocumentL
                  {h.settlement, "TempSheet", "Settlement", "付款方式"},
                  {h.remark, "TempSheet", "dj_bz", "备注"},
                  {h.source, "TempSheet", "DD_ID", "原单号"},
-                 {h.replaces, "TempSheet", "id", "临时单号"}},
+                 {h.replaces, "TempSheet", "id", "临时单号"},
+                 {h.invoice, "TempSheet", "InvoiceNO", "联系电话"}},
                 error))
         return false;
     for (const DocumentLine& l : rows) {
@@ -298,7 +300,8 @@ bool temporary(sql::Database& db, const TempHead& h, const std::vector<DocumentL
                      {l.colour, "TempSheet", "ys", "颜色"},
                      {l.serial, "TempSheet", "ch", "序列号"},
                      {l.config, "TempSheet", "pz", "配置"},
-                     {l.remark, "TempSheet", "bz", "备注"}},
+                     {l.remark, "TempSheet", "bz", "备注"},
+                     {l.partType, "TempSheet", "Useful_Life", "配件类型"}},
                     error))
             return false;
     }

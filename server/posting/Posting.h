@@ -91,6 +91,7 @@ struct TempHead {
     QString remark;
     QString source;          // DD_ID: the order, or the sale being returned
     QString replaces;        // old_id: the open temporary document saved again
+    QString invoice;         // InvoiceNO: the front desk's telephone
 };
 
 // A document line as the forms send it.
@@ -105,6 +106,7 @@ struct DocumentLine {
     qm::Currency price;
     double discount = 1;
     qint64 settlesRow = 0;        // bh: the lending row a return of lent goods or a lend-to-sale settles
+    QString partType;             // Useful_Life: the front desk's part type of the line
 };
 using TempLine = DocumentLine;
 

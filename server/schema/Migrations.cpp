@@ -853,6 +853,13 @@ create index IX_Wxjl_Settled on Wxjl (Wxjl_Qj_Qjrq);
 create index IX_Member_Birthday on Member (BirState, M_Birthday)
 )SQL";
 
+// The front desk's sale: each line keeps its part type (in the ledger and on a temporary
+// sheet), and a temporary sheet the customer's telephone.
+const char* const DeskSaleColumns = R"SQL(
+alter table StockChange add Useful_Life varchar(50);
+alter table TempSheet add Useful_Life varchar(50), InvoiceNO varchar(50)
+)SQL";
+
 const std::vector<Migration>& migrations()
 {
     static const std::vector<Migration> all = {
@@ -898,6 +905,7 @@ const std::vector<Migration>& migrations()
         {60, "the business report, reminders and shift summary: ledger, heads, top-ups, repairs, debts and birthdays by date",
          BusinessReportIndexes},
         {61, "the front desk's assembly templates and part-type order", DeskTemplates},
+        {62, "the front desk's part type on ledger and temporary lines, the temporary sheet's telephone", DeskSaleColumns},
     };
     return all;
 }
