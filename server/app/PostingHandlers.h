@@ -31,9 +31,6 @@ bool readDocumentHead(const posting::PacketReader& p, posting::DocumentKind kind
 bool readDocumentLines(const posting::PacketReader& p, const QString& what, std::vector<posting::DocumentLine>* lines,
                        QString* error);
 
-// The sale's due must be the lines' total to the cent, as the forms' due box shows it.
-bool dueMatchesLines(const posting::DocumentHead& head, const std::vector<posting::DocumentLine>& lines, QString* error);
-
 // A test stops a save here, after it wrote everything and before its commit.
 void pauseForTests();
 // A test stops a save here, after its commit and before the answer goes out.

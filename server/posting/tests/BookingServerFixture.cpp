@@ -5,8 +5,10 @@
 #include "core/net/U_Public.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/sql/SqlDatabase.h"
+#include "server/posting/Posting.h"
 #include "tests/fixture/OpeningStock.h"
 
+#include <QDir>
 #include <QStringList>
 
 namespace qm::posting::test {
@@ -24,6 +26,20 @@ void fill(DataSet& lines, docs::PacketLayout layout, const std::vector<Line>& li
         lines.setValue("ch", l.serial);
         lines.post();
     }
+}
+
+void BookingServerTest::expectServerInvariants(const QString& step)
+{
+    const QDir folder(server().dataFolder());
+    for (const QString& f : folder.entryList({QStringLiteral("*.db")})) {
+        if (f.startsWith(QStringLiteral("Accounts"), Qt::CaseInsensitive)) continue;
+        QString error;
+        auto db = sql::Database::open(folder.filePath(f), &error);
+        if (!db || !db->hasTable(QStringLiteral("StockChange"))) continue;
+        for (const QString& v : posting::invariantViolations(*db)) ADD_FAILURE() << step.toStdString() << ": " << v.toStdString();
+        return;
+    }
+    ADD_FAILURE() << step.toStdString() << ": no account set";
 }
 
 void BookingServerTest::SetUpTestSuite()

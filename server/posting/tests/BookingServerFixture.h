@@ -41,6 +41,10 @@ protected:
     // Every row as its fields joined by '|', rows joined by '\n'.
     static QString rows(const QString& sql);
 
+    // The engine's invariants on the account set the server serves: each violation a failure
+    // naming the step.
+    static void expectServerInvariants(const QString& step);
+
     // Goods tag + suffix at retail 100, kept in stock unless told otherwise.
     QString goods(const char* suffix, bool stocked = true, double lastPurchasePrice = 0);
     // The same goods with opening stock in 主仓库 at a cost: `quantity` units, or one unit per serial.
