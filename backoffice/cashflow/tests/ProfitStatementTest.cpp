@@ -189,6 +189,16 @@ protected:
         return d;
     }
 
+    // Every row of the statement of one day as computed, a failed sum as -999999.
+    static std::vector<Currency> statementAmounts(const QString& on)
+    {
+        cashflow::ProfitStatement s;
+        s.compute(on, on, &selectSum);
+        std::vector<Currency> out;
+        for (int i = 0; i < kStatementRows; ++i) out.push_back(s.amount(i).value_or(Currency::fromInt(-999999)));
+        return out;
+    }
+
     static std::unique_ptr<TF_Money_Jyqk> statementOf(const QString& from, const QString& to)
     {
         auto form = std::make_unique<TF_Money_Jyqk>();
@@ -268,13 +278,7 @@ TEST_F(ProfitStatementServer, EachRowIsWhatTheDayBooked)
 TEST_F(ProfitStatementServer, StoredValueIsNotSalesIncomeAndTopUpsAreMemberIncome)
 {
     const QString today = fmt::date(QDate::currentDate());
-    const auto amounts = [&] {
-        cashflow::ProfitStatement s;
-        s.compute(today, today, &selectSum);
-        std::vector<Currency> out;
-        for (int i = 0; i < kStatementRows; ++i) out.push_back(s.amount(i).value_or(Currency::fromInt(-999999)));
-        return out;
-    };
+    const auto amounts = [&] { return statementAmounts(today); };
     const std::vector<Currency> before = amounts();
     const QString member = QStringLiteral("MPS") + QString::number(QCoreApplication::applicationPid());
     server().execStraight(QStringLiteral("insert into Member (M_ID, M_Name, M_NameShort, M_Type, M_State, M_Money, M_Integral, "
@@ -309,13 +313,7 @@ TEST_F(ProfitStatementServer, StoredValueIsNotSalesIncomeAndTopUpsAreMemberIncom
 TEST_F(ProfitStatementServer, CostChangesByHandAreItsCostAdjustmentRows)
 {
     const QString today = fmt::date(QDate::currentDate());
-    const auto amounts = [&] {
-        cashflow::ProfitStatement s;
-        s.compute(today, today, &selectSum);
-        std::vector<Currency> out;
-        for (int i = 0; i < kStatementRows; ++i) out.push_back(s.amount(i).value_or(Currency::fromInt(-999999)));
-        return out;
-    };
+    const auto amounts = [&] { return statementAmounts(today); };
     const QString goods = QStringLiteral("PSC") + QString::number(QCoreApplication::applicationPid());
     ASSERT_TRUE(Exec_SQL("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications) values (" + q(goods)
                          + ", '机械键盘', '个', '00000003')"));

@@ -125,6 +125,38 @@ std::pair<rpc::Variant, rpc::Variant> BookingServerTest::salePackets(const QStri
     return {rpc::Variant::packet(lines.data()), rpc::Variant::packet(h.data())};
 }
 
+int BookingServerTest::undo(bool salesSide, bool deletion, const QString& number, const QString& reason,
+                            std::optional<double> due, std::optional<int> djZt)
+{
+    DataSet p, row;
+    Select_SQL((salesSide ? "select Dj_zt, YS_je, W_Name from PJ_CK where id = " : "select Dj_zt, YF_je, W_Name from PJ_RK where id = ")
+                   + q(number),
+               row);
+    row.first();
+    p.addFieldDef("id", FieldType::String, 20);
+    p.addFieldDef("Dj_zt", FieldType::Integer);
+    p.addFieldDef("W_Name", FieldType::String, 50);
+    p.addFieldDef("u_name", FieldType::String, 20);
+    p.addFieldDef("YF_je", FieldType::Currency);
+    p.addFieldDef("bz", FieldType::String, 200);
+    p.createDataSet();
+    p.append();
+    p.setValue("id", number);
+    p.setValue("Dj_zt", djZt ? *djZt : (row.isEmpty() ? 1 : row.field(0).asInteger()));
+    p.setValue("YF_je", Currency::fromDouble(due ? *due : (row.isEmpty() ? 0 : row.field(1).asFloat())));
+    p.setValue("W_Name", row.isEmpty() ? QString() : row.field(2).asString());
+    p.setValue("u_name", "admin");
+    p.setValue("bz", reason);
+    p.post();
+    PublicState& s = pub();
+    const rpc::Variant packet = rpc::Variant::packet(p.data());
+    if (salesSide)
+        return deletion ? s._Server->Update_Delete_Ckd(s.Client_Database, s.Result_Str, packet)
+                        : s._Server->Update_Fjz_Ckd(s.Client_Database, s.Result_Str, packet);
+    return deletion ? s._Server->Update_Delete_Rkd(s.Client_Database, s.Result_Str, packet)
+                    : s._Server->Update_Fjz_Rkd(s.Client_Database, s.Result_Str, packet);
+}
+
 int BookingServerTest::sell(const QString& who, const std::vector<Line>& list, QHash<QString, Value> head, QString* number)
 {
     const auto [lines, h] = salePackets(who, list, std::move(head));

@@ -9,6 +9,7 @@
 #include <QString>
 #include <utility>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace qm::posting::test {
@@ -56,6 +57,12 @@ protected:
     // employee and method filled in unless `head` names them).
     static std::pair<rpc::Variant, rpc::Variant> salePackets(const QString& who, const std::vector<Line>& list,
                                                              QHash<QString, Value> head);
+    // The reversal (反结账) or deletion packet as the document queries fill it from their current
+    // row (the stored Dj_zt and due unless told otherwise), sent to the sales side's methods
+    // (Update_Fjz_Ckd, Update_Delete_Ckd) or the purchase side's.
+    static int undo(bool salesSide, bool deletion, const QString& number, const QString& reason,
+                    std::optional<double> due = {}, std::optional<int> djZt = {});
+
     // Save_PfXs; the number in *number.
     static int sell(const QString& who, const std::vector<Line>& list, QHash<QString, Value> head, QString* number = nullptr);
 

@@ -81,30 +81,10 @@ protected:
     }
 
     // The packet the purchase query sends, from the stored head unless told otherwise.
-    int undo(bool deletion, const QString& number, const QString& reason, std::optional<double> due = {},
-             std::optional<int> djZt = {})
+    static int undo(bool deletion, const QString& number, const QString& reason, std::optional<double> due = {},
+                    std::optional<int> djZt = {})
     {
-        DataSet p, row;
-        Select_SQL("select Dj_zt, YF_je, W_Name from PJ_RK where id = " + q(number), row);
-        row.first();
-        p.addFieldDef("id", FieldType::String, 20);
-        p.addFieldDef("Dj_zt", FieldType::Integer);
-        p.addFieldDef("W_Name", FieldType::String, 50);
-        p.addFieldDef("u_name", FieldType::String, 20);
-        p.addFieldDef("YF_je", FieldType::Currency);
-        p.addFieldDef("bz", FieldType::String, 200);
-        p.createDataSet();
-        p.append();
-        p.setValue("id", number);
-        p.setValue("Dj_zt", djZt ? *djZt : (row.isEmpty() ? 1 : row.field(0).asInteger()));
-        p.setValue("YF_je", Currency::fromDouble(due ? *due : (row.isEmpty() ? 0 : row.field(1).asFloat())));
-        p.setValue("W_Name", row.isEmpty() ? QString() : row.field(2).asString());
-        p.setValue("u_name", "admin");
-        p.setValue("bz", reason);
-        p.post();
-        PublicState& s = pub();
-        return deletion ? s._Server->Update_Delete_Rkd(s.Client_Database, s.Result_Str, rpc::Variant::packet(p.data()))
-                        : s._Server->Update_Fjz_Rkd(s.Client_Database, s.Result_Str, rpc::Variant::packet(p.data()));
+        return BookingServerTest::undo(false, deletion, number, reason, due, djZt);
     }
 
     // What the shop reads of one test's goods and supplier.

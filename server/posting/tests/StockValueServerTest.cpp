@@ -70,33 +70,10 @@ protected:
         return r;
     }
 
-    // 反结账 as the two document queries send it from their current row.
+    // 反结账 of a document of either side.
     static int reverse(const QString& number)
     {
-        const bool sales = scalar("select count(*) from PJ_CK where id = " + q(number)) > 0;
-        DataSet p, row;
-        Select_SQL(sales ? "select Dj_zt, YS_je, W_Name from PJ_CK where id = " + q(number)
-                         : "select Dj_zt, YF_je, W_Name from PJ_RK where id = " + q(number),
-                   row);
-        row.first();
-        p.addFieldDef("id", FieldType::String, 20);
-        p.addFieldDef("Dj_zt", FieldType::Integer);
-        p.addFieldDef("W_Name", FieldType::String, 50);
-        p.addFieldDef("u_name", FieldType::String, 20);
-        p.addFieldDef("YF_je", FieldType::Currency);
-        p.addFieldDef("bz", FieldType::String, 200);
-        p.createDataSet();
-        p.append();
-        p.setValue("id", number);
-        p.setValue("Dj_zt", row.field(0).asInteger());
-        p.setValue("YF_je", Currency::fromDouble(row.field(1).asFloat()));
-        p.setValue("W_Name", row.field(2).asString());
-        p.setValue("u_name", "admin");
-        p.setValue("bz", "反结账");
-        p.post();
-        PublicState& s = pub();
-        return sales ? s._Server->Update_Fjz_Ckd(s.Client_Database, s.Result_Str, rpc::Variant::packet(p.data()))
-                     : s._Server->Update_Fjz_Rkd(s.Client_Database, s.Result_Str, rpc::Variant::packet(p.data()));
+        return undo(scalar("select count(*) from PJ_CK where id = " + q(number)) > 0, false, number, QStringLiteral("反结账"));
     }
 
     static QString stockOf(const QString& goods)
