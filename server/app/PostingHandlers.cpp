@@ -259,7 +259,8 @@ PostingHandler posting(DocumentKind kind)
             || !readPacket(c, "v2", QStringLiteral("单据表头"), &headPacket, &error)
             || !readDocumentHead(headPacket, kind, &head, &error)
             || !readDocumentLines(linesPacket, QStringLiteral("单据明细"), &lines, &error)
-            || (kind == DocumentKind::SalesReturn && !salesReturnHead(c, &head, &error)))
+            || (kind == DocumentKind::SalesReturn && !salesReturnHead(c, &head, &error))
+            || !posting::input::bookedDocument(*c.db, head, lines, &error))
             return c.refuse(error);
         posting::PostResult result;
         if (!posting::postDocument(*c.db, op, head, lines, &result, &error))
@@ -271,15 +272,8 @@ PostingHandler posting(DocumentKind kind)
     };
 }
 
-// The money of the lines to the cent, as the forms' due box shows it.
-qint64 centsOfLines(const std::vector<posting::DocumentLine>& lines)
-{
-    double total = 0;
-    for (const posting::DocumentLine& l : lines) total += l.price.toDouble() * l.quantity * l.discount;
-    return qRound64(total * 100);
-}
-
-qint64 cents(qm::Currency v) { return qRound64(v.toDouble() * 100); }
+using posting::input::cents;
+using posting::input::centsOfLines;
 
 } // namespace
 
@@ -294,10 +288,8 @@ int saveSale(CallContext& c, const posting::Operator& op)
     if (!readPacket(c, "v1", QStringLiteral("单据明细"), &linesPacket, &error)
         || !readPacket(c, "v2", QStringLiteral("单据表头"), &headPacket, &error)
         || !readDocumentHead(headPacket, DocumentKind::Sale, &head, &error)
-        || !readDocumentLines(linesPacket, QStringLiteral("单据明细"), &lines, &error))
-        return c.refuse(error);
-    // Nonsense in the figures is told as such, before the due is compared with them.
-    if (!posting::input::document(*c.db, head, lines, &error) || !dueMatchesLines(head, lines, &error))
+        || !readDocumentLines(linesPacket, QStringLiteral("单据明细"), &lines, &error)
+        || !posting::input::bookedDocument(*c.db, head, lines, &error))
         return c.refuse(error);
     posting::PostResult result;
     if (!posting::postDocument(*c.db, op, head, lines, &result, &error)) return c.refuse(error);
@@ -499,14 +491,6 @@ int notOffered(CallContext& c, const posting::Operator&)
 } // namespace
 
 QString signInRequiredText() { return QStringLiteral("请先登录操作员！"); }
-
-bool dueMatchesLines(const posting::DocumentHead& head, const std::vector<posting::DocumentLine>& lines, QString* error)
-{
-    if (cents(head.due) == centsOfLines(lines)) return true;
-    *error = QStringLiteral("应收金额 %1 与商品总金额 %2 不符！")
-                 .arg(head.due.toFixed(2), QString::number(double(centsOfLines(lines)) / 100, 'f', 2));
-    return false;
-}
 
 namespace {
 

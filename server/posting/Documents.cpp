@@ -338,8 +338,7 @@ bool bookSalesReturnLine(Database& db, const DocumentHead& h, const RowHead& hea
     for (const TakenBack& t : rows)
         if (!book(t.quantity, t.row, t.cost)) return false;
     if (unsettled > 1e-9) {
-        const StockFigures s = stockOf(db, l.goodsId, h.warehouse);
-        if (!book(unsettled, 0, s.quantity > 0 ? std::optional<qm::Currency>(s.cost) : std::nullopt)) return false;
+        if (!book(unsettled, 0, returnCostOf(db, l.goodsId, h.warehouse))) return false;
     }
     return true;
 }
@@ -412,8 +411,7 @@ bool bookTakenBack(Database& db, const DocumentHead& h, const RowHead& head, con
         return true;
     };
     auto atStockCost = [&](LedgerLine line) {
-        const StockFigures s = stockOf(db, line.goodsId, h.returnWarehouse);
-        if (s.quantity > 0 || s.cost != qm::Currency()) line.inboundCost = s.cost;
+        if (const std::optional<qm::Currency> c = returnCostOf(db, line.goodsId, h.returnWarehouse)) line.inboundCost = *c;
         return book(line);
     };
     for (const DocumentLine& l : lines) {

@@ -18,7 +18,6 @@ namespace {
 // What a money column holds (SQL Server's money: a 64-bit count of ten-thousandths).
 constexpr double kMoneyColumnLimit = 900'000'000'000'000.0;
 
-qint64 cents(qm::Currency v) { return qRound64(v.toDouble() * 100); }
 
 bool refuse(QString* error, const QString& text)
 {
@@ -187,9 +186,40 @@ bool notStopped(sql::Database& db, const QString& goodsId, QString* error)
     return refuse(error, QStringLiteral("商品 %1（%2）已经停用，不能使用！").arg(goodsId, r.packet.rows[0][0].toString()));
 }
 
+qint64 centsOfLines(const std::vector<DocumentLine>& lines)
+{
+    double total = 0;
+    for (const DocumentLine& l : lines) total += l.price.toDouble() * l.quantity * l.discount;
+    return qRound64(total * 100);
+}
+
+qint64 cents(qm::Currency value) { return qRound64(value.toDouble() * 100); }
+
+bool dueMatchesLines(const DocumentHead& h, const std::vector<DocumentLine>& lines, QString* error)
+{
+    const qint64 total = centsOfLines(lines);
+    if (cents(h.due) == total) return true;
+    const bool supplier = h.kind == DocumentKind::Receipt || h.kind == DocumentKind::PurchaseReturn;
+    return refuse(error, (supplier ? QStringLiteral("应付金额 %1 与商品总金额 %2 不符！") : QStringLiteral("应收金额 %1 与商品总金额 %2 不符！"))
+                             .arg(h.due.toFixed(2), QString::number(double(total) / 100, 'f', 2)));
+}
+
 bool document(sql::Database& db, const DocumentHead& h, const std::vector<DocumentLine>& rows, QString* error)
 {
     return head(db, h, error) && lines(db, h.kind, rows, false, error);
+}
+
+bool bookedDocument(sql::Database& db, const DocumentHead& h, const std::vector<DocumentLine>& rows, QString* error)
+{
+    if (!document(db, h, rows, error)) return false;
+    switch (h.kind) {
+    case DocumentKind::Sale:
+    case DocumentKind::SalesReturn:
+    case DocumentKind::Receipt:
+    case DocumentKind::PurchaseReturn:
+    case DocumentKind::LendToSale: return dueMatchesLines(h, rows, error);
+    default: return true;
+    }
 }
 
 bool exchange(sql::Database& db, const DocumentHead& h, const std::vector<DocumentLine>& takenBack,

@@ -114,6 +114,15 @@ using TempLine = DocumentLine;
 bool saveTemporary(sql::Database& db, const Operator& op, const TempHead& head, const std::vector<TempLine>& lines,
                    QString* number, QString* error);
 
+// The average cost of one goods item in one warehouse set by hand (调整均价): Stock.Part_CB and
+// a CB_Change row of the cost before (y_cb), the new one (h_cb), the quantity (sl), the cost
+// the operator saw (Seen_CB), the value it adds to the stock (Bd_je, so that the rows and the
+// changes still sum to the stock's value) and the newest ledger row (Ledger_ID: an undo of an
+// earlier document replays it after that row); a UseLog line. Refused: no stock row there, a
+// negative cost.
+bool changeAverageCost(sql::Database& db, const Operator& op, const QString& goodsId, const QString& warehouse,
+                       qm::Currency newCost, qm::Currency seenCost, QString* error);
+
 // What must hold after every call: per goods and warehouse the open lots (T_SL of inbound
 // rows) sum to Stock.Part_SL (to 0 while stock is below zero) and none is negative; a serial unit has at most one open row;
 // every partner's balance equals the sum of its documents' outstanding amounts. One text per
