@@ -2,7 +2,10 @@
 #include "assembly/app/DeskStartUp.h"
 #include "assembly/sheet/DeskQueries.h"
 #include "assembly/sheet/DeskSession.h"
+#include "assembly/ui/DeskCheckout.h"
 #include "assembly/ui/DeskDialogs.h"
+#include "assembly/ui/DeskPickers.h"
+#include "assembly/ui/TF_djcx.h"
 #include "core/forms/DataGrid.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ui/CategoryTreeView.h"
@@ -17,6 +20,9 @@
 #include "core/ui/FormMissing.h"
 #include "core/ui/UiService.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ini/ProgramFolder.h"
+#include "platform/report/widgets/ReportDesigner.h"
+#include "platform/system/Processes.h"
 #include "platform/sql/SqlDatabase.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -145,10 +151,7 @@ QToolButton* topButton(QWidget* parent, const char* name, QStyle::StandardPixmap
 
 QPushButton* panelButton(QWidget* parent, const char* name, const QString& text)
 {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
+    return makeDeskButton(parent, QLatin1String(name), text);
 }
 
 } // namespace
@@ -293,10 +296,8 @@ void TForm1::buildTopPanel()
         l->addWidget(b);
     connect(AdvShapeButton1, &QToolButton::clicked, this, [this] { U_Login(1); });
     connect(AdvShapeButton2, &QToolButton::clicked, this, [] { notInstalled(QStringLiteral("TF_Style")); });
-    connect(AdvShapeButton3, &QToolButton::clicked, this, [] {
-        if (TestDeskRight(rights::DeskDocumentQuery)) notInstalled(QStringLiteral("TF_djcx"));
-    });
-    connect(AdvShapeButton4, &QToolButton::clicked, this, [] { notInstalled(QStringLiteral("TF_Money")); });
+    connect(AdvShapeButton3, &QToolButton::clicked, this, &TForm1::openDocumentQuery);
+    connect(AdvShapeButton4, &QToolButton::clicked, this, &TForm1::saveButton);
     connect(AdvShapeButton5, &QToolButton::clicked, this,
             [this] { PopupMenu1->popup(AdvShapeButton5->mapToGlobal(QPoint(0, AdvShapeButton5->height()))); });
     connect(AdvShapeButton6, &QToolButton::clicked, this, &QWidget::close);
@@ -450,21 +451,19 @@ void TForm1::buildMenus()
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     const auto later = [](const QString& form) { return [form] { notInstalled(form); }; };
-    PopupMenu1->addAction(QStringLiteral("装机提交(临时保存)"), this, later(QStringLiteral("Save_Temp_Dj")));
-    PopupMenu1->addAction(QStringLiteral("打印配置单"), this, later(QStringLiteral("qtpz.rmf")));
-    PopupMenu1->addAction(QStringLiteral("导出Excel"), this, later(QStringLiteral("SaveExcel")));
+    PopupMenu1->addAction(QStringLiteral("装机提交(临时保存)"), this, &TForm1::saveTemporary);
+    PopupMenu1->addAction(QStringLiteral("打印配置单"), this, &TForm1::printSheetNow);
+    PopupMenu1->addAction(QStringLiteral("导出Excel"), this, &TForm1::exportExcel);
     PopupMenu1->addAction(QStringLiteral("另存为模板"), this, later(QStringLiteral("TF_Style_Add")));
     PopupMenu1->addAction(QStringLiteral("编辑模板配件"), this, &TForm1::editPartTypeOrder);
-    PopupMenu1->addAction(QStringLiteral("修改配置单报表样式"), this, [] {
-        if (TestDeskRight(rights::DeskDeleteTemporary)) notInstalled(QStringLiteral("TF_Report"));
-    });
+    PopupMenu1->addAction(QStringLiteral("修改配置单报表样式"), this, &TForm1::designReport);
     PopupMenu1->addAction(QStringLiteral("保修说明设置"), this, &TForm1::editWarrantyNotes);
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    PopupMenu2->addAction(QStringLiteral("保存配置单"), this, later(QStringLiteral("TF_Money")));
-    PopupMenu2->addAction(QStringLiteral("临时保存配置单"), this, later(QStringLiteral("Save_Temp_Dj")));
-    PopupMenu2->addAction(QStringLiteral("打印配置单"), this, later(QStringLiteral("qtpz.rmf")));
+    PopupMenu2->addAction(QStringLiteral("保存配置单"), this, &TForm1::saveButton);
+    PopupMenu2->addAction(QStringLiteral("临时保存配置单"), this, &TForm1::saveTemporary);
+    PopupMenu2->addAction(QStringLiteral("打印配置单"), this, &TForm1::printSheetNow);
     PopupMenu2->addSeparator();
     PopupMenu2->addAction(QStringLiteral("增加配件类型"), this, &TForm1::addPartType);
     PopupMenu2->addAction(QStringLiteral("删除配件类型"), this, &TForm1::deletePartType);
@@ -473,7 +472,7 @@ void TForm1::buildMenus()
     PopupMenu2->addSeparator();
     PopupMenu2->addAction(QStringLiteral("编辑模板配件"), this, &TForm1::editPartTypeOrder);
     PopupMenu2->addAction(QStringLiteral("另存为模板"), this, later(QStringLiteral("TF_Style_Add")));
-    PopupMenu2->addAction(QStringLiteral("导出Excel表"), this, later(QStringLiteral("SaveExcel")));
+    PopupMenu2->addAction(QStringLiteral("导出Excel表"), this, &TForm1::exportExcel);
     PopupMenu2->addAction(QStringLiteral("查看配件图片"), this, &TForm1::showPartPicture);
 }
 
@@ -781,17 +780,7 @@ void TForm1::showPartPicture()
     if (r < 0) return;
     const QString id = sheet.cell(r, ColId).trimmed();
     if (id.isEmpty()) return;
-    DataSet picture;
-    if (!Select_SQL(partPictureSql(id), picture)) return;
-    const Value data = picture.active() && !picture.isEmpty() ? picture.value(0) : Value();
-    QImage image;
-    if (data.isNull() || data.toBytes().isEmpty() || !image.loadFromData(data.toBytes())) {
-        ui::info(QStringLiteral("该配件没有图片！"));
-        return;
-    }
-    TF_Image viewer(this);
-    viewer.setPicture(image);
-    viewer.exec();
+    desk::showPartPicture(partPictureSql(id), this);
 }
 
 void TForm1::editPartTypeOrder()
@@ -800,7 +789,255 @@ void TForm1::editPartTypeOrder()
     notInstalled(QStringLiteral("TF_Style_Access"));
 }
 
-void TForm1::SelectSP(int) { notInstalled(QStringLiteral("TF_SelectSP")); }
+bool TForm1::SelectSP(int row)
+{
+    if (row < 0 || row >= sheet.rowCount()) return false;
+    std::unique_ptr<TF_SelectSP> picker;
+    {
+        ui::BusyCursor busy;
+        picker = std::make_unique<TF_SelectSP>(RzTreeView1, AdvComboBox1->currentText(), this);
+        picker->selectType(sheet.cell(row, ColType));
+    }
+    if (picker->exec() != QDialog::Accepted) return false;
+    // What an open name editor holds gives way to the part picked.
+    if (AdvStringGrid1->editing()) AdvStringGrid1->reset();
+    const DataSet& part = picker->CDS_Spxx;
+    const auto text = [&](const char* f) { return part.valueIfAny(QLatin1String(f)).toString(); };
+    sheet.setCell(row, ColId, text("P_ID"));
+    sheet.setCell(row, ColName, text("P_Name"));
+    sheet.setCell(row, ColModel, text("P_Brand"));
+    if (const std::optional<Currency> price = levelPrice(khmrsj, part, KhID)) sheet.setCell(row, ColPrice, price->toFixed(2));
+    sheet.setCell(row, ColNote, text("P_bxsm"));
+    sheet.setCell(row, ColQty, quantityText(1));
+    showSheet();
+    AdvStringGrid1->setCurrentCell(row, ColName);
+    return true;
+}
+
+bool TForm1::SelectSPLX(int row)
+{
+    if (row < 0 || row >= sheet.rowCount()) return false;
+    TF_SelectSPLX picker(RzTreeView1, this);
+    if (picker.exec() != QDialog::Accepted) return false;
+    sheet.setCell(row, ColType, picker.chosenName());
+    showSheet();
+    return true;
+}
+
+// ---- saving, recall, printing
+
+SheetHeader TForm1::sheetHeader() const
+{
+    SheetHeader h;
+    h.customerId = KhID;
+    h.customerName = AdvEdit1->text();
+    h.telephone = AdvEdit3->text();
+    h.warehouse = AdvComboBox1->currentIndex() >= 0 ? AdvComboBox1->currentText() : QString();
+    h.salesperson = AdvComboBox2->currentIndex() >= 0 ? AdvComboBox2->currentText() : QString();
+    h.payment = AdvComboBox3->currentIndex() >= 0 ? AdvComboBox3->currentText() : QString();
+    h.remark = AdvEdit12->text();
+    h.date = DateTimePicker2->date();
+    return h;
+}
+
+bool TForm1::passChecks()
+{
+    AdvStringGrid1->setFocus();
+    const SheetCheck check = checkSheet(sheet, sheetHeader());
+    if (check.passed()) return true;
+    ui::info(check.message);
+    QWidget* focus = nullptr;
+    switch (check.field) {
+    case SheetField::Grid: focus = AdvStringGrid1; break;
+    case SheetField::Customer: focus = AdvEdit1; break;
+    case SheetField::Warehouse: focus = AdvComboBox1; break;
+    case SheetField::Salesperson: focus = AdvComboBox2; break;
+    case SheetField::Payment: focus = AdvComboBox3; break;
+    case SheetField::None: break;
+    }
+    if (focus) focus->setFocus();
+    return false;
+}
+
+void TForm1::saveButton()
+{
+    if (!passChecks()) return;
+    switch (deskState().qtdj) {
+    case 0: Savedj(); break;
+    case 1: saveTemporary(); break;
+    case 2: {
+        TF_save question(this);
+        if (question.exec() != QDialog::Accepted) return;
+        if (question.mode() == SaveMode::Post)
+            Savedj();
+        else
+            saveTemporary();
+        break;
+    }
+    default: break;
+    }
+}
+
+void TForm1::Savedj()
+{
+    if (sheetDue(sheet) == std::nullopt) {
+        ui::info(QStringLiteral("配置单为空，不能保存！"));
+        return;
+    }
+    AdvStringGrid1->setFocus();
+    const Currency due = *sheetDue(sheet);
+    Checkout money;
+    {
+        TF_Money dialog(this);
+        dialog.setReceivable(due);
+        if (dialog.exec() != QDialog::Accepted) return;
+        money = dialog.result();
+    }
+    ui::BusyCursor busy;
+    const SheetHeader header = sheetHeader();
+    if (m_saveKey.isEmpty()) m_saveKey = newGuid();
+    DataSet head, lines;
+    fillSaleHead(head, header, money, Temp_ID, m_saveKey);
+    fillSheetLines(lines, sheet, true);
+    const std::optional<QString> number = postSheet(lines, head);
+    if (!number) return;
+    m_saveKey.clear();
+    // The sale is stored: a print that fails is told, and the next sheet starts all the same.
+    if (money.print)
+        printStoredSheet(sheetVariables(header.date.toString(QStringLiteral("yyyy-MM-dd")), *number, header, pub().U_Name, &money),
+                         savedSheetPrintSql(*number, pub().U_Name));
+    afterSave();
+}
+
+void TForm1::saveTemporary()
+{
+    if (!passChecks()) return;
+    DataSet head, lines;
+    fillTempHead(head, sheetHeader(), Temp_ID);
+    fillSheetLines(lines, sheet, false);
+    {
+        ui::BusyCursor busy;
+        if (!keepSheet(lines, head)) return;
+    }
+    afterSave();
+}
+
+void TForm1::afterSave()
+{
+    NextSheet();
+    if (!CheckBox1->isChecked() && AdvComboBox4->currentIndex() < 0) {
+        sheet.clear();
+        showSheet();
+    }
+}
+
+void TForm1::openDocumentQuery()
+{
+    if (!TestDeskRight(rights::DeskDocumentQuery)) return;
+    QStringList staff;
+    for (int i = 0; i < AdvComboBox2->count(); ++i) staff << AdvComboBox2->itemText(i);
+    std::unique_ptr<TF_djcx> query;
+    {
+        ui::BusyCursor busy;
+        query = std::make_unique<TF_djcx>(staff, this);
+    }
+    if (query->exec() == QDialog::Accepted) recall(query->CDS_Temp_DJ, query->CDS_Temp_Mx);
+}
+
+void TForm1::recall(DataSet& head, DataSet& lines)
+{
+    if (!head.active() || head.isEmpty()) return;
+    ui::BusyCursor busy;
+    const auto text = [&](const char* f) { return head.valueIfAny(QLatin1String(f)).toString(); };
+    AdvEdit1->setText(text("Provide_Name"));
+    KhID = text("Provide_ID");
+    AdvEdit3->setText(text("invoiceNO"));
+    selectSalesperson(text("Personnel_Name"));
+    AdvComboBox3->setCurrentIndex(AdvComboBox3->findText(text("Settlement")));
+    AdvComboBox1->setCurrentIndex(AdvComboBox1->findText(text("w_name")));
+    AdvEdit12->setText(text("bz"));
+    Temp_ID = text("id");
+    sheet.clear();
+    if (lines.active())
+        for (lines.first(); !lines.eof(); lines.next()) {
+            const auto line = [&](const char* f) { return lines.valueIfAny(QLatin1String(f)); };
+            const int r = sheet.addRow(line("Useful_Life").toString());
+            sheet.setCell(r, ColId, line("p_id").toString());
+            sheet.setCell(r, ColName, line("p_name").toString());
+            sheet.setCell(r, ColModel, line("P_Brand").toString());
+            sheet.setCell(r, ColPrice, moneyText(line("dj").toDouble()));
+            sheet.setCell(r, ColQty, quantityText(line("sl").toDouble()));
+            sheet.setCell(r, ColNote, line("bz").toString());
+        }
+    showSheet();
+    CheckBox1->setChecked(false);
+    IniFile ini = IniFile::sysSetup();
+    ini.writeBool(QStringLiteral("Style"), QStringLiteral("Style"), false);
+}
+
+void TForm1::printSheetNow()
+{
+    ui::BusyCursor busy;
+    AdvStringGrid1->setFocus();
+    DataSet rows;
+    fillPrintRows(rows, sheet);
+    const SheetHeader header = sheetHeader();
+    printSheet(sheetVariables(header.date.toString(QStringLiteral("yyyy-MM-dd")), QString(), header, pub().U_Name, nullptr),
+               rows);
+}
+
+void TForm1::designReport()
+{
+    if (!TestDeskRight(rights::DeskDeleteTemporary)) return;
+    const QString path = inProgramFolder(QStringLiteral("report/") + kSheetTemplate);
+    report::ReportDesigner designer(path, this);
+    if (!designer.isLoaded()) {
+        ui::info(QStringLiteral("报表文件不能读取：") + path + QStringLiteral("\r\n") + designer.loadError());
+        return;
+    }
+    designer.exec();
+}
+
+void TForm1::exportExcel()
+{
+    const QString chosen = askExcelFile(this);
+    if (chosen.trimmed().isEmpty()) return;
+    AdvStringGrid1->setFocus();
+    // The grid as it stands, its footer the last row, through the shared workbook writer.
+    DataSet rows;
+    for (int c = 0; c < kColumnCount; ++c)
+        rows.addFieldDef(QStringLiteral("c%1").arg(c), c >= ColPrice && c <= ColAmount ? FieldType::Float : FieldType::String,
+                         c >= ColPrice && c <= ColAmount ? 0 : 255);
+    rows.createDataSet();
+    const auto put = [&](int c, const QString& text) {
+        if (c >= ColPrice && c <= ColAmount) {
+            if (!text.trimmed().isEmpty()) rows.setValue(QStringLiteral("c%1").arg(c), Value(cellNumber(text)));
+        } else {
+            rows.setValue(QStringLiteral("c%1").arg(c), Value(text));
+        }
+    };
+    for (int r = 0; r < sheet.rowCount(); ++r) {
+        rows.append();
+        for (int c = 0; c < kColumnCount; ++c) put(c, sheet.cell(r, c));
+        rows.post();
+    }
+    rows.append();
+    put(ColType, sheet.footerCount());
+    put(ColQty, sheet.footerQuantity());
+    put(ColAmount, sheet.footerAmount());
+    rows.post();
+    DataGrid grid;
+    QList<GridColumn> columns;
+    for (int c = 0; c < kColumnCount; ++c) {
+        GridColumn column{.fieldName = QStringLiteral("c%1").arg(c), .title = columnTitles().at(c),
+                          .width = AdvStringGrid1->columnWidth(c)};
+        if (c == ColPrice || c == ColAmount) column.displayFormat = QStringLiteral("0.00");
+        columns << column;
+    }
+    grid.setDataSet(&rows, columns);
+    QString error;
+    if (!writeGridWorkbook(grid, excelFileName(chosen), &error)) ui::messageBox(error, ui::kCaptionInfo, ui::Icon::Error);
+}
 
 // ---- customer chooser
 

@@ -4,6 +4,7 @@
 // sheet grid over a ConfigSheet, the customer chooser over the grid, the six top buttons, the
 // two menus and the status bar. Its creation runs the start-up splash and the sign-in.
 #include "assembly/sheet/ConfigSheet.h"
+#include "assembly/sheet/DeskSale.h"
 #include "core/session/ui/TF_Welcome.h"
 #include "platform/dataset/DataSet.h"
 #include <QMainWindow>
@@ -32,6 +33,7 @@ class SheetGrid : public QTableWidget {
     Q_OBJECT
 public:
     using QTableWidget::QTableWidget;
+    bool editing() const { return state() == EditingState; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -86,8 +88,32 @@ public:
     void clearSheet();
     void showPartPicture();
     void editPartTypeOrder();
-    // The part picker of a row (double-click, the ellipsis of the name column).
-    void SelectSP(int row);
+    // The part picker of a row (double-click, the ellipsis of the name column): on OK the part,
+    // its price by the customer's level, its warranty note, quantity 1. False when cancelled.
+    bool SelectSP(int row);
+    // The part-category picker for a row's type; false when cancelled.
+    bool SelectSPLX(int row);
+
+    // Saving (the save button, "保存配置单"): the checks in order, then by qtdj the final save,
+    // the temporary save or the question.
+    void saveButton();
+    // The final save: the checkout, Save_RiloXs (a recalled sheet closes with it), the print
+    // when ticked, the next sheet.
+    void Savedj();
+    // "装机提交(临时保存)", "临时保存配置单": the checks, Save_Temp_Dj (a recalled sheet under its
+    // own number), the next sheet.
+    void saveTemporary();
+    // The document query (right 6); a temporary sheet taken back is recalled.
+    void openDocumentQuery();
+    void recall(DataSet& head, DataSet& lines);
+    // "打印配置单": every row with a type, before saving.
+    void printSheetNow();
+    // "修改配置单报表样式" (right 5): the designer on the template.
+    void designReport();
+    // "导出Excel": the whole grid with its headers and footer.
+    void exportExcel();
+    // What the header holds, as the saves and prints take it.
+    SheetHeader sheetHeader() const;
 
     // Customer chooser
     void showCustomerPanel();
@@ -169,8 +195,17 @@ private:
     bool reloadCustomers(const QString& locateId);
     void FormShow();
 
+    // The saves' checks; false (told, the control focused) when one fails.
+    bool passChecks();
+    // After a final or temporary save: the next sheet, and no part rows when neither the blank
+    // template nor a template applies.
+    void afterSave();
+
     bool m_shown = false;
     bool m_filling = false;
+    // The sale's save key: the same one until it is stored, so that a save repeated after a
+    // lost answer books nothing twice.
+    QString m_saveKey;
 };
 
 // The main window while it exists.

@@ -4,6 +4,7 @@
 #include "assembly/app/TForm1.h"
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
+#include "core/print/ui/PrintPreview.h"
 #include "core/session/ui/TF_Welcome.h"
 #include "core/ui/widgets/QtTranslations.h"
 #include "core/ui/widgets/WidgetSink.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationDisplayName(QStringLiteral("云岚电脑销售"));
     qm::ui::installQtTranslations();
     qm::ui::installWidgetSink();
+    qm::installPrintPreview();
 
     // Held until the process ends.
     const qm::SingleInstance guard(qm::desk::kInstanceName);

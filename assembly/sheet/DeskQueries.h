@@ -39,4 +39,32 @@ std::optional<TemplateList> visibleTemplates(const QString& operatorName);
 // Kc_SP of the part (1 = not stocked); 0 when there is no such part.
 int Get_Kc_SP(const QString& partId);
 
+// ---- the part picker (TF_SelectSP)
+// T_SQL_Str: the active stocked parts with a stock row in the warehouse (whatever its
+// quantity) and the active parts that are not stocked, at 0, as one list "t". A filter goes
+// into both halves, so that a part it leaves out is never joined to its stock.
+QString partListSql(const QString& warehouse, const QString& filter = {});
+// The filter of partListSql: the search over id, name, initials, specification, model and
+// barcode (none for a blank text) and the category, SelectID being ",'code','code'…" (empty:
+// none).
+QString partFilter(const QString& text, const QString& selectId);
+QString partImageSql(const QString& partId);   // Part_image.p_image
+
+// ---- the document query (TF_djcx). Dates "yyyy-mm-dd", both ends of the period included;
+// a salesperson of kAllStaff (or empty) and a blank search add no condition.
+inline const QString kAllStaff = QStringLiteral("所有员工");
+struct DocumentFilter {
+    QString from, to;
+    QString salesperson;
+    QString search;
+};
+// The sales of the period (PJ_CK Dj_zt 1, every program's), newest first.
+QString savedHeadsSql(const DocumentFilter& f);
+QString savedLinesSql(const QString& number);
+// The open temporary sales sheets (TempSheet zt 4, SaveZT 0), one row per sheet, with what
+// its lines come to.
+QString temporaryHeadsSql(const DocumentFilter& f);
+QString temporaryLinesSql(const QString& number);
+QString deleteTemporarySql(const QString& number);
+
 } // namespace qm::desk

@@ -7,6 +7,7 @@
 #include "core/lists/ui/GridTools.h"
 #include "core/lists/ui/GridVariants.h"
 #include "core/lists/ui/ListFillers.h"
+#include "core/lists/ui/TF_Image.h"
 #include "core/net/U_Public.h"
 #include "core/ui/UiService.h"
 #include "platform/types/Format.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,14 +25,34 @@
 
 namespace qm::desk {
 
+QPushButton* makeDeskButton(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+void showPartPicture(const QString& pictureSql, QWidget* parent)
+{
+    DataSet picture;
+    if (!Select_SQL(pictureSql, picture)) return;
+    const Value data = picture.active() && !picture.isEmpty() ? picture.value(0) : Value();
+    QImage image;
+    if (data.isNull() || data.toBytes().isEmpty() || !image.loadFromData(data.toBytes())) {
+        ui::info(QStringLiteral("该配件没有图片！"));
+        return;
+    }
+    TF_Image viewer(parent);
+    viewer.setPicture(image);
+    viewer.exec();
+}
+
 namespace {
 
 QPushButton* button(QWidget* parent, const char* name, const QString& text)
 {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
+    return makeDeskButton(parent, QLatin1String(name), text);
 }
 
 bool refuse(const QString& text, QWidget* focus)

@@ -1,7 +1,6 @@
 // The initialisation that clears documents and stock (mode 1) of an account set whose ledger
 // holds a million rows, with a thousand sales heads and the partners' balances to settle.
-#include "server/app/SystemHandlers.h"
-#include "server/posting/Posting.h"
+#include "server/posting/Initialization.h"
 #include "server/schema/Schema.h"
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -56,7 +55,7 @@ void BM_InitializationModeOneOver1MLedgerRows(benchmark::State& state)
         posting::Operator op{QStringLiteral("admin"), QStringLiteral("01"), QStringLiteral("总店"), QStringLiteral("01")};
         state.ResumeTiming();
         auto tx = db->transaction();
-        if (!server::initializeAccountSet(*db, op, 1, QString(), QString(), &error) || !tx.commit()) {
+        if (!posting::initializeAccountSet(*db, op, 1, QString(), QString(), &error) || !tx.commit()) {
             state.SkipWithError(qPrintable(error));
             return;
         }

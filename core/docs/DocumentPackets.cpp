@@ -56,12 +56,18 @@ QList<FieldDef> layoutOf(PacketLayout l)
     case PacketLayout::BundleHeader:
         return header({B("Save_zt"), S("p_id", 20), S("T_P_Unit", 50), F("sl"), F("dj"), S("ch", 20), S("ys", 20), F("dzl")});
     case PacketLayout::TempHeader:
-        return {S("Ghs_id", 20), S("Ghs_Name", 200), S("rq", 20), S("ckmc", 50), S("ygmc", 50), S("fkfs", 50), S("bz", 200),
-                S("U_name", 20), S("Chain_ID", 20), S("u_id", 20), B("Print"), S("DD_ID", 20), I("zt"), S("old_id", 20)};
+    case PacketLayout::DeskTempHeader: {
+        QList<FieldDef> f{S("Ghs_id", 20), S("Ghs_Name", 200), S("rq", 20), S("ckmc", 50), S("ygmc", 50), S("fkfs", 50),
+                          S("bz", 200), S("U_name", 20), S("Chain_ID", 20), S("u_id", 20), B("Print"), S("DD_ID", 20),
+                          I("zt"), S("old_id", 20)};
+        if (l == PacketLayout::DeskTempHeader) f << S("InvoiceNO", 50);
+        return f;
+    }
     case PacketLayout::OrderHeader:
         return {S("Ghs_id", 20), S("Ghs_Name", 200), S("rq", 20), S("ckmc", 50), S("ygmc", 50), S("fkfs", 50), S("bz", 200),
                 S("U_name", 20), S("Chain_ID", 20), S("u_id", 20), S("old_id", 20), B("Print"), S("JhRQ", 20), C("yfje")};
     case PacketLayout::Lines: return lines(200, true, true, true);
+    case PacketLayout::DeskLines: return lines(50, true, true, false) + QList<FieldDef>{S("Useful_Life", 50)};
     case PacketLayout::ExchangeLines: return lines(200, true, true, false);
     case PacketLayout::SalesOrderLines: return lines(50, true, true, true);
     case PacketLayout::PurchaseOrderLines: return lines(50, false, false, true);
@@ -132,6 +138,7 @@ const QList<FieldDef>& packetFields(PacketLayout layout)
         layoutOf(PacketLayout::LendReturnLines), layoutOf(PacketLayout::LendSaleLines),
         layoutOf(PacketLayout::BundleLines),     layoutOf(PacketLayout::StocktakeLines),
         layoutOf(PacketLayout::OpenStocktakeHeader), layoutOf(PacketLayout::StocktakeList),
+        layoutOf(PacketLayout::DeskLines),       layoutOf(PacketLayout::DeskTempHeader),
     };
     return all[int(layout)];
 }

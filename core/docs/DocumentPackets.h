@@ -32,6 +32,8 @@ enum class PacketLayout {
     StocktakeLines,
     OpenStocktakeHeader,
     StocktakeList,
+    DeskLines,           // the front desk's sheet lines: + Useful_Life (the part type)
+    DeskTempHeader,      // the temporary header + InvoiceNO (the sheet's telephone)
 };
 
 const QList<FieldDef>& packetFields(PacketLayout layout);

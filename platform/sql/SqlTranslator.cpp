@@ -890,6 +890,11 @@ bool moneyExpression(const Ctx& ctx, const Nodes& x, std::size_t xb, std::size_t
         if (i + 1 < xe && isParen(x[i + 1])) {
             static const QSet<QString> keep = {"sum", "min", "max", "ifnull", "coalesce", "abs", "round", "qm_nz", "qm_money"};
             if (!keep.contains(n.lower)) return false;
+            // round(2.345, 2) keeps the decimal type of its literal, which this system hands out
+            // as money (four decimals at most).
+            if (n.lower == QLatin1String("round") && !x[i + 1].kids.empty() && x[i + 1].kids[0].kind == Tk::Number
+                && x[i + 1].kids[0].text.contains('.') && !x[i + 1].kids[0].text.contains('e', Qt::CaseInsensitive))
+                sawMoney = true;
             continue;
         }
         const bool qualified = i + 2 < xe && x[i + 1].kind == Tk::Dot;
@@ -1418,13 +1423,17 @@ void rewriteSystemObjects(Nodes& v, const Catalog& cat)
 
 // ---------------------------------------------------------------- writes
 
-// A value written to a bit column is stored as 0/1, to a money column rounded to four decimals.
+// A value written to a bit column is stored as 0/1, to a money column rounded to four decimals,
+// to a decimal or numeric column of fewer decimals rounded to its scale (numeric(10,2) keeps
+// 12.345 as 12.35, as SQL Server does).
 Nodes storeAs(const ColumnInfo* c, Nodes value)
 {
     if (!c || value.empty()) return value;
     const char* f = c->cls == ColumnClass::Bit ? "qm_bit" : c->cls == ColumnClass::Money ? "qm_money" : nullptr;
     if (!f) return value;
     if (value.size() == 1 && (isKw(value[0], "null") || isKw(value[0], "default"))) return value;
+    if (c->cls == ColumnClass::Money && c->scale >= 0 && c->scale < 4)
+        return {call("qm_convert", {{Node::str(QStringLiteral("'numeric(38,%1)'").arg(c->scale))}, std::move(value)})};
     return {call(f, {std::move(value)})};
 }
 

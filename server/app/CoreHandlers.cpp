@@ -4,6 +4,7 @@
 #include "server/app/MethodDispatcher.h"
 #include "platform/password/PasswordHash.h"
 #include "server/app/SystemHandlers.h"
+#include "server/schema/ConstraintMessages.h"
 #include "platform/dataset/PacketCodec.h"
 #include "platform/sql/SqlDatabase.h"
 #include <QDateTime>
@@ -97,6 +98,15 @@ std::optional<QString> textTooLong(const CallContext& c, const QString& text)
     return QStringLiteral("SQL 语句过长（%1 字节，上限 %2 字节）。").arg(bytes).arg(cap);
 }
 
+// A write the schema refused reaches the user as the system's message; the log keeps the
+// database's own text.
+QString refusalOfClientWrite(const QString& databaseError)
+{
+    if (!schema::isConstraintError(databaseError)) return databaseError;
+    qInfo().noquote() << "client write refused:" << databaseError;
+    return schema::userMessageFor(databaseError);
+}
+
 int exeSql(CallContext& c)
 {
     const QString text = c.text("SqlStr");
@@ -105,7 +115,7 @@ int exeSql(CallContext& c)
     if (const std::optional<int> answer = answerPasswordChange(c, text)) return *answer;
     qm::sql::Database::ClientScope scope(*c.db);
     const qm::sql::Result r = c.db->exec(text);
-    if (!r.ok) return c.refuse(r.error);
+    if (!r.ok) return c.refuse(refusalOfClientWrite(r.error));
     c.setReply(QString());
     return 0;
 }
@@ -124,7 +134,7 @@ int getSearchData(CallContext& c)
         // A batch whose last statement is a select (an insert, then scope_identity()) answers
         // with that select's rows; it runs as a write, in this call's one transaction.
         qm::sql::Result r = c.db->exec(text);
-        if (!r.ok) return c.refuse(r.error);
+        if (!r.ok) return c.refuse(refusalOfClientWrite(r.error));
         blankPasswords(r.packet);
         packet = qm::PacketCodec::encode(r.packet);
         c.releaseAfterReply(std::move(r.packet));

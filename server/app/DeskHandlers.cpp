@@ -1,3 +1,10 @@
+// The front desk's sale (Save_RiloXs: lines, then head, the number in djid) is the back
+// office's sale, booked by the same handler through the posting engine: the input rule, the
+// due against Σ dj × sl × dzl to the cent, stock, the customer's balance and the payment
+// account; each line keeps its part type (Useful_Life) and warranty note (bz), the head the
+// telephone (InvoiceNO). A recalled temporary sheet sent as old_id closes in the same
+// transaction, so one sheet is sold once.
+//
 // The front desk's assembly templates (Update_Style). A packet holds either the line rows of
 // one template (zt 0: the template becomes exactly those lines, in the order sent, its header
 // from the packet, its time the server's, its short code the name's initials; a new template
@@ -10,6 +17,7 @@
 #include "platform/sql/SqlDatabase.h"
 #include "platform/types/Format.h"
 #include "server/app/MethodDispatcher.h"
+#include "server/app/PostingHandlers.h"
 #include "server/posting/PacketReader.h"
 #include <QDateTime>
 
@@ -101,6 +109,10 @@ int updateStyle(CallContext& c)
 
 } // namespace
 
-void registerDeskHandlers(MethodDispatcher& d) { d.registerHandler("Update_Style", updateStyle); }
+void registerDeskHandlers(MethodDispatcher& d)
+{
+    d.registerHandler("Update_Style", updateStyle);
+    registerPostingMethod(d, "Save_RiloXs", saveSale);
+}
 
 } // namespace qm::server

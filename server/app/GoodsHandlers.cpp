@@ -287,6 +287,8 @@ int updateSpxx(CallContext& c)
         const qm::Currency v = row.money(QString::fromLatin1(p.field));
         if (v > kPriceBound || v < -kPriceBound)
             return c.refuse(QString::fromUtf8(p.label) + QStringLiteral("金额过大，请重新输入！"));
+        // 0 stays allowed: gifts and free items.
+        if (v < qm::Currency()) return c.refuse(QString::fromUtf8(p.label) + QStringLiteral("不能为负数！"));
     }
     const bool taken = goodsExists(*c.db, code, &error);
     if (!error.isEmpty()) return c.refuse(error);

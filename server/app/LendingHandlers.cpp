@@ -24,11 +24,8 @@ PostingHandler lending(DocumentKind kind, Booking book)
         if (!readPacket(c, "v1", QStringLiteral("单据明细"), &linesPacket, &error)
             || !readPacket(c, "v2", QStringLiteral("单据表头"), &headPacket, &error)
             || !readDocumentHead(headPacket, kind, &head, &error)
-            || !readDocumentLines(linesPacket, QStringLiteral("单据明细"), &lines, &error))
-            return c.refuse(error);
-        // Only the sale moves money; its due is the lines' total, as a sale's.
-        if (kind == DocumentKind::LendToSale
-            && (!posting::input::document(*c.db, head, lines, &error) || !dueMatchesLines(head, lines, &error)))
+            || !readDocumentLines(linesPacket, QStringLiteral("单据明细"), &lines, &error)
+            || !posting::input::bookedDocument(*c.db, head, lines, &error))
             return c.refuse(error);
         posting::PostResult result;
         if (!book(*c.db, op, head, lines, &result, &error)) return c.refuse(error);

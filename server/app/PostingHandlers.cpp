@@ -88,6 +88,7 @@ bool readDocumentLines(const PacketReader& p, const QString& what, std::vector<p
         l.price = qm::Currency::fromDouble(p.number(i, "dj"));
         l.discount = p.has("dzl") && !p.isNull(i, "dzl") ? p.number(i, "dzl") : 1.0;
         l.settlesRow = p.has("bh") ? p.integer(i, "bh") : 0;
+        if (p.has("Useful_Life")) l.partType = p.text(i, "Useful_Life");
         lines->push_back(l);
     }
     return true;
@@ -146,6 +147,7 @@ bool tempHead(const PacketReader& p, posting::TempHead* h, QString* error)
     h->remark = p.text(0, "bz");
     h->source = p.text(0, "DD_ID");
     h->replaces = p.text(0, "old_id");
+    if (p.has("InvoiceNO")) h->invoice = p.text(0, "InvoiceNO");
     return true;
 }
 
@@ -257,7 +259,8 @@ PostingHandler posting(DocumentKind kind)
             || !readPacket(c, "v2", QStringLiteral("单据表头"), &headPacket, &error)
             || !readDocumentHead(headPacket, kind, &head, &error)
             || !readDocumentLines(linesPacket, QStringLiteral("单据明细"), &lines, &error)
-            || (kind == DocumentKind::SalesReturn && !salesReturnHead(c, &head, &error)))
+            || (kind == DocumentKind::SalesReturn && !salesReturnHead(c, &head, &error))
+            || !posting::input::bookedDocument(*c.db, head, lines, &error))
             return c.refuse(error);
         posting::PostResult result;
         if (!posting::postDocument(*c.db, op, head, lines, &result, &error))
@@ -269,15 +272,10 @@ PostingHandler posting(DocumentKind kind)
     };
 }
 
-// The money of the lines to the cent, as the forms' due box shows it.
-qint64 centsOfLines(const std::vector<posting::DocumentLine>& lines)
-{
-    double total = 0;
-    for (const posting::DocumentLine& l : lines) total += l.price.toDouble() * l.quantity * l.discount;
-    return qRound64(total * 100);
-}
+using posting::input::cents;
+using posting::input::centsOfLines;
 
-qint64 cents(qm::Currency v) { return qRound64(v.toDouble() * 100); }
+} // namespace
 
 // A sale: the engine's booking, then what the sale's head keeps of its own: the courier fee
 // in the cost, its caption and no return yet.
@@ -290,10 +288,8 @@ int saveSale(CallContext& c, const posting::Operator& op)
     if (!readPacket(c, "v1", QStringLiteral("单据明细"), &linesPacket, &error)
         || !readPacket(c, "v2", QStringLiteral("单据表头"), &headPacket, &error)
         || !readDocumentHead(headPacket, DocumentKind::Sale, &head, &error)
-        || !readDocumentLines(linesPacket, QStringLiteral("单据明细"), &lines, &error))
-        return c.refuse(error);
-    // Nonsense in the figures is told as such, before the due is compared with them.
-    if (!posting::input::document(*c.db, head, lines, &error) || !dueMatchesLines(head, lines, &error))
+        || !readDocumentLines(linesPacket, QStringLiteral("单据明细"), &lines, &error)
+        || !posting::input::bookedDocument(*c.db, head, lines, &error))
         return c.refuse(error);
     posting::PostResult result;
     if (!posting::postDocument(*c.db, op, head, lines, &result, &error)) return c.refuse(error);
@@ -305,6 +301,8 @@ int saveSale(CallContext& c, const posting::Operator& op)
     c.setReply(QString());
     return 0;
 }
+
+namespace {
 
 // The exchange's amounts carry the sign of the balance: the due is what the goods given out
 // are worth more than those taken back, and what is paid or let off goes the same way.
@@ -493,14 +491,6 @@ int notOffered(CallContext& c, const posting::Operator&)
 } // namespace
 
 QString signInRequiredText() { return QStringLiteral("请先登录操作员！"); }
-
-bool dueMatchesLines(const posting::DocumentHead& head, const std::vector<posting::DocumentLine>& lines, QString* error)
-{
-    if (cents(head.due) == centsOfLines(lines)) return true;
-    *error = QStringLiteral("应收金额 %1 与商品总金额 %2 不符！")
-                 .arg(head.due.toFixed(2), QString::number(double(centsOfLines(lines)) / 100, 'f', 2));
-    return false;
-}
 
 namespace {
 

@@ -31,8 +31,10 @@ bool readDocumentHead(const posting::PacketReader& p, posting::DocumentKind kind
 bool readDocumentLines(const posting::PacketReader& p, const QString& what, std::vector<posting::DocumentLine>* lines,
                        QString* error);
 
-// The sale's due must be the lines' total to the cent, as the forms' due box shows it.
-bool dueMatchesLines(const posting::DocumentHead& head, const std::vector<posting::DocumentLine>& lines, QString* error);
+// The sale of Save_PfXs (lines, then header; the number in djid): the engine's input rule,
+// the due against the lines, postDocument, then the head's caption "商品销售". The front
+// desk's Save_RiloXs books through it too.
+int saveSale(CallContext& c, const posting::Operator& op);
 
 // A test stops a save here, after it wrote everything and before its commit.
 void pauseForTests();

@@ -80,6 +80,11 @@ bool readPromotionRow(const PacketReader& p, int i, bool refuseNoWeekday, Promot
         *error = QStringLiteral("零售折扣不正确！");
         return false;
     }
+    // A factor above 1 raises the price and stays allowed; below 0 the price would be negative.
+    if (out->dzl < 0) {
+        *error = QStringLiteral("零售折扣不能为负数！");
+        return false;
+    }
     out->sptj = p.integer(i, "sptj") != 0;
     const double tjje = p.number(i, "tjje"), hytjje = p.number(i, "hytjje");
     if (!checkAmount(tjje, QStringLiteral("普通特价"), error) || !checkAmount(hytjje, QStringLiteral("会员特价"), error))
@@ -189,6 +194,10 @@ bool readMemberTypeRows(sql::Database& db, const PacketReader& p, std::vector<Me
         MemberTypeRow row{p.text(i, "hylb"), p.isNull(i, "dzl") ? 1.0 : p.number(i, "dzl")};
         if (!std::isfinite(row.dzl)) {
             *error = QStringLiteral("会员类型 %1 的优惠折扣不正确！").arg(row.type);
+            return false;
+        }
+        if (row.dzl < 0) {
+            *error = QStringLiteral("会员类型 %1 的优惠折扣不能为负数！").arg(row.type);
             return false;
         }
         if (seen.contains(row.type)) continue;

@@ -1,6 +1,6 @@
 #pragma once
 // Stock methods: Update_ChangeCB (a new average cost of one goods item in one warehouse,
-// logged in CbChange and UseLog), Update_KbSp and Update_CfSp (bundling and splitting through
+// through the engine, logged in CB_Change and UseLog), Update_KbSp and Update_CfSp (bundling and splitting through
 // the posting engine).
 #include "server/app/MethodDispatcher.h"
 

@@ -338,8 +338,7 @@ bool bookSalesReturnLine(Database& db, const DocumentHead& h, const RowHead& hea
     for (const TakenBack& t : rows)
         if (!book(t.quantity, t.row, t.cost)) return false;
     if (unsettled > 1e-9) {
-        const StockFigures s = stockOf(db, l.goodsId, h.warehouse);
-        if (!book(unsettled, 0, s.quantity > 0 ? std::optional<qm::Currency>(s.cost) : std::nullopt)) return false;
+        if (!book(unsettled, 0, returnCostOf(db, l.goodsId, h.warehouse))) return false;
     }
     return true;
 }
@@ -361,6 +360,9 @@ bool bookLines(Database& db, const DocumentRules& rules, const DocumentHead& h, 
         }
         qint64 row = 0;
         if (!bookLine(db, head, rules.zt, line, &row, error)) return false;
+        if (!l.partType.isEmpty()
+            && !execute(db, QStringLiteral("update StockChange set Useful_Life = ?1 where auto_id = ?2"), {l.partType, row}, error))
+            return false;
         if (rules.kind == DocumentKind::Transfer) {
             const StockFigures sent = stockOf(db, l.goodsId, h.warehouse);
             const Result out = db.queryNative(QStringLiteral("select Cb from StockChange where auto_id = ?1"), {row});
@@ -409,8 +411,7 @@ bool bookTakenBack(Database& db, const DocumentHead& h, const RowHead& head, con
         return true;
     };
     auto atStockCost = [&](LedgerLine line) {
-        const StockFigures s = stockOf(db, line.goodsId, h.returnWarehouse);
-        if (s.quantity > 0 || s.cost != qm::Currency()) line.inboundCost = s.cost;
+        if (const std::optional<qm::Currency> c = returnCostOf(db, line.goodsId, h.returnWarehouse)) line.inboundCost = *c;
         return book(line);
     };
     for (const DocumentLine& l : lines) {

@@ -18,7 +18,6 @@ namespace {
 // What a money column holds (SQL Server's money: a 64-bit count of ten-thousandths).
 constexpr double kMoneyColumnLimit = 900'000'000'000'000.0;
 
-qint64 cents(qm::Currency v) { return qRound64(v.toDouble() * 100); }
 
 bool refuse(QString* error, const QString& text)
 {
@@ -106,7 +105,8 @@ bool lines(sql::Database& db, DocumentKind kind, const std::vector<DocumentLine>
                      {l.colour, "StockChange", "ys", "颜色"},
                      {l.serial, "StockChange", "ch", "序列号"},
                      {l.config, "StockChange", "pz", "配置"},
-                     {l.remark, "StockChange", "bz", "备注"}},
+                     {l.remark, "StockChange", "bz", "备注"},
+                     {l.partType, "StockChange", "Useful_Life", "配件类型"}},
                     error))
             return false;
         if (!mayBeStopped && sellsOrBuys(kind) && !notStopped(db, l.goodsId, error)) return false;
@@ -186,9 +186,40 @@ bool notStopped(sql::Database& db, const QString& goodsId, QString* error)
     return refuse(error, QStringLiteral("商品 %1（%2）已经停用，不能使用！").arg(goodsId, r.packet.rows[0][0].toString()));
 }
 
+qint64 centsOfLines(const std::vector<DocumentLine>& lines)
+{
+    double total = 0;
+    for (const DocumentLine& l : lines) total += l.price.toDouble() * l.quantity * l.discount;
+    return qRound64(total * 100);
+}
+
+qint64 cents(qm::Currency value) { return qRound64(value.toDouble() * 100); }
+
+bool dueMatchesLines(const DocumentHead& h, const std::vector<DocumentLine>& lines, QString* error)
+{
+    const qint64 total = centsOfLines(lines);
+    if (cents(h.due) == total) return true;
+    const bool supplier = h.kind == DocumentKind::Receipt || h.kind == DocumentKind::PurchaseReturn;
+    return refuse(error, (supplier ? QStringLiteral("应付金额 %1 与商品总金额 %2 不符！") : QStringLiteral("应收金额 %1 与商品总金额 %2 不符！"))
+                             .arg(h.due.toFixed(2), QString::number(double(total) / 100, 'f', 2)));
+}
+
 bool document(sql::Database& db, const DocumentHead& h, const std::vector<DocumentLine>& rows, QString* error)
 {
     return head(db, h, error) && lines(db, h.kind, rows, false, error);
+}
+
+bool bookedDocument(sql::Database& db, const DocumentHead& h, const std::vector<DocumentLine>& rows, QString* error)
+{
+    if (!document(db, h, rows, error)) return false;
+    switch (h.kind) {
+    case DocumentKind::Sale:
+    case DocumentKind::SalesReturn:
+    case DocumentKind::Receipt:
+    case DocumentKind::PurchaseReturn:
+    case DocumentKind::LendToSale: return dueMatchesLines(h, rows, error);
+    default: return true;
+    }
 }
 
 bool exchange(sql::Database& db, const DocumentHead& h, const std::vector<DocumentLine>& takenBack,
@@ -287,7 +318,8 @@ bool temporary(sql::Database& db, const TempHead& h, const std::vector<DocumentL
                  {h.settlement, "TempSheet", "Settlement", "付款方式"},
                  {h.remark, "TempSheet", "dj_bz", "备注"},
                  {h.source, "TempSheet", "DD_ID", "原单号"},
-                 {h.replaces, "TempSheet", "id", "临时单号"}},
+                 {h.replaces, "TempSheet", "id", "临时单号"},
+                 {h.invoice, "TempSheet", "InvoiceNO", "联系电话"}},
                 error))
         return false;
     for (const DocumentLine& l : rows) {
@@ -298,7 +330,8 @@ bool temporary(sql::Database& db, const TempHead& h, const std::vector<DocumentL
                      {l.colour, "TempSheet", "ys", "颜色"},
                      {l.serial, "TempSheet", "ch", "序列号"},
                      {l.config, "TempSheet", "pz", "配置"},
-                     {l.remark, "TempSheet", "bz", "备注"}},
+                     {l.remark, "TempSheet", "bz", "备注"},
+                     {l.partType, "TempSheet", "Useful_Life", "配件类型"}},
                     error))
             return false;
     }

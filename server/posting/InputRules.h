@@ -53,8 +53,19 @@ bool fits(sql::Database& db, const QString& table, const QString& column, const 
 // Goods that are still sold (PartBasic.P_StopUse = 0); unknown goods are left to the caller.
 bool notStopped(sql::Database& db, const QString& goodsId, QString* error);
 
+// The money of the lines to the cent (price × quantity × discount summed), as the forms' due
+// box shows it.
+qint64 centsOfLines(const std::vector<DocumentLine>& lines);
+qint64 cents(qm::Currency value);
+// A document's due is its lines' money to the cent (a sale, a sales return, a purchase receipt
+// or return, a lend-to-sale); one text for all of them.
+bool dueMatchesLines(const DocumentHead& head, const std::vector<DocumentLine>& lines, QString* error);
+
 // A back-office document's head and lines.
 bool document(sql::Database& db, const DocumentHead& head, const std::vector<DocumentLine>& lines, QString* error);
+// The same as a booking method receives it from a form: also the due against the lines where
+// the kind has one (nonsense in the figures is told as such first).
+bool bookedDocument(sql::Database& db, const DocumentHead& head, const std::vector<DocumentLine>& lines, QString* error);
 // The exchange: its head and both line lists.
 bool exchange(sql::Database& db, const DocumentHead& head, const std::vector<DocumentLine>& takenBack,
               const std::vector<DocumentLine>& givenOut, QString* error);

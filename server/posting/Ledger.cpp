@@ -250,6 +250,57 @@ StockFigures stockOf(Database& db, const QString& goodsId, const QString& wareho
     return stockRow(db, goodsId, warehouse).figures;
 }
 
+QString directionCase() { return QStringLiteral("case when Zt in (%1) then 1 else -1 end").arg(lotKindsList()); }
+
+qm::Currency ledgerValue(Database& db, const QString& goodsId, const QString& warehouse, QString* error)
+{
+    const Result r = db.queryNative(
+        QStringLiteral("select ifnull((select sum(%1 * abs(ifnull(Unit_SL, Sl)) * Cb) from StockChange where P_ID = ?1 "
+                       "and W_Name = ?2 and KcBd = 1), 0) + ifnull((select sum(Bd_je) from CB_Change where P_ID = ?1 "
+                       "and W_Name = ?2), 0)").arg(directionCase()),
+        {goodsId, warehouse});
+    if (!r.ok) {
+        fail(error, r.error);
+        return {};
+    }
+    return r.packet.rows.empty() ? qm::Currency() : qm::Currency::fromDouble(r.packet.rows[0][0].toDouble());
+}
+
+bool changeAverageCost(Database& db, const Operator& op, const QString& goodsId, const QString& warehouse,
+                       qm::Currency newCost, qm::Currency seenCost, QString* error)
+{
+    if (newCost < qm::Currency()) return fail(error, QStringLiteral("成本均价不能为负数！"));
+    const StockRow s = stockRow(db, goodsId, warehouse);
+    if (!s.id) return fail(error, QStringLiteral("商品 %1 在仓库 %2 没有库存记录！").arg(goodsId, warehouse));
+    QString failed;
+    const qm::Currency value = ledgerValue(db, goodsId, warehouse, &failed);
+    if (!failed.isEmpty()) return fail(error, failed);
+    // What the stock is worth at the new cost less what the ledger says it is worth: the rows
+    // and the changes keep summing to the stock's value.
+    const qm::Currency added = newCost * s.figures.quantity - value;
+    const Result newest = db.queryNative(QStringLiteral("select ifnull(max(auto_id), 0) from StockChange"));
+    if (!newest.ok) return fail(error, newest.error);
+    const QString now = nowText();
+    return execute(db, QStringLiteral("update Stock set Part_CB = ?1 where id = ?2"), {newCost, s.id}, error)
+        && execute(db,
+                   QStringLiteral("insert into CB_Change (Date_Time, U_Name, P_ID, W_Name, y_cb, Seen_CB, h_cb, sl, Bd_je, "
+                                  "Ledger_ID) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"),
+                   {now, op.name, goodsId, warehouse, s.figures.cost, seenCost, newCost, s.figures.quantity, added,
+                    newest.packet.rows[0][0].toInt()},
+                   error)
+        && execute(db, QStringLiteral("insert into UseLog (Date_Time, U_Name, Content) values (?1, ?2, ?3)"),
+                   {now, op.name,
+                    QStringLiteral("调整均价：%1，仓库：%2，%3 → %4")
+                        .arg(goodsId, warehouse, s.figures.cost.toString(), newCost.toString())},
+                   error);
+}
+
+std::optional<qm::Currency> returnCostOf(Database& db, const QString& goodsId, const QString& warehouse)
+{
+    const StockRow s = stockRow(db, goodsId, warehouse);
+    return s.id ? std::optional<qm::Currency>(s.figures.cost) : std::nullopt;
+}
+
 qint64 serialInStock(Database& db, const QString& goodsId, const QString& serial, const QString& warehouse)
 {
     const Result r = db.queryNative(

@@ -55,6 +55,15 @@ struct StockFigures {
     qm::Currency cost;
 };
 StockFigures stockOf(sql::Database& db, const QString& goodsId, const QString& warehouse);
+// What the ledger says the stock of the goods there is worth: its rows (in +, out −, stock
+// units × Cb) and the costs changed by hand (CB_Change.Bd_je).
+qm::Currency ledgerValue(sql::Database& db, const QString& goodsId, const QString& warehouse, QString* error);
+// "case when Zt in (inbound kinds) then 1 else -1 end": the direction of a row, for SQL texts.
+QString directionCase();
+
+// What a unit coming back without its sale row costs: the stock's average there, the last one
+// when none is left; none when the goods never were in that warehouse.
+std::optional<qm::Currency> returnCostOf(sql::Database& db, const QString& goodsId, const QString& warehouse);
 
 // The head fields every ledger row of one document shares.
 struct RowHead {

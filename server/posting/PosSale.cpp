@@ -316,9 +316,7 @@ bool bookTakenBack(SaleBooking& b, const PosSaleLine& l, double factor, const QS
     if (left > kEpsilon) {
         b.beyondOpen << QStringLiteral("[%1]退货数量 %2 大于可退数量（%3）")
                             .arg(goodsName, figure(stockQuantity * factor), figure(open * factor));
-        const StockFigures s = stockOf(b.db, l.goodsId, b.h.warehouse);
-        const bool known = s.quantity > kEpsilon || s.cost != qm::Currency();
-        if (!book(left, 0, known ? std::optional<qm::Currency>(s.cost) : std::nullopt)) return false;
+        if (!book(left, 0, returnCostOf(b.db, l.goodsId, b.h.warehouse))) return false;
     }
     return true;
 }
@@ -434,12 +432,13 @@ bool checkHeldSale(Database& db, const PosSaleHead& h, QString* error)
 bool writeHead(Database& db, const PosSaleHead& h, const Operator& op, const MemberFigures& m, const QString& number,
                const QString& entered, qm::Currency cost, qint64 earned, qint64 spent, QString* error)
 {
-    // The account named by the settlement, where there is one, takes the money collected.
+    // The account named by the settlement, where there is one, takes the money collected. The
+    // stored-value and points parts bring no money in: the card's top-up already did.
     qint64 accounts = 0;
     if (!countRows(db, QStringLiteral("select count(*) from Settlement where Settlement = ?1"), {h.settlement}, &accounts,
                    error))
         return false;
-    const qm::Currency through = accounts > 0 ? h.paid : qm::Currency();
+    const qm::Currency through = accounts > 0 ? h.paid - h.czk - h.jf : qm::Currency();
     const QString remark =
         pricing::posSaleRemark({h.xj, h.czk, h.xyk, h.djq, h.zfb, h.wx, h.qt1, h.qt2});
     const Result head = db.execNative(

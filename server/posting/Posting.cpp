@@ -217,6 +217,28 @@ std::vector<QString> invariantViolations(Database& db)
         if (std::abs(std::max(row[2].toDouble(), 0.0) - row[3].toDouble()) > 1e-6)
             out.push_back(QStringLiteral("%1 in %2: stock %3, open lots %4")
                               .arg(row[0].toString(), row[1].toString()).arg(row[2].toDouble()).arg(row[3].toDouble()));
+    // The value identity: per goods and warehouse the rows (in +, out −, stock units × Cb) and
+    // the costs changed by hand sum to Part_SL × Part_CB, to the cent beside the average's
+    // rounding to a ten-thousandth (half of one per unit moved). Stock a counter sold below zero
+    // left at the cost of that day and is made good at the receipt's: it is not held to it.
+    const Result value = db.queryNative(QStringLiteral(
+        "select s.P_ID, s.W_Name, s.Part_SL, s.Part_CB, ifnull(v.value, 0) + ifnull((select sum(Bd_je) from CB_Change c "
+        "where c.P_ID = s.P_ID and c.W_Name = s.W_Name), 0), ifnull(v.moved, 0), ifnull(v.lowest, 0) from Stock s left join "
+        "(select P_ID, W_Name, sum(case when Zt in (%1) then 1 else -1 end * abs(ifnull(Unit_SL, Sl)) * Cb) as value, "
+        "sum(abs(ifnull(Unit_SL, Sl))) as moved, min(KC_sl) as lowest from StockChange where KcBd = 1 group by P_ID, W_Name) v "
+        "on v.P_ID = s.P_ID and v.W_Name = s.W_Name").arg(lots));
+    if (!value.ok) out.push_back(value.error);
+    for (const auto& row : value.packet.rows) {
+        const qm::Currency cost = row[3].toCurrency();
+        if (cost < qm::Currency())
+            out.push_back(QStringLiteral("%1 in %2: cost %3 below 0").arg(row[0].toString(), row[1].toString(), cost.toString()));
+        if (row[6].toDouble() < -1e-9) continue;
+        const double stockValue = row[2].toDouble() * cost.toDouble();
+        if (std::abs(stockValue - row[4].toDouble()) > 0.005 + 0.00005 * row[5].toDouble())
+            out.push_back(QStringLiteral("%1 in %2: stock value %3 × %4, rows %5")
+                              .arg(row[0].toString(), row[1].toString()).arg(row[2].toDouble()).arg(cost.toString())
+                              .arg(row[4].toDouble(), 0, 'f', 4));
+    }
     const Result negative = db.queryNative(QStringLiteral("select auto_id, id, T_SL from StockChange where T_SL < -1e-9"));
     for (const auto& row : negative.packet.rows)
         out.push_back(QStringLiteral("row %1 of %2: T_SL %3").arg(row[0].toInt()).arg(row[1].toString()).arg(row[2].toDouble()));

@@ -91,6 +91,7 @@ struct TempHead {
     QString remark;
     QString source;          // DD_ID: the order, or the sale being returned
     QString replaces;        // old_id: the open temporary document saved again
+    QString invoice;         // InvoiceNO: the front desk's telephone
 };
 
 // A document line as the forms send it.
@@ -105,12 +106,22 @@ struct DocumentLine {
     qm::Currency price;
     double discount = 1;
     qint64 settlesRow = 0;        // bh: the lending row a return of lent goods or a lend-to-sale settles
+    QString partType;             // Useful_Life: the front desk's part type of the line
 };
 using TempLine = DocumentLine;
 
 // Numbered "ZC…", or under the number of the open document of the same kind it replaces.
 bool saveTemporary(sql::Database& db, const Operator& op, const TempHead& head, const std::vector<TempLine>& lines,
                    QString* number, QString* error);
+
+// The average cost of one goods item in one warehouse set by hand (调整均价): Stock.Part_CB and
+// a CB_Change row of the cost before (y_cb), the new one (h_cb), the quantity (sl), the cost
+// the operator saw (Seen_CB), the value it adds to the stock (Bd_je, so that the rows and the
+// changes still sum to the stock's value) and the newest ledger row (Ledger_ID: an undo of an
+// earlier document replays it after that row); a UseLog line. Refused: no stock row there, a
+// negative cost.
+bool changeAverageCost(sql::Database& db, const Operator& op, const QString& goodsId, const QString& warehouse,
+                       qm::Currency newCost, qm::Currency seenCost, QString* error);
 
 // What must hold after every call: per goods and warehouse the open lots (T_SL of inbound
 // rows) sum to Stock.Part_SL (to 0 while stock is below zero) and none is negative; a serial unit has at most one open row;

@@ -1,4 +1,5 @@
 #include "server/posting/Purchase.h"
+#include "server/posting/InputRules.h"
 #include "server/posting/Ledger.h"
 
 #include <QHash>
@@ -133,7 +134,9 @@ bool postReceipt(Database& db, const Operator& op, const DocumentHead& head, con
     DocumentHead h = head;
     h.kind = DocumentKind::Receipt;
     result->code = 0;
-    if (!checkDiscounts(lines, error)) return false;
+    // The factors, then nonsense in the figures told as such, then the due against the lines.
+    if (!checkDiscounts(lines, error) || !input::document(db, h, lines, error) || !input::dueMatchesLines(h, lines, error))
+        return false;
     const QStringList refused = serialsRefused(db, lines);
     if (!refused.isEmpty()) {
         result->code = 1;
@@ -151,10 +154,11 @@ bool postPurchaseReturn(Database& db, const Operator& op, const DocumentHead& he
     h.kind = DocumentKind::PurchaseReturn;
     result->code = 0;
     if (h.prepaid != qm::Currency()) return fail(error, QStringLiteral("退货单不能扣除预付款！"));
+    if (!checkDiscounts(lines, error) || !input::document(db, h, lines, error)) return false;
     for (const qm::Currency v : {h.due, h.paid, h.discount})
         if (v < qm::Currency()) return fail(error, QStringLiteral("单据金额不能为负数！"));
     if (h.due - h.paid - h.discount < qm::Currency()) return fail(error, QStringLiteral("欠款金额不能为负数！"));
-    if (!checkDiscounts(lines, error) || !receiptOfTemporarySource(db, &h, error) || !checkReturnedReceipt(db, h, error)
+    if (!input::dueMatchesLines(h, lines, error) || !receiptOfTemporarySource(db, &h, error) || !checkReturnedReceipt(db, h, error)
         || !checkLinesAgainstReceipt(db, h, lines, error))
         return false;
     return postDocument(db, op, h, lines, result, error) && captionHead(db, result->number, QStringLiteral("采购退货"), error);

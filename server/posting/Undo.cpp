@@ -140,7 +140,15 @@ bool checkMoneyUntouched(Database& db, const Posted& p, QString* error)
 // An inbound row whose units left: a serial cannot come back; other quantities are re-pointed
 // to other open lots of the same goods and warehouse so that the stock those documents drew
 // stays accounted for.
-bool freeLots(Database& db, const QString& number, const Row& row, QString* error)
+// A draw that an undo moved onto another lot: the drawing row then leaves those units at that
+// lot's cost.
+struct MovedDraw {
+    qint64 byRow;
+    qint64 lot;
+    double quantity;
+};
+
+bool freeLots(Database& db, const QString& number, const Row& row, std::vector<MovedDraw>* moved, QString* error)
 {
     const Kind* kind = kindOf(row.zt);
     // A sale or lending row that something took back: also when it moved no stock (lent units
@@ -168,6 +176,7 @@ bool freeLots(Database& db, const QString& number, const Row& row, QString* erro
                 || !execute(db, QStringLiteral("insert into StockTrace (By_ID, Of_ID, sl) values (?1, ?2, ?3)"),
                         {t[1].toInt(), lot[0].toInt(), take}, error))
                 return false;
+            moved->push_back({t[1].toInt(), lot[0].toInt(), take});
             need -= take;
         }
         if (need > kEpsilon)
@@ -179,7 +188,96 @@ bool freeLots(Database& db, const QString& number, const Row& row, QString* erro
 
 // ---- undo ----------------------------------------------------------------------------------
 
-bool undoRow(Database& db, const Row& row, QString* error)
+struct Event {
+    qint64 ledgerRow = 0;      // the StockChange row, or the newest row when a cost was changed by hand
+    qint64 change = 0;         // CB_Change.id of a cost changed by hand; 0 a ledger row
+    int zt = 0;
+    double quantity = 0;       // stock units, unsigned
+    qm::Currency cost;         // Cb, or the value a cost set by hand added (Bd_je)
+    QString number;
+};
+
+// The cost of the goods there once a row is gone: the rows before it give quantity and value,
+// then every later row and cost change is taken again in order. An outbound row leaves at the
+// average it now finds; units that were there only thanks to the undone row leave at the lot
+// their draw was moved to. So the units left carry what they came in at, the documents' cost
+// follows, and the stock's value stays the sum of its rows (nothing is divided and multiplied
+// back). Returns the average after the last of them.
+bool restateCost(Database& db, const Row& row, const std::vector<MovedDraw>& moved, qm::Currency* cost, QString* error)
+{
+    const Result before = db.queryNative(
+        QStringLiteral("select ifnull(sum(%1 * abs(ifnull(Unit_SL, Sl))), 0), ifnull(sum(%1 * abs(ifnull(Unit_SL, Sl)) * Cb), 0) from StockChange "
+                       "where P_ID = ?1 and W_Name = ?2 and KcBd = 1 and auto_id < ?3").arg(directionCase()),
+        {row.goods, row.warehouse, row.id});
+    const Result changedBefore = db.queryNative(
+        QStringLiteral("select ifnull(sum(Bd_je), 0) from CB_Change where P_ID = ?1 and W_Name = ?2 and Ledger_ID < ?3"),
+        {row.goods, row.warehouse, row.id});
+    const Result later = db.queryNative(
+        QStringLiteral("select auto_id, 0, Zt, abs(ifnull(Unit_SL, Sl)), Cb, id from StockChange where P_ID = ?1 and W_Name = ?2 "
+                       "and KcBd = 1 and auto_id > ?3 union all "
+                       "select Ledger_ID, id, 0, 0, Bd_je, '' from CB_Change where P_ID = ?1 and W_Name = ?2 and Ledger_ID >= ?3 "
+                       "order by 1, 2"),
+        {row.goods, row.warehouse, row.id});
+    for (const Result* r : {&before, &changedBefore, &later})
+        if (!r->ok) return fail(error, r->error);
+    if (later.packet.rows.empty()) {
+        *cost = row.costBefore;
+        return true;
+    }
+    double quantity = before.packet.rows[0][0].toDouble();
+    qm::Currency value = qm::Currency::fromDouble(before.packet.rows[0][1].toDouble()) + changedBefore.packet.rows[0][0].toCurrency();
+    qm::Currency average = row.costBefore;
+    for (const auto& v : later.packet.rows) {
+        const Event e{v[0].toInt(), v[1].toInt(), int(v[2].toInt()), v[3].toDouble(), v[4].toCurrency(), v[5].toString()};
+        if (e.change) {
+            // A cost set by hand added a value to the stock; it keeps it.
+            value += e.cost;
+            if (quantity > kEpsilon) average = std::max(value / quantity, qm::Currency());
+            continue;
+        }
+        const Kind* kind = kindOf(e.zt);
+        if (kind && kind->inbound) {
+            if (!execute(db, QStringLiteral("update StockChange set Cb_Old = ?1 where auto_id = ?2"), {average, e.ledgerRow}, error))
+                return false;
+            const bool hadStock = quantity > kEpsilon;
+            quantity += e.quantity;
+            value += e.cost * e.quantity;
+            if (!hadStock) average = e.cost;
+            else if (quantity > kEpsilon) average = std::max(value / quantity, qm::Currency());
+            continue;
+        }
+        double shortMoved = 0;
+        qm::Currency shortValue;
+        for (const MovedDraw& m : moved) {
+            if (m.byRow != e.ledgerRow) continue;
+            const Result lot = db.queryNative(QStringLiteral("select Cb from StockChange where auto_id = ?1"), {m.lot});
+            if (!lot.ok) return fail(error, lot.error);
+            shortMoved += m.quantity;
+            shortValue += (lot.packet.rows.empty() ? average : lot.packet.rows[0][0].toCurrency()) * m.quantity;
+        }
+        const double atAverage = std::clamp(e.quantity - shortMoved, 0.0, std::max(quantity, 0.0));
+        const double rest = e.quantity - atAverage;
+        qm::Currency leaves = average * atAverage;
+        leaves += rest <= kEpsilon ? qm::Currency()
+                  : shortMoved > kEpsilon ? shortValue * (std::min(rest, shortMoved) / shortMoved) + average * std::max(rest - shortMoved, 0.0)
+                                          : average * rest;
+        const qm::Currency newCost = e.quantity > kEpsilon ? leaves / e.quantity : average;
+        if (!execute(db, QStringLiteral("update StockChange set Cb = ?1, Cb_Old = ?2 where auto_id = ?3"),
+                     {newCost, average, e.ledgerRow}, error))
+            return false;
+        // A sale's head carries its cost: it moves with the row.
+        if (e.zt == 4 && newCost != e.cost
+            && !execute(db, QStringLiteral("update PJ_CK set XS_CB = ifnull(XS_CB, 0) + ?1 where id = ?2"),
+                        {(newCost - e.cost) * e.quantity, e.number}, error))
+            return false;
+        quantity -= e.quantity;
+        value -= newCost * e.quantity;
+    }
+    *cost = average;
+    return true;
+}
+
+bool undoRow(Database& db, const Row& row, const std::vector<MovedDraw>& moved, QString* error)
 {
     const Result traces = db.queryNative(QStringLiteral("select Of_ID, sl from StockTrace where By_ID = ?1"), {row.id});
     if (!traces.ok) return fail(error, traces.error);
@@ -193,42 +291,21 @@ bool undoRow(Database& db, const Row& row, QString* error)
                  {row.sl, row.goods, row.warehouse}, error))
             return false;
     }
-    if (row.moved) {
-        const Kind* kind = kindOf(row.zt);
-        const double q = std::abs(row.sl);
-        const double sign = kind && kind->inbound ? -1.0 : 1.0;
-        const Result s = db.queryNative(QStringLiteral("select id, Part_SL, Part_CB from Stock where P_ID = ?1 and W_Name = ?2 "
-                                                       "order by id limit 1"), {row.goods, row.warehouse});
-        if (!s.ok || s.packet.rows.empty()) return fail(error, s.ok ? QStringLiteral("库存记录不存在！") : s.error);
-        const double quantity = s.packet.rows[0][1].toDouble();
-        const qm::Currency cost = s.packet.rows[0][2].toCurrency();
-        double after = quantity + sign * q;
-        if (std::abs(after) < kEpsilon) after = 0;
-        qint64 later = 0;
-        if (!countRows(db, QStringLiteral("select count(*) from StockChange where P_ID = ?1 and W_Name = ?2 and KcBd = 1 and auto_id > ?3"),
-                   {row.goods, row.warehouse, row.id}, &later, error))
-            return false;
-        // A cost changed by hand after this row is a later touch too.
-        qint64 changed = 0;
-        if (!countRows(db, QStringLiteral("select count(*) from CbChange where P_ID = ?1 and W_Name = ?2 and Ledger_ID >= ?3"),
-                   {row.goods, row.warehouse, row.id}, &changed, error))
-            return false;
-        later += changed;
-        qm::Currency newCost = row.costBefore;
-        if (later) {
-            // Someone booked after this row: take its value out of the stock's value.
-            newCost = cost;
-            if (after > kEpsilon) {
-                newCost = (cost * quantity + row.cost * (sign * q)) / after;
-                if (newCost < qm::Currency()) newCost = qm::Currency();
-            }
-        }
-        const double sold = (row.zt == 4 || row.zt == 5) ? row.sl : 0.0;
-        if (!execute(db, QStringLiteral("update Stock set Part_SL = ?1, Part_CB = ?2, xssl = ifnull(xssl, 0) - ?3 where id = ?4"),
-                 {after, newCost, sold, s.packet.rows[0][0].toInt()}, error))
-            return false;
-    }
-    return execute(db, QStringLiteral("delete from StockChange where auto_id = ?1"), {row.id}, error);
+    if (!execute(db, QStringLiteral("delete from StockChange where auto_id = ?1"), {row.id}, error)) return false;
+    if (!row.moved) return true;
+    const Kind* kind = kindOf(row.zt);
+    const double q = std::abs(row.sl);
+    const double sign = kind && kind->inbound ? -1.0 : 1.0;
+    const Result s = db.queryNative(QStringLiteral("select id, Part_SL from Stock where P_ID = ?1 and W_Name = ?2 "
+                                                   "order by id limit 1"), {row.goods, row.warehouse});
+    if (!s.ok || s.packet.rows.empty()) return fail(error, s.ok ? QStringLiteral("库存记录不存在！") : s.error);
+    double after = s.packet.rows[0][1].toDouble() + sign * q;
+    if (std::abs(after) < kEpsilon) after = 0;
+    qm::Currency newCost;
+    if (!restateCost(db, row, moved, &newCost, error)) return false;
+    const double sold = (row.zt == 4 || row.zt == 5) ? row.sl : 0.0;
+    return execute(db, QStringLiteral("update Stock set Part_SL = ?1, Part_CB = ?2, xssl = ifnull(xssl, 0) - ?3 where id = ?4"),
+                   {after, newCost, sold, s.packet.rows[0][0].toInt()}, error);
 }
 
 bool undoMoney(Database& db, const Posted& p, QString* error)
@@ -295,12 +372,13 @@ bool undoDocument(Database& db, const Operator& op, const QString& number, const
     std::vector<Row> rows;
     if (!findPosted(db, number, &p, error) || !checkMoneyUntouched(db, p, error) || !loadRows(db, number, &rows, error))
         return false;
+    std::vector<MovedDraw> moved;
     for (const Row& r : rows)
-        if (!freeLots(db, number, r, error)) return false;
+        if (!freeLots(db, number, r, &moved, error)) return false;
     std::vector<Row> reversed = rows;
     std::reverse(reversed.begin(), reversed.end());
     for (const Row& r : reversed)
-        if (!undoRow(db, r, error)) return false;
+        if (!undoRow(db, r, moved, error)) return false;
     if (!undoMoney(db, p, error) || !reopenSources(db, p, error)) return false;
     if (!execute(db, QStringLiteral("insert into UseLog (Date_Time, U_Name, Content) values (?1, ?2, ?3)"),
              {nowText(), op.name,

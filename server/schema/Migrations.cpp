@@ -642,6 +642,51 @@ create index IX_StockChange_GoodsKindOpen on StockChange (P_ID, W_Name, Zt, T_SL
 drop index StockChange.IX_StockChange_GoodsStock
 )SQL";
 
+// The cost changes by hand in the one table the profit statement reads: CB_Change takes the
+// columns of the engine's log (goods, warehouse, operator, the cost the operator saw, the value
+// the change added to the stock, the newest ledger row at the time) and its rows. A counter
+// sale's stored-value and points parts are no money coming into its account (the top-up
+// brought it): its movement is what was paid otherwise, and the balances follow (the step).
+const char* const CostChangesAndCounterMoney = R"SQL(
+alter table CB_Change add U_Name varchar(50);
+alter table CB_Change add P_ID varchar(50);
+alter table CB_Change add W_Name varchar(50);
+alter table CB_Change add Seen_CB money default 0;
+alter table CB_Change add Bd_je money default 0;
+alter table CB_Change add Ledger_ID int default 0;
+insert into CB_Change (Date_Time, U_Name, P_ID, W_Name, y_cb, Seen_CB, h_cb, sl, Bd_je, Ledger_ID)
+  select Date_Time, U_Name, P_ID, W_Name, Cb_Old, y_cb, Cb, Part_SL, Bd_je, Ledger_ID from CbChange;
+drop table CbChange;
+create index IX_CB_Change_Part on CB_Change (P_ID, W_Name, Ledger_ID);
+update PJ_CK set ss = SS_je - isnull(FK_Czk, 0) - isnull(fk_jf, 0)
+  where POSXS_ZT = 1 and Dj_zt = 1 and ss = SS_je and ss <> 0
+)SQL";
+
+namespace {
+
+// Stock rows whose value the ledger from before the engine does not carry (old rows without
+// their cost) get it as one cost change of the same cost: the stock's value stays what it was,
+// the profit statement sees no change (y_cb = h_cb), and from now on the rows and the changes
+// sum to it. Then the counter sales' movements are numbered and the balances set again.
+bool settleStockValuesAndRenumber(sql::Database& db, QString* error)
+{
+    const sql::Result r = db.execNative(QStringLiteral(
+        "insert into CB_Change (Date_Time, U_Name, P_ID, W_Name, y_cb, Seen_CB, h_cb, sl, Bd_je, Ledger_ID) "
+        "select datetime('now', 'localtime'), '', s.P_ID, s.W_Name, s.Part_CB, s.Part_CB, s.Part_CB, s.Part_SL, "
+        "round(s.Part_SL * s.Part_CB - ifnull(v.value, 0), 4), (select ifnull(max(auto_id), 0) from StockChange) "
+        "from Stock s left join (select P_ID, W_Name, sum(case when Zt in (1, 2, 5, 8, 10, 12, 13, 16) then 1 else -1 end "
+        "* abs(ifnull(Unit_SL, Sl)) * Cb) as value, min(KC_sl) as lowest from StockChange where KcBd = 1 "
+        "group by P_ID, W_Name) v on v.P_ID = s.P_ID and v.W_Name = s.W_Name "
+        "where ifnull(v.lowest, 0) >= 0 and abs(s.Part_SL * s.Part_CB - ifnull(v.value, 0)) >= 0.005"));
+    if (!r.ok) {
+        if (error) *error = r.error;
+        return false;
+    }
+    return renumberMovements(db, error);
+}
+
+} // namespace
+
 // Expenses and other income, the accounts' own deposits, withdrawals and transfers, the cost
 // adjustments of the profit statement, and the order of every account movement. A name is
 // listed once per kind (the first of duplicates stays: records name it by text). Money_Seq
@@ -853,6 +898,13 @@ create index IX_Wxjl_Settled on Wxjl (Wxjl_Qj_Qjrq);
 create index IX_Member_Birthday on Member (BirState, M_Birthday)
 )SQL";
 
+// The front desk's sale: each line keeps its part type (in the ledger and on a temporary
+// sheet), and a temporary sheet the customer's telephone.
+const char* const DeskSaleColumns = R"SQL(
+alter table StockChange add Useful_Life varchar(50);
+alter table TempSheet add Useful_Life varchar(50), InvoiceNO varchar(50)
+)SQL";
+
 const std::vector<Migration>& migrations()
 {
     static const std::vector<Migration> all = {
@@ -886,6 +938,8 @@ const std::vector<Migration>& migrations()
          CashFlowTables, CashFlowNames, renumberMovements},
         {42, "sales documents by account and date with their amount for the accounts' summary", AccountSummaryIndex},
         {47, "the back-office documents' save keys", DocumentSaveKeys},
+        {48, "cost changes by hand in CB_Change with their goods and value; counter sales' money without stored value and points",
+         CostChangesAndCounterMoney, "", settleStockValuesAndRenumber},
         {49, "open lots and returnable sale rows by goods, warehouse and kind", OpenRowsByKind},
         {52, "repair orders, repair items, outside repair stations, the parts repair register", RepairTables},
         {53, "the estimate lines of in-store repairs", RepairEstimateLines},
@@ -898,6 +952,7 @@ const std::vector<Migration>& migrations()
         {60, "the business report, reminders and shift summary: ledger, heads, top-ups, repairs, debts and birthdays by date",
          BusinessReportIndexes},
         {61, "the front desk's assembly templates and part-type order", DeskTemplates},
+        {62, "the front desk's part type on ledger and temporary lines, the temporary sheet's telephone", DeskSaleColumns},
     };
     return all;
 }

@@ -17,7 +17,7 @@ const std::vector<Reference> kReferences = {
     {Kind::WarehouseName, "TempSheet", "W_Name", Use::Guard, nullptr},
     {Kind::WarehouseName, "Sys_Setup", "ckmc", Use::Guard, nullptr},
     {Kind::WarehouseName, "U_Ware", "w_name", Use::Follow, nullptr},
-    {Kind::WarehouseName, "CbChange", "W_Name", Use::Follow, nullptr},
+    {Kind::WarehouseName, "CB_Change", "W_Name", Use::Follow, nullptr},
     {Kind::WarehouseName, "StockPD", "W_Name", Use::Guard, nullptr},
     // Branches by code on the ledger and the document heads; by name on operators and staff.
     {Kind::BranchId, "StockChange", "Chain_id", Use::Guard, nullptr},
@@ -68,7 +68,7 @@ const std::vector<Reference> kReferences = {
     {Kind::GoodsCode, "Member_dzl", "p_id", Use::Follow, nullptr},
     // The stock views' logs of serial and cost changes keep the goods they name through a code change.
     {Kind::GoodsCode, "chbg", "P_ID", Use::Follow, nullptr},
-    {Kind::GoodsCode, "CbChange", "P_ID", Use::Follow, nullptr},
+    {Kind::GoodsCode, "CB_Change", "P_ID", Use::Follow, nullptr},
     {Kind::GoodsCode, "StockPD", "P_ID", Use::Guard, nullptr},
     // Bundle and split recipes follow a code change and go with either of their goods.
     {Kind::GoodsCode, "CfKb", "P_ID_1", Use::Cascade, nullptr},

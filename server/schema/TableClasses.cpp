@@ -50,8 +50,7 @@ constexpr ClassedTable kTables[] = {
     {"StockChange", TableClass::Stock},
     {"StockTrace", TableClass::Stock},
     {"chbg", TableClass::Stock},
-    {"CbChange", TableClass::Stock},
-    {"CB_Change", TableClass::Stock},   // cost adjustments the profit statement counts
+    {"CB_Change", TableClass::Stock},   // cost changes by hand, which the profit statement counts
 
     {"PJ_CK", TableClass::Business},
     {"PosSaleKey", TableClass::Business},

@@ -54,7 +54,7 @@ TEST_F(RemoteCallTest, GetSearchDataSendsTheCallersValuesAndReplacesTheVarOnes)
     EXPECT_EQ(p.rows[0][1].toString(), QStringLiteral("云岚"));
 }
 
-TEST_F(RemoteCallTest, SaveWithoutHandlerIsARefusalThatKeepsTheVarValues)
+TEST_F(RemoteCallTest, ARefusedSaveKeepsTheVarValues)
 {
     server().signIn();   // a booking method asks for the operator before anything else
     PublicState& s = pub();
@@ -65,7 +65,7 @@ TEST_F(RemoteCallTest, SaveWithoutHandlerIsARefusalThatKeepsTheVarValues)
     const int r = s._Server->Save_RiloXs(s.Client_Database, s.Result_Str, djid, OleVariant::fromDataSet(lines),
                                          OleVariant::fromDataSet(lines));
     EXPECT_NE(r, 0);
-    EXPECT_EQ(s.Result_Str, notOffered("Save_RiloXs"));
+    EXPECT_FALSE(s.Result_Str.isEmpty()) << "the refusal says why";
     EXPECT_EQ(djid, QStringLiteral("CK-before"));
 }
 

@@ -4,14 +4,22 @@
 #include "assembly/app/DeskStartUp.h"
 #include "assembly/app/TForm1.h"
 #include "assembly/sheet/DeskSession.h"
+#include "assembly/ui/DeskCheckout.h"
 #include "assembly/ui/DeskDialogs.h"
+#include "assembly/ui/DeskPickers.h"
+#include "assembly/ui/TF_djcx.h"
+#include "core/forms/Widgets.h"
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
 #include "core/session/Session.h"
 #include "tests/fixture/SampleSupport.h"
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
+#include <QTabWidget>
+#include <QTreeWidget>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -67,6 +75,47 @@ int main(int argc, char** argv)
     {
         qm::desk::TF_Unit dialog;
         qm::testing::shoot(dialog, out + QStringLiteral("/desk-notes.png"));
+    }
+    {
+        // The CPU row's picker: the category chosen, the list from the warehouse.
+        qm::desk::TF_SelectSP picker(main.RzTreeView1, main.AdvComboBox1->currentText());
+        picker.selectType(main.sheet.rowCount() > 0 ? main.sheet.cell(0, qm::desk::ColType) : QString());
+        picker.resize(1100, 560);
+        qm::testing::shoot(picker, out + QStringLiteral("/desk-picker.png"));
+    }
+    {
+        qm::desk::TF_SelectSPLX picker(main.RzTreeView1);
+        qm::testing::shoot(picker, out + QStringLiteral("/desk-category.png"));
+    }
+    {
+        qm::desk::TF_Money money;
+        money.setReceivable(qm::Currency::fromInt(3627));
+        money.AdvEdit6->setText(QStringLiteral("3600"));
+        money.AdvEdit1->setText(QStringLiteral("27"));
+        qm::testing::shoot(money, out + QStringLiteral("/desk-money.png"));
+    }
+    {
+        qm::desk::TF_save question;
+        qm::testing::shoot(question, out + QStringLiteral("/desk-savemode.png"));
+    }
+    {
+        // A sheet kept and one sold, so that both pages show rows.
+        main.CheckBox1->setChecked(false);
+        main.AdvComboBox4->setCurrentIndex(main.Style_Default);
+        main.AdvComboBox4Change();
+        main.AdvComboBox2->setCurrentIndex(0);
+        if (main.AdvComboBox3->currentIndex() < 0) main.AdvComboBox3->setCurrentIndex(0);
+        main.saveTemporary();
+        QStringList staff;
+        for (int i = 0; i < main.AdvComboBox2->count(); ++i) staff << main.AdvComboBox2->itemText(i);
+        qm::desk::TF_djcx query(staff);
+        query.DateTimePicker1->setDate(QDate::currentDate().addYears(-3));
+        query.querySaved();
+        query.resize(1200, 640);
+        qm::testing::shoot(query, out + QStringLiteral("/desk-query.png"));
+        query.PageControl1->setCurrentIndex(1);
+        query.queryTemporary();
+        qm::testing::shoot(query, out + QStringLiteral("/desk-query-temporary.png"));
     }
     server.disconnectClient();
     return 0;

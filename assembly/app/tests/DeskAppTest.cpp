@@ -16,6 +16,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/system/SingleInstance.h"
 #include "tests/fixture/TestServer.h"
+#include "assembly/app/tests/DeskFixture.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -30,68 +31,6 @@ using namespace qm;
 using namespace qm::desk;
 using qm::testing::selectedRows;
 
-namespace {
-
-const QString kWang = QStringLiteral("装机员小王");   // every front-desk right, a default template
-const QString kZhao = QStringLiteral("装机员小赵");   // "11111": no document query, no date change
-
-class DeskTest : public qm::testing::DemoServerTest {
-protected:
-    static void SetUpTestSuite()
-    {
-        installDeskProgram();
-        DemoServerTest::SetUpTestSuite();
-    }
-    void SetUp() override
-    {
-        DemoServerTest::SetUp();
-        deskState() = DeskState{};
-        setEndProcess([this] { ++ended; });
-        // A refused right is told in the message sink rather than in the modal TF_Popedom.
-        setPopedomDialog({});
-    }
-    void TearDown() override
-    {
-        form.reset();
-        setEndProcess({});
-        DemoServerTest::TearDown();
-    }
-    static void exec(const QString& sql) { ASSERT_TRUE(Exec_SQL(sql)) << sql.toStdString(); }
-    // Signed in as the operator, as the sign-in dialog leaves it.
-    SignInResult signInAs(const QString& name, const QString& password = {})
-    {
-        desk::loadOperators(DM().CDS_Czy);
-        return desk::signIn(DM().CDS_Czy, name, password.isNull() ? server().adminPassword() : password);
-    }
-    // The main window after the start-up and a desk operator's sign-in.
-    TForm1& started(const QString& name = kWang)
-    {
-        form.reset();
-        form = std::make_unique<TForm1>();
-        form->Set_Setup();
-        form->loadTrees();
-        EXPECT_EQ(signInAs(name), SignInResult::Done);
-        form->signedIn();
-        form->setUpEditor();
-        return *form;
-    }
-    QStringList sheetTypes() const
-    {
-        QStringList out;
-        for (int r = 0; r < form->sheet.rowCount(); ++r) out << form->sheet.cell(r, ColType);
-        return out;
-    }
-    static QStringList items(const QComboBox* box)
-    {
-        QStringList out;
-        for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
-        return out;
-    }
-    std::unique_ptr<TForm1> form;
-    int ended = 0;
-};
-
-} // namespace
 
 // ---- start-up, sign-in, rights
 

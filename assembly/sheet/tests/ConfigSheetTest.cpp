@@ -3,6 +3,7 @@
 #include "assembly/sheet/ConfigSheet.h"
 #include "assembly/sheet/DeskQueries.h"
 #include "assembly/sheet/DeskRecords.h"
+#include "assembly/sheet/DeskSale.h"
 #include "platform/dataset/DataSet.h"
 #include <gtest/gtest.h>
 
@@ -154,4 +155,45 @@ TEST(DeskRecords, DiscountOutsideZeroToOneIsSavedAsNone)
         double saved;
     } cases[] = {{"0", 1}, {"-1", 1}, {"1.5", 1}, {"0.85", 0.85}, {"1", 1}, {"", 1}, {"abc", 1}};
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(discountToSave(QLatin1String(c.typed)), c.saved) << c.typed;
+}
+
+TEST(DeskSale, PacketsCarryOnlyRowsWithAPartCutToTheirFields)
+{
+    ConfigSheet sheet;
+    const int sold = sheet.addRow(QStringLiteral(" 显卡 "));
+    sheet.setCell(sold, ColId, QStringLiteral(" P1 "));
+    sheet.setCell(sold, ColName, QString(60, QLatin1Char('N')));
+    sheet.setCell(sold, ColPrice, QStringLiteral("0.33"));
+    sheet.setCell(sold, ColQty, QStringLiteral("2.5"));
+    const int priced = sheet.addRow(QStringLiteral("机箱"));   // a price but no part: not sold
+    sheet.setCell(priced, ColPrice, QStringLiteral("99"));
+    DataSet lines;
+    fillSheetLines(lines, sheet, false);
+    ASSERT_EQ(lines.recordCount(), 1);
+    lines.first();
+    EXPECT_EQ(lines.value(QStringLiteral("P_ID")).toString(), QStringLiteral("P1"));
+    EXPECT_EQ(lines.value(QStringLiteral("P_Name")).toString().size(), 50);
+    EXPECT_EQ(lines.value(QStringLiteral("Useful_Life")).toString(), QStringLiteral(" 显卡 ")) << "the type untrimmed";
+    EXPECT_EQ(lines.value(QStringLiteral("dzl")).toDouble(), 1.0);
+    // 0.33 × 2.5 = 0.825: the due to the cent as the server rounds the lines' total.
+    EXPECT_EQ(sheetDue(sheet)->toFixed(2), QStringLiteral("0.83"));
+    EXPECT_FALSE(sheetDue(ConfigSheet()).has_value());
+
+    SheetHeader h{.customerId = QStringLiteral("K1"), .customerName = QString(250, QLatin1Char('C')),
+                  .telephone = QStringLiteral("138"), .warehouse = QStringLiteral("主仓库"), .salesperson = QStringLiteral("张伟"),
+                  .payment = QStringLiteral("现金"), .remark = QStringLiteral("备注"), .date = QDate(2026, 3, 5)};
+    DataSet head, temp;
+    fillSaleHead(head, h, {Currency::fromInt(10), Currency::fromInt(7), Currency::fromInt(1), false}, QStringLiteral("ZC1"),
+                 QStringLiteral("key"), QDateTime(QDate(2026, 3, 6), QTime(9, 41)));
+    EXPECT_EQ(head.fieldCount(), 20) << "the 19 fields of the document header and the save key";
+    EXPECT_EQ(head.value(QStringLiteral("rq")).toString(), QStringLiteral("2026-03-05 09:41"));
+    EXPECT_EQ(head.value(QStringLiteral("Ghs_Name")).toString().size(), 200);
+    EXPECT_EQ(head.value(QStringLiteral("old_id")).toString(), QStringLiteral("ZC1"));
+    EXPECT_EQ(head.value(QStringLiteral("InvoiceNO")).toString(), QStringLiteral("138"));
+    EXPECT_EQ(head.value(QStringLiteral("sfje")).toDouble(), 7.0);
+    fillTempHead(temp, h, QString());
+    EXPECT_EQ(temp.value(QStringLiteral("zt")).toInt(), 4);
+    EXPECT_EQ(temp.value(QStringLiteral("rq")).toString(), QStringLiteral("2026-03-05"));
+    EXPECT_EQ(temp.value(QStringLiteral("old_id")).toString(), QString());
+    EXPECT_EQ(temp.value(QStringLiteral("InvoiceNO")).toString(), QStringLiteral("138"));
 }

@@ -189,6 +189,16 @@ protected:
         return d;
     }
 
+    // Every row of the statement of one day as computed, a failed sum as -999999.
+    static std::vector<Currency> statementAmounts(const QString& on)
+    {
+        cashflow::ProfitStatement s;
+        s.compute(on, on, &selectSum);
+        std::vector<Currency> out;
+        for (int i = 0; i < kStatementRows; ++i) out.push_back(s.amount(i).value_or(Currency::fromInt(-999999)));
+        return out;
+    }
+
     static std::unique_ptr<TF_Money_Jyqk> statementOf(const QString& from, const QString& to)
     {
         auto form = std::make_unique<TF_Money_Jyqk>();
@@ -268,13 +278,7 @@ TEST_F(ProfitStatementServer, EachRowIsWhatTheDayBooked)
 TEST_F(ProfitStatementServer, StoredValueIsNotSalesIncomeAndTopUpsAreMemberIncome)
 {
     const QString today = fmt::date(QDate::currentDate());
-    const auto amounts = [&] {
-        cashflow::ProfitStatement s;
-        s.compute(today, today, &selectSum);
-        std::vector<Currency> out;
-        for (int i = 0; i < kStatementRows; ++i) out.push_back(s.amount(i).value_or(Currency::fromInt(-999999)));
-        return out;
-    };
+    const auto amounts = [&] { return statementAmounts(today); };
     const std::vector<Currency> before = amounts();
     const QString member = QStringLiteral("MPS") + QString::number(QCoreApplication::applicationPid());
     server().execStraight(QStringLiteral("insert into Member (M_ID, M_Name, M_NameShort, M_Type, M_State, M_Money, M_Integral, "
@@ -302,6 +306,41 @@ TEST_F(ProfitStatementServer, StoredValueIsNotSalesIncomeAndTopUpsAreMemberIncom
     EXPECT_EQ(gained(10), "33.00");
     EXPECT_EQ(gained(0), "220.00");
     EXPECT_EQ(gained(17), "187.00");
+}
+
+// The average-cost change (调整均价) through its server method is what the statement's
+// cost-adjustment rows read: down is income, up is expense, each times the quantity in stock.
+TEST_F(ProfitStatementServer, CostChangesByHandAreItsCostAdjustmentRows)
+{
+    const QString today = fmt::date(QDate::currentDate());
+    const auto amounts = [&] { return statementAmounts(today); };
+    const QString goods = QStringLiteral("PSC") + QString::number(QCoreApplication::applicationPid());
+    ASSERT_TRUE(Exec_SQL("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications) values (" + q(goods)
+                         + ", '机械键盘', '个', '00000003')"));
+    post(Doc::Receipt, goods, 4, 50);
+    const std::vector<Currency> before = amounts();
+    PublicState& s = pub();
+    for (const double cost : {45.0, 48.0}) {
+        DataSet change;
+        for (const char* f : {"p_id", "U_Name", "W_Name"}) change.addFieldDef(QString::fromLatin1(f), FieldType::String, 50);
+        for (const char* f : {"y_cb", "cb", "sl"}) change.addFieldDef(QString::fromLatin1(f), FieldType::Currency);
+        change.createDataSet();
+        change.append();
+        change.setValue("p_id", goods);
+        change.setValue("U_Name", "admin");
+        change.setValue("W_Name", "主仓库");
+        change.setValue("y_cb", Currency::fromInt(50));
+        change.setValue("cb", Currency::fromDouble(cost));
+        change.setValue("sl", Currency::fromInt(4));
+        change.post();
+        ASSERT_EQ(s._Server->Update_ChangeCB(s.Client_Database, s.Result_Str, rpc::Variant::packet(change.data())), 0)
+            << s.Result_Str.toStdString();
+    }
+    const std::vector<Currency> after = amounts();
+    const auto gained = [&](int row) { return (after[std::size_t(row)] - before[std::size_t(row)]).toFixed(2); };
+    EXPECT_EQ(gained(4), "20.00");    // (50 - 45) x 4
+    EXPECT_EQ(gained(13), "12.00");   // (48 - 45) x 4
+    EXPECT_EQ(gained(17), "8.00");
 }
 
 TEST_F(ProfitStatementServer, TheDayDetailListsTheStartDatesLinesAndPreviewsTheirDocuments)

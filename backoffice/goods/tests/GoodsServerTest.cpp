@@ -97,6 +97,7 @@ TEST_F(GoodsServer, BadPacketsAreRefusedWithAClearTextAndChangeNothing)
         {"unknown category", "N2", "x", "09999999", 0, "0", 0, "商品类型[09999999]不存在！"},
         {"price over the bound", "N3", "x", "00000004", 4, "999999999.01", 0, "批发价格2金额过大，请重新输入！"},
         {"change of a known goods to a bad price", "00001", "x", "00000003", 6, "1e12", 1, "零售价格金额过大，请重新输入！"},
+        {"negative price", "N4", "x", "00000004", 6, "-1", 0, "零售价格不能为负数！"},
     };
     for (const auto& c : cases) {
         goods::EditorInput in;

@@ -15,7 +15,7 @@ class CostChangeServer : public InventoryServerTest {
 protected:
     QString logs()
     {
-        return rows("select P_ID, W_Name, Part_CB from Stock order by id") + rows("select count(*) from CbChange")
+        return rows("select P_ID, W_Name, Part_CB from Stock order by id") + rows("select count(*) from CB_Change")
              + rows("select count(*) from UseLog");
     }
 };
@@ -31,10 +31,10 @@ TEST_F(CostChangeServer, SetsTheCostAndLogsIt)
         << sink.texts().join('\n').toStdString();
     EXPECT_EQ(rows("select Part_CB from Stock where P_ID = '00002' and W_Name = '主仓库'"), "270.25|\n");
     const double change = (270.25 - stored) * quantity;
-    EXPECT_EQ(rows("select U_Name, P_ID, W_Name, Cb_Old, y_cb, Cb, Part_SL, Bd_je from CbChange order by id desc limit 1"),
+    EXPECT_EQ(rows("select U_Name, P_ID, W_Name, y_cb, Seen_CB, h_cb, sl, Bd_je from CB_Change order by id desc limit 1"),
               QStringLiteral("admin|00002|主仓库|%1|1|270.25|%2|%3|\n")
                   .arg(Currency::fromDouble(stored).toString(), QString::number(quantity), Currency::fromDouble(change).toString()));
-    EXPECT_EQ(rows("select max(auto_id) from StockChange"), rows("select Ledger_ID from CbChange order by id desc limit 1"));
+    EXPECT_EQ(rows("select max(auto_id) from StockChange"), rows("select Ledger_ID from CB_Change order by id desc limit 1"));
     EXPECT_TRUE(rows("select U_Name, Content from UseLog order by id desc limit 1").startsWith("admin|调整均价：00002"));
 }
 

@@ -62,7 +62,7 @@ protected:
 TEST_F(SerialServer, InStockListFollowsTheUnit)
 {
     ASSERT_EQ(post(Doc::Receipt, PacketLayout::DocumentHeader,
-                   {{"ghs_id", "G0001"}, {"Ghs_Name", "广州华硕代理商"}}, "SN-77"), 0);
+                   {{"ghs_id", "G0001"}, {"Ghs_Name", "广州华硕代理商"}, {"yfje", 250.0}}, "SN-77"), 0);
     EXPECT_EQ(listed("SN-77"), "主仓库/1");
     ASSERT_EQ(post(Doc::Transfer, PacketLayout::TransferHeader, {{"ckmc1", "门市仓库"}}, "SN-77"), 0);
     EXPECT_EQ(listed("sn-7"), "门市仓库/1");

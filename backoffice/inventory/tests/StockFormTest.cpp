@@ -44,10 +44,10 @@ TEST_F(StockForm, ListAgreesWithStockAndTheCostChangeKeepsTheRow)
     form.RzPageControl1->setCurrentIndex(TF_KC_Stock::StockTab);
 
     // "所有仓库": asked for a warehouse, nothing sent.
-    const double logged = scalar("select count(*) from CbChange");
+    const double logged = scalar("select count(*) from CB_Change");
     form.Button_Cb->click();
     EXPECT_EQ(sink.texts().join('\n'), "请先选择仓库名称！");
-    EXPECT_EQ(scalar("select count(*) from CbChange"), logged);
+    EXPECT_EQ(scalar("select count(*) from CB_Change"), logged);
 
     form.ComboBox1->setCurrentIndex(form.ComboBox1->findText("主仓库"));
     form.queryStock();

@@ -36,7 +36,7 @@ protected:
         createLines(lines, PacketLayout::Lines);
         addLine(lines, "00001", 3, 1000);
         addLine(lines, "00002", 1, 250, serial);
-        header(head, PacketLayout::DocumentHeader, {{"ghs_id", "G0001"}, {"Ghs_Name", "广州华硕代理商"}});
+        header(head, PacketLayout::DocumentHeader, {{"ghs_id", "G0001"}, {"Ghs_Name", "广州华硕代理商"}, {"yfje", 3250.0}});
         ASSERT_EQ(s._Server->Save_cgjh(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
                                        rpc::Variant::packet(head.data())), 0) << s.Result_Str.toStdString();
         createLines(lines, PacketLayout::Lines);

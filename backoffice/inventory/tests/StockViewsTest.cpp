@@ -98,7 +98,7 @@ TEST_F(StockViewsServer, LedgerOverAllDatesEndsOnTheStockRow)
     DataSet lines, head;
     docs::createLines(lines, docs::PacketLayout::Lines);
     addLine(lines, "LV001", 6, 250);
-    header(head, docs::PacketLayout::DocumentHeader, {{"ghs_id", "G0001"}, {"Ghs_Name", "广州华硕代理商"}});
+    header(head, docs::PacketLayout::DocumentHeader, {{"ghs_id", "G0001"}, {"Ghs_Name", "广州华硕代理商"}, {"yfje", 1500.0}});
     ASSERT_EQ(s._Server->Save_cgjh(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
                                    rpc::Variant::packet(head.data())), 0) << s.Result_Str.toStdString();
     const QString receipt = djid;

@@ -123,7 +123,6 @@ TEST_F(Promotions, TheEditorsFactorsAndPeriodsReadBackAsStored)
         {"empty factor", "", 0, 1, 0},
         {"factor above 1", "1.5", 1, 1, 1},
         {"factor 0", "0", 2, 0, 2},
-        {"negative factor", "-0.5", 0, -0.5, 0},
     };
     for (const Case& c : cases) {
         const QString code = newGoods();
@@ -161,6 +160,9 @@ TEST_F(Promotions, TheEditorRefusesBadInputAndStaysOpen)
         {"largest amount", [](TF_selectcxsp& d) { d.Edit_Retail->setText(QStringLiteral("999999999")); }, {}},
         {"retail too large", [](TF_selectcxsp& d) { d.Edit_Retail->setText(QStringLiteral("999999999.01")); },
          QStringLiteral("零售价格金额过大，请重新输入！")},
+        // The server refuses it: the price would go below 0.
+        {"negative factor", [](TF_selectcxsp& d) { d.Edit_Dzl->setText(QStringLiteral("-0.5")); },
+         QStringLiteral("服务器返回提示！零售折扣不能为负数！")},
         {"member special too large",
          [](TF_selectcxsp& d) {
              d.CheckBox_Tj->click();
@@ -558,6 +560,26 @@ TEST_F(Promotions, ThePlanMethodsRefuseBadPacketsFromAnyClient)
     partial.createDataSet();
     EXPECT_NE(s._Server->Update_Pltj(s.Client_Database, s.Result_Str, rpc::Variant::fromDataSet(partial)), 0);
     EXPECT_TRUE(s.Result_Str.contains(QStringLiteral("缺少字段")));
+    // A factor below 0 would make the price negative; one above 1 raises it and stays allowed.
+    const QString code = newGoods();
+    for (const auto& [factor, reply] : {std::pair{-0.5, QStringLiteral("零售折扣不能为负数！")}, std::pair{1.2, QString()}}) {
+        DataSet rule;
+        for (const char* f : {"p_id", "rq1", "rq2", "rq3"}) rule.addFieldDef(QString::fromLatin1(f), FieldType::String, 50);
+        for (const char* f : {"dzl", "tjje", "hytjje"}) rule.addFieldDef(QString::fromLatin1(f), FieldType::Float);
+        for (const char* f : {"sptj", "rq_zt", "zsz_zt"}) rule.addFieldDef(QString::fromLatin1(f), FieldType::Integer);
+        rule.createDataSet();
+        rule.append();
+        rule.setValue(QStringLiteral("p_id"), code);
+        rule.setValue(QStringLiteral("dzl"), factor);
+        rule.setValue(QStringLiteral("rq_zt"), 1);
+        rule.post();
+        const int r = s._Server->Update_Pltj(s.Client_Database, s.Result_Str, rpc::Variant::fromDataSet(rule));
+        EXPECT_EQ(r == 0, reply.isEmpty()) << factor << " " << s.Result_Str.toStdString();
+        if (!reply.isEmpty()) {
+            EXPECT_EQ(s.Result_Str, reply);
+        }
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from Part_Money where P_ID = '%1' and dzl < 0").arg(code)), "0");
+    }
 }
 
 TEST_F(Promotions, TheChangeLogListsTodaysChanges)

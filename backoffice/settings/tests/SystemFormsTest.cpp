@@ -268,7 +268,6 @@ TEST_F(SystemForms, UpgradeAppliesWhatIsMissingThenSaysNoneIsDue)
         ASSERT_TRUE(db) << error.toStdString();
         // As an account set left by a program before the stock views.
         ASSERT_TRUE(db->execNative(QStringLiteral("drop table chbg")).ok);
-        ASSERT_TRUE(db->execNative(QStringLiteral("drop table CbChange")).ok);
         ASSERT_TRUE(db->execNative(QStringLiteral("drop index IX_StockChange_PartRow")).ok);
         ASSERT_TRUE(db->execNative(QStringLiteral("drop index IX_StockChange_Open")).ok);
         ASSERT_TRUE(db->execNative(QStringLiteral("delete from schema_version where version = 11")).ok);

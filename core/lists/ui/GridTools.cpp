@@ -384,10 +384,7 @@ bool SaveExcel(DataGrid* grid, const QString& doneText)
 {
     if (!hasRows(grid))
         return false;
-    const QString chosen = saveFileQuestion()
-                               ? saveFileQuestion()(grid->window())
-                               : QFileDialog::getSaveFileName(grid->window(), QStringLiteral("导出到Excel"), QString(),
-                                                              QStringLiteral("*.xlsx"));
+    const QString chosen = askExcelFile(grid->window());
     if (chosen.trimmed().isEmpty())
         return false;
     QString error;
@@ -425,6 +422,13 @@ void KeepGridLayouts(QWidget* form)
         return;
     RestoreGridLayouts(form);
     form->installEventFilter(new LayoutKeeper(form));
+}
+
+QString askExcelFile(QWidget* parent)
+{
+    return saveFileQuestion() ? saveFileQuestion()(parent)
+                              : QFileDialog::getSaveFileName(parent, QStringLiteral("导出到Excel"), QString(),
+                                                             QStringLiteral("*.xlsx"));
 }
 
 void setSaveFileQuestion(std::function<QString(QWidget*)> ask) { saveFileQuestion() = std::move(ask); }

@@ -37,6 +37,8 @@ bool PrintGrid(DataGrid* grid, const QString& title);
 QString excelFileName(const QString& chosen);
 // The shown columns in shown order under a title row; numbers stay numbers.
 bool writeGridWorkbook(const DataGrid& grid, const QString& path, QString* error);
+// The file question of the exports (the test hook's answer when one is set); "" for cancel.
+QString askExcelFile(QWidget* parent);
 // Asks for the file, writes it and says "导出完成！"; nothing (and false) when the grid has
 // no rows or the operator cancels. A failed write is reported, never "导出完成！".
 bool SaveExcel(DataGrid* grid);

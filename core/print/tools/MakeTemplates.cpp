@@ -512,6 +512,31 @@ Template pickupTicket()
                        {{u8("客户签字："), w3}, {u8("经手人签字："), w3}, {u8("谢谢惠顾"), w3}});
 }
 
+// The front desk's configuration sheet: one row per part type, its totals, the money once the
+// sheet is sold (empty on a print before saving) and the signatures.
+Template configurationSheet()
+{
+    const HAlign R = HAlign::Right, L = HAlign::Left;
+    const QList<Column> cols{{"配件类型", "[P_LX]", 24, L, true}, {"配件编号", "[P_ID]", 22, L, true},
+                             {"配件名称", "[P_name]", 50, L, true}, {"规格型号", "[P_Brand]", 26, L, true},
+                             {"单价", "[dj:0.00]", 16, R},          {"数量", "[sl]", 12, R},
+                             {"金额", "[zje:0.00]", 18, R},         {"保修说明", "[Bxsm]", 26, L, true}};
+    const double w4 = kWidth / 4;
+    Template t = base(u8("电脑配置单"));
+    t.bands << titleBand(u8("电脑配置单"),
+                         {{{u8("客户名称：[客户名称]"), 72}, {u8("联系电话：[联系电话]"), 56}, {u8("日期：[日期]"), 66}},
+                          {{u8("装机顾问：[装机顾问]"), 72}, {u8("付款方式：[付款方式]"), 56}, {u8("操作员：[操作员]"), 66}}},
+                         u8("编号：[编号]"))
+            << columnHeader(cols) << dataBand(cols, kL1)
+            << stacked({totalsBand(cols, kL1, u8("合计")),
+                        summaryBand({{{u8("应收金额：[应收金额]"), w4}, {u8("实收金额：[实收金额]"), w4},
+                                      {u8("优惠金额：[优惠金额]"), w4}, {u8("欠款金额：[欠款金额]"), w4}},
+                                     {{u8("备注：[备注]"), kWidth}},
+                                     {{u8("客户签字："), kWidth / 2}, {u8("装机顾问签字："), kWidth / 2}}})})
+            << pageFooter();
+    return t;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -533,7 +558,8 @@ int main(int argc, char** argv)
         }
     }
     const QList<QPair<QString, Template>> repairSheets{{QStringLiteral("Wxdj.qmr"), intakeSheet()},
-                                                       {QStringLiteral("Wxjs1.qmr"), pickupTicket()}};
+                                                       {QStringLiteral("Wxjs1.qmr"), pickupTicket()},
+                                                       {QStringLiteral("qtpz.qmr"), configurationSheet()}};
     for (const auto& [file, t] : repairSheets) {
         QString error;
         if (!t.save(dir.filePath(file), &error)) {

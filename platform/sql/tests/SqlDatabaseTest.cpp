@@ -160,6 +160,8 @@ TEST_F(ShopTable, AnswersAsSqlServerDoes)
         {"money as text has two decimals", "select cast(cast(12.5 as money) as varchar(20))", "12.50"},
         {"decimal rounds to its scale", "select cast(2.345 as decimal(10,2))", "2.35"},
         {"numeric rounds half away from zero", "select cast(-2.345 as numeric(10,2))", "-2.35"},
+        {"round of a decimal keeps the decimal type", "select round(2.345,2)", "2.35", "Currency"},
+        {"round of money stays money", "select round(je,2) from T where id=3", "12.35", "Currency"},
         {"int with int is int", "select n+n from T where id=1", "14", "Integer"},
         {"convert to varchar has that size", "select convert(varchar(12), n) from T where id=1", "7", "String(12)"},
         {"int past its range overflows", "select 2147483647+1", "ERROR SQL error: Arithmetic overflow error converting expression to data type int."},
@@ -174,6 +176,21 @@ TEST_F(ShopTable, AnswersAsSqlServerDoes)
             EXPECT_EQ(typeName(r.packet.fields[0]).toStdString(), c.type) << c.what << ": " << c.sql;
         }
     }
+}
+
+// A decimal column keeps what SQL Server keeps: the value rounded to its scale, half away from
+// zero, and arithmetic on it starts from that.
+TEST_F(ShopTable, DecimalColumnsStoreAtTheirScale)
+{
+    run("create table D (id int identity(1,1) primary key, n numeric(10,2), m decimal(8,0), je money)");
+    run("insert into D (n, m, je) values (12.345, 2.5, 12.34567)");
+    run("insert into D (n, m, je) values ('-0.125', -2.5, 1)");
+    EXPECT_EQ(answer("select n from D order by id").toStdString(), "12.35|-0.13");
+    EXPECT_EQ(answer("select n*2 from D where id=1").toStdString(), "24.7");
+    EXPECT_EQ(answer("select m from D order by id").toStdString(), "3|-3");
+    EXPECT_EQ(answer("select je from D where id=1").toStdString(), "12.3457");
+    run("update D set n = n / 3 where id=1");
+    EXPECT_EQ(answer("select n from D where id=1").toStdString(), "4.12");
 }
 
 TEST_F(ShopTable, UpdatesAndDeletesThroughAJoin)

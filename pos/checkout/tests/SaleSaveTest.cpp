@@ -473,6 +473,56 @@ TEST_F(SaleSaving, CounterSalesPaidToAnAccountKeepTheAccountRule)
     EXPECT_EQ(scalar("select count(*) from PJ_CK where Settlement = " + q(account)), 3);
 }
 
+// What a counter sale moves on the money accounts: what was paid into each (cash, bank card,
+// scan-pay on the account the sale names); the stored-value and points parts move none, since
+// the card's top-up brought that money in already.
+TEST_F(SaleSaving, OnlyMoneyPaidInMovesAnAccount)
+{
+    serverExec("update Member_JF set jfxf = 100, jf_zt = 0, jf_je = 10, jf_jf = 1, jf_Double_zt = 0, jf_Double_sr = 0");
+    const QString plain = goods("A", 20, 30);
+    const QString bank = tag + "银行卡";
+    serverExec("insert into Settlement (Settlement, jhqk, xsqk, S_Money, dqje) values (" + q(bank) + ", 0, 0, 0, 0)");
+    struct Case {
+        const char* name;
+        double xj, czk, jf, xyk;
+        const char* account;
+        double intoCash, intoBank;
+    };
+    const Case cases[] = {
+        {"cash", 30, 0, 0, 0, "现金", 30, 0},
+        {"stored value only", 0, 30, 0, 0, "现金", 0, 0},
+        {"cash and points", 20, 0, 10, 0, "现金", 20, 0},
+        {"bank card and stored value", 0, 10, 0, 20, nullptr, 0, 20},
+    };
+    std::unique_ptr<CheckoutSale> h;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString who = member(("M" + std::to_string(++n)).c_str(), 100, 5000);
+        const double cashBefore = scalar("select dqje from Settlement where Settlement = '现金'");
+        const double bankBefore = scalar("select dqje from Settlement where Settlement = " + q(bank));
+        CheckoutSale& sale = newSale(h);
+        sale.OpenMember(who);
+        ASSERT_TRUE(sale.memberAttached());
+        addLine(sale, plain, 1, 30);
+        TJZ t = cash(sale);
+        t.xj = yuan(c.xj);
+        t.czk = yuan(c.czk);
+        t.jf = yuan(c.jf);
+        t.xyk = yuan(c.xyk);
+        t.zl = yuan(c.xj);
+        t.Fkfs = c.account ? QString::fromUtf8(c.account) : bank;
+        const SaveResult saved = saveOnline(sale, {QStringLiteral("张伟"), QStringLiteral("会员") + who, QString()}, t);
+        ASSERT_TRUE(saved.saved) << told();
+        EXPECT_EQ(scalar("select ss from PJ_CK where id = " + q(saved.number)), c.intoCash + c.intoBank);
+        EXPECT_EQ(scalar("select dqje from Settlement where Settlement = '现金'") - cashBefore, c.intoCash);
+        EXPECT_EQ(scalar("select dqje from Settlement where Settlement = " + q(bank)) - bankBefore, c.intoBank);
+        EXPECT_EQ(scalar("select M_Money from Member where M_ID = " + q(who)), 100 - c.czk);
+        qm::testing::expectAccountRule(QStringLiteral("现金"), c.name);
+        qm::testing::expectAccountRule(bank, c.name);
+    }
+}
+
 TEST_F(SaleSaving, ASaleSentAgainIsBookedOnceAndOtherContentUnderItsKeyIsRefused)
 {
     const QString plain = goods("A", 10, 30);

@@ -203,4 +203,17 @@ TEST_F(BadInput, ASerialIsFoundByItsGoods)
     EXPECT_EQ(rows("select P_ID from StockChange where id = " + q(number)), a);
 }
 
+// A client's write the schema refuses comes back as the system's message, not the database's.
+TEST_F(BadInput, ARefusedClientWriteShowsTheSystemsMessage)
+{
+    const QString unit = tag + "台";
+    ASSERT_TRUE(Exec_SQL("insert into P_Unit (P_Unit) values (" + q(unit) + ")"));
+    PublicState& s = pub();
+    for (const auto& [sql, shown] : {std::pair{"insert into P_Unit (P_Unit) values (" + q(unit) + ")", QStringLiteral("该单位已经存在！")},
+                                     std::pair{QStringLiteral("delete from WareBasic where W_Name = '主仓库'"), QStringLiteral("该仓库已经在使用，不能删除！")}}) {
+        EXPECT_NE(s._Server->Exe_SQL(s.Client_Database, s.Result_Str, sql), 0) << sql.toStdString();
+        EXPECT_EQ(s.Result_Str, shown);
+    }
+}
+
 } // namespace

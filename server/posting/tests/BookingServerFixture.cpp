@@ -5,8 +5,10 @@
 #include "core/net/U_Public.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/sql/SqlDatabase.h"
+#include "server/posting/Posting.h"
 #include "tests/fixture/OpeningStock.h"
 
+#include <QDir>
 #include <QStringList>
 
 namespace qm::posting::test {
@@ -24,6 +26,20 @@ void fill(DataSet& lines, docs::PacketLayout layout, const std::vector<Line>& li
         lines.setValue("ch", l.serial);
         lines.post();
     }
+}
+
+void BookingServerTest::expectServerInvariants(const QString& step)
+{
+    const QDir folder(server().dataFolder());
+    for (const QString& f : folder.entryList({QStringLiteral("*.db")})) {
+        if (f.startsWith(QStringLiteral("Accounts"), Qt::CaseInsensitive)) continue;
+        QString error;
+        auto db = sql::Database::open(folder.filePath(f), &error);
+        if (!db || !db->hasTable(QStringLiteral("StockChange"))) continue;
+        for (const QString& v : posting::invariantViolations(*db)) ADD_FAILURE() << step.toStdString() << ": " << v.toStdString();
+        return;
+    }
+    ADD_FAILURE() << step.toStdString() << ": no account set";
 }
 
 void BookingServerTest::SetUpTestSuite()
@@ -107,6 +123,38 @@ std::pair<rpc::Variant, rpc::Variant> BookingServerTest::salePackets(const QStri
         if (!head.contains(it.key())) head.insert(it.key(), it.value());
     docs::buildHeader(h, docs::PacketLayout::SaleHeader, head);
     return {rpc::Variant::packet(lines.data()), rpc::Variant::packet(h.data())};
+}
+
+int BookingServerTest::undo(bool salesSide, bool deletion, const QString& number, const QString& reason,
+                            std::optional<double> due, std::optional<int> djZt)
+{
+    DataSet p, row;
+    Select_SQL((salesSide ? "select Dj_zt, YS_je, W_Name from PJ_CK where id = " : "select Dj_zt, YF_je, W_Name from PJ_RK where id = ")
+                   + q(number),
+               row);
+    row.first();
+    p.addFieldDef("id", FieldType::String, 20);
+    p.addFieldDef("Dj_zt", FieldType::Integer);
+    p.addFieldDef("W_Name", FieldType::String, 50);
+    p.addFieldDef("u_name", FieldType::String, 20);
+    p.addFieldDef("YF_je", FieldType::Currency);
+    p.addFieldDef("bz", FieldType::String, 200);
+    p.createDataSet();
+    p.append();
+    p.setValue("id", number);
+    p.setValue("Dj_zt", djZt ? *djZt : (row.isEmpty() ? 1 : row.field(0).asInteger()));
+    p.setValue("YF_je", Currency::fromDouble(due ? *due : (row.isEmpty() ? 0 : row.field(1).asFloat())));
+    p.setValue("W_Name", row.isEmpty() ? QString() : row.field(2).asString());
+    p.setValue("u_name", "admin");
+    p.setValue("bz", reason);
+    p.post();
+    PublicState& s = pub();
+    const rpc::Variant packet = rpc::Variant::packet(p.data());
+    if (salesSide)
+        return deletion ? s._Server->Update_Delete_Ckd(s.Client_Database, s.Result_Str, packet)
+                        : s._Server->Update_Fjz_Ckd(s.Client_Database, s.Result_Str, packet);
+    return deletion ? s._Server->Update_Delete_Rkd(s.Client_Database, s.Result_Str, packet)
+                    : s._Server->Update_Fjz_Rkd(s.Client_Database, s.Result_Str, packet);
 }
 
 int BookingServerTest::sell(const QString& who, const std::vector<Line>& list, QHash<QString, Value> head, QString* number)

@@ -9,6 +9,7 @@
 #include <QString>
 #include <utility>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace qm::posting::test {
@@ -41,6 +42,10 @@ protected:
     // Every row as its fields joined by '|', rows joined by '\n'.
     static QString rows(const QString& sql);
 
+    // The engine's invariants on the account set the server serves: each violation a failure
+    // naming the step.
+    static void expectServerInvariants(const QString& step);
+
     // Goods tag + suffix at retail 100, kept in stock unless told otherwise.
     QString goods(const char* suffix, bool stocked = true, double lastPurchasePrice = 0);
     // The same goods with opening stock in 主仓库 at a cost: `quantity` units, or one unit per serial.
@@ -52,6 +57,12 @@ protected:
     // employee and method filled in unless `head` names them).
     static std::pair<rpc::Variant, rpc::Variant> salePackets(const QString& who, const std::vector<Line>& list,
                                                              QHash<QString, Value> head);
+    // The reversal (反结账) or deletion packet as the document queries fill it from their current
+    // row (the stored Dj_zt and due unless told otherwise), sent to the sales side's methods
+    // (Update_Fjz_Ckd, Update_Delete_Ckd) or the purchase side's.
+    static int undo(bool salesSide, bool deletion, const QString& number, const QString& reason,
+                    std::optional<double> due = {}, std::optional<int> djZt = {});
+
     // Save_PfXs; the number in *number.
     static int sell(const QString& who, const std::vector<Line>& list, QHash<QString, Value> head, QString* number = nullptr);
 

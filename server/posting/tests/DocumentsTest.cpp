@@ -370,8 +370,8 @@ TEST_F(Documents, UndoRefusesWhatLaterDocumentsDependOn)
 } // namespace
 
 // A cost set by hand after a receipt is a later touch: undoing the receipt takes its value out
-// of the stock's value instead of bringing back the cost from before it. A change logged before
-// the receipt is no such touch.
+// of the stock's value instead of bringing back the cost from before it. A cost set before the
+// receipt is what the undo comes back to.
 TEST_F(Documents, UndoCountsALaterCostChangeAsALaterTouch)
 {
     struct Case {
@@ -380,20 +380,18 @@ TEST_F(Documents, UndoCountsALaterCostChangeAsALaterTouch)
         double costAfterUndo;
     };
     for (const Case& c : {Case{"changed after the receipt", true, (1200.0 * 12 - 1300.0 * 2) / 10},
-                          Case{"changed before the receipt", false, 1050}}) {
+                          Case{"changed before the receipt", false, 1200}}) {
         SCOPED_TRACE(c.name);
         SetUp();
-        const qint64 before = qint64(scalar("select ifnull(max(auto_id), 0) from StockChange"));
-        const QString jh = post(head(DocumentKind::Receipt, "G0001", 2600, 0), {line("00001", 2, 1300)});
-        const qint64 newest = qint64(scalar("select max(auto_id) from StockChange"));
-        if (c.changedAfter) {
-            ASSERT_TRUE(db->execNative("update Stock set Part_CB = 1200 where P_ID = '00001' and W_Name = '主仓库'").ok);
-        }
-        ASSERT_TRUE(db->execNative(QStringLiteral("insert into CbChange (P_ID, W_Name, Cb_Old, Cb, Part_SL, Ledger_ID) "
-                                                  "values ('00001', '主仓库', 0, 1200, 12, %1)")
-                                       .arg(c.changedAfter ? newest : before))
-                        .ok);
         QString error;
+        if (!c.changedAfter) {
+            ASSERT_TRUE(changeAverageCost(*db, admin, "00001", "主仓库", money(1200), money(1050), &error)) << error.toStdString();
+        }
+        const QString jh = post(head(DocumentKind::Receipt, "G0001", 2600, 0), {line("00001", 2, 1300)});
+        if (c.changedAfter) {
+            ASSERT_TRUE(changeAverageCost(*db, admin, "00001", "主仓库", money(1200), money(0), &error)) << error.toStdString();
+        }
+        expectInvariants("cost changed");
         ASSERT_TRUE(undoDocument(*db, admin, jh, "", false, &error)) << error.toStdString();
         EXPECT_NEAR(cost("00001"), c.costAfterUndo, 1e-4);
         EXPECT_EQ(stock("00001"), 10);

@@ -319,7 +319,7 @@ TEST_F(PostingServer, DocumentsPostAndReverseThroughTheirMethods)
     DataSet serialLines;
     createLines(serialLines, PacketLayout::Lines);
     addLine(serialLines, "00002", 1, 250, "SRV-1");
-    auto receipt = headerOf(PacketLayout::DocumentHeader, {{"ghs_id", "G0001"}, {"Ghs_Name", "广州华硕代理商"}});
+    auto receipt = headerOf(PacketLayout::DocumentHeader, {{"ghs_id", "G0001"}, {"Ghs_Name", "广州华硕代理商"}, {"yfje", 250.0}});
     QString djid;
     ASSERT_EQ(s._Server->Save_cgjh(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(serialLines.data()),
                                    rpc::Variant::packet(receipt->data())), 0) << s.Result_Str.toStdString();

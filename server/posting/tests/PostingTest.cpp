@@ -132,10 +132,11 @@ TEST_F(Posting, InvariantsNameWhatIsOff)
                                " ('X2', 2, 'Z', '主仓库', 'D1', 1)").ok);
     ASSERT_TRUE(db->execNative("insert into Stock (W_Name, P_ID, Part_SL) values ('主仓库', 'Z', 2)").ok);
     const auto v = invariantViolations(*db);
-    ASSERT_EQ(v.size(), 3u);
+    ASSERT_EQ(v.size(), 4u);
     EXPECT_TRUE(v[0].contains("00001"));
-    EXPECT_TRUE(v[1].contains("serial D1"));
-    EXPECT_TRUE(v[2].contains("K0001"));
+    EXPECT_TRUE(v[1].contains("00001") && v[1].contains("stock value")) << v[1].toStdString();
+    EXPECT_TRUE(v[2].contains("serial D1"));
+    EXPECT_TRUE(v[3].contains("K0001"));
 }
 
 // An account set from before the engine: opening rows without lots, a customer balance
@@ -162,7 +163,7 @@ TEST(PostingMigration, GivesOldOpeningRowsLotsAndOldBalancesADocument)
     EXPECT_EQ(r.packet.rows[0][0].toDouble(), 700);
     EXPECT_EQ(r.packet.rows[0][1].toString(), "期初建账");
     EXPECT_EQ(db->queryNative("select count(*) from PJ_RK").packet.rows[0][0].toInt(), 0);
-    EXPECT_TRUE(invariantViolations(*db).empty());
+    for (const QString& v : invariantViolations(*db)) ADD_FAILURE() << v.toStdString();
 }
 
 // A sale row keeps what may still be returned in T_SL: the lot lookup must reach the goods'

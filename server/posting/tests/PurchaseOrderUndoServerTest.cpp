@@ -81,30 +81,10 @@ protected:
     }
 
     // The packet the purchase query sends, from the stored head unless told otherwise.
-    int undo(bool deletion, const QString& number, const QString& reason, std::optional<double> due = {},
-             std::optional<int> djZt = {})
+    static int undo(bool deletion, const QString& number, const QString& reason, std::optional<double> due = {},
+                    std::optional<int> djZt = {})
     {
-        DataSet p, row;
-        Select_SQL("select Dj_zt, YF_je, W_Name from PJ_RK where id = " + q(number), row);
-        row.first();
-        p.addFieldDef("id", FieldType::String, 20);
-        p.addFieldDef("Dj_zt", FieldType::Integer);
-        p.addFieldDef("W_Name", FieldType::String, 50);
-        p.addFieldDef("u_name", FieldType::String, 20);
-        p.addFieldDef("YF_je", FieldType::Currency);
-        p.addFieldDef("bz", FieldType::String, 200);
-        p.createDataSet();
-        p.append();
-        p.setValue("id", number);
-        p.setValue("Dj_zt", djZt ? *djZt : (row.isEmpty() ? 1 : row.field(0).asInteger()));
-        p.setValue("YF_je", Currency::fromDouble(due ? *due : (row.isEmpty() ? 0 : row.field(1).asFloat())));
-        p.setValue("W_Name", row.isEmpty() ? QString() : row.field(2).asString());
-        p.setValue("u_name", "admin");
-        p.setValue("bz", reason);
-        p.post();
-        PublicState& s = pub();
-        return deletion ? s._Server->Update_Delete_Rkd(s.Client_Database, s.Result_Str, rpc::Variant::packet(p.data()))
-                        : s._Server->Update_Fjz_Rkd(s.Client_Database, s.Result_Str, rpc::Variant::packet(p.data()));
+        return BookingServerTest::undo(false, deletion, number, reason, due, djZt);
     }
 
     // What the shop reads of one test's goods and supplier.
@@ -206,8 +186,9 @@ TEST_F(PurchaseOrderAndUndo, RefusedUndoChangesNothing)
 }
 
 // 3 at 10 from an order, then 4 at 12, then 2 sold from the first lot: the newer receipt
-// reversed and posted again gives the same figures; the older one, drawn on by the sale, is
-// deleted while the newer lot still holds stock, and the sale is re-pointed to that lot.
+// reversed and posted again gives the same lots, balances and prices, while the sale, which
+// without it left at 10, keeps that cost; the older one, drawn on by the sale, is deleted while
+// the newer lot still holds stock, and the sale is re-pointed to that lot and costs 12.
 TEST_F(PurchaseOrderAndUndo, UndoGivesBackEveryFigureAndPostsAgainTheSame)
 {
     const QString g = goods("A");
@@ -216,18 +197,22 @@ TEST_F(PurchaseOrderAndUndo, UndoGivesBackEveryFigureAndPostsAgainTheSame)
     ASSERT_EQ(order(who, {{g, 3, 10}}, {}, &cd), 0) << pub().Result_Str.toStdString();
     const QString first = book(true, who, {{g, 3, 10}}, {{"old_id", cd}, {"yfje", 30.0}, {"sfje", 20.0}});
     const QString second = book(true, who, {{g, 4, 12}});
-    sell({{g, 2, 20}});
+    const QString sale = sell({{g, 2, 20}});
     const QString afterSale = figures(g, who);
+    EXPECT_EQ(rows("select XS_CB from PJ_CK where id = " + q(sale)), "22.2858");
     EXPECT_EQ(rows("select Lately_PurchasePrice from PartBasic where P_ID = " + q(g)), "12");
 
     // The newer receipt reversed: the price goes back to the older one; it comes back as a
     // temporary receipt.
     ASSERT_EQ(undo(false, second, "反结账"), 0) << pub().Result_Str.toStdString();
+    EXPECT_EQ(rows("select Part_SL, Part_CB from Stock where P_ID = " + q(g)), "1|10");
+    EXPECT_EQ(rows("select XS_CB from PJ_CK where id = " + q(sale)), "20");
     EXPECT_EQ(rows("select Lately_PurchasePrice from PartBasic where P_ID = " + q(g)), "10");
     EXPECT_EQ(rows("select zt, sl, dj, SaveZT from TempSheet where id = " + q(second)), "2|4|12|0");
     EXPECT_EQ(rows("select U_Name from UseLog where Content like " + q("%" + second + "%")), "admin");
     const QString back = book(true, who, {{g, 4, 12}}, {{"old_id", second}});
-    EXPECT_EQ(figures(g, who), afterSale);
+    for (int part : {1, 2, 3, 4}) EXPECT_EQ(figures(g, who).section("\n#", part, part), afterSale.section("\n#", part, part));
+    EXPECT_EQ(rows("select Part_SL, Part_CB from Stock where P_ID = " + q(g)), "5|11.6");
 
     // The older receipt, drawn on by the sale, deleted: the sale now draws on the newer lot.
     ASSERT_EQ(undo(true, first, "供货商开错"), 0) << pub().Result_Str.toStdString();
@@ -238,9 +223,11 @@ TEST_F(PurchaseOrderAndUndo, UndoGivesBackEveryFigureAndPostsAgainTheSame)
     EXPECT_EQ(rows("select Provide_Money from ProvideBasic where Provide_id = " + q(who)), "0");
     book(true, who, {{g, 3, 10}}, {{"old_id", first}, {"yfje", 30.0}, {"sfje", 20.0}});
     EXPECT_EQ(rows("select SaveZT from TempSheet where id = " + q(cd)), "1");
-    // Stock, cost and the supplier's balance as after the sale (the sale now draws on the newer
-    // lot); the newest receipt's price.
-    for (int part : {0, 2}) EXPECT_EQ(figures(g, who).section("\n#", part, part), afterSale.section("\n#", part, part));
+    // The supplier's balance as after the sale; the sale draws on the newer lot at its cost, and
+    // the stock holds 2 at 12 and 3 at 10; the newest receipt's price.
+    EXPECT_EQ(figures(g, who).section("\n#", 2, 2), afterSale.section("\n#", 2, 2));
+    EXPECT_EQ(rows("select XS_CB from PJ_CK where id = " + q(sale)), "24");
+    EXPECT_EQ(rows("select Part_SL, Part_CB from Stock where P_ID = " + q(g)), "5|10.8");
     EXPECT_EQ(rows("select Lately_PurchasePrice from PartBasic where P_ID = " + q(g)), "10");
 }
 

@@ -42,6 +42,12 @@ protected:
     {
         DataSet lines, h;
         fill(lines, list);
+        // The due the form's box shows unless the test names one.
+        if (!head.contains("yfje")) {
+            double due = 0;
+            for (const Line& l : list) due += l.price * l.quantity * l.discount;
+            head.insert("yfje", due);
+        }
         buildHeader(h, receipt ? PacketLayout::DocumentHeader : PacketLayout::ReturnHeader, withBase(who, head));
         PublicState& s = pub();
         QString djid;

@@ -1,5 +1,6 @@
 // A new account set: the tables exist once, the seeded rows are what the programs read first.
 #include "server/schema/Schema.h"
+#include "server/schema/ConstraintMessages.h"
 #include "server/schema/References.h"
 #include "server/schema/TableClasses.h"
 #include <QSet>
@@ -360,4 +361,40 @@ TEST(Schema, CouriersOfAnOlderAccountSetGetTheirPhoneAndNoFee)
     EXPECT_EQ(r.packet.rows[0][2].toString(), QStringLiteral("陈师傅"));
     EXPECT_EQ(r.packet.rows[0][3].toDouble(), 0.0);
     EXPECT_EQ(r.packet.rows[0][4].toString(), QString());
+}
+
+// What the schema refuses reaches the user as the system's message: each write against a fresh
+// account set, its database text turned into the shop's.
+TEST(ConstraintMessages, EveryRefusalOfTheSchemaIsTheSystemsText)
+{
+    auto db = freshAccountSet();
+    ASSERT_TRUE(db->exec("insert into P_Unit (P_Unit) values ('台')").ok);
+    ASSERT_TRUE(db->exec("insert into Settlement (Settlement) values ('银行卡')").ok);
+    ASSERT_TRUE(db->exec("insert into Fy_Sr (mc, zt) values ('房租', '费用')").ok);
+    ASSERT_TRUE(db->exec("insert into Fy_Sr_jl (mc, zt, je, rq, Settlement) values ('房租', 0, 1, '2026-12-16', '银行卡')").ok);
+    const struct {
+        const char* what;
+        const char* sql;
+        const char* shown;
+    } cases[] = {
+        {"a unit twice", "insert into P_Unit (P_Unit) values ('台')", "该单位已经存在！"},
+        {"an account twice", "insert into Settlement (Settlement) values ('银行卡')", "该付款方式已经存在！"},
+        {"a warehouse twice", "insert into WareBasic (W_Name) values ('主仓库')", "该仓库名称已经存在！"},
+        {"an expense name twice in its kind", "insert into Fy_Sr (mc, zt) values ('房租', '费用')", "该名称已经存在！"},
+        {"a key of no listed table", "insert into DocSaveKey (Save_Key, Method, Number) values ('k', 'm', 'n'), ('k', 'm', 'n')",
+         "该记录已经存在，不能重复保存！"},
+        {"a value the table needs", "insert into P_Unit (P_Unit) values (null)", "必填的内容不能为空，没有保存！"},
+        {"an expense name in use", "delete from Fy_Sr where mc = '房租'", "该名称已经在使用，不能删除！"},
+    };
+    for (const auto& c : cases) {
+        const qm::sql::Result r = db->exec(QString::fromUtf8(c.sql));
+        ASSERT_FALSE(r.ok) << c.what;
+        EXPECT_TRUE(qm::schema::isConstraintError(r.error)) << c.what << ": " << r.error.toStdString();
+        EXPECT_EQ(qm::schema::userMessageFor(r.error).toStdString(), c.shown) << c.what << ": " << r.error.toStdString();
+    }
+    // Not a constraint: the text stays as it is.
+    const qm::sql::Result bad = db->exec("insert into NoSuchTable (x) values (1)");
+    ASSERT_FALSE(bad.ok);
+    EXPECT_FALSE(qm::schema::isConstraintError(bad.error));
+    EXPECT_EQ(qm::schema::userMessageFor(bad.error), bad.error);
 }
