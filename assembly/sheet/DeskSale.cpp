@@ -70,14 +70,14 @@ SheetCheck checkSheet(const ConfigSheet& sheet, const SheetHeader& h)
 std::optional<Currency> sheetDue(const ConfigSheet& sheet)
 {
     bool any = false;
-    double total = 0;
+    Currency total;
     for (int r = 0; r < sheet.rowCount(); ++r) {
         if (!sheet.hasPart(r)) continue;
         any = true;
-        total += cellNumber(sheet.cell(r, ColPrice)) * cellNumber(sheet.cell(r, ColQty));
+        total += Currency::fromDouble(cellNumber(sheet.cell(r, ColPrice))) * cellNumber(sheet.cell(r, ColQty));
     }
     if (!any) return std::nullopt;
-    return Currency::fromRaw(qRound64(total * 100) * (Currency::Scale / 100));
+    return total.rounded(2);
 }
 
 void fillSaleHead(DataSet& head, const SheetHeader& h, const Checkout& m, const QString& oldId, const QString& saveKey,

@@ -29,6 +29,8 @@ public:
     // Banker's rounding (half to even), as the runtime's own rounding of currency does.
     Currency roundedBankers(int decimals) const;
     Currency truncated(int decimals) const;
+    // The amount in cents, half away from zero: how a document's figures are compared.
+    std::int64_t cents() const { return rounded(2).raw() / (Scale / 100); }
 
     // General format: at most four decimals, no trailing zeros, "." as decimal point ("12.5", "-0.0001", "100").
     QString toString() const;

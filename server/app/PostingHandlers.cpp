@@ -272,8 +272,7 @@ PostingHandler posting(DocumentKind kind)
     };
 }
 
-using posting::input::cents;
-using posting::input::centsOfLines;
+using posting::input::linesTotal;
 
 } // namespace
 
@@ -309,10 +308,14 @@ namespace {
 bool checkExchangeAmounts(const posting::DocumentHead& h, const std::vector<posting::DocumentLine>& back,
                           const std::vector<posting::DocumentLine>& out, QString* error)
 {
-    const qint64 difference = centsOfLines(out) - centsOfLines(back);
-    if (cents(h.due) != difference) {
-        *error = QStringLiteral("应收金额 %1 与换出和退回商品的差额 %2 不符！")
-                     .arg(h.due.toFixed(2), QString::number(double(difference) / 100, 'f', 2));
+    const std::optional<qm::Currency> given = linesTotal(out), taken = linesTotal(back);
+    if (!given || !taken) {
+        *error = QStringLiteral("商品总金额超出范围！");
+        return false;
+    }
+    const qm::Currency difference = *given - *taken;
+    if (h.due.cents() != difference.cents()) {
+        *error = QStringLiteral("应收金额 %1 与换出和退回商品的差额 %2 不符！").arg(h.due.toFixed(2), difference.toFixed(2));
         return false;
     }
     if (h.courierFee < qm::Currency()) {

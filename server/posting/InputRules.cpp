@@ -186,22 +186,27 @@ bool notStopped(sql::Database& db, const QString& goodsId, QString* error)
     return refuse(error, QStringLiteral("商品 %1（%2）已经停用，不能使用！").arg(goodsId, r.packet.rows[0][0].toString()));
 }
 
-qint64 centsOfLines(const std::vector<DocumentLine>& lines)
+// The lines' money as the forms' due box shows it: each line price × quantity × discount.
+std::optional<qm::Currency> linesTotal(const std::vector<DocumentLine>& lines)
 {
-    double total = 0;
-    for (const DocumentLine& l : lines) total += l.price.toDouble() * l.quantity * l.discount;
-    return qRound64(total * 100);
+    try {
+        qm::Currency total;
+        for (const DocumentLine& l : lines) total += l.price * (l.quantity * l.discount);
+        return total;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
-
-qint64 cents(qm::Currency value) { return qRound64(value.toDouble() * 100); }
 
 bool dueMatchesLines(const DocumentHead& h, const std::vector<DocumentLine>& lines, QString* error)
 {
-    const qint64 total = centsOfLines(lines);
-    if (cents(h.due) == total) return true;
+    const std::optional<qm::Currency> sum = linesTotal(lines);
+    if (!sum) return refuse(error, QStringLiteral("商品总金额超出范围！"));
+    const qm::Currency total = *sum;
+    if (h.due.cents() == total.cents()) return true;
     const bool supplier = h.kind == DocumentKind::Receipt || h.kind == DocumentKind::PurchaseReturn;
     return refuse(error, (supplier ? QStringLiteral("应付金额 %1 与商品总金额 %2 不符！") : QStringLiteral("应收金额 %1 与商品总金额 %2 不符！"))
-                             .arg(h.due.toFixed(2), QString::number(double(total) / 100, 'f', 2)));
+                             .arg(h.due.toFixed(2), total.toFixed(2)));
 }
 
 bool document(sql::Database& db, const DocumentHead& h, const std::vector<DocumentLine>& rows, QString* error)
@@ -250,7 +255,7 @@ bool counterSale(sql::Database& db, const PosSaleHead& h, const std::vector<PosS
                                      .arg(caption, p.value.toFixed(2), h.paid.toFixed(2)));
         sum += p.value;
     }
-    if (cents(sum) != cents(h.paid))
+    if (sum.cents() != h.paid.cents())
         return refuse(error, QStringLiteral("各项付款合计 %1 不等于实收金额 %2！").arg(sum.toFixed(2), h.paid.toFixed(2)));
     const qm::Currency due = h.due < qm::Currency() ? -h.due : h.due;
     const qm::Currency discount = h.yh < qm::Currency() ? -h.yh : h.yh;

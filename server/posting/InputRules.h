@@ -55,8 +55,8 @@ bool notStopped(sql::Database& db, const QString& goodsId, QString* error);
 
 // The money of the lines to the cent (price × quantity × discount summed), as the forms' due
 // box shows it.
-qint64 centsOfLines(const std::vector<DocumentLine>& lines);
-qint64 cents(qm::Currency value);
+// The lines' money, each price × quantity × discount; nullopt when it passes what money holds.
+std::optional<qm::Currency> linesTotal(const std::vector<DocumentLine>& lines);
 // A document's due is its lines' money to the cent (a sale, a sales return, a purchase receipt
 // or return, a lend-to-sale); one text for all of them.
 bool dueMatchesLines(const DocumentHead& head, const std::vector<DocumentLine>& lines, QString* error);

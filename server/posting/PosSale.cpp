@@ -23,7 +23,6 @@ namespace {
 
 constexpr double kEpsilon = 1e-9;
 
-qint64 cents(qm::Currency v) { return qRound64(v.toDouble() * 100); }
 QString figure(double v) { return QString::number(v, 'g', 12); }
 
 bool isUpload(const PosSaleHead& h) { return !h.localId.isEmpty(); }
@@ -79,9 +78,9 @@ bool checkFigures(const PosSaleHead& h, const std::vector<PosSaleLine>& lines, Q
         if (serials.contains(folded)) return fail(error, QStringLiteral("序列号 %1 重复！").arg(l.serial));
         serials.insert(folded);
     }
-    if (cents(h.due) != cents(total))
+    if (h.due.cents() != total.cents())
         return fail(error, QStringLiteral("应收金额 %1 与商品总金额 %2 不符！").arg(h.due.toFixed(2), total.toFixed(2)));
-    if (cents(h.paid) != cents(h.due - h.yh))
+    if (h.paid.cents() != (h.due - h.yh).cents())
         return fail(error, QStringLiteral("实收金额 %1 不等于应收金额 %2 减优惠金额 %3！")
                                .arg(h.paid.toFixed(2), h.due.toFixed(2), h.yh.toFixed(2)));
     return true;

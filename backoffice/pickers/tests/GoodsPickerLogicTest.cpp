@@ -83,7 +83,7 @@ TEST(GoodsPickerStatements, PartnerPagesAndSerialListsUseTheLedgerIndexes)
     const Case cases[] = {
         {supplierGoodsSql(QStringLiteral("G0001"), {}, {}, SupplierSearch::WithType), "IX_StockChange_Partner"},
         {customerGoodsSql(QStringLiteral("K0001"), {}, {}), "IX_StockChange_Partner"},
-        {stockSerialsSql(QStringLiteral("00001"), QStringLiteral("主仓库")), "IX_StockChange_GoodsStock"},
+        {stockSerialsSql(QStringLiteral("00001"), QStringLiteral("主仓库")), "IX_StockChange_GoodsKindOpen"},
         // Any index led by the goods code serves the sold units.
         {soldSerialsSql(QStringLiteral("00001")), "SEARCH StockChange USING INDEX"},
     };

@@ -101,6 +101,16 @@ TEST(Currency, TextForms)
     EXPECT_EQ((Currency::fromDouble(2.675) * 1.0).toFixed(2), QStringLiteral("2.68"));
 }
 
+// A document's figures are compared in cents: half a cent goes away from zero, exactly.
+TEST(Currency, CentsRoundHalfAwayFromZero)
+{
+    const struct {
+        std::int64_t raw;
+        std::int64_t cents;
+    } cases[] = {{123450, 1235}, {123449, 1234}, {-123450, -1235}, {-123449, -1234}, {50, 1}, {49, 0}, {-50, -1}, {0, 0}};
+    for (const auto& c : cases) EXPECT_EQ(Currency::fromRaw(c.raw).cents(), c.cents) << c.raw;
+}
+
 TEST(Currency, RoundingModes)
 {
     struct Case {
