@@ -474,12 +474,7 @@ TEST(OwnerReportPlans, StatementsUseTheirIndexes)
         {"birthdays", remind::birthdaysSql(remind::BirthdayOption::WithinDays, 7, t), {"IX_Member_Birthday"}},
     };
     for (const Case& c : cases) {
-        const QString native = db->translate(c.sql, &error);
-        ASSERT_FALSE(native.isEmpty()) << c.name << ": " << error.toStdString();
-        const sql::Result plan = db->queryNative(QStringLiteral("EXPLAIN QUERY PLAN ") + native);
-        ASSERT_TRUE(plan.ok) << plan.error.toStdString();
-        QStringList steps;
-        for (const auto& r : plan.packet.rows) steps << r.back().toString();
+        const QStringList steps = test::planOf(*db, c.sql).split(QLatin1Char('\n'));
         for (const QString& index : c.indexes)
             EXPECT_TRUE(steps.join('\n').contains(index)) << c.name << " " << index.toStdString() << ":\n"
                                                           << steps.join('\n').toStdString();

@@ -1,6 +1,7 @@
 // The goods analyses without a server: a goods' price points in the list's order, the month
 // pivot and its twelve points, the last purchase against the last sale as a table of goods,
 // and the plans of the year, all-time and slow-seller statements over the ledger indexes.
+#include "backoffice/reports/tests/ReportTestSupport.h"
 #include "backoffice/mainwindow/StartUp.h"
 #include "backoffice/reports/GoodsAnalyses.h"
 #include "platform/sql/SqlDatabase.h"
@@ -162,12 +163,7 @@ TEST(GoodsAnalysisPlans, ReadTheLedgerThroughItsIndexes)
         {"slow sellers", slowSellersSql(f), {"COVERING INDEX IX_StockChange_KindWarePart (Zt=? AND W_Name=?)"}},
     };
     for (const Case& c : cases) {
-        const QString native = db->translate(c.sql, &error);
-        ASSERT_FALSE(native.isEmpty()) << c.name << ": " << error.toStdString();
-        const sql::Result plan = db->queryNative(QStringLiteral("EXPLAIN QUERY PLAN ") + native);
-        ASSERT_TRUE(plan.ok) << plan.error.toStdString();
-        QStringList steps;
-        for (const auto& r : plan.packet.rows) steps << r.back().toString();
+        const QStringList steps = test::planOf(*db, c.sql).split(QLatin1Char('\n'));
         const QString all = steps.join('\n');
         for (const QString& s : c.steps) EXPECT_TRUE(all.contains(s)) << c.name << ":\n" << all.toStdString();
         EXPECT_FALSE(all.contains("SCAN StockChange\n") || all.endsWith("SCAN StockChange")) << c.name << ":\n" << all.toStdString();

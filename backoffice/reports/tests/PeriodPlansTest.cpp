@@ -1,6 +1,7 @@
 // The period reports', the counter query's and the business history's statements read
 // through indexes: each day or month by its own range of the ledger's kind-and-date index,
 // the counter's heads by date and by operator, the receipt's lines by number.
+#include "backoffice/reports/tests/ReportTestSupport.h"
 #include "backoffice/reports/BusinessHistory.h"
 #include "backoffice/reports/PosSalesQuery.h"
 #include "backoffice/reports/SalesPeriodReports.h"
@@ -57,17 +58,11 @@ TEST(PeriodPlans, TheStatementsUseTheirIndexes)
          {"COVERING INDEX IX_StockChange_History", "COVERING INDEX IX_PJ_CK_HistoryHead"}},
     };
     for (const Case& c : cases) {
-        const QString native = db->translate(c.sql, &error);
-        ASSERT_FALSE(native.isEmpty()) << c.name << ": " << error.toStdString();
-        const sql::Result plan = db->queryNative(QStringLiteral("EXPLAIN QUERY PLAN ") + native);
-        ASSERT_TRUE(plan.ok) << plan.error.toStdString();
-        QStringList steps;
-        for (const auto& r : plan.packet.rows) steps << r.back().toString();
+        const QStringList steps = test::planOf(*db, c.sql).split(QLatin1Char('\n'));
         const QString shown = steps.join('\n');
         for (const QString& s : c.steps) EXPECT_TRUE(shown.contains(s)) << c.name << ":\n" << shown.toStdString();
         EXPECT_FALSE(shown.contains("SCAN StockChange")) << c.name << ":\n" << shown.toStdString();
-        if (qEnvironmentVariableIsSet("QM_SHOW_PLANS"))
-            std::cout << c.name << "\n" << native.left(600).toStdString() << "\n" << shown.toStdString() << "\n\n";
+        if (qEnvironmentVariableIsSet("QM_SHOW_PLANS")) std::cout << c.name << "\n" << shown.toStdString() << "\n\n";
     }
 }
 

@@ -1,5 +1,6 @@
 // The reports' conditions, folds and chart bars without a server: what each filter value
 // makes of the statement, how grouped rows become summary rows, and the bars of a summary.
+#include "backoffice/reports/tests/ReportTestSupport.h"
 #include "backoffice/reports/PurchaseSummary.h"
 #include "backoffice/reports/ReportChart.h"
 #include "backoffice/reports/ReportQuery.h"
@@ -241,12 +242,7 @@ TEST(ReportPlans, SummariesAndDrillDownsUseTheLedgerIndexes)
         {"supplier lines", purchase::detailSql(purchase::BySupplier, f, row), "IX_StockChange_PartnerKindDate"},
     };
     for (const Case& c : cases) {
-        const QString native = db->translate(c.sql, &error);
-        ASSERT_FALSE(native.isEmpty()) << c.name << ": " << error.toStdString();
-        const sql::Result plan = db->queryNative(QStringLiteral("EXPLAIN QUERY PLAN ") + native);
-        ASSERT_TRUE(plan.ok) << plan.error.toStdString();
-        QStringList steps;
-        for (const auto& r : plan.packet.rows) steps << r.back().toString();
+        const QStringList steps = test::planOf(*db, c.sql).split(QLatin1Char('\n'));
         EXPECT_TRUE(steps.join('\n').contains(QString::fromLatin1(c.index))) << c.name << ":\n" << steps.join('\n').toStdString();
     }
 }

@@ -8,6 +8,7 @@
 #include "platform/types/Format.h"
 
 #include <QDateEdit>
+#include <gtest/gtest.h>
 
 namespace qm::reports::test {
 
@@ -109,6 +110,19 @@ void ReportServerTest::narrow(ReportForm& form) const
 {
     form.DateTimePicker1->setDate(day);
     form.DateTimePicker2->setDate(day);
+}
+
+QString planOf(sql::Database& db, const QString& clientSql)
+{
+    QString error;
+    const QString native = db.translate(clientSql, &error);
+    EXPECT_FALSE(native.isEmpty()) << error.toStdString();
+    if (native.isEmpty()) return {};
+    const sql::Result plan = db.queryNative(QStringLiteral("EXPLAIN QUERY PLAN ") + native);
+    EXPECT_TRUE(plan.ok) << plan.error.toStdString();
+    QStringList steps;
+    for (const auto& r : plan.packet.rows) steps << r.back().toString();
+    return steps.join(QLatin1Char('\n'));
 }
 
 } // namespace qm::reports::test

@@ -9,6 +9,10 @@
 #include <QHash>
 #include "platform/dataset/Value.h"
 
+namespace qm::sql {
+class Database;
+}
+
 namespace qm::reports {
 class ReportForm;
 }
@@ -49,5 +53,9 @@ protected:
 
     QDate day;
 };
+
+// The plan a client statement gets on `db` as the server runs it, one step a line; a test
+// failure and an empty text when it cannot be translated or explained.
+QString planOf(sql::Database& db, const QString& clientSql);
 
 } // namespace qm::reports::test

@@ -204,12 +204,7 @@ TEST(CustomerAndStaffPlans, ReadThroughTheirIndexes)
         {"document totals", staff::totalsSql(f), {"IX_PJ_CK_KindDate"}},
     };
     for (const Case& c : cases) {
-        const QString native = db->translate(c.sql, &error);
-        ASSERT_FALSE(native.isEmpty()) << c.name << ": " << error.toStdString();
-        const sql::Result plan = db->queryNative(QStringLiteral("EXPLAIN QUERY PLAN ") + native);
-        ASSERT_TRUE(plan.ok) << plan.error.toStdString();
-        QStringList steps;
-        for (const auto& r : plan.packet.rows) steps << r.back().toString();
+        const QStringList steps = test::planOf(*db, c.sql).split(QLatin1Char('\n'));
         for (const QString& index : c.indexes)
             EXPECT_TRUE(steps.join('\n').contains(index)) << c.name << ":\n" << steps.join('\n').toStdString();
     }
