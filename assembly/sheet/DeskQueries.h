@@ -44,7 +44,7 @@ int Get_Kc_SP(const QString& partId);
 // quantity) and the active parts that are not stocked, at 0, as one list "t". A filter goes
 // into both halves, so that a part it leaves out is never joined to its stock.
 QString partListSql(const QString& warehouse, const QString& filter = {});
-// The filter of partListSql: the search over id, name, initials, specification, model and
+// The filter of partListSql: the search over id, name, initials, category code (P_Specifications), model and
 // barcode (none for a blank text) and the category, SelectID being ",'code','code'…" (empty:
 // none).
 QString partFilter(const QString& text, const QString& selectId);
