@@ -330,8 +330,8 @@ TF_Wx_Khqj::TF_Wx_Khqj(QWidget* parent) : RepairListForm(QStringLiteral("F_Wx_Kh
         p->PrintMenu->addAction(QStringLiteral("打印取机记录"), p, [p] { PrintGrid(p->Grid, p->printTitle()); });
         p->Button_Print->disconnect(p);
         p->Button_Print->setMenu(p->PrintMenu);
-        p->finishMenu(QString::fromUtf8(p->spec().caption), p->PrintMenu);
-        PageControl1->addTab(p, QString::fromUtf8(p->spec().caption));
+        p->finishMenu(QString::fromUtf8(p->listDef().caption), p->PrintMenu);
+        PageControl1->addTab(p, QString::fromUtf8(p->listDef().caption));
     }
     PageControl1->setCurrentIndex(0);
     auto* layout = new QVBoxLayout(this);

@@ -247,7 +247,7 @@ OrderListPage::OrderListPage(QWidget* parent, ListKind kind, const QString& grid
     FilterBar->addWidget(Button_Query);
     FilterBar->addStretch();
     Body->insertLayout(1, FilterBar);
-    setPrintTitle(QString::fromUtf8(spec().caption));
+    setPrintTitle(QString::fromUtf8(listDef().caption));
     connect(Button_Query, &QPushButton::clicked, this, [this] { query(); });
     connect(Edit_Search, &QLineEdit::returnPressed, this, [this] { query(); });
 }

@@ -104,7 +104,7 @@ public:
     OrderListPage(QWidget* parent, ListKind kind, const QString& gridName, const QList<GridColumn>& columns);
 
     ListKind kind() const { return m_kind; }
-    const ListSpec& spec() const { return listSpec(m_kind); }
+    const ListSpec& listDef() const { return listSpec(m_kind); }
 
     QDateEdit* DateTimePicker1;
     QDateEdit* DateTimePicker2;

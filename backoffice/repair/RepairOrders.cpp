@@ -112,22 +112,22 @@ QString stateText(ListKind kind, int state)
     return {};
 }
 
-QString listSql(const ListSpec& spec, const ListFilter& f)
+QString listSql(const ListSpec& listDef, const ListFilter& f)
 {
-    QStringList columns = groupColumns(GroupIntake | spec.groups);
+    QStringList columns = groupColumns(GroupIntake | listDef.groups);
     columns << caseOf(QStringLiteral("Wxjl_Bxzt"), {{0, warrantyText(0)}, {1, warrantyText(1)}}, warrantyText(2),
                       QStringLiteral("Wxjl_Bxztsm"));
-    columns << caseOf(QStringLiteral("Wxjl_Wxzt"), {{0, kindText(0, spec.intakeTexts)}, {1, kindText(1, spec.intakeTexts)}},
-                      kindText(2, spec.intakeTexts), QStringLiteral("Wxjl_Wxztsm"));
-    if (!spec.states.empty()) {
+    columns << caseOf(QStringLiteral("Wxjl_Wxzt"), {{0, kindText(0, listDef.intakeTexts)}, {1, kindText(1, listDef.intakeTexts)}},
+                      kindText(2, listDef.intakeTexts), QStringLiteral("Wxjl_Wxztsm"));
+    if (!listDef.states.empty()) {
         QList<QPair<int, QString>> texts;
-        for (const StateText& t : spec.states) texts << qMakePair(t.state, u8(t.text));
+        for (const StateText& t : listDef.states) texts << qMakePair(t.state, u8(t.text));
         columns << caseOf(QStringLiteral("Wxjl_Khwxzt"), texts, QString(), QStringLiteral("Wxjl_Khwxztsm"));
     }
     QString sql = QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from Wxjl where ") +
-                  QString::fromLatin1(spec.condition);
-    if (spec.branch == BranchRule::Always) sql += QStringLiteral(" and Chain_ID=") + sql::quote(f.chainId);
-    const QString date = QStringLiteral("left(%1,10)").arg(QString::fromLatin1(spec.dateColumn));
+                  QString::fromLatin1(listDef.condition);
+    if (listDef.branch == BranchRule::Always) sql += QStringLiteral(" and Chain_ID=") + sql::quote(f.chainId);
+    const QString date = QStringLiteral("left(%1,10)").arg(QString::fromLatin1(listDef.dateColumn));
     sql += QStringLiteral(" and %1>=%2 and %1<=%3")
                .arg(date, sql::quote(f.from.toString(QStringLiteral("yyyy-MM-dd"))),
                     sql::quote(f.to.toString(QStringLiteral("yyyy-MM-dd"))));
@@ -137,7 +137,7 @@ QString listSql(const ListSpec& spec, const ListFilter& f)
                                      QStringLiteral("Wxjl_Ch")},
                                     f.search);
     if (f.state) sql += QStringLiteral(" and Wxjl_Khwxzt=%1").arg(*f.state);
-    if (spec.branch == BranchRule::ByRight && !f.allBranches) sql += QStringLiteral(" and Chain_ID=") + sql::quote(f.chainId);
+    if (listDef.branch == BranchRule::ByRight && !f.allBranches) sql += QStringLiteral(" and Chain_ID=") + sql::quote(f.chainId);
     return sql;
 }
 

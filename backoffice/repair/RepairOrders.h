@@ -99,7 +99,7 @@ struct ListFilter {
 // The list's SELECT: the columns, then the fixed condition, the date range as text on the
 // first ten characters, the four LIKEs of the search text (an escaped literal), the state
 // filter and the own-branch restriction, in that order; no sort.
-QString listSql(const ListSpec& spec, const ListFilter& filter);
+QString listSql(const ListSpec& listDef, const ListFilter& filter);
 QString listSql(ListKind kind, const ListFilter& filter);
 
 // The technician statistics over the in-store orders settled between the two days (both

@@ -221,15 +221,15 @@ void ReportForm::buildTabs()
 {
     RzPageControl1 = makePageControl(this, QStringLiteral("RzPageControl1"));
     for (int t = 0; t < m_layout.tabs.size(); ++t) {
-        ReportTab& spec = m_layout.tabs[t];
+        ReportTab& tabDef = m_layout.tabs[t];
         const QString n = QString::number(t + 1);
-        if (spec.summaryName.isEmpty()) spec.summaryName = QStringLiteral("ClientDataSet") + n;
-        if (spec.gridName.isEmpty()) spec.gridName = QStringLiteral("DBGridEh") + n;
-        if (spec.detailGridName.isEmpty()) spec.detailGridName = QStringLiteral("DBGridEh_mx") + n;
-        if (spec.shownField.isEmpty()) spec.shownField = spec.keyField;
+        if (tabDef.summaryName.isEmpty()) tabDef.summaryName = QStringLiteral("ClientDataSet") + n;
+        if (tabDef.gridName.isEmpty()) tabDef.gridName = QStringLiteral("DBGridEh") + n;
+        if (tabDef.detailGridName.isEmpty()) tabDef.detailGridName = QStringLiteral("DBGridEh_mx") + n;
+        if (tabDef.shownField.isEmpty()) tabDef.shownField = tabDef.keyField;
         auto page = std::make_unique<Page>();
         Page& p = *page;
-        if (!spec.fields.isEmpty()) declare(p.summary, spec.fields);
+        if (!tabDef.fields.isEmpty()) declare(p.summary, tabDef.fields);
 
         auto* sheet = new QWidget(RzPageControl1);
         sheet->setObjectName(QStringLiteral("TabSheet") + n);
@@ -238,24 +238,24 @@ void ReportForm::buildTabs()
         auto* gridPage = new QWidget(p.notebook);
         gridPage->setObjectName(QStringLiteral("Page1_") + n);
         auto* split = new QSplitter(Qt::Vertical, gridPage);
-        p.grid = documents::querywidgets::grid(split, spec.gridName.toLatin1().constData(), &p.summary, spec.columns);
+        p.grid = documents::querywidgets::grid(split, tabDef.gridName.toLatin1().constData(), &p.summary, tabDef.columns);
         popupOn(p.grid, gridMenu(p.grid));
         connect(p.grid, &QAbstractItemView::clicked, this, [this, t] { drillDown(t); });
         if (m_layout.documentPreview)
             connect(p.grid, &QAbstractItemView::doubleClicked, this, &ReportForm::previewDocument);
-        if (!spec.keyCaption.isEmpty()) {
+        if (!tabDef.keyCaption.isEmpty()) {
             auto* panel = new QWidget(split);
             auto* head = new QHBoxLayout;
-            head->addWidget(caption(panel, spec.keyCaption));
+            head->addWidget(caption(panel, tabDef.keyCaption));
             p.key = makeLabel(panel, QStringLiteral("Label_key") + n);
             head->addWidget(p.key);
-            head->addWidget(caption(panel, spec.detailText));
+            head->addWidget(caption(panel, tabDef.detailText));
             auto* link = makeLabel(panel, QStringLiteral("Label_export") + n, QStringLiteral("<a href=\"#\">导出数据</a>"));
             connect(link, &QLabel::linkActivated, this, [this, t] { exportDetail(t); });
             head->addWidget(link);
             head->addStretch();
             p.detailGrid =
-                documents::querywidgets::grid(panel, spec.detailGridName.toLatin1().constData(), &p.detail, spec.detailColumns);
+                documents::querywidgets::grid(panel, tabDef.detailGridName.toLatin1().constData(), &p.detail, tabDef.detailColumns);
             auto* pl = new QVBoxLayout(panel);
             pl->setContentsMargins(0, 0, 0, 0);
             pl->addLayout(head);
@@ -267,15 +267,15 @@ void ReportForm::buildTabs()
         gl->setContentsMargins(0, 0, 0, 0);
         gl->addWidget(split);
         p.notebook->addWidget(gridPage);
-        if (!spec.chartTitle.isEmpty()) {
-            p.chart = new ReportChart(p.notebook, QStringLiteral("Chart") + n, spec.chartTitle, &p.summary, spec.chartLabel,
-                                      spec.chartStyle);
+        if (!tabDef.chartTitle.isEmpty()) {
+            p.chart = new ReportChart(p.notebook, QStringLiteral("Chart") + n, tabDef.chartTitle, &p.summary, tabDef.chartLabel,
+                                      tabDef.chartStyle);
             p.notebook->addWidget(p.chart);
         }
         auto* sl = new QVBoxLayout(sheet);
         sl->setContentsMargins(0, 0, 0, 0);
         sl->addWidget(p.notebook);
-        RzPageControl1->addTab(sheet, spec.caption);
+        RzPageControl1->addTab(sheet, tabDef.caption);
         m_pages.push_back(std::move(page));
     }
     RzPageControl1->tabBar()->setVisible(m_layout.tabs.size() > 1);
@@ -380,7 +380,7 @@ void ReportForm::query()
     const int t = activeTab();
     if (t < 0) return;
     Page& p = *m_pages[t];
-    const ReportTab& spec = tab(t);
+    const ReportTab& tabDef = tab(t);
     const ReportFilter f = filter();
     const std::optional<QString> sql = summarySql(t, f);
     if (!sql) {
@@ -392,18 +392,18 @@ void ReportForm::query()
     {
         // The grid is not redrawn while the summary is filled.
         ControlsDisabled quiet(p.summary);
-        if (spec.fields.isEmpty()) {
+        if (tabDef.fields.isEmpty()) {
             if (ok) fold(t, groups, p.summary);
             else p.summary.close();
         } else {
-            declare(p.summary, spec.fields);
+            declare(p.summary, tabDef.fields);
             if (ok) fold(t, groups, p.summary);
         }
-        if (spec.orderByAmount && p.summary.active()) orderByAmount(p.summary);
+        if (tabDef.orderByAmount && p.summary.active()) orderByAmount(p.summary);
         if (p.summary.active()) p.summary.first();
     }
     if (p.chart) p.chart->refill();
-    if (spec.drillAfterQuery || !p.summary.active() || p.summary.isEmpty()) drillDown(t);
+    if (tabDef.drillAfterQuery || !p.summary.active() || p.summary.isEmpty()) drillDown(t);
 }
 
 void ReportForm::drillDown(int t)

@@ -114,6 +114,6 @@ struct InOutFold {
     QString groupQty = QStringLiteral("sl");
     QString groupAmount = QStringLiteral("je");
 };
-void foldInOut(const DataSet& groups, DataSet& summary, const InOutFold& spec);
+void foldInOut(const DataSet& groups, DataSet& summary, const InOutFold& fold);
 
 } // namespace qm::reports
