@@ -1,5 +1,6 @@
 #include "server/app/MethodDispatcher.h"
 #include "server/app/AccountRegistry.h"
+#include "server/app/ServerRights.h"
 #include "platform/sql/SqlDatabase.h"
 #include "platform/sql/SqlFiles.h"
 #include <QDebug>
@@ -404,6 +405,17 @@ void MethodDispatcher::runInDatabase(CallContext& ctx, AccountSet& set, int acce
                      QFileInfo(set.path).absolutePath().toLocal8Bit().constData());
         std::fflush(stderr);
     };
+    // The right the forms test before a writer, held here against the operator's row as it
+    // stands in this transaction; no signed-in operator reaches a guarded writer.
+    if (isGuarded(ctx.method.name)) {
+        const std::optional<SignIn> who = ctx.signIn();
+        const QString refusal = rightsRefusal(db, ctx.method.name, who ? std::optional(who->operatorName) : std::nullopt);
+        if (!refusal.isEmpty()) {
+            tx.rollback();
+            answer(ctx.refuse(refusal));
+            return;
+        }
+    }
     const int code = handler(ctx);
     if (code != 0) {
         tx.rollback();

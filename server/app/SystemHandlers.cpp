@@ -4,6 +4,7 @@
 #include "server/app/SystemHandlers.h"
 #include "core/session/Rights.h"
 #include "server/app/MethodDispatcher.h"
+#include "server/app/ServerRights.h"
 #include "platform/password/PasswordHash.h"
 #include "server/posting/Initialization.h"
 #include "server/posting/Posting.h"
@@ -31,21 +32,10 @@ bool isJpeg(const QByteArray& bytes)
     return bytes.startsWith(QByteArray("\xFF\xD8\xFF", 3));
 }
 
-// Whether the operator may do what the right guards: "admin" always; otherwise the position of
-// the operator's string is anything but "0" (a string too short does not deny).
+// Whether the operator may do what the right guards (ServerRights.h: only "1" grants).
 bool holds(sql::Database& db, const QString& operatorName, rights::Right right, QString* error)
 {
-    if (operatorName == QLatin1String("admin")) return true;
-    const char* column = rights::kStrings[std::size_t(int(right.module) - 1)].column;
-    const Result r = db.queryNative(
-        QStringLiteral("select %1 from Users where U_Name = ?1 collate binary").arg(QLatin1String(column)), {operatorName});
-    if (!r.ok) {
-        *error = r.error;
-        return false;
-    }
-    if (r.packet.rows.empty()) return false;
-    const QString rightsText = r.packet.rows[0][0].toString();
-    return rightsText.size() < right.position || rightsText[right.position - 1] != QLatin1Char('0');
+    return operatorHolds(db, operatorName, right, error);
 }
 
 bool writeLog(sql::Database& db, const QString& operatorName, const QString& content, QString* error)

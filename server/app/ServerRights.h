@@ -1,0 +1,71 @@
+#pragma once
+// The rights the server holds before each writer the programs guard: the same right the form
+// tests before it calls the method, read from the signed-in operator's Users row in the call's
+// own transaction, so a client that skips the form's test meets the same answer.
+//
+// A method is reached through one of the programs: the back office (the operator's U_Ht and
+// its eight strings), the point of sale (U_Qt) or the front desk (U_ZJ and U_zjqx). A method
+// may have several ways in (a temporary save comes from every document form, from the counter
+// and from the desk); it is granted when one of them is. A right is granted only by the
+// character "1" at its position: any other character, and a position past the end of a string
+// too short, refuse. "admin" holds every right, as the programs give it at sign-in; its program
+// flags are read like anyone's.
+#include "core/session/Rights.h"
+#include <QString>
+#include <array>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace qm::sql {
+class Database;
+}
+
+namespace qm::server {
+
+enum class Door : std::uint8_t { BackOffice, Counter, Desk };
+
+// One position of one rights string; position 0: nothing beyond the program flag.
+struct Requirement {
+    rights::Str string = rights::Str::Setup;
+    int position = 0;
+};
+constexpr Requirement need(rights::Right r) { return {rights::Str(int(r.module) - 1), r.position}; }
+constexpr Requirement need(rights::ProgramRight r) { return {r.string, r.position}; }
+
+// One way into a writer: the program's flag and up to two rights, all needed.
+struct Way {
+    std::string_view method;
+    Door door;
+    Requirement first{};
+    Requirement second{};
+};
+
+std::span<const Way> guardedWays();
+bool isGuarded(std::string_view method);
+
+// What the check reads of an operator's Users row.
+struct OperatorRights {
+    QString name;
+    bool backOffice = false;   // U_Ht
+    bool counter = false;      // U_Qt
+    bool desk = false;         // U_ZJ
+    std::array<QString, rights::kStringCount> strings;   // in rights::kStrings order
+};
+
+// Only "1" at the position grants; a string shorter than the position grants nothing.
+bool positionGranted(const QString& rightsString, int position);
+bool wayGranted(const OperatorRights& op, const Way& way);
+// Empty when one of the method's ways is granted (or the method is not guarded); otherwise
+// the refusal, naming the right or the program flag missing.
+QString refusalFor(const OperatorRights& op, std::string_view method);
+
+// The operator's row from the account set (false: no such operator, or the read failed).
+bool readOperatorRights(sql::Database& db, const QString& name, OperatorRights* op, QString* error);
+// The check the dispatcher makes before a guarded writer runs: without a signed-in operator
+// the method is refused.
+QString rightsRefusal(sql::Database& db, std::string_view method, const std::optional<QString>& operatorName);
+// Whether the operator holds one back-office right (handlers that test a right of their own).
+bool operatorHolds(sql::Database& db, const QString& operatorName, rights::Right right, QString* error);
+
+} // namespace qm::server
