@@ -87,6 +87,7 @@ constexpr const char* kCashier = "收银员小陈";
 constexpr const char* kShort = "老账号小刘";
 constexpr const char* kFitter = "装机员小王";
 constexpr const char* kNobody = "";   // nobody signed in on the connection
+constexpr const char* kOtherAccount = "qmother";
 
 QString repeated(int n, int zeroAt1 = 0, int zeroAt2 = 0)
 {
@@ -100,7 +101,9 @@ class ServerRightsTest : public qm::testing::ServerTest {
 protected:
     static void SetUpTestSuite()
     {
-        ServerTest::SetUpTestSuite();
+        qm::testing::TestServer::Options options;
+        options.moreAccounts = {{QString::fromLatin1(kOtherAccount), QStringLiteral("另一账套")}};
+        startSuite(options);
         addOperator("11", kClerk, 1, 0, 0, {repeated(22, 11, 19), repeated(26, 8, 23), repeated(38), repeated(20, 2), repeated(10)});
         addOperator("12", kCashier, 0, 1, 0, {}, QStringLiteral("111111111"));
         addOperator("13", kShort, 1, 0, 0, {QStringLiteral("1111"), QStringLiteral("1"), QStringLiteral("11111111"), QStringLiteral("11")});
@@ -130,15 +133,16 @@ protected:
     // The one sign-in of this file: the operator's password proved and czydl, as the programs do.
     static void signInAs(const char* name) { server().signIn(QString::fromUtf8(name)); }
 
-    // Every row of every table, hashed: a refusal must leave it as it was.
-    static QByteArray fingerprint()
+    // Every row of every table, hashed: a refusal must leave it as it was. SQLite's own tables
+    // are left out (the planner's figures are made when an account set is first used).
+    static QByteArray fingerprint(const QString& account = server().account())
     {
         QString error;
         std::unique_ptr<sql::Database> db =
-            sql::Database::open(server().dataFolder() + QLatin1Char('/') + server().account() + QStringLiteral(".db"), &error);
+            sql::Database::open(server().dataFolder() + QLatin1Char('/') + account + QStringLiteral(".db"), &error);
         if (!db) return error.toUtf8();
         QCryptographicHash hash(QCryptographicHash::Sha256);
-        const sql::Result tables = db->queryNative(QStringLiteral("select name from sqlite_master where type='table' order by name"));
+        const sql::Result tables = db->queryNative(QStringLiteral("select name from sqlite_master where type='table' and name not like 'sqlite%' order by name"));
         for (const auto& t : tables.packet.rows) {
             const QString name = t[0].toString();
             const sql::Result rows = db->queryNative(QStringLiteral("select * from \"%1\"").arg(name));
@@ -152,7 +156,7 @@ protected:
 
 // Calls a method by name with neutral arguments (the account set, empty texts, zeros, no
 // packets): enough to meet the rights check, never enough to write once it is passed.
-QString callWithNeutralArguments(const QString& method)
+QString callWithNeutralArguments(const QString& method, const QString& account = pub().Client_Database)
 {
     PublicState& s = pub();
     ServerCallLock lock(serverCallLock());
@@ -164,7 +168,7 @@ QString callWithNeutralArguments(const QString& method)
     for (int i = 0; i + 1 < c->parameterCount(); ++i) {
         rpc::Parameter& p = c->parameter(i);
         switch (p.declaredType()) {
-        case rpc::WireType::String: p.setWideString(i == 0 ? s.Client_Database : QString()); break;
+        case rpc::WireType::String: p.setWideString(i == 0 ? account : QString()); break;
         case rpc::WireType::Integer: p.setInt32(0); break;
         case rpc::WireType::Currency: p.setAsCurrency(qm::Currency()); break;
         case rpc::WireType::Boolean: p.setBoolean(false); break;
@@ -264,6 +268,18 @@ TEST_F(ServerRightsTest, RightsChangedAtTheServerCountAtOnce)
     server().execStraight(QStringLiteral("update Users set U_Kc='10' where U_Name='%1'").arg(QString::fromUtf8(kShort)));
     EXPECT_EQ(callWithNeutralArguments(QStringLiteral("Save_KcBs")), QStringLiteral("您没有权限操作该功能！（四、库存管理：添加商品报损）"));
     server().execStraight(QStringLiteral("update Users set U_Kc='11' where U_Name='%1'").arg(QString::fromUtf8(kShort)));
+}
+
+// Signed in to one account set is signed in to no other: its writers are refused there.
+TEST_F(ServerRightsTest, ASignInHoldsForItsOwnAccountSetOnly)
+{
+    signInAs("admin");
+    const QString other = QString::fromLatin1(kOtherAccount);
+    const QByteArray before = fingerprint(other);
+    for (const char* method : {"Update_Initialization", "Delete_User", "Save_PfXs", "Save_HyXs"})
+        EXPECT_EQ(callWithNeutralArguments(QString::fromLatin1(method), other), QStringLiteral("请先登录操作员！")) << method;
+    EXPECT_EQ(fingerprint(other), before);
+    EXPECT_FALSE(refusedByRights(callWithNeutralArguments(QStringLiteral("Delete_User"))));
 }
 
 } // namespace
