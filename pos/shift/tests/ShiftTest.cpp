@@ -79,8 +79,8 @@ protected:
         static int run = 0;
         ++run;
         cashier = QStringLiteral("收银员%1").arg(run);
-        server().execStraight(QStringLiteral("insert into Users (id, U_Name, U_Pass, U_POS, Chain_ID, Chain_Name) values "
-                                             "('%1', %2, '', '111111111', '01', '总店')")
+        server().execStraight(QStringLiteral("insert into Users (id, U_Name, U_Pass, U_Ht, U_Qt, U_POS, Chain_ID, Chain_Name)"
+                                             " values ('%1', %2, '', 0, 1, '111111111', '01', '总店')")
                                   .arg(QStringLiteral("7%1").arg(run), sql::quote(cashier)));
         server().signIn(cashier);
         pub().Uses_ID = QStringLiteral("7%1").arg(run);
