@@ -132,6 +132,12 @@ std::optional<SignIn> CallContext::signIn() const
     return s;
 }
 
+void CallContext::renameSignIns(const QString& oldName, const QString& newName) const
+{
+    if (m_dispatcher && method.takesDatabase())
+        m_dispatcher->renameSignIns(args[0].value().toString(), oldName, newName);
+}
+
 // ---- MethodDispatcher
 
 MethodDispatcher::MethodDispatcher(AccountRegistry& registry) : m_registry(registry)
@@ -495,6 +501,13 @@ std::optional<SignIn> MethodDispatcher::signInOf(const rpc::Session& session) co
     const auto it = m_signIns.constFind(session.id);
     if (it == m_signIns.constEnd()) return std::nullopt;
     return *it;
+}
+
+void MethodDispatcher::renameSignIns(const QString& account, const QString& oldName, const QString& newName)
+{
+    std::lock_guard lock(m_signInMutex);
+    for (SignIn& s : m_signIns)
+        if (s.accountSet == account && s.operatorName == oldName) s.operatorName = newName;
 }
 
 void MethodDispatcher::replySent(const rpc::Session&)

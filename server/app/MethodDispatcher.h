@@ -50,7 +50,7 @@ struct SignIn {
 class CallContext {
 public:
     CallContext(const rpc::Session& s, const catalogue::Method& m, std::vector<rpc::Variant>& a,
-                qm::sql::Database* database, AccountRegistry& r, const MethodDispatcher* d = nullptr)
+                qm::sql::Database* database, AccountRegistry& r, MethodDispatcher* d = nullptr)
         : session(s), method(m), args(a), db(database), registry(r), m_dispatcher(d) {}
 
     const rpc::Session& session;
@@ -79,6 +79,9 @@ public:
     // The operator signed in (czydl) on this connection to the account set of this call;
     // none when the connection has not signed in, or signed in to another account set.
     std::optional<SignIn> signIn() const;
+    // Every connection signed in to this call's account set under oldName now is under newName
+    // (an operator renamed).
+    void renameSignIns(const QString& oldName, const QString& newName) const;
 
     const CallLimits& limits() const;
 
@@ -87,7 +90,7 @@ public:
 
 private:
     int ordinal(std::string_view name) const;
-    const MethodDispatcher* m_dispatcher;
+    MethodDispatcher* m_dispatcher;
 };
 
 using Handler = std::function<int(CallContext&)>;
@@ -118,6 +121,7 @@ public:
     void recordSignIn(const rpc::Session& session, const SignIn& signIn);
     std::vector<SignIn> signIns() const;
     std::optional<SignIn> signInOf(const rpc::Session& session) const;
+    void renameSignIns(const QString& account, const QString& oldName, const QString& newName);
 
 private:
     struct AccountSet;

@@ -247,7 +247,11 @@ int updateUser(CallContext& c)
     }
     for (const QString& ware : wareNames)
         w.exec(QStringLiteral("insert into U_Ware (u_name, w_name) values (?1, ?2)"), {name, ware});
-    return w.finish(c);
+    const int code = w.finish(c);
+    // Whoever signed in under the old name goes on under the new one, as the programs do.
+    if (code == 0 && !oldName.isEmpty() && oldName != name)
+        c.afterCommit = [&c, oldName, name] { c.renameSignIns(oldName, name); };
+    return code;
 }
 
 int updateUserRights(CallContext& c)

@@ -186,6 +186,8 @@ TEST_F(SettingsForms, SignedInOperatorFollowsChangesToItselfOnly)
     ASSERT_EQ(addOperator(newOperator(QStringLiteral("甲"), QStringLiteral("a1"), {QStringLiteral("主仓库")})), 0)
         << pub().Result_Str.toStdString();
     ASSERT_EQ(addOperator(newOperator(QStringLiteral("乙"), QStringLiteral("b1"), {QStringLiteral("主仓库")})), 0);
+    // 甲 edits operators (操作员设置), as the operator list asks of whoever opens it.
+    server().execStraight(QStringLiteral("update Users set U_Setup='%1' where U_Name='甲'").arg(QString(22, QLatin1Char('1'))));
     ASSERT_TRUE(loadOperators(DM().CDS_Czy));
     ASSERT_EQ(signIn(DM().CDS_Czy, QStringLiteral("甲"), QStringLiteral("a1")), SignInResult::Done);
 

@@ -155,6 +155,7 @@ TEST_F(SystemForms, OnlyTheOwnPasswordChangesUnlessTheOperatorMayEditOperators)
 
 TEST_F(SystemForms, CompanySaveStoresJpegOrNoLogoAndRefreshesThePerRunCopies)
 {
+    server().signIn();
     QTemporaryDir dir;
     const QString bitmap = dir.filePath(QStringLiteral("logo.bmp"));
     QImage picture(64, 40, QImage::Format_RGB32);
@@ -260,6 +261,7 @@ TEST_F(SystemForms, LineListsKeepTheirLinesTrimmedAndQuotesAsTyped)
 
 TEST_F(SystemForms, UpgradeAppliesWhatIsMissingThenSaysNoneIsDue)
 {
+    server().signIn();
     {
         QString error;
         auto db = sql::Database::open(server().dataFolder() + QLatin1Char('/') + server().account() +
