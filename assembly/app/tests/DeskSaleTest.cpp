@@ -59,10 +59,18 @@ protected:
         DeskTest::TearDown();
     }
 
+    // Opening stock is the back office's to book: as admin, then the fitter is back at the desk.
+    void openingStockAsAdmin(const QString& goods, double cost, double quantity, const QStringList& serials = {})
+    {
+        server().signIn();
+        qm::testing::openingStock(goods, cost, quantity, serials);
+        EXPECT_EQ(signInAs(kWang), SignInResult::Done);
+    }
+
     Shop shop(int level = 0)
     {
         static int n = 0;
-        EXPECT_EQ(signInAs(kWang), SignInResult::Done);   // the opening stock books as an operator
+        EXPECT_EQ(signInAs(kWang), SignInResult::Done);
         Shop s;
         s.prefix = QStringLiteral("Q%1%2").arg(QCoreApplication::applicationPid() % 1000).arg(++n);
         s.category = QStringLiteral("62%1").arg(n, 6, 10, QLatin1Char('0'));
@@ -88,7 +96,7 @@ protected:
         goods("C", "显卡丙", 1, 0, 70);
         goods("D", "装机服务", 0, 0, 50);
         goods("E", "显卡停用", 1, 1, 60);
-        qm::testing::openingStock(s.part("A"), 80, 3);
+        openingStockAsAdmin(s.part("A"), 80, 3);
         server().execStraight(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('主仓库', '%1', 0, 0)")
                                   .arg(s.part("B")));
         server().execStraight(
@@ -519,7 +527,7 @@ TEST_F(DeskSaleTest, ABackOfficeTemporarySaleLeavesWithItsSerialAndDiscount)
     const Shop s = shop();
     started();
     const QString serial = s.prefix + QStringLiteral("SN1");
-    qm::testing::openingStock(s.part("C"), 60, 1, {serial});
+    openingStockAsAdmin(s.part("C"), 60, 1, {serial});
     // As the back office keeps a sale: its own line layout, a serial unit at 90 % of 70.
     DataSet head, lines;
     docs::buildHeader(head, docs::PacketLayout::TempHeader,
