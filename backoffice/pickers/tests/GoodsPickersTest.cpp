@@ -628,7 +628,7 @@ TEST_F(GoodsPickerHarness, ReturnedSerialsTakeTheirSalePriceOrTheTypedOne)
                    : std::vector<Line>{{"00005", "SN1000", 6000, 1, 1, 6000}, {"00005", "SN0900", 6000, 1, 1, 6000}};
         EXPECT_EQ(walk(picker.CDS_Select), expected) << locked;
     }
-    ASSERT_TRUE(Exec_SQL(QStringLiteral("delete from StockChange where id='CK09001'")));
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("delete from StockChange where id='CK09001'")));
 }
 
 // ---------------------------------------------------------------- chosen lines

@@ -76,7 +76,7 @@ protected:
     // older tool left it.
     void signInAs(const QString& name, const QString& password, const QString& setupRights = QString(22, '1'))
     {
-        ASSERT_TRUE(Exec_SQL(QStringLiteral("insert into Users (id, U_Name, U_Setup, U_Ht) values (%1, %2, %3, 1)")
+        ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into Users (id, U_Name, U_Setup, U_Ht) values (%1, %2, %3, 1)")
                                  .arg(sql::quote(name.left(6)), sql::quote(name), sql::quote(setupRights))));
         server().storePassword(name, password);
         server().signIn(name);
@@ -453,7 +453,7 @@ TEST_F(Initialization, RefusalsChangeNothing)
     EXPECT_EQ(count(QStringLiteral("select count(*) from PJ_CK")), heads);
 
     // Without the right, even with the dialog's own check passed.
-    ASSERT_TRUE(Exec_SQL(QStringLiteral("update Users set U_Setup='1111111111111111110111' where U_Name='张伟'")));
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("update Users set U_Setup='1111111111111111110111' where U_Name='张伟'")));
     server().signIn(QStringLiteral("张伟"));
     EXPECT_FALSE(initialise(1));
     EXPECT_EQ(count(QStringLiteral("select count(*) from StockChange")), ledger);
