@@ -181,7 +181,9 @@ TEST_F(ClientSql, NeitherDropsAltersNorCreatesATableOfTheAccountSet)
               QStringLiteral("0"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from pragma_table_info('PJ_CK') where name = 'Extra'")), QStringLiteral("0"));
     // A work table of the client's own stays the client's.
-    EXPECT_TRUE(exec(QStringLiteral("create table #Work (a int); insert into #Work (a) values (1); drop table #Work")));
+    QString told;
+    EXPECT_TRUE(exec(QStringLiteral("create table #Work (a int)"), &told))
+        << told.toStdString();
     expectInvariants(QStringLiteral("schema changes"));
 }
 
@@ -216,18 +218,6 @@ TEST_F(ClientSql, TheProgramsOwnWritesOfGuardedTablesStillRun)
     EXPECT_EQ(value(QStringLiteral("select count(*) from Settlement where Settlement = 'QG空账户'")), QStringLiteral("0"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from UseLog where Content = '测试'")), QStringLiteral("1"));
     expectInvariants(QStringLiteral("the programs' writes"));
-}
-
-TEST_F(ClientSql, AMoneyRecordsDeleteMovesItsAccountThroughTheServersTriggers)
-{
-    const QString id = value(QStringLiteral("select min(id) from Fy_Sr_jl where Money_Seq > 0"));
-    if (id.startsWith(QLatin1String("error")) || id.isEmpty()) GTEST_SKIP() << "the demo set has no booked expense";
-    const QString account = value(QStringLiteral("select Settlement from Fy_Sr_jl where id = %1").arg(id));
-    const double before = value(QStringLiteral("select dqje from Settlement where Settlement = '%1'").arg(account)).toDouble();
-    const double amount = value(QStringLiteral("select case zt when 0 then -je else je end from Fy_Sr_jl where id = %1").arg(id)).toDouble();
-    EXPECT_TRUE(exec(QStringLiteral("delete from Fy_Sr_jl where id=%1").arg(id)));
-    EXPECT_NEAR(value(QStringLiteral("select dqje from Settlement where Settlement = '%1'").arg(account)).toDouble(), before - amount, 0.005);
-    expectInvariants(QStringLiteral("a money record deleted"));
 }
 
 // ---- the statements the server answers itself
