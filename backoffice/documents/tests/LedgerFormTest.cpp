@@ -76,7 +76,7 @@ protected:
         // An exchange is told by its number's "HH".
         const QString id = qstrcmp(suffix, "HH") == 0 ? "HH" + tag : tag + QString::fromLatin1(suffix);
         const QString o = QString::number(due - paid);
-        EXPECT_TRUE(Exec_SQL(
+        EXPECT_TRUE(qm::testing::execStraight(
             supplierSide
                 ? "insert into PJ_RK (id, Date_Time, Provide_id, Provide_Name, YF_je, SF_je, sf, YH_je, yfk_je, Dj_zt, sm, bz) values ("
                       + q(id) + ", '2026-12-02 10:00:00', " + q(who) + ", " + q("账务供货商" + who) + ", " + QString::number(due)

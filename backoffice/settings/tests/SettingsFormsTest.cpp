@@ -229,7 +229,7 @@ TEST_F(SettingsForms, SignedInOperatorFollowsChangesToItselfOnly)
 
 TEST_F(SettingsForms, OperatorOfARemovedBranchMustChooseOneAndStaleWarehousesGo)
 {
-    ASSERT_TRUE(Exec_SQL(QStringLiteral(
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral(
         "insert into Users (id, U_Name, U_Ht, Chain_ID, Chain_Name) values ('R08', '老员工', 1, '09', '已撤分店');"
         " insert into U_Ware (u_name, w_name) values ('老员工', '门市仓库'), ('老员工', '早拆的仓库')")));
     TF_Set_Use list;
@@ -537,10 +537,10 @@ TEST_F(SettingsForms, AWarehouseIsDeletedOnlyWhileNothingNamesIt)
                       return m->Update_Ware(s.Client_Database, s.Result_Str, name, QString(), 1);
                   }),
                   0);
-        ASSERT_TRUE(Exec_SQL(QString::fromUtf8(c.use).arg(sql::quote(name)))) << c.use;
+        ASSERT_TRUE(qm::testing::execStraight(QString::fromUtf8(c.use).arg(sql::quote(name)))) << c.use;
         EXPECT_EQ(del(), 1) << c.use;
         EXPECT_EQ(pub().Result_Str, QStringLiteral("该仓库已经在使用，不能删除！")) << c.use;
-        ASSERT_TRUE(Exec_SQL(QString::fromUtf8(c.unuse)));
+        ASSERT_TRUE(qm::testing::execStraight(QString::fromUtf8(c.unuse)));
         EXPECT_EQ(del(), 0) << c.use << pub().Result_Str.toStdString();
         EXPECT_EQ(one(QStringLiteral("select count(*) from U_Ware where w_name=%1").arg(sql::quote(name))), QStringLiteral("0"));
     }

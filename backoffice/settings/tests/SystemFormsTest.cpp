@@ -415,7 +415,7 @@ TEST_F(Initialization, ModeThreeRewritesTheStockAsOpeningRowsWithTheSerials)
 
 TEST_F(Initialization, ModeFourClearsOnlyClosedDocumentsOfThePeriod)
 {
-    ASSERT_TRUE(Exec_SQL(QStringLiteral(
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral(
         "insert into PJ_CK (id, Date_Time, C_id, C_Name, YS_je, SS_je, Dj_zt, sm) values"
         " ('CK202403070001', '2024-03-07 10:00:00', 'K0004', '番禺远航网络', 200, 200, 1, ''),"
         " ('CK202404010001', '2024-04-01 10:00:00', 'K0004', '番禺远航网络', 300, 300, 1, '')")));

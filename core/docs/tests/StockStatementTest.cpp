@@ -226,7 +226,7 @@ TEST_F(StockStatement, WorksTheLedgerBackFromToday)
 
 TEST_F(StockStatement, UnmovedGoodsShowTodaysStockAsOpeningAndClosing)
 {
-    ASSERT_TRUE(qm::Exec_SQL(QStringLiteral(
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral(
         "insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications) values ('H', '键盘', '个', '0003')")));
     ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('总仓', 'H', 8, 15)")));
     qm::TStockBD c = criteria();

@@ -260,7 +260,7 @@ protected:
     void SetUp() override
     {
         ServerTest::SetUp();
-        ASSERT_TRUE(Exec_SQL(QStringLiteral(
+        ASSERT_TRUE(qm::testing::execStraight(QStringLiteral(
             "delete from Users where U_Name<>'admin';"
             " delete from U_Ware where u_name<>'admin';"
             " insert into Users (id, U_Name, U_Ht, U_Setup, U_Purchase, U_Sale, U_Kc, U_Money, U_Other, U_Member,"
