@@ -200,7 +200,9 @@ TEST_F(SystemForms, CompanySaveStoresJpegOrNoLogoAndRefreshesThePerRunCopies)
 
 TEST_F(SystemForms, LogListsWholeDaysByOperatorAndClearingNeedsItsRight)
 {
-    ASSERT_TRUE(Exec_SQL(QStringLiteral("delete from UseLog")));
+    // The clearing is the server's, for the operator signed in who holds the right.
+    server().signIn();
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("delete from UseLog")));
     ASSERT_TRUE(Exec_SQL(QStringLiteral(
         "insert into UseLog (Date_Time, U_Name, Content) values ('2025-03-01 00:00:00', 'admin', 'a'),"
         " ('2025-03-02 23:59:59', '张三', 'b'), ('2025-03-03 00:00:01', 'admin', 'c'), ('2025-02-28 23:59:59', 'admin', 'd')")));
