@@ -190,19 +190,28 @@ struct Database::Impl {
         QString table, column, trigger;
     };
     std::vector<Protected> protectedColumns;
-    // Tables whose rows client texts may neither add nor remove, and columns they may read but
-    // not write ("table.column", lower case).
-    QStringList rowGuardedTables;
-    QStringList writeGuardedColumns;
-    bool rowGuarded(const char* table) const
+    // What client texts may still write of the tables the server books, by lower-case name.
+    struct Guard {
+        QString table;
+        bool mayInsert = false, mayDelete = false, onlyNamedWritable = false;
+        QStringList columns;                 // lower case
+        bool owns(const QString& lowerColumn) const { return columns.contains(lowerColumn) != onlyNamedWritable; }
+    };
+    QHash<QString, Guard> guards;
+    const Guard* guardOf(const char* table) const
     {
-        return table && rowGuardedTables.contains(QString::fromUtf8(table).toLower());
+        if (!table) return nullptr;
+        auto it = guards.constFind(QString::fromUtf8(table).toLower());
+        return it == guards.constEnd() ? nullptr : &*it;
     }
-    bool writeGuarded(const char* table, const char* column) const
+    // A table, index or view a client names for itself may not shadow one of the account set's
+    // own (an unqualified name finds the temporary one first, for every later statement of the
+    // connection) nor take the server's prefix.
+    bool shadows(const char* name) const
     {
-        return table && column &&
-               writeGuardedColumns.contains(QString::fromUtf8(table).toLower() + QLatin1Char('.') +
-                                            QString::fromUtf8(column).toLower());
+        const QString n = QString::fromUtf8(name ? name : "");
+        return n.startsWith(QLatin1String("qm_"), Qt::CaseInsensitive) || n.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)
+            || catalog.table(n) != nullptr || guards.contains(n.toLower());
     }
 
     // The error of the last call in the words a client should read.
@@ -231,21 +240,41 @@ struct Database::Impl {
             refusal = QString("SQL error: %1 is not allowed in a client's SQL").arg(what);
             return SQLITE_DENY;
         };
+        // The refusals of the books' guards and of schema changes, in the words the clerk reads.
+        auto refuse = [&](const QString& text) {
+            refusal = text;
+            return SQLITE_DENY;
+        };
+        const QString first = QString::fromUtf8(a ? a : ""), second = QString::fromUtf8(b ? b : "");
+        // The server's own triggers (a client may create none) keep figures that client texts
+        // may not write themselves, such as the balances a deleted money record moves back.
+        const bool serverTrigger = inner && QByteArray(inner).startsWith("qm_");
         switch (action) {
         case SQLITE_INSERT:
-            if (rowGuarded(a)) return deny(QString("adding rows to %1").arg(QString::fromUtf8(a)));
+            if (const Guard* g = guardOf(a); g && !g->mayInsert && !serverTrigger)
+                return refuse(QStringLiteral("%1 的记录由服务器记账，不能用 SQL 添加！").arg(g->table));
             return SQLITE_OK;
         case SQLITE_DELETE:
-            if (rowGuarded(a)) return deny(QString("deleting rows of %1").arg(QString::fromUtf8(a)));
+            if (const Guard* g = guardOf(a); g && !g->mayDelete && !serverTrigger)
+                return refuse(QStringLiteral("%1 的记录由服务器记账，不能用 SQL 删除！").arg(g->table));
             return SQLITE_OK;
         case SQLITE_SELECT: case SQLITE_TRANSACTION:
         case SQLITE_SAVEPOINT: case SQLITE_RECURSIVE: case SQLITE_REINDEX: case SQLITE_ANALYZE:
-        case SQLITE_CREATE_TABLE: case SQLITE_CREATE_INDEX: case SQLITE_CREATE_VIEW:
-        case SQLITE_CREATE_TEMP_TABLE: case SQLITE_CREATE_TEMP_INDEX: case SQLITE_CREATE_TEMP_VIEW:
-        case SQLITE_DROP_TABLE: case SQLITE_DROP_INDEX: case SQLITE_DROP_VIEW:
         case SQLITE_DROP_TEMP_TABLE: case SQLITE_DROP_TEMP_INDEX: case SQLITE_DROP_TEMP_VIEW:
-        case SQLITE_ALTER_TABLE:
             return SQLITE_OK;
+        case SQLITE_CREATE_TEMP_TABLE: case SQLITE_CREATE_TEMP_VIEW: case SQLITE_CREATE_TEMP_INDEX:
+            if (shadows(a)) return refuse(QStringLiteral("临时表 %1 与账套中的名称相同，不能建立！").arg(first));
+            return SQLITE_OK;
+        case SQLITE_CREATE_TABLE: case SQLITE_CREATE_VIEW:
+            return refuse(QStringLiteral("不能用 SQL 在账套中建立表或视图 %1！").arg(first));
+        case SQLITE_CREATE_INDEX:
+            return refuse(QStringLiteral("不能用 SQL 给表 %1 建立索引！").arg(second));
+        case SQLITE_DROP_TABLE: case SQLITE_DROP_VIEW:
+            return refuse(QStringLiteral("不能用 SQL 删除账套中的表或视图 %1！").arg(first));
+        case SQLITE_DROP_INDEX:
+            return refuse(QStringLiteral("不能用 SQL 删除表 %1 的索引！").arg(second));
+        case SQLITE_ALTER_TABLE:
+            return refuse(QStringLiteral("不能用 SQL 修改表 %1 的结构！").arg(second));
         case SQLITE_READ: {
             if (const Protected* p = protectedColumn(a, b))
                 return inner && p->trigger == QString::fromUtf8(inner) ? SQLITE_OK : SQLITE_IGNORE;
@@ -255,11 +284,10 @@ struct Database::Impl {
             return SQLITE_OK;
         }
         case SQLITE_UPDATE:
-            // The server's own triggers (a client may create none) keep figures that client texts
-            // may not write themselves, such as the balances a deleted money record moves back.
-            if (inner && QByteArray(inner).startsWith("qm_") && !protectedColumn(a, b)) return SQLITE_OK;
-            if (protectedColumn(a, b) || writeGuarded(a, b))
-                return deny(QString("writing %1.%2").arg(QString::fromUtf8(a), QString::fromUtf8(b)));
+            if (protectedColumn(a, b)) return refuse(QStringLiteral("%1.%2 不能用 SQL 修改！").arg(first, second));
+            if (serverTrigger) return SQLITE_OK;
+            if (const Guard* g = guardOf(a); g && g->owns(second.toLower()))
+                return refuse(QStringLiteral("%1.%2 由服务器记账，不能用 SQL 修改！").arg(g->table, second));
             return SQLITE_OK;
         case SQLITE_FUNCTION: {
             const QByteArray name = QByteArray(b ? b : "").toLower();
@@ -904,15 +932,43 @@ bool Database::protectColumn(const QString& table, const QString& column, QStrin
     return ok;
 }
 
-void Database::guardRows(const QString& table, const QStringList& readOnlyColumns)
+bool Database::guardTable(const TableGuard& guard, QString* error)
 {
-    d->rowGuardedTables << table.toLower();
-    guardColumns(table, readOnlyColumns);
-}
-
-void Database::guardColumns(const QString& table, const QStringList& readOnlyColumns)
-{
-    for (const QString& c : readOnlyColumns) d->writeGuardedColumns << table.toLower() + QLatin1Char('.') + c.toLower();
+    Impl::Guard g{guard.table, guard.mayInsert, guard.mayDelete, guard.onlyNamedWritable, {}};
+    for (const QString& c : guard.columns) g.columns << c.trimmed().toLower();
+    // An insert names its columns only in the text: a trigger sees the values instead, and a
+    // column the guard names keeps its default (a table whose every other column is guarded,
+    // such as a log, is added to freely and only never rewritten).
+    if (guard.mayInsert && !guard.onlyNamedWritable) {
+        if (!plainName(guard.table)) {
+            if (error) *error = QString("SQL error: %1 is not a plain table name").arg(guard.table);
+            return false;
+        }
+        const Result info = queryNative(QStringLiteral("select name, dflt_value from pragma_table_info(?1)"), {guard.table});
+        if (!info.ok) {
+            if (error) *error = info.error;
+            return false;
+        }
+        QStringList changed, names;
+        for (const auto& row : info.packet.rows) {
+            const QString column = row[0].toString();
+            if (!g.owns(column.toLower()) || !plainName(column)) continue;
+            changed << QStringLiteral("NEW.\"%1\" IS NOT (%2)").arg(column, row[1].isNull() ? QStringLiteral("NULL") : row[1].toString());
+            names << guard.table + QLatin1Char('.') + column;
+        }
+        if (!changed.isEmpty()) {
+            const QString sql = QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS \"qm_guard_insert_%1\" BEFORE INSERT ON main.\"%1\""
+                                               " WHEN qm_client_text() AND (%2)"
+                                               " BEGIN SELECT RAISE(ABORT, '%3 由服务器记账，不能用 SQL 填写！'); END")
+                                    .arg(guard.table, changed.join(QStringLiteral(" OR ")), names.join(QStringLiteral("、")));
+            const bool wasUntrusted = std::exchange(d->untrusted, false);
+            const bool ok = d->execRaw(sql.toUtf8().constData(), error);
+            d->untrusted = wasUntrusted;
+            if (!ok) return false;
+        }
+    }
+    d->guards.insert(guard.table.toLower(), std::move(g));
+    return true;
 }
 
 void Database::setQueryOnly(bool on)

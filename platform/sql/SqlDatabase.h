@@ -98,9 +98,11 @@ public:
     bool inTransaction() const;
 
     // While a ClientScope lives, statements run as the text of a client: the authorizer allows
-    // what the programs' SQL uses (queries, writes, tables, indexes, views) and refuses pragmas,
-    // attach, virtual tables, triggers and extension functions; protected columns read as NULL
-    // and cannot be written. The server's own statements outside the scope are not restricted.
+    // what the programs' SQL uses (queries, writes, temporary work tables) and refuses pragmas,
+    // attach, virtual tables, triggers, extension functions and changes to the account set's
+    // schema; protected columns read as NULL and cannot be written, guarded tables are written
+    // only as their guard allows. The server's own statements outside the scope are not
+    // restricted.
     class ClientScope {
     public:
         explicit ClientScope(Database& db);
@@ -115,12 +117,21 @@ public:
     // exist; false with *error when the guard cannot be set up.
     bool protectColumn(const QString& table, const QString& column, QString* error);
 
-    // Rows client texts may neither insert nor delete, and columns of them they may read but
-    // never write: records whose balances only the server's methods move.
-    void guardRows(const QString& table, const QStringList& readOnlyColumns);
-    // Columns client texts may read but never write, in rows they may add and delete; the
-    // server's own triggers (named qm_…) still write them.
-    void guardColumns(const QString& table, const QStringList& readOnlyColumns);
+    // What client texts may still write of a table whose figures the server books. Client texts
+    // may never drop, alter or create a table, index or view of the account set (temporary ones
+    // are theirs, under a name no table of the account set has); the server's own triggers
+    // (named qm_…) still write what a guard keeps from the client.
+    struct TableGuard {
+        QString table;
+        bool mayInsert = false;          // rows may be added
+        bool mayDelete = false;          // rows may be deleted
+        QStringList columns;             // the columns the guard names
+        bool onlyNamedWritable = false;  // true: only the columns named may be written; false: they may not
+    };
+    // An insert into a table that may be added to keeps the named guarded columns at their
+    // defaults (a trigger of this connection checks it). False with *error when the guard
+    // cannot be set up.
+    bool guardTable(const TableGuard& guard, QString* error);
 
     // Refuses every write on this connection (a reader's connection).
     void setQueryOnly(bool on);

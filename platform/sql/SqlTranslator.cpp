@@ -2112,4 +2112,72 @@ std::optional<PasswordChange> passwordChange(const QString& text)
     return PasswordChange{unquoteLiteral(t[5].text), unquoteLiteral(t[9].text)};
 }
 
+std::optional<CourierChange> courierChange(const QString& text)
+{
+    Nodes t;
+    try {
+        t = tokenize(text);
+    } catch (const Fail&) {
+        return std::nullopt;
+    }
+    if (!t.empty() && t.back().kind == Tk::Semi) t.pop_back();
+    std::size_t i = 0;
+    bool fits = true;
+    const auto word = [&](const char* w) {
+        fits = fits && i < t.size() && t[i].kind == Tk::Ident && t[i].lower == QLatin1String(w);
+        ++i;
+    };
+    const auto op = [&](Tk kind, const char* o) {
+        fits = fits && i < t.size() && t[i].kind == kind && (!o || t[i].text == QLatin1String(o));
+        ++i;
+    };
+    const auto string = [&] {
+        fits = fits && i < t.size() && t[i].kind == Tk::String;
+        return fits ? unquoteLiteral(t[i++].text) : (++i, QString());
+    };
+    const auto number = [&] {
+        const bool minus = i < t.size() && isOp(t[i], "-");
+        if (minus) ++i;
+        fits = fits && i < t.size() && t[i].kind == Tk::Number;
+        return fits ? (minus ? QStringLiteral("-") : QString()) + t[i++].text : (++i, QString());
+    };
+    CourierChange c;
+    const auto assigned = [&](const char* column) {
+        word(column);
+        op(Tk::Op, "=");
+    };
+    word("update");
+    word("pj_ck");
+    word("set");
+    assigned("kdmc");
+    c.courier = string();
+    op(Tk::Comma, nullptr);
+    assigned("kdje");
+    c.fee = number();
+    op(Tk::Comma, nullptr);
+    assigned("xs_cb");
+    number();
+    op(Tk::Comma, nullptr);
+    assigned("kddh");
+    c.waybill = string();
+    word("where");
+    assigned("id");
+    c.number = string();
+    if (!fits || i != t.size()) return std::nullopt;
+    return c;
+}
+
+std::optional<ClearingOfTable> clearingOf(const QString& text)
+{
+    Nodes t;
+    try {
+        t = tokenize(text);
+    } catch (const Fail&) {
+        return std::nullopt;
+    }
+    if (!t.empty() && t.back().kind == Tk::Semi) t.pop_back();
+    if (t.size() != 3 || !isKw(t[0], "delete") || !isKw(t[1], "from") || t[2].kind != Tk::Ident) return std::nullopt;
+    return ClearingOfTable{t[2].text};
+}
+
 } // namespace qm::sql

@@ -62,4 +62,22 @@ struct PasswordChange {
 };
 std::optional<PasswordChange> passwordChange(const QString& sqlServerText);
 
+// The back office's courier change of a sales document "update PJ_CK set Kdmc='…', Kdje=n,
+// XS_CB=n, Kddh='…' where id='…'" (names without regard to case, an optional ";" at the end,
+// nothing else): the courier, the fee as written, the waybill and the document's number. The
+// cost the text carries is left out: the server works it out from the stored one.
+struct CourierChange {
+    QString courier;
+    QString fee;
+    QString waybill;
+    QString number;
+};
+std::optional<CourierChange> courierChange(const QString& sqlServerText);
+
+// "delete from <table>" with nothing after it (an optional ";"): the table as written.
+struct ClearingOfTable {
+    QString table;
+};
+std::optional<ClearingOfTable> clearingOf(const QString& sqlServerText);
+
 } // namespace qm::sql

@@ -113,6 +113,9 @@ int exeSql(CallContext& c)
     if (const auto tooLong = textTooLong(c, text)) return c.refuse(*tooLong);
     // The one write of U_Pass client SQL may make, and never as the clear text it names.
     if (const std::optional<int> answer = answerPasswordChange(c, text)) return *answer;
+    // The two other statements of the programs that write what the server books.
+    if (const std::optional<int> answer = answerCourierChange(c, text)) return *answer;
+    if (const std::optional<int> answer = answerLogClearing(c, text)) return *answer;
     qm::sql::Database::ClientScope scope(*c.db);
     const qm::sql::Result r = c.db->exec(text);
     if (!r.ok) return c.refuse(refusalOfClientWrite(r.error));

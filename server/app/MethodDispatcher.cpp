@@ -3,6 +3,7 @@
 #include "server/app/ServerRights.h"
 #include "platform/sql/SqlDatabase.h"
 #include "platform/sql/SqlFiles.h"
+#include "server/schema/ClientGuards.h"
 #include <QDebug>
 #include <QFileInfo>
 #include <cstdio>
@@ -212,48 +213,8 @@ std::unique_ptr<qm::sql::Database> openConnection(const QString& path, bool read
     if (!db) throw std::runtime_error(QStringLiteral("Cannot open the account-set database: %1").arg(error).toStdString());
     if (db->hasTable(QStringLiteral("Users")) && !db->protectColumn(QStringLiteral("Users"), QStringLiteral("U_Pass"), &error))
         throw std::runtime_error(error.toStdString());
-    // A member's card number, balances and password change only through the member methods,
-    // which book and log what they move.
-    db->guardRows(QStringLiteral("Member"), {QStringLiteral("M_ID"), QStringLiteral("M_Money"), QStringLiteral("M_Integral"),
-                                             QStringLiteral("M_Consume"), QStringLiteral("M_Pass")});
-    // Top-ups and manual points are the rows behind those balances: the member methods alone
-    // write them. The one points-plan row stays (its statements update it without a condition).
-    db->guardRows(QStringLiteral("Member_JF"), {});
-    db->guardRows(QStringLiteral("M_Money"),
-                  {QStringLiteral("id"), QStringLiteral("djid"), QStringLiteral("M_ID"), QStringLiteral("M_DataTime"),
-                   QStringLiteral("M_M_Money"), QStringLiteral("M_Yh_Money"), QStringLiteral("Settlement"),
-                   QStringLiteral("U_Name"), QStringLiteral("M_M_bz"), QStringLiteral("Chain_ID"), QStringLiteral("dqje")});
-    db->guardRows(QStringLiteral("M_Integral"),
-                  {QStringLiteral("id"), QStringLiteral("M_ID"), QStringLiteral("Date_Time"), QStringLiteral("Integral"),
-                   QStringLiteral("U_Name"), QStringLiteral("Integral_bz")});
-    // A repair order's place among its account's movements and its balance-after are the
-    // settlement triggers' to write; the order's own columns stay the client's.
-    db->guardColumns(QStringLiteral("Wxjl"), {QStringLiteral("Money_Seq"), QStringLiteral("dqje")});
-    // A price-protection document is written by Update_GhsJb alone, with the money it booked.
-    db->guardRows(QStringLiteral("ghsjb"),
-                  {QStringLiteral("id"), QStringLiteral("djid"), QStringLiteral("rq"), QStringLiteral("yfje"), QStringLiteral("sfje"),
-                   QStringLiteral("zfzt"), QStringLiteral("u_name"), QStringLiteral("ch"), QStringLiteral("dj"), QStringLiteral("dj1"),
-                   QStringLiteral("Auto_ID")});
-    // Expense and income records and the accounts' own movements are booked by the money methods
-    // alone; the cash windows delete them with their own statement, which the account triggers
-    // follow. A client text may neither add one nor move its money or account (the balance-after
-    // stays writable: the account triggers write it within a client's delete).
-    for (const auto& [table, columns] : {std::pair{"Fy_Sr_jl", "id, je, Settlement, zt, Money_Seq"},
-                                         std::pair{"Xj_Yh_jl", "id, t_id, mc, je, Money_Seq"}}) {
-        if (!db->hasTable(QLatin1String(table))) continue;
-        const QString refusal = QStringLiteral("BEGIN SELECT RAISE(ABORT, 'SQL error: %1 is not allowed in a client''s SQL'); END");
-        for (const QString& guard :
-             {QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS qm_booked_insert_%1 BEFORE INSERT ON main.%1 WHEN qm_client_text() ")
-                      .arg(QLatin1String(table)) +
-                  refusal.arg(QStringLiteral("adding rows to %1").arg(QLatin1String(table))),
-              QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS qm_booked_update_%1 BEFORE UPDATE OF %2 ON main.%1 WHEN "
-                             "qm_client_text() ")
-                      .arg(QLatin1String(table), QLatin1String(columns)) +
-                  refusal.arg(QStringLiteral("writing the money of %1").arg(QLatin1String(table)))}) {
-            const qm::sql::Result r = db->execNative(guard);
-            if (!r.ok) throw std::runtime_error(r.error.toStdString());
-        }
-    }
+    // What client texts may still write of the books: the one list (server/schema ClientGuards.h).
+    if (!qm::schema::guardClientSql(*db, &error)) throw std::runtime_error(error.toStdString());
     // The ledger of a busy shop is far larger than SQLite's own page cache: a reader going through
     // a month of it page by page through read() copied most pages again on every query. Mapped,
     // the pages are read where the system keeps them, shared by the readers of the account set.

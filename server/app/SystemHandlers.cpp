@@ -6,6 +6,7 @@
 #include "server/app/MethodDispatcher.h"
 #include "server/app/ServerRights.h"
 #include "platform/password/PasswordHash.h"
+#include "server/posting/CourierFee.h"
 #include "server/posting/Initialization.h"
 #include "server/posting/Posting.h"
 #include "server/schema/AccountMovements.h"
@@ -144,6 +145,35 @@ std::optional<int> answerPasswordChange(CallContext& c, const QString& sqlText)
                                       {hashPassword(password), change->userName});
     if (!r.ok) return c.refuse(r.error);
     if (r.rowsAffected == 0) return c.refuse(QStringLiteral("用户名不存在！"));
+    c.setReply(QString());
+    return 0;
+}
+
+std::optional<int> answerCourierChange(CallContext& c, const QString& sqlText)
+{
+    const std::optional<sql::CourierChange> change = sql::courierChange(sqlText);
+    if (!change) return std::nullopt;
+    if (!c.signIn()) return c.refuse(QStringLiteral("请先登录操作员！"));
+    const std::optional<qm::Currency> fee = qm::Currency::parse(change->fee);
+    if (!fee) return c.refuse(QStringLiteral("快递费用必须是数字，请重新输入！"));
+    QString error;
+    if (!posting::changeCourierFee(*c.db, change->number, change->courier, *fee, change->waybill, &error))
+        return c.refuse(error);
+    c.setReply(QString());
+    return 0;
+}
+
+std::optional<int> answerLogClearing(CallContext& c, const QString& sqlText)
+{
+    const std::optional<sql::ClearingOfTable> clearing = sql::clearingOf(sqlText);
+    if (!clearing || clearing->table.compare(QLatin1String("UseLog"), Qt::CaseInsensitive) != 0) return std::nullopt;
+    const std::optional<SignIn> who = c.signIn();
+    if (!who) return c.refuse(QStringLiteral("请先登录操作员！"));
+    QString error;
+    if (!holds(*c.db, who->operatorName, rights::DeleteLog, &error))
+        return c.refuse(error.isEmpty() ? QStringLiteral("您没有删除日志的权限！") : error);
+    const Result r = c.db->execNative(QStringLiteral("delete from UseLog"));
+    if (!r.ok) return c.refuse(r.error);
     c.setReply(QString());
     return 0;
 }

@@ -291,14 +291,16 @@ TEST_F(ServerConcurrencyTest, ClientSqlReachesNothingBeyondTheData)
         "attach database '/tmp/qm-attach.db' as other",
         "create virtual table Fts using fts4(body)",
         "create trigger T1 after insert on UseLog begin update Users set U_Name=U_Name; end",
+        // operators are the operator methods' to add and change
+        "insert into Users (id, U_Name) values ('78', 'nopass')",
+        "update Users set U_Name='nopass2' where U_Name='admin'",
     };
     for (const char* sql : refusedWrites) {
         EXPECT_NE(c.exec(QString::fromUtf8(sql)), 0) << sql;
         EXPECT_FALSE(c.reply().contains(QStringLiteral("locked"))) << c.reply().toStdString();
     }
-    // An operator written by client SQL without a password is fine: only an empty password opens it.
-    EXPECT_EQ(c.exec(QStringLiteral("insert into Users (id, U_Name) values ('78', 'nopass')")), 0) << c.reply().toStdString();
-    EXPECT_EQ(c.exec(QStringLiteral("update Users set U_Name='nopass2' where U_Name='nopass'")), 0) << c.reply().toStdString();
+    // An operator an older tool left without a password is fine: only an empty password opens it.
+    server().execStraight(QStringLiteral("insert into Users (id, U_Name) values ('78', 'nopass2')"));
     QString reply;
     OleVariant row;
     EXPECT_NE(pub()._Server->Yz_use(server().account(), QStringLiteral("nopass2"), QStringLiteral("x"), reply, row), 0);
@@ -505,17 +507,16 @@ TEST(ServerPlanner, FiguresAreMadeOnFirstUseAndAfterABulkChange)
     EXPECT_GE(figures("Users"), 1) << "no figures after the first call";
 
     // 32,768 serial units received into one warehouse, grown by doubling.
-    ASSERT_EQ(c.exec(QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Sl, ch, W_Name, Date_Time, T_SL) values "
-                                    "('JH1', 2, '进货', '00001', 1, 'SN0000001', '主仓库', '2026-01-02 09:00:00', 1)")),
-              0)
-        << c.reply().toStdString();
+    // Client SQL adds no ledger rows: they are written straight into the file, and the server's
+    // writer changes them all once (a unit's colour, which the serial stock form writes).
+    server.execStraight(QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Sl, ch, W_Name, Date_Time, T_SL) values "
+                                      "('JH1', 2, '进货', '00001', 1, 'SN0000001', '主仓库', '2026-01-02 09:00:00', 1)"));
     for (int doubling = 0; doubling < 15; ++doubling)
-        ASSERT_EQ(c.exec(QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Sl, ch, W_Name, Date_Time, T_SL) "
-                                        "select id, Zt, Ztsm, P_ID, Sl, 'SN' + right('0000000' + cast((select count(*) "
-                                        "from StockChange) + auto_id as varchar(10)), 7), W_Name, Date_Time, T_SL "
-                                        "from StockChange where ch<>''")),
-                  0)
-            << c.reply().toStdString();
+        server.execStraight(QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, Sl, ch, W_Name, Date_Time, T_SL) "
+                                          "select id, Zt, Ztsm, P_ID, Sl, 'SN' + right('0000000' + cast((select count(*) "
+                                          "from StockChange) + auto_id as varchar(10)), 7), W_Name, Date_Time, T_SL "
+                                          "from StockChange where ch<>''"));
+    ASSERT_EQ(c.exec(QStringLiteral("update StockChange set ys = ys")), 0) << c.reply().toStdString();
     EXPECT_GE(figures("StockChange"), 20000);
 
     // The next call plans the counter's tail look-up by the reversed serial.

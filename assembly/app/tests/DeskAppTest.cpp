@@ -97,11 +97,11 @@ TEST_F(DeskTest, SignInRefusalsChangeNothing)
 
 TEST_F(DeskTest, RightsComeFromTheFrontDeskStringOnly)
 {
-    exec(QStringLiteral("update Users set U_zjqx='0000000' where U_Name='admin'"));
+    qm::testing::execStraight(QStringLiteral("update Users set U_zjqx='0000000' where U_Name='admin'"));
     ASSERT_EQ(signInAs(QStringLiteral("admin")), SignInResult::Done);
     EXPECT_EQ(deskState().Posqx, QString(57, QLatin1Char('1'))) << "admin has every right whatever its row holds";
     EXPECT_EQ(pub().Uses_ID, QStringLiteral("01"));
-    exec(QStringLiteral("update Users set U_zjqx='1111111' where U_Name='admin'"));
+    qm::testing::execStraight(QStringLiteral("update Users set U_zjqx='1111111' where U_Name='admin'"));
 
     ASSERT_EQ(signInAs(kZhao), SignInResult::Done);
     EXPECT_EQ(pub().Uses_ID, QStringLiteral("06"));
@@ -357,7 +357,7 @@ TEST_F(DeskTest, NextSheetWithoutADefaultCustomerKeepsTheLastOne)
 
 TEST_F(DeskTest, TheChooserFindsTypedTextsLiterally)
 {
-    exec(QStringLiteral("insert into CustomerBasic (C_ID, C_Name, C_NameShort, C_Type, C_Stop, C_Money, Customer_Qcje, xszk, mr,"
+    qm::testing::execStraight(QStringLiteral("insert into CustomerBasic (C_ID, C_Name, C_NameShort, C_Type, C_Stop, C_Money, Customer_Qcje, xszk, mr,"
                         " mrsj, CarNO) values ('K9001', 'O''Brien 电脑', 'OBDN', '00000002', 0, 0, 0, 1, 0, 3, 'CARD-77')"));
     TForm1& f = started();
     f.showCustomerPanel();
@@ -416,7 +416,7 @@ TEST_F(DeskTest, ANewCustomerWithItsDiscount)
                   QLatin1String(c.stored) + QStringLiteral("|00000002|0|0"))
             << c.typed;
     }
-    exec(QStringLiteral("delete from CustomerBasic where C_ID like 'KD%'"));
+    qm::testing::execStraight(QStringLiteral("delete from CustomerBasic where C_ID like 'KD%'"));
 }
 
 TEST_F(DeskTest, CustomerChecksWriteNothing)

@@ -615,7 +615,7 @@ TEST_F(DeskSaleTest, TheSavedQueryByPeriodSearchAndSalesperson)
 TEST_F(DeskSaleTest, ChangingAndDeletingTemporarySheetsNeedRightsFourAndFive)
 {
     started();
-    exec(QStringLiteral("update Users set U_zjqx='1110011' where U_Name='%1'").arg(kZhao));
+    qm::testing::execStraight(QStringLiteral("update Users set U_zjqx='1110011' where U_Name='%1'").arg(kZhao));
     TForm1& f = started(kZhao);
     TF_djcx query({}, &f);
     for (const auto& act : {std::function<void()>([&] { query.changeTemporary(); }), std::function<void()>([&] { query.deleteTemporary(); })}) {
@@ -627,5 +627,5 @@ TEST_F(DeskSaleTest, ChangingAndDeletingTemporarySheetsNeedRightsFourAndFive)
     sink.shown.clear();
     f.designReport();
     EXPECT_EQ(sink.texts(), QStringList{kNoRightText});
-    exec(QStringLiteral("update Users set U_zjqx='11111' where U_Name='%1'").arg(kZhao));
+    qm::testing::execStraight(QStringLiteral("update Users set U_zjqx='11111' where U_Name='%1'").arg(kZhao));
 }

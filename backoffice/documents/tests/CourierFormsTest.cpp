@@ -53,7 +53,7 @@ protected:
         PublicState& s = pub();
         EXPECT_EQ(s._Server->Save_PfXs(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
                                        rpc::Variant::packet(head.data())), 0) << s.Result_Str.toStdString();
-        EXPECT_TRUE(Exec_SQL(QStringLiteral("update PJ_CK set Kdmc = %1, XS_CB = %2, Kdje = %3, Kddh = %4, Dj_zt = %5 where id = %6")
+        EXPECT_TRUE(qm::testing::execStraight(QStringLiteral("update PJ_CK set Kdmc = %1, XS_CB = %2, Kdje = %3, Kddh = %4, Dj_zt = %5 where id = %6")
                                  .arg(sql::quote(QString::fromUtf8(courier)), QString::number(cost), QString::number(fee),
                                       sql::quote(QString::fromUtf8(waybill)), QString::number(djZt), sql::quote(djid))));
         return djid;
@@ -125,7 +125,7 @@ TEST_F(CourierForms, TheCostAlwaysHoldsTheCurrentFee)
         {"a fee that is no number", "中通快递", "abc", "顺丰速运|20.00|500.00|SF001", false},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(Exec_SQL("update PJ_CK set Kdmc = '顺丰速运', Kdje = 20, XS_CB = 500, Kddh = 'SF001' where id = " + sql::quote(sale)));
+        ASSERT_TRUE(qm::testing::execStraight("update PJ_CK set Kdmc = '顺丰速运', Kdje = 20, XS_CB = 500, Kddh = 'SF001' where id = " + sql::quote(sale)));
         sink.shown.clear();
         bool saved = false;
         QTimer::singleShot(0, [&] {
@@ -146,7 +146,7 @@ TEST_F(CourierForms, TheCostAlwaysHoldsTheCurrentFee)
     EXPECT_EQ(sink.texts().join('\n'), "快递费用必须是数字，请重新输入！");
 
     // A courier no longer in the list stays chosen, so saving keeps it.
-    ASSERT_TRUE(Exec_SQL("update PJ_CK set Kdmc = '已停用快递', Kdje = 20, XS_CB = 500, Kddh = 'X1' where id = " + sql::quote(sale)));
+    ASSERT_TRUE(qm::testing::execStraight("update PJ_CK set Kdmc = '已停用快递', Kdje = 20, XS_CB = 500, Kddh = 'X1' where id = " + sql::quote(sale)));
     ASSERT_TRUE(Select_SQL("select * from PJ_CK where id = " + sql::quote(sale), row));
     row.first();
     QTimer::singleShot(0, [] {

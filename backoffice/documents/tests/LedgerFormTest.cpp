@@ -58,14 +58,14 @@ protected:
     QString customer(const char* suffix)
     {
         const QString id = tag + QString::fromLatin1(suffix);
-        EXPECT_TRUE(Exec_SQL("insert into CustomerBasic (C_ID, C_Name, C_Stop, C_Money, xszk, C_Linkman, C_Tel) values (" + q(id)
+        EXPECT_TRUE(qm::testing::execStraight("insert into CustomerBasic (C_ID, C_Name, C_Stop, C_Money, xszk, C_Linkman, C_Tel) values (" + q(id)
                              + ", " + q("账务客户" + id) + ", 0, 0, 1, '王五', '13800000000')"));
         return id;
     }
     QString supplier(const char* suffix)
     {
         const QString id = tag + QString::fromLatin1(suffix);
-        EXPECT_TRUE(Exec_SQL("insert into ProvideBasic (Provide_id, Provide_Name, Provide_Stop, Provide_Money, mr) values (" + q(id)
+        EXPECT_TRUE(qm::testing::execStraight("insert into ProvideBasic (Provide_id, Provide_Name, Provide_Stop, Provide_Money, mr) values (" + q(id)
                              + ", " + q("账务供货商" + id) + ", 0, 0, 0)"));
         return id;
     }
@@ -76,7 +76,7 @@ protected:
         // An exchange is told by its number's "HH".
         const QString id = qstrcmp(suffix, "HH") == 0 ? "HH" + tag : tag + QString::fromLatin1(suffix);
         const QString o = QString::number(due - paid);
-        EXPECT_TRUE(Exec_SQL(
+        EXPECT_TRUE(qm::testing::execStraight(
             supplierSide
                 ? "insert into PJ_RK (id, Date_Time, Provide_id, Provide_Name, YF_je, SF_je, sf, YH_je, yfk_je, Dj_zt, sm, bz) values ("
                       + q(id) + ", '2026-12-02 10:00:00', " + q(who) + ", " + q("账务供货商" + who) + ", " + QString::number(due)
@@ -86,14 +86,14 @@ protected:
                       + ", '2026-12-02 10:00:00', " + q(who) + ", " + q("账务客户" + who) + ", " + QString::number(due) + ", "
                       + QString::number(paid) + ", " + QString::number(paid) + ", 0, 0, " + QString::number(djZt) + ", "
                       + q(QString::fromUtf8(sm)) + ", '')"));
-        EXPECT_TRUE(Exec_SQL(supplierSide ? "update ProvideBasic set Provide_Money = Provide_Money + " + o + " where Provide_id = " + q(who)
+        EXPECT_TRUE(qm::testing::execStraight(supplierSide ? "update ProvideBasic set Provide_Money = Provide_Money + " + o + " where Provide_id = " + q(who)
                                           : "update CustomerBasic set C_Money = C_Money + " + o + " where C_ID = " + q(who)));
         return id;
     }
     // A ledger row of a document's goods.
     void line(const QString& number, int zt, const QString& partner, double sl, double dj, double dzl = 1)
     {
-        EXPECT_TRUE(Exec_SQL("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, W_Name, DW_ID, Date_Time) values (" + q(number)
+        EXPECT_TRUE(qm::testing::execStraight("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, W_Name, DW_ID, Date_Time) values (" + q(number)
                              + ", " + QString::number(zt) + ", '', " + q(goods()) + ", " + QString::number(dj) + ", "
                              + QString::number(sl) + ", " + QString::number(dzl) + ", '主仓库', " + q(partner)
                              + ", '2026-12-02 10:00:00')"));

@@ -53,7 +53,7 @@ protected:
     QString customer(const char* suffix)
     {
         const QString id = tag + QString::fromLatin1(suffix);
-        EXPECT_TRUE(Exec_SQL("insert into CustomerBasic (C_ID, C_Name, C_Tel, C_Stop, xszk, mr, mrsj) values (" + q(id) + ", "
+        EXPECT_TRUE(qm::testing::execStraight("insert into CustomerBasic (C_ID, C_Name, C_Tel, C_Stop, xszk, mr, mrsj) values (" + q(id) + ", "
                              + q("客户" + id) + ", '13900001111', 0, 1, 0, 0)"));
         return id;
     }

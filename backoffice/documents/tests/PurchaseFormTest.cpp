@@ -58,7 +58,7 @@ protected:
     QString supplier(const char* suffix, double balance = 0)
     {
         const QString id = tag + QString::fromLatin1(suffix);
-        EXPECT_TRUE(Exec_SQL("insert into ProvideBasic (Provide_id, Provide_Name, Provide_Linkman, Provide_Tel, Provide_Stop, "
+        EXPECT_TRUE(qm::testing::execStraight("insert into ProvideBasic (Provide_id, Provide_Name, Provide_Linkman, Provide_Tel, Provide_Stop, "
                              "Provide_Money, mr) values (" + q(id) + ", " + q("供货商" + id) + ", '陈经理', '020-1', 0, 0, 0)"));
         if (balance < 0) {
             const QString g = goods(QByteArray(suffix).append("-P").constData());

@@ -27,7 +27,7 @@ protected:
         SalesFormsTest::SetUp();
         static int n = 0;
         supplierId = QStringLiteral("GD%1").arg(++n);
-        ASSERT_TRUE(Exec_SQL(QStringLiteral("insert into ProvideBasic (Provide_id, Provide_Name, Provide_Stop, Provide_Money, mr) "
+        ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into ProvideBasic (Provide_id, Provide_Name, Provide_Stop, Provide_Money, mr) "
                                             "values (%1, %2, 0, -30, 0)")
                                  .arg(sql::quote(supplierId), sql::quote("订单供货商" + supplierId))));
     }

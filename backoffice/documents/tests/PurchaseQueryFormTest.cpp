@@ -39,7 +39,7 @@ protected:
         supplierName = QStringLiteral("进货查询供货商%1").arg(n);
         cpu = QStringLiteral("QCPU%1").arg(n);
         pc = QStringLiteral("QPC%1").arg(n);
-        ASSERT_TRUE(Exec_SQL(QStringLiteral("insert into ProvideBasic (Provide_id, Provide_Name, Provide_NameShort, P_Type, "
+        ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into ProvideBasic (Provide_id, Provide_Name, Provide_NameShort, P_Type, "
                                             "Provide_Stop, Provide_Money, mr) values (%1, %2, 'JHCX', '00000002', 0, 0, 0)")
                                  .arg(sql::quote(supplierId), sql::quote(supplierName))));
         for (const auto& [id, category] : {std::pair{cpu, "00000003"}, std::pair{pc, "00000005"}})

@@ -53,7 +53,7 @@ protected:
     QString customer(const char* suffix, double balance = 0, double limit = 0)
     {
         const QString id = tag + QString::fromLatin1(suffix);
-        EXPECT_TRUE(Exec_SQL("insert into CustomerBasic (C_ID, C_Name, C_Stop, xszk, mr, mrsj, C_Xyed) values (" + q(id) + ", "
+        EXPECT_TRUE(qm::testing::execStraight("insert into CustomerBasic (C_ID, C_Name, C_Stop, xszk, mr, mrsj, C_Xyed) values (" + q(id) + ", "
                              + q("客户" + id) + ", 0, 1, 0, 0, " + QString::number(limit) + ")"));
         if (balance != 0) {
             const QString g = goods(QByteArray(suffix).append("-B").constData(), std::max(balance, 100.0), 1);

@@ -37,7 +37,7 @@ protected:
         static int n = 0;
         customerId = QStringLiteral("KQ%1").arg(++n);
         customerName = QStringLiteral("查询测试客户%1").arg(n);
-        ASSERT_TRUE(Exec_SQL(QStringLiteral("insert into CustomerBasic (C_ID, C_Name, C_NameShort, C_Type, C_Stop, C_Money, xszk) "
+        ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into CustomerBasic (C_ID, C_Name, C_NameShort, C_Type, C_Stop, C_Money, xszk) "
                                             "values (%1, %2, 'CXCS', '00000002', 0, 0, 1)")
                                  .arg(sql::quote(customerId), sql::quote(customerName))));
     }
@@ -238,7 +238,7 @@ TEST_F(SalesQueryForm, ReversalAndDeletionGoThroughTheirDialogs)
     addLine(lines, "00001", 1, 1299);
     const QString first = post(false, lines, 1299, 1299);
     const QString second = post(false, lines, 1299, 1299);
-    ASSERT_TRUE(Exec_SQL(QStringLiteral("insert into PJ_CK (id, Date_Time, C_id, C_Name, YS_je, Dj_zt, W_Name) values "
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into PJ_CK (id, Date_Time, C_id, C_Name, YS_je, Dj_zt, W_Name) values "
                                         "(%1, '2026-12-16', %2, %3, 0, 1, '主仓库')")
                              .arg(sql::quote("LS" + customerId), sql::quote(customerId), sql::quote(customerName))));
     TF_S_XS_TH form;

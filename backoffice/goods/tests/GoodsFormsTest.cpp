@@ -166,7 +166,7 @@ TEST_F(GoodsForms, StopUseBothWaysAndZeroStockStop)
     const QString zero = uniqueCode(QStringLiteral("JY"));
     const QString noStock = uniqueCode(QStringLiteral("JY"));
     for (const QString& c : {code, zero, noStock}) ASSERT_EQ(addGoods(c, QStringLiteral("禁用")), 0);
-    ASSERT_TRUE(exec(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('主仓库', '%1', 2, 1), "
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('主仓库', '%1', 2, 1), "
                                     "('门市仓库', '%1', -2, 1), ('主仓库', '%2', 1, 1)")
                          .arg(zero, code)));
     TF_Part list;
@@ -610,7 +610,7 @@ TEST_F(GoodsForms, FunctionKeysOpenTheCommandsAndTheStockDetailFollowsTheRow)
 {
     const QString quoted = uniqueCode(QStringLiteral("K'"));
     ASSERT_EQ(addGoods(quoted, QStringLiteral("库存明细")), 0);
-    ASSERT_TRUE(exec("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('主仓库', " + sql::quote(quoted) +
+    ASSERT_TRUE(qm::testing::execStraight("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('主仓库', " + sql::quote(quoted) +
                      ", 4, 2.5), ('门市仓库', " + sql::quote(quoted) + ", 6, 2.5)"));
     TF_Part list;
     QStringList opened;

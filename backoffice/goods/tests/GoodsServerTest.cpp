@@ -159,7 +159,7 @@ TEST_F(GoodsServer, DeleteRefusesGoodsInUseNamingThemAndTakesTheRestWithTheirRow
 {
     const QString a = uniqueCode("D"), b = uniqueCode("D"), used = uniqueCode("D");
     for (const QString& c : {a, b, used}) ASSERT_EQ(addGoods(c, QStringLiteral("删除")), 0);
-    ASSERT_TRUE(exec(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('主仓库', '%1', 0, 0), "
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('主仓库', '%1', 0, 0), "
                                     "('主仓库', '%2', 3, 5); insert into Member_dzl (hylx, p_id, dzl) values ('金卡会员', '%1', 0.9); "
                                     "insert into Part_image (p_id, p_image) values ('%1', null)")
                          .arg(a, used)));
@@ -186,7 +186,7 @@ TEST_F(GoodsServer, CodeChangeRefusalsAndAfterwardsNoTableHoldsTheOldCode)
     ASSERT_EQ(addGoods(old, QStringLiteral("改号")), 0);
     ASSERT_EQ(addGoods(other, QStringLiteral("别的")), 0);
     const QString q = sql::quote(old);
-    ASSERT_TRUE(exec(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('主仓库', %1, 2, 5); "
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('主仓库', %1, 2, 5); "
                                     "insert into StockChange (id, Zt, P_ID, Sl, W_Name) values ('X1', 1, %1, 2, '主仓库'); "
                                     "insert into TempSheet (id, P_ID) values ('T1', %1); "
                                     "insert into Member_dzl (hylx, p_id, dzl) values ('金卡会员', %1, 0.9); "
@@ -267,7 +267,7 @@ TEST_F(GoodsServer, BatchPriceRunsAsOneTextAndAFailingRunChangesNothing)
     const QString a = uniqueCode("BP"), b = uniqueCode("BP"), none = uniqueCode("BP");
     for (const QString& c : {a, b, none}) ASSERT_EQ(addGoods(c, QStringLiteral("调价"), QStringLiteral("00000004"), "100"), 0);
     // a: 10 at 4 and 30 at 8 -> cost 7; b: stock summing to 0; none: no stock rows.
-    ASSERT_TRUE(exec(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('主仓库', '%1', 10, 4), "
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('主仓库', '%1', 10, 4), "
                                     "('门市仓库', '%1', 30, 8), ('主仓库', '%2', 0, 9)")
                          .arg(a, b)));
     const QStringList codes{a, b, none};

@@ -58,7 +58,7 @@ protected:
 TEST_F(OpeningStock, AMovementInOneWarehouseBlocksOnlyThatOne)
 {
     const QString code = newGoods();
-    ASSERT_TRUE(exec(QStringLiteral("insert into StockChange (id, Zt, P_ID, W_Name, Sl, T_SL) values ('XS-%1', 4, '%1', '%2', -1, 0)")
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into StockChange (id, Zt, P_ID, W_Name, Sl, T_SL) values ('XS-%1', 4, '%1', '%2', -1, 0)")
                          .arg(code, kMain)));
     TF_PartBegin list;
     int shown = 0;
@@ -181,7 +181,7 @@ TEST_F(OpeningStock, AMovementPostedWhileTheDialogIsOpenRefusesTheSave)
     list.showEntry = [&](TF_PartBeginAdd& d) {
         d.Edit_Sl->setText(QStringLiteral("5"));
         d.Edit_Cb->setText(QStringLiteral("3"));
-        EXPECT_TRUE(exec(QStringLiteral("insert into StockChange (id, Zt, P_ID, W_Name, Sl, T_SL) "
+        EXPECT_TRUE(qm::testing::execStraight(QStringLiteral("insert into StockChange (id, Zt, P_ID, W_Name, Sl, T_SL) "
                                         "values ('XS2-%1', 4, '%1', '%2', -1, 0)").arg(code, kMain)));
         d.save();
         EXPECT_EQ(d.Edit_Sl->text(), "5");

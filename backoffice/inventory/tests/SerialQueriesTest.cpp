@@ -76,7 +76,7 @@ TEST_F(SerialServer, InStockListFollowsTheUnit)
 
 TEST_F(SerialServer, ChangeReplacesEverywhereOrWritesNothing)
 {
-    ASSERT_TRUE(Exec_SQL("insert into StockChange (id, Zt, Ztsm, P_ID, Sl, ch, ys, W_Name, Date_Time, T_SL) values "
+    ASSERT_TRUE(qm::testing::execStraight("insert into StockChange (id, Zt, Ztsm, P_ID, Sl, ch, ys, W_Name, Date_Time, T_SL) values "
                          "('JHX1', 2, '采购入库', '00001', 1, 'DUP-1', '黑', '主仓库', '2026-01-02 10:00:00', 1),"
                          "('JHX2', 2, '采购入库', '00002', 1, 'DUP-1', '', '主仓库', '2026-01-03 10:00:00', 1),"
                          "('JHX3', 2, '采购入库', '00002', 1, 'OTHER-1', '', '主仓库', '2026-01-03 10:00:00', 1)"));

@@ -110,7 +110,7 @@ TEST_F(StockForm, PageRightsAndTheSerialChangeDialog)
     page.command("Label4")->click();
     EXPECT_EQ(sink.texts().join('\n'), kNoRightText);
 
-    ASSERT_TRUE(Exec_SQL("insert into StockChange (id, Zt, Ztsm, P_ID, Sl, ch, W_Name, Date_Time, T_SL) values "
+    ASSERT_TRUE(qm::testing::execStraight("insert into StockChange (id, Zt, Ztsm, P_ID, Sl, ch, W_Name, Date_Time, T_SL) values "
                          "('JHF1', 2, '采购入库', '00001', 1, 'FORM-1', '主仓库', '2026-01-02 10:00:00', 1)"));
     sink.shown.clear();
     TF_chbg_add add;
@@ -135,7 +135,7 @@ TEST_F(StockForm, PageRightsAndTheSerialChangeDialog)
 // every warehouse, the unit out of stock untouched; the edited row stays current.
 TEST_F(StockForm, SerialInformationOneUnitOrAll)
 {
-    ASSERT_TRUE(Exec_SQL("insert into StockChange (id, Zt, Ztsm, P_ID, Sl, Dj, dzl, ch, W_Name, Date_Time, T_SL) values "
+    ASSERT_TRUE(qm::testing::execStraight("insert into StockChange (id, Zt, Ztsm, P_ID, Sl, Dj, dzl, ch, W_Name, Date_Time, T_SL) values "
                          "('JHG1', 2, '采购入库', '00003', 1, 10, 1, 'XG-1', '主仓库', '2026-01-02 10:00:00', 1),"
                          "('JHG2', 8, '调拔入库', '00003', 1, 10, 1, 'XG-2', '门市仓库', '2026-01-02 10:00:00', 1),"
                          "('JHG3', 2, '采购入库', '00003', 1, 10, 1, 'XG-3', '主仓库', '2026-01-02 10:00:00', 0)"));

@@ -49,7 +49,7 @@ protected:
 
 TEST_F(StockViewForms, DistributionChartFollowsQueryAndMeasure)
 {
-    ASSERT_TRUE(Exec_SQL("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('门市仓库', '00002', 30, 250)"));
+    ASSERT_TRUE(qm::testing::execStraight("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('门市仓库', '00002', 30, 250)"));
     TF_kc_kcfbqk form;
     form.queryTotals();
     ASSERT_GE(form.CDS1.recordCount(), 2);
@@ -163,7 +163,7 @@ TEST_F(StockViewForms, GoodsCommandsOfTheStockQuery)
 
 TEST_F(StockViewForms, SerialMovementQueryFindsPartsOfSerials)
 {
-    ASSERT_TRUE(Exec_SQL("insert into StockChange (id, Zt, Ztsm, P_ID, Sl, Dj, dzl, ch, W_Name, Date_Time, T_SL) values "
+    ASSERT_TRUE(qm::testing::execStraight("insert into StockChange (id, Zt, Ztsm, P_ID, Sl, Dj, dzl, ch, W_Name, Date_Time, T_SL) values "
                          "('JHC1', 2, '采购入库', '00002', 1, 250, 1, 'AB123CD', '主仓库', '2026-01-02 10:00:00', 0),"
                          "('XSC1', 4, '销售出库', '00002', 1, 329, 1, 'AB123CD', '主仓库', '2026-01-03 10:00:00', 0),"
                          "('JHC2', 2, '采购入库', '00002', 1, 250, 1, 'X%_Y', '主仓库', '2026-01-02 10:00:00', 1)"));

@@ -42,7 +42,7 @@ protected:
                         .arg(zt, 2, 10, QLatin1Char('0'))
                         .arg(zt)
                         .arg(60 - zt, 2, 10, QLatin1Char('0'));   // later kinds earlier in the day
-        ASSERT_TRUE(Exec_SQL("insert into StockChange (id, Zt, P_ID, Sl, Unit_SL, Dj, dzl, W_Name, Date_Time) values " +
+        ASSERT_TRUE(qm::testing::execStraight("insert into StockChange (id, Zt, P_ID, Sl, Unit_SL, Dj, dzl, W_Name, Date_Time) values " +
                              rows.join(',')));
     }
 };

@@ -271,7 +271,7 @@ TEST_F(Stocktaking, ANewStocktakeTakesGoodsOfEveryInboundKind)
                  {4, false}, {7, false}, {9, false}};
     for (const auto& k : kinds) {
         const QString code = QStringLiteral("T28K%1").arg(k.zt);
-        ASSERT_TRUE(Exec_SQL(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications, P_StopUse, Kc_SP) "
+        ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications, P_StopUse, Kc_SP) "
                                             "values (%1, %1, '个', '00000001', 0, 0); insert into Stock (W_Name, P_ID, "
                                             "Part_SL, Part_CB) values ('主仓库', %1, 2, 3); insert into StockChange (id, Zt, "
                                             "P_ID, Sl, Unit_SL, Dj, dzl, W_Name, Date_Time, T_SL, ch) values ('K%2', %2, %1, "

@@ -79,9 +79,9 @@ TEST_F(PartnerServerTest, OpeningDebtsAreDocumentsAndTheBalanceFollowsThem)
         Currency moved;
         if (c.moved) {
             moved = Currency::fromInt(30);
-            ASSERT_TRUE(Exec_SQL(QString("insert into PJ_CK (id, Date_Time, C_id, C_Name, YS_je, SS_je, YH_je, yfk_je, Dj_zt) "
+            ASSERT_TRUE(qm::testing::execStraight(QString("insert into PJ_CK (id, Date_Time, C_id, C_Name, YS_je, SS_je, YH_je, yfk_je, Dj_zt) "
                                          "values (%1, '2026-12-16', %2, '开账客户', 30, 0, 0, 0, 1)").arg(q(code + "-S"), q(code))));
-            ASSERT_TRUE(Exec_SQL(QString("update CustomerBasic set C_Money = C_Money + 30 where C_ID = %1").arg(q(code))));
+            ASSERT_TRUE(qm::testing::execStraight(QString("update CustomerBasic set C_Money = C_Money + 30 where C_ID = %1").arg(q(code))));
         }
         const Currency changed = Currency::fromDouble(c.changedTo);
         const int result = c.supplier
@@ -183,9 +183,9 @@ TEST_F(PartnerServerTest, DeletesAreAllOrNothingAndNameTheCodesInUse)
 {
     PublicState& s = pub();
     for (const char* code : {"KD01", "KD02", "KD03"}) ASSERT_EQ(updateKhxx({{"C_ID", code}, {"C_Name", code}}, 0), 0);
-    ASSERT_TRUE(Exec_SQL("insert into StockChange (id, Zt, DW_ID, P_ID, Sl) values ('XS-T1', 4, 'KD02', '00001', 1)"));
+    ASSERT_TRUE(qm::testing::execStraight("insert into StockChange (id, Zt, DW_ID, P_ID, Sl) values ('XS-T1', 4, 'KD02', '00001', 1)"));
     // A supplier's ledger line under the same code does not keep the customer.
-    ASSERT_TRUE(Exec_SQL("insert into StockChange (id, Zt, DW_ID, P_ID, Sl) values ('CG-T1', 2, 'KD03', '00001', 1)"));
+    ASSERT_TRUE(qm::testing::execStraight("insert into StockChange (id, Zt, DW_ID, P_ID, Sl) values ('CG-T1', 2, 'KD03', '00001', 1)"));
     EXPECT_NE(s._Server->Delete_Khxx_Pl(s.Client_Database, s.Result_Str, codeList("c_id", {"KD01", "KD02", "KD03"})), 0);
     EXPECT_TRUE(s.Result_Str.contains("KD02") && !s.Result_Str.contains("KD01")) << s.Result_Str.toStdString();
     EXPECT_EQ(count("select count(*) from CustomerBasic where C_ID in ('KD01','KD02','KD03')"), 3);
@@ -235,7 +235,7 @@ TEST_F(PartnerServerTest, StaffRecordsRenamesAndDeletes)
     ASSERT_EQ(updateYgxx({{"Personnel_id", "0901"}, {"Personnel_Name", "陈小明"}, {"Chain_Name", ""}}, 0), 0);
     EXPECT_EQ(scalar("select Personnel_NameShort from PersonnelBasic where Personnel_id='0901'").toString().toLower(), "cxm");
     ASSERT_EQ(updateKhxx({{"C_ID", "KY01"}, {"C_Name", "甲"}, {"C_Personnel_Name", "陈小明"}}, 0), 0);
-    ASSERT_TRUE(Exec_SQL("insert into PJ_CK (id, C_id, Personnel_Name) values ('XS-Y1', 'K0001', '陈小明')"));
+    ASSERT_TRUE(qm::testing::execStraight("insert into PJ_CK (id, C_id, Personnel_Name) values ('XS-Y1', 'K0001', '陈小明')"));
     ASSERT_EQ(updateYgxx({{"Personnel_id", "0901"}, {"Personnel_Name", "陈大明"}}, 1), 0) << s.Result_Str.toStdString();
     EXPECT_EQ(scalar("select C_Personnel_Name from CustomerBasic where C_ID='KY01'").toString(), "陈大明");
     EXPECT_EQ(scalar("select Personnel_Name from PJ_CK where id='XS-Y1'").toString(), "陈大明");

@@ -606,7 +606,7 @@ TEST_F(GoodsPickerHarness, LatestPriceLevelGivesTheLastSaleOrZero)
 
 TEST_F(GoodsPickerHarness, ReturnedSerialsTakeTheirSalePriceOrTheTypedOne)
 {
-    ASSERT_TRUE(Exec_SQL(QStringLiteral(
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral(
         "insert into StockChange (id, Zt, P_ID, Dj, Sl, dzl, ch, W_Name, DW_ID, Date_Time, T_SL) values"
         " ('CK09001', 4, '00005', 6200, 1, 1, 'SN0900', '主仓库', 'K0001', '2025-10-01 09:00:00', 1)")));
     for (const bool locked : {true, false}) {
@@ -628,7 +628,7 @@ TEST_F(GoodsPickerHarness, ReturnedSerialsTakeTheirSalePriceOrTheTypedOne)
                    : std::vector<Line>{{"00005", "SN1000", 6000, 1, 1, 6000}, {"00005", "SN0900", 6000, 1, 1, 6000}};
         EXPECT_EQ(walk(picker.CDS_Select), expected) << locked;
     }
-    ASSERT_TRUE(Exec_SQL(QStringLiteral("delete from StockChange where id='CK09001'")));
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("delete from StockChange where id='CK09001'")));
 }
 
 // ---------------------------------------------------------------- chosen lines

@@ -4,6 +4,7 @@
 #include "pos/checkout/SaleModel.h"
 #include "pos/checkout/SaleSave.h"
 #include "platform/sql/SqlDatabase.h"
+#include "tests/fixture/TestServer.h"
 
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ int next() { static int n = 0; return ++n; }
 QString counterOperator(const char* name)
 {
     const QString n = QString::fromUtf8(name) + QString::number(next());
-    EXPECT_TRUE(Exec_SQL(QStringLiteral("insert into Users (id, U_Name, U_Ht, U_ZJ, U_Qt, Chain_ID, Chain_Name) "
+    EXPECT_TRUE(qm::testing::execStraight(QStringLiteral("insert into Users (id, U_Name, U_Ht, U_ZJ, U_Qt, Chain_ID, Chain_Name) "
                                         "values (%1, %2, 0, 0, 1, '01', '总店')")
                              .arg(sql::quote(QStringLiteral("C%1").arg(next())), sql::quote(n))));
     return n;

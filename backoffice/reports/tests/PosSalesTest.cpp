@@ -49,7 +49,7 @@ TEST_F(PosQuery, ReceiptsAreCounterSalesOnlyAndTheTakingsEveryCounterDocument)
     const QString second = sell(when("10:00:00"), {{g, 1, 20}, {g, -1, 20}});   // sold one, took one back
     // A counter document that is no sale (kind 2) counts in the takings, never as a receipt.
     const QString other = "LSX" + fmt::date(day).remove('-');
-    ASSERT_TRUE(Exec_SQL(QStringLiteral("insert into PJ_CK (id, Date_Time, YS_je, SS_je, YH_je, yfk_je, FK_Xj, U_Name, Dj_zt) "
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into PJ_CK (id, Date_Time, YS_je, SS_je, YH_je, yfk_je, FK_Xj, U_Name, Dj_zt) "
                                         "values ('%1', '%2', -7, -7, 0, 0, -7, 'admin', 2)")
                              .arg(other, when("11:00:00"))));
 

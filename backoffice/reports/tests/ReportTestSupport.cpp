@@ -49,7 +49,7 @@ Partner ReportServerTest::supplier(const char* name)
 {
     const int n = next();
     const Partner p{QStringLiteral("GR%1X").arg(n), QString::fromUtf8(name) + QStringLiteral("%1号").arg(n)};
-    EXPECT_TRUE(Exec_SQL(QStringLiteral("insert into ProvideBasic (Provide_id, Provide_Name, Provide_NameShort, P_Type, Provide_Stop, "
+    EXPECT_TRUE(qm::testing::execStraight(QStringLiteral("insert into ProvideBasic (Provide_id, Provide_Name, Provide_NameShort, P_Type, Provide_Stop, "
                                         "Provide_Money, mr) values (%1, %2, %1, '00000002', 0, 0, 0)")
                              .arg(sql::quote(p.id), sql::quote(p.name))));
     return p;
@@ -59,7 +59,7 @@ Partner ReportServerTest::customer(const char* name)
 {
     const int n = next();
     const Partner p{QStringLiteral("KR%1X").arg(n), QString::fromUtf8(name) + QStringLiteral("%1号").arg(n)};
-    EXPECT_TRUE(Exec_SQL(QStringLiteral("insert into CustomerBasic (C_ID, C_Name, C_NameShort, C_Type, C_Stop, C_Money, xszk) "
+    EXPECT_TRUE(qm::testing::execStraight(QStringLiteral("insert into CustomerBasic (C_ID, C_Name, C_NameShort, C_Type, C_Stop, C_Money, xszk) "
                                         "values (%1, %2, %1, '00000002', 0, 0, 1)")
                              .arg(sql::quote(p.id), sql::quote(p.name))));
     return p;

@@ -31,9 +31,9 @@ int main(int argc, char** argv)
     if (!qm::testing::signInDemoAdmin(server))
         return 1;
     qm::registerSettingsForms();
-    qm::Exec_SQL(QStringLiteral("insert into Users (id, U_Name, U_Ht, U_Qt, U_ZJ, U_Mobile, U_Setup, U_Sale, Chain_ID,"
-                                " Chain_Name, mryg, yhje) values ('02', '张店长', 1, 1, 0, 1, '1111111111011111111111',"
-                                " '111', '02', '天河分店', '李娜', 50)"));
+    server.execStraight(QStringLiteral("insert into Users (id, U_Name, U_Ht, U_Qt, U_ZJ, U_Mobile, U_Setup, U_Sale, Chain_ID,"
+                                        " Chain_Name, mryg, yhje) values ('02', '张店长', 1, 1, 0, 1, '1111111111011111111111',"
+                                        " '111', '02', '天河分店', '李娜', 50)"));
     {
         qm::TForm1 main;
         main.resize(1280, 800);

@@ -231,7 +231,7 @@ TEST_F(SettingsForms, SignedInOperatorFollowsChangesToItselfOnly)
 
 TEST_F(SettingsForms, OperatorOfARemovedBranchMustChooseOneAndStaleWarehousesGo)
 {
-    ASSERT_TRUE(Exec_SQL(QStringLiteral(
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral(
         "insert into Users (id, U_Name, U_Ht, Chain_ID, Chain_Name) values ('R08', '老员工', 1, '09', '已撤分店');"
         " insert into U_Ware (u_name, w_name) values ('老员工', '门市仓库'), ('老员工', '早拆的仓库')")));
     TF_Set_Use list;
@@ -416,7 +416,7 @@ TEST_F(SettingsForms, RightsEditorWritesBackWhatItLoadedAndHiddenTabsAsRefused)
 {
     QString eleven(22, '1');
     eleven[10] = '0';
-    ASSERT_TRUE(Exec_SQL(QStringLiteral("insert into Users (id, U_Name, U_Ht, U_Qt, U_Mobile, U_ZJ, U_Setup, U_Sale, U_POS,"
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into Users (id, U_Name, U_Ht, U_Qt, U_Mobile, U_ZJ, U_Setup, U_Sale, U_POS,"
                                         " mryg, yhje, Ht_Myyg, Mobile_Myyg) values ('R09', '店员', 1, 0, 0, 0, '%1', '11',"
                                         " '111111111', '李娜', 20, '张伟', '王强')")
                              .arg(eleven)));
@@ -455,7 +455,7 @@ TEST_F(SettingsForms, RightsEditorWritesBackWhatItLoadedAndHiddenTabsAsRefused)
 
 TEST_F(SettingsForms, CopyingRightsFromAnOperatorWithoutPointOfSaleRightsUntickesThemAll)
 {
-    ASSERT_TRUE(Exec_SQL(QStringLiteral("insert into Users (id, U_Name, U_Ht, U_Qt, U_POS, U_Setup) values"
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into Users (id, U_Name, U_Ht, U_Qt, U_POS, U_Setup) values"
                                         " ('C10', '收银甲', 1, 1, '111111111', '1'), ('C11', '收银乙', 1, 1, '', '0')")));
     TF_Set_Use list;
     ASSERT_TRUE(list.CDS.locate(QStringLiteral("U_Name"), QStringLiteral("收银甲")));
@@ -494,7 +494,7 @@ TEST_F(SettingsForms, RenamingTheOperatorsWarehouseKeepsItUsableAndMovesItsStock
     }
     EXPECT_TRUE(pub().Ware_Name.contains(QStringLiteral("旧仓")));
     EXPECT_EQ(one(QStringLiteral("select count(*) from U_Ware where u_name='admin' and w_name='旧仓'")), QStringLiteral("1"));
-    ASSERT_TRUE(Exec_SQL(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL) values ('旧仓', '00001', 3);"
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL) values ('旧仓', '00001', 3);"
                                         " insert into StockChange (id, W_Name, P_ID, Sl) values ('RK9', '旧仓', '00001', 3)")));
     {
         TF_Set_Ware_Add editor(2, QStringLiteral("旧仓"));
@@ -539,10 +539,10 @@ TEST_F(SettingsForms, AWarehouseIsDeletedOnlyWhileNothingNamesIt)
                       return m->Update_Ware(s.Client_Database, s.Result_Str, name, QString(), 1);
                   }),
                   0);
-        ASSERT_TRUE(Exec_SQL(QString::fromUtf8(c.use).arg(sql::quote(name)))) << c.use;
+        ASSERT_TRUE(qm::testing::execStraight(QString::fromUtf8(c.use).arg(sql::quote(name)))) << c.use;
         EXPECT_EQ(del(), 1) << c.use;
         EXPECT_EQ(pub().Result_Str, QStringLiteral("该仓库已经在使用，不能删除！")) << c.use;
-        ASSERT_TRUE(Exec_SQL(QString::fromUtf8(c.unuse)));
+        ASSERT_TRUE(qm::testing::execStraight(QString::fromUtf8(c.unuse)));
         EXPECT_EQ(del(), 0) << c.use << pub().Result_Str.toStdString();
         EXPECT_EQ(one(QStringLiteral("select count(*) from U_Ware where w_name=%1").arg(sql::quote(name))), QStringLiteral("0"));
     }
@@ -627,7 +627,7 @@ TEST_F(SettingsForms, BranchesAddedInARowAndStoppedOnesHiddenUntilAsked)
     EXPECT_TRUE(list.CDS.locate(QStringLiteral("Chain_ID"), QStringLiteral("22")));
 
     // in use: refused by the count, and by the server should the count be passed by
-    ASSERT_TRUE(Exec_SQL(QStringLiteral("insert into StockChange (id, Chain_id) values ('FD1', '21')")));
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into StockChange (id, Chain_id) values ('FD1', '21')")));
     sink.scripted = {ui::Answer::Yes};
     ASSERT_TRUE(list.CDS.locate(QStringLiteral("Chain_ID"), QStringLiteral("21")));
     list.deleteClick();
@@ -670,7 +670,7 @@ TEST_F(SettingsForms, AnAccountsOpeningBalanceIsLockedOnceAStockMovementNamesIt)
     EXPECT_EQ(one(QStringLiteral("select S_Money, dqje, jhqk from Settlement where Settlement='测试卡'")),
               QStringLiteral("150|150|True"));
 
-    ASSERT_TRUE(Exec_SQL(QStringLiteral("insert into StockChange (id, Settlement) values ('XS9', '测试卡')")));
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into StockChange (id, Settlement) values ('XS9', '测试卡')")));
     EXPECT_EQ(change("测试卡", 200, true), 1);
     EXPECT_TRUE(pub().Result_Str.contains(QStringLiteral("已经在使用"))) << pub().Result_Str.toStdString();
     // the form offers the balance locked

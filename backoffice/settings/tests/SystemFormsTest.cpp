@@ -76,7 +76,7 @@ protected:
     // older tool left it.
     void signInAs(const QString& name, const QString& password, const QString& setupRights = QString(22, '1'))
     {
-        ASSERT_TRUE(Exec_SQL(QStringLiteral("insert into Users (id, U_Name, U_Setup, U_Ht) values (%1, %2, %3, 1)")
+        ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into Users (id, U_Name, U_Setup, U_Ht) values (%1, %2, %3, 1)")
                                  .arg(sql::quote(name.left(6)), sql::quote(name), sql::quote(setupRights))));
         server().storePassword(name, password);
         server().signIn(name);
@@ -201,7 +201,9 @@ TEST_F(SystemForms, CompanySaveStoresJpegOrNoLogoAndRefreshesThePerRunCopies)
 
 TEST_F(SystemForms, LogListsWholeDaysByOperatorAndClearingNeedsItsRight)
 {
-    ASSERT_TRUE(Exec_SQL(QStringLiteral("delete from UseLog")));
+    // The clearing is the server's, for the operator signed in who holds the right.
+    server().signIn();
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("delete from UseLog")));
     ASSERT_TRUE(Exec_SQL(QStringLiteral(
         "insert into UseLog (Date_Time, U_Name, Content) values ('2025-03-01 00:00:00', 'admin', 'a'),"
         " ('2025-03-02 23:59:59', '张三', 'b'), ('2025-03-03 00:00:01', 'admin', 'c'), ('2025-02-28 23:59:59', 'admin', 'd')")));
@@ -417,7 +419,7 @@ TEST_F(Initialization, ModeThreeRewritesTheStockAsOpeningRowsWithTheSerials)
 
 TEST_F(Initialization, ModeFourClearsOnlyClosedDocumentsOfThePeriod)
 {
-    ASSERT_TRUE(Exec_SQL(QStringLiteral(
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral(
         "insert into PJ_CK (id, Date_Time, C_id, C_Name, YS_je, SS_je, Dj_zt, sm) values"
         " ('CK202403070001', '2024-03-07 10:00:00', 'K0004', '番禺远航网络', 200, 200, 1, ''),"
         " ('CK202404010001', '2024-04-01 10:00:00', 'K0004', '番禺远航网络', 300, 300, 1, '')")));
@@ -455,7 +457,7 @@ TEST_F(Initialization, RefusalsChangeNothing)
     EXPECT_EQ(count(QStringLiteral("select count(*) from PJ_CK")), heads);
 
     // Without the right, even with the dialog's own check passed.
-    ASSERT_TRUE(Exec_SQL(QStringLiteral("update Users set U_Setup='1111111111111111110111' where U_Name='张伟'")));
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("update Users set U_Setup='1111111111111111110111' where U_Name='张伟'")));
     server().signIn(QStringLiteral("张伟"));
     EXPECT_FALSE(initialise(1));
     EXPECT_EQ(count(QStringLiteral("select count(*) from StockChange")), ledger);

@@ -17,7 +17,7 @@ TEST_F(Get_khxsje, UnreachableServerShowsTheLocalMessageAndGivesZero)
 
 TEST_F(Get_khxsje, TheCustomersLatestSalePriceOfTheGoods)
 {
-    ASSERT_TRUE(qm::Exec_SQL(QStringLiteral(
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral(
         "insert into StockChange (Zt, P_ID, DW_ID, Sl, Dj, dzl, W_Name, Date_Time) values "
         "(4, 'P1', 'C1', 1, 100, 1, '总仓', '2024-01-05 10:00:00'), "
         "(4, 'P1', 'C1', 2, 95.5, 0.9, '总仓', '2024-02-01 09:30:00'), "

@@ -111,7 +111,7 @@ class pd_CHjh : public qm::testing::ServerTest {};
 
 TEST_F(pd_CHjh, OnlyPurchaseReceiptsWithSerialNumbersCount)
 {
-    ASSERT_TRUE(qm::Exec_SQL(QStringLiteral(
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral(
         "insert into StockChange (Zt, P_ID, Sl, ch, W_Name, Date_Time) values "
         "(1, 'OPEN1', 1, 'SN-O1', '总仓', '2024-01-02 10:00:00'), "
         "(1, 'OPEN1', 1, 'SN-O2', '总仓', '2024-01-02 10:00:00'), "

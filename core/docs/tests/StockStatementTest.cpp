@@ -111,7 +111,7 @@ bool loadFixture()
     QStringList stock;
     for (const StockRow& s : kStock)
         stock << QStringLiteral("('%1', '%2', %3, %4)").arg(text(s.warehouse), text(s.pid)).arg(s.sl).arg(s.cb);
-    if (!qm::Exec_SQL(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ") +
+    if (!qm::testing::execStraight(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ") +
                       stock.join(QStringLiteral(", "))))
         return false;
     QStringList moves;
@@ -125,9 +125,9 @@ bool loadFixture()
                      .arg(text(m.warehouse), day(m.daysAgo))
                      .arg(m.wx);
     // One row without a repair mark at all: the default keeps it in the period.
-    return qm::Exec_SQL(QStringLiteral("insert into StockChange (Zt, P_ID, Sl, Dj, dzl, W_Name, Date_Time, wx_zt) values ") +
+    return qm::testing::execStraight(QStringLiteral("insert into StockChange (Zt, P_ID, Sl, Dj, dzl, W_Name, Date_Time, wx_zt) values ") +
                         moves.join(QStringLiteral(", "))) &&
-           qm::Exec_SQL(QStringLiteral("insert into StockChange (Zt, P_ID, Sl, Dj, dzl, W_Name, Date_Time) values "
+           qm::testing::execStraight(QStringLiteral("insert into StockChange (Zt, P_ID, Sl, Dj, dzl, W_Name, Date_Time) values "
                                        "(10, 'D', 1, 20, 1, '门店', '") +
                         day(12) + QStringLiteral("')"));
 }
@@ -226,9 +226,9 @@ TEST_F(StockStatement, WorksTheLedgerBackFromToday)
 
 TEST_F(StockStatement, UnmovedGoodsShowTodaysStockAsOpeningAndClosing)
 {
-    ASSERT_TRUE(qm::Exec_SQL(QStringLiteral(
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral(
         "insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications) values ('H', '键盘', '个', '0003')")));
-    ASSERT_TRUE(qm::Exec_SQL(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('总仓', 'H', 8, 15)")));
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('总仓', 'H', 8, 15)")));
     qm::TStockBD c = criteria();
     c.splx = QStringLiteral(",'0003'");
     ASSERT_TRUE(qm::Load_StockBD(result, c));
@@ -321,7 +321,7 @@ TEST_F(StockStatement, RepairsLendingFutureRowsAndUnstockedGoods)
     }
     ASSERT_TRUE(qm::Exec_SQL(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications, Kc_SP) values "
                                             "('J', '鼠标', '个', '0004', 0), ('K', '装机服务', '次', '0004', 1)")));
-    ASSERT_TRUE(qm::Exec_SQL(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('总仓', 'J', 5, 10)")));
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('总仓', 'J', 5, 10)")));
     const Move moves[] = {
         {2, "J", 3, 10, 1, "总仓", 20}, {6, "J", -1, 10, 1, "总仓", 15}, {15, "J", -1, 10, 1, "总仓", 14},
         {16, "J", 1, 10, 1, "总仓", 5}, {4, "J", 1, 20, 1, "总仓", -2},   // after the period, one after today
@@ -330,7 +330,7 @@ TEST_F(StockStatement, RepairsLendingFutureRowsAndUnstockedGoods)
     QStringList values;
     for (const Move& m : moves)
         values << QStringLiteral("(%1, '%2', %3, %4, 1, '总仓', '%5')").arg(m.zt).arg(text(m.pid)).arg(m.sl).arg(m.dj).arg(day(m.daysAgo));
-    ASSERT_TRUE(qm::Exec_SQL(QStringLiteral("insert into StockChange (Zt, P_ID, Sl, Dj, dzl, W_Name, Date_Time) values ") +
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into StockChange (Zt, P_ID, Sl, Dj, dzl, W_Name, Date_Time) values ") +
                              values.join(QStringLiteral(", "))));
     qm::TStockBD c = criteria();
     c.splx = QStringLiteral(",'0004'");

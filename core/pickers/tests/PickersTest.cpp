@@ -285,7 +285,7 @@ TEST_F(PickerHarness, AfterAddTheEditorsNewPartnerIsCurrentAndCancelLeavesTheLis
         if (!save)
             return std::nullopt;
         // What the supplier editor stores before it closes with OK.
-        EXPECT_TRUE(Exec_SQL(QStringLiteral("insert into ProvideBasic (Provide_id, Provide_Name, Provide_Stop, P_Type)"
+        EXPECT_TRUE(qm::testing::execStraight(QStringLiteral("insert into ProvideBasic (Provide_id, Provide_Name, Provide_Stop, P_Type)"
                                             " values ('G0100', '新加的供货商', 0, '00000002')")));
         return QStringLiteral(" G0100 ");
     });
@@ -297,7 +297,7 @@ TEST_F(PickerHarness, AfterAddTheEditorsNewPartnerIsCurrentAndCancelLeavesTheLis
     EXPECT_EQ(picker.CDS_Ghs.recordCount(), 3);
     EXPECT_EQ(picker.CDS_Ghs.value(QStringLiteral("Provide_id")).toString(), QStringLiteral("G0100"));
     EXPECT_TRUE(picker.isVisible());
-    ASSERT_TRUE(Exec_SQL(QStringLiteral("delete from ProvideBasic where Provide_id='G0100'")));
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("delete from ProvideBasic where Provide_id='G0100'")));
     save = false;
     picker.CDS_Ghs.first();
     key(picker.AdvEdit1, Qt::Key_F5);

@@ -260,7 +260,7 @@ protected:
     void SetUp() override
     {
         ServerTest::SetUp();
-        ASSERT_TRUE(Exec_SQL(QStringLiteral(
+        ASSERT_TRUE(qm::testing::execStraight(QStringLiteral(
             "delete from Users where U_Name<>'admin';"
             " delete from U_Ware where u_name<>'admin';"
             " insert into Users (id, U_Name, U_Ht, U_Setup, U_Purchase, U_Sale, U_Kc, U_Money, U_Other, U_Member,"
@@ -374,7 +374,7 @@ TEST_F(SignIn, EnterWalksToThePasswordAndSignsInWithTheOperatorsState)
 
 TEST_F(SignIn, AdminMayDoEverythingWhateverItsStoredStrings)
 {
-    ASSERT_TRUE(Exec_SQL(QStringLiteral("update Users set U_Setup='0000000000000000000000', U_Kc='0' where U_Name='admin'")));
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("update Users set U_Setup='0000000000000000000000', U_Kc='0' where U_Name='admin'")));
     auto f = open(0);
     f->AdvComboBox1->setEditText(QStringLiteral("admin"));
     f->AdvEdit1->setText(server().adminPassword());

@@ -235,7 +235,7 @@ TEST_F(PosData, EveryRoutedTextRunsOnBothSides)
 // the server's store and in the local file alike, and gives the same unit on both.
 TEST_F(PosData, ASerialTailIsARangeOfTheReversedSerialOnBothSides)
 {
-    ASSERT_TRUE(Exec_SQL(QStringLiteral(
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral(
         "insert into StockChange (id, Zt, Ztsm, P_ID, ch, W_Name, Date_Time, T_SL, Sl) values"
         " ('JH9', 2, '进货', '000001', 'SN-77001234', '主仓库', '2024-01-02 09:00:00', 1, 1),"
         " ('JH9', 2, '进货', '000001', 'sn-77009999', '主仓库', '2024-01-02 09:00:00', 1, 1)")));

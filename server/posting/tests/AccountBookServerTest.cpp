@@ -38,7 +38,7 @@ protected:
         cash = tag + "现金";
         bank = tag + "工商银行";
         for (const auto& [name, opening] : {std::pair{cash, 1000}, std::pair{bank, 500}})
-            ASSERT_TRUE(Exec_SQL("insert into Settlement (Settlement, jhqk, xsqk, S_Money, dqje) values (" + q(name) +
+            ASSERT_TRUE(qm::testing::execStraight("insert into Settlement (Settlement, jhqk, xsqk, S_Money, dqje) values (" + q(name) +
                                  ", 0, 0, " + QString::number(opening) + ", " + QString::number(opening) + ")"));
     }
 

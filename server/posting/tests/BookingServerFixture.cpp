@@ -99,7 +99,7 @@ QString BookingServerTest::stockedGoods(const char* suffix, double cost, double 
 QString BookingServerTest::customer(const char* suffix, double creditLimit)
 {
     const QString id = tag + QString::fromLatin1(suffix);
-    EXPECT_TRUE(Exec_SQL("insert into CustomerBasic (C_ID, C_Name, C_Stop, xszk, mr, mrsj, C_Xyed) values (" + q(id) + ", "
+    EXPECT_TRUE(qm::testing::execStraight("insert into CustomerBasic (C_ID, C_Name, C_Stop, xszk, mr, mrsj, C_Xyed) values (" + q(id) + ", "
                          + q("客户" + id) + ", 0, 1, 0, 0, " + QString::number(creditLimit) + ")"));
     return id;
 }
@@ -107,7 +107,7 @@ QString BookingServerTest::customer(const char* suffix, double creditLimit)
 QString BookingServerTest::supplier(const char* suffix)
 {
     const QString id = tag + QString::fromLatin1(suffix);
-    EXPECT_TRUE(Exec_SQL("insert into ProvideBasic (Provide_id, Provide_Name, Provide_Stop, Provide_Money, mr) values (" + q(id)
+    EXPECT_TRUE(qm::testing::execStraight("insert into ProvideBasic (Provide_id, Provide_Name, Provide_Stop, Provide_Money, mr) values (" + q(id)
                          + ", " + q("供货商" + id) + ", 0, 0, 0)"));
     return id;
 }

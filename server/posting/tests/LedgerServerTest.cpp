@@ -33,8 +33,8 @@ protected:
             : "insert into PJ_CK (id, Date_Time, C_id, C_Name, YS_je, SS_je, YH_je, yfk_je, Dj_zt, sm) values (" + q(id)
                   + ", '2026-12-01', " + q(who) + ", " + q("客户" + who) + ", " + QString::number(due) + ", 0, 0, 0, "
                   + QString::number(djZt) + ", " + q(QString::fromUtf8(sm)) + ")";
-        EXPECT_TRUE(Exec_SQL(sql));
-        EXPECT_TRUE(Exec_SQL(supplier ? "update ProvideBasic set Provide_Money = Provide_Money + " + QString::number(due)
+        EXPECT_TRUE(qm::testing::execStraight(sql));
+        EXPECT_TRUE(qm::testing::execStraight(supplier ? "update ProvideBasic set Provide_Money = Provide_Money + " + QString::number(due)
                                             + " where Provide_id = " + q(who)
                                       : "update CustomerBasic set C_Money = C_Money + " + QString::number(due)
                                             + " where C_ID = " + q(who)));

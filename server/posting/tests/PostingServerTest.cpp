@@ -292,10 +292,10 @@ TEST_F(PostingServer, OpeningStockEntryReplacesTheEarlierOne)
     EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = '00004' and W_Name = '主仓库'"), 3);
     EXPECT_EQ(scalar("select count(*) from StockChange where P_ID = '00004' and Zt = 1 and ys = '黑色'"), 3);
     // Once the goods moved otherwise in that warehouse, no new opening entry.
-    ASSERT_TRUE(Exec_SQL("insert into StockChange (id, Zt, P_ID, W_Name) values ('X', 9, '00004', '主仓库')"));
+    ASSERT_TRUE(qm::testing::execStraight("insert into StockChange (id, Zt, P_ID, W_Name) values ('X', 9, '00004', '主仓库')"));
     EXPECT_NE(openingStock(goods, serials), 0);
     EXPECT_EQ(pub().Result_Str, "该商品已经发生过业务，不能期初建帐！");
-    ASSERT_TRUE(Exec_SQL("delete from StockChange where id = 'X'"));
+    ASSERT_TRUE(qm::testing::execStraight("delete from StockChange where id = 'X'"));
 }
 
 TEST_F(PostingServer, DocumentsPostAndReverseThroughTheirMethods)

@@ -148,7 +148,7 @@ TEST_F(SalesUndo, RefusedReversalsAndDeletionsChangeNothing)
     giveBack(one, "K0002", 1299, 1299, returned);
 
     const QString applied = sell(one, "K0002", 1299, 0);
-    ASSERT_TRUE(Exec_SQL("insert into KHFk (Fk_ID, FkTo_ID, zt, C_ID, Fk_je, yfk) values ('SK-T', " + qm::sql::quote(applied)
+    ASSERT_TRUE(qm::testing::execStraight("insert into KHFk (Fk_ID, FkTo_ID, zt, C_ID, Fk_je, yfk) values ('SK-T', " + qm::sql::quote(applied)
                          + ", 3, 'K0002', 1299, 0)"));
 
     // A refund still owed, then used as prepayment by a sale.
@@ -181,7 +181,7 @@ TEST_F(SalesUndo, RefusedReversalsAndDeletionsChangeNothing)
     ASSERT_EQ(s._Server->Update_Xshh(s.Client_Database, s.Result_Str, exchange, rpc::Variant::packet(swap.data()),
                                      rpc::Variant::packet(back.data()), rpc::Variant::packet(out.data())), 0)
         << s.Result_Str.toStdString();
-    ASSERT_TRUE(Exec_SQL("insert into PJ_CK (id, Date_Time, C_id, C_Name, YS_je, Dj_zt, W_Name) values ('LS20261216015001', "
+    ASSERT_TRUE(qm::testing::execStraight("insert into PJ_CK (id, Date_Time, C_id, C_Name, YS_je, Dj_zt, W_Name) values ('LS20261216015001', "
                          "'2026-12-16', 'K0001', '零售客户', 0, 1, '主仓库')"));
     const QString plain = sell(one, "K0002", 1299, 1299);
 

@@ -1,5 +1,7 @@
 // A new account set: the tables exist once, the seeded rows are what the programs read first.
 #include "server/schema/Schema.h"
+#include "server/schema/AccountMovements.h"
+#include "server/schema/ClientGuards.h"
 #include "server/schema/ConstraintMessages.h"
 #include "server/schema/References.h"
 #include "server/schema/TableClasses.h"
@@ -397,4 +399,27 @@ TEST(ConstraintMessages, EveryRefusalOfTheSchemaIsTheSystemsText)
     ASSERT_FALSE(bad.ok);
     EXPECT_FALSE(qm::schema::isConstraintError(bad.error));
     EXPECT_EQ(qm::schema::userMessageFor(bad.error), bad.error);
+}
+
+// The guard list names tables and columns of the schema only, and keeps every account
+// movement's place and balance-after from client texts.
+TEST(ClientGuards, NameTheSchemasTablesAndColumnsAndKeepEveryMovementsPlace)
+{
+    auto db = freshAccountSet();
+    QSet<QString> seen;
+    for (const qm::schema::ClientGuard& g : qm::schema::clientGuards()) {
+        const QString table = QString::fromLatin1(g.table);
+        EXPECT_TRUE(db->hasTable(table)) << g.table;
+        EXPECT_FALSE(seen.contains(table.toLower())) << g.table << " listed twice";
+        seen << table.toLower();
+        for (const QString& c : QString::fromLatin1(g.names).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            EXPECT_FALSE(db->columnType(table, c.trimmed()).isEmpty()) << g.table << "." << c.trimmed().toStdString();
+    }
+    for (const qm::schema::MovementTable& t : qm::schema::movementTables()) {
+        const qm::schema::ClientGuard* g = qm::schema::clientGuardOf(QString::fromLatin1(t.table));
+        ASSERT_TRUE(g) << t.table;
+        const QStringList guarded = qm::schema::guardedColumns(*db, *g);
+        EXPECT_TRUE(guarded.contains(QStringLiteral("Money_Seq"), Qt::CaseInsensitive)) << t.table;
+        EXPECT_TRUE(guarded.contains(QStringLiteral("dqje"), Qt::CaseInsensitive)) << t.table;
+    }
 }

@@ -1,0 +1,281 @@
+// What a client's SQL may still write of the books, tried from outside against the real server
+// with a fresh demo account set: the cases come from the guard list itself (every guarded
+// column and every row write it refuses, each in the plain, aliased, joined and CTE form), then
+// the schema changes, the writes the programs make and the statements the server answers itself.
+#include "core/net/ExecTold.h"
+#include "platform/sql/SqlDatabase.h"
+#include "server/posting/Posting.h"
+#include "server/schema/ClientGuards.h"
+#include "tests/fixture/TestServer.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+using qm::schema::ClientGuard;
+using qm::schema::GuardedColumns;
+
+class ClientSql : public qm::testing::DemoServerTest {
+protected:
+    void SetUp() override
+    {
+        DemoServerTest::SetUp();
+        server().signIn();
+    }
+
+    // The account set's file, read beside the server.
+    static std::unique_ptr<qm::sql::Database> file()
+    {
+        QString error;
+        auto db = qm::sql::Database::open(server().dataFolder() + QLatin1Char('/') + server().account() + QStringLiteral(".db"), &error);
+        if (!db) ADD_FAILURE() << error.toStdString();
+        return db;
+    }
+    // Every row of a table, as it stands in the file.
+    static QString contents(const QString& table)
+    {
+        auto db = file();
+        const qm::sql::Result r = db->queryNative(QStringLiteral("select * from \"%1\" order by rowid").arg(table));
+        if (!r.ok) return QStringLiteral("error: ") + r.error;
+        QStringList rows;
+        for (const auto& row : r.packet.rows) {
+            QStringList cells;
+            for (const qm::Value& v : row) cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+            rows << cells.join(QLatin1Char('|'));
+        }
+        return rows.join(QLatin1Char('\n'));
+    }
+    // The first field of the first row of a query in SQLite's own SQL, read from the file.
+    static QString value(const QString& sql)
+    {
+        auto db = file();
+        const qm::sql::Result r = db->queryNative(sql);
+        if (!r.ok || r.packet.rows.empty()) return QStringLiteral("error: ") + r.error;
+        return r.packet.rows[0][0].toString();
+    }
+    static void expectInvariants(const QString& step)
+    {
+        auto db = file();
+        for (const QString& v : qm::posting::invariantViolations(*db)) ADD_FAILURE() << step.toStdString() << ": " << v.toStdString();
+    }
+    // Sends the text as a form does; the refusal's text in *told.
+    static bool exec(const QString& sql, QString* told = nullptr)
+    {
+        QString text;
+        const bool ok = qm::Exec_SQL(sql, &text);
+        if (told) *told = text;
+        return ok;
+    }
+};
+
+// ---- every guard of the list
+
+struct Attempt {
+    const char* form;
+    QString sql;
+    QString named;   // what the refusal must name
+};
+
+// The ways a client text reaches a table: plain, through an alias, joined with another table
+// (UPDATE … FROM, DELETE … FROM … JOIN, INSERT … SELECT … JOIN) and under a WITH.
+std::vector<Attempt> attemptsOn(qm::sql::Database& db, const ClientGuard& g)
+{
+    const QString t = QString::fromLatin1(g.table);
+    std::vector<Attempt> out;
+    for (const QString& c : qm::schema::guardedColumns(db, g)) {
+        const QString named = t + QLatin1Char('.') + c;
+        out.push_back({"update", QStringLiteral("update %1 set [%2] = NULL").arg(t, c), named});
+        out.push_back({"aliased update", QStringLiteral("update a set a.[%2] = NULL from %1 a").arg(t, c), named});
+        out.push_back({"joined update", QStringLiteral("update a set [%2] = NULL from %1 a inner join Company k on 1 = 1").arg(t, c), named});
+        out.push_back({"CTE update", QStringLiteral("with x as (select 1 as n) update %1 set [%2] = NULL where exists (select n from x)").arg(t, c),
+                       named});
+        if (g.mayInsert && g.columns == GuardedColumns::Named) {
+            out.push_back({"insert naming it", QStringLiteral("insert into %1 ([%2]) values (1)").arg(t, c), named});
+            out.push_back({"CTE insert naming it", QStringLiteral("with x as (select 1 as n) insert into %1 ([%2]) select n from x").arg(t, c), named});
+        }
+    }
+    const QStringList all = qm::schema::guardedColumns(db, g) + qm::schema::writableColumns(db, g);
+    const QString any = all.isEmpty() ? QStringLiteral("id") : all.first();
+    if (!g.mayInsert) {
+        out.push_back({"insert", QStringLiteral("insert into %1 ([%2]) values (NULL)").arg(t, any), t});
+        out.push_back({"aliased insert", QStringLiteral("insert into %1 ([%2]) select a.[%2] from %1 a").arg(t, any), t});
+        out.push_back({"joined insert", QStringLiteral("insert into %1 ([%2]) select a.[%2] from %1 a inner join Company k on 1 = 1").arg(t, any), t});
+        out.push_back({"CTE insert", QStringLiteral("with x as (select [%2] from %1) insert into %1 ([%2]) select [%2] from x").arg(t, any), t});
+    }
+    if (!g.mayDelete) {
+        out.push_back({"delete", QStringLiteral("delete from %1 where 1 = 1").arg(t), t});
+        out.push_back({"aliased delete", QStringLiteral("delete a from %1 a").arg(t), t});
+        out.push_back({"joined delete", QStringLiteral("delete a from %1 a inner join Company k on 1 = 1").arg(t), t});
+        out.push_back({"CTE delete", QStringLiteral("with x as (select 1 as n) delete from %1 where exists (select n from x)").arg(t), t});
+    }
+    return out;
+}
+
+class EveryGuard : public ClientSql, public ::testing::WithParamInterface<const ClientGuard*> {};
+
+TEST_P(EveryGuard, RefusesEachWriteInEveryFormNamingTableAndColumnAndChangesNothing)
+{
+    const ClientGuard& g = *GetParam();
+    const QString table = QString::fromLatin1(g.table);
+    auto db = file();
+    ASSERT_TRUE(db->hasTable(table)) << g.table;
+    const std::vector<Attempt> attempts = attemptsOn(*db, g);
+    db.reset();
+    const QString before = contents(table);
+    for (const Attempt& a : attempts) {
+        QString told;
+        // A harmless statement before it: the whole text is one transaction.
+        const QString text = QStringLiteral("insert into P_Unit (P_Unit) values ('QG单位'); ") + a.sql;
+        EXPECT_FALSE(exec(text, &told)) << a.form << ": " << a.sql.toStdString();
+        EXPECT_TRUE(told.contains(a.named, Qt::CaseInsensitive) && told.endsWith(QStringLiteral("！")))
+            << a.form << ": " << a.sql.toStdString() << "\n  told: " << told.toStdString();
+    }
+    EXPECT_EQ(contents(table), before) << g.table;
+    EXPECT_EQ(value(QStringLiteral("select count(*) from P_Unit where P_Unit = 'QG单位'")), QStringLiteral("0"));
+    expectInvariants(table);
+}
+
+std::vector<const ClientGuard*> guards()
+{
+    std::vector<const ClientGuard*> out;
+    for (const ClientGuard& g : qm::schema::clientGuards()) out.push_back(&g);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(TheList, EveryGuard, ::testing::ValuesIn(guards()),
+                         [](const ::testing::TestParamInfo<const ClientGuard*>& p) { return std::string(p.param->table); });
+
+// ---- schema changes
+
+TEST_F(ClientSql, NeitherDropsAltersNorCreatesATableOfTheAccountSet)
+{
+    struct Case {
+        const char* sql;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"drop table PosSaleKey", "PosSaleKey"},
+        {"drop table P_Unit", "P_Unit"},
+        {"alter table PJ_CK add Extra int", "PJ_CK"},
+        {"alter table P_Unit add Extra int", "P_Unit"},
+        {"create table Extra (a int)", "Extra"},
+        {"create index IX_Extra on Stock (P_ID)", "Stock"},
+        {"drop index IX_StockChange_Date", "StockChange"},
+        {"create view V_Extra as select 1 as n", "V_Extra"},
+        // A temporary table of an account-set table's name would stand in for it on the
+        // connection every later call shares.
+        {"create table #Stock (P_ID varchar(50), Part_SL float)", "Stock"},
+        {"create table #qm_mine (a int)", "qm_mine"},
+    };
+    for (const Case& c : cases) {
+        QString told;
+        EXPECT_FALSE(exec(QString::fromUtf8(c.sql), &told)) << c.sql;
+        EXPECT_TRUE(told.contains(QLatin1String(c.named), Qt::CaseInsensitive) && told.endsWith(QStringLiteral("！")))
+            << c.sql << "\n  told: " << told.toStdString();
+    }
+    EXPECT_EQ(value(QStringLiteral("select count(*) from sqlite_master where name in ('PosSaleKey', 'P_Unit', 'IX_StockChange_Date')")),
+              QStringLiteral("3"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from sqlite_master where name in ('Extra', 'IX_Extra', 'V_Extra')")),
+              QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from pragma_table_info('PJ_CK') where name = 'Extra'")), QStringLiteral("0"));
+    // A work table of the client's own stays the client's.
+    QString told;
+    EXPECT_TRUE(exec(QStringLiteral("create table #Work (a int)"), &told))
+        << told.toStdString();
+    expectInvariants(QStringLiteral("schema changes"));
+}
+
+// ---- what the programs write
+
+TEST_F(ClientSql, TheProgramsOwnWritesOfGuardedTablesStillRun)
+{
+    server().execStraight(QStringLiteral("insert into Settlement (Settlement, jhqk, xsqk, S_Money, dqje) values ('QG空账户', 0, 0, 0, 0)"));
+    const QString ledgerRow = value(QStringLiteral("select min(Auto_ID) from StockChange"));
+    const QString sale = value(QStringLiteral("select min(id) from PJ_CK"));
+    const QString statements[] = {
+        // the serial stock form: colour, configuration, price of a unit; the serial change
+        QStringLiteral("update StockChange set ys = '红', pz = '8G', dj = dj where Auto_ID = %1").arg(ledgerRow),
+        QStringLiteral("update StockChange set ch = ch where Auto_ID = %1").arg(ledgerRow),
+        // the account list deletes an account no movement names
+        QStringLiteral("delete from Settlement where Settlement = 'QG空账户'"),
+        // the birthday greeting, the points plan, the log
+        QStringLiteral("update Member set SrSMS_ZT = '2026'"),
+        QStringLiteral("update Member_JF set jfxf = jfxf"),
+        QStringLiteral("insert into UseLog (Date_Time, U_Name, Content) values ('2026-01-05 10:00:00', 'admin', '测试')"),
+        // a repair order's own columns
+        QStringLiteral("update Wxjl set Wxjl_Wxbz = '已通知' where id = (select min(id) from Wxjl)"),
+        // the password statement and the courier change are answered by the server
+        QStringLiteral("update Users set U_Pass='%1' where U_Name='admin'").arg(server().adminPassword()),
+        QStringLiteral("update PJ_CK set Kdmc = '顺丰', Kdje = 10.0000, XS_CB = 0.0000, Kddh = 'SF1' where id = '%1'").arg(sale),
+    };
+    for (const QString& sql : statements) {
+        QString told;
+        EXPECT_TRUE(exec(sql, &told)) << sql.toStdString() << "\n  told: " << told.toStdString();
+    }
+    EXPECT_EQ(value(QStringLiteral("select ys from StockChange where Auto_ID = %1").arg(ledgerRow)), QStringLiteral("红"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from Settlement where Settlement = 'QG空账户'")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from UseLog where Content = '测试'")), QStringLiteral("1"));
+    expectInvariants(QStringLiteral("the programs' writes"));
+}
+
+// ---- the statements the server answers itself
+
+TEST_F(ClientSql, TheCourierChangeIsBookedByTheServerFromTheStoredCost)
+{
+    const QString sale = value(QStringLiteral("select min(id) from PJ_CK where Dj_zt = 1"));
+    const QString customer = value(QStringLiteral("select C_id from PJ_CK where id = '%1'").arg(sale));
+    const QString balance = value(QStringLiteral("select C_Money from CustomerBasic where C_ID = '%1'").arg(customer));
+    const double cost = value(QStringLiteral("select XS_CB - Kdje from PJ_CK where id = '%1'").arg(sale)).toDouble();
+    auto row = [&] { return contents(QStringLiteral("PJ_CK")); };
+    // The cost a text carries is the form's reading; the server works from the stored one.
+    ASSERT_TRUE(exec(QStringLiteral("update PJ_CK set Kdmc = '顺丰', Kdje = 12.5000, XS_CB = 99999.0000, Kddh = 'SF1' where id = '%1'").arg(sale)));
+    EXPECT_NEAR(value(QStringLiteral("select XS_CB from PJ_CK where id = '%1'").arg(sale)).toDouble(), cost + 12.5, 0.00005);
+    EXPECT_EQ(value(QStringLiteral("select Kdmc || '|' || Kdje || '|' || Kddh from PJ_CK where id = '%1'").arg(sale)),
+              QStringLiteral("顺丰|12.5|SF1"));
+    ASSERT_TRUE(exec(QStringLiteral("update PJ_CK set Kdmc = '顺丰', Kdje = 20.0000, XS_CB = 0.0000, Kddh = 'SF1' where id = '%1'").arg(sale)));
+    EXPECT_NEAR(value(QStringLiteral("select XS_CB from PJ_CK where id = '%1'").arg(sale)).toDouble(), cost + 20, 0.00005);
+    // 不用快递: name, fee and waybill cleared, the fee out of the cost.
+    ASSERT_TRUE(exec(QStringLiteral("update PJ_CK set Kdmc = '', Kdje = 0, XS_CB = 5.0000, Kddh = '' where id = '%1'").arg(sale)));
+    EXPECT_NEAR(value(QStringLiteral("select XS_CB from PJ_CK where id = '%1'").arg(sale)).toDouble(), cost, 0.00005);
+    EXPECT_EQ(value(QStringLiteral("select C_Money from CustomerBasic where C_ID = '%1'").arg(customer)), balance);
+    expectInvariants(QStringLiteral("the courier changed"));
+
+    const QString unchanged = row();
+    struct Refused {
+        QString sql;
+        const char* told;
+    };
+    const Refused refused[] = {
+        {QStringLiteral("update PJ_CK set Kdmc = '顺丰', Kdje = -1.0000, XS_CB = 0.0000, Kddh = '' where id = '%1'").arg(sale), "快递"},
+        {QStringLiteral("update PJ_CK set Kdmc = '顺丰', Kdje = 1.0000, XS_CB = 0.0000, Kddh = '' where id = 'QG-none'"), "QG-none"},
+        // anything beside the four columns is no courier change
+        {QStringLiteral("update PJ_CK set Kdmc = '顺丰', Kdje = 1.0000, XS_CB = 0.0000, Kddh = '', SS_je = 0 where id = '%1'").arg(sale),
+         "PJ_CK."},
+        {QStringLiteral("update PJ_CK set Kdmc = '顺丰', Kdje = 1.0000, XS_CB = 0.0000, Kddh = '' where id = '%1' or 1 = 1").arg(sale),
+         "PJ_CK."},
+    };
+    for (const Refused& r : refused) {
+        QString told;
+        EXPECT_FALSE(exec(r.sql, &told)) << r.sql.toStdString();
+        EXPECT_TRUE(told.contains(QString::fromUtf8(r.told))) << r.sql.toStdString() << "\n  told: " << told.toStdString();
+    }
+    EXPECT_EQ(row(), unchanged);
+}
+
+TEST_F(ClientSql, TheLogWindowClearsTheLogAndNothingElseRewritesIt)
+{
+    ASSERT_TRUE(exec(QStringLiteral("insert into UseLog (Date_Time, U_Name, Content) values ('2026-01-05 10:00:00', 'admin', 'a')")));
+    QString told;
+    EXPECT_FALSE(exec(QStringLiteral("delete from UseLog where U_Name = 'admin'"), &told));
+    EXPECT_FALSE(exec(QStringLiteral("update UseLog set Content = 'b'"), &told));
+    EXPECT_FALSE(exec(QStringLiteral("insert or replace into UseLog (id, Date_Time, U_Name, Content) "
+                                     "select min(id), '2026-01-05 10:00:00', 'admin', 'b' from UseLog"),
+                      &told));
+    EXPECT_NE(value(QStringLiteral("select count(*) from UseLog where Content = 'a'")), QStringLiteral("0"));
+    EXPECT_TRUE(exec(QStringLiteral("delete from UseLog")));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from UseLog")), QStringLiteral("0"));
+}
+
+} // namespace
