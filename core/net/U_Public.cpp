@@ -108,6 +108,17 @@ void forgetSignIn()
     heldSignIn() = HeldSignIn{};
 }
 
+int proveRememberedSignIn(const QString& account, QString* reply)
+{
+    const HeldSignIn& h = heldSignIn();
+    if (!h.held) {
+        *reply = QStringLiteral("请先登录操作员！");
+        return 1;
+    }
+    OleVariant unused;
+    return pub()._Server.pos()->Yz_use(account, h.proof.name, QString::fromUtf8(masked(h.masked, h.key)), *reply, unused);
+}
+
 bool signInRemembered()
 {
     ServerCallLock lock(serverCallLock());

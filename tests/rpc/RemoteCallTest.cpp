@@ -286,6 +286,8 @@ TEST_F(RemoteCallTest, SignInChecksTheHashedPasswordAndNeverHandsItOut)
 {
     PublicState& s = pub();
     OleVariant v0;
+    // czydl registers only the operator whose password this connection proved.
+    EXPECT_NE(s._Server->czydl(s.Client_Database, s.Result_Str, QStringLiteral("admin"), s.sGUID, 50), 0);
     EXPECT_NE(s._Server->Yz_use(s.Client_Database, QStringLiteral("admin"), QStringLiteral("wrong"), s.Result_Str, v0), 0);
     EXPECT_FALSE(s.Result_Str.isEmpty());
     EXPECT_NE(s._Server->Yz_use(s.Client_Database, QStringLiteral("ADMIN"), server().adminPassword(), s.Result_Str, v0), 0);

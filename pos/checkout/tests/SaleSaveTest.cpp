@@ -837,6 +837,11 @@ TEST(HelperProcess, UploadDriver)
     p.U_Name = QStringLiteral("admin");
     {
         ServerCallLock lock(serverCallLock());
+        OleVariant unused;
+        ASSERT_EQ(p._Server.pos()->Yz_use(p.Client_Database, p.U_Name, qEnvironmentVariable("QM_UPLOAD_PASSWORD"),
+                                          p.Result_Str, unused),
+                  0)
+            << p.Result_Str.toStdString();
         ASSERT_EQ(p._Server.pos()->czydl(p.Client_Database, p.Result_Str, p.U_Name, p.sGUID, 51), 0);
     }
     posState().Net_zt = 1;
@@ -983,6 +988,7 @@ TEST_F(UploadInterrupted, CounterKilledBetweenTheAnswerAndTheMark)
     env.insert(QStringLiteral("QM_UPLOAD_FOLDER"), server.clientFolder());
     env.insert(QStringLiteral("QM_UPLOAD_PORT"), QString::number(server.port()));
     env.insert(QStringLiteral("QM_UPLOAD_ACCOUNT"), server.account());
+    env.insert(QStringLiteral("QM_UPLOAD_PASSWORD"), server.adminPassword());
     env.insert(QStringLiteral("QM_TEST_PAUSE_IN_UPLOAD"), mark());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     driver.setProcessEnvironment(env);

@@ -428,7 +428,8 @@ TEST_F(AccountBookServer, ATransferCutBetweenItsLegsChangesNothing)
     second.open();
     TServerMethods1Client other(&second);
     QString text;
-    ASSERT_EQ(other.czydl(faulty.account(), text, "admin", guid, 0), 0) << text.toStdString();
+    ASSERT_TRUE(qm::testing::proveAndSignIn(other, faulty.account(), "admin", faulty.passwordOf("admin"), guid, &text))
+        << text.toStdString();
     const auto state = [&] {
         const auto read = [&](const QString& sql) {
             QString reply;

@@ -201,7 +201,9 @@ TEST_F(SalesServer, TwoConnectionsSellingOneSerialAtOnce)
     second.open();
     TServerMethods1Client other(&second);
     QString otherText;
-    ASSERT_EQ(other.czydl(pub().Client_Database, otherText, "admin", guid, 0), 0) << otherText.toStdString();
+    ASSERT_TRUE(qm::testing::proveAndSignIn(other, pub().Client_Database, "admin", server().passwordOf("admin"), guid,
+                                            &otherText))
+        << otherText.toStdString();
 
     const auto first = salePackets(k, {{g, 1, 900, tag + "-SN1"}}, {{"yfje", 900.0}, {"sfje", 900.0}});
     const auto rival = salePackets(l, {{g, 1, 880, tag + "-SN1"}}, {{"yfje", 880.0}, {"sfje", 880.0}});
