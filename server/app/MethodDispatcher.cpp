@@ -53,7 +53,7 @@ constexpr AccessRow kAccessTable[] = {
 // What a connection may call before an operator of the account set has signed in on it: the
 // probe, the account-set list, the sign-in itself, the reads of the start-up, the account-set
 // choice, the sign-in dialogs and the counter's first-start wizard (all through GetSearchData,
-// which then reads only kReadableBeforeSignIn and writes nothing), and the counter's operator
+// which then reads only the tables below and writes nothing), and the counter's operator
 // list, which asks for a proved password itself. Everything else is refused with
 // signInRequiredText().
 constexpr std::string_view kOpenBeforeSignIn[] = {

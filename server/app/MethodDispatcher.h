@@ -10,6 +10,11 @@
 // a snapshot of its own, beside other reads and the one write; every other method is a write
 // and waits its turn in the account set's first-come-first-served write queue. A call whose
 // client has gone, or whose statements run past the time limit, is stopped and rolled back.
+//
+// A connection works on an account set once its operator signed in there (Yz_use proved the
+// password on this connection, then czydl); before that, and on any other account set, it may
+// make only the calls of the before-sign-in table (MethodDispatcher.cpp), its client SQL reading
+// only what the sign-in dialogs read.
 #include "core/catalogue/ServerMethods.h"
 #include "platform/dataset/PacketCodec.h"
 #include "platform/rpc/FailureDelays.h"
