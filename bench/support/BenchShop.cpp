@@ -8,6 +8,7 @@
 #include "platform/rpc/Connection.h"
 #include "platform/sql/SqlDatabase.h"
 #include "server/schema/Schema.h"
+#include "tests/fixture/SignIn.h"
 #include "tests/fixture/TestServer.h"
 
 #include <benchmark/benchmark.h>

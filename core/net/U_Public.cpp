@@ -77,11 +77,13 @@ void signInAgain()
         QString reply;
         OleVariant unused;
         const QString password = QString::fromUtf8(masked(h.masked, h.key));
-        if (s._Server.pos()->Yz_use(p.account, p.name, password, reply, unused) != 0) {
+        // A counter that signed in offline chose its account set only when it went online.
+        const QString account = p.account.isEmpty() ? s.Client_Database : p.account;
+        if (s._Server.pos()->Yz_use(account, p.name, password, reply, unused) != 0) {
             qWarning().noquote() << "the operator could not be signed in again:" << reply;
             return;
         }
-        const int r = s._Server.pos()->czydl(p.account, reply, p.name, s.sGUID, p.clientVersion);
+        const int r = s._Server.pos()->czydl(account, reply, p.name, s.sGUID, p.clientVersion);
         if (r != 0 && r != 5) qWarning().noquote() << "the operator could not be registered again:" << reply;
     } catch (const std::exception& e) {
         qWarning() << "signing the operator in again failed:" << e.what();

@@ -182,7 +182,6 @@ struct Database::Impl {
     QHash<QString, sqlite3_stmt*> statements;
     int savepoints = 0;
     bool untrusted = false;                  // a client's text is being prepared or run
-    QStringList readableTables;              // when not empty, the only tables it may read
     bool insertedInBatch = false;            // scope_identity(): NULL until the text inserts
     QString refusal;                         // why the authorizer refused the last statement
     std::function<QString()> interruptCheck;
@@ -253,8 +252,6 @@ struct Database::Impl {
             const QByteArray table(a ? a : "");
             if (table.startsWith("pragma_") || table == "sqlite_dbpage" || table == "dbstat" || table == "sqlite_stmt")
                 return deny(QString("reading %1").arg(QString::fromUtf8(table)));
-            if (!readableTables.isEmpty() && !readableTables.contains(QString::fromUtf8(table).toLower()))
-                return deny(QString("reading %1").arg(QString::fromUtf8(table)));
             return SQLITE_OK;
         }
         case SQLITE_UPDATE:
@@ -306,10 +303,7 @@ struct Database::Impl {
         // A client's statement went through the authorizer: it is cached apart from the
         // server's own statement of the same text, which did not.
         const QString sql = text;
-        // A text prepared under a narrower list of readable tables is kept apart again.
-        const QString key = !untrusted ? text
-                            : readableTables.isEmpty() ? QStringLiteral("\x01") + text
-                                                       : QStringLiteral("\x02") + readableTables.join(',') + '\x02' + text;
+        const QString key = untrusted ? QStringLiteral("\x01") + text : text;
         refusal.clear();
         auto it = statements.constFind(key);
         if (it != statements.constEnd()) {
@@ -888,20 +882,8 @@ void Database::Transaction::rollback()
 Database::Transaction Database::transaction() { return Transaction(this, true); }
 Database::Transaction Database::readTransaction() { return Transaction(this, false); }
 
-Database::ClientScope::ClientScope(Database& db)
-    : m_db(db), m_previous(std::exchange(db.d->untrusted, true)), m_previousReadable(db.d->readableTables)
-{
-}
-Database::ClientScope::ClientScope(Database& db, const QStringList& readableTables)
-    : m_db(db), m_previous(std::exchange(db.d->untrusted, true)),
-      m_previousReadable(std::exchange(db.d->readableTables, readableTables))
-{
-}
-Database::ClientScope::~ClientScope()
-{
-    m_db.d->untrusted = m_previous;
-    m_db.d->readableTables = m_previousReadable;
-}
+Database::ClientScope::ClientScope(Database& db) : m_db(db), m_previous(std::exchange(db.d->untrusted, true)) {}
+Database::ClientScope::~ClientScope() { m_db.d->untrusted = m_previous; }
 
 bool Database::protectColumn(const QString& table, const QString& column, QString* error)
 {

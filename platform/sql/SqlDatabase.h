@@ -104,16 +104,12 @@ public:
     class ClientScope {
     public:
         explicit ClientScope(Database& db);
-        // The same, and the text may read only these tables (lower case): a connection whose
-        // operator has not signed in reads what the sign-in dialogs need and nothing more.
-        ClientScope(Database& db, const QStringList& readableTables);
         ~ClientScope();
         ClientScope(const ClientScope&) = delete;
         ClientScope& operator=(const ClientScope&) = delete;
     private:
         Database& m_db;
         bool m_previous;
-        QStringList m_previousReadable;
     };
     // A column client texts may neither read nor write (a password hash, say). The table must
     // exist; false with *error when the guard cannot be set up.

@@ -7,6 +7,7 @@
 #include "server/schema/ConstraintMessages.h"
 #include "platform/dataset/PacketCodec.h"
 #include "platform/sql/SqlDatabase.h"
+#include "platform/sql/SqlTables.h"
 #include <QDateTime>
 #include <QDebug>
 #include <optional>
@@ -143,15 +144,12 @@ int getSearchData(CallContext& c)
     if (const auto tooLong = textTooLong(c, text)) return c.refuse(*tooLong);
     if (c.beforeSignIn) {
         // Before sign-in a text may read what the sign-in dialogs read, and write nothing.
-        if (!c.db->readsOnly(text)) return c.refuse(c.signInRefusal());
-        qm::sql::Database::ClientScope scope(*c.db, MethodDispatcher::tablesReadableBeforeSignIn());
-        QByteArray packet;
-        const qm::sql::Result r = c.db->queryPacket(text, c.limits().maxReply, &packet);
-        if (!r.ok)
-            return c.refuse(r.error.contains(QLatin1String("not allowed in a client's SQL")) ? c.signInRefusal() : r.error);
-        c.set("V1", rpc::Variant::packet(packet));
-        c.setReply(QString());
-        return 0;
+        QString error;
+        const std::optional<QStringList> tables = c.db->readsOnly(text) ? qm::sql::tablesRead(*c.db, text, &error)
+                                                                        : std::nullopt;
+        if (!tables) return c.refuse(error.isEmpty() ? c.signInRefusal() : error);
+        for (const QString& table : *tables)
+            if (!MethodDispatcher::tablesReadableBeforeSignIn().contains(table)) return c.refuse(c.signInRefusal());
     }
     qm::sql::Database::ClientScope scope(*c.db);
     QByteArray packet;

@@ -7,6 +7,7 @@
 #include "platform/rpc/Connection.h"
 #include "platform/sql/SqlDatabase.h"
 #include "platform/system/Processes.h"
+#include "tests/fixture/SignIn.h"
 #include "tests/fixture/TestServer.h"
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -15,6 +16,7 @@
 #include <memory>
 
 using namespace qm;
+using qm::testing::passwordOf;
 using qm::testing::TestServer;
 
 namespace {
@@ -159,7 +161,7 @@ TEST_F(SignInGuardTest, CallsBeforeAndAfterSignInTable)
             for (const QString& target : {own(), kOther}) {
                 Link link(server());
                 if (signedIn) {
-                    ASSERT_EQ(link.prove(own(), op, server().passwordOf(op)), 0) << link.reply.toStdString();
+                    ASSERT_EQ(link.prove(own(), op, passwordOf(server(), op)), 0) << link.reply.toStdString();
                     ASSERT_EQ(link.registerAs(own(), op), 0) << link.reply.toStdString();
                 }
                 const bool reaches = signedIn && target == own();
@@ -195,7 +197,7 @@ TEST_F(SignInGuardTest, CzydlNeedsThePasswordProvedOnThisConnection)
     }
     {
         Link l(server());
-        ASSERT_EQ(l.prove(own(), QStringLiteral("收银员小陈"), server().passwordOf("收银员小陈")), 0) << l.reply.toStdString();
+        ASSERT_EQ(l.prove(own(), QStringLiteral("收银员小陈"), passwordOf(server(), "收银员小陈")), 0) << l.reply.toStdString();
         EXPECT_NE(l.registerAs(own(), admin), 0) << "proved another operator";
         EXPECT_NE(l.registerAs(kOther, QStringLiteral("收银员小陈")), 0) << "proved on another account set";
         EXPECT_NE(l.client->czydl(own(), l.reply, QStringLiteral("收银员小陈"), QStringLiteral("quilmar-OTHER"), 50), 0)
@@ -205,7 +207,7 @@ TEST_F(SignInGuardTest, CzydlNeedsThePasswordProvedOnThisConnection)
     {
         // A proof on one connection does nothing for another with the same client id.
         Link first(server());
-        ASSERT_EQ(first.prove(own(), admin, server().passwordOf(admin)), 0);
+        ASSERT_EQ(first.prove(own(), admin, passwordOf(server(), admin)), 0);
         Link second(server());
         EXPECT_NE(second.registerAs(own(), admin), 0);
     }
@@ -226,8 +228,8 @@ TEST_F(SignInGuardTest, DemoOperatorsEachHaveTheirOwnPassword)
     for (const QString& name : names) {
         hashes.insert(storedPassword(name));
         Link l(server());
-        EXPECT_EQ(l.prove(own(), name, server().passwordOf(name)), 0) << name.toStdString() << l.reply.toStdString();
-        const QString someoneElses = server().passwordOf(name == names[0] ? names[1] : names[0]);
+        EXPECT_EQ(l.prove(own(), name, passwordOf(server(), name)), 0) << name.toStdString() << l.reply.toStdString();
+        const QString someoneElses = passwordOf(server(), name == names[0] ? names[1] : names[0]);
         EXPECT_NE(l.prove(own(), name, someoneElses), 0) << name.toStdString();
     }
     EXPECT_EQ(hashes.size(), names.size());
@@ -241,7 +243,7 @@ TEST_F(SignInGuardTest, CounterOperatorListNeedsAProvedPassword)
     OleVariant packet;
     EXPECT_NE(l.client->Select_PosCzy(own(), l.reply, packet), 0);
     EXPECT_EQ(l.reply, kSignInFirst);
-    ASSERT_EQ(l.prove(own(), QStringLiteral("收银员小陈"), server().passwordOf("收银员小陈")), 0);
+    ASSERT_EQ(l.prove(own(), QStringLiteral("收银员小陈"), passwordOf(server(), "收银员小陈")), 0);
     EXPECT_NE(l.client->Select_PosCzy(kOther, l.reply, packet), 0) << "proved on another account set";
     ASSERT_EQ(l.client->Select_PosCzy(own(), l.reply, packet), 0) << l.reply.toStdString();
     const PacketContent p = PacketCodec::decode(packet.packetBytes());
@@ -264,13 +266,15 @@ TEST_F(SignInGuardTest, ClientSqlAndTheLogFollowTheSignIn)
     for (const auto& row : rows.rows) EXPECT_EQ(row[1].toString(), QString()) << "the password column reads as NULL";
     for (const QString& sql : {QStringLiteral("select * from sqlite_master"),
                                QStringLiteral("select U_Name from Users where U_Name in (select U_Name from UseLog)"),
+                               QStringLiteral("with x as (select U_Name from UseLog) select * from Users, x"),
+                               QStringLiteral("select U_Name from Users union select C_Name from CustomerBasic"),
                                QStringLiteral("select * from CustomerBasic")}) {
         EXPECT_NE(l.select(own(), sql), 0) << sql.toStdString();
         EXPECT_EQ(l.reply, kSignInFirst) << sql.toStdString();
     }
     const int before = logLines(own(), QStringLiteral("冒名%"));
     EXPECT_NE(l.client->InsertLog_Sys(own(), l.reply, QStringLiteral("冒名一"), QStringLiteral("admin")), 0);
-    ASSERT_EQ(l.prove(own(), QStringLiteral("收银员小陈"), server().passwordOf("收银员小陈")), 0);
+    ASSERT_EQ(l.prove(own(), QStringLiteral("收银员小陈"), passwordOf(server(), "收银员小陈")), 0);
     ASSERT_EQ(l.registerAs(own(), QStringLiteral("收银员小陈")), 0);
     ASSERT_EQ(l.client->InsertLog_Sys(own(), l.reply, QStringLiteral("冒名二"), QStringLiteral("admin")), 0)
         << l.reply.toStdString();
@@ -325,8 +329,8 @@ TEST_F(SignInGuardTest, FailedAttemptsSlowDownAndAreLogged)
     for (int i = 0; i < 3; ++i) EXPECT_NE(l.prove(own(), target, QStringLiteral("guess%1").arg(i)), 0);
     EXPECT_GE(t.elapsed(), 700) << "the second and third wrong attempt wait 250 and 500 ms";
     Link other(server());
-    EXPECT_EQ(other.prove(own(), QStringLiteral("装机员小王"), server().passwordOf("装机员小王")), 0);
+    EXPECT_EQ(other.prove(own(), QStringLiteral("装机员小王"), passwordOf(server(), "装机员小王")), 0);
     for (int i = 0; i < 100 && logLines(own(), QStringLiteral("登录失败%")) < logged + 3; ++i) QThread::msleep(50);
     EXPECT_EQ(logLines(own(), QStringLiteral("登录失败%")), logged + 3);
-    EXPECT_EQ(l.prove(own(), target, server().passwordOf(target)), 0) << l.reply.toStdString();
+    EXPECT_EQ(l.prove(own(), target, passwordOf(server(), target)), 0) << l.reply.toStdString();
 }

@@ -6,6 +6,7 @@
 #include "core/net/U_Public.h"
 #include "platform/sql/SqlDatabase.h"
 #include "server/posting/tests/BookingServerFixture.h"
+#include "tests/fixture/SignIn.h"
 #include "tests/fixture/TestServer.h"
 
 #include "core/net/ServerMethodsClient.h"
@@ -201,7 +202,7 @@ TEST_F(SalesServer, TwoConnectionsSellingOneSerialAtOnce)
     second.open();
     TServerMethods1Client other(&second);
     QString otherText;
-    ASSERT_TRUE(qm::testing::proveAndSignIn(other, pub().Client_Database, "admin", server().passwordOf("admin"), guid,
+    ASSERT_TRUE(qm::testing::proveAndSignIn(other, pub().Client_Database, "admin", qm::testing::passwordOf(server(), "admin"), guid,
                                             &otherText))
         << otherText.toStdString();
 
