@@ -10,6 +10,7 @@
 #include "platform/rpc/Wire.h"
 #include "platform/sql/SqlDatabase.h"
 #include "platform/sql/SqlFiles.h"
+#include "tests/fixture/SignIn.h"
 #include "tests/fixture/TestServer.h"
 #include "tests/rpc/RawClient.h"
 #include <QDir>
@@ -76,6 +77,10 @@ public:
         m_connection.setParam(QStringLiteral("DSAuthenticationPassword"), server.password());
         m_connection.open();
         m_proxy = std::make_unique<TServerMethods1Client>(&m_connection);
+        // As a workstation does: admin signed in with the password, or the server answers nothing.
+        if (!qm::testing::proveAndSignIn(*m_proxy, m_account, QStringLiteral("admin"), qm::testing::passwordOf(server, "admin"),
+                                         user, &m_reply))
+            ADD_FAILURE() << m_reply.toStdString();
     }
     // The result code; reply() holds the server's text.
     int exec(const QString& sql) { return m_proxy->Exe_SQL(m_account, m_reply, sql); }
