@@ -212,7 +212,9 @@ bool Load_Server(const QString& HostName, const QString& port)
 {
     ServerCallLock lock(serverCallLock());
     PublicState& s = pub();
-    forgetSignIn();
+    // A sign-in the counter checked offline belongs to no server: it goes with the counter to
+    // the server it connects to (going online, the upload) and is proved there.
+    if (!heldSignIn().proof.account.isEmpty()) forgetSignIn();
     try {
         DM().Con1.close();
         s._Server.reset();

@@ -199,7 +199,7 @@ PosSignInResult checkOperator(DataSet& CDS_Czy, const QString& name, const QStri
     if (!Czy_dl()) return PosSignInResult::RegistrationRefused;
     // Kept for the connection's coming back (Test_Net), and offline for the connection of the
     // upload or of going online, each of which proves it to the server again.
-    rememberSignIn({s.Client_Database, name, password.trimmed(), kClientVersion});
+    rememberSignIn({offline() ? QString() : s.Client_Database, name, password.trimmed(), kClientVersion});
     // The operators with their password hashes for the offline sign-in come only to a connection
     // whose operator proved a password: a counter that keeps a local file takes them now.
     if (!offline() && QFile::exists(localDatabasePath())) UpdateClient([](const QString&) {}).Update_Operators();

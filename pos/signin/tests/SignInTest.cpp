@@ -305,7 +305,7 @@ TEST_F(PosSignIn, OnlineSignInRefusalsAndWhatEachOperatorGets)
     EXPECT_EQ(p.salespeople.value(p.salespersonIndex), QStringLiteral("张伟"));
     EXPECT_TRUE(pub().Ware_Name.contains(QStringLiteral("门市仓库")));
 
-    ASSERT_EQ(w.signIn(QStringLiteral("收银员小林"), pw, {}), PosSignInResult::Done);
+    ASSERT_EQ(w.signIn(QStringLiteral("收银员小林"), qm::testing::passwordOf(server(), "收银员小林"), {}), PosSignInResult::Done);
     EXPECT_EQ(p.Posqx, QStringLiteral("1101"));
     EXPECT_EQ(pub().Chain_Name, QStringLiteral("天河分店"));
     for (int position = 1; position <= 9; ++position)
