@@ -54,6 +54,7 @@ void BM_BackupOf200MBAt40SalesASecond(benchmark::State& state)
     server.start();
     grow(server, 200);
     server.connectClient();
+    server.signIn();
     exec(QStringLiteral("create table Sales (id int identity(1,1) primary key, what varchar(200))"));
     for (auto _ : state) {
         std::atomic<bool> stop{false};
@@ -91,6 +92,7 @@ void BM_WalAfterALongReportAnd1000Sales(benchmark::State& state)
     qm::testing::TestServer server;
     server.start();
     server.connectClient();
+    server.signIn();
     exec(QStringLiteral("create table Nums (n int)"));
     QString values;
     for (int i = 1; i <= 120; ++i) values += QStringLiteral("%1(%2)").arg(i > 1 ? "," : "").arg(i);

@@ -75,7 +75,6 @@ void BM_StockStatement5000Products(benchmark::State& state)
     if (!qm::bench::currentShopServer()) {
         qm::bench::ServerOptions o;
         o.demo = false;
-        o.signIn = false;
         o.more = ledger();
         if (!qm::bench::shopServer(state, o)) return;
     }

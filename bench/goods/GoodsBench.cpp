@@ -61,6 +61,7 @@ bool ready(benchmark::State& state)
     g_server = std::make_unique<qm::testing::TestServer>();
     g_server->start();
     g_server->connectClient();
+    g_server->signIn();
     qm::pub().U_Name = QStringLiteral("admin");
     qm::pub().Ware_Name = QStringList{QStringLiteral("主仓库")};
     qm::pub().Qx.fill(QString(60, QLatin1Char('1')));

@@ -41,9 +41,11 @@ bool ensureServer()
     o.demo = true;
     g_server->start(o);
     g_server->connectClient();
-    qm::PublicState& s = qm::pub();
-    s.U_Name = QStringLiteral("admin");
-    if (s._Server->czydl(s.Client_Database, s.Result_Str, s.U_Name, s.sGUID, 50) != 0) return false;
+    try {
+        g_server->signIn();
+    } catch (const std::exception&) {
+        return false;
+    }
     // The rows go straight into the account set's file: what is measured is the reading.
     auto db = accountSetDatabase();
     if (!db) return false;

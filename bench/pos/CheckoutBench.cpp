@@ -75,7 +75,6 @@ bool ready(benchmark::State& state)
     }
     qm::bench::ServerOptions o;
     o.demo = false;
-    o.signIn = false;
     o.more = fill();
     if (!qm::bench::shopServer(state, o)) return false;
     qm::pub().U_Name = QStringLiteral("admin");

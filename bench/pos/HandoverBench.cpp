@@ -118,6 +118,7 @@ int main(int argc, char** argv)
         demo.demo = true;
         g_server->start(demo);
         g_server->connectClient();
+        g_server->signIn();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -62,7 +62,6 @@ bool ready(benchmark::State& state)
     if (made) return true;
     qm::bench::ServerOptions o;
     o.demo = false;
-    o.signIn = false;
     o.more = fill();
     if (!qm::bench::shopServer(state, o)) return false;
     QString error;

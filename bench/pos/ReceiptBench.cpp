@@ -86,6 +86,7 @@ int main(int argc, char** argv)
     try {
         g_server->start();
         g_server->connectClient();
+        g_server->signIn();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -1,7 +1,7 @@
 // Saving sales at a shop with years behind it: 1,000,000 ledger rows on the real Quilmar_Tavo
 // on loopback and 1,000,000 in the counter's local file. A sale of 10 lines saved offline, the
-// same saved online through Save_HyXs end to end, and the upload of 1,000 offline sales of 5
-// lines.
+// same saved online through Save_HyXs end to end (also beside connections guessing a password),
+// and the upload of 1,000 offline sales of 5 lines.
 #include "pos/checkout/Checkout.h"
 #include "pos/checkout/SaleModel.h"
 #include "pos/checkout/SaleSave.h"
@@ -12,15 +12,23 @@
 #include "pos/data/Routing.h"
 #include "pos/data/UpdateClient.h"
 #include "pos/signin/SignInWizard.h"
+#include "core/net/ServerMethodsClient.h"
 #include "core/net/U_Public.h"
 #include "core/ui/UiService.h"
+#include "platform/rpc/Connection.h"
 #include "platform/sql/SqlDatabase.h"
+#include "platform/system/Processes.h"
 #include "tests/fixture/TestServer.h"
 #include <QCoreApplication>
 #include <QStringList>
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <exception>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -187,6 +195,64 @@ void BM_SaveHyXs10Lines(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SaveHyXs10Lines)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// The median of Save_HyXs of 10 lines, idle and beside 16 connections guessing admin's password
+// without pause (each its own connection, as from 16 machines): the password checks run beside
+// the writers and a failed attempt's log line is written after its answer, so the sale stays
+// within 3 × its idle median.
+void salesBesideGuessers(benchmark::State& state, int guessers)
+{
+    if (!ready(state)) return;
+    qm::pos::posState().Net_zt = 1;
+    std::atomic<bool> stop{false};
+    std::atomic<long> attempts{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < guessers; ++i)
+        threads.emplace_back([&, i] {
+            try {
+                const QString guid = qm::newGuid();
+                qm::rpc::Connection c;
+                c.setParam("HostName", "127.0.0.1");
+                c.setParam("Port", QString::number(g_server->port()));
+                c.setParam("DSAuthenticationUser", guid);
+                c.setParam("DSAuthenticationPassword", g_server->password());
+                c.open();
+                qm::TServerMethods1Client client(&c);
+                for (long n = 0; !stop; ++n) {
+                    QString reply;
+                    qm::OleVariant unused;
+                    client.Yz_use(g_server->account(), QStringLiteral("admin"), QStringLiteral("guess-%1-%2").arg(i).arg(n),
+                                  reply, unused);
+                    ++attempts;
+                }
+            } catch (const std::exception&) {
+            }
+        });
+    qm::pos::CheckoutSale sale;
+    std::vector<double> ms;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ring(sale, 10);
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool saved = qm::pos::saveOnline(sale, {}, paidInCash(sale)).saved;
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        if (!saved) {
+            state.SkipWithError("the sale was not saved");
+            break;
+        }
+    }
+    stop = true;
+    for (std::thread& t : threads) t.join();
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms.empty() ? 0 : ms[ms.size() / 2];
+    state.counters["p90_ms"] = ms.empty() ? 0 : ms[ms.size() * 9 / 10];
+    state.counters["attempts"] = double(attempts);
+}
+void BM_SaveHyXsIdleMedian(benchmark::State& state) { salesBesideGuessers(state, 0); }
+void BM_SaveHyXsBesidePasswordGuessing(benchmark::State& state) { salesBesideGuessers(state, 16); }
+BENCHMARK(BM_SaveHyXsIdleMedian)->Unit(benchmark::kMillisecond)->Iterations(200)->UseRealTime();
+BENCHMARK(BM_SaveHyXsBesidePasswordGuessing)->Unit(benchmark::kMillisecond)->Iterations(200)->UseRealTime();
 
 // 1,000 sales of 5 lines saved offline (not timed), then the one upload that sends them all.
 void BM_Upload1000Sales(benchmark::State& state)

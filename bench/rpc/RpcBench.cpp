@@ -24,6 +24,7 @@ qm::testing::TestServer& server()
         auto* srv = new qm::testing::TestServer;
         srv->start();
         srv->connectClient();
+        srv->signIn();
         return srv;
     }();
     return *s;

@@ -8,6 +8,7 @@
 #include "platform/rpc/Connection.h"
 #include "platform/sql/SqlDatabase.h"
 #include "server/schema/Schema.h"
+#include "tests/fixture/SignIn.h"
 #include "tests/fixture/TestServer.h"
 
 #include <benchmark/benchmark.h>
@@ -328,7 +329,8 @@ Workstation::Workstation(testing::TestServer& server, const QString& clientId)
     m_connection->open();
     m_proxy = std::make_unique<TServerMethods1Client>(m_connection.get());
     QString reply;
-    m_signedIn = m_proxy->czydl(server.account(), reply, QStringLiteral("admin"), clientId, 0) == 0;
+    m_signedIn = testing::proveAndSignIn(*m_proxy, server.account(), QStringLiteral("admin"), server.adminPassword(),
+                                         clientId, &reply);
 }
 
 Workstation::~Workstation() = default;

@@ -17,5 +17,9 @@ struct SignInProof {
 void rememberSignIn(const SignInProof& proof);
 void forgetSignIn();
 bool signInRemembered();
+// Proves the remembered operator's password (Yz_use) on the present connection to `account`,
+// as a new connection needs before czydl (the counter going online, or uploading after an
+// offline day); the server's result, its text in *reply. Call it inside callServer.
+int proveRememberedSignIn(const QString& account, QString* reply);
 
 } // namespace qm

@@ -77,11 +77,13 @@ void signInAgain()
         QString reply;
         OleVariant unused;
         const QString password = QString::fromUtf8(masked(h.masked, h.key));
-        if (s._Server.pos()->Yz_use(p.account, p.name, password, reply, unused) != 0) {
+        // A counter that signed in offline chose its account set only when it went online.
+        const QString account = p.account.isEmpty() ? s.Client_Database : p.account;
+        if (s._Server.pos()->Yz_use(account, p.name, password, reply, unused) != 0) {
             qWarning().noquote() << "the operator could not be signed in again:" << reply;
             return;
         }
-        const int r = s._Server.pos()->czydl(p.account, reply, p.name, s.sGUID, p.clientVersion);
+        const int r = s._Server.pos()->czydl(account, reply, p.name, s.sGUID, p.clientVersion);
         if (r != 0 && r != 5) qWarning().noquote() << "the operator could not be registered again:" << reply;
     } catch (const std::exception& e) {
         qWarning() << "signing the operator in again failed:" << e.what();
@@ -106,6 +108,17 @@ void forgetSignIn()
 {
     ServerCallLock lock(serverCallLock());
     heldSignIn() = HeldSignIn{};
+}
+
+int proveRememberedSignIn(const QString& account, QString* reply)
+{
+    const HeldSignIn& h = heldSignIn();
+    if (!h.held) {
+        *reply = QStringLiteral("请先登录操作员！");
+        return 1;
+    }
+    OleVariant unused;
+    return pub()._Server.pos()->Yz_use(account, h.proof.name, QString::fromUtf8(masked(h.masked, h.key)), *reply, unused);
 }
 
 bool signInRemembered()
@@ -199,7 +212,9 @@ bool Load_Server(const QString& HostName, const QString& port)
 {
     ServerCallLock lock(serverCallLock());
     PublicState& s = pub();
-    forgetSignIn();
+    // A sign-in the counter checked offline belongs to no server: it goes with the counter to
+    // the server it connects to (going online, the upload) and is proved there.
+    if (!heldSignIn().proof.account.isEmpty()) forgetSignIn();
     try {
         DM().Con1.close();
         s._Server.reset();

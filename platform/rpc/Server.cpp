@@ -47,18 +47,10 @@ QString printable(const QString& text)
     return out;
 }
 
-namespace {
-std::int64_t nowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// Failures of one address are forgotten after this long without another.
-constexpr std::int64_t kFailureMemoryMs = 10 * 60 * 1000;
-} // namespace
 
 Server::Server(Options options, Dispatcher& dispatcher)
-    : m_options(std::move(options)), m_dispatcher(dispatcher)
+    : m_options(std::move(options)), m_dispatcher(dispatcher),
+      m_failures(m_options.failureDelayMs, m_options.maxFailureDelayMs)
 {
 }
 
@@ -165,32 +157,6 @@ static QString peerName(int fd, QString* hostOnly)
     return QStringLiteral("%1:%2").arg(QString::fromLatin1(host), QString::fromLatin1(serv));
 }
 
-int Server::failureDelay(const QString& host)
-{
-    std::lock_guard lock(m_failuresMutex);
-    const auto it = m_failures.find(host);
-    if (it == m_failures.end() || it->second.count == 0) return 0;
-    if (nowMs() - it->second.lastMs > kFailureMemoryMs) {
-        m_failures.erase(it);
-        return 0;
-    }
-    const int shift = std::min(it->second.count - 1, 16);
-    return int(std::min<std::int64_t>(std::int64_t(m_options.failureDelayMs) << shift, m_options.maxFailureDelayMs));
-}
-
-void Server::recordFailure(const QString& host, bool failed)
-{
-    std::lock_guard lock(m_failuresMutex);
-    if (!failed) {
-        m_failures.erase(host);
-        return;
-    }
-    if (m_failures.size() > 100000) m_failures.clear();   // a flood of addresses costs no more memory
-    Failures& f = m_failures[host];
-    ++f.count;
-    f.lastMs = nowMs();
-}
-
 void Server::acceptLoop()
 {
     while (!m_stopping) {
@@ -279,14 +245,13 @@ bool Server::handshake(Conn* conn)
                              << ": wrong connection password";
         // Each failure from the same address waits longer before its answer, so a password
         // cannot be guessed at speed; the handshake slots per address bound the parallel tries.
-        const int delay = failureDelay(conn->host);
-        recordFailure(conn->host, true);
-        for (int waited = 0; waited < delay && !m_stopping; waited += 50)
-            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(50, delay - waited)));
+        const int delay = m_failures.delayMs(conn->host);
+        m_failures.record(conn->host, true);
+        FailureDelays::wait(delay, [this] { return m_stopping.load(); });
         return refuse(QStringLiteral("Authentication failed: wrong connection password"));
     }
     if (std::chrono::steady_clock::now() > deadline) throw RpcError(QStringLiteral("handshake not finished in time"));
-    recordFailure(conn->host, false);
+    m_failures.record(conn->host, false);
     conn->session.user = QString::fromUtf8(user);
     Writer welcome;
     welcome.raw(serverProof(m_options.password, serverNonce, clientNonce, user));

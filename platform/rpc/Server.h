@@ -3,6 +3,7 @@
 // then serves its Prepare and Execute requests one at a time on a thread of its own.
 // What a method does is the dispatcher's business; this layer checks the parameter list
 // against the method's signature before the dispatcher sees it.
+#include "platform/rpc/FailureDelays.h"
 #include "platform/rpc/Variant.h"
 #include "platform/rpc/Wire.h"
 #include "platform/rpc/WireTypes.h"
@@ -107,8 +108,6 @@ private:
     void serve(Conn* conn);
     bool handshake(Conn* conn);
     void reap(bool all);
-    int failureDelay(const QString& host);
-    void recordFailure(const QString& host, bool failed);
 
     Options m_options;
     Dispatcher& m_dispatcher;
@@ -123,12 +122,7 @@ private:
     std::atomic<std::uint64_t> m_refusedAuth{0};
     std::atomic<std::uint64_t> m_droppedMalformed{0};
     std::atomic<std::uint64_t> m_calls{0};
-    struct Failures {
-        int count = 0;
-        std::int64_t lastMs = 0;
-    };
-    std::mutex m_failuresMutex;
-    std::map<QString, Failures> m_failures;   // by peer address
+    FailureDelays m_failures;   // by peer address
 };
 
 } // namespace qm::rpc

@@ -5,6 +5,7 @@
 #include "pos/data/PosState.h"
 #include "pos/data/Routing.h"
 #include "pos/data/UpdateClient.h"
+#include "core/net/SignInProof.h"
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
 #include "core/pricing/CounterSale.h"
@@ -74,9 +75,11 @@ bool DataUpload::openServer()
     if (!connect.Open_Server_Data()) return false;
     PublicState& s = pub();
     QString told;
-    // The server books only for a signed-in operator; a note (5) still signs in.
+    // The server books only for a signed-in operator, whose password this connection proved
+    // (the one the offline sign-in checked); a note (5) still signs in.
     const bool signedIn = callServerTold(
         [&] {
+            if (const int proved = proveRememberedSignIn(s.Client_Database, &s.Result_Str); proved != 0) return proved;
             const int r = s._Server.pos()->czydl(s.Client_Database, s.Result_Str, s.U_Name, s.sGUID, kClientVersion);
             return r == 5 ? 0 : r;
         },

@@ -3,6 +3,7 @@
 #include "pos/data/PosState.h"
 #include "pos/data/Routing.h"
 #include "pos/data/UpdateClient.h"
+#include "core/net/SignInProof.h"
 #include "core/net/U_Public.h"
 #include "core/ui/UiService.h"
 #include "platform/ini/IniFile.h"
@@ -60,8 +61,15 @@ SwitchOutcome switchNetwork(bool online)
         QString reason;
         if (!UpdateClient::Select_Account_Update(0, reason) && !reason.isEmpty()) ui::showMessage(reason);
     }
-    // The new connection is a new session at the server: the operator signs in on it again.
-    if (!s.U_Name.isEmpty()) Czy_dl();
+    // The new connection is a new session at the server: the operator proves the password
+    // checked offline and signs in on it again.
+    if (!s.U_Name.isEmpty()) {
+        const std::optional<int> proved = callServer([&] { return proveRememberedSignIn(s.Client_Database, &s.Result_Str); });
+        if (proved && *proved == 0)
+            Czy_dl();
+        else if (proved)
+            ui::showMessage(QStringLiteral("服务器返回提示！") + s.Result_Str);
+    }
     return SwitchOutcome::Switched;
 }
 

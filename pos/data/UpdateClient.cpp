@@ -1,4 +1,5 @@
 #include "pos/data/UpdateClient.h"
+#include "core/net/SignInProof.h"
 #include "pos/data/LocalDatabase.h"
 #include "pos/data/PosState.h"
 #include "core/net/DataModule.h"
@@ -107,6 +108,12 @@ bool UpdateClient::Update_Client(const TUpdate_Client& rec)
         }
     } closeServer{offlineRun};
     if (offlineRun && !Open_Server_Data()) return false;
+    if (offlineRun && signInRemembered()) {
+        // The run's own connection: the operator signed in offline proves the password on it,
+        // so that the operators with their hashes come too.
+        PublicState& s = pub();
+        callServerTold([&] { return proveRememberedSignIn(s.Client_Database, &s.Result_Str); }, nullptr);
+    }
     progress(10);
     if (!Open_Client_Data()) return false;
     progress(20);
@@ -143,6 +150,14 @@ bool UpdateClient::Update_Client(const TUpdate_Client& rec)
     progress(100);
     m_local.reset();
     return true;
+}
+
+bool UpdateClient::Update_Operators()
+{
+    if (!Open_Client_Data()) return false;
+    const bool done = Update_ServerToClient(QStringLiteral("Users"));
+    m_local.reset();
+    return done;
 }
 
 bool UpdateClient::Open_Server_Data()

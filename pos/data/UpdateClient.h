@@ -48,6 +48,11 @@ public:
     void Update_Client_Database();
     bool Update_ServerToClient(const QString& table);
     bool Update_StockChange();
+    // The operators alone, over the present connection (Users; Select_PosCzy answers only a
+    // connection whose operator proved a password, so the first start's download before the
+    // sign-in leaves them to the sign-in itself). False when the local file cannot be opened
+    // or the server refused.
+    bool Update_Operators();
 
     // Rows per server read: a big table comes in pages, each under the server's reply cap.
     void setPageRows(int rows) { m_pageRows = rows; }

@@ -1,4 +1,5 @@
 #include "pos/signin/SignInWizard.h"
+#include "pos/data/UpdateClient.h"
 #include "pos/data/LocalDatabase.h"
 #include "pos/data/PosState.h"
 #include "pos/data/Routing.h"
@@ -13,6 +14,7 @@
 #include "platform/sql/SqlDatabase.h"
 #include "platform/types/Format.h"
 #include <QDateTime>
+#include <QFile>
 #include <QThread>
 
 namespace qm::pos {
@@ -195,8 +197,12 @@ PosSignInResult checkOperator(DataSet& CDS_Czy, const QString& name, const QStri
     PublicState& s = pub();
     s.U_Name = name;
     if (!Czy_dl()) return PosSignInResult::RegistrationRefused;
-    // Kept for the connection's coming back (Test_Net); offline there is none to prove it to.
-    if (!offline()) rememberSignIn({s.Client_Database, name, password.trimmed(), kClientVersion});
+    // Kept for the connection's coming back (Test_Net), and offline for the connection of the
+    // upload or of going online, each of which proves it to the server again.
+    rememberSignIn({offline() ? QString() : s.Client_Database, name, password.trimmed(), kClientVersion});
+    // The operators with their password hashes for the offline sign-in come only to a connection
+    // whose operator proved a password: a counter that keeps a local file takes them now.
+    if (!offline() && QFile::exists(localDatabasePath())) UpdateClient([](const QString&) {}).Update_Operators();
     return PosSignInResult::Done;
 }
 

@@ -7,6 +7,7 @@
 #include "server/schema/ConstraintMessages.h"
 #include "platform/dataset/PacketCodec.h"
 #include "platform/sql/SqlDatabase.h"
+#include "platform/sql/SqlTables.h"
 #include <QDateTime>
 #include <QDebug>
 #include <optional>
@@ -53,34 +54,51 @@ int getAccount(CallContext& c)
     return 0;
 }
 
+// The password check runs on a reader beside the writers; the dispatcher keeps a proved password
+// for czydl and delays a failed attempt's answer. What it writes (a password found in clear,
+// now hashed; the log line of a failed attempt) goes out after the answer.
 int yzUse(CallContext& c)
 {
     const QString name = c.text("U_Name");
+    c.passwordCheck = CallContext::PasswordCheck{name, false, false};
     const qm::sql::Result r =
         c.db->queryNative(QStringLiteral("select * from Users where U_Name = ?1 collate binary"), {name});
     if (!r.ok) return c.refuse(r.error);
     if (r.packet.rows.empty()) return c.refuse(QStringLiteral("用户名不存在！"));
+    c.passwordCheck->known = true;
     qm::PacketContent row = r.packet;
     const int pass = fieldIndex(row, QStringLiteral("U_Pass"));
     const QString stored = pass >= 0 ? row.rows[0][std::size_t(pass)].toString() : QString();
     bool rehash = false;
-    if (pass < 0 || !verifyPassword(c.text("U_mm"), stored, &rehash)) return c.refuse(QStringLiteral("密码错误！"));
-    if (rehash) {
-        // A password found in clear is replaced by its hash at the first sign-in that knows it.
-        c.db->execNative(QStringLiteral("update Users set U_Pass = ?1 where U_Name = ?2 collate binary"),
-                         {hashPassword(c.text("U_mm")), name});
+    if (pass < 0 || !verifyPassword(c.text("U_mm"), stored, &rehash)) {
+        c.laterWrites.push_back(
+            {QStringLiteral("insert into UseLog (Date_Time, U_Name, Content) values (?1, ?2, ?3)"),
+             {QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), name,
+              QStringLiteral("登录失败：密码错误（%1）").arg(c.session.peer)}});
+        return c.refuse(QStringLiteral("密码错误！"));
     }
+    if (rehash) {
+        // A password found in clear is replaced by its hash at the first sign-in that knows it,
+        // unless it was changed meanwhile.
+        c.laterWrites.push_back(
+            {QStringLiteral("update Users set U_Pass = ?1 where U_Name = ?2 collate binary and U_Pass = ?3"),
+             {hashPassword(c.text("U_mm")), name, stored}});
+    }
+    c.passwordCheck->proved = true;
     dropField(row, pass);
     c.set("v0", packetOf(row));
     c.setReply(QString());
     return 0;
 }
 
+// The log line names the operator signed in on the connection, whatever name the caller sent.
 int insertLogSys(CallContext& c)
 {
+    const std::optional<SignIn> who = c.signIn();
+    if (!who) return c.refuse(signInRequiredText());
     const qm::sql::Result r = c.db->execNative(
         QStringLiteral("insert into UseLog (Date_Time, U_Name, Content) values (?1, ?2, ?3)"),
-        {QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), c.text("U_Name"),
+        {QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), who->operatorName,
          c.text("Content")});
     if (!r.ok) return c.refuse(r.error);
     c.setReply(QString());
@@ -127,6 +145,15 @@ int getSearchData(CallContext& c)
 {
     const QString text = c.text("SqlStr");
     if (const auto tooLong = textTooLong(c, text)) return c.refuse(*tooLong);
+    if (c.beforeSignIn) {
+        // Before sign-in a text may read what the sign-in dialogs read, and write nothing.
+        QString error;
+        const std::optional<QStringList> tables = c.db->readsOnly(text) ? qm::sql::tablesRead(*c.db, text, &error)
+                                                                        : std::nullopt;
+        if (!tables) return c.refuse(error.isEmpty() ? c.signInRefusal() : error);
+        for (const QString& table : *tables)
+            if (!MethodDispatcher::tablesReadableBeforeSignIn().contains(table)) return c.refuse(c.signInRefusal());
+    }
     qm::sql::Database::ClientScope scope(*c.db);
     QByteArray packet;
     if (c.db->readsOnly(text)) {
@@ -160,10 +187,15 @@ void registerCoreHandlers(MethodDispatcher& d)
     d.registerHandler("InsertLog_Sys", insertLogSys);
     d.registerHandler("Exe_SQL", exeSql);
     d.registerHandler("GetSearchData", getSearchData);
+    // Registers only the operator whose password this connection proved on this account set;
+    // the client id it sends must be the connection's, but proves nothing by itself.
     d.registerHandler("czydl", [&d](CallContext& c) {
         const QString name = c.text("U_Name");
         const QString appId = c.text("AppID");
         if (appId != c.session.user) return c.refuse(QStringLiteral("客户端标识与连接不符！"));
+        const std::optional<PasswordProof> proof = c.proof();
+        if (!proof || proof->operatorName != name)
+            return c.refuse(QStringLiteral("请先验证操作员“%1”的密码！").arg(name));
         const qm::sql::Result r = c.db->queryNative(
             QStringLiteral("select count(*) from Users where U_Name = ?1 collate binary"), {name});
         if (!r.ok) return c.refuse(r.error);

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <list>
+#include <algorithm>
 #include <malloc.h>
 #include <map>
 #include <stdexcept>
@@ -40,6 +41,7 @@ struct AccessRow {
 constexpr AccessRow kAccessTable[] = {
     {"GetSearchData", Access::ReadUnlessTextWrites},   // a batch with an insert is a write
     {"czydl", Access::Read},
+    {"Yz_use", Access::Read},   // the hash is worked out beside the writers; its writes come after the answer
     {"Get_Zjsj", Access::Read},
     {"Getxsje", Access::Read},
     {"Select_sptjmx", Access::Read},
@@ -49,6 +51,35 @@ constexpr AccessRow kAccessTable[] = {
     {"Get_hyxx", Access::Read},
     {"Select_wxSelectUser", Access::Read},
 };
+
+// What a connection may call before an operator of the account set has signed in on it: the
+// probe, the account-set list, the sign-in itself, the reads of the start-up, the account-set
+// choice, the sign-in dialogs and the counter's first-start wizard (all through GetSearchData,
+// which then reads only the tables below and writes nothing), and the counter's operator
+// list, which asks for a proved password itself. Everything else is refused with
+// signInRequiredText().
+constexpr std::string_view kOpenBeforeSignIn[] = {
+    "EchoString", "Get_Account", "Yz_use", "czydl", "GetSearchData", "Select_PosCzy",
+};
+
+// The tables those reads name: the operators and their warehouses (sign-in dialogs; the
+// password column reads as NULL), the system parameters and company data (start-up), and what
+// the counter's first start downloads for its offline days (goods, prices, promotions, stock,
+// members and member types, warehouses, staff, serial-numbered stock lines).
+const QStringList& readableBeforeSignIn()
+{
+    static const QStringList tables = [] {
+        QStringList t{QStringLiteral("users"),       QStringLiteral("u_ware"),       QStringLiteral("sys_setup"),
+                      QStringLiteral("company"),     QStringLiteral("partbasic"),    QStringLiteral("part_class"),
+                      QStringLiteral("part_money"),  QStringLiteral("cxfa"),         QStringLiteral("cxfamx"),
+                      QStringLiteral("stock"),       QStringLiteral("member"),       QStringLiteral("member_dzl"),
+                      QStringLiteral("member_jf"),   QStringLiteral("warebasic"),    QStringLiteral("member_type"),
+                      QStringLiteral("personnelbasic"), QStringLiteral("stockchange")};
+        t.sort();
+        return t;
+    }();
+    return tables;
+}
 
 Access accessOf(std::string_view method)
 {
@@ -69,7 +100,16 @@ QString nameOf(const catalogue::Method& m)
     return QString::fromLatin1(m.name.data(), qsizetype(m.name.size()));
 }
 
+// What a thread's last call leaves to write once its answer has gone out.
+std::vector<void*>& setsToWriteAfterReply()
+{
+    thread_local std::vector<void*> sets;
+    return sets;
+}
+
 } // namespace
+
+QString signInRequiredText() { return QStringLiteral("请先登录操作员！"); }
 
 QString notOfferedText(const QString& method)
 {
@@ -139,7 +179,40 @@ void CallContext::renameSignIns(const QString& oldName, const QString& newName) 
         m_dispatcher->renameSignIns(args[0].value().toString(), oldName, newName);
 }
 
+std::optional<PasswordProof> CallContext::proof() const
+{
+    if (!m_dispatcher || !method.takesDatabase()) return std::nullopt;
+    std::optional<PasswordProof> p = m_dispatcher->proofOf(session);
+    if (!p || p->accountSet != args[0].value().toString()) return std::nullopt;
+    return p;
+}
+
+namespace {
+
+QString refusalFor(const std::optional<SignIn>& who, const QString& account)
+{
+    if (!who) return signInRequiredText();
+    return QStringLiteral("本连接登录的是账套 %1，不能操作账套 %2。请先登录账套 %2 的操作员！").arg(who->accountSet, account);
+}
+
+} // namespace
+
+QString CallContext::signInRefusal() const
+{
+    const QString account = method.takesDatabase() ? args[0].value().toString() : QString();
+    return refusalFor(m_dispatcher ? m_dispatcher->signInOf(session) : std::nullopt, account);
+}
+
 // ---- MethodDispatcher
+
+bool MethodDispatcher::openBeforeSignIn(std::string_view method)
+{
+    for (std::string_view m : kOpenBeforeSignIn)
+        if (m == method) return true;
+    return false;
+}
+
+const QStringList& MethodDispatcher::tablesReadableBeforeSignIn() { return readableBeforeSignIn(); }
 
 MethodDispatcher::MethodDispatcher(AccountRegistry& registry) : m_registry(registry)
 {
@@ -202,6 +275,9 @@ struct MethodDispatcher::AccountSet {
     std::uint64_t nextTicket = 0;
     bool writing = false;
     std::unique_ptr<qm::sql::Database> writer;   // used only by the holder of the turn
+
+    std::mutex laterMutex;
+    std::vector<LaterWrite> later;   // see LaterWrite
 };
 
 namespace {
@@ -315,29 +391,17 @@ void MethodDispatcher::runInDatabase(CallContext& ctx, AccountSet& set, int acce
         giveBackReader();
         write = true;
     }
-    std::uint64_t ticket = 0;
     if (write) {
-        std::unique_lock lock(set.queueMutex);
-        ticket = ++set.nextTicket;
-        set.waiting.push_back(ticket);
-        for (;;) {
-            if (!set.writing && set.waiting.front() == ticket) break;
-            const QString why = stopReason();
-            if (!why.isEmpty()) {
-                set.waiting.remove(ticket);
-                set.queueChanged.notify_all();
-                lock.unlock();
-                if (ctx.session.clientGone()) throw std::runtime_error("the client has gone");
-                answer(ctx.refuse(QStringLiteral("服务器正忙：等待写入超过 %1 秒，请稍后再试。").arg(limitSeconds)));
-                return;
-            }
-            set.queueChanged.wait_for(lock, std::chrono::milliseconds(50));
+        QString why;
+        if (!waitForWriteTurn(set, stopReason, &why)) {
+            if (ctx.session.clientGone()) throw std::runtime_error("the client has gone");
+            answer(ctx.refuse(QStringLiteral("服务器正忙：等待写入超过 %1 秒，请稍后再试。").arg(limitSeconds)));
+            return;
         }
-        set.waiting.pop_front();
-        set.writing = true;
     }
     // Whatever happens below, the turn is handed on and the reader goes back to the pool.
     struct Release {
+        MethodDispatcher& dispatcher;
         AccountSet& set;
         bool write;
         std::function<void()> giveBack;
@@ -348,11 +412,9 @@ void MethodDispatcher::runInDatabase(CallContext& ctx, AccountSet& set, int acce
                 return;
             }
             if (set.writer) set.writer->setInterruptCheck({});
-            std::lock_guard lock(set.queueMutex);
-            set.writing = false;
-            set.queueChanged.notify_all();
+            dispatcher.endWriteTurn(set);
         }
-    } release{set, write, giveBackReader};
+    } release{*this, set, write, giveBackReader};
 
     if (write && !set.writer) set.writer = openConnection(set.path, false);
     qm::sql::Database& db = write ? *set.writer : *reader;
@@ -408,6 +470,99 @@ void MethodDispatcher::runInDatabase(CallContext& ctx, AccountSet& set, int acce
     }
 }
 
+bool MethodDispatcher::waitForWriteTurn(AccountSet& set, const std::function<QString()>& stop, QString* why)
+{
+    std::unique_lock lock(set.queueMutex);
+    const std::uint64_t ticket = ++set.nextTicket;
+    set.waiting.push_back(ticket);
+    for (;;) {
+        if (!set.writing && set.waiting.front() == ticket) break;
+        *why = stop();
+        if (!why->isEmpty()) {
+            set.waiting.remove(ticket);
+            set.queueChanged.notify_all();
+            return false;
+        }
+        set.queueChanged.wait_for(lock, std::chrono::milliseconds(50));
+    }
+    set.waiting.pop_front();
+    set.writing = true;
+    return true;
+}
+
+void MethodDispatcher::endWriteTurn(AccountSet& set)
+{
+    std::lock_guard lock(set.queueMutex);
+    set.writing = false;
+    set.queueChanged.notify_all();
+}
+
+void MethodDispatcher::writeLater(AccountSet& set, std::vector<LaterWrite> writes)
+{
+    if (writes.empty()) return;
+    {
+        std::lock_guard lock(set.laterMutex);
+        for (LaterWrite& w : writes) set.later.push_back(std::move(w));
+    }
+    std::vector<void*>& sets = setsToWriteAfterReply();
+    if (std::find(sets.begin(), sets.end(), &set) == sets.end()) sets.push_back(&set);
+}
+
+// One short write turn for whatever is queued; a caller who finds the queue empty, another
+// having written it meanwhile, takes no turn.
+void MethodDispatcher::writeQueued(AccountSet& set)
+{
+    {
+        std::lock_guard lock(set.laterMutex);
+        if (set.later.empty()) return;
+    }
+    const auto deadline = Clock::now() + std::chrono::milliseconds(m_limits.statementLimitMs);
+    QString why;
+    if (!waitForWriteTurn(set, [&] { return Clock::now() > deadline ? QStringLiteral("timeout") : QString(); }, &why)) {
+        qWarning().noquote() << "The queued writes of" << set.path << "found no write turn; they wait for the next call.";
+        return;
+    }
+    std::vector<LaterWrite> writes;
+    {
+        std::lock_guard lock(set.laterMutex);
+        writes.swap(set.later);
+    }
+    try {
+        if (!set.writer) set.writer = openConnection(set.path, false);
+        qm::sql::Database::Transaction tx = set.writer->transaction();
+        bool ok = tx.ok();
+        for (const LaterWrite& w : writes) {
+            if (!ok) break;
+            const qm::sql::Result r = set.writer->execNative(w.sql, w.params);
+            if (!r.ok) qWarning().noquote() << "A queued write of" << set.path << "failed:" << r.error;
+        }
+        if (!ok || !tx.commit()) qWarning().noquote() << "The queued writes of" << set.path << "could not be committed.";
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "The queued writes of" << set.path << "failed:" << e.what();
+    }
+    endWriteTurn(set);
+}
+
+// After Yz_use: a proved password is kept for czydl on this connection; a failed one counts
+// against the operator of that account set and waits the longer the more there were, without
+// a database turn held meanwhile.
+void MethodDispatcher::answerPasswordCheck(CallContext& ctx, const QString& account)
+{
+    const CallContext::PasswordCheck& check = *ctx.passwordCheck;
+    const QString key = account + QLatin1Char('\x1f') + check.operatorName;
+    if (check.proved) {
+        m_passwordFailures.record(key, false);
+        std::lock_guard lock(m_signInMutex);
+        m_proofs.insert(ctx.session.id, {check.operatorName, account});
+        return;
+    }
+    qWarning().noquote() << "wrong password for operator" << rpc::printable(check.operatorName) << "of account set"
+                         << account << "from" << ctx.session.peer;
+    const int delay = m_passwordFailures.delayMs(key);
+    m_passwordFailures.record(key, true);
+    rpc::FailureDelays::wait(delay, [&] { return ctx.session.clientGone(); });
+}
+
 void MethodDispatcher::invoke(const rpc::Session& session, const rpc::MethodSpec& signature,
                               std::vector<rpc::Variant>& args, rpc::Variant& result)
 {
@@ -424,7 +579,14 @@ void MethodDispatcher::invoke(const rpc::Session& session, const rpc::MethodSpec
         answer(-1);
         return;
     }
+    const bool open = openBeforeSignIn(m.name);
     if (!m.takesDatabase()) {
+        if (!open && !signInOf(session)) {
+            ctx.setReply(signInRequiredText());
+            if (m.result == rpc::WireType::String) throw std::runtime_error(signInRequiredText().toStdString());
+            answer(1);
+            return;
+        }
         const int code = handler(ctx);
         if (m.result == rpc::WireType::String)
             result = rpc::Variant(qm::Value(ctx.stringResult));
@@ -441,7 +603,22 @@ void MethodDispatcher::invoke(const rpc::Session& session, const rpc::MethodSpec
         answer(ctx.refuse(QStringLiteral("账套 %1 的数据文件已损坏或不能写入，服务器没有打开它。请联系管理员检查服务器日志。").arg(account)));
         return;
     }
-    runInDatabase(ctx, accountSet(account), int(accessOf(m.name)), handler, result);
+    // Signed in to this account set, or the call is one of those open before sign-in.
+    const std::optional<SignIn> who = signInOf(session);
+    if (!who || who->accountSet != account) {
+        if (!open) {
+            const QString why = refusalFor(who, account);
+            ctx.setReply(why);
+            if (m.result == rpc::WireType::String) throw std::runtime_error(why.toStdString());
+            answer(1);
+            return;
+        }
+        ctx.beforeSignIn = true;
+    }
+    AccountSet& set = accountSet(account);
+    runInDatabase(ctx, set, int(accessOf(m.name)), handler, result);
+    writeLater(set, std::move(ctx.laterWrites));
+    if (ctx.passwordCheck) answerPasswordCheck(ctx, account);
 }
 
 void MethodDispatcher::recordSignIn(const rpc::Session& session, const SignIn& signIn)
@@ -471,8 +648,19 @@ void MethodDispatcher::renameSignIns(const QString& account, const QString& oldN
         if (s.accountSet == account && s.operatorName == oldName) s.operatorName = newName;
 }
 
+std::optional<PasswordProof> MethodDispatcher::proofOf(const rpc::Session& session) const
+{
+    std::lock_guard lock(m_signInMutex);
+    const auto it = m_proofs.constFind(session.id);
+    if (it == m_proofs.constEnd()) return std::nullopt;
+    return *it;
+}
+
 void MethodDispatcher::replySent(const rpc::Session&)
 {
+    std::vector<void*> sets;
+    sets.swap(setsToWriteAfterReply());
+    for (void* set : sets) writeQueued(*static_cast<AccountSet*>(set));
     std::size_t cells = 0;
     for (const qm::PacketContent& p : keptForAfterReply()) cells += p.rows.size() * std::size_t(p.fields.size());
     keptForAfterReply().clear();
@@ -485,6 +673,7 @@ void MethodDispatcher::sessionEnded(const rpc::Session& session)
 {
     std::lock_guard lock(m_signInMutex);
     m_signIns.remove(session.id);
+    m_proofs.remove(session.id);
 }
 
 } // namespace qm::server

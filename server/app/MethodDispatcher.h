@@ -10,8 +10,14 @@
 // a snapshot of its own, beside other reads and the one write; every other method is a write
 // and waits its turn in the account set's first-come-first-served write queue. A call whose
 // client has gone, or whose statements run past the time limit, is stopped and rolled back.
+//
+// A connection works on an account set once its operator signed in there (Yz_use proved the
+// password on this connection, then czydl); before that, and on any other account set, it may
+// make only the calls of the before-sign-in table (MethodDispatcher.cpp), its client SQL reading
+// only what the sign-in dialogs read.
 #include "core/catalogue/ServerMethods.h"
 #include "platform/dataset/PacketCodec.h"
+#include "platform/rpc/FailureDelays.h"
 #include "platform/rpc/Server.h"
 #include <QHash>
 #include <QString>
@@ -37,6 +43,22 @@ struct CallLimits {
     int statementLimitMs = 60000;        // a call's SQL together; also the longest wait for a write turn
     qint64 maxSqlText = 1024 * 1024;     // bytes of an Exe_SQL / GetSearchData text
     qint64 maxReply = 256 * 1024 * 1024; // bytes of a reply packet
+};
+
+// The operator whose password a connection proved (Yz_use), on which account set: the one
+// operator czydl will register on that connection, and what lets it fetch the counter's
+// operator list.
+struct PasswordProof {
+    QString operatorName;
+    QString accountSet;
+};
+
+// A statement of the server's own that need not hold up the answer (a failed sign-in's log
+// line, a password found in clear and hashed): written in a short write turn of its own once
+// the answer has gone out.
+struct LaterWrite {
+    QString sql;   // native SQLite
+    QList<qm::Value> params;
 };
 
 // Who is signed in on which connection (czydl).
@@ -82,6 +104,26 @@ public:
     // Every connection signed in to this call's account set under oldName now is under newName
     // (an operator renamed).
     void renameSignIns(const QString& oldName, const QString& newName) const;
+    // The password this connection proved (Yz_use) for the account set of this call, if any.
+    std::optional<PasswordProof> proof() const;
+    // True when no operator of this call's account set is signed in on the connection: the call
+    // is one of those open before sign-in, and a client text may only read what the sign-in
+    // dialogs read (MethodDispatcher::tablesReadableBeforeSignIn).
+    bool beforeSignIn = false;
+    // The refusal of what needs a sign-in: "请先登录操作员！", or, on a connection signed in to
+    // another account set, a text that names both.
+    QString signInRefusal() const;
+
+    // Yz_use's outcome for the dispatcher, which records the proof, counts failed attempts and
+    // delays a failed attempt's answer (the database turn already given back).
+    struct PasswordCheck {
+        QString operatorName;
+        bool known = false;     // the name is an operator of the account set
+        bool proved = false;
+    };
+    std::optional<PasswordCheck> passwordCheck;
+    // Statements to write after the answer (see LaterWrite).
+    std::vector<LaterWrite> laterWrites;
 
     const CallLimits& limits() const;
 
@@ -122,11 +164,28 @@ public:
     std::vector<SignIn> signIns() const;
     std::optional<SignIn> signInOf(const rpc::Session& session) const;
     void renameSignIns(const QString& account, const QString& oldName, const QString& newName);
+    std::optional<PasswordProof> proofOf(const rpc::Session& session) const;
+
+    // Whether a connection may call the method before an operator of the account set is signed
+    // in on it (the table in MethodDispatcher.cpp).
+    static bool openBeforeSignIn(std::string_view method);
+    // The tables a client text may read before sign-in (lower case).
+    static const QStringList& tablesReadableBeforeSignIn();
+    // Failed password attempts of one operator wait longer before their answer, as failed
+    // handshakes of one address do ([Server] delays; the defaults 250 ms doubling up to 8 s).
+    void setPasswordFailureDelays(int baseMs, int maxMs) { m_passwordFailures.setDelays(baseMs, maxMs); }
 
 private:
     struct AccountSet;
     AccountSet& accountSet(const QString& account);
     void runInDatabase(CallContext& ctx, AccountSet& set, int access, const Handler& handler, rpc::Variant& result);
+    void answerPasswordCheck(CallContext& ctx, const QString& account);
+    void writeLater(AccountSet& set, std::vector<LaterWrite> writes);
+    void writeQueued(AccountSet& set);
+    // The account set's write turn, first come first served; false with *why when stop() gave a
+    // reason before the turn came.
+    bool waitForWriteTurn(AccountSet& set, const std::function<QString()>& stop, QString* why);
+    void endWriteTurn(AccountSet& set);
 
     AccountRegistry& m_registry;
     CallLimits m_limits;
@@ -138,7 +197,12 @@ private:
     std::vector<Handler> m_handlers;
     mutable std::mutex m_signInMutex;
     QHash<quint64, SignIn> m_signIns;
+    QHash<quint64, PasswordProof> m_proofs;
+    rpc::FailureDelays m_passwordFailures{250, 8000};
 };
+
+// The refusal of a call that needs an operator signed in.
+QString signInRequiredText();
 
 // The refusal text of a method this server does not offer yet.
 QString notOfferedText(const QString& method);
@@ -146,7 +210,8 @@ QString notOfferedText(const QString& method);
 // EchoString, Get_Account, Yz_use, czydl, InsertLog_Sys, Exe_SQL, GetSearchData.
 void registerCoreHandlers(MethodDispatcher& dispatcher);
 
-// Select_PosCzy: the counter operators with their password hashes, for the offline sign-in.
+// Select_PosCzy: the counter operators with their password hashes, for the offline sign-in,
+// to a connection that proved an operator's password.
 void registerPosHandlers(MethodDispatcher& dispatcher);
 
 // Get_Zjsj: the partner's latest price of goods from the ledger.

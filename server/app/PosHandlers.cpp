@@ -21,10 +21,14 @@ int passwordColumn(const qm::PacketContent& p)
 }
 
 // The one reply that carries password hashes: the counter checks a password offline against
-// them. A password still in clear is hashed in the table first, so no clear one leaves.
+// them. It goes only to a connection that proved an operator's password on this account set,
+// and holds the counter operators with what the counter's offline sign-in reads and nothing
+// else. A password still in clear is hashed in the table first, so no clear one leaves.
 int selectPosCzy(CallContext& c)
 {
-    const QString select = QStringLiteral("select * from Users where U_Qt <> 0 order by auto_id");
+    if (!c.proof()) return c.refuse(c.signInRefusal());
+    const QString select = QStringLiteral("select auto_id, id, U_Name, U_Pass, U_Qt, U_POS, mryg, yhje, Chain_ID, "
+                                          "Chain_Name from Users where U_Qt <> 0 order by auto_id");
     qm::sql::Result r = c.db->queryNative(select);
     if (!r.ok) return c.refuse(r.error);
     const int pass = passwordColumn(r.packet);

@@ -493,8 +493,6 @@ int notOffered(CallContext& c, const posting::Operator&)
 
 } // namespace
 
-QString signInRequiredText() { return QStringLiteral("请先登录操作员！"); }
-
 namespace {
 
 bool hasParam(const catalogue::Method& m, std::string_view name)

@@ -14,9 +14,6 @@ namespace qm::server {
 
 using PostingHandler = std::function<int(CallContext&, const posting::Operator&)>;
 
-// The guard's refusal text.
-QString signInRequiredText();
-
 // The packet argument `name`; false with a text naming `what` when it is not a packet or is
 // damaged.
 bool readPacket(CallContext& c, std::string_view name, const QString& what, posting::PacketReader* out, QString* error);

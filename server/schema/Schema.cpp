@@ -327,6 +327,19 @@ void addMemberTrackingDemoRows(QStringList& s, const QString& today)
       << QString("update Member set End_Data='%1' where M_ID='M0004'").arg(now.addDays(7).toString(QStringLiteral("yyyy-MM-dd")));
 }
 
+const std::vector<DemoOperator>& demoOperators()
+{
+    static const std::vector<DemoOperator> operators{
+        {QStringLiteral("admin"), QString()},
+        {QStringLiteral("张伟"), QStringLiteral("zhangwei")},
+        {QStringLiteral("收银员小陈"), QStringLiteral("xiaochen")},
+        {QStringLiteral("收银员小林"), QStringLiteral("xiaolin")},
+        {QStringLiteral("装机员小王"), QStringLiteral("xiaowang")},
+        {QStringLiteral("装机员小赵"), QStringLiteral("xiaozhao")},
+    };
+    return operators;
+}
+
 bool seedDemo(Database& db, QString* error)
 {
     const sql::Result have = db.query("select count(*) from Chain where Chain_ID='02'");
@@ -431,6 +444,10 @@ bool seedDemo(Database& db, QString* error)
     addMemberTrackingDemoRows(s, today);
     addDeskDemoRows(s, today);
     addRepairDemoRows(s, QDate::fromString(today.left(10), QStringLiteral("yyyy-MM-dd")));
+    // Every demo operator but admin signs in with a password of its own, each hash salted apart.
+    for (const DemoOperator& op : demoOperators())
+        if (op.name != QLatin1String("admin"))
+            s << "update Users set U_Pass=" + quote(hashPassword(op.password)) + " where U_Name=" + quote(op.name);
     if (!runAll(db, s, error)) return false;
     // The demo's money rows are written as they stand; their numbers and balances follow the
     // account rule like any booked movement's.

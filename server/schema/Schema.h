@@ -39,6 +39,14 @@ bool seedAccountSet(sql::Database& db, const QString& adminPasswordHash, QString
 // Demo rows a shop would have, for the demo account set (after seedAccountSet).
 bool seedDemo(sql::Database& db, QString* error = nullptr);
 
+// The demo account set's operators and the password each signs in with (README names them);
+// admin's is the one given when the account set was made, so its entry here is empty.
+struct DemoOperator {
+    QString name;
+    QString password;
+};
+const std::vector<DemoOperator>& demoOperators();
+
 // The repair service's part of the demo (RepairDemo.cpp): statements appended to `s`, dated
 // back from `today`.
 void addRepairDemoRows(QStringList& s, const QDate& today);

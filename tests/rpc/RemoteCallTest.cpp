@@ -144,6 +144,7 @@ TEST_F(RemoteCallTest, FirstCallPreparesAndLaterCallsReuseTheCommand)
     PublicState& s = pub();
     const auto before = DM().Con1.stats();
     ServerMethodsCore* core = s._Server.get();
+    const int commandsBefore = core->commandCount();   // the sign-in's Yz_use and czydl
     EXPECT_EQ(core->commandOf(catalogue::MethodId::Exe_SQL), nullptr);
 
     OleVariant v;
@@ -163,7 +164,7 @@ TEST_F(RemoteCallTest, FirstCallPreparesAndLaterCallsReuseTheCommand)
     const auto after = DM().Con1.stats();
     EXPECT_EQ(after.prepares - before.prepares, 2u);
     EXPECT_EQ(after.executes - before.executes, 3u);
-    EXPECT_EQ(core->commandCount(), 2);
+    EXPECT_EQ(core->commandCount(), commandsBefore + 2);
 }
 
 TEST_F(RemoteCallTest, DestroyingTheProxyFreesExactlyTheCommandsItMade)
@@ -284,8 +285,11 @@ TEST_F(RemoteCallTest, AccountSetListHasTheRegistryColumns)
 
 TEST_F(RemoteCallTest, SignInChecksTheHashedPasswordAndNeverHandsItOut)
 {
+    server().connectClient();   // a connection of its own, nobody signed in on it
     PublicState& s = pub();
     OleVariant v0;
+    // czydl registers only the operator whose password this connection proved.
+    EXPECT_NE(s._Server->czydl(s.Client_Database, s.Result_Str, QStringLiteral("admin"), s.sGUID, 50), 0);
     EXPECT_NE(s._Server->Yz_use(s.Client_Database, QStringLiteral("admin"), QStringLiteral("wrong"), s.Result_Str, v0), 0);
     EXPECT_FALSE(s.Result_Str.isEmpty());
     EXPECT_NE(s._Server->Yz_use(s.Client_Database, QStringLiteral("ADMIN"), server().adminPassword(), s.Result_Str, v0), 0);
@@ -316,7 +320,7 @@ TEST_F(RemoteCallTest, OperationLogKeepsTimeTextAndOperator)
     InsertLog(QStringLiteral("删除费用单 'FY001'"));
     EXPECT_TRUE(sink.shown.empty());
     DataSet log;
-    ASSERT_TRUE(Select_SQL(QStringLiteral("select * from UseLog"), log));
+    ASSERT_TRUE(Select_SQL(QStringLiteral("select * from UseLog where Content like '删除费用单%'"), log));
     ASSERT_EQ(log.recordCount(), 1);
     EXPECT_EQ(log.fieldByName(QStringLiteral("Content")).asString(), QStringLiteral("删除费用单 'FY001'"));
     EXPECT_EQ(log.fieldByName(QStringLiteral("U_Name")).asString(), QStringLiteral("admin"));

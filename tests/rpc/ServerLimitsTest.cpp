@@ -10,6 +10,7 @@
 #include "platform/rpc/Wire.h"
 #include "platform/sql/SqlDatabase.h"
 #include "platform/sql/SqlFiles.h"
+#include "tests/fixture/SignIn.h"
 #include "tests/fixture/TestServer.h"
 #include "tests/rpc/RawClient.h"
 #include <QDir>
@@ -67,7 +68,7 @@ double msSince(Clock::time_point t0)
 // A workstation of its own: one connection, the two generic SQL methods.
 class Client {
 public:
-    Client(const TestServer& server, const QString& user, const QString& account = {})
+    Client(const TestServer& server, const QString& user, const QString& account = {}, bool signIn = true)
         : m_account(account.isEmpty() ? server.account() : account)
     {
         m_connection.setParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
@@ -76,6 +77,10 @@ public:
         m_connection.setParam(QStringLiteral("DSAuthenticationPassword"), server.password());
         m_connection.open();
         m_proxy = std::make_unique<TServerMethods1Client>(&m_connection);
+        // As a workstation does: admin signed in with the password, or the server answers nothing.
+        if (signIn && !qm::testing::proveAndSignIn(*m_proxy, m_account, QStringLiteral("admin"), qm::testing::passwordOf(server, "admin"),
+                                         user, &m_reply))
+            ADD_FAILURE() << m_reply.toStdString();
     }
     // The result code; reply() holds the server's text.
     int exec(const QString& sql) { return m_proxy->Exe_SQL(m_account, m_reply, sql); }
@@ -286,7 +291,8 @@ TEST_F(ServerConcurrencyTest, ClientSqlReachesNothingBeyondTheData)
     EXPECT_TRUE(users.fieldByName(QStringLiteral("U_Pass")).isNull());
 
     const char* refusedWrites[] = {
-        "update Users set U_Pass='guess' where U_Name='admin'",
+        // (admin may change a password with the one password statement; no other form writes it)
+        "update Users set U_Pass='guess' where U_Name like 'adm%'",
         "insert into Users (id, U_Name, U_Pass) values ('77', 'intruder', 'known')",
         "attach database '/tmp/qm-attach.db' as other",
         "create virtual table Fts using fts4(body)",
@@ -607,7 +613,7 @@ TEST(AccountFiles, DamagedOrUnwritableSetsAreNamedLoggedAndNotServed)
     EXPECT_EQ(sound.first(QStringLiteral("select count(*) from Users")), QStringLiteral("1"));
     for (const char* name : {"emptyset", "brokenset", "lockedset"}) {
         SCOPED_TRACE(name);
-        Client c(server, QStringLiteral("u"), QString::fromLatin1(name));
+        Client c(server, QStringLiteral("u"), QString::fromLatin1(name), false);
         const QString answer = c.first(QStringLiteral("select count(*) from Users"));
         EXPECT_TRUE(answer.startsWith(QStringLiteral("REFUSED"))) << answer.toStdString();
         EXPECT_TRUE(answer.contains(QStringLiteral("账套 %1 的数据文件已损坏或不能写入").arg(QLatin1String(name))))

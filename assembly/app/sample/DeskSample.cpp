@@ -13,6 +13,7 @@
 #include "core/net/U_Public.h"
 #include "core/session/Session.h"
 #include "tests/fixture/SampleSupport.h"
+#include "tests/fixture/SignIn.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,7 +44,7 @@ int main(int argc, char** argv)
     qm::Set_Company();
     main.loadTrees();
     qm::desk::loadOperators(qm::DM().CDS_Czy);
-    if (qm::desk::signIn(qm::DM().CDS_Czy, QStringLiteral("装机员小王"), server.adminPassword()) != qm::SignInResult::Done) {
+    if (qm::desk::signIn(qm::DM().CDS_Czy, QStringLiteral("装机员小王"), qm::testing::passwordOf(server, "装机员小王")) != qm::SignInResult::Done) {
         std::fputs("sign-in failed\n", stderr);
         return 1;
     }

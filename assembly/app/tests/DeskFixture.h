@@ -7,6 +7,7 @@
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
 #include "core/session/Session.h"
+#include "tests/fixture/SignIn.h"
 #include "tests/fixture/TestServer.h"
 #include <QComboBox>
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ protected:
     SignInResult signInAs(const QString& name, const QString& password = {})
     {
         desk::loadOperators(DM().CDS_Czy);
-        return desk::signIn(DM().CDS_Czy, name, password.isNull() ? server().adminPassword() : password);
+        return desk::signIn(DM().CDS_Czy, name, password.isNull() ? qm::testing::passwordOf(server(), name) : password);
     }
     // The main window after the start-up and a desk operator's sign-in.
     TForm1& started(const QString& name = kWang)

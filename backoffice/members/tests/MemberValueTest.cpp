@@ -880,6 +880,7 @@ class MemberValueUnsigned : public qm::testing::DemoServerTest {};
 
 TEST_F(MemberValueUnsigned, TheBookingsRefuseAConnectionNobodySignedIn)
 {
+    server().connectClient();   // a connection of its own, nobody signed in on it
     PublicState& s = pub();
     members::TopUp t;
     t.memberId = QStringLiteral("M0001");

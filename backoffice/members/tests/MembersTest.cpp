@@ -759,6 +759,7 @@ class MembersUnsigned : public qm::testing::DemoServerTest {};
 
 TEST_F(MembersUnsigned, WritersRefuseAConnectionNobodySignedIn)
 {
+    server().connectClient();   // a connection of its own, nobody signed in on it
     PublicState& s = pub();
     members::TypeInput type;
     type.name = QStringLiteral("未登录类型");

@@ -12,8 +12,7 @@ void PartnerTest::SetUp()
     pub().U_Name = QStringLiteral("admin");
     pub().Chain_ID = QStringLiteral("01");
     pub().Chain_Name = QStringLiteral("总店");
-    PublicState& s = pub();
-    ASSERT_EQ(s._Server->czydl(s.Client_Database, s.Result_Str, QStringLiteral("admin"), s.sGUID, 50), 0) << s.Result_Str.toStdString();
+    ASSERT_NO_THROW(server().signIn());
 }
 
 void PartnerTest::TearDown()

@@ -196,6 +196,7 @@ TEST_F(AccountChoice, ChangeTakesTheRowUnderTheCursorWithF5EnterOrTheButton)
 TEST_F(AccountChoice, ChangeFromTheMainWindowReloadsThenAsksForANewSignIn)
 {
     ASSERT_TRUE(Select_Account(0));
+    server.signIn();
     ASSERT_TRUE(Exec_SQL(QStringLiteral("update Company set C_Name='新公司'")));
     pub().C_Name.clear();
     pub().U_Name.clear();
@@ -429,6 +430,15 @@ TEST_F(SignIn, RegistrationRefusedShowsTheServersText)
     EXPECT_TRUE(sink.texts().front().startsWith(QStringLiteral("服务器返回信息！"))) << sink.texts().front().toStdString();
     EXPECT_GT(sink.texts().front().size(), QStringLiteral("服务器返回信息！").size());
     sink.shown.clear();
+    EXPECT_FALSE(Czy_dl(QStringLiteral("张店长"))) << "the password not proved on this connection";
+    sink.shown.clear();
+    {
+        ServerCallLock lock(serverCallLock());
+        OleVariant unused;
+        ASSERT_EQ(pub()._Server.pos()->Yz_use(pub().Client_Database, QStringLiteral("张店长"), QStringLiteral("zd-pass"),
+                                             pub().Result_Str, unused),
+                  0);
+    }
     EXPECT_TRUE(Czy_dl(QStringLiteral("张店长")));
     EXPECT_TRUE(sink.shown.empty());
 }

@@ -15,6 +15,7 @@
 #include "pos/data/ui/TF_Data_Update.h"
 #include "pos/signin/SignInWizard.h"
 #include "core/net/DataModule.h"
+#include "core/net/SignInProof.h"
 #include "core/net/U_Public.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ini/ProgramFolder.h"
@@ -721,7 +722,9 @@ TEST_F(SaleSaving, UploadSendsEachOfflineSaleOnceAndTellsWhatHappened)
     // That operator exists on the server as a counter operator.
     serverExec("insert into Users (id, U_Name, U_Qt, U_Ht) values ('77', '临时收银员', 1, 0)");
 
-    // Offline, the run connects to the server of SysSetup.ini [Server] and signs the operator in.
+    // Offline, the run connects to the server of SysSetup.ini [Server] and signs the operator in
+    // with the password the offline sign-in checked.
+    rememberSignIn({QString(), QStringLiteral("admin"), server().adminPassword(), kClientVersion});
     IniFile ini = IniFile::sysSetup();
     ini.writeString(QStringLiteral("Server"), QStringLiteral("S_Name"), QStringLiteral("127.0.0.1"));
     ini.writeString(QStringLiteral("Server"), QStringLiteral("S_Port"), QString::number(server().port()));
@@ -837,6 +840,11 @@ TEST(HelperProcess, UploadDriver)
     p.U_Name = QStringLiteral("admin");
     {
         ServerCallLock lock(serverCallLock());
+        OleVariant unused;
+        ASSERT_EQ(p._Server.pos()->Yz_use(p.Client_Database, p.U_Name, qEnvironmentVariable("QM_UPLOAD_PASSWORD"),
+                                          p.Result_Str, unused),
+                  0)
+            << p.Result_Str.toStdString();
         ASSERT_EQ(p._Server.pos()->czydl(p.Client_Database, p.Result_Str, p.U_Name, p.sGUID, 51), 0);
     }
     posState().Net_zt = 1;
@@ -983,6 +991,7 @@ TEST_F(UploadInterrupted, CounterKilledBetweenTheAnswerAndTheMark)
     env.insert(QStringLiteral("QM_UPLOAD_FOLDER"), server.clientFolder());
     env.insert(QStringLiteral("QM_UPLOAD_PORT"), QString::number(server.port()));
     env.insert(QStringLiteral("QM_UPLOAD_ACCOUNT"), server.account());
+    env.insert(QStringLiteral("QM_UPLOAD_PASSWORD"), server.adminPassword());
     env.insert(QStringLiteral("QM_TEST_PAUSE_IN_UPLOAD"), mark());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     driver.setProcessEnvironment(env);

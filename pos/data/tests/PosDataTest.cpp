@@ -8,6 +8,7 @@
 #include "pos/data/Routing.h"
 #include "pos/data/UpdateClient.h"
 #include "core/net/DataModule.h"
+#include "core/net/SignInProof.h"
 #include "core/net/U_Public.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/ini/IniFile.h"
@@ -549,6 +550,8 @@ TEST_F(PosData, SwitchingOnlineAfterAnOfflineStartSignsInForGuardedCalls)
         pub()._Server.reset();
         DM().Con1.close();
     }
+    // As the offline sign-in leaves it: the password checked there, kept for the server.
+    rememberSignIn({QString(), QStringLiteral("admin"), server().adminPassword(), kClientVersion});
     ASSERT_EQ(switchNetwork(false), SwitchOutcome::Switched);
     EXPECT_EQ(posState().Net_zt, 2);
 

@@ -27,6 +27,7 @@
 #include "platform/report/Report.h"
 #include "platform/sql/SqlDatabase.h"
 #include "platform/types/Format.h"
+#include "tests/fixture/SignIn.h"
 #include "tests/fixture/TestServer.h"
 #include "tests/fixture/TestTools.h"
 #include <QComboBox>
@@ -465,7 +466,7 @@ protected:
         registerShiftCommands();
         QStringList names;
         ASSERT_TRUE(Load_Czy(DM().CDS_Czy, names));
-        ASSERT_EQ(handoverSignIn(DM().CDS_Czy, u8("收银员小陈"), server().adminPassword()), PosSignInResult::Done)
+        ASSERT_EQ(handoverSignIn(DM().CDS_Czy, u8("收银员小陈"), qm::testing::passwordOf(server(), "收银员小陈")), PosSignInResult::Done)
             << sink.texts().join('|').toStdString();
         form = std::make_unique<TForm1>();
         form->prepareCheckout();
@@ -535,7 +536,7 @@ TEST_F(CounterDay, TheHandoverSetsTheScreenUpForTheNextOperator)
     EXPECT_EQ(pane(1), u8("操作员：收银员小陈"));
     EXPECT_EQ(form->sale.warehouse, u8("主仓库"));
 
-    handOver(server().adminPassword());
+    handOver(qm::testing::passwordOf(server(), "收银员小林"));
     EXPECT_EQ(pane(1), u8("操作员：收银员小林"));
     EXPECT_EQ(pane(4), u8("分店名称：天河分店"));
     EXPECT_EQ(items(form->AdvComboBox_ck), QStringList{u8("门市仓库")});

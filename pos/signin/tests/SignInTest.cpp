@@ -12,6 +12,7 @@
 #include "core/net/U_Public.h"
 #include "core/session/Session.h"
 #include "platform/ini/IniFile.h"
+#include "tests/fixture/SignIn.h"
 #include "tests/fixture/TestServer.h"
 #include <QComboBox>
 #include <QLabel>
@@ -298,13 +299,13 @@ TEST_F(PosSignIn, OnlineSignInRefusalsAndWhatEachOperatorGets)
     EXPECT_EQ(p.salespeople.value(0), QString());
     EXPECT_TRUE(p.salespeople.contains(QStringLiteral("李娜")));
 
-    ASSERT_EQ(w.signIn(QStringLiteral("收银员小陈"), pw, {}), PosSignInResult::Done);
+    ASSERT_EQ(w.signIn(QStringLiteral("收银员小陈"), qm::testing::passwordOf(server(), "收银员小陈"), {}), PosSignInResult::Done);
     EXPECT_EQ(pub().Uses_ID, QStringLiteral("03"));
     EXPECT_EQ(p.u_yhje, Currency::fromDouble(50));
     EXPECT_EQ(p.salespeople.value(p.salespersonIndex), QStringLiteral("张伟"));
     EXPECT_TRUE(pub().Ware_Name.contains(QStringLiteral("门市仓库")));
 
-    ASSERT_EQ(w.signIn(QStringLiteral("收银员小林"), pw, {}), PosSignInResult::Done);
+    ASSERT_EQ(w.signIn(QStringLiteral("收银员小林"), qm::testing::passwordOf(server(), "收银员小林"), {}), PosSignInResult::Done);
     EXPECT_EQ(p.Posqx, QStringLiteral("1101"));
     EXPECT_EQ(pub().Chain_Name, QStringLiteral("天河分店"));
     for (int position = 1; position <= 9; ++position)
@@ -338,7 +339,7 @@ TEST_F(PosSignIn, OfflineSignInMakesNoServerCallAndChoosesNoAccountSet)
     EXPECT_EQ(ini("Server", "S_Name"), QStringLiteral("127.0.0.1"));
     sink.shown.clear();
     EXPECT_EQ(w.signIn(QStringLiteral("admin"), QStringLiteral("wrong"), {}), PosSignInResult::PasswordRefused);
-    EXPECT_EQ(w.signIn(QStringLiteral("收银员小林"), server().adminPassword(), {}), PosSignInResult::Done)
+    EXPECT_EQ(w.signIn(QStringLiteral("收银员小林"), qm::testing::passwordOf(server(), "收银员小林"), {}), PosSignInResult::Done)
         << sink.texts().join('|').toStdString();
     EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("密码不正确，请重新输入！")});
     EXPECT_TRUE(pub().Client_Database.isEmpty());
@@ -377,7 +378,7 @@ TEST_F(PosSignIn, TheHandoverReplacesTheOperatorAndKeepsAnAllowedWarehouse)
     SignInWizard w;
     w.setPause({});
     toSignIn(w);
-    ASSERT_EQ(w.signIn(QStringLiteral("收银员小陈"), server().adminPassword(), {}), PosSignInResult::Done);
+    ASSERT_EQ(w.signIn(QStringLiteral("收银员小陈"), qm::testing::passwordOf(server(), "收银员小陈"), {}), PosSignInResult::Done);
     posState().warehouseIndex = int(pub().Ware_Name.indexOf(QStringLiteral("门市仓库")));
     const QString account = pub().Client_Database;
     const int settings = posState().Net_zt;
@@ -391,7 +392,7 @@ TEST_F(PosSignIn, TheHandoverReplacesTheOperatorAndKeepsAnAllowedWarehouse)
         form.AdvShapeButton1Click();
         EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("密码不正确，请重新输入！")});
         EXPECT_EQ(posState().Posqx, QStringLiteral("111111111"));
-        form.AdvEdit1->setText(server().adminPassword());
+        form.AdvEdit1->setText(qm::testing::passwordOf(server(), "收银员小林"));
         form.AdvShapeButton1Click();
         EXPECT_EQ(form.result(), QDialog::Accepted);
     }

@@ -14,6 +14,7 @@
 #include "platform/system/Processes.h"
 #include "server/posting/tests/BookingServerFixture.h"
 #include "tests/fixture/AccountRule.h"
+#include "tests/fixture/SignIn.h"
 #include "tests/fixture/TestServer.h"
 
 #include <functional>
@@ -428,7 +429,8 @@ TEST_F(AccountBookServer, ATransferCutBetweenItsLegsChangesNothing)
     second.open();
     TServerMethods1Client other(&second);
     QString text;
-    ASSERT_EQ(other.czydl(faulty.account(), text, "admin", guid, 0), 0) << text.toStdString();
+    ASSERT_TRUE(qm::testing::proveAndSignIn(other, faulty.account(), "admin", qm::testing::passwordOf(faulty, "admin"), guid, &text))
+        << text.toStdString();
     const auto state = [&] {
         const auto read = [&](const QString& sql) {
             QString reply;

@@ -102,6 +102,7 @@ public:
 
 TEST_F(PostingServer, UnsignedConnectionIsRefused)
 {
+    server().connectClient();   // a connection of its own, nobody signed in on it
     DataSet lines, head;
     createLines(lines, PacketLayout::Lines);
     addLine(lines, "00001", 1, 1299);

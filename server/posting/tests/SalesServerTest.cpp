@@ -6,6 +6,7 @@
 #include "core/net/U_Public.h"
 #include "platform/sql/SqlDatabase.h"
 #include "server/posting/tests/BookingServerFixture.h"
+#include "tests/fixture/SignIn.h"
 #include "tests/fixture/TestServer.h"
 
 #include "core/net/ServerMethodsClient.h"
@@ -201,7 +202,9 @@ TEST_F(SalesServer, TwoConnectionsSellingOneSerialAtOnce)
     second.open();
     TServerMethods1Client other(&second);
     QString otherText;
-    ASSERT_EQ(other.czydl(pub().Client_Database, otherText, "admin", guid, 0), 0) << otherText.toStdString();
+    ASSERT_TRUE(qm::testing::proveAndSignIn(other, pub().Client_Database, "admin", qm::testing::passwordOf(server(), "admin"), guid,
+                                            &otherText))
+        << otherText.toStdString();
 
     const auto first = salePackets(k, {{g, 1, 900, tag + "-SN1"}}, {{"yfje", 900.0}, {"sfje", 900.0}});
     const auto rival = salePackets(l, {{g, 1, 880, tag + "-SN1"}}, {{"yfje", 880.0}, {"sfje", 880.0}});
