@@ -53,7 +53,7 @@ QList<GridColumn> withCount(QList<GridColumn> c)
 
 QList<GridColumn> listColumns()
 {
-    QList<GridColumn> c = withCount({col("Style_ID", "模板编号", 130), col("Date_Time", "日期", 140),
+    QList<GridColumn> c = withCount({col("Style_ID", "模板编号", 150), col("Date_Time", "日期", 140),
                                      col("Style_Name", "模板名称", 160), col("zje", "总金额", 90, FooterKind::Sum, "0.00"),
                                      col("Style_Public", "公共模板", 60), col("Style_Default", "默认模板", 60),
                                      col("U_Name", "操作员", 90), col("Style_bz", "备注", 220)});
@@ -65,8 +65,8 @@ QList<GridColumn> listColumns()
 // Quantities in their own shortest form: a stored 1.6 shows as 1.6.
 QList<GridColumn> lineColumns()
 {
-    return withCount({col("Style_ID", "模板编号", 130), col("Style_P_ID", "配件类型", 90), col("P_ID", "配件编号", 100),
-                      col("P_Name", "配件名称", 200), col("P_Type", "规格", 90), col("P_Brand", "型号", 110),
+    return withCount({col("Style_ID", "模板编号", 150), col("Style_P_ID", "配件类型", 90), col("P_ID", "配件编号", 100),
+                      col("P_Name", "配件名称", 180), col("P_Type", "规格", 80), col("P_Brand", "型号", 110),
                       col("P_Unit", "单位", 50), col("dj", "单价", 80, FooterKind::None, "0.00"),
                       col("sl", "数量", 60, FooterKind::Sum), col("zje", "总金额", 90, FooterKind::Sum, "0.00"),
                       col("Style_Content", "保修说明", 150)});
