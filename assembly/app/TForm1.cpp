@@ -2,9 +2,12 @@
 #include "assembly/app/DeskStartUp.h"
 #include "assembly/sheet/DeskQueries.h"
 #include "assembly/sheet/DeskSession.h"
+#include "assembly/sheet/DeskTemplates.h"
 #include "assembly/ui/DeskCheckout.h"
 #include "assembly/ui/DeskDialogs.h"
 #include "assembly/ui/DeskPickers.h"
+#include "assembly/ui/TF_Style.h"
+#include "assembly/ui/TF_Style_Access.h"
 #include "assembly/ui/TF_djcx.h"
 #include "core/forms/DataGrid.h"
 #include "core/forms/Widgets.h"
@@ -30,7 +33,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTime>
-#include <QDoubleValidator>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -42,7 +44,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -55,91 +56,16 @@ namespace {
 QPointer<TForm1> g_form1;
 
 const QString kForm1 = QStringLiteral("Form1");
-const QColor kTypeBackground(199, 237, 204);
 
 void notInstalled(const QString& name) { ui::tellFormMissing(name); }
 
-// The editors of the sheet's cells: decimals for price and quantity, an editable drop-down of
-// the warranty notes, the name with an ellipsis that opens the part picker.
-class SheetDelegate : public QStyledItemDelegate {
-public:
-    SheetDelegate(TForm1* form, QObject* parent) : QStyledItemDelegate(parent), m_form(form) {}
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        switch (index.column()) {
-        case ColPrice:
-        case ColQty: {
-            auto* e = new QLineEdit(parent);
-            auto* v = new QDoubleValidator(e);
-            v->setNotation(QDoubleValidator::StandardNotation);
-            v->setLocale(QLocale::c());
-            e->setValidator(v);
-            return e;
-        }
-        case ColNote: {
-            auto* c = new QComboBox(parent);
-            c->setEditable(true);
-            c->setInsertPolicy(QComboBox::NoInsert);
-            for (int i = 0; i < m_form->ComboBox1->count(); ++i) c->addItem(m_form->ComboBox1->itemText(i));
-            // A choice goes into the cell at once.
-            QObject::connect(c, &QComboBox::activated, c, [this, c] {
-                auto* self = const_cast<SheetDelegate*>(this);
-                emit self->commitData(c);
-            });
-            return c;
-        }
-        case ColName: {
-            auto* host = new QWidget(parent);
-            auto* l = new QHBoxLayout(host);
-            l->setContentsMargins(0, 0, 0, 0);
-            l->setSpacing(0);
-            auto* e = new QLineEdit(host);
-            e->setObjectName(QStringLiteral("NameEditor"));
-            auto* b = new QToolButton(host);
-            b->setText(QStringLiteral("..."));
-            b->setObjectName(QStringLiteral("NameEllipsis"));
-            l->addWidget(e, 1);
-            l->addWidget(b);
-            host->setFocusProxy(e);
-            const int row = index.row();
-            TForm1* form = m_form;
-            QObject::connect(b, &QToolButton::clicked, host, [form, row] { form->SelectSP(row); });
-            return host;
-        }
-        default: break;
-        }
-        return QStyledItemDelegate::createEditor(parent, option, index);
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
-        const QString text = index.data(Qt::EditRole).toString();
-        if (auto* c = qobject_cast<QComboBox*>(editor)) {
-            c->setEditText(text);
-            return;
-        }
-        if (index.column() == ColName) {
-            if (auto* e = editor->findChild<QLineEdit*>(QStringLiteral("NameEditor"))) e->setText(text);
-            return;
-        }
-        QStyledItemDelegate::setEditorData(editor, index);
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
-    {
-        if (auto* c = qobject_cast<QComboBox*>(editor)) {
-            model->setData(index, c->currentText());
-            return;
-        }
-        if (index.column() == ColName) {
-            if (auto* e = editor->findChild<QLineEdit*>(QStringLiteral("NameEditor"))) model->setData(index, e->text());
-            return;
-        }
-        QStyledItemDelegate::setModelData(editor, model, index);
-    }
-
-private:
-    TForm1* m_form;
-};
+QStringList comboItems(const QComboBox* box)
+{
+    QStringList out;
+    if (box)
+        for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
+    return out;
+}
 
 QToolButton* topButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, const QString& hint)
 {
@@ -157,51 +83,6 @@ QPushButton* panelButton(QWidget* parent, const char* name, const QString& text)
 } // namespace
 
 TForm1* Form1() { return g_form1.data(); }
-
-// ---- the sheet grid
-
-void SheetGrid::keyPressEvent(QKeyEvent* event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
-        const int r = currentRow();
-        const int c = currentColumn();
-        if (r < 0) return;
-        if (c + 1 < columnCount())
-            setCurrentCell(r, c + 1);
-        else if (r + 1 < rowCount())
-            setCurrentCell(r + 1, 0);
-        return;
-    }
-    QTableWidget::keyPressEvent(event);
-}
-
-void SheetGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
-{
-    // Enter in a cell editor commits and moves on, as it does outside one.
-    if (hint == QAbstractItemDelegate::SubmitModelCache) {
-        QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
-        const int r = currentRow();
-        const int c = currentColumn();
-        if (c + 1 < columnCount())
-            setCurrentCell(r, c + 1);
-        else if (r + 1 < rowCount() - 1)
-            setCurrentCell(r + 1, 0);
-        return;
-    }
-    QTableWidget::closeEditor(editor, hint);
-}
-
-void SheetGrid::resizeEvent(QResizeEvent* event)
-{
-    QTableWidget::resizeEvent(event);
-    // The design widths stretched to the width there is.
-    const auto& widths = designWidths();
-    int total = 0;
-    for (int w : widths) total += w;
-    const int room = viewport()->width();
-    if (room <= 0 || total <= 0) return;
-    for (int c = 0; c < kColumnCount; ++c) setColumnWidth(c, widths[std::size_t(c)] * room / total);
-}
 
 // ---- creation
 
@@ -295,7 +176,7 @@ void TForm1::buildTopPanel()
     for (QToolButton* b : {AdvShapeButton1, AdvShapeButton2, AdvShapeButton3, AdvShapeButton4, AdvShapeButton5, AdvShapeButton6})
         l->addWidget(b);
     connect(AdvShapeButton1, &QToolButton::clicked, this, [this] { U_Login(1); });
-    connect(AdvShapeButton2, &QToolButton::clicked, this, [] { notInstalled(QStringLiteral("TF_Style")); });
+    connect(AdvShapeButton2, &QToolButton::clicked, this, &TForm1::openTemplateManager);
     connect(AdvShapeButton3, &QToolButton::clicked, this, &TForm1::openDocumentQuery);
     connect(AdvShapeButton4, &QToolButton::clicked, this, &TForm1::saveButton);
     connect(AdvShapeButton5, &QToolButton::clicked, this,
@@ -378,23 +259,9 @@ void TForm1::buildHeader(QWidget* host)
 
 void TForm1::buildGrid(QWidget* host)
 {
-    AdvStringGrid1 = new SheetGrid(host);
+    AdvStringGrid1 = new SheetGrid(&sheet, [this] { return comboItems(ComboBox1); }, host);
     AdvStringGrid1->setObjectName(QStringLiteral("AdvStringGrid1"));
-    AdvStringGrid1->setColumnCount(kColumnCount);
-    AdvStringGrid1->setHorizontalHeaderLabels(columnTitles());
-    AdvStringGrid1->verticalHeader()->setVisible(false);
-    AdvStringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    AdvStringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    AdvStringGrid1->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
-                                    QAbstractItemView::AnyKeyPressed);
-    AdvStringGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
-    AdvStringGrid1->setItemDelegate(new SheetDelegate(this, AdvStringGrid1));
-    AdvStringGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    for (int c = 0; c < kColumnCount; ++c) AdvStringGrid1->setColumnWidth(c, designWidths()[std::size_t(c)]);
-    connect(AdvStringGrid1, &QTableWidget::cellChanged, this, &TForm1::gridCellChanged);
-    connect(AdvStringGrid1, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
-        if (row >= 0 && row < sheet.rowCount()) SelectSP(row);
-    });
+    connect(AdvStringGrid1, &SheetGrid::pickRequested, this, &TForm1::SelectSP);
     connect(AdvStringGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu2->popup(AdvStringGrid1->viewport()->mapToGlobal(at)); });
 }
@@ -450,11 +317,10 @@ void TForm1::buildMenus()
 {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    const auto later = [](const QString& form) { return [form] { notInstalled(form); }; };
     PopupMenu1->addAction(QStringLiteral("装机提交(临时保存)"), this, &TForm1::saveTemporary);
     PopupMenu1->addAction(QStringLiteral("打印配置单"), this, &TForm1::printSheetNow);
     PopupMenu1->addAction(QStringLiteral("导出Excel"), this, &TForm1::exportExcel);
-    PopupMenu1->addAction(QStringLiteral("另存为模板"), this, later(QStringLiteral("TF_Style_Add")));
+    PopupMenu1->addAction(QStringLiteral("另存为模板"), this, &TForm1::saveAsTemplate);
     PopupMenu1->addAction(QStringLiteral("编辑模板配件"), this, &TForm1::editPartTypeOrder);
     PopupMenu1->addAction(QStringLiteral("修改配置单报表样式"), this, &TForm1::designReport);
     PopupMenu1->addAction(QStringLiteral("保修说明设置"), this, &TForm1::editWarrantyNotes);
@@ -471,7 +337,7 @@ void TForm1::buildMenus()
     PopupMenu2->addAction(QStringLiteral("清空整个单据"), this, &TForm1::clearSheet);
     PopupMenu2->addSeparator();
     PopupMenu2->addAction(QStringLiteral("编辑模板配件"), this, &TForm1::editPartTypeOrder);
-    PopupMenu2->addAction(QStringLiteral("另存为模板"), this, later(QStringLiteral("TF_Style_Add")));
+    PopupMenu2->addAction(QStringLiteral("另存为模板"), this, &TForm1::saveAsTemplate);
     PopupMenu2->addAction(QStringLiteral("导出Excel表"), this, &TForm1::exportExcel);
     PopupMenu2->addAction(QStringLiteral("查看配件图片"), this, &TForm1::showPartPicture);
 }
@@ -660,81 +526,11 @@ void TForm1::CheckBox1Click()
     if (CheckBox1->isChecked()) Load_Style();
 }
 
-void TForm1::showSheet()
-{
-    m_filling = true;
-    QTableWidget* g = AdvStringGrid1;
-    g->setRowCount(sheet.rowCount() + 1);
-    QFont bold = g->font();
-    bold.setBold(true);
-    for (int r = 0; r < sheet.rowCount(); ++r) {
-        for (int c = 0; c < kColumnCount; ++c) {
-            auto* item = new QTableWidgetItem(sheet.cell(r, c));
-            Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-            if (c == ColName || c == ColPrice || c == ColQty || c == ColNote) flags |= Qt::ItemIsEditable;
-            item->setFlags(flags);
-            if (c == ColPrice || c == ColQty || c == ColAmount) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            if (c == ColType) {
-                item->setForeground(Qt::red);
-                item->setBackground(kTypeBackground);
-                item->setFont(bold);
-            }
-            if (c == ColAmount) {
-                item->setForeground(Qt::blue);
-                item->setFont(bold);
-            }
-            if (c == ColName) item->setToolTip(QStringLiteral("请选择配件"));
-            if (c == ColNote) item->setToolTip(QStringLiteral("请选择保修说明"));
-            g->setItem(r, c, item);
-        }
-    }
-    m_filling = false;
-    showFooter();
-}
+void TForm1::showSheet() { AdvStringGrid1->showSheet(); }
 
-void TForm1::showFooter()
-{
-    m_filling = true;
-    QTableWidget* g = AdvStringGrid1;
-    const int r = sheet.rowCount();
-    if (g->rowCount() != r + 1) g->setRowCount(r + 1);
-    QFont bold = g->font();
-    bold.setBold(true);
-    for (int c = 0; c < kColumnCount; ++c) {
-        QString text;
-        if (c == ColType) text = sheet.footerCount();
-        if (c == ColQty) text = sheet.footerQuantity();
-        if (c == ColAmount) text = sheet.footerAmount();
-        auto* item = new QTableWidgetItem(text);
-        item->setFlags(Qt::ItemIsEnabled);
-        item->setBackground(g->palette().window());
-        if (c == ColQty || c == ColAmount) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        if (c == ColAmount) {
-            item->setForeground(Qt::blue);
-            item->setFont(bold);
-        }
-        g->setItem(r, c, item);
-    }
-    m_filling = false;
-}
+void TForm1::showFooter() { AdvStringGrid1->showFooter(); }
 
-void TForm1::gridCellChanged(int row, int column)
-{
-    if (m_filling || row < 0 || row >= sheet.rowCount()) return;
-    sheet.setCell(row, column, AdvStringGrid1->item(row, column)->text());
-    if (column == ColPrice || column == ColQty) {
-        m_filling = true;
-        AdvStringGrid1->item(row, ColAmount)->setText(sheet.cell(row, ColAmount));
-        m_filling = false;
-        showFooter();
-    }
-}
-
-int TForm1::currentSheetRow() const
-{
-    const int r = AdvStringGrid1->currentRow();
-    return r >= 0 && r < sheet.rowCount() ? r : -1;
-}
+int TForm1::currentSheetRow() const { return AdvStringGrid1->currentSheetRow(); }
 
 // ---- row commands
 
@@ -745,15 +541,21 @@ void TForm1::addPartType()
         AdvComboBox4->setFocus();
         return;
     }
-    notInstalled(QStringLiteral("TF_Style_Access_Add"));
+    QString type;
+    {
+        TF_Style_Access_Add dialog(1, sheet, this);
+        if (dialog.exec() != QDialog::Accepted) return;
+        type = dialog.partType();
+    }
+    AdvStringGrid1->dropEditor();
+    const int r = sheet.addPartType(type);
+    showSheet();
+    AdvStringGrid1->setCurrentCell(r, ColName);
 }
 
 void TForm1::deletePartType()
 {
-    QList<int> rows;
-    for (const QModelIndex& i : AdvStringGrid1->selectionModel()->selectedIndexes())
-        if (i.row() < sheet.rowCount() && !rows.contains(i.row())) rows << i.row();
-    if (rows.isEmpty() && currentSheetRow() >= 0) rows << currentSheetRow();
+    const QList<int> rows = AdvStringGrid1->selectedSheetRows();
     if (rows.isEmpty() && sheet.rowCount() != 1) return;
     sheet.removeRows(rows);
     showSheet();
@@ -786,29 +588,61 @@ void TForm1::showPartPicture()
 void TForm1::editPartTypeOrder()
 {
     if (!TestDeskRight(rights::DeskChangeTemporary)) return;
-    notInstalled(QStringLiteral("TF_Style_Access"));
+    std::unique_ptr<TF_Style_Access> order;
+    {
+        ui::BusyCursor busy;
+        order = std::make_unique<TF_Style_Access>(RzTreeView1, this);
+    }
+    order->exec();
+}
+
+void TForm1::openTemplateManager()
+{
+    std::unique_ptr<TF_Style> manager;
+    {
+        ui::BusyCursor busy;
+        manager = std::make_unique<TF_Style>(AdvComboBox4, partPricing(), comboItems(ComboBox1), this);
+    }
+    if (manager->exec() == QDialog::Accepted) AdvComboBox4Change();
+}
+
+void TForm1::saveAsTemplate()
+{
+    AdvStringGrid1->setFocus();
+    TemplateHeader header;
+    {
+        TF_Style_Add dialog(partPricing(), comboItems(ComboBox1), this);
+        dialog.Tag = 1;
+        if (dialog.exec() != QDialog::Accepted) return;
+        header.name = dialog.styleName();
+        header.remark = dialog.remark();
+        header.isPublic = dialog.isPublic();
+        header.isDefault = dialog.isDefault();
+    }
+    std::optional<QString> id;
+    {
+        ui::BusyCursor busy;
+        id = newTemplateNumber();
+    }
+    if (!id) return;
+    header.id = *id;
+    header.owner = pub().U_Name;
+    DataSet packet;
+    fillTemplateLines(packet, header, sheet);
+    // The template list stays as it is: the new template is listed at the next sign-in.
+    if (sendTemplate(packet)) ui::info(QStringLiteral("保存完成！"));
+}
+
+PartPricing TForm1::partPricing() const
+{
+    return PartPricing{.categories = RzTreeView1, .warehouse = AdvComboBox1->currentText(), .level = khmrsj, .customerId = KhID};
 }
 
 bool TForm1::SelectSP(int row)
 {
-    if (row < 0 || row >= sheet.rowCount()) return false;
-    std::unique_ptr<TF_SelectSP> picker;
-    {
-        ui::BusyCursor busy;
-        picker = std::make_unique<TF_SelectSP>(RzTreeView1, AdvComboBox1->currentText(), this);
-        picker->selectType(sheet.cell(row, ColType));
-    }
-    if (picker->exec() != QDialog::Accepted) return false;
+    if (!pickPart(sheet, row, partPricing(), this)) return false;
     // What an open name editor holds gives way to the part picked.
-    if (AdvStringGrid1->editing()) AdvStringGrid1->reset();
-    const DataSet& part = picker->CDS_Spxx;
-    const auto text = [&](const char* f) { return part.valueIfAny(QLatin1String(f)).toString(); };
-    sheet.setCell(row, ColId, text("P_ID"));
-    sheet.setCell(row, ColName, text("P_Name"));
-    sheet.setCell(row, ColModel, text("P_Brand"));
-    if (const std::optional<Currency> price = levelPrice(khmrsj, part, KhID)) sheet.setCell(row, ColPrice, price->toFixed(2));
-    sheet.setCell(row, ColNote, text("P_bxsm"));
-    sheet.setCell(row, ColQty, quantityText(1));
+    AdvStringGrid1->dropEditor();
     showSheet();
     AdvStringGrid1->setCurrentCell(row, ColName);
     return true;
@@ -998,46 +832,7 @@ void TForm1::designReport()
     designer.exec();
 }
 
-void TForm1::exportExcel()
-{
-    const QString chosen = askExcelFile(this);
-    if (chosen.trimmed().isEmpty()) return;
-    AdvStringGrid1->setFocus();
-    // The grid as it stands, its footer the last row, through the shared workbook writer.
-    DataSet rows;
-    for (int c = 0; c < kColumnCount; ++c)
-        rows.addFieldDef(QStringLiteral("c%1").arg(c), c >= ColPrice && c <= ColAmount ? FieldType::Float : FieldType::String,
-                         c >= ColPrice && c <= ColAmount ? 0 : 255);
-    rows.createDataSet();
-    const auto put = [&](int c, const QString& text) {
-        if (c >= ColPrice && c <= ColAmount) {
-            if (!text.trimmed().isEmpty()) rows.setValue(QStringLiteral("c%1").arg(c), Value(cellNumber(text)));
-        } else {
-            rows.setValue(QStringLiteral("c%1").arg(c), Value(text));
-        }
-    };
-    for (int r = 0; r < sheet.rowCount(); ++r) {
-        rows.append();
-        for (int c = 0; c < kColumnCount; ++c) put(c, sheet.cell(r, c));
-        rows.post();
-    }
-    rows.append();
-    put(ColType, sheet.footerCount());
-    put(ColQty, sheet.footerQuantity());
-    put(ColAmount, sheet.footerAmount());
-    rows.post();
-    DataGrid grid;
-    QList<GridColumn> columns;
-    for (int c = 0; c < kColumnCount; ++c) {
-        GridColumn column{.fieldName = QStringLiteral("c%1").arg(c), .title = columnTitles().at(c),
-                          .width = AdvStringGrid1->columnWidth(c)};
-        if (c == ColPrice || c == ColAmount) column.displayFormat = QStringLiteral("0.00");
-        columns << column;
-    }
-    grid.setDataSet(&rows, columns);
-    QString error;
-    if (!writeGridWorkbook(grid, excelFileName(chosen), &error)) ui::messageBox(error, ui::kCaptionInfo, ui::Icon::Error);
-}
+void TForm1::exportExcel() { AdvStringGrid1->exportExcel(this); }
 
 // ---- customer chooser
 

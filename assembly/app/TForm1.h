@@ -5,6 +5,8 @@
 // two menus and the status bar. Its creation runs the start-up splash and the sign-in.
 #include "assembly/sheet/ConfigSheet.h"
 #include "assembly/sheet/DeskSale.h"
+#include "assembly/ui/DeskPickers.h"
+#include "assembly/ui/SheetGrid.h"
 #include "core/session/ui/TF_Welcome.h"
 #include "platform/dataset/DataSet.h"
 #include <QMainWindow>
@@ -27,19 +29,6 @@ class StatusPanes;
 }
 
 namespace qm::desk {
-
-// The sheet grid: Enter moves on to the next cell, also out of a cell editor.
-class SheetGrid : public QTableWidget {
-    Q_OBJECT
-public:
-    using QTableWidget::QTableWidget;
-    bool editing() const { return state() == EditingState; }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
-    void resizeEvent(QResizeEvent* event) override;
-};
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -87,12 +76,20 @@ public:
     void clearCurrentPart();
     void clearSheet();
     void showPartPicture();
+    // "编辑模板配件" (right 4): the part-type order.
     void editPartTypeOrder();
     // The part picker of a row (double-click, the ellipsis of the name column): on OK the part,
     // its price by the customer's level, its warranty note, quantity 1. False when cancelled.
     bool SelectSP(int row);
     // The part-category picker for a row's type; false when cancelled.
     bool SelectSPLX(int row);
+    // What a part picked now is priced by: the warehouse, the customer's level and id.
+    PartPricing partPricing() const;
+    // The template manager; a template chosen in it ("选中") is loaded.
+    void openTemplateManager();
+    // "另存为模板": the header dialog for the sheet, then the rows with a type as a new
+    // template ("保存完成！").
+    void saveAsTemplate();
 
     // Saving (the save button, "保存配置单"): the checks in order, then by qtdj the final save,
     // the temporary save or the question.
@@ -189,7 +186,6 @@ private:
     void buildTopPanel();
     void buildMenus();
     void placeCustomerPanel();
-    void gridCellChanged(int row, int column);
     void selectSalesperson(const QString& name);
     void takeCustomerRow();
     bool reloadCustomers(const QString& locateId);
@@ -202,7 +198,6 @@ private:
     void afterSave();
 
     bool m_shown = false;
-    bool m_filling = false;
     // The sale's save key: the same one until it is stored, so that a save repeated after a
     // lost answer books nothing twice.
     QString m_saveKey;

@@ -90,6 +90,14 @@ int ConfigSheet::addPartType(const QString& type)
     return addRow(type);
 }
 
+bool ConfigSheet::moveRow(int r, int step)
+{
+    const int to = r + step;
+    if (r < 0 || r >= rowCount() || to < 0 || to >= rowCount() || step == 0) return false;
+    std::swap(m_rows[std::size_t(r)], m_rows[std::size_t(to)]);
+    return true;
+}
+
 void ConfigSheet::loadBlank(const QStringList& partTypes)
 {
     m_rows.clear();

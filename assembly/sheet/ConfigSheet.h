@@ -60,6 +60,8 @@ public:
     void removeRows(QList<int> rows);
     // "增加配件类型": reuses the only row when its type is empty, else adds one.
     int addPartType(const QString& type);
+    // A row one place up (-1) or down (+1); false, nothing moved, past either end.
+    bool moveRow(int r, int step);
 
     // The blank template: one row per part type, in order.
     void loadBlank(const QStringList& partTypes);

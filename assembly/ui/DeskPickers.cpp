@@ -1,6 +1,8 @@
 #include "assembly/ui/DeskPickers.h"
 #include "assembly/ui/DeskDialogs.h"
+#include "assembly/sheet/ConfigSheet.h"
 #include "assembly/sheet/DeskQueries.h"
+#include "assembly/sheet/DeskSale.h"
 #include "core/forms/DataGrid.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/CategoryTree.h"
@@ -22,6 +24,7 @@
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace qm::desk {
 
@@ -209,6 +212,28 @@ bool TF_SelectSP::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return FormBase::eventFilter(watched, event);
+}
+
+bool pickPart(ConfigSheet& sheet, int row, const PartPricing& pricing, QWidget* parent)
+{
+    if (row < 0 || row >= sheet.rowCount()) return false;
+    std::unique_ptr<TF_SelectSP> picker;
+    {
+        ui::BusyCursor busy;
+        picker = std::make_unique<TF_SelectSP>(pricing.categories, pricing.warehouse, parent);
+        picker->selectType(sheet.cell(row, ColType));
+    }
+    if (picker->exec() != QDialog::Accepted) return false;
+    const DataSet& part = picker->CDS_Spxx;
+    const auto text = [&](const char* f) { return part.valueIfAny(QLatin1String(f)).toString(); };
+    sheet.setCell(row, ColId, text("P_ID"));
+    sheet.setCell(row, ColName, text("P_Name"));
+    sheet.setCell(row, ColModel, text("P_Brand"));
+    if (const std::optional<Currency> price = levelPrice(pricing.level, part, pricing.customerId))
+        sheet.setCell(row, ColPrice, price->toFixed(2));
+    sheet.setCell(row, ColNote, text("P_bxsm"));
+    sheet.setCell(row, ColQty, quantityText(1));
+    return true;
 }
 
 // ---- the part-category picker

@@ -4,6 +4,7 @@
 // part-category picker "选择配件类别" (TF_SelectSPLX).
 #include "core/forms/FormBase.h"
 #include "platform/dataset/DataSet.h"
+#include <QString>
 
 class QLineEdit;
 class QMenu;
@@ -16,6 +17,8 @@ class DataGrid;
 }
 
 namespace qm::desk {
+
+class ConfigSheet;
 
 class TF_SelectSP : public FormBase {
     Q_OBJECT
@@ -69,5 +72,17 @@ protected:
     bool onF5() override;
     bool onEnter(QWidget* focused) override;
 };
+
+// What a picked part is priced by: the sheet window's category tree and warehouse, its
+// customer's price level (khmrsj) and id (KhID), also when the row belongs to a template.
+struct PartPricing {
+    const QTreeWidget* categories = nullptr;
+    QString warehouse;
+    int level = 0;
+    QString customerId;
+};
+// The picker for a row (its type chosen in the tree); on OK the row takes id, name, model, the
+// price by the level, the warranty note and quantity 1. False, the row as it was, on cancel.
+bool pickPart(ConfigSheet& sheet, int row, const PartPricing& pricing, QWidget* parent);
 
 } // namespace qm::desk

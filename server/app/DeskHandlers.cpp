@@ -7,11 +7,16 @@
 //
 // The front desk's assembly templates (Update_Style). A packet holds either the line rows of
 // one template (zt 0: the template becomes exactly those lines, in the order sent, its header
-// from the packet, its time the server's, its short code the name's initials; a new template
-// belongs to the signed-in operator, an existing one keeps its owner) or one header row (zt 1:
-// name, short code, public and default flags and remark set on every line of the template).
-// The caller must be signed in and hold the front-desk right to add (1) or change (2)
-// templates; every check comes before the first write.
+// from the packet, its short code the name's initials; a new template belongs to the
+// signed-in operator and is dated now, an existing one keeps its owner and its date) or one
+// header row (zt 1: name, short code, public and default flags and remark set on every line
+// of an existing template; its owner stays). Refused, nothing written: no rows, a zt other
+// than 0 or 1 or mixed, more than one header row, rows of two numbers, a blank number or name,
+// a text longer than its column. The caller must be signed in and hold the front-desk right
+// to add (1) or change (2) templates; every check comes before the first write.
+//
+// The part-type order (Update_Style_Access): the packet (p_id, P_Index) replaces the whole
+// order; at least one type, none blank or longer than 50, numbered 1…n in packet order.
 #include "core/session/Rights.h"
 #include "platform/pinyin/Pinyin.h"
 #include "platform/sql/SqlDatabase.h"
@@ -41,6 +46,15 @@ bool hasDeskRight(CallContext& c, const QString& operatorName, rights::ProgramRi
     return right.position <= rights.size() && rights.at(right.position - 1) == QLatin1Char('1');
 }
 
+// A text longer than its column is refused, never cut: what the operator typed is stored whole
+// or not at all.
+bool fits(const PacketReader& p, int row, const char* field, int width, const QString& what, QString* error)
+{
+    if (p.text(row, QLatin1String(field)).size() <= width) return true;
+    *error = QStringLiteral("%1超过%2个字符！").arg(what).arg(width);
+    return false;
+}
+
 int updateStyle(CallContext& c)
 {
     const std::optional<SignIn> signedIn = c.signIn();
@@ -57,14 +71,18 @@ int updateStyle(CallContext& c)
     const qint64 zt = p.integer(0, QStringLiteral("zt"));
     if (id.isEmpty()) return c.refuse(QStringLiteral("模板编号不能为空！"));
     if (name.isEmpty()) return c.refuse(QStringLiteral("模板名称不能为空，请重新输入！"));
-    if (id.size() > 20 || name.size() > 100) return c.refuse(QStringLiteral("模板编号或名称太长！"));
     if (zt != 0 && zt != 1) return c.refuse(QStringLiteral("操作类型[%1]不正确！").arg(zt));
     for (int r = 0; r < p.rows(); ++r)
         if (p.text(r, QStringLiteral("Style_ID")) != id || p.integer(r, QStringLiteral("zt")) != zt)
             return c.refuse(QStringLiteral("一个数据包只能保存一个模板！"));
     if (zt == 1 && p.rows() != 1) return c.refuse(QStringLiteral("模板信息只能有一行！"));
+    if (!fits(p, 0, "Style_ID", 20, QStringLiteral("模板编号"), &error) ||
+        !fits(p, 0, "Style_Name", 100, QStringLiteral("模板名称"), &error) ||
+        !fits(p, 0, "Style_bz", 800, QStringLiteral("模板备注"), &error))
+        return c.refuse(error);
 
-    const Result stored = c.db->queryNative(QStringLiteral("select U_Name from Style where Style_ID = ?1 limit 1"), {id});
+    const Result stored =
+        c.db->queryNative(QStringLiteral("select U_Name, Date_Time from Style where Style_ID = ?1 order by id limit 1"), {id});
     if (!stored.ok) return c.refuse(stored.error);
     const bool exists = !stored.packet.rows.empty();
     if (zt == 1 && !exists) return c.refuse(QStringLiteral("模板[%1]不存在！").arg(id));
@@ -74,7 +92,6 @@ int updateStyle(CallContext& c)
 
     const auto flag = [&](int r, const char* f) { return qint64(p.value(r, QLatin1String(f)).toBool() ? 1 : 0); };
     const QString remark = p.text(0, QStringLiteral("Style_bz"));
-    if (remark.size() > 800) return c.refuse(QStringLiteral("模板备注太长！"));
     const QString shortName = qm::pinyin::initials(name).left(100);
     if (zt == 1) {
         const Result r = c.db->execNative(
@@ -85,22 +102,59 @@ int updateStyle(CallContext& c)
         c.setReply(QString());
         return 0;
     }
+    // Every line is checked before the first write.
+    for (int row = 0; row < p.rows(); ++row) {
+        const QString line = QStringLiteral("第%1行的").arg(row + 1);
+        if (!p.money(row, QStringLiteral("dj"))) return c.refuse(line + QStringLiteral("单价不正确！"));
+        if (!fits(p, row, "Style_P_ID", 50, line + QStringLiteral("配件类型"), &error) ||
+            !fits(p, row, "P_ID", 50, line + QStringLiteral("配件编号"), &error) ||
+            !fits(p, row, "Style_Content", 100, line + QStringLiteral("保修说明"), &error))
+            return c.refuse(error);
+    }
+    // A changed template keeps its owner and the time it was made.
     const QString owner = exists ? stored.packet.rows[0][0].toString() : signedIn->operatorName;
-    const QString now = qm::fmt::dateTime(QDateTime::currentDateTime());
+    const QString made = exists ? stored.packet.rows[0][1].toString() : qm::fmt::dateTime(QDateTime::currentDateTime());
     Result r = c.db->execNative(QStringLiteral("delete from Style where Style_ID = ?1"), {id});
     if (!r.ok) return c.refuse(r.error);
     for (int row = 0; row < p.rows(); ++row) {
-        const std::optional<Currency> price = p.money(row, QStringLiteral("dj"));
-        if (!price) return c.refuse(QStringLiteral("第%1行的单价不正确！").arg(row + 1));
-        const QString type = p.text(row, QStringLiteral("Style_P_ID")).left(50);
-        const QString part = p.text(row, QStringLiteral("P_ID")).left(50);
-        const QString note = p.text(row, QStringLiteral("Style_Content")).left(100);
         r = c.db->execNative(
             QStringLiteral("insert into Style (Style_ID, Style_Name, Style_NameShort, Date_Time, Style_Public, Style_Default,"
                            " U_Name, Style_bz, Style_P_ID, P_ID, dj, sl, Style_Content)"
                            " values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)"),
-            {id, name, shortName, now, flag(0, "Style_Public"), flag(0, "Style_Default"), owner, remark, type, part,
-             Value(*price), p.number(row, QStringLiteral("sl")), note});
+            {id, name, shortName, made, flag(0, "Style_Public"), flag(0, "Style_Default"), owner, remark,
+             p.text(row, QStringLiteral("Style_P_ID")), p.text(row, QStringLiteral("P_ID")),
+             Value(*p.money(row, QStringLiteral("dj"))), p.number(row, QStringLiteral("sl")),
+             p.text(row, QStringLiteral("Style_Content"))});
+        if (!r.ok) return c.refuse(r.error);
+    }
+    c.setReply(QString());
+    return 0;
+}
+
+int updateStyleAccess(CallContext& c)
+{
+    if (!c.signIn()) return c.refuse(QStringLiteral("请先登录！"));
+    const rpc::Variant& v = c.arg("v1");
+    if (!v.isPacket()) return c.refuse(QStringLiteral("参数不是数据包！"));
+    PacketReader p({});
+    QString error;
+    if (!PacketReader::decode(v.packetBytes(), QStringLiteral("配件类型"), &p, &error)) return c.refuse(error);
+    if (!p.require({"p_id", "P_Index"}, QStringLiteral("配件类型"), &error)) return c.refuse(error);
+    if (p.rows() == 0) return c.refuse(QStringLiteral("配件类型不能为空，请重新输入！"));
+    for (int row = 0; row < p.rows(); ++row) {
+        const QString line = QStringLiteral("第%1行的").arg(row + 1);
+        if (p.text(row, QStringLiteral("p_id")).isEmpty())
+            return c.refuse(line + QStringLiteral("配件类型不能为空，请重新输入！"));
+        if (!fits(p, row, "p_id", 50, line + QStringLiteral("配件类型"), &error)) return c.refuse(error);
+        // The order is the packet's: its numbers must count 1…n as its rows do.
+        if (p.integer(row, QStringLiteral("P_Index")) != row + 1)
+            return c.refuse(line + QStringLiteral("序号应为%1！").arg(row + 1));
+    }
+    Result r = c.db->execNative(QStringLiteral("delete from Style_Access"), {});
+    if (!r.ok) return c.refuse(r.error);
+    for (int row = 0; row < p.rows(); ++row) {
+        r = c.db->execNative(QStringLiteral("insert into Style_Access (p_id, P_Index) values (?1, ?2)"),
+                             {p.text(row, QStringLiteral("p_id")), qint64(row + 1)});
         if (!r.ok) return c.refuse(r.error);
     }
     c.setReply(QString());
@@ -112,6 +166,7 @@ int updateStyle(CallContext& c)
 void registerDeskHandlers(MethodDispatcher& d)
 {
     d.registerHandler("Update_Style", updateStyle);
+    d.registerHandler("Update_Style_Access", updateStyleAccess);
     registerPostingMethod(d, "Save_RiloXs", saveSale);
 }
 

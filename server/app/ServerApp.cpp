@@ -23,7 +23,7 @@
 
 namespace qm::server {
 
-// The front desk's templates: Update_Style (DeskHandlers.cpp).
+// The front desk's templates and part-type order: Update_Style, Update_Style_Access (DeskHandlers.cpp).
 void registerDeskHandlers(MethodDispatcher& dispatcher);
 
 bool loadSettings(const QString& iniPath, ServerSettings* s, QString* error)

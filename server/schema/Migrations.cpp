@@ -865,6 +865,13 @@ create table Style_Access (
 create index IX_Style_Access_Index on Style_Access (P_Index)
 )SQL";
 
+// The template manager's list: one row per template grouped in the index's order, with the
+// line's price and quantity for its total, so that the templates are read without a sort.
+const char* const DeskTemplateList = R"SQL(
+create index IX_Style_List on Style (Style_ID, Style_Name, Style_NameShort, Date_Time, Style_Public, Style_Default, U_Name,
+  Style_bz, dj, sl)
+)SQL";
+
 // Supplier price protection: one row per unit with the document's head repeated, read by
 // document and by date; the unit's purchase line (Auto_ID) is kept beside its serial. The
 // ledger by serial and goods, so that a unit's purchase line finds its other rows (the supplier
@@ -953,6 +960,7 @@ const std::vector<Migration>& migrations()
          BusinessReportIndexes},
         {61, "the front desk's assembly templates and part-type order", DeskTemplates},
         {62, "the front desk's part type on ledger and temporary lines, the temporary sheet's telephone", DeskSaleColumns},
+        {63, "the template manager's list by template with its totals", DeskTemplateList},
     };
     return all;
 }

@@ -7,6 +7,9 @@
 #include "assembly/ui/DeskCheckout.h"
 #include "assembly/ui/DeskDialogs.h"
 #include "assembly/ui/DeskPickers.h"
+#include "assembly/ui/TF_Style.h"
+#include "assembly/ui/TF_Style_Access.h"
+#include "assembly/ui/TF_Style_Mod.h"
 #include "assembly/ui/TF_djcx.h"
 #include "core/forms/Widgets.h"
 #include "core/net/DataModule.h"
@@ -19,6 +22,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QTest>
@@ -98,6 +103,35 @@ int main(int argc, char** argv)
     {
         qm::desk::TF_save question;
         qm::testing::shoot(question, out + QStringLiteral("/desk-savemode.png"));
+    }
+    {
+        // The template manager over every date, on the operator's default template.
+        qm::desk::TF_Style manager(main.AdvComboBox4, main.partPricing(), {});
+        manager.DateTimePicker1->setDate(QDate(2020, 1, 1));
+        manager.query();
+        manager.CDS_List.locate(QStringLiteral("Style_ID"), QStringLiteral("MB20250102100000"));
+        manager.showLines();
+        manager.resize(1100, 620);
+        qm::testing::shoot(manager, out + QStringLiteral("/desk-templates.png"));
+        // Its lines in the line editor.
+        qm::desk::TF_Style_Mod editor(main.partPricing(), {});
+        editor.setTemplate(QStringLiteral("MB20250102100000"), QStringLiteral("游戏主机"), QStringLiteral("1957.00"), QString());
+        editor.sheet.loadTemplate(manager.CDS_Mx);
+        editor.showSheet();
+        editor.setWindowState(Qt::WindowNoState);
+        editor.resize(1200, 520);
+        qm::testing::shoot(editor, out + QStringLiteral("/desk-template-lines.png"));
+    }
+    {
+        qm::desk::TF_Style_Add header;
+        header.AdvEdit1->setText(QStringLiteral("家用主机"));
+        qm::testing::shoot(header, out + QStringLiteral("/desk-template-header.png"));
+    }
+    {
+        qm::desk::TF_Style_Access order(main.RzTreeView1);
+        qm::testing::shoot(order, out + QStringLiteral("/desk-part-types.png"));
+        qm::desk::TF_Style_Access_Add add(1, main.sheet);
+        qm::testing::shoot(add, out + QStringLiteral("/desk-part-type-add.png"));
     }
     {
         // A sheet kept and one sold, so that both pages show rows.
