@@ -90,7 +90,7 @@ void BM_SavePfXs20Lines(benchmark::State& state) { saveSale(state, 20); }
 BENCHMARK(BM_SavePfXs20Lines)->Unit(benchmark::kMillisecond)->Iterations(100)->UseRealTime();
 
 void BM_SavePfXs10000Lines(benchmark::State& state) { saveSale(state, 10000); }
-BENCHMARK(BM_SavePfXs10000Lines)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_SavePfXs10000Lines)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void BM_TemporaryListQuery(benchmark::State& state)
 {
