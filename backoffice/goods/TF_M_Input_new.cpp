@@ -144,6 +144,9 @@ bool TF_M_Input_new::importRows()
     const goods::ImportContext context{ComboBox_Ware->currentText(), s.Chain_ID, s.U_Name};
     const int last = goods::lastImportRow(m_sheet, m_map);
     DataSet cds;
+    // The connection is tried before the first row and again after a row it failed: a row the
+    // server answered, even with a refusal, shows the connection stands.
+    bool connected = false;
     for (int r = 2; r <= last; ++r) {
         QString name;
         QString reason;
@@ -152,10 +155,13 @@ bool TF_M_Input_new::importRows()
             name = cds.value(QStringLiteral("P_Name")).toString();
             // A row's failure goes into the log, not into a message: the next row goes on.
             const ServerCallLock lock(serverCallLock());
-            if (!Test_Net()) {
+            if (!connected && !Test_Net()) {
                 reason = QStringLiteral("连接服务器失败！");
-            } else if (s._Server->Update_Spxx(s.Client_Database, s.Result_Str, rpc::Variant::fromDataSet(cds), 0) != 0) {
-                reason = QStringLiteral("服务器返回提示！") + s.Result_Str;
+            } else {
+                connected = false;
+                if (s._Server->Update_Spxx(s.Client_Database, s.Result_Str, rpc::Variant::fromDataSet(cds), 0) != 0)
+                    reason = QStringLiteral("服务器返回提示！") + s.Result_Str;
+                connected = true;
             }
         } catch (const std::exception& e) {
             reason = QString::fromUtf8(e.what());

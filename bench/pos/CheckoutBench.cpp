@@ -1,8 +1,11 @@
 // The checkout at a large shop's size: 100,000 goods, 300,000 stock rows and 20,000 serial units
-// in stock on the real Quilmar_Tavo on loopback, downloaded into a fresh local file. A scanned
-// barcode becomes a priced line (lookups, price, gifts, totals) online and offline, and a member
-// change re-prices a sale of 50 lines. The rows are this file's own, written straight into an
-// empty account set through bench/support (before the shop was shared, through client SQL).
+// in stock on the real Quilmar_Tavo on loopback, downloaded into a fresh local file, with a year
+// of sales still open for returns: 1,000,000 ledger rows on the server (50,000 of each of the two
+// best sellers, 000000 and 007919, the first two goods scanned; 9 of every other goods) and
+// 200,000 offline sale lines in the counter's file (the same two 50,000 each, one of every goods).
+// A scanned barcode becomes a priced line (lookups, price, gifts, totals) online and offline,
+// every scan a goods not scanned before, and a member change re-prices a sale of 50 lines. The
+// rows are this file's own, written straight into an empty account set through bench/support.
 #include "bench/support/BenchShop.h"
 #include "pos/checkout/Checkout.h"
 #include "pos/checkout/SaleModel.h"
@@ -12,6 +15,7 @@
 #include "pos/data/Routing.h"
 #include "pos/data/UpdateClient.h"
 #include "pos/signin/SignInWizard.h"
+#include "platform/sql/SqlDatabase.h"
 #include "core/net/U_Public.h"
 #include <QStringList>
 #include <benchmark/benchmark.h>
@@ -63,7 +67,26 @@ QStringList fill()
                            return QStringLiteral("('JH%1',2,'进货','%2',1000,1,1000,'SN%1','主仓库','2024-01-02 09:00:00',"
                                                  "'admin',1,1,1,1)")
                                .arg(code(i), code(90000 + i % 10000));
-                       });
+                       })
+           + QStringList{QStringLiteral(
+               "with recursive n(i) as (select 0 union all select i + 1 from n where i < 999999) "
+               "insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, Cb, ch, W_Name, Date_Time, U_Name, T_SL, Unit_SL, KC_sl, dzl) "
+               "select 'CKH' || (i / 5), 4, '商品销售', case when i < 100000 then (case when i % 2 = 0 then '000000' else "
+               "'007919' end) else printf('%06d', i % 100000) end, 150, 1, 10.5, '', '主仓库', "
+               "date('2025-01-01', '+' || (i % 365) || ' days') || ' 10:00:00', 'admin', 1, 1, 0, 1 from n")};
+}
+
+// The counter's own offline sales, still open for returns.
+bool fillLocalHistory(QString* error)
+{
+    const qm::sql::Result r = qm::pos::localDatabase()->execNative(QStringLiteral(
+        "with recursive n(i) as (select 0 union all select i + 1 from n where i < 199999) "
+        "insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, Cb, ch, W_Name, Date_Time, U_Name, T_SL, Unit_SL, KC_sl, dzl) "
+        "select 'LS' || (i / 5), 4, 'POS销售', case when i < 100000 then (case when i % 2 = 0 then '000000' else '007919' end) "
+        "else printf('%06d', i % 100000) end, 150, 1, 10.5, '', '主仓库', "
+        "date('2025-01-01', '+' || (i % 365) || ' days') || ' 10:00:00', 'admin', 1, 1, 0, 1 from n"));
+    if (!r.ok) *error = r.error;
+    return r.ok;
 }
 
 bool ready(benchmark::State& state)
@@ -92,6 +115,10 @@ bool ready(benchmark::State& state)
     qm::pos::UpdateClient engine([](const QString&) {});
     if (!engine.Update_Client({}) || !qm::pos::Conn_ClientADO(error)) {
         state.SkipWithError("the download failed");
+        return false;
+    }
+    if (!fillLocalHistory(&error)) {
+        state.SkipWithError(qPrintable(error));
         return false;
     }
     qm::pos::posState().Fkc = true;

@@ -2,6 +2,8 @@
 // BM_SavePfXs20Lines: a 20-line sale saved through Save_PfXs with 1,000,000 ledger rows, of which
 // 100,000 are earlier sales of two of the goods sold (50,000 each) still open for returns in the
 // sale's warehouse, and the rest closed sales in another warehouse.
+// BM_SavePfXs10000Lines: a 10,000-line sale (500 lines of each of the 20 goods) saved through
+// Save_PfXs on the same shop: every line's lot is found among that history.
 // BM_TemporaryListQuery: the temporary documents list over 20,000 documents (100,000 rows).
 #include "backoffice/documents/TF_Temp_dj.h"
 #include "core/docs/DocumentPackets.h"
@@ -55,14 +57,15 @@ qm::testing::TestServer& shop()
     return *s;
 }
 
-void BM_SavePfXs20Lines(benchmark::State& state)
+// A sale of `count` lines of one unit at 20, the 20 goods in turn, paid in cash.
+void saveSale(benchmark::State& state, int count)
 {
     shop();
     qm::DataSet lines, header;
     qm::docs::createLines(lines, qm::docs::PacketLayout::Lines);
-    for (int i = 1; i <= 20; ++i) {
+    for (int i = 0; i < count; ++i) {
         lines.append();
-        lines.setValue("P_ID", QStringLiteral("B%1").arg(i, 5, 10, QChar('0')));
+        lines.setValue("P_ID", QStringLiteral("B%1").arg(i % 20 + 1, 5, 10, QChar('0')));
         lines.setValue("sl", 1.0);
         lines.setValue("dj", 20.0);
         lines.setValue("dzl", 1.0);
@@ -71,7 +74,7 @@ void BM_SavePfXs20Lines(benchmark::State& state)
     }
     qm::docs::buildHeader(header, qm::docs::PacketLayout::SaleHeader,
                           {{"ghs_id", "K0002"}, {"Ghs_Name", "广州新星网吧"}, {"rq", "2026-12-16"}, {"ckmc", "主仓库"},
-                           {"ygmc", "张伟"}, {"fkfs", "现金"}, {"yfje", 400.0}, {"sfje", 400.0}});
+                           {"ygmc", "张伟"}, {"fkfs", "现金"}, {"yfje", 20.0 * count}, {"sfje", 20.0 * count}});
     const auto l = qm::rpc::Variant::packet(lines.data());
     const auto h = qm::rpc::Variant::packet(header.data());
     qm::PublicState& s = qm::pub();
@@ -83,7 +86,11 @@ void BM_SavePfXs20Lines(benchmark::State& state)
         }
     }
 }
+void BM_SavePfXs20Lines(benchmark::State& state) { saveSale(state, 20); }
 BENCHMARK(BM_SavePfXs20Lines)->Unit(benchmark::kMillisecond)->Iterations(100)->UseRealTime();
+
+void BM_SavePfXs10000Lines(benchmark::State& state) { saveSale(state, 10000); }
+BENCHMARK(BM_SavePfXs10000Lines)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void BM_TemporaryListQuery(benchmark::State& state)
 {

@@ -9,6 +9,7 @@
 #include "platform/sql/SqlTranslator.h"
 #include <sqlite3.h>
 #include <algorithm>
+#include <list>
 #include <utility>
 
 namespace qm::sql {
@@ -172,6 +173,50 @@ int bindValue(sqlite3_stmt* st, int i, const Value& v)
     const QByteArray b = v.toString().toUtf8();
     return sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
 }
+// Prepared statements by their text. Once the limit is reached the one used longest ago is
+// finalized to make room: the few statements a connection runs all the time stay prepared
+// however many texts of their own the clients send.
+class StatementCache {
+public:
+    explicit StatementCache(int limit) : m_limit(limit) {}
+    ~StatementCache() { clear(); }
+    StatementCache(const StatementCache&) = delete;
+    StatementCache& operator=(const StatementCache&) = delete;
+
+    sqlite3_stmt* find(const QString& key)
+    {
+        const auto it = m_index.constFind(key);
+        if (it == m_index.constEnd()) return nullptr;
+        m_order.splice(m_order.begin(), m_order, *it);
+        return m_order.front().statement;
+    }
+    void insert(const QString& key, sqlite3_stmt* statement)
+    {
+        if (m_index.size() >= m_limit) {
+            sqlite3_finalize(m_order.back().statement);
+            m_index.remove(m_order.back().key);
+            m_order.pop_back();
+        }
+        m_order.push_front({key, statement});
+        m_index.insert(key, m_order.begin());
+    }
+    void clear()
+    {
+        for (const Entry& e : m_order) sqlite3_finalize(e.statement);
+        m_order.clear();
+        m_index.clear();
+    }
+
+private:
+    struct Entry {
+        QString key;
+        sqlite3_stmt* statement;
+    };
+    std::list<Entry> m_order;   // most recently used first
+    QHash<QString, std::list<Entry>::iterator> m_index;
+    qsizetype m_limit;
+};
+
 } // namespace
 
 struct Database::Impl {
@@ -179,7 +224,15 @@ struct Database::Impl {
     Catalog catalog;
     int schemaVersion = -1;
     sqlite3_stmt* versionStmt = nullptr;
-    QHash<QString, sqlite3_stmt*> statements;
+    StatementCache statements{StatementCacheLimit};
+    // The last query text this connection translated, for the calls that ask whether a text
+    // only reads and then run it: the text is translated once.
+    struct LastQuery {
+        QString text;
+        quint64 fingerprint = 0;
+        std::shared_ptr<const Translation> translation;
+        QStringList literals;
+    } lastQuery;
     int savepoints = 0;
     bool untrusted = false;                  // a client's text is being prepared or run
     bool insertedInBatch = false;            // scope_identity(): NULL until the text inserts
@@ -307,7 +360,7 @@ struct Database::Impl {
 
     ~Impl()
     {
-        for (sqlite3_stmt* st : std::as_const(statements)) sqlite3_finalize(st);
+        statements.clear();
         sqlite3_finalize(versionStmt);
         if (db) sqlite3_close_v2(db);
     }
@@ -333,11 +386,10 @@ struct Database::Impl {
         const QString sql = text;
         const QString key = untrusted ? QStringLiteral("\x01") + text : text;
         refusal.clear();
-        auto it = statements.constFind(key);
-        if (it != statements.constEnd()) {
-            sqlite3_reset(*it);
-            sqlite3_clear_bindings(*it);
-            return *it;
+        if (sqlite3_stmt* kept = statements.find(key)) {
+            sqlite3_reset(kept);
+            sqlite3_clear_bindings(kept);
+            return kept;
         }
         const QByteArray utf8 = sql.toUtf8();
         sqlite3_stmt* st = nullptr;
@@ -357,12 +409,21 @@ struct Database::Impl {
             *error = "SQL error: one statement expected";
             return nullptr;
         }
-        if (statements.size() >= StatementCacheLimit) {
-            for (sqlite3_stmt* old : std::as_const(statements)) sqlite3_finalize(old);
-            statements.clear();
-        }
         statements.insert(key, st);
         return st;
+    }
+
+    // A query text's translation, with the literals taken out of it (translateQuery); the same
+    // text asked again (whether it reads, then its rows) is not translated again.
+    std::shared_ptr<const Translation> translateText(const QString& text, QStringList* literals, QString* error)
+    {
+        if (lastQuery.translation && lastQuery.fingerprint == catalog.fingerprint() && lastQuery.text == text) {
+            *literals = lastQuery.literals;
+            return lastQuery.translation;
+        }
+        auto t = translateQuery(text, catalog, literals, error);
+        if (t) lastQuery = {text, catalog.fingerprint(), t, *literals};
+        return t;
     }
 
     bool bindNamed(sqlite3_stmt* st, const Params& params, QString* error)
@@ -645,7 +706,7 @@ static sqlite3_stmt* prepareQuery(Database::Impl& d, const QString& text, const 
     // Texts that differ only in the values they look for (a barcode, a code) share one
     // translation and one prepared statement, the values bound.
     QStringList literals;
-    *t = translateQuery(text, d.catalog, &literals, error);
+    *t = d.translateText(text, &literals, error);
     if (!*t) return nullptr;
     if ((*t)->statements.size() != 1 || (*t)->statements[0].kind != Translation::Kind::Query) {
         *error = "SQL error: a query must be one SELECT statement";
@@ -653,10 +714,24 @@ static sqlite3_stmt* prepareQuery(Database::Impl& d, const QString& text, const 
     }
     sqlite3_stmt* st = d.prepare((*t)->statements[0].sql, error);
     if (!st) return nullptr;
-    if (literals.isEmpty()) return d.bindNamed(st, params, error) ? st : nullptr;
-    Params all = params;
-    for (qsizetype i = 0; i < literals.size(); ++i) all.insert(literalParameterName(int(i + 1)), Value(literals[i]));
-    return d.bindNamed(st, all, error) ? st : nullptr;
+    if (literals.isEmpty() || !params.isEmpty()) {
+        Params all = params;
+        for (qsizetype i = 0; i < literals.size(); ++i) all.insert(literalParameterName(int(i + 1)), Value(literals[i]));
+        return d.bindNamed(st, all, error) ? st : nullptr;
+    }
+    // Only the literals: each bound where the statement names it (a bound a rewrite did not
+    // use is not named).
+    for (qsizetype i = 0; i < literals.size(); ++i) {
+        const QByteArray name = ':' + literalParameterName(int(i + 1)).toLatin1();
+        const int at = sqlite3_bind_parameter_index(st, name.constData());
+        if (at == 0) continue;
+        const QByteArray value = literals[i].toUtf8();
+        if (sqlite3_bind_text(st, at, value.constData(), int(value.size()), SQLITE_TRANSIENT) != SQLITE_OK) {
+            *error = d.err();
+            return nullptr;
+        }
+    }
+    return st;
 }
 
 Result Database::query(const QString& text, const Params& params)
@@ -992,7 +1067,8 @@ bool Database::readsOnly(const QString& text)
 {
     d->refreshCatalog();
     QString error;
-    auto t = translateCached(text, d->catalog, &error);
+    QStringList literals;
+    auto t = d->translateText(text, &literals, &error);
     if (!t || t->statements.empty()) return false;
     for (const auto& s : t->statements)
         if (s.kind != Translation::Kind::Query) return false;

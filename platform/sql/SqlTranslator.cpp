@@ -626,6 +626,28 @@ void rewriteLeftRange(Nodes& v)
     }
 }
 
+// translateQuery takes a LIKE pattern out of a text as the marker '\x01qm<n>h\x01' when the
+// pattern asks for a head alone, '\x01qm<n>t\x01' for a tail alone (otherwise as any literal,
+// '\x01qm<n>\x01'). The rewrites below see such a marker as a pattern of that kind and write the
+// range they derive from it as the markers '\x01qm<n>lo\x01' and '\x01qm<n>hi\x01', whose values
+// translateQuery binds with the pattern's (likeRange gives them).
+std::optional<QString> markedPattern(const QString& literalText, QChar kind)
+{
+    // '\x01qm' digits kind '\x01', with its quotes
+    const qsizetype n = literalText.size();
+    if (n < 8 || literalText[0] != '\'' || literalText[1] != QChar(1) || literalText[2] != 'q' || literalText[3] != 'm'
+        || literalText[n - 1] != '\'' || literalText[n - 2] != QChar(1) || literalText[n - 3] != kind)
+        return std::nullopt;
+    for (qsizetype i = 4; i < n - 3; ++i)
+        if (!literalText[i].isDigit()) return std::nullopt;
+    return literalText.mid(1, n - 4);   // '\x01qm<n>'
+}
+
+Node boundMarker(const QString& stem, const char* which)
+{
+    return Node::str(QLatin1Char('\'') + stem + QLatin1String(which) + QChar(1) + QLatin1Char('\''));
+}
+
 // The text a LIKE pattern asks to end with, when it asks nothing else: '%tail' whose tail is
 // ASCII without wildcards ([_], [%] and [[] stand for the character itself) and without blanks
 // at its ends. None otherwise.
@@ -646,6 +668,21 @@ std::optional<QString> tailOfPattern(const QString& pattern)
     }
     if (tail.isEmpty() || tail.front() == ' ' || tail.back() == ' ') return std::nullopt;
     return tail;
+}
+
+// The range of reverse(col) that holds every text ending with tail: from the reversed tail in
+// lower case to the first text past every one that starts with it, its last character's
+// successor, which is past it under the collation too (a successor's case folds upwards in ASCII).
+std::pair<QString, QString> tailRange(const QString& tail)
+{
+    QString from;
+    for (qsizetype k = tail.size() - 1; k >= 0; --k) {
+        const char16_t u = tail[k].unicode();
+        from += QChar(char16_t(u >= 'A' && u <= 'Z' ? u + 32 : u));
+    }
+    QString to = from;
+    to.back() = QChar(char16_t(to.back().unicode() + 1));
+    return {from, to};
 }
 
 // col LIKE '%tail' reads every row; where the column has an index on reverse(col) under the
@@ -678,17 +715,17 @@ void rewriteTailLike(Nodes& v, const Ctx& ctx)
         bool indexed = false;
         for (const TableInfo* t : ctx.tables) indexed |= t->hasReversedIndex(column);
         if (!indexed) continue;
-        const std::optional<QString> tail = tailOfPattern(unquoteLiteral(v[i + 2].text));
-        if (!tail) continue;
-        QString from;
-        for (qsizetype k = tail->size() - 1; k >= 0; --k) {
-            const char16_t u = (*tail)[k].unicode();
-            from += QChar(char16_t(u >= 'A' && u <= 'Z' ? u + 32 : u));
+        Node from, to;
+        if (const std::optional<QString> stem = markedPattern(v[i + 2].text, 't')) {
+            from = boundMarker(*stem, "lo");
+            to = boundMarker(*stem, "hi");
+        } else {
+            const std::optional<QString> tail = tailOfPattern(unquoteLiteral(v[i + 2].text));
+            if (!tail) continue;
+            const auto [lo, hi] = tailRange(*tail);
+            from = Node::str(literal(lo));
+            to = Node::str(literal(hi));
         }
-        // The first text past every one that starts with "from": its last character's successor,
-        // which is past it under the collation too (a successor's case folds upwards in ASCII).
-        QString to = from;
-        to.back() = QChar(char16_t(to.back().unicode() + 1));
         const Nodes col(v.begin() + std::ptrdiff_t(b), v.begin() + std::ptrdiff_t(i + 1));
         auto key = [&] {
             Nodes k = {Node::ident("reverse"), Node::paren(col), Node::ident("COLLATE"), Node::ident("QM_CI")};
@@ -697,10 +734,10 @@ void rewriteTailLike(Nodes& v, const Ctx& ctx)
         // Planner figures say how many rows share a key, not how narrow a range is: left to
         // them, SQLite took a range over a warehouse's open units for wider than the warehouse
         // itself. A tail of a serial number matches a handful of units, which each bound says.
-        auto bound = [&](const char* op, const QString& text) {
+        auto bound = [&](const char* op, const Node& text) {
             Nodes k = key();
             k.push_back(Node::op(op));
-            k.push_back(Node::str(literal(text)));
+            k.push_back(text);
             k.push_back(Node::comma());
             Node p; p.kind = Tk::Number; p.text = QStringLiteral("0.001");
             k.push_back(p);
@@ -1317,9 +1354,16 @@ std::optional<QString> headOfPattern(const QString& pattern)
 // and head followed by the last character, under the column's collation as under the LIKE's
 // letters without case, so that range is added before the LIKE, which still decides, and an
 // index on the column serves it: Date_Time like '2026%' reads the year alone.
-void rewritePrefixLike(Nodes& v, const Ctx& ctx)
+// The range that holds every text starting with head: head itself up to head followed by the
+// last character.
+std::pair<QString, QString> headRange(const QString& head)
 {
     static const QString top = QString(QChar(0xDBFF)) + QChar(0xDFFF);   // U+10FFFF
+    return {head, head + top};
+}
+
+void rewritePrefixLike(Nodes& v, const Ctx& ctx)
+{
     for (std::size_t i = 0; i + 2 < v.size(); ++i) {
         if (!isKw(v[i + 1], "like") || v[i + 2].kind != Tk::String || v[i].kind != Tk::Ident || isBoundaryKeyword(v[i]))
             continue;
@@ -1342,16 +1386,25 @@ void rewritePrefixLike(Nodes& v, const Ctx& ctx)
             if (!ends) continue;
         }
         if (ctx.columnClass(qualifier, v[i].lower) != ColumnClass::Text) continue;
-        const std::optional<QString> head = headOfPattern(unquoteLiteral(v[i + 2].text));
-        if (!head) continue;
+        Node from, to;
+        if (const std::optional<QString> stem = markedPattern(v[i + 2].text, 'h')) {
+            from = boundMarker(*stem, "lo");
+            to = boundMarker(*stem, "hi");
+        } else {
+            const std::optional<QString> head = headOfPattern(unquoteLiteral(v[i + 2].text));
+            if (!head) continue;
+            const auto [lo, hi] = headRange(*head);
+            from = Node::str(literal(lo));
+            to = Node::str(literal(hi));
+        }
         const Nodes col(v.begin() + std::ptrdiff_t(b), v.begin() + std::ptrdiff_t(i + 1));
         Nodes r = col;
         r.push_back(Node::op(">="));
-        r.push_back(Node::str(literal(*head)));
+        r.push_back(from);
         r.push_back(Node::ident("AND"));
         r.insert(r.end(), col.begin(), col.end());
         r.push_back(Node::op("<"));
-        r.push_back(Node::str(literal(*head + top)));
+        r.push_back(to);
         r.push_back(Node::ident("AND"));
         r.insert(r.end(), v.begin() + std::ptrdiff_t(b), v.begin() + std::ptrdiff_t(i + 3));
         v.erase(v.begin() + std::ptrdiff_t(b), v.begin() + std::ptrdiff_t(i + 3));
@@ -1974,29 +2027,109 @@ std::shared_ptr<const Translation> translateCached(const QString& text, const Ca
 }
 
 namespace {
-// A text literal the translation passes through as it stands whatever it holds: the right
-// side of a comparison with a bare column (name or alias.name), the comparison standing alone
-// between WHERE/ON/AND/OR and AND/OR/ORDER/GROUP/... or the end of the text.
-bool literalOfBareComparison(const Nodes& t, std::size_t i)
+// How translateQuery takes a text literal out of a text: not at all, or as a value the
+// translation passes through as it stands whatever it holds, or as a LIKE pattern that asks for
+// a head or a tail alone, which the translation also reads as a range of an index.
+enum class Lift : std::uint8_t { None, Plain, Head, Tail };
+
+bool conditionWord(const Node& n)
 {
-    if (t[i].kind != Tk::String || i < 2 || !t[i].text.startsWith('\'')) return false;
-    const Node& op = t[i - 1];
-    if (!(isOp(op, "=") || isOp(op, "<>") || isOp(op, "!=") || isOp(op, "<") || isOp(op, ">") || isOp(op, "<=")
-          || isOp(op, ">=")))
-        return false;
-    std::size_t b = i - 2;
-    if (t[b].kind != Tk::Ident || t[b].keyword) return false;
-    if (b >= 2 && t[b - 1].kind == Tk::Dot && t[b - 2].kind == Tk::Ident && !t[b - 2].keyword) b -= 2;
-    if (b == 0) return false;
-    const Node& before = t[b - 1];
-    if (!(isKw(before, "where") || isKw(before, "and") || isKw(before, "or") || isKw(before, "on"))) return false;
-    if (i + 1 == t.size()) return true;
-    const Node& after = t[i + 1];
-    return isKw(after, "and") || isKw(after, "or") || isKw(after, "order") || isKw(after, "group") ||
-           isKw(after, "having") || isKw(after, "union");
+    return isKw(n, "where") || isKw(n, "and") || isKw(n, "or") || isKw(n, "on");
 }
 
-QString literalMarker(int n) { return QStringLiteral("'\x01qm%1\x01'").arg(n); }
+// The operand starting at b stands alone on the left of its condition: after WHERE, ON, AND, OR,
+// or after an opening parenthesis that itself opens a condition ("and (a='x' or b='x')").
+bool startsCondition(const Nodes& t, std::size_t b)
+{
+    if (b == 0) return false;
+    const Node& before = t[b - 1];
+    if (conditionWord(before)) return true;
+    if (!isOp(before, "(") || b < 2) return false;
+    const Node& outer = t[b - 2];
+    return conditionWord(outer) || isKw(outer, "not") || isOp(outer, "(");
+}
+
+// The literal at i ends its condition: AND, OR, a closing parenthesis, ORDER, GROUP, HAVING,
+// UNION or the end of the text follows it.
+bool endsCondition(const Nodes& t, std::size_t i)
+{
+    if (i + 1 == t.size()) return true;
+    const Node& after = t[i + 1];
+    return isKw(after, "and") || isKw(after, "or") || isOp(after, ")") || isKw(after, "order") ||
+           isKw(after, "group") || isKw(after, "having") || isKw(after, "union");
+}
+
+// A text literal compared with a bare column (name or alias.name), or the pattern of a LIKE on
+// one, the comparison standing alone between the words above.
+Lift liftOf(const Nodes& t, std::size_t i)
+{
+    if (t[i].kind != Tk::String || i < 2 || !t[i].text.startsWith('\'')) return Lift::None;
+    const Node& op = t[i - 1];
+    const bool like = isKw(op, "like");
+    if (!like && !(isOp(op, "=") || isOp(op, "<>") || isOp(op, "<") || isOp(op, ">") || isOp(op, "<=") || isOp(op, ">=")))
+        return Lift::None;
+    std::size_t b = i - 2;
+    if (t[b].kind != Tk::Ident || t[b].keyword) return Lift::None;
+    if (b >= 2 && t[b - 1].kind == Tk::Dot && t[b - 2].kind == Tk::Ident && !t[b - 2].keyword) b -= 2;
+    if (!startsCondition(t, b) || !endsCondition(t, i)) return Lift::None;
+    if (!like) return Lift::Plain;
+    const QString pattern = unquoteLiteral(t[i].text);
+    if (tailOfPattern(pattern)) return Lift::Tail;
+    if (headOfPattern(pattern)) return Lift::Head;
+    return Lift::Plain;
+}
+
+QString literalMarker(int n, Lift lift)
+{
+    const char* kind = lift == Lift::Head ? "h" : lift == Lift::Tail ? "t" : "";
+    return QStringLiteral("'\x01qm%1%2\x01'").arg(n).arg(QLatin1String(kind));
+}
+QString boundMarkerText(int n, const char* which) { return QStringLiteral("'\x01qm%1%2\x01'").arg(n).arg(QLatin1String(which)); }
+
+struct Lifted {
+    std::size_t token;
+    Lift lift;
+};
+
+// The values of the parameters of a shaped text: its literals in order, then the two bounds of
+// each head or tail pattern among them.
+QStringList parameterValues(const Nodes& toks, const std::vector<Lifted>& lifted)
+{
+    QStringList values;
+    for (const Lifted& l : lifted) values << unquoteLiteral(toks[l.token].text);
+    for (std::size_t k = 0; k < lifted.size(); ++k) {
+        if (lifted[k].lift != Lift::Head && lifted[k].lift != Lift::Tail) continue;
+        const QString& pattern = values[qsizetype(k)];
+        const auto [lo, hi] = lifted[k].lift == Lift::Tail ? tailRange(*tailOfPattern(pattern)) : headRange(*headOfPattern(pattern));
+        values << lo << hi;
+    }
+    return values;
+}
+
+// The shape's translation with its markers as parameters; none when a marker does not stand
+// in it once (a literal copied, or read as more than a value).
+std::optional<QString> parameterized(QString sql, const std::vector<Lifted>& lifted)
+{
+    const int count = int(lifted.size());
+    int bound = count;
+    for (int n = 1; n <= count; ++n) {
+        const Lift lift = lifted[std::size_t(n - 1)].lift;
+        const QString marker = literalMarker(n, lift);
+        if (sql.count(marker) != 1) return std::nullopt;
+        sql.replace(marker, ':' + literalParameterName(n));
+    }
+    for (int n = 1; n <= count; ++n) {
+        const Lift lift = lifted[std::size_t(n - 1)].lift;
+        if (lift != Lift::Head && lift != Lift::Tail) continue;
+        for (const char* which : {"lo", "hi"}) {
+            const QString marker = boundMarkerText(n, which);
+            ++bound;
+            if (sql.count(marker) > 1) return std::nullopt;
+            sql.replace(marker, ':' + literalParameterName(bound));
+        }
+    }
+    return sql;
+}
 } // namespace
 
 QString literalParameterName(int n) { return QStringLiteral("qm_lit%1").arg(n); }
@@ -2012,19 +2145,24 @@ std::shared_ptr<const Translation> translateQuery(const QString& text, const Cat
         return translateCached(text, catalog, error);   // which says what is wrong
     }
     if (toks.empty() || !isKw(toks[0], "select")) return translateCached(text, catalog, error);
+    std::vector<Lifted> lifted;
+    for (std::size_t i = 0; i < toks.size(); ++i) {
+        if (toks[i].kind == Tk::Semi) return translateCached(text, catalog, error);
+        const Lift lift = liftOf(toks, i);
+        if (lift != Lift::None) lifted.push_back({i, lift});
+    }
+    if (lifted.empty()) return translateCached(text, catalog, error);
     QString shape;
     shape.reserve(text.size() + 16);
     qsizetype copied = 0;
-    for (std::size_t i = 0; i < toks.size(); ++i) {
-        if (toks[i].kind == Tk::Semi) return translateCached(text, catalog, error);
-        if (!literalOfBareComparison(toks, i)) continue;
-        shape += QStringView(text).mid(copied, toks[i].at - copied);
-        *literals << unquoteLiteral(toks[i].text);
-        shape += literalMarker(int(literals->size()));
-        copied = toks[i].at + toks[i].text.size();
+    for (std::size_t k = 0; k < lifted.size(); ++k) {
+        const Node& lit = toks[lifted[k].token];
+        shape += QStringView(text).mid(copied, lit.at - copied);
+        shape += literalMarker(int(k + 1), lifted[k].lift);
+        copied = lit.at + lit.text.size();
     }
-    if (literals->isEmpty()) return translateCached(text, catalog, error);
     shape += QStringView(text).mid(copied);
+    *literals = parameterValues(toks, lifted);
     // A shape that does not translate the way its text does (or not at all) is kept as such,
     // so the next text of that shape goes the ordinary way at once.
     static const auto notShaped = std::make_shared<const Translation>();
@@ -2043,26 +2181,21 @@ std::shared_ptr<const Translation> translateQuery(const QString& text, const Cat
         shaped = notShaped;
         QString ignored;
         std::shared_ptr<const Translation> fromShape = translate(shape, catalog, &ignored);
-        if (fromShape && fromShape->statements.size() == 1 && fromShape->statements[0].kind == Translation::Kind::Query) {
-            QString sql = fromShape->statements[0].sql;
-            bool once = true;
-            for (int n = 1; n <= literals->size() && once; ++n) {
-                const QString marker = literalMarker(n);
-                once = sql.count(marker) == 1;
-                sql.replace(marker, ':' + literalParameterName(n));
-            }
-            // The first text of the shape proves it: its own translation is the shape's with
-            // its literals put back.
-            std::shared_ptr<const Translation> own = once ? translateCached(text, catalog, error) : nullptr;
-            if (own) {
-                QString back = sql;
-                for (qsizetype n = literals->size(); n >= 1; --n)
-                    back.replace(':' + literalParameterName(int(n)), literal(literals->at(n - 1)));
-                if (own->statements.size() == 1 && back == own->statements[0].sql && own->columnHints.size() == fromShape->columnHints.size()) {
-                    auto t = std::make_shared<Translation>(*own);
-                    t->statements[0].sql = sql;
-                    shaped = std::move(t);
-                }
+        std::optional<QString> sql;
+        if (fromShape && fromShape->statements.size() == 1 && fromShape->statements[0].kind == Translation::Kind::Query)
+            sql = parameterized(fromShape->statements[0].sql, lifted);
+        // The first text of the shape proves it: its own translation is the shape's with its
+        // values put back.
+        std::shared_ptr<const Translation> own = sql ? translateCached(text, catalog, error) : nullptr;
+        if (own) {
+            QString back = *sql;
+            for (qsizetype n = literals->size(); n >= 1; --n)
+                back.replace(':' + literalParameterName(int(n)), literal(literals->at(n - 1)));
+            if (own->statements.size() == 1 && back == own->statements[0].sql
+                && own->columnHints.size() == fromShape->columnHints.size()) {
+                auto t = std::make_shared<Translation>(*own);
+                t->statements[0].sql = *sql;
+                shaped = std::move(t);
             }
         }
         std::unique_lock w(c.lock);

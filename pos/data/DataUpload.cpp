@@ -15,6 +15,7 @@
 #include "platform/system/Processes.h"
 #include <QFile>
 #include <QThread>
+#include <algorithm>
 
 namespace qm::pos {
 
@@ -103,15 +104,36 @@ bool DataUpload::Data_Upload()
     }
     ui::BusyCursor busy;
     sql::Database& local = *localDatabase();
+    if (!keyUnsentSales(local)) return false;
     const sql::Result heads = local.query(QStringLiteral("select * from pj_ck where POSXS_ZT=0 order by auto_id"));
     if (!heads.ok) {
         m_log(QStringLiteral("上传失败，出错信息：") + heads.error);
         return false;
     }
     const int total = int(heads.packet.rows.size());
-    for (int i = 0; i < total; ++i) {
-        uploadOne(local, heads, i);
-        if (m_progress) m_progress(i + 1, total);
+    // The marks of a group of sales are written in one local transaction, each in a savepoint of
+    // its own: a mark lost when the run stops costs nothing, the server knowing the sale's key
+    // answers it with its number the next time.
+    for (int first = 0; first < total; first += kMarksPerCommit) {
+        const Counts before = m_counts;
+        sql::Database::Transaction group = local.transaction();
+        if (!group.ok()) {
+            m_log(QStringLiteral("上传失败，出错信息：") + group.error());
+            m_counts.notReached += total - first;
+            break;
+        }
+        const int end = std::min(total, first + kMarksPerCommit);
+        for (int i = first; i < end; ++i) {
+            uploadOne(local, heads, i);
+            if (m_progress) m_progress(i + 1, total);
+        }
+        if (!group.commit()) {
+            const int marked = m_counts.sent - before.sent + m_counts.already - before.already;
+            m_counts.sent = before.sent;
+            m_counts.already = before.already;
+            m_counts.notReached += marked;
+            m_log(QStringLiteral("上传成功，但本地标记失败，共 %1 笔，出错信息：").arg(marked) + group.error());
+        }
     }
     if (total == 0 && m_progress) m_progress(0, 0);
     m_log(QStringLiteral("共 %1 笔：上传 %2 笔，已上传过 %3 笔，被拒绝 %4 笔，未上传 %5 笔")
@@ -124,23 +146,40 @@ bool DataUpload::Data_Upload()
     return true;
 }
 
+bool DataUpload::keyUnsentSales(sql::Database& local)
+{
+    // A sale saved before keys were kept gets one now, committed before anything is sent, so
+    // that a second run sends the same key.
+    const sql::Result keyless = local.query(
+        QStringLiteral("select id from pj_ck where POSXS_ZT=0 and (POS_Key is null or POS_Key='') order by auto_id"));
+    if (!keyless.ok) {
+        m_log(QStringLiteral("上传失败，出错信息：") + keyless.error);
+        return false;
+    }
+    if (keyless.packet.rows.empty()) return true;
+    sql::Database::Transaction t = local.transaction();
+    QString error = t.ok() ? QString() : t.error();
+    for (const auto& row : keyless.packet.rows) {
+        if (!error.isEmpty()) break;
+        const sql::Result w = local.exec(QStringLiteral("update pj_ck set POS_Key=:k where id=:id"),
+                                         {{QStringLiteral("k"), newGuid()}, {QStringLiteral("id"), row[0].toString()}});
+        if (!w.ok) error = w.error;
+    }
+    if (error.isEmpty() && !t.commit()) error = t.error();
+    if (error.isEmpty()) return true;
+    m_log(QStringLiteral("上传失败，出错信息：") + error);
+    return false;
+}
+
 void DataUpload::uploadOne(sql::Database& local, const sql::Result& heads, int row)
 {
     const Columns h{heads, row};
     const QString id = h("id").toString();
-
-    // A sale saved before keys were kept gets one now, stored first, so that a second run sends
-    // the same key.
-    QString key = h("POS_Key").toString();
-    if (key.isEmpty()) {
-        key = newGuid();
-        const sql::Result w = local.exec(QStringLiteral("update pj_ck set POS_Key=:k where id=:id"),
-                                         {{QStringLiteral("k"), key}, {QStringLiteral("id"), id}});
-        if (!w.ok) {
-            ++m_counts.notReached;
-            m_log(QStringLiteral("上传失败，出错信息：") + w.error);
-            return;
-        }
+    const QString key = h("POS_Key").toString();
+    if (key.isEmpty()) {   // keyUnsentSales gave every unsent sale its key
+        ++m_counts.notReached;
+        m_log(QStringLiteral("未能上传，单据号：") + id + QStringLiteral("，出错信息：没有销售标识"));
+        return;
     }
 
     CounterHead head;

@@ -3,7 +3,8 @@
 // to the server through Save_HyXs with the head and lines rebuilt from the local rows, and is
 // marked sent only after the server's answer. The server records the key in the booking's own
 // transaction, so a sale whose mark was lost (the counter stopped, the answer cut off) is
-// answered with its earlier number when it comes again, and marked then. Works in either
+// answered with its earlier number when it comes again, and marked then; so the marks of a
+// hundred sales are written in one local commit. Works in either
 // network state: offline it connects to the server of the ini file for the run and signs the
 // operator in; online it uses the program's local connection.
 #include <QString>
@@ -38,8 +39,12 @@ public:
     // The id of the operator in the local Users table; empty when none.
     static QString Get_Uid(sql::Database& local, const QString& name);
 
+    // The sales whose local marks are written in one commit.
+    static constexpr int kMarksPerCommit = 100;
+
 private:
     bool openServer();
+    bool keyUnsentSales(sql::Database& local);
     void uploadOne(sql::Database& local, const sql::Result& heads, int row);
 
     Log m_log;

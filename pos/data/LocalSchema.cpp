@@ -68,6 +68,27 @@ const char* const ReturnSales = "alter table StockChange add th_id varchar(50)";
 const char* const OpenLinesByKind = "create index IX_StockChange_PartWareKind on StockChange (P_ID, W_Name, Zt, T_SL);"
                                     "drop index IX_StockChange_PartWare";
 
+// Indexes the counter's reads need on the tables the download makes: goods by code and barcode,
+// stock by goods and warehouse, members by card and telephone, an operator's warehouses, and the
+// price rule and gift plans of one goods, as the server keeps them.
+struct LocalIndex {
+    const char* table;
+    const char* name;
+    const char* columns;
+};
+constexpr LocalIndex kDownloadedIndexes[] = {
+    {"PartBasic", "IX_PartBasic_Code", "P_ID"},       {"PartBasic", "IX_PartBasic_Barcode", "P_Tm"},
+    {"Stock", "IX_Stock_Part", "P_ID, W_Name"},       {"Member", "IX_Member_Card", "M_ID"},
+    {"Member", "IX_Member_Tel", "M_Tel"},             {"Member_dzl", "IX_Member_dzl_Part", "p_id, hylx"},
+    {"U_Ware", "IX_U_Ware_User", "u_name"},           {"Users", "IX_Users_Name", "U_Name"},
+    {"PartBasic", "IX_PartBasic_SplitBarcode", "P_Tm1"},
+    {"Part_Money", "IX_Part_Money_Part", "P_ID"},     {"cxfa", "IX_cxfa_Part", "p_id, zt"},
+    {"cxfamx", "IX_cxfamx_Plan", "cxfa_id"},
+};
+
+// A file downloaded before the price rules and gift plans were indexed gets those indexes now.
+bool indexDownloadedTables(sql::Database& db, QString* error) { return createDownloadedIndexes(db, {}, error); }
+
 const std::vector<LocalMigration>& localMigrations()
 {
     static const std::vector<LocalMigration> all = {
@@ -77,6 +98,7 @@ const std::vector<LocalMigration>& localMigrations()
         {4, "the key of each offline sale", SaleKeys},
         {5, "the sale each offline return takes back", ReturnSales},
         {6, "serial lines and open sales by goods, warehouse and kind", "", OpenLinesByKind},
+        {7, "price rules and gift plans by goods", "", nullptr, indexDownloadedTables},
     };
     return all;
 }
@@ -84,6 +106,21 @@ const std::vector<LocalMigration>& localMigrations()
 const QString kVersionTable = QStringLiteral("local_schema_version");
 
 } // namespace
+
+bool createDownloadedIndexes(sql::Database& db, const QString& table, QString* error)
+{
+    for (const LocalIndex& ix : kDownloadedIndexes) {
+        const QString name = QLatin1String(ix.table);
+        if (table.isEmpty() ? !db.hasTable(name) : table.compare(name, Qt::CaseInsensitive) != 0) continue;
+        const sql::Result r = db.execNative(QStringLiteral("create index if not exists %1 on %2 (%3)")
+                                                .arg(QLatin1String(ix.name), name, QLatin1String(ix.columns)));
+        if (!r.ok) {
+            if (error) *error = r.error;
+            return false;
+        }
+    }
+    return true;
+}
 
 int latestLocalVersion() { return localMigrations().back().version; }
 
@@ -112,6 +149,10 @@ bool migrateLocal(sql::Database& db, const LogLine& log)
         if (m.nativeSql)
             for (const QString& statement : QString::fromUtf8(m.nativeSql).split(QLatin1Char(';'), Qt::SkipEmptyParts))
                 if (r.ok && !statement.trimmed().isEmpty()) r = db.execNative(statement.trimmed());
+        if (r.ok && m.run) {
+            QString failure;
+            if (!m.run(db, &failure)) r = sql::Result::failure(failure);
+        }
         if (r.ok)
             r = db.execNative(QStringLiteral("insert into local_schema_version (version) values (?1)"), {m.version});
         if (!r.ok || !t.commit()) {

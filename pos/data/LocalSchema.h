@@ -17,7 +17,14 @@ struct LocalMigration {
     const char* sql;   // SQL Server syntax, statements separated by ";"
     // SQLite statements run after sql, separated by ";": what the dialect has no form for.
     const char* nativeSql = nullptr;
+    // Run after both: what depends on the file as it stands (the downloaded tables it has).
+    bool (*run)(sql::Database& db, QString* error) = nullptr;
 };
+
+// The indexes the counter's reads need on the tables the download makes from the server's
+// columns, created with the table (and on a file that has the table already, by a migration).
+// table empty: every such table the file has. False with *error when one cannot be created.
+bool createDownloadedIndexes(sql::Database& db, const QString& table = {}, QString* error = nullptr);
 
 int latestLocalVersion();
 // The version recorded in the file; -1 when the version table is missing or unreadable (with

@@ -1,6 +1,7 @@
 #include "pos/data/UpdateClient.h"
 #include "core/net/SignInProof.h"
 #include "pos/data/LocalDatabase.h"
+#include "pos/data/LocalSchema.h"
 #include "pos/data/PosState.h"
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
@@ -22,21 +23,6 @@ QString pageKey(const QString& table)
     if (table.compare(QLatin1String("StockChange"), Qt::CaseInsensitive) == 0) return QStringLiteral("auto_id");
     return QStringLiteral("id");
 }
-
-// Indexes the counter's reads need on the tables the download makes: goods by code and barcode,
-// stock by goods and warehouse, members by card and telephone, an operator's warehouses.
-struct LocalIndex {
-    const char* table;
-    const char* name;
-    const char* columns;
-};
-constexpr LocalIndex kIndexes[] = {
-    {"PartBasic", "IX_PartBasic_Code", "P_ID"},       {"PartBasic", "IX_PartBasic_Barcode", "P_Tm"},
-    {"Stock", "IX_Stock_Part", "P_ID, W_Name"},       {"Member", "IX_Member_Card", "M_ID"},
-    {"Member", "IX_Member_Tel", "M_Tel"},             {"Member_dzl", "IX_Member_dzl_Part", "p_id, hylx"},
-    {"U_Ware", "IX_U_Ware_User", "u_name"},           {"Users", "IX_Users_Name", "U_Name"},
-    {"PartBasic", "IX_PartBasic_SplitBarcode", "P_Tm1"},
-};
 
 bool plainName(const QString& name)
 {
@@ -358,10 +344,7 @@ bool UpdateClient::Update_ServerToClient(const QString& table)
                 failed = Failed::Structure;
                 return false;
             }
-            for (const LocalIndex& ix : kIndexes)
-                if (table.compare(QLatin1String(ix.table), Qt::CaseInsensitive) == 0)
-                    m_local->execNative(QStringLiteral("create index if not exists %1 on %2 (%3)")
-                                            .arg(QLatin1String(ix.name), table, QLatin1String(ix.columns)));
+            createDownloadedIndexes(*m_local, table);
             const sql::Result del = m_local->exec(QStringLiteral("delete from ") + table);
             if (!del.ok) {
                 m_log(QStringLiteral("插入数据出错：表") + table + ';' + del.error);

@@ -5,7 +5,9 @@
 #include "platform/sql/SqlFunctions.h"
 #include <QCoreApplication>
 #include <QFile>
+#include <QSet>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using qm::sql::Database;
 using qm::sql::Result;
@@ -709,6 +711,39 @@ TEST(FullDisk, IsToldInPlainWordsAndNothingIsKept)
     EXPECT_FALSE(dialect.ok);
     EXPECT_EQ(dialect.error, qm::sql::diskFullText());
     EXPECT_EQ(db->queryNative("select count(*) from Big").packet.rows.at(0).at(0).toInt(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Once the statement cache is full, the statement used longest ago makes room: the statements a
+// connection runs all the time, and the latest ones, stay prepared among a client's many texts.
+TEST(SqlStatementCache, GivesUpTheStatementUsedLongestAgo)
+{
+    QString error;
+    auto db = Database::open(":memory:", &error);
+    ASSERT_TRUE(db) << error.toStdString();
+    ASSERT_TRUE(db->execNative("create table K (k int)").ok);
+    const QString often = QStringLiteral("select k from K where k = -1");
+    const auto text = [](int i) { return QStringLiteral("select k from K where k = %1").arg(i); };
+    constexpr int kTexts = 1000;
+    for (int i = 0; i < kTexts; ++i) {
+        ASSERT_TRUE(db->queryNative(text(i)).ok);
+        if (i % 10 == 0) {
+            ASSERT_TRUE(db->queryNative(often).ok);
+        }
+    }
+    QSet<QString> prepared;
+    for (sqlite3_stmt* st = sqlite3_next_stmt(db->handle(), nullptr); st; st = sqlite3_next_stmt(db->handle(), st))
+        prepared << QString::fromUtf8(sqlite3_sql(st));
+    EXPECT_LE(prepared.size(), 260);
+    EXPECT_TRUE(prepared.contains(often));
+    for (int i = kTexts - 200; i < kTexts; ++i) EXPECT_TRUE(prepared.contains(text(i))) << i;
+    for (int i = 0; i < 200; ++i) EXPECT_FALSE(prepared.contains(text(i))) << i;
+    // and what is kept still answers
+    ASSERT_TRUE(db->execNative("insert into K values (-1)").ok);
+    EXPECT_EQ(db->queryNative(often).packet.rows.size(), 1u);
 }
 
 } // namespace

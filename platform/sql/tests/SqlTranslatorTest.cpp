@@ -175,10 +175,12 @@ TEST(SqlTranslator, LookupsOfDifferentValuesShareOneTranslation)
     // Values the translation looks into, or that stand inside a larger expression, stay in the text.
     const char* const ownTexts[] = {
         "select * from StockChange where left(Date_Time,10)='2024-01-05'",
-        "select * from StockChange where id like 'JH%'",
+        "select * from StockChange where id like 'JH%' escape '!'",
+        "select * from StockChange where id not like 'JH%'",
         "select * from StockChange where id='a'+id",
         "select * from StockChange where not id='JH1'",
-        "select * from StockChange where (id='JH1')",
+        "select * from StockChange where isnull(id,'')='JH1'",
+        "select * from StockChange where id in ('JH1')",
         "select 'x' as c from StockChange",
     };
     for (const char* t : ownTexts) {
@@ -207,6 +209,88 @@ TEST(SqlTranslator, LookupsOfDifferentValuesShareOneTranslation)
             for (const auto& row : r.packet.rows) ids << row[0].toString();
             EXPECT_EQ(ids.join('|').toStdString(), l.rows) << l.sql;
         }
+}
+
+// LIKE patterns and the comparisons inside parenthesised conditions are taken out too: a head
+// or a tail pattern keeps the range of the index the translation reads it as, bound from its
+// value. Every text answers the rows its own translation does, whichever text of its shape came
+// first, and texts of one shape share one translation.
+TEST(SqlTranslator, PatternsAndParenthesisedConditionsAreTakenOutWithTheSameRows)
+{
+    QString error;
+    auto db = Database::open(":memory:", &error);
+    ASSERT_TRUE(db) << error.toStdString();
+    ASSERT_TRUE(db->exec("create table S (auto_id int identity(1,1) primary key, ch varchar(50), P_ID varchar(20),"
+                         " W_Name varchar(20), rq varchar(10));"
+                         "insert into S (ch, P_ID, W_Name, rq) values ('SN0001', 'p1', 'A', '2024-01-01'),"
+                         " ('sn0101', 'p2', 'A', '2024-02-01'), ('AB12', 'p3', 'B', ''), ('x_1', 'p4', 'A', '2024-03-01'),"
+                         " ('X%1', 'p5', 'A', '2023-12-31'), ('', 'p6', 'A', ''), ('It''s1', 'p7', 'B', '2024-01-15'),"
+                         " ('ab12 ', 'p8', 'A', '2024-01-31')").ok);
+    ASSERT_TRUE(db->execNative("create index IX_S_Tail on S (reverse(ch) COLLATE QM_CI)").ok);
+    ASSERT_TRUE(db->execNative("create index IX_S_Ch on S (ch)").ok);
+    clearTranslationCache();
+    // Each group is one shape; its texts differ in their values alone.
+    const std::vector<std::vector<const char*>> shapes = {
+        {"select ch from S where W_Name='A' and ch like '%01' order by auto_id",
+         "select ch from S where W_Name='B' and ch like '%s1' order by auto_id",
+         "select ch from S where W_Name='A' and ch like '%N0001' order by auto_id",
+         "select ch from S where W_Name='A' and ch like '%[_]1' order by auto_id",
+         "select ch from S where W_Name='A' and ch like '%nothing' order by auto_id"},
+        {"select ch from S where ch like 'sn%' order by auto_id", "select ch from S where ch like 'AB1%' order by auto_id",
+         "select ch from S where ch like 'It''s%' order by auto_id"},
+        {"select ch from S where ch like '%_1' order by auto_id", "select ch from S where ch like '%1%' order by auto_id",
+         "select ch from S where ch like 'x[_]1' order by auto_id", "select ch from S where ch like '' order by auto_id"},
+        {"select ch from S where W_Name='A' and (P_ID='p1' or ch='sn0101' or ch='AB12') order by auto_id",
+         "select ch from S where W_Name='B' and (P_ID='p3' or ch='it''S1' or ch='none') order by auto_id"},
+        {"select ch from S where P_ID<>'p6' and ((rq<='2024-01-31' and rq>='2024-01-01') or rq='') order by auto_id",
+         "select ch from S where P_ID<>'p3' and ((rq<='2024-03-01' and rq>='2024-02-01') or rq='x') order by auto_id"},
+        {"select count(*) from S where ch in (select ch from S where W_Name='A' and ch like '%1')",
+         "select count(*) from S where ch in (select ch from S where W_Name='B' and ch like '%2')"},
+    };
+    // What the text answers through its own translation, its literals inside it.
+    const auto ownRows = [&](const char* text) {
+        const QByteArray sql = db->translate(QString::fromUtf8(text), &error).toUtf8();
+        sqlite3_stmt* st = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db->handle(), sql.constData(), -1, &st, nullptr), SQLITE_OK) << sql.constData();
+        QStringList rows;
+        while (st && sqlite3_step(st) == SQLITE_ROW)
+            rows << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        return rows.join('|');
+    };
+    const Catalog catalog = Catalog::load(db->handle());
+    for (const auto& texts : shapes)
+        for (int first = 0; first < int(texts.size()); ++first) {
+            // each text in turn the first of its shape
+            clearTranslationCache();
+            std::shared_ptr<const Translation> shared;
+            for (std::size_t k = 0; k < texts.size(); ++k) {
+                const char* text = texts[(std::size_t(first) + k) % texts.size()];
+                QStringList literals;
+                const auto t = translateQuery(QString::fromUtf8(text), catalog, &literals, &error);
+                ASSERT_TRUE(t) << text << ": " << error.toStdString();
+                EXPECT_FALSE(literals.isEmpty()) << text;
+                const Result r = db->query(QString::fromUtf8(text));
+                ASSERT_TRUE(r.ok) << text << ": " << r.error.toStdString();
+                QStringList rows;
+                for (const auto& row : r.packet.rows) rows << row[0].toString();
+                EXPECT_EQ(rows.join('|').toStdString(), ownRows(text).toStdString()) << text;
+                if (!shared) shared = t;
+                EXPECT_EQ(t, shared) << text;
+            }
+        }
+    // The tail is still a range of the reversed serials' index when the pattern is bound.
+    QStringList literals;
+    const auto tail = translateQuery("select ch from S where W_Name='A' and ch like '%01'", catalog, &literals, &error);
+    ASSERT_TRUE(tail);
+    EXPECT_EQ(literals, (QStringList{"A", "%01", "10", "11"}));
+    const QByteArray q = ("EXPLAIN QUERY PLAN " + tail->statements[0].sql).toUtf8();
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db->handle(), q.constData(), -1, &st, nullptr), SQLITE_OK) << q.constData();
+    QString plan;
+    while (sqlite3_step(st) == SQLITE_ROW) plan += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+    sqlite3_finalize(st);
+    EXPECT_TRUE(plan.contains("IX_S_Tail")) << plan.toStdString();
 }
 
 } // namespace

@@ -1005,6 +1005,30 @@ TEST_F(UploadInterrupted, CounterKilledBetweenTheAnswerAndTheMark)
     expectEverySaleOnceAndMarked();
 }
 
+// One sale of a group the server refuses stays unsent alone; the others of its group are marked,
+// and once it can be booked the next run sends it, every sale booked once.
+TEST_F(UploadInterrupted, ASaleRefusedAmongItsGroupIsLeftAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(start(nullptr));
+    QString error;
+    DataSet d;
+    ASSERT_TRUE(localSelect(QStringLiteral("select id from PJ_CK order by auto_id"), d, &error)) << error.toStdString();
+    d.setRecNo(2);
+    const QString refused = d.field(0).asString();
+    // its due no longer its lines' total
+    ASSERT_TRUE(localExec(QStringLiteral("update PJ_CK set YS_je = 1 where id = ") + sql::quote(refused), &error));
+    QStringList log;
+    DataUpload up([&](const QString& line) { log << line; });
+    ASSERT_TRUE(up.Data_Upload());
+    EXPECT_EQ(up.counts().sent, 2) << log.join('\n').toStdString();
+    EXPECT_EQ(up.counts().refused, 1) << log.join('\n').toStdString();
+    ASSERT_TRUE(localSelect(QStringLiteral("select id from PJ_CK where POSXS_ZT = 0"), d, &error));
+    ASSERT_EQ(d.recordCount(), 1);
+    EXPECT_EQ(d.field(0).asString(), refused);
+    ASSERT_TRUE(localExec(QStringLiteral("update PJ_CK set YS_je = 329 where id = ") + sql::quote(refused), &error));
+    expectEverySaleOnceAndMarked();
+}
+
 TEST_F(UploadInterrupted, ConnectionCutMidRun)
 {
     ASSERT_NO_FATAL_FAILURE(start(nullptr));

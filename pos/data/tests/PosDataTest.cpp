@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <csignal>
 #include <cstdio>
 
@@ -257,6 +258,60 @@ TEST_F(PosData, ASerialTailIsARangeOfTheReversedSerialOnBothSides)
         for (const auto& row : plan.packet.rows) details << row.back().toString();
         EXPECT_TRUE(details.join(';').contains(QStringLiteral("IX_StockChange_SerialTail"))) << details.join(';').toStdString();
     }
+}
+
+// Offline, a goods' price rule and its gift plans are read through indexes on the goods, on a
+// fresh download and on a file downloaded before those indexes were made.
+TEST_F(PosData, APriceRuleAndGiftPlansAreFoundByTheGoodsOffline)
+{
+    // A shop's share: rules and plans for a few hundred goods (the planner's figures after the
+    // download know their number).
+    QStringList rules, plans;
+    for (int i = 0; i < 300; ++i) {
+        rules << QStringLiteral("('R%1', 0.9)").arg(i);
+        plans << QStringLiteral("('2024-01-01', 'R%1', 3, '', '', 1)").arg(i);
+    }
+    ASSERT_TRUE(Exec_SQL(QStringLiteral("insert into Part_Money (P_ID, dzl) values ") + rules.join(',')));
+    ASSERT_TRUE(Exec_SQL(QStringLiteral("insert into cxfa (rq, p_id, xssl, ksrq, jzrq, zt) values ") + plans.join(',')));
+    ASSERT_TRUE(Exec_SQL(QStringLiteral("insert into cxfamx (cxfa_id, p_id, zssl) select id, p_id, 1 from cxfa")));
+    ASSERT_EQ(download().filter(QStringLiteral("出错")).join('\n').toStdString(), "");
+    sql::Database& db = openLocal();
+    const QString lookups[] = {
+        QStringLiteral("select dzl, sptj, tjje, hytjje, rq_zt, rq1, rq2, rq3, zsz_zt from Part_Money where P_ID = '000001'"),
+        QStringLiteral(" select id,p_id,xssl,zt,ksrq,jzrq from cxfa where p_id='000001' and zt<>0 and"
+                       " ((ksrq<='2024-01-02' and jzrq>='2024-01-02') or ksrq='' )"),
+        QStringLiteral("select cxfamx.p_id,P_RetailPrice,P_Unit,P_Tm,zssl,p_name,P_Member_Price,kc_sp,P_jf,P_jf_zt"
+                       " from cxfamx,PartBasic where cxfamx.p_id=PartBasic.p_id and cxfa_id='1'"),
+    };
+    const auto planLines = [&] {
+        QStringList all;
+        for (const QString& text : lookups) {
+            QString error;
+            // prepared afresh: a kept EXPLAIN statement would tell the plan of the schema it was made on
+            const QByteArray sql = (QStringLiteral("EXPLAIN QUERY PLAN ") + db.translate(text, &error)).toUtf8();
+            sqlite3_stmt* st = nullptr;
+            EXPECT_EQ(sqlite3_prepare_v2(db.handle(), sql.constData(), -1, &st, nullptr), SQLITE_OK) << sql.constData();
+            while (st && sqlite3_step(st) == SQLITE_ROW)
+                all << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+            sqlite3_finalize(st);
+        }
+        return all;
+    };
+    // each a plan's line: "SCAN cxfa" reads every gift plan, "SEARCH cxfa USING INDEX ..." one goods'
+    const auto noFullScan = [](const QStringList& lines) {
+        for (const QString& p : lines)
+            for (const char* table : {"Part_Money", "cxfa", "cxfamx"})
+                EXPECT_NE(p.trimmed(), QStringLiteral("SCAN ") + QLatin1String(table)) << p.toStdString();
+    };
+    noFullScan(planLines());
+    // A file downloaded before: the migration indexes the tables it has.
+    for (const char* ix : {"IX_Part_Money_Part", "IX_cxfa_Part", "IX_cxfamx_Plan"})
+        ASSERT_TRUE(db.execNative(QStringLiteral("drop index ") + QLatin1String(ix)).ok) << ix;
+    ASSERT_TRUE(db.execNative(QStringLiteral("delete from local_schema_version where version >= 7")).ok);
+    EXPECT_TRUE(planLines().contains(QStringLiteral("SCAN Part_Money")));
+    ASSERT_TRUE(migrateLocal(db, {}));
+    EXPECT_EQ(localSchemaVersion(db), latestLocalVersion());
+    noFullScan(planLines());
 }
 
 // ---- passwords
