@@ -23,6 +23,7 @@
 #include "platform/types/Format.h"
 #include "server/app/MethodDispatcher.h"
 #include "server/app/PostingHandlers.h"
+#include "server/app/ServerRights.h"
 #include "server/posting/PacketReader.h"
 #include <QDateTime>
 
@@ -33,18 +34,6 @@ namespace {
 using posting::PacketReader;
 using qm::Value;
 using qm::sql::Result;
-
-bool hasDeskRight(CallContext& c, const QString& operatorName, rights::ProgramRight right, QString* error)
-{
-    if (operatorName == QLatin1String("admin")) return true;
-    const Result r = c.db->queryNative(QStringLiteral("select U_zjqx from Users where U_Name = ?1"), {operatorName});
-    if (!r.ok) {
-        *error = r.error;
-        return false;
-    }
-    const QString rights = r.packet.rows.empty() ? QString() : r.packet.rows[0][0].toString();
-    return right.position <= rights.size() && rights.at(right.position - 1) == QLatin1Char('1');
-}
 
 // A text longer than its column is refused, never cut: what the operator typed is stored whole
 // or not at all.
@@ -58,7 +47,7 @@ bool fits(const PacketReader& p, int row, const char* field, int width, const QS
 int updateStyle(CallContext& c)
 {
     const std::optional<SignIn> signedIn = c.signIn();
-    if (!signedIn) return c.refuse(QStringLiteral("请先登录！"));
+    if (!signedIn) return c.refuse(signInRequiredText());
     const rpc::Variant& v = c.arg("v1");
     if (!v.isPacket()) return c.refuse(QStringLiteral("参数不是数据包！"));
     PacketReader p({});
@@ -87,7 +76,7 @@ int updateStyle(CallContext& c)
     const bool exists = !stored.packet.rows.empty();
     if (zt == 1 && !exists) return c.refuse(QStringLiteral("模板[%1]不存在！").arg(id));
     const rights::ProgramRight needed = exists ? rights::DeskChangeTemplate : rights::DeskAddTemplate;
-    if (!hasDeskRight(c, signedIn->operatorName, needed, &error))
+    if (!operatorHolds(*c.db, signedIn->operatorName, needed, &error))
         return c.refuse(error.isEmpty() ? QStringLiteral("您没有权限操作该功能！") : error);
 
     const auto flag = [&](int r, const char* f) { return qint64(p.value(r, QLatin1String(f)).toBool() ? 1 : 0); };
@@ -133,7 +122,7 @@ int updateStyle(CallContext& c)
 
 int updateStyleAccess(CallContext& c)
 {
-    if (!c.signIn()) return c.refuse(QStringLiteral("请先登录！"));
+    if (!c.signIn()) return c.refuse(signInRequiredText());
     const rpc::Variant& v = c.arg("v1");
     if (!v.isPacket()) return c.refuse(QStringLiteral("参数不是数据包！"));
     PacketReader p({});

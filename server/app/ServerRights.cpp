@@ -1,4 +1,5 @@
 #include "server/app/ServerRights.h"
+#include "server/app/MethodDispatcher.h"
 #include "platform/sql/SqlDatabase.h"
 
 namespace qm::server {
@@ -231,7 +232,7 @@ bool readOperatorRights(sql::Database& db, const QString& name, OperatorRights* 
 QString rightsRefusal(sql::Database& db, std::string_view method, const std::optional<QString>& operatorName)
 {
     if (!isGuarded(method)) return QString();
-    const QString signInFirst = QStringLiteral("请先登录操作员！");
+    const QString signInFirst = signInRequiredText();
     if (!operatorName || operatorName->isEmpty()) return signInFirst;
     OperatorRights op;
     QString error;
@@ -244,6 +245,16 @@ bool operatorHolds(sql::Database& db, const QString& operatorName, rights::Right
     OperatorRights op;
     if (!readOperatorRights(db, operatorName, &op, error)) return false;
     return op.backOffice && requirementMet(op, need(right));
+}
+
+bool operatorHolds(sql::Database& db, const QString& operatorName, rights::ProgramRight right, QString* error)
+{
+    OperatorRights op;
+    if (!readOperatorRights(db, operatorName, &op, error)) return false;
+    const Door door = right.string == rights::Str::Zjqx ? Door::Desk
+                      : right.string == rights::Str::POS ? Door::Counter
+                                                         : Door::BackOffice;
+    return flagOf(op, door) && requirementMet(op, need(right));
 }
 
 } // namespace qm::server

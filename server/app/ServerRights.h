@@ -67,5 +67,7 @@ bool readOperatorRights(sql::Database& db, const QString& name, OperatorRights* 
 QString rightsRefusal(sql::Database& db, std::string_view method, const std::optional<QString>& operatorName);
 // Whether the operator holds one back-office right (handlers that test a right of their own).
 bool operatorHolds(sql::Database& db, const QString& operatorName, rights::Right right, QString* error);
+// The same for a right of the counter's or the front desk's string, under that program's flag.
+bool operatorHolds(sql::Database& db, const QString& operatorName, rights::ProgramRight right, QString* error);
 
 } // namespace qm::server

@@ -106,7 +106,7 @@ bool validDate(const QString& text)
 int updateInitialization(CallContext& c)
 {
     const std::optional<SignIn> who = c.signIn();
-    if (!who) return c.refuse(QStringLiteral("请先登录操作员！"));
+    if (!who) return c.refuse(signInRequiredText());
     QString error;
     if (!holds(*c.db, who->operatorName, rights::Initialization, &error))
         return c.refuse(error.isEmpty() ? QStringLiteral("您没有系统初始化的权限！") : error);
@@ -135,7 +135,7 @@ std::optional<int> answerPasswordChange(CallContext& c, const QString& sqlText)
     const std::optional<sql::PasswordChange> change = sql::passwordChange(sqlText);
     if (!change) return std::nullopt;
     const std::optional<SignIn> who = c.signIn();
-    if (!who) return c.refuse(QStringLiteral("请先登录操作员！"));
+    if (!who) return c.refuse(signInRequiredText());
     QString error;
     if (who->operatorName != change->userName && !holds(*c.db, who->operatorName, rights::Operators, &error))
         return c.refuse(error.isEmpty() ? QStringLiteral("只能修改当前操作员自己的密码！") : error);
@@ -153,7 +153,7 @@ std::optional<int> answerCourierChange(CallContext& c, const QString& sqlText)
 {
     const std::optional<sql::CourierChange> change = sql::courierChange(sqlText);
     if (!change) return std::nullopt;
-    if (!c.signIn()) return c.refuse(QStringLiteral("请先登录操作员！"));
+    if (!c.signIn()) return c.refuse(signInRequiredText());
     const std::optional<qm::Currency> fee = qm::Currency::parse(change->fee);
     if (!fee) return c.refuse(QStringLiteral("快递费用必须是数字，请重新输入！"));
     QString error;
@@ -168,7 +168,7 @@ std::optional<int> answerLogClearing(CallContext& c, const QString& sqlText)
     const std::optional<sql::ClearingOfTable> clearing = sql::clearingOf(sqlText);
     if (!clearing || clearing->table.compare(QLatin1String("UseLog"), Qt::CaseInsensitive) != 0) return std::nullopt;
     const std::optional<SignIn> who = c.signIn();
-    if (!who) return c.refuse(QStringLiteral("请先登录操作员！"));
+    if (!who) return c.refuse(signInRequiredText());
     QString error;
     if (!holds(*c.db, who->operatorName, rights::DeleteLog, &error))
         return c.refuse(error.isEmpty() ? QStringLiteral("您没有删除日志的权限！") : error);
