@@ -892,9 +892,9 @@ TEST_F(TemplateTest, UpdateStyleRefusesBadPacketsAndWritesNothing)
     server().disconnectClient();
     server().connectClient();   // connected, not signed in
     EXPECT_NE(updateStyle(packetOf({Line{}})), 0);
-    EXPECT_EQ(pub().Result_Str, QStringLiteral("请先登录！"));
+    EXPECT_EQ(pub().Result_Str, QStringLiteral("请先登录操作员！"));
     EXPECT_NE(updateStyleAccess({QStringLiteral("CPU")}), 0);
-    EXPECT_EQ(pub().Result_Str, QStringLiteral("请先登录！"));
+    EXPECT_EQ(pub().Result_Str, QStringLiteral("请先登录操作员！"));
 }
 
 TEST_F(TemplateTest, TwelveLinesComeBackInTheOrderSentAndAChangeKeepsTheDate)
