@@ -63,7 +63,8 @@ constexpr std::string_view kOpenBeforeSignIn[] = {
 };
 
 // The tables those reads name: the operators and their warehouses (sign-in dialogs; the
-// password column reads as NULL), the system parameters and company data (start-up), and what
+// password column reads as NULL), the system parameters, company data, SMS settings and the
+// three category trees (the back office's start-up, before its sign-in), and what
 // the counter's first start downloads for its offline days (goods, prices, promotions, stock,
 // members and member types, warehouses, staff, serial-numbered stock lines).
 const QStringList& readableBeforeSignIn()
@@ -74,7 +75,8 @@ const QStringList& readableBeforeSignIn()
                       QStringLiteral("part_money"),  QStringLiteral("cxfa"),         QStringLiteral("cxfamx"),
                       QStringLiteral("stock"),       QStringLiteral("member"),       QStringLiteral("member_dzl"),
                       QStringLiteral("member_jf"),   QStringLiteral("warebasic"),    QStringLiteral("member_type"),
-                      QStringLiteral("personnelbasic"), QStringLiteral("stockchange")};
+                      QStringLiteral("personnelbasic"), QStringLiteral("stockchange"), QStringLiteral("provide_type"),
+                      QStringLiteral("customer_type"),  QStringLiteral("sms_sys")};
         t.sort();
         return t;
     }();

@@ -102,13 +102,13 @@ public:
 
 TEST_F(PostingServer, UnsignedConnectionIsRefused)
 {
-    server().connectClient();   // a connection of its own, nobody signed in on it
     DataSet lines, head;
     createLines(lines, PacketLayout::Lines);
     addLine(lines, "00001", 1, 1299);
     buildHeader(head, PacketLayout::TempHeader, tempHead(4));
     PublicState& s = pub();
     const auto stored = scalar("select count(*) from TempSheet");   // other tests' documents
+    server().connectClient();   // a connection of its own, nobody signed in on it
     EXPECT_NE(saveTemp(lines, head), 0);
     EXPECT_EQ(s.Result_Str, "请先登录操作员！");
     // Methods whose work is not built yet still ask for the operator first.
@@ -117,8 +117,8 @@ TEST_F(PostingServer, UnsignedConnectionIsRefused)
                                    rpc::Variant::packet(head.data())),
               0);
     EXPECT_EQ(s.Result_Str, "请先登录操作员！");
-    EXPECT_EQ(scalar("select count(*) from TempSheet"), stored);
     server().signIn();
+    EXPECT_EQ(scalar("select count(*) from TempSheet"), stored);
     EXPECT_NE(s._Server->Save_PfXs(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
                                    rpc::Variant::packet(head.data())),
               0);
