@@ -32,7 +32,7 @@ TEST_F(ConnectionTest, ClientIdIsQuilmarAndAGuidWithoutBracesAndDashes)
 
 TEST_F(ConnectionTest, QueryWithNoRowsSucceedsWithAnEmptyActiveDataSet)
 {
-    ASSERT_TRUE(Exec_SQL(QStringLiteral("create table t_empty (a int, b varchar(10))")));
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("create table t_empty (a int, b varchar(10))")));
     DataSet ds;
     EXPECT_TRUE(Select_SQL(QStringLiteral("select * from t_empty"), ds));
     EXPECT_TRUE(ds.active());
@@ -44,7 +44,7 @@ TEST_F(ConnectionTest, QueryWithNoRowsSucceedsWithAnEmptyActiveDataSet)
 
 TEST_F(ConnectionTest, QueryClearsTheSortIndexAndLoadsTheRows)
 {
-    ASSERT_TRUE(Exec_SQL(QStringLiteral("create table t_idx (a int); insert into t_idx values (2); insert into t_idx values (1)")));
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("create table t_idx (a int); insert into t_idx values (2); insert into t_idx values (1)")));
     DataSet ds;
     ASSERT_TRUE(Select_SQL(QStringLiteral("select a from t_idx order by a"), ds));
     ds.addIndex(QStringLiteral("px"), QStringLiteral("a"), true);

@@ -256,8 +256,7 @@ TEST_F(RemoteCallTest, WrongParameterCountOrTypesAreRefused)
 TEST_F(RemoteCallTest, StatementsCommitAndFailedStatementsLeaveNothing)
 {
     PublicState& s = pub();
-    ASSERT_EQ(s._Server->Exe_SQL(s.Client_Database, s.Result_Str, QStringLiteral("create table t_tx (a int)")), 0)
-        << s.Result_Str.toStdString();
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("create table t_tx (a int)")));
     EXPECT_EQ(s._Server->Exe_SQL(s.Client_Database, s.Result_Str, QStringLiteral("insert into t_tx values (1)")), 0);
     EXPECT_NE(s._Server->Exe_SQL(s.Client_Database, s.Result_Str,
                                  QStringLiteral("insert into t_tx values (2); insert into no_such_table values (3)")),
@@ -363,7 +362,7 @@ TEST(RemoteCallExceptionTest, ServerExceptionArrivesAsException)
 
 TEST_F(RemoteCallTest, QueryPacketIsTypedFromTheDeclaredColumns)
 {
-    ASSERT_TRUE(Exec_SQL(QStringLiteral(
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral(
         "create table t_typed (je money, flag bit, name varchar(12), memo text, n int, f float);"
         "insert into t_typed values (12.3456, 1, '主板', 'x', 3, 0.5)")));
     DataSet ds;

@@ -111,7 +111,8 @@ private:
 // Numbers 1..n in a table, for queries that take as long as a test needs.
 void fillNumbers(Client& c, const QString& table, int n)
 {
-    ASSERT_EQ(c.exec(QStringLiteral("create table %1 (n int)").arg(table)), 0) << c.reply().toStdString();
+    // (client SQL creates no tables of the account set)
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("create table %1 (n int)").arg(table)));
     QString sql = QStringLiteral("insert into %1 (n) values ").arg(table);
     for (int i = 1; i <= n; ++i) sql += QStringLiteral("%1(%2)").arg(i > 1 ? "," : "").arg(i);
     ASSERT_EQ(c.exec(sql), 0) << c.reply().toStdString();
@@ -188,7 +189,7 @@ TEST_F(ServerConcurrencyTest, ALongReadLeavesShortReadsAndWritesTheirPace)
 {
     Client setup(server(), QStringLiteral("setup"));
     fillNumbers(setup, QStringLiteral("LongNums"), 100);
-    ASSERT_EQ(setup.exec(QStringLiteral("create table Counter (id int identity(1,1) primary key, what varchar(20))")), 0);
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("create table Counter (id int identity(1,1) primary key, what varchar(20))")));
 
     std::atomic<bool> longDone{false};
     auto report = std::async(std::launch::async, [&] {
@@ -217,7 +218,7 @@ TEST_F(ServerConcurrencyTest, ALongReadLeavesShortReadsAndWritesTheirPace)
 TEST_F(ServerConcurrencyTest, SixtyFourWritersAllGetTheirTurn)
 {
     Client setup(server(), QStringLiteral("setup"));
-    ASSERT_EQ(setup.exec(QStringLiteral("create table Sales64 (id int identity(1,1) primary key, w int, k int)")), 0);
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("create table Sales64 (id int identity(1,1) primary key, w int, k int)")));
     constexpr int kWriters = 64, kCalls = 100;
     std::atomic<int> failures{0};
     QString firstFailure;
@@ -248,7 +249,7 @@ TEST_F(ServerConcurrencyTest, AVanishedClientsLongWriteIsCancelledAndRolledBack)
 {
     Client c(server(), QStringLiteral("setup"));
     fillNumbers(c, QStringLiteral("VanishNums"), 150);
-    ASSERT_EQ(c.exec(QStringLiteral("create table Vanished (n int)")), 0);
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("create table Vanished (n int)")));
     {
         Socket s = rawSignedIn(server());
         sendExeSql(s, server().account(),
@@ -339,7 +340,7 @@ TEST(ServerBounds, RepliesPastTheCapAreRefusedAndMemoryComesBack)
     options.settings = {{QStringLiteral("MaxReplyMiB"), QStringLiteral("4")}};
     server.start(options);
     Client c(server, QStringLiteral("big"));
-    ASSERT_EQ(c.exec(QStringLiteral("create table Wide (id int primary key, t varchar(200))")), 0);
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("create table Wide (id int primary key, t varchar(200))")));
     ASSERT_EQ(c.exec(QStringLiteral("insert into Wide (id, t) values (1, replicate('x', 200))")), 0) << c.reply().toStdString();
     for (int doubling = 0; doubling < 15; ++doubling)   // 32768 rows of 200 characters: about 7 MB
         ASSERT_EQ(c.exec(QStringLiteral("insert into Wide (id, t) select id + (select max(id) from Wide), t from Wide")), 0)
@@ -464,7 +465,7 @@ TEST_F(ServerConcurrencyTest, DataFilesAreTheServersAloneAndCanBeCheckedAndCopie
     for (const QFileInfo& f : QDir(server().dataFolder()).entryInfoList(QDir::Files))
         EXPECT_EQ(f.permissions() & 0x0077, 0) << f.fileName().toStdString();
     Client c(server(), QStringLiteral("shop"));
-    ASSERT_EQ(c.exec(QStringLiteral("create table Kept (n int); insert into Kept (n) values (1), (2), (3)")), 0);
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("create table Kept (n int); insert into Kept (n) values (1), (2), (3)")));
 
     auto run = [&](const QStringList& args, QString* out) {
         QProcess p;
@@ -658,7 +659,7 @@ TEST(AccountFiles, BackupFinishesUnderSteadyWritesAndAKilledOneLeavesNoCopy)
     server.start();
     ASSERT_NO_FATAL_FAILURE(growAccountSet(server, 150000));
     Client setup(server, QStringLiteral("setup"));
-    ASSERT_EQ(setup.exec(QStringLiteral("create table Sales (id int identity(1,1) primary key, what varchar(200))")), 0);
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("create table Sales (id int identity(1,1) primary key, what varchar(200))")));
 
     std::atomic<bool> stop{false};
     std::atomic<int> written{0};
@@ -707,7 +708,7 @@ TEST(AccountFiles, TheWalIsCutBackAfterALongReport)
     server.start();
     Client setup(server, QStringLiteral("setup"));
     fillNumbers(setup, QStringLiteral("LongNums"), 95);
-    ASSERT_EQ(setup.exec(QStringLiteral("create table Sales (id int identity(1,1) primary key, what varchar(8000))")), 0);
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("create table Sales (id int identity(1,1) primary key, what varchar(8000))")));
     std::atomic<bool> reportDone{false};
     auto report = std::async(std::launch::async, [&] {
         Client c(server, QStringLiteral("report"));
