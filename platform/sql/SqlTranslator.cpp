@@ -630,9 +630,13 @@ void rewriteLeftRange(Nodes& v)
 // pattern asks for a head alone, '\x01qm<n>t\x01' for a tail alone (otherwise as any literal,
 // '\x01qm<n>\x01'). The rewrites below see such a marker as a pattern of that kind and write the
 // range they derive from it as the markers '\x01qm<n>lo\x01' and '\x01qm<n>hi\x01', whose values
-// translateQuery binds with the pattern's (likeRange gives them).
+// translateQuery binds with the pattern's (tailRange and headRange give them). Only while a
+// shape is translated: a client's own literal that looks like a marker is a literal.
+thread_local bool t_translatingShape = false;
+
 std::optional<QString> markedPattern(const QString& literalText, QChar kind)
 {
+    if (!t_translatingShape) return std::nullopt;
     // '\x01qm' digits kind '\x01', with its quotes
     const qsizetype n = literalText.size();
     if (n < 8 || literalText[0] != '\'' || literalText[1] != QChar(1) || literalText[2] != 'q' || literalText[3] != 'm'
@@ -2180,7 +2184,14 @@ std::shared_ptr<const Translation> translateQuery(const QString& text, const Cat
     if (!shaped) {
         shaped = notShaped;
         QString ignored;
-        std::shared_ptr<const Translation> fromShape = translate(shape, catalog, &ignored);
+        std::shared_ptr<const Translation> fromShape;
+        {
+            struct Shaping {
+                Shaping() { t_translatingShape = true; }
+                ~Shaping() { t_translatingShape = false; }
+            } shaping;
+            fromShape = translate(shape, catalog, &ignored);
+        }
         std::optional<QString> sql;
         if (fromShape && fromShape->statements.size() == 1 && fromShape->statements[0].kind == Translation::Kind::Query)
             sql = parameterized(fromShape->statements[0].sql, lifted);

@@ -279,6 +279,9 @@ TEST(SqlTranslator, PatternsAndParenthesisedConditionsAreTakenOutWithTheSameRows
                 EXPECT_EQ(t, shared) << text;
             }
         }
+    // A client's literal that looks like the translator's own marker of a pattern is a literal.
+    EXPECT_EQ(ownRows("select ch from S where ch like '\x01qm1t\x01' order by auto_id"), QString());
+    EXPECT_FALSE(db->translate("select ch from S where ch like '\x01qm1t\x01'", &error).contains("reverse"));
     // The tail is still a range of the reversed serials' index when the pattern is bound.
     QStringList literals;
     const auto tail = translateQuery("select ch from S where W_Name='A' and ch like '%01'", catalog, &literals, &error);
