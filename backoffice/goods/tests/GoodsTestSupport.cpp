@@ -17,7 +17,7 @@ void GoodsTest::SetUp()
     s.Chain_ID = QStringLiteral("01");
     s.Ware_Name = QStringList{QStringLiteral("主仓库"), QStringLiteral("门市仓库"), QStringLiteral("维修仓库")};
     s.Qx.fill(QString(60, QLatin1Char('1')));
-    ASSERT_TRUE(Czy_dl(s.U_Name));   // opening stock is booked for the operator signed in
+    ASSERT_NO_THROW(server().signIn(s.U_Name));   // opening stock is booked for the operator signed in
 }
 
 int saveGoods(const goods::EditorInput& in, int zt, QString* reply)

@@ -60,11 +60,16 @@ TEST_F(CostChangeServer, RefusalsChangeNothing)
         SCOPED_TRACE(c.name);
         server().disconnectClient();
         server().connectClient();
-        if (c.signIn) server().signIn();
-        const QString before = logs();
+        server().signIn();
+        const QString before = logs();   // read signed in: the server shows nothing before
+        if (!c.signIn) {
+            server().disconnectClient();
+            server().connectClient();
+        }
         sink.shown.clear();
         EXPECT_FALSE(sendCostChange(c.change));
         EXPECT_EQ(sink.texts().join('\n'), c.message);
+        if (!c.signIn) server().signIn();
         EXPECT_EQ(logs(), before);
     }
 }

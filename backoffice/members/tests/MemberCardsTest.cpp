@@ -393,7 +393,7 @@ TEST_F(MemberImport, AGroupCommitsTheRowsAroundARefusedOne)
     // Unsigned connections are refused, as for the one-row save.
     server().connectClient();
     ASSERT_NE(s._Server->Update_Hyxx_Pl(s.Client_Database, s.Result_Str, members::importPacket(rows), reply), 0);
-    ASSERT_TRUE(Czy_dl(s.U_Name));
+    ASSERT_NO_THROW(server().signIn(s.U_Name));
 }
 
 // How a group's answer becomes a reason per row: a call that never got through or was refused

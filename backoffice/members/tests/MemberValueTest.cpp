@@ -55,7 +55,7 @@ protected:
         s.Chain_ID = QStringLiteral("01");
         s.Qx.fill(QString(60, QLatin1Char('1')));
         s.hyjf_SMS = false;
-        ASSERT_TRUE(Czy_dl(s.U_Name));
+        ASSERT_NO_THROW(server().signIn(s.U_Name));
     }
     QString lastText() const { return sink.shown.empty() ? QString() : sink.shown.back().text; }
 
@@ -547,7 +547,7 @@ TEST_F(MemberValue, OnlyAdminResetsAndEveryCardStillAddsUp)
     PublicState& s = pub();
     // Another operator: the window never asks, the server refuses a direct call.
     s.U_Name = QStringLiteral("张伟");
-    ASSERT_TRUE(Czy_dl(s.U_Name));
+    ASSERT_NO_THROW(server().signIn(s.U_Name));
     {
         TF_member_jffa plan;
         plan.CheckBox_Jf->setChecked(true);
@@ -560,7 +560,7 @@ TEST_F(MemberValue, OnlyAdminResetsAndEveryCardStillAddsUp)
     EXPECT_EQ(s.Result_Str, "该功能只能admin用户操作！");
     EXPECT_EQ(points(code), "12");
     s.U_Name = QStringLiteral("admin");
-    ASSERT_TRUE(Czy_dl(s.U_Name));
+    ASSERT_NO_THROW(server().signIn(s.U_Name));
     // Both off: nothing at all.
     const QString logs = scalar("select count(*) from UseLog");
     ASSERT_EQ(s._Server->Delete_Hy_jf_je(s.Client_Database, s.Result_Str, false, false), 0);
@@ -845,7 +845,7 @@ protected:
 
 TEST_F(MemberValueSms, ATopUpWithoutTheReceiptStillTellsTheMember)
 {
-    ASSERT_TRUE(Czy_dl(QStringLiteral("admin")));
+    ASSERT_NO_THROW(server().signIn(QStringLiteral("admin")));
     pub().Chain_ID = QStringLiteral("01");
     server().execStraight("insert into Settlement (Settlement, dqje) values ('现金', 0);"
                           " insert into Member (M_ID, M_Name, M_NameShort, M_Type, M_State, M_Money, M_Tel) values"

@@ -44,7 +44,7 @@ protected:
         s.U_Name = QStringLiteral("admin");
         s.Chain_ID = QStringLiteral("01");
         s.Qx.fill(QString(60, QLatin1Char('1')));
-        ASSERT_TRUE(Czy_dl(s.U_Name));
+        ASSERT_NO_THROW(server().signIn(s.U_Name));
     }
     QString lastText() const { return sink.shown.empty() ? QString() : sink.shown.back().text; }
 

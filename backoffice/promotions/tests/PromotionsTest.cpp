@@ -38,7 +38,7 @@ protected:
         s.U_Name = QStringLiteral("admin");
         s.Chain_ID = QStringLiteral("01");
         s.Qx.fill(QString(60, QLatin1Char('1')));
-        ASSERT_TRUE(Czy_dl(s.U_Name));
+        ASSERT_NO_THROW(server().signIn(s.U_Name));
     }
     // A goods of its own for each test, retail 100 and member price 90, in category CPU.
     static QString newGoods(const QString& category = QStringLiteral("00000003"))

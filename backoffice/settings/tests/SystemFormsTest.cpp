@@ -1,6 +1,7 @@
 // The maintenance dialogs against the real server: company data and logo, the operator's own
 // password, the operation log, the initialisation in its four modes, the upgrade and the
 // line lists; each read back from the account set.
+#include "platform/password/PasswordHash.h"
 #include "backoffice/settings/Settings.h"
 #include "backoffice/settings/SystemForms.h"
 #include "backoffice/settings/SystemLogic.h"
@@ -112,7 +113,7 @@ TEST_F(SystemForms, PasswordChangeChecksBothBoxesAndTheOldPasswordThenStoresAHas
         dialog.Button1Click();
         EXPECT_EQ(sink.texts(), QStringList{QString::fromUtf8(c.told)});
         EXPECT_EQ(dialog.result(), 0);
-        EXPECT_EQ(storedPassword(server(), QStringLiteral("李四")), QStringLiteral("old-pass"));
+        EXPECT_TRUE(qm::verifyPassword(QStringLiteral("old-pass"), storedPassword(server(), QStringLiteral("李四"))));   // stored clear or rehashed at a sign-in
     }
 
     TF_ChangePassword dialog;
@@ -139,10 +140,10 @@ TEST_F(SystemForms, OnlyTheOwnPasswordChangesUnlessTheOperatorMayEditOperators)
     signInAs(QStringLiteral("李六"), QStringLiteral("li"));
     signInAs(QStringLiteral("王五"), QStringLiteral("wang"), QStringLiteral("1111111111011111111111"));
     EXPECT_FALSE(Exec_SQL(settings::passwordStatement(QStringLiteral("taken"), QStringLiteral("李六"))));
-    EXPECT_EQ(storedPassword(server(), QStringLiteral("李六")), QStringLiteral("li"));
+    EXPECT_TRUE(qm::verifyPassword(QStringLiteral("li"), storedPassword(server(), QStringLiteral("李六"))));   // stored clear or rehashed at a sign-in
     // Anything beside the one statement is client SQL, which may not write a password.
     EXPECT_FALSE(Exec_SQL(QStringLiteral("update Users set U_Pass='x' where U_Name='王五' or 1=1")));
-    EXPECT_EQ(storedPassword(server(), QStringLiteral("王五")), QStringLiteral("wang"));
+    EXPECT_TRUE(qm::verifyPassword(QStringLiteral("wang"), storedPassword(server(), QStringLiteral("王五"))));   // stored clear or rehashed at a sign-in
 
     ASSERT_TRUE(Exec_SQL(QStringLiteral("update Users set U_Pass='   ' where U_Name='王五'")));
     PublicState& s = pub();

@@ -5,6 +5,7 @@
 #include "core/net/U_Public.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/ini/ProgramFolder.h"
+#include "tests/fixture/SignIn.h"
 #include "tests/fixture/TestServer.h"
 
 #include <QCoreApplication>
@@ -282,6 +283,7 @@ TEST_F(CategoryServerTest, TwoClientsAddingAtOnceGetDistinctCodes)
         env.insert(QStringLiteral("QM_TREE_WORKER_FOLDER"), server().clientFolder());
         env.insert(QStringLiteral("QM_TREE_WORKER_PORT"), QString::number(server().port()));
         env.insert(QStringLiteral("QM_TREE_WORKER_ACCOUNT"), server().account());
+        env.insert(QStringLiteral("QM_TREE_WORKER_PASSWORD"), qm::testing::passwordOf(server(), QStringLiteral("admin")));
         env.insert(QStringLiteral("QM_TREE_WORKER_COUNT"), QString::number(kEach));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         p->setProcessEnvironment(env);
@@ -313,6 +315,10 @@ TEST(HelperProcess, AddsCategories)
     GetGUID();
     ASSERT_TRUE(Load_Server(QStringLiteral("127.0.0.1"), qEnvironmentVariable("QM_TREE_WORKER_PORT")));
     pub().Client_Database = qEnvironmentVariable("QM_TREE_WORKER_ACCOUNT");
+    QString refusal;
+    ASSERT_TRUE(qm::testing::proveAndSignIn(*pub()._Server.operator->(), pub().Client_Database, QStringLiteral("admin"),
+                                            qEnvironmentVariable("QM_TREE_WORKER_PASSWORD"), pub().sGUID, &refusal))
+        << refusal.toStdString();
     const int count = qEnvironmentVariableIntValue("QM_TREE_WORKER_COUNT");
     QTreeWidget tree;
     for (int i = 0; i < count; ++i) {

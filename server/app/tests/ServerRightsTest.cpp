@@ -7,6 +7,7 @@
 #include "platform/rpc/Errors.h"
 #include "platform/sql/SqlDatabase.h"
 #include "server/app/ServerRights.h"
+#include "tests/fixture/SignIn.h"
 #include "tests/fixture/TestServer.h"
 #include <QCryptographicHash>
 
@@ -81,7 +82,7 @@ TEST(RightsRule, EveryWayNamesAWriterOfTheCatalogue)
 
 // ---- from outside, against the real server
 
-// Every operator here shares admin's password, as the demo operators do.
+// Every operator here is made with admin's stored password, and signs in with it.
 constexpr const char* kClerk = "后台文员小周";
 constexpr const char* kCashier = "收银员小陈";
 constexpr const char* kShort = "老账号小刘";
@@ -131,7 +132,10 @@ protected:
     }
 
     // The one sign-in of this file: the operator's password proved and czydl, as the programs do.
-    static void signInAs(const char* name) { server().signIn(QString::fromUtf8(name)); }
+    static void signInAs(const char* name)
+    {
+        qm::testing::signInWith(server(), QString::fromUtf8(name), qm::testing::passwordOf(server(), QStringLiteral("admin")));
+    }
 
     // Every row of every table, hashed: a refusal must leave it as it was. SQLite's own tables
     // are left out (the planner's figures are made when an account set is first used).
@@ -209,7 +213,12 @@ class GuardedWriter : public ServerRightsTest, public ::testing::WithParamInterf
 TEST_P(GuardedWriter, AnsweredOrRefusedWritingNothing)
 {
     const Call& call = GetParam();
-    if (*call.who) signInAs(call.who);
+    if (*call.who) {
+        signInAs(call.who);
+    } else {
+        server().disconnectClient();   // the suite signs admin in; nobody is on a fresh connection
+        server().connectClient();
+    }
     const QByteArray before = fingerprint();
     const QString reply = callWithNeutralArguments(QString::fromLatin1(call.method));
     if (call.answered) {
@@ -277,7 +286,7 @@ TEST_F(ServerRightsTest, ASignInHoldsForItsOwnAccountSetOnly)
     const QString other = QString::fromLatin1(kOtherAccount);
     const QByteArray before = fingerprint(other);
     for (const char* method : {"Update_Initialization", "Delete_User", "Save_PfXs", "Save_HyXs"})
-        EXPECT_EQ(callWithNeutralArguments(QString::fromLatin1(method), other), QStringLiteral("请先登录操作员！")) << method;
+        EXPECT_TRUE(callWithNeutralArguments(QString::fromLatin1(method), other).contains(QStringLiteral("请先登录"))) << method;
     EXPECT_EQ(fingerprint(other), before);
     EXPECT_FALSE(refusedByRights(callWithNeutralArguments(QStringLiteral("Delete_User"))));
 }
