@@ -14,6 +14,7 @@
 #include "assembly/sheet/DeskSession.h"
 #include "assembly/ui/DeskPickers.h"
 #include "assembly/ui/TF_djcx.h"
+#include "bench/desk/DeskShop.h"
 #include "bench/support/BenchShop.h"
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
@@ -45,14 +46,7 @@ qm::bench::ServerOptions shop()
 
 bool ready(benchmark::State& state)
 {
-    qm::bench::ShopServer* s = qm::bench::shopServer(state, shop());
-    if (!s) return false;
-    qm::desk::loadOperators(qm::DM().CDS_Czy);
-    if (qm::desk::signIn(qm::DM().CDS_Czy, QStringLiteral("admin"), s->server().adminPassword()) != qm::SignInResult::Done) {
-        state.SkipWithError("the sign-in was refused");
-        return false;
-    }
-    return true;
+    return qm::bench::deskShopReady(state, shop());
 }
 
 void BM_SaveRiloXs12Lines(benchmark::State& state)

@@ -6,10 +6,13 @@
 #include "assembly/sheet/DeskSession.h"
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
+#include "core/print/U_Print.h"
+#include "platform/report/Report.h"
 #include "core/session/Session.h"
 #include "tests/fixture/SignIn.h"
 #include "tests/fixture/TestServer.h"
 #include <QComboBox>
+#include <QFile>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -78,8 +81,36 @@ protected:
 };
 
 
+// The desk with its report templates, each print caught instead of shown: the variables and
+// the texts of the last one, and how many there were.
+class DeskPrintTest : public DeskTest {
+protected:
+    void SetUp() override
+    {
+        DeskTest::SetUp();
+        QFile::link(QStringLiteral(QM_REPORT_DIR), server().clientFolder() + QStringLiteral("/report"));
+        previousOutput = print::setDocumentOutput([this](report::Report& r, bool) {
+            printedVars = r.variables();
+            printedTexts.clear();
+            for (const report::RenderedPage& p : r.layout().pages) printedTexts << p.texts();
+            ++prints;
+        });
+    }
+    void TearDown() override
+    {
+        print::setDocumentOutput(previousOutput);
+        DeskTest::TearDown();
+    }
+
+    print::DocumentOutput previousOutput;
+    QMap<QString, QString> printedVars;
+    QStringList printedTexts;
+    int prints = 0;
+};
+
 } // namespace qm::desk::testing
 
+using qm::desk::testing::DeskPrintTest;
 using qm::desk::testing::DeskTest;
 using qm::desk::testing::kWang;
 using qm::desk::testing::kZhao;

@@ -40,25 +40,8 @@ struct Shop {
     QString part(const char* suffix) const { return prefix + QLatin1String(suffix); }
 };
 
-class DeskSaleTest : public DeskTest {
+class DeskSaleTest : public DeskPrintTest {
 protected:
-    void SetUp() override
-    {
-        DeskTest::SetUp();
-        QFile::link(QStringLiteral(QM_REPORT_DIR), server().clientFolder() + QStringLiteral("/report"));
-        previousOutput = print::setDocumentOutput([this](report::Report& r, bool) {
-            printedVars = r.variables();
-            printedTexts.clear();
-            for (const report::RenderedPage& p : r.layout().pages) printedTexts << p.texts();
-            ++prints;
-        });
-    }
-    void TearDown() override
-    {
-        print::setDocumentOutput(previousOutput);
-        DeskTest::TearDown();
-    }
-
     // Opening stock is the back office's to book: as admin, then the fitter is back at the desk.
     void openingStockAsAdmin(const QString& goods, double cost, double quantity, const QStringList& serials = {})
     {
@@ -167,10 +150,6 @@ protected:
 
     static QString one(const QString& sql) { return selectedRows(sql); }
 
-    print::DocumentOutput previousOutput;
-    QMap<QString, QString> printedVars;
-    QStringList printedTexts;
-    int prints = 0;
 };
 
 } // namespace

@@ -47,22 +47,10 @@ QString linesOf(const QString& id)
 
 // Each test leaves the demo's templates and part-type order as it found them; what it made
 // goes.
-class TemplateTest : public DeskTest {
+class TemplateTest : public DeskPrintTest {
 protected:
-    void SetUp() override
-    {
-        DeskTest::SetUp();
-        QFile::link(QStringLiteral(QM_REPORT_DIR), server().clientFolder() + QStringLiteral("/report"));
-        previousOutput = print::setDocumentOutput([this](report::Report& r, bool) {
-            printedVars = r.variables();
-            printedTexts.clear();
-            for (const report::RenderedPage& p : r.layout().pages) printedTexts << p.texts();
-            ++prints;
-        });
-    }
     void TearDown() override
     {
-        print::setDocumentOutput(previousOutput);
         server().execStraight(QStringLiteral("delete from Style where Style_ID not in ('%1', '%2')").arg(kOffice, kGaming));
         server().execStraight(QStringLiteral("update Style set Style_Name='办公主机', Style_Public=1, Style_Default=0,"
                                              " Style_bz='办公电脑常用配置', U_Name='admin' where Style_ID='%1'")
@@ -73,7 +61,7 @@ protected:
         server().execStraight(QStringLiteral("delete from Style_Access"));
         server().execStraight(QStringLiteral("insert into Style_Access (p_id, P_Index) values ('CPU', 1), ('内存', 2),"
                                              " ('电脑配件', 3), ('整机', 4)"));
-        DeskTest::TearDown();
+        DeskPrintTest::TearDown();
     }
 
     // A template of the operator's straight into the table: its lines' types, 100 a line.
@@ -111,10 +99,6 @@ protected:
         return out;
     }
 
-    print::DocumentOutput previousOutput;
-    QMap<QString, QString> printedVars;
-    QStringList printedTexts;
-    int prints = 0;
 };
 
 } // namespace
