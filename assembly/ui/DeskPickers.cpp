@@ -3,6 +3,7 @@
 #include "assembly/sheet/ConfigSheet.h"
 #include "assembly/sheet/DeskQueries.h"
 #include "assembly/sheet/DeskSale.h"
+#include "assembly/ui/DeskColumns.h"
 #include "core/forms/DataGrid.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/CategoryTree.h"
@@ -80,10 +81,7 @@ QList<GridColumn> partColumns()
                         col("P_Member_Price", "会员售价", 80, false, "0.00"),
                         col("P_Address", "产地", 90, false),   col("P_StockUp", "库存上限", 70, false),
                         col("P_StockDown", "库存下限", 70, false), col("P_BZ", "备注", 150)};
-    c[0].footer = FooterKind::Text;
-    c[0].footerText = QStringLiteral("记录数：");
-    c[1].footer = FooterKind::Count;
-    return c;
+    return withRecordCount(c);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "assembly/sheet/DeskTemplates.h"
 #include "assembly/ui/DeskDialogs.h"
 #include "assembly/ui/TF_Style_Mod.h"
+#include "assembly/ui/DeskColumns.h"
 #include "core/forms/DataGrid.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ui/GridVariants.h"
@@ -37,26 +38,12 @@ const QString kSecondDefault = QStringLiteral("该操作员已经有默认模板
 const QString kNameCaption = QStringLiteral("模板名称：");
 constexpr int kRemarkWidth = 800;
 
-GridColumn col(const char* field, const char* title, int width, FooterKind footer = FooterKind::None, const char* format = "")
-{
-    return GridColumn{.fieldName = QLatin1String(field), .title = QString::fromUtf8(title), .width = width,
-                      .displayFormat = QLatin1String(format), .footer = footer};
-}
-
-QList<GridColumn> withCount(QList<GridColumn> c)
-{
-    c[0].footer = FooterKind::Text;
-    c[0].footerText = QStringLiteral("记录数：");
-    c[1].footer = FooterKind::Count;
-    return c;
-}
-
 QList<GridColumn> listColumns()
 {
-    QList<GridColumn> c = withCount({col("Style_ID", "模板编号", 150), col("Date_Time", "日期", 140),
-                                     col("Style_Name", "模板名称", 160), col("zje", "总金额", 90, FooterKind::Sum, "0.00"),
-                                     col("Style_Public", "公共模板", 60), col("Style_Default", "默认模板", 60),
-                                     col("U_Name", "操作员", 90), col("Style_bz", "备注", 220)});
+    QList<GridColumn> c = withRecordCount({deskColumn("Style_ID", "模板编号", 150), deskColumn("Date_Time", "日期", 140),
+                                     deskColumn("Style_Name", "模板名称", 160), deskColumn("zje", "总金额", 90, FooterKind::Sum, "0.00"),
+                                     deskColumn("Style_Public", "公共模板", 60), deskColumn("Style_Default", "默认模板", 60),
+                                     deskColumn("U_Name", "操作员", 90), deskColumn("Style_bz", "备注", 220)});
     c[4].checkBox = true;
     c[5].checkBox = true;
     return c;
@@ -65,11 +52,11 @@ QList<GridColumn> listColumns()
 // Quantities in their own shortest form: a stored 1.6 shows as 1.6.
 QList<GridColumn> lineColumns()
 {
-    return withCount({col("Style_ID", "模板编号", 150), col("Style_P_ID", "配件类型", 90), col("P_ID", "配件编号", 100),
-                      col("P_Name", "配件名称", 180), col("P_Type", "规格", 80), col("P_Brand", "型号", 110),
-                      col("P_Unit", "单位", 50), col("dj", "单价", 80, FooterKind::None, "0.00"),
-                      col("sl", "数量", 60, FooterKind::Sum), col("zje", "总金额", 90, FooterKind::Sum, "0.00"),
-                      col("Style_Content", "保修说明", 150)});
+    return withRecordCount({deskColumn("Style_ID", "模板编号", 150), deskColumn("Style_P_ID", "配件类型", 90), deskColumn("P_ID", "配件编号", 100),
+                      deskColumn("P_Name", "配件名称", 180), deskColumn("P_Type", "规格", 80), deskColumn("P_Brand", "型号", 110),
+                      deskColumn("P_Unit", "单位", 50), deskColumn("dj", "单价", 80, FooterKind::None, "0.00"),
+                      deskColumn("sl", "数量", 60, FooterKind::Sum), deskColumn("zje", "总金额", 90, FooterKind::Sum, "0.00"),
+                      deskColumn("Style_Content", "保修说明", 150)});
 }
 
 bool active(const DataSet& ds) { return ds.active() && !ds.isEmpty(); }

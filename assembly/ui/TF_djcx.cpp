@@ -4,6 +4,7 @@
 #include "assembly/sheet/DeskSale.h"
 #include "assembly/sheet/DeskSession.h"
 #include "assembly/ui/DeskCheckout.h"
+#include "assembly/ui/DeskColumns.h"
 #include "core/forms/DataGrid.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ui/GridTools.h"
@@ -30,47 +31,32 @@ const QString kDate = QStringLiteral("yyyy-MM-dd");
 const QString kExported = QStringLiteral("导出成功！");
 
 
-GridColumn col(const char* field, const char* title, int width, FooterKind footer = FooterKind::None,
-               const char* format = "")
-{
-    return GridColumn{.fieldName = QLatin1String(field), .title = QString::fromUtf8(title), .width = width,
-                      .displayFormat = QLatin1String(format), .footer = footer};
-}
-
-QList<GridColumn> withCount(QList<GridColumn> c)
-{
-    c[0].footer = FooterKind::Text;
-    c[0].footerText = QStringLiteral("记录数：");
-    c[1].footer = FooterKind::Count;
-    return c;
-}
-
 QList<GridColumn> savedHeadColumns()
 {
     const FooterKind S = FooterKind::Sum;
-    return withCount({col("id", "单据号", 130), col("Date_Time", "销售日期", 130), col("C_Name", "客户", 140),
-                      col("W_Name", "仓库名称", 80), col("Personnel_Name", "装机顾问", 80),
-                      col("YS_je", "应收金额", 80, S, "0.00"), col("SS_je", "实收金额", 80, S, "0.00"),
-                      col("YH_je", "优惠金额", 80, S, "0.00"), col("yfk_je", "预付款扣除", 80, S, "0.00"),
-                      col("qk", "欠款金额", 80, S, "0.00"), col("FK_Xj", "现金", 70, S, "0.00"),
-                      col("FK_Czk", "储值卡", 70, S, "0.00"), col("FK_Xyk", "信用卡", 70, S, "0.00"),
-                      col("FK_Djq", "代金券", 70, S, "0.00"), col("Settlement", "付款方式", 80), col("bz", "备注", 160)});
+    return withRecordCount({deskColumn("id", "单据号", 130), deskColumn("Date_Time", "销售日期", 130), deskColumn("C_Name", "客户", 140),
+                      deskColumn("W_Name", "仓库名称", 80), deskColumn("Personnel_Name", "装机顾问", 80),
+                      deskColumn("YS_je", "应收金额", 80, S, "0.00"), deskColumn("SS_je", "实收金额", 80, S, "0.00"),
+                      deskColumn("YH_je", "优惠金额", 80, S, "0.00"), deskColumn("yfk_je", "预付款扣除", 80, S, "0.00"),
+                      deskColumn("qk", "欠款金额", 80, S, "0.00"), deskColumn("FK_Xj", "现金", 70, S, "0.00"),
+                      deskColumn("FK_Czk", "储值卡", 70, S, "0.00"), deskColumn("FK_Xyk", "信用卡", 70, S, "0.00"),
+                      deskColumn("FK_Djq", "代金券", 70, S, "0.00"), deskColumn("Settlement", "付款方式", 80), deskColumn("bz", "备注", 160)});
 }
 
 QList<GridColumn> temporaryHeadColumns()
 {
-    return withCount({col("id", "单据号", 130), col("Date_Time", "销售日期", 100), col("Provide_Name", "客户", 140),
-                      col("invoiceNO", "联系电话", 110), col("Personnel_Name", "装机顾问", 80),
-                      col("zje", "应收金额", 90, FooterKind::Sum, "0.00"), col("u_name", "操作员", 80),
-                      col("bz", "备注", 200)});
+    return withRecordCount({deskColumn("id", "单据号", 130), deskColumn("Date_Time", "销售日期", 100), deskColumn("Provide_Name", "客户", 140),
+                      deskColumn("invoiceNO", "联系电话", 110), deskColumn("Personnel_Name", "装机顾问", 80),
+                      deskColumn("zje", "应收金额", 90, FooterKind::Sum, "0.00"), deskColumn("u_name", "操作员", 80),
+                      deskColumn("bz", "备注", 200)});
 }
 
 QList<GridColumn> lineColumns()
 {
-    return withCount({col("id", "单据号", 130), col("Date_Time", "日期", 100), col("Useful_Life", "配件类型", 90),
-                      col("P_ID", "商品编码", 100), col("P_Name", "商品名称", 200), col("Dj", "单价", 80, FooterKind::None, "0.00"),
-                      col("sl", "销售数量", 70, FooterKind::Sum, "0.##"), col("zje", "总金额", 90, FooterKind::Sum, "0.00"),
-                      col("bz", "备注", 150)});
+    return withRecordCount({deskColumn("id", "单据号", 130), deskColumn("Date_Time", "日期", 100), deskColumn("Useful_Life", "配件类型", 90),
+                      deskColumn("P_ID", "商品编码", 100), deskColumn("P_Name", "商品名称", 200), deskColumn("Dj", "单价", 80, FooterKind::None, "0.00"),
+                      deskColumn("sl", "销售数量", 70, FooterKind::Sum, "0.##"), deskColumn("zje", "总金额", 90, FooterKind::Sum, "0.00"),
+                      deskColumn("bz", "备注", 150)});
 }
 
 bool hasCurrent(const DataSet& ds) { return ds.active() && !ds.isEmpty(); }
