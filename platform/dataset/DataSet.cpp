@@ -470,7 +470,8 @@ struct DataSet::Impl {
     std::shared_ptr<const int> alive = std::make_shared<const int>(0);
     QList<FieldDef> defs;
     QHash<QString, int> exactNames;
-    QHash<QString, int> foldedNames;
+    mutable QHash<QString, int> foldedNames;   // made on the first lookup that needs them
+    mutable bool foldedBuilt = false;
 
     State state = State::Inactive;
     RowStore rows;   // posted rows in natural order
@@ -520,12 +521,35 @@ struct DataSet::Impl {
     {
         exactNames.clear();
         foldedNames.clear();
-        for (int i = 0; i < defs.size(); ++i) {
-            exactNames.insert(defs[i].name, i);
-            const QString folded = defs[i].name.toCaseFolded();
-            if (!foldedNames.contains(folded))
-                foldedNames.insert(folded, i);
-        }
+        foldedBuilt = false;
+        for (int i = 0; i < defs.size(); ++i)
+            addName(i);
+    }
+
+    void addName(int i)
+    {
+        exactNames.insert(defs[i].name, i);
+        if (foldedBuilt)
+            addFolded(i);
+    }
+
+    void addFolded(int i) const
+    {
+        const QString folded = defs[i].name.toCaseFolded();
+        if (!foldedNames.contains(folded))
+            foldedNames.insert(folded, i);
+    }
+
+    // New fields in place of the old: the names are looked up again only when they changed
+    // (a query run again answers the same columns).
+    void takeFields(QList<FieldDef>&& fields)
+    {
+        bool sameNames = fields.size() == defs.size() && exactNames.size() == defs.size();
+        for (qsizetype i = 0; sameNames && i < fields.size(); ++i)
+            sameNames = fields[i].name == defs[i].name;
+        defs = std::move(fields);
+        if (!sameNames)
+            rebuildNames();
     }
 
     int fieldIndex(const QString& name) const
@@ -533,6 +557,12 @@ struct DataSet::Impl {
         const auto it = exactNames.constFind(name);
         if (it != exactNames.cend())
             return *it;
+        // The names folded are made when a name is first asked in another case than its own.
+        if (!foldedBuilt) {
+            for (int i = 0; i < defs.size(); ++i)
+                addFolded(i);
+            foldedBuilt = true;
+        }
         const auto f = foldedNames.constFind(name.toCaseFolded());
         return f != foldedNames.cend() ? *f : -1;
     }
@@ -771,7 +801,7 @@ void DataSet::addFieldDef(const QString& name, FieldType type, int size)
     if (d->fieldIndex(name) >= 0)
         raise(QStringLiteral("Duplicate field name '%1'").arg(name));
     d->defs.append(FieldDef{name, type, size});
-    d->rebuildNames();
+    d->addName(int(d->defs.size() - 1));
 }
 
 void DataSet::clearFieldDefs()
@@ -1103,9 +1133,8 @@ void DataSet::setData(const QByteArray& packet)
     }
     RowLoader loaded(packet);
     detail::scan(packet, loaded);   // throws before anything changes
-    d->defs = std::move(loaded.defs);
+    d->takeFields(std::move(loaded.defs));
     d->rows = std::move(loaded.store);
-    d->rebuildNames();
     d->openOnRows();
 }
 

@@ -176,6 +176,16 @@ int bindValue(sqlite3_stmt* st, int i, const Value& v)
 // Prepared statements by their text. Once the limit is reached the one used longest ago is
 // finalized to make room: the few statements a connection runs all the time stay prepared
 // however many texts of their own the clients send.
+// What a prepared statement's result looks like (names and types of its columns), kept with
+// the statement: it is the same on every run until SQLite compiles the statement again (after a
+// change of any schema, temporary tables' too), which its re-prepare count tells.
+struct Described {
+    int reprepared = -1;
+    std::vector<std::optional<FieldDef>> hints;
+    QList<FieldDef> fields;
+    std::vector<bool> fromValues;
+};
+
 class StatementCache {
 public:
     explicit StatementCache(int limit) : m_limit(limit) {}
@@ -195,25 +205,36 @@ public:
         if (m_index.size() >= m_limit) {
             sqlite3_finalize(m_order.back().statement);
             m_index.remove(m_order.back().key);
+            m_byStatement.remove(m_order.back().statement);
             m_order.pop_back();
         }
-        m_order.push_front({key, statement});
+        m_order.push_front({key, statement, {}});
         m_index.insert(key, m_order.begin());
+        m_byStatement.insert(statement, m_order.begin());
+    }
+    // The description slot of a statement this cache holds; none for another.
+    Described* described(sqlite3_stmt* statement)
+    {
+        const auto it = m_byStatement.constFind(statement);
+        return it == m_byStatement.constEnd() ? nullptr : &(*it)->described;
     }
     void clear()
     {
         for (const Entry& e : m_order) sqlite3_finalize(e.statement);
         m_order.clear();
         m_index.clear();
+        m_byStatement.clear();
     }
 
 private:
     struct Entry {
         QString key;
         sqlite3_stmt* statement;
+        Described described;
     };
     std::list<Entry> m_order;   // most recently used first
     QHash<QString, std::list<Entry>::iterator> m_index;
+    QHash<sqlite3_stmt*, std::list<Entry>::iterator> m_byStatement;
     qsizetype m_limit;
 };
 
@@ -511,6 +532,22 @@ struct Database::Impl {
     // their values to be typed.
     std::vector<bool> describe(sqlite3_stmt* st, int cols, PacketContent& p,
                                const std::vector<std::optional<FieldDef>>* hints)
+    {
+        static const std::vector<std::optional<FieldDef>> none;
+        const std::vector<std::optional<FieldDef>>& given = hints ? *hints : none;
+        Described* kept = statements.described(st);
+        const int reprepared = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
+        if (kept && kept->reprepared == reprepared && kept->fields.size() == cols && kept->hints == given) {
+            p.fields = kept->fields;
+            return kept->fromValues;
+        }
+        std::vector<bool> fromValues = describeAfresh(st, cols, p, hints);
+        if (kept) *kept = {reprepared, given, p.fields, fromValues};
+        return fromValues;
+    }
+
+    std::vector<bool> describeAfresh(sqlite3_stmt* st, int cols, PacketContent& p,
+                                     const std::vector<std::optional<FieldDef>>* hints)
     {
         p.fields.clear();
         QSet<QString> names;

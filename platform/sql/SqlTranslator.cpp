@@ -2083,12 +2083,21 @@ Lift liftOf(const Nodes& t, std::size_t i)
     return Lift::Plain;
 }
 
+QString markerText(int n, QLatin1StringView which)
+{
+    QString m;
+    m.reserve(12);
+    m += QLatin1StringView("'\x01qm");
+    m += QString::number(n);
+    m += which;
+    m += QLatin1StringView("\x01'");
+    return m;
+}
 QString literalMarker(int n, Lift lift)
 {
-    const char* kind = lift == Lift::Head ? "h" : lift == Lift::Tail ? "t" : "";
-    return QStringLiteral("'\x01qm%1%2\x01'").arg(n).arg(QLatin1String(kind));
+    return markerText(n, QLatin1StringView(lift == Lift::Head ? "h" : lift == Lift::Tail ? "t" : ""));
 }
-QString boundMarkerText(int n, const char* which) { return QStringLiteral("'\x01qm%1%2\x01'").arg(n).arg(QLatin1String(which)); }
+QString boundMarkerText(int n, const char* which) { return markerText(n, QLatin1StringView(which)); }
 
 struct Lifted {
     std::size_t token;

@@ -300,6 +300,10 @@ std::unique_ptr<qm::sql::Database> openConnection(const QString& path, bool read
     if (reader) {
         db->execNative(QStringLiteral("PRAGMA mmap_size=1073741824"));
         db->setQueryOnly(true);
+    } else {
+        // A booking writes a row into every index of the ledger: the writer keeps the pages it
+        // went through last (64 MB) instead of reading them again on the next booking.
+        db->execNative(QStringLiteral("PRAGMA cache_size=-65536"));
     }
     return db;
 }

@@ -872,6 +872,18 @@ create index IX_Style_List on Style (Style_ID, Style_Name, Style_NameShort, Date
   Style_bz, dj, sl)
 )SQL";
 
+// Every ledger row is written into each index of the ledger: an index that only repeats the
+// first columns of a wider one costs every booking and serves no query the wider one does not
+// (goods and warehouse: open rows by kind; serial: serial units; warehouse: open lots of a
+// warehouse; staff: staff by kind and date; date: the history by date).
+const char* const LedgerIndexesWithoutRepeats = R"SQL(
+drop index StockChange.IX_StockChange_Part;
+drop index StockChange.IX_StockChange_Ch;
+drop index StockChange.IX_StockChange_Ware;
+drop index StockChange.IX_StockChange_Personnel;
+drop index StockChange.IX_StockChange_Date
+)SQL";
+
 // Supplier price protection: one row per unit with the document's head repeated, read by
 // document and by date; the unit's purchase line (Auto_ID) is kept beside its serial. The
 // ledger by serial and goods, so that a unit's purchase line finds its other rows (the supplier
@@ -961,6 +973,7 @@ const std::vector<Migration>& migrations()
         {61, "the front desk's assembly templates and part-type order", DeskTemplates},
         {62, "the front desk's part type on ledger and temporary lines, the temporary sheet's telephone", DeskSaleColumns},
         {63, "the template manager's list by template with its totals", DeskTemplateList},
+        {64, "the ledger without the indexes that repeat the first columns of a wider one", LedgerIndexesWithoutRepeats},
     };
     return all;
 }

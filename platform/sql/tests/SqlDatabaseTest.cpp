@@ -436,6 +436,43 @@ TEST_F(ShopTable, PacketsCarryTheDeclaredTypes)
     EXPECT_TRUE(r.packet.rows[2][5].isNull());
 }
 
+// A table made again under its name with other types in the same columns, a temporary one (which
+// leaves the file's schema version as it was) and a table of the file: the query asked before
+// describes its columns afresh, whether its rows come as values or as a packet.
+TEST_F(ShopTable, ATableMadeAgainIsDescribedAfresh)
+{
+    const QString text = "select a, b from w";
+    auto types = [&](bool streamed) {
+        qm::PacketContent p;
+        if (streamed) {
+            QByteArray bytes;
+            const Result r = db->queryPacket(text, 1 << 20, &bytes);
+            if (!r.ok) return "ERROR " + r.error;
+            p = qm::PacketCodec::decode(bytes);
+        } else {
+            const Result r = db->query(text);
+            if (!r.ok) return "ERROR " + r.error;
+            p = r.packet;
+        }
+        QStringList names;
+        for (const auto& f : p.fields) names << typeName(f);
+        return names.join(',');
+    };
+    for (const char* kind : {"temp ", ""})
+        for (bool streamed : {false, true}) {
+            const QString create = QString("create %1table w ").arg(kind);
+            ASSERT_TRUE(db->execNative(create + "(a int, b varchar(5))").ok);
+            ASSERT_TRUE(db->execNative("insert into w values (1, 'x')").ok);
+            EXPECT_EQ(types(streamed), "Integer,String(5)") << kind << streamed;
+            EXPECT_EQ(types(streamed), "Integer,String(5)") << kind << streamed;
+            ASSERT_TRUE(db->execNative("drop table w").ok);
+            ASSERT_TRUE(db->execNative(create + "(a money, b varchar(30))").ok);
+            ASSERT_TRUE(db->execNative("insert into w values (1.5, 'y')").ok);
+            EXPECT_EQ(types(streamed), "Currency,String(30)") << kind << streamed;
+            ASSERT_TRUE(db->execNative("drop table w").ok);
+        }
+}
+
 TEST(SqlDatabase, SumsOfMoneyAreExactOverManyRows)
 {
     QString error;

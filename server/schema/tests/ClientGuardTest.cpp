@@ -162,7 +162,7 @@ TEST_F(ClientSql, NeitherDropsAltersNorCreatesATableOfTheAccountSet)
         {"alter table P_Unit add Extra int", "P_Unit"},
         {"create table Extra (a int)", "Extra"},
         {"create index IX_Extra on Stock (P_ID)", "Stock"},
-        {"drop index IX_StockChange_Date", "StockChange"},
+        {"drop index IX_StockChange_Id", "StockChange"},
         {"create view V_Extra as select 1 as n", "V_Extra"},
         // A temporary table of an account-set table's name would stand in for it on the
         // connection every later call shares.
@@ -175,7 +175,7 @@ TEST_F(ClientSql, NeitherDropsAltersNorCreatesATableOfTheAccountSet)
         EXPECT_TRUE(told.contains(QLatin1String(c.named), Qt::CaseInsensitive) && told.endsWith(QStringLiteral("！")))
             << c.sql << "\n  told: " << told.toStdString();
     }
-    EXPECT_EQ(value(QStringLiteral("select count(*) from sqlite_master where name in ('PosSaleKey', 'P_Unit', 'IX_StockChange_Date')")),
+    EXPECT_EQ(value(QStringLiteral("select count(*) from sqlite_master where name in ('PosSaleKey', 'P_Unit', 'IX_StockChange_Id')")),
               QStringLiteral("3"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from sqlite_master where name in ('Extra', 'IX_Extra', 'V_Extra')")),
               QStringLiteral("0"));
