@@ -167,20 +167,26 @@ const Kind* kindOf(int zt)
     return zt >= 1 && zt <= int(kKinds.size()) ? &kKinds[size_t(zt - 1)] : nullptr;
 }
 
+// Both texts are asked for every line booked: made once.
 QString openLotsSql()
 {
-    return QStringLiteral("select auto_id, T_SL from StockChange where P_ID = ?1 and W_Name = ?2 and T_SL > 0 "
-                          "and Zt in (%1) order by case when id = ?3 then 0 else 1 end, "
-                          "case when ifnull(ch, '') = '' then 0 else 1 end, auto_id")
-        .arg(lotKindsList());
+    static const QString sql =
+        QStringLiteral("select auto_id, T_SL from StockChange where P_ID = ?1 and W_Name = ?2 and T_SL > 0 "
+                       "and Zt in (%1) order by case when id = ?3 then 0 else 1 end, "
+                       "case when ifnull(ch, '') = '' then 0 else 1 end, auto_id")
+            .arg(lotKindsList());
+    return sql;
 }
 
 QString lotKindsList()
 {
-    QStringList out;
-    for (const Kind& k : kKinds)
-        if (k.inbound) out << QString::number(k.zt);
-    return out.join(',');
+    static const QString list = [] {
+        QStringList out;
+        for (const Kind& k : kKinds)
+            if (k.inbound) out << QString::number(k.zt);
+        return out.join(',');
+    }();
+    return list;
 }
 
 QString nowText() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
