@@ -540,7 +540,7 @@ struct DataSet::Impl {
             foldedNames.insert(folded, i);
     }
 
-    // New fields in place of the old: the names are looked up again only when they changed
+    // New fields in place of the old: the name maps are made again only when the names changed
     // (a query run again answers the same columns).
     void takeFields(QList<FieldDef>&& fields)
     {

@@ -173,9 +173,7 @@ int bindValue(sqlite3_stmt* st, int i, const Value& v)
     const QByteArray b = v.toString().toUtf8();
     return sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
 }
-// Prepared statements by their text. Once the limit is reached the one used longest ago is
-// finalized to make room: the few statements a connection runs all the time stay prepared
-// however many texts of their own the clients send.
+
 // What a prepared statement's result looks like (names and types of its columns), kept with
 // the statement: it is the same on every run until SQLite compiles the statement again (after a
 // change of any schema, temporary tables' too), which its re-prepare count tells.
@@ -186,6 +184,9 @@ struct Described {
     std::vector<bool> fromValues;
 };
 
+// Prepared statements by their text. Once the limit is reached the one used longest ago is
+// finalized to make room: the few statements a connection runs all the time stay prepared
+// however many texts of their own the clients send.
 class StatementCache {
 public:
     explicit StatementCache(int limit) : m_limit(limit) {}
