@@ -689,6 +689,21 @@ std::pair<QString, QString> tailRange(const QString& tail)
     return {from, to};
 }
 
+// The two bounds of the index range a tail ('t') or head ('h') pattern reads: within a shape the
+// markers that range is bound to, otherwise the range's own texts. None when the pattern asks
+// for more than a tail or a head alone.
+using PatternPart = std::optional<QString> (*)(const QString&);
+using PartRange = std::pair<QString, QString> (*)(const QString&);
+std::optional<std::pair<Node, Node>> patternBounds(const QString& literalText, QChar kind, PatternPart part, PartRange range)
+{
+    if (const std::optional<QString> stem = markedPattern(literalText, kind))
+        return std::pair{boundMarker(*stem, "lo"), boundMarker(*stem, "hi")};
+    const std::optional<QString> found = part(unquoteLiteral(literalText));
+    if (!found) return std::nullopt;
+    const auto [lo, hi] = range(*found);
+    return std::pair{Node::str(literal(lo)), Node::str(literal(hi))};
+}
+
 // col LIKE '%tail' reads every row; where the column has an index on reverse(col) under the
 // database's collation, the reversed tail is a prefix of that key, so a range of the index
 // finds the candidates and the LIKE itself still decides. The range holds every row the LIKE
@@ -719,17 +734,9 @@ void rewriteTailLike(Nodes& v, const Ctx& ctx)
         bool indexed = false;
         for (const TableInfo* t : ctx.tables) indexed |= t->hasReversedIndex(column);
         if (!indexed) continue;
-        Node from, to;
-        if (const std::optional<QString> stem = markedPattern(v[i + 2].text, 't')) {
-            from = boundMarker(*stem, "lo");
-            to = boundMarker(*stem, "hi");
-        } else {
-            const std::optional<QString> tail = tailOfPattern(unquoteLiteral(v[i + 2].text));
-            if (!tail) continue;
-            const auto [lo, hi] = tailRange(*tail);
-            from = Node::str(literal(lo));
-            to = Node::str(literal(hi));
-        }
+        const std::optional<std::pair<Node, Node>> bounds = patternBounds(v[i + 2].text, 't', tailOfPattern, tailRange);
+        if (!bounds) continue;
+        const auto& [from, to] = *bounds;
         const Nodes col(v.begin() + std::ptrdiff_t(b), v.begin() + std::ptrdiff_t(i + 1));
         auto key = [&] {
             Nodes k = {Node::ident("reverse"), Node::paren(col), Node::ident("COLLATE"), Node::ident("QM_CI")};
@@ -1390,17 +1397,9 @@ void rewritePrefixLike(Nodes& v, const Ctx& ctx)
             if (!ends) continue;
         }
         if (ctx.columnClass(qualifier, v[i].lower) != ColumnClass::Text) continue;
-        Node from, to;
-        if (const std::optional<QString> stem = markedPattern(v[i + 2].text, 'h')) {
-            from = boundMarker(*stem, "lo");
-            to = boundMarker(*stem, "hi");
-        } else {
-            const std::optional<QString> head = headOfPattern(unquoteLiteral(v[i + 2].text));
-            if (!head) continue;
-            const auto [lo, hi] = headRange(*head);
-            from = Node::str(literal(lo));
-            to = Node::str(literal(hi));
-        }
+        const std::optional<std::pair<Node, Node>> bounds = patternBounds(v[i + 2].text, 'h', headOfPattern, headRange);
+        if (!bounds) continue;
+        const auto& [from, to] = *bounds;
         const Nodes col(v.begin() + std::ptrdiff_t(b), v.begin() + std::ptrdiff_t(i + 1));
         Nodes r = col;
         r.push_back(Node::op(">="));
