@@ -3,13 +3,14 @@
 
 namespace qm {
 
-// The operator's sign-in as the server accepted it on this connection (Yz_use, then czydl),
-// held in this process's memory only and never written anywhere. When Test_Net finds the
-// connection gone and opens it again (the server was restarted, say), it proves and registers
-// the same operator again before the next call, without asking; a refusal then is left to
-// that call. A connection to another endpoint (Load_Server) starts without one.
+// The operator's sign-in as the server accepted it (Yz_use, then czydl), or as the counter
+// checked it offline, held in this process's memory only and never written anywhere. A new
+// connection (Load_Server to the same endpoint, or Test_Net opening it again after a server
+// restart) is signed in with it before its first call, without asking. A connection to another
+// endpoint than the one the server accepted it at drops it; one checked offline goes with the
+// counter to the server it connects to and belongs to that server once accepted there.
 struct SignInProof {
-    QString account;    // Client_Database
+    QString account;    // Client_Database; empty for the counter's offline sign-in
     QString name;       // U_Name
     QString password;   // as Yz_use took it
     int clientVersion = 0;
@@ -17,9 +18,10 @@ struct SignInProof {
 void rememberSignIn(const SignInProof& proof);
 void forgetSignIn();
 bool signInRemembered();
-// Proves the remembered operator's password (Yz_use) on the present connection to `account`,
-// as a new connection needs before czydl (the counter going online, or uploading after an
-// offline day); the server's result, its text in *reply. Call it inside callServer.
-int proveRememberedSignIn(const QString& account, QString* reply);
+// The remembered operator signed in on the present connection (Yz_use and czydl, once per
+// connection; an offline sign-in on the chosen account set): 0 when signed in, otherwise the
+// refusal with the server's text, or why it could not be tried, in *reply. Call it inside
+// callServer, whose check of the connection signs in first.
+int signInRememberedAgain(QString* reply);
 
 } // namespace qm

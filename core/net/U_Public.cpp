@@ -52,6 +52,13 @@ struct HeldSignIn {
     QByteArray masked;
     QByteArray key;
     bool held = false;
+    // Where the server accepted it ("host:port"); empty while only the offline check proved it.
+    QString endpoint;
+    // Whether the present connection is signed in with it: not yet (a new connection), or how
+    // the sign-in on it went.
+    enum class OnConnection { Pending, SignedIn, Refused } state = OnConnection::SignedIn;
+    int refusal = 0;
+    QString refusalText;
 };
 HeldSignIn& heldSignIn()
 {
@@ -66,28 +73,63 @@ QByteArray masked(const QByteArray& bytes, const QByteArray& key)
     return out;
 }
 
-// After the connection came back: the remembered operator proved and registered again on it.
-void signInAgain()
+QString endpointOf(const QString& host, const QString& port) { return host + QLatin1Char(':') + port; }
+
+QString connectedEndpoint()
 {
-    const HeldSignIn& h = heldSignIn();
-    if (!h.held) return;
+    return endpointOf(DM().Con1.param(QStringLiteral("HostName")), DM().Con1.param(QStringLiteral("Port")));
+}
+
+QString signInAccount(const HeldSignIn& h)
+{
+    // A counter that signed in offline chose its account set only when it went online.
+    return h.proof.account.isEmpty() ? pub().Client_Database : h.proof.account;
+}
+
+// The remembered operator proved (Yz_use) and registered (czydl) on the present connection, as
+// the first sign-in did; a note (5) signs in too. The outcome stays with the connection, so a
+// refusal is not asked again before every call. Not tried while no account set is chosen.
+void signInOnConnection()
+{
+    HeldSignIn& h = heldSignIn();
+    if (!h.held || h.state != HeldSignIn::OnConnection::Pending) return;
+    const QString account = signInAccount(h);
+    if (account.isEmpty()) return;
     PublicState& s = pub();
-    const SignInProof& p = h.proof;
+    QString reply;
+    int r = 1;
     try {
-        QString reply;
         OleVariant unused;
         const QString password = QString::fromUtf8(masked(h.masked, h.key));
-        // A counter that signed in offline chose its account set only when it went online.
-        const QString account = p.account.isEmpty() ? s.Client_Database : p.account;
-        if (s._Server.pos()->Yz_use(account, p.name, password, reply, unused) != 0) {
-            qWarning().noquote() << "the operator could not be signed in again:" << reply;
-            return;
+        r = s._Server.pos()->Yz_use(account, h.proof.name, password, reply, unused);
+        if (r == 0) {
+            r = s._Server.pos()->czydl(account, reply, h.proof.name, s.sGUID, h.proof.clientVersion);
+            if (r == 5) r = 0;
         }
-        const int r = s._Server.pos()->czydl(account, reply, p.name, s.sGUID, p.clientVersion);
-        if (r != 0 && r != 5) qWarning().noquote() << "the operator could not be registered again:" << reply;
     } catch (const std::exception& e) {
+        // The connection went while signing in: the next call finds it gone and tries again.
         qWarning() << "signing the operator in again failed:" << e.what();
+        return;
     }
+    if (r == 0) {
+        h.state = HeldSignIn::OnConnection::SignedIn;
+        h.proof.account = account;
+        h.endpoint = connectedEndpoint();
+        return;
+    }
+    qWarning().noquote() << "the operator could not be signed in again:" << reply;
+    h.state = HeldSignIn::OnConnection::Refused;
+    h.refusal = r;
+    h.refusalText = reply;
+}
+
+// A new connection (Load_Server, or Test_Net opening it again) is signed in to nobody.
+void connectionIsNew()
+{
+    HeldSignIn& h = heldSignIn();
+    h.state = HeldSignIn::OnConnection::Pending;
+    h.refusal = 0;
+    h.refusalText.clear();
 }
 
 } // namespace
@@ -96,12 +138,17 @@ void rememberSignIn(const SignInProof& proof)
 {
     ServerCallLock lock(serverCallLock());
     HeldSignIn& h = heldSignIn();
+    h = HeldSignIn{};
     h.key.resize(32);
     for (char& c : h.key) c = char(QRandomGenerator::system()->generate());
     h.masked = masked(proof.password.toUtf8(), h.key);
     h.proof = proof;
     h.proof.password.clear();
     h.held = true;
+    // Online the caller has just signed in on this connection; offline there is none yet.
+    const bool online = !proof.account.isEmpty();
+    if (online) h.endpoint = connectedEndpoint();
+    h.state = online ? HeldSignIn::OnConnection::SignedIn : HeldSignIn::OnConnection::Pending;
 }
 
 void forgetSignIn()
@@ -110,15 +157,22 @@ void forgetSignIn()
     heldSignIn() = HeldSignIn{};
 }
 
-int proveRememberedSignIn(const QString& account, QString* reply)
+int signInRememberedAgain(QString* reply)
 {
-    const HeldSignIn& h = heldSignIn();
+    ServerCallLock lock(serverCallLock());
+    HeldSignIn& h = heldSignIn();
     if (!h.held) {
         *reply = QStringLiteral("请先登录操作员！");
         return 1;
     }
-    OleVariant unused;
-    return pub()._Server.pos()->Yz_use(account, h.proof.name, QString::fromUtf8(masked(h.masked, h.key)), *reply, unused);
+    signInOnConnection();
+    switch (h.state) {
+    case HeldSignIn::OnConnection::SignedIn: return 0;
+    case HeldSignIn::OnConnection::Refused: *reply = h.refusalText; return h.refusal;
+    case HeldSignIn::OnConnection::Pending: break;
+    }
+    *reply = signInAccount(h).isEmpty() ? QStringLiteral("没有选择账套！") : kConnectFailed;
+    return 1;
 }
 
 bool signInRemembered()
@@ -212,9 +266,12 @@ bool Load_Server(const QString& HostName, const QString& port)
 {
     ServerCallLock lock(serverCallLock());
     PublicState& s = pub();
-    // A sign-in the counter checked offline belongs to no server: it goes with the counter to
-    // the server it connects to (going online, the upload) and is proved there.
-    if (!heldSignIn().proof.account.isEmpty()) forgetSignIn();
+    // The operator goes with the program to the server it connects to again (the counter going
+    // online, its upload, a test of the connection) and is signed in on the new connection before
+    // its first call. A sign-in the server accepted is never sent to another endpoint; one the
+    // counter checked only offline belongs to no server yet.
+    HeldSignIn& held = heldSignIn();
+    if (held.held && !held.endpoint.isEmpty() && held.endpoint != endpointOf(HostName, port)) forgetSignIn();
     try {
         DM().Con1.close();
         s._Server.reset();
@@ -228,6 +285,7 @@ bool Load_Server(const QString& HostName, const QString& port)
         DM().Con1.open();
         if (!DM().Con1.connected()) return false;
         s._Server.reset(makeServerMethodsClient(g_program, &DM().Con1));
+        connectionIsNew();
         return true;
     } catch (const std::exception&) {
         return false;
@@ -265,6 +323,8 @@ bool Test_Net()
     PublicState& s = pub();
     try {
         s._Server.pos()->EchoString(QString());
+        // The first call on a new connection: the operator signs in on it before.
+        signInOnConnection();
         return true;
     } catch (const std::exception&) {
     }
@@ -277,7 +337,8 @@ bool Test_Net()
         return false;
     }
     // A new connection is signed in to nobody: the operator signs in again before the call.
-    signInAgain();
+    connectionIsNew();
+    signInOnConnection();
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The connection and the SQL gateway against the real server: reconnects, the server-call
 // pattern's messages, the one server-call lock, and starting the local server program.
 #include "core/net/DataModule.h"
+#include "core/net/SignInProof.h"
 #include "core/net/U_Public.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/ini/IniFile.h"
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 using namespace qm;
@@ -156,6 +158,65 @@ TEST_F(ConnectionTest, TwoLoadServerCallsLeaveOneWorkingProxy)
     EXPECT_EQ(pub()._Server->EchoString(QStringLiteral("x")), QStringLiteral("x"));
     EXPECT_EQ(rpc::Command::liveCount(), 1);
 }
+
+// The operator's sign-in goes with the program to a new connection to the same server and is
+// made again there before the first call; it is never sent to another endpoint.
+struct NewConnection {
+    const char* name;
+    std::function<void(qm::testing::TestServer&)> make;
+    bool signedIn;
+};
+
+class SignInOnANewConnection : public ServerTest, public ::testing::WithParamInterface<NewConnection> {
+protected:
+    void TearDown() override
+    {
+        forgetSignIn();
+        ServerTest::TearDown();
+    }
+};
+
+TEST_P(SignInOnANewConnection, IsMadeAgainBeforeTheFirstCallOnlyAtTheSameEndpoint)
+{
+    rememberSignIn({pub().Client_Database, QStringLiteral("admin"), server().adminPassword(), 0});
+    // A text only a signed-in connection may run.
+    const QString guarded = QStringLiteral("select count(*) as n from PJ_CK");
+    DataSet ds;
+    ASSERT_TRUE(Select_SQL(guarded, ds)) << sink.texts().join('|').toStdString();
+    GetParam().make(server());
+    sink.shown.clear();
+    if (GetParam().signedIn) {
+        EXPECT_TRUE(Select_SQL(guarded, ds)) << sink.texts().join('|').toStdString();
+        EXPECT_TRUE(sink.shown.empty()) << sink.texts().join('|').toStdString();
+        EXPECT_TRUE(signInRemembered());
+    } else {
+        EXPECT_FALSE(Select_SQL(guarded, ds));
+        EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("服务器返回提示！请先登录操作员！")});
+        EXPECT_FALSE(signInRemembered());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Connections, SignInOnANewConnection,
+    ::testing::Values(
+        NewConnection{"TheSameEndpointAgain",
+                      [](qm::testing::TestServer& s) {
+                          ASSERT_TRUE(Load_Server(QStringLiteral("127.0.0.1"), QString::number(s.port())));
+                      },
+                      true},
+        NewConnection{"AfterAServerRestart", [](qm::testing::TestServer& s) { s.restart(); }, true},
+        NewConnection{"TheSameEndpointAfterARestart",
+                      [](qm::testing::TestServer& s) {
+                          s.restart();
+                          ASSERT_TRUE(Load_Server(QStringLiteral("127.0.0.1"), QString::number(s.port())));
+                      },
+                      true},
+        NewConnection{"AnotherEndpoint",
+                      [](qm::testing::TestServer& s) {
+                          ASSERT_TRUE(Load_Server(QStringLiteral("localhost"), QString::number(s.port())));
+                      },
+                      false}),
+    [](const ::testing::TestParamInfo<NewConnection>& p) { return std::string(p.param.name); });
 
 // Calls from two threads share one proxy; without the one lock their parameters and results
 // would cross (each thread checks that it gets back its own number).
