@@ -47,6 +47,8 @@ struct Columns {
 
 Currency money(const Value& v) { return Currency::fromDouble(v.toDouble()); }
 
+const QString kNothingSent = QStringLiteral("上传未完成！本次没有上传销售，留待下次上传。");
+
 // The offline run's own server connection goes again once the run ends.
 struct ServerForRun {
     bool on = false;
@@ -76,15 +78,9 @@ bool DataUpload::openServer()
     if (!connect.Open_Server_Data()) return false;
     PublicState& s = pub();
     QString told;
-    // The server books only for a signed-in operator, whose password this connection proved
-    // (the one the offline sign-in checked); a note (5) still signs in.
-    const bool signedIn = callServerTold(
-        [&] {
-            if (const int proved = proveRememberedSignIn(s.Client_Database, &s.Result_Str); proved != 0) return proved;
-            const int r = s._Server.pos()->czydl(s.Client_Database, s.Result_Str, s.U_Name, s.sGUID, kClientVersion);
-            return r == 5 ? 0 : r;
-        },
-        &told);
+    // The server books only for a signed-in operator: the one the offline sign-in checked
+    // proves the password on this connection and registers.
+    const bool signedIn = callServerTold([&] { return signInRememberedAgain(&s.Result_Str); }, &told);
     if (!signedIn) m_log(told.replace(QChar(13), QString()));
     return signedIn;
 }
@@ -92,9 +88,14 @@ bool DataUpload::openServer()
 bool DataUpload::Data_Upload()
 {
     m_counts = {};
+    m_refusedWhy.clear();
+    m_notReachedWhy.clear();
     ServerForRun server{offline()};
     if (offline()) {
-        if (!openServer()) return false;
+        if (!openServer()) {
+            m_log(kNothingSent);
+            return false;
+        }
     } else if (!localDatabase()) {
         QString why;
         if (!Conn_ClientADO(why)) {
@@ -120,6 +121,7 @@ bool DataUpload::Data_Upload()
         if (!group.ok()) {
             m_log(QStringLiteral("上传失败，出错信息：") + group.error());
             m_counts.notReached += total - first;
+            noteWhy(m_notReachedWhy, group.error());
             break;
         }
         const int end = std::min(total, first + kMarksPerCommit);
@@ -133,6 +135,7 @@ bool DataUpload::Data_Upload()
             m_counts.already = before.already;
             m_counts.notReached += marked;
             m_log(QStringLiteral("上传成功，但本地标记失败，共 %1 笔，出错信息：").arg(marked) + group.error());
+            if (marked > 0) noteWhy(m_notReachedWhy, group.error());
         }
     }
     if (total == 0 && m_progress) m_progress(0, 0);
@@ -142,8 +145,28 @@ bool DataUpload::Data_Upload()
               .arg(m_counts.already)
               .arg(m_counts.refused)
               .arg(m_counts.notReached));
-    m_log(QStringLiteral("上传数据完成！"));
+    m_log(closingLine());
     return true;
+}
+
+void DataUpload::noteWhy(QStringList& reasons, const QString& why)
+{
+    const QString text = why.trimmed().remove(QChar(13));
+    if (!text.isEmpty() && !reasons.contains(text)) reasons << text;
+}
+
+QString DataUpload::closingLine() const
+{
+    if (m_counts.refused == 0 && m_counts.notReached == 0) return QStringLiteral("上传数据完成！");
+    // The sales not sent keep their mark and go with the next upload.
+    QStringList parts;
+    const auto part = [&](const QString& what, int count, const QStringList& why) {
+        if (count == 0) return;
+        parts << what.arg(count) + (why.isEmpty() ? QString() : QStringLiteral("（") + why.join(QStringLiteral("；")) + QStringLiteral("）"));
+    };
+    part(QStringLiteral("被拒绝 %1 笔"), m_counts.refused, m_refusedWhy);
+    part(QStringLiteral("未上传 %1 笔"), m_counts.notReached, m_notReachedWhy);
+    return QStringLiteral("上传未完成！") + parts.join(QStringLiteral("，")) + QStringLiteral("，留待下次上传。");
 }
 
 bool DataUpload::keyUnsentSales(sql::Database& local)
@@ -178,6 +201,7 @@ void DataUpload::uploadOne(sql::Database& local, const sql::Result& heads, int r
     const QString key = h("POS_Key").toString();
     if (key.isEmpty()) {   // keyUnsentSales gave every unsent sale its key
         ++m_counts.notReached;
+        noteWhy(m_notReachedWhy, QStringLiteral("没有销售标识"));
         m_log(QStringLiteral("未能上传，单据号：") + id + QStringLiteral("，出错信息：没有销售标识"));
         return;
     }
@@ -219,6 +243,7 @@ void DataUpload::uploadOne(sql::Database& local, const sql::Result& heads, int r
         {{QStringLiteral("id"), id}});
     if (!lines.ok) {
         ++m_counts.notReached;
+        noteWhy(m_notReachedWhy, lines.error);
         m_log(QStringLiteral("上传失败，出错明细单据[") + id + QStringLiteral("]，出错信息：") + lines.error);
         return;
     }
@@ -267,12 +292,14 @@ void DataUpload::uploadOne(sql::Database& local, const sql::Result& heads, int r
         &localError);
     if (!answer) {
         ++m_counts.notReached;
-        m_log(QStringLiteral("未能上传，单据号：") + id + QStringLiteral("，出错信息：")
-              + (localError.isEmpty() ? QStringLiteral("连接服务器失败！") : localError));
+        const QString why = localError.isEmpty() ? QStringLiteral("连接服务器失败！") : localError;
+        noteWhy(m_notReachedWhy, why);
+        m_log(QStringLiteral("未能上传，单据号：") + id + QStringLiteral("，出错信息：") + why);
         return;
     }
     if (*answer != 0) {
         ++m_counts.refused;
+        noteWhy(m_refusedWhy, s.Result_Str);
         m_log(QStringLiteral("上传失败，单据号：") + id + QStringLiteral("，服务器返回提示！") + s.Result_Str);
         return;
     }
@@ -283,6 +310,7 @@ void DataUpload::uploadOne(sql::Database& local, const sql::Result& heads, int r
         local.exec(QStringLiteral("update pj_ck set POSXS_ZT=1 where id=:id"), {{QStringLiteral("id"), id}});
     if (!mark.ok) {
         ++m_counts.notReached;
+        noteWhy(m_notReachedWhy, mark.error);
         m_log(QStringLiteral("上传成功，但本地标记失败，单据号：") + id + QStringLiteral("，出错信息：") + mark.error);
         return;
     }

@@ -8,6 +8,7 @@
 // network state: offline it connects to the server of the ini file for the run and signs the
 // operator in; online it uses the program's local connection.
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace qm::sql {
@@ -46,10 +47,15 @@ private:
     bool openServer();
     bool keyUnsentSales(sql::Database& local);
     void uploadOne(sql::Database& local, const sql::Result& heads, int row);
+    static void noteWhy(QStringList& reasons, const QString& why);
+    // The run's last log line: "上传数据完成！" only when every sale is on the server now.
+    QString closingLine() const;
 
     Log m_log;
     Progress m_progress;
     Counts m_counts;
+    QStringList m_refusedWhy;      // the server's texts, each once
+    QStringList m_notReachedWhy;
 };
 
 } // namespace qm::pos

@@ -55,21 +55,21 @@ SwitchOutcome switchNetwork(bool online)
         ui::info(kConnectFailed);
         return SwitchOutcome::StayOpen;
     }
-    posState().Net_zt = 1;
     PublicState& s = pub();
     if (s.Client_Database.isEmpty()) {
         QString reason;
         if (!UpdateClient::Select_Account_Update(0, reason) && !reason.isEmpty()) ui::showMessage(reason);
+        if (s.Client_Database.isEmpty()) return SwitchOutcome::StayOpen;
     }
-    // The new connection is a new session at the server: the operator proves the password
-    // checked offline and signs in on it again.
-    if (!s.U_Name.isEmpty()) {
-        const std::optional<int> proved = callServer([&] { return proveRememberedSignIn(s.Client_Database, &s.Result_Str); });
-        if (proved && *proved == 0)
-            Czy_dl();
-        else if (proved)
-            ui::showMessage(QStringLiteral("服务器返回提示！") + s.Result_Str);
+    // The new connection is a new session at the server: the operator signs in on it as the
+    // first sign-in did before the counter works online. A refusal (a password changed at the
+    // server, say) is told and the counter stays offline.
+    QString told;
+    if (!callServerTold([&] { return signInRememberedAgain(&s.Result_Str); }, &told)) {
+        if (!told.isEmpty()) ui::showMessage(told);
+        return SwitchOutcome::StayOpen;
     }
+    posState().Net_zt = 1;
     return SwitchOutcome::Switched;
 }
 

@@ -95,10 +95,10 @@ bool UpdateClient::Update_Client(const TUpdate_Client& rec)
     } closeServer{offlineRun};
     if (offlineRun && !Open_Server_Data()) return false;
     if (offlineRun && signInRemembered()) {
-        // The run's own connection: the operator signed in offline proves the password on it,
-        // so that the operators with their hashes come too.
+        // The run's own connection: the operator signed in offline signs in on it, so that the
+        // operators with their hashes come too.
         PublicState& s = pub();
-        callServerTold([&] { return proveRememberedSignIn(s.Client_Database, &s.Result_Str); }, nullptr);
+        callServerTold([&] { return signInRememberedAgain(&s.Result_Str); }, nullptr);
     }
     progress(10);
     if (!Open_Client_Data()) return false;
