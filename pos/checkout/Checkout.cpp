@@ -302,7 +302,8 @@ std::optional<CheckoutSale::Unit> CheckoutSale::Get_Unit()
     const QString typed = m_scanned.trimmed();
     if (!typed.isEmpty() && typed == splitBarcode)
         return Unit{splitUnit, splitBarcode, money(CDS_Temp, forMember ? "P_A_Member_Price" : "P_A_RetailPrice")};
-    if (splitUnit.isEmpty())
+    // Each unit's own barcode names its unit: only a code or name that fits both asks.
+    if (splitUnit.isEmpty() || (!typed.isEmpty() && typed == text(CDS_Temp, "P_tm")))
         return Unit{text(CDS_Temp, "P_Unit"), text(CDS_Temp, "P_tm"),
                     money(CDS_Temp, forMember ? "P_Member_Price" : "P_RetailPrice")};
     DataSet units;

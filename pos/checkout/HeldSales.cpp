@@ -113,9 +113,13 @@ QString heldSheetsSql(const QString& operatorName, const QDateTime& from, const 
 
 QString heldLinesSql(const QString& sheetNumber)
 {
+    // The stock a recalled line shows is the one a scan of it would show now: a serial unit is
+    // one piece, goods sold without stock none, others their stock in the sheet's warehouse.
     return QStringLiteral(" select TempSheet.P_ID,P_Name,T_P_Unit,P_Unit,dj,sl,dj*dzl as zhj,dzl,dj*dzl*sl as zje,ch,ys,pz,"
-                          "P_Member_Price,P_RetailPrice,kc_sp,P_jf_zt,P_jf,bz,P_Brand from PartBasic,TempSheet "
-                          "where TempSheet.P_ID=PartBasic.P_ID and id=")
+                          "P_Member_Price,P_RetailPrice,kc_sp,P_jf_zt,P_jf,bz,P_Brand,"
+                          "case when kc_sp=1 then 0 when ch<>'' then 1 else coalesce((select Part_SL from Stock where "
+                          "Stock.P_ID=TempSheet.P_ID and Stock.W_Name=TempSheet.W_Name),0) end as Part_SL "
+                          "from PartBasic,TempSheet where TempSheet.P_ID=PartBasic.P_ID and id=")
            + sql::quote(sheetNumber);
 }
 
@@ -151,7 +155,7 @@ void appendHeldLines(DataSet& saleLines, DataSet& sheetLines)
         saleLines.setValue(QStringLiteral("T_P_Unit"), from("P_Unit").toString());
         saleLines.setValue(QStringLiteral("sl"), from("sl").toDouble());
         setLinePrice(saleLines, from("dj").toCurrency(), from("dzl").toDouble());
-        saleLines.setValue(QStringLiteral("Part_SL"), 0.0);
+        saleLines.setValue(QStringLiteral("Part_SL"), from("Part_SL").toDouble());
         saleLines.setValue(QStringLiteral("ch"), from("ch").toString());
         saleLines.setValue(QStringLiteral("ys"), from("ys").toString());
         saleLines.setValue(QStringLiteral("pz"), from("pz").toString());

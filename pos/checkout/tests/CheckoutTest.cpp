@@ -175,7 +175,7 @@ TEST_F(Checkout, UnitsStockAndGiftsOfTheScannedGoods)
         posState().Net_zt = side;
         posState().Fkc = true;
         {
-            // The split unit's barcode sells a bottle without asking; the case's barcode asks.
+            // Each unit's barcode sells that unit without asking; the goods code asks.
             CheckoutSale sale;
             sale.warehouse = QStringLiteral("主仓库");
             int unitAsks = 0;
@@ -186,15 +186,17 @@ TEST_F(Checkout, UnitsStockAndGiftsOfTheScannedGoods)
             EXPECT_EQ(sale.CDS_Ls.valueAt(0, sale.CDS_Ls.fieldIndex(QStringLiteral("dj"))).toCurrency(), yuan(2.5));
             EXPECT_EQ(field(sale.CDS_Ls, 0, "T_P_Tm"), QStringLiteral("6901234567897"));
             answer(sale, 0, 1, nullptr, &unitAsks);
-            ASSERT_EQ(sale.lookup(QStringLiteral("6901234567896")), CheckoutSale::Entry::Added);
+            ASSERT_EQ(sale.lookup(QStringLiteral("SU07")), CheckoutSale::Entry::Added);
             EXPECT_EQ(unitAsks, 1);
             EXPECT_EQ(field(sale.CDS_Ls, 1, "T_P_Unit"), QStringLiteral("瓶"));
             answer(sale, 0, 0, nullptr, &unitAsks);
             ASSERT_EQ(sale.lookup(QStringLiteral("6901234567896")), CheckoutSale::Entry::Added);
+            EXPECT_EQ(unitAsks, 1);
             EXPECT_EQ(field(sale.CDS_Ls, 2, "T_P_Unit"), QStringLiteral("箱"));
+            EXPECT_EQ(field(sale.CDS_Ls, 2, "T_P_Tm"), QStringLiteral("6901234567896"));
             EXPECT_EQ(sale.CDS_Ls.valueAt(2, sale.CDS_Ls.fieldIndex(QStringLiteral("dj"))).toCurrency(), yuan(24));
             answer(sale, 0, std::nullopt);
-            EXPECT_EQ(sale.lookup(QStringLiteral("6901234567896")), CheckoutSale::Entry::Cancelled);
+            EXPECT_EQ(sale.lookup(QStringLiteral("SU07")), CheckoutSale::Entry::Cancelled);
             EXPECT_EQ(sale.CDS_Ls.recordCount(), 3);
             // A member pays the bottle's member price, also when attached after the scan, and
             // the bottle goes back to its retail price when the member leaves.

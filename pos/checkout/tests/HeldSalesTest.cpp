@@ -77,6 +77,11 @@ TEST_P(HeldSales, AHeldSaleComesBackWithItsDiscountAndMemberAndIsReplacedWhenHel
     form->sale.CDS_Ls.first();
     applyDiscount(form->sale.CDS_Ls, DiscountChoice::Single, 0.9);
     const Currency total = saleTotals(form->sale.CDS_Ls).amount;
+    // The stock each line showed when scanned, which the recalled lines show again.
+    QList<double> stockShown;
+    for (int row = 0; row < 2; ++row)
+        stockShown << form->sale.CDS_Ls.valueAt(row, form->sale.CDS_Ls.fieldIndex(QStringLiteral("Part_SL"))).toDouble();
+    ASSERT_GT(stockShown.value(0) + stockShown.value(1), 0.0);
 
     key(form->AdvEdit1, Qt::Key_End);
     EXPECT_TRUE(form->sale.CDS_Ls.isEmpty()) << sink.texts().join('|').toStdString();
@@ -113,7 +118,8 @@ TEST_P(HeldSales, AHeldSaleComesBackWithItsDiscountAndMemberAndIsReplacedWhenHel
     EXPECT_DOUBLE_EQ(ls.valueAt(0, ls.fieldIndex(QStringLiteral("DZL"))).toDouble(), 0.9);
     EXPECT_EQ(field(ls, 0, "T_P_Unit"), QStringLiteral("个"));
     EXPECT_EQ(field(ls, 0, "spbz"), QString());
-    EXPECT_EQ(ls.valueAt(0, ls.fieldIndex(QStringLiteral("Part_SL"))).toDouble(), 0.0);
+    for (int row = 0; row < 2; ++row)
+        EXPECT_DOUBLE_EQ(ls.valueAt(row, ls.fieldIndex(QStringLiteral("Part_SL"))).toDouble(), stockShown.value(row)) << row;
 
     // One line taken off, held again: the same sheet with that line gone.
     ls.last();

@@ -363,6 +363,11 @@ TEST_F(PosSignIn, TheWizardIsWorkedFromTheKeyboard)
     ASSERT_EQ(form.PageControl1->currentIndex(), 3) << sink.texts().join('|').toStdString();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("登录"));
     EXPECT_FALSE(form.Link_Update->isVisibleTo(&form));
+    // Every operator has a password: the page promises no empty default.
+    QStringList said;
+    for (const QLabel* l : form.PageControl1->currentWidget()->findChildren<QLabel*>()) said << l->text();
+    EXPECT_TRUE(said.contains(QStringLiteral("请选择或输入用户名称和密码."))) << said.join('|').toStdString();
+    EXPECT_FALSE(said.join('|').contains(QStringLiteral("默认密码"))) << said.join('|').toStdString();
     EXPECT_EQ(form.ComboBox_User->currentText(), form.wizard().operators().value(0));
     form.ComboBox_User->setEditText(QStringLiteral("admin"));
     QTest::keyClick(form.ComboBox_User, Qt::Key_Return);

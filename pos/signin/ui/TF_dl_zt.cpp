@@ -114,7 +114,7 @@ TF_dl_zt::TF_dl_zt(QWidget* parent) : PosDialog(QStringLiteral("F_dl_zt"), wizar
     // ---- page 4: sign-in
     auto* p4 = new QWidget(PageControl1);
     auto* l4 = new QVBoxLayout(p4);
-    l4->addWidget(new QLabel(QStringLiteral("请选择或输入用户名称和密码,默认密码为空."), p4));
+    l4->addWidget(new QLabel(QStringLiteral("请选择或输入用户名称和密码."), p4));
     auto* f = new QGridLayout;
     f->addWidget(new QLabel(QStringLiteral("用户名称："), p4), 0, 0);
     ComboBox_User = makeComboBox(p4, QStringLiteral("ComboBox_User"), ComboStyle::DropDown);
