@@ -10,9 +10,11 @@ void testNetwork(bool online);
 
 enum class SwitchOutcome { Switched, StayOpen, ClosedUnchanged };
 // "确定": online connects (a failure keeps the dialog open, Net_zt unchanged); after an offline
-// start it then chooses the account set as the download does, and the operator is registered
-// on the new connection, so the guarded server methods accept its calls. Offline opens the
-// local file; a failure is told and the dialog still closes with Net_zt unchanged.
+// start it then chooses the account set as the download does, and the operator signs in on the
+// new connection as the first sign-in did, so the guarded server methods accept its calls; a
+// refusal is told with the server's reason and keeps the dialog open, Net_zt unchanged.
+// Offline opens the local file; a failure is told and the dialog still closes with Net_zt
+// unchanged.
 SwitchOutcome switchNetwork(bool online);
 
 // SysSetup.ini [Server] S_Name and S_Port (default "8080").
