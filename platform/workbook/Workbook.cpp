@@ -12,6 +12,7 @@
 #include <freexl.h>
 #include <zip.h>
 
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -372,6 +373,180 @@ Sheet readXlsx(const QString& path)
 
 // ---- .xls -----------------------------------------------------------------------------
 
+quint16 le16(const QByteArray& b, qsizetype at)
+{
+    return at + 2 <= b.size() ? quint16(quint8(b[at]) | quint8(b[at + 1]) << 8) : 0;
+}
+
+quint32 le32(const QByteArray& b, qsizetype at)
+{
+    return at + 4 <= b.size() ? quint32(le16(b, at)) | quint32(le16(b, at + 2)) << 16 : 0;
+}
+
+// One stream of a compound file, the container of an .xls: the sector allocation table from
+// the header's list, the directory, then the stream's chain of sectors (of the mini stream
+// when the stream is smaller than the cutoff). Empty when the file is not such a container
+// or has no stream of that name; chains that loop or leave the file end the read.
+QByteArray compoundStream(const QByteArray& file, QStringView name)
+{
+    constexpr quint32 kEnd = 0xFFFFFFFE;
+    if (file.size() < 512 || !file.startsWith(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)))
+        return {};
+    const int shift = le16(file, 0x1E), miniShift = le16(file, 0x20);
+    if (shift < 7 || shift > 16 || miniShift < 2 || miniShift >= shift)
+        return {};
+    const qsizetype sector = qsizetype(1) << shift, miniSector = qsizetype(1) << miniShift;
+    const quint32 cutoff = le32(file, 0x38);
+    auto sectorAt = [&](quint32 n) { return (qsizetype(n) + 1) * sector; };
+
+    std::vector<quint32> fatSectors;
+    for (int i = 0; i < 109; ++i)
+        fatSectors.push_back(le32(file, 0x4C + 4 * i));
+    for (quint32 next = le32(file, 0x44), guard = 0; next < kEnd && guard < 100000; ++guard) {
+        const qsizetype at = sectorAt(next);
+        if (at + sector > file.size())
+            break;
+        for (qsizetype i = 0; i + 1 < sector / 4; ++i)
+            fatSectors.push_back(le32(file, at + 4 * i));
+        next = le32(file, at + sector - 4);
+    }
+    std::vector<quint32> fat;
+    for (const quint32 f : fatSectors) {
+        if (f >= kEnd - 1)
+            continue;
+        const qsizetype at = sectorAt(f);
+        for (qsizetype i = 0; i < sector / 4 && at + 4 * i + 4 <= file.size(); ++i)
+            fat.push_back(le32(file, at + 4 * i));
+    }
+    auto chain = [&](quint32 start, const std::vector<quint32>& table, auto&& read) {
+        for (quint32 n = start, steps = 0; n < table.size() && steps <= table.size(); n = table[n], ++steps)
+            if (!read(n))
+                break;
+    };
+    auto bigStream = [&](quint32 start, qint64 size) {
+        QByteArray out;
+        chain(start, fat, [&](quint32 n) {
+            const qsizetype at = sectorAt(n);
+            if (at + sector > file.size())
+                return false;
+            out += file.mid(at, sector);
+            return size < 0 || out.size() < size;
+        });
+        return size < 0 ? out : out.left(qsizetype(size));
+    };
+
+    const QByteArray directory = bigStream(le32(file, 0x30), -1);
+    const QByteArray root = directory.left(128);
+    for (qsizetype at = 0; at + 128 <= directory.size(); at += 128) {
+        const int bytes = le16(directory, at + 0x40);
+        if (directory[at + 0x42] != 2 || bytes < 2 || bytes > 64)
+            continue;
+        const QString entry = QString::fromUtf16(reinterpret_cast<const char16_t*>(directory.constData() + at), bytes / 2 - 1);
+        if (entry.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        const quint32 start = le32(directory, at + 0x74), size = le32(directory, at + 0x78);
+        if (size >= cutoff)
+            return bigStream(start, size);
+        std::vector<quint32> miniFat;
+        const QByteArray miniFatBytes = bigStream(le32(file, 0x3C), -1);
+        for (qsizetype i = 0; i + 4 <= miniFatBytes.size(); i += 4)
+            miniFat.push_back(le32(miniFatBytes, i));
+        const QByteArray mini = bigStream(le32(root, 0x74), le32(root, 0x78));
+        QByteArray out;
+        chain(start, miniFat, [&](quint32 n) {
+            const qsizetype from = qsizetype(n) * miniSector;
+            if (from + miniSector > mini.size())
+                return false;
+            out += mini.mid(from, miniSector);
+            return out.size() < qsizetype(size);
+        });
+        return out.left(qsizetype(size));
+    }
+    return {};
+}
+
+// A BIFF8 unicode string without its length: the option byte, then 8-bit or 16-bit characters.
+QString biffChars(const QByteArray& b, qsizetype at, int count)
+{
+    if (at >= b.size())
+        return {};
+    const bool wide = quint8(b[at]) & 0x01;
+    QString out;
+    for (int i = 0; i < count; ++i) {
+        const qsizetype p = at + 1 + (wide ? 2 * i : i);
+        if (p + (wide ? 2 : 1) > b.size())
+            break;
+        out += wide ? QChar(le16(b, p)) : QChar(quint8(b[p]));
+    }
+    return out;
+}
+
+// The stored results of the first worksheet's formula cells, which freexl leaves empty: a
+// number (a date where the cell's format shows one), a text from the STRING record after the
+// formula, TRUE or FALSE, an error or an empty text as nothing.
+void readXlsFormulaResults(const QString& path, TableBuilder* table)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    QByteArray stream = compoundStream(f.readAll(), u"Workbook");
+    if (stream.isEmpty())
+        return;
+    struct Record {
+        quint16 type;
+        QByteArray body;
+    };
+    auto recordAt = [&](qsizetype at) {
+        const quint16 len = le16(stream, at + 2);
+        return Record{le16(stream, at), stream.mid(at + 4, len)};
+    };
+    // Workbook globals: the date mode, the number formats, the cell formats and the first sheet.
+    bool epoch1904 = false;
+    QHash<int, QString> formats;
+    std::vector<int> xfFormat;
+    qint64 firstSheet = -1;
+    qsizetype at = 0;
+    for (; at + 4 <= stream.size(); at += 4 + le16(stream, at + 2)) {
+        const Record r = recordAt(at);
+        if (r.type == 0x000A)
+            break;
+        if (r.type == 0x0022)
+            epoch1904 = le16(r.body, 0) == 1;
+        else if (r.type == 0x041E)
+            formats.insert(le16(r.body, 0), biffChars(r.body, 4, le16(r.body, 2)));
+        else if (r.type == 0x00E0)
+            xfFormat.push_back(le16(r.body, 2));
+        else if (r.type == 0x0085 && firstSheet < 0 && r.body.size() > 5 && quint8(r.body[5]) == 0)
+            firstSheet = le32(r.body, 0);
+    }
+    if (firstSheet < 0 || firstSheet >= stream.size())
+        return;
+    for (at = qsizetype(firstSheet); at + 4 <= stream.size(); at += 4 + le16(stream, at + 2)) {
+        const Record r = recordAt(at);
+        if (r.type == 0x000A)
+            break;
+        if (r.type != 0x0006 || r.body.size() < 14)
+            continue;
+        const int row = le16(r.body, 0), column = le16(r.body, 2), xf = le16(r.body, 4);
+        const QByteArray result = r.body.mid(6, 8);
+        QString text;
+        if (le16(result, 6) != 0xFFFF) {
+            double value = 0;
+            std::memcpy(&value, result.constData(), sizeof value);
+            const int format = xf < int(xfFormat.size()) ? xfFormat[std::size_t(xf)] : 0;
+            text = isDateFormat(format, formats.value(format)) ? serialDateText(value, epoch1904) : numberText(value);
+        } else if (quint8(result[0]) == 0) {
+            const qsizetype next = at + 4 + le16(stream, at + 2);
+            const Record string = next + 4 <= stream.size() ? recordAt(next) : Record{};
+            if (string.type == 0x0207)
+                text = biffChars(string.body, 2, le16(string.body, 0));
+        } else if (quint8(result[0]) == 1) {
+            text = quint8(result[2]) ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        }
+        table->set(row, column, text);
+    }
+}
+
 struct FreexlCloser {
     void operator()(const void* h) const { freexl_close(h); }
 };
@@ -415,6 +590,7 @@ Sheet readXls(const QString& path)
             table.set(static_cast<int>(r), c, text);
         }
     }
+    readXlsFormulaResults(path, &table);
     Sheet out;
     out.rows = std::move(table.rows);
     return out;

@@ -224,7 +224,7 @@ QByteArray GetPosFont(int size, int kind)
 {
     if (size < 0 || size > 3) return {};
     if (kind == 3 || kind == 4) {
-        static constexpr std::array<char, 4> kSizes{0x00, 0x01, 0x10, 0x00};
+        static constexpr std::array<char, 4> kSizes{0x00, 0x01, 0x10, 0x11};
         return escpos::characterSize(kSizes[std::size_t(size)]);
     }
     if (kind < 0 || kind > 8) return {};

@@ -1,5 +1,6 @@
 #include "server/schema/Schema.h"
 #include "server/schema/AccountMovements.h"
+#include "platform/pinyin/Pinyin.h"
 
 // Column names are the system's own. A column that two tables could both hold is kept in one
 // only when the programs join those tables without a prefix (StockChange and PartBasic share
@@ -924,6 +925,31 @@ alter table StockChange add Useful_Life varchar(50);
 alter table TempSheet add Useful_Life varchar(50), InvoiceNO varchar(50)
 )SQL";
 
+namespace {
+
+// Couriers entered before the list kept initials have none, so the search by initials missed
+// them; each gets the initials of its name, as the courier dialog stores them.
+bool courierInitials(sql::Database& db, QString* error)
+{
+    const sql::Result rows = db.queryNative(QStringLiteral(
+        "select rowid, ifnull(Kdxx_Mc, '') from Kdxx where ifnull(Kdxx_Mcjm, '') = '' and ifnull(Kdxx_Mc, '') <> ''"));
+    if (!rows.ok) {
+        if (error) *error = rows.error;
+        return false;
+    }
+    for (const auto& row : rows.packet.rows) {
+        const sql::Result r = db.execNative(QStringLiteral("update Kdxx set Kdxx_Mcjm = ? where rowid = ?"),
+                                            {Value(pinyin::initials(row[1].toString())), Value(row[0].toInt())});
+        if (!r.ok) {
+            if (error) *error = r.error;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 const std::vector<Migration>& migrations()
 {
     static const std::vector<Migration> all = {
@@ -974,6 +1000,7 @@ const std::vector<Migration>& migrations()
         {62, "the front desk's part type on ledger and temporary lines, the temporary sheet's telephone", DeskSaleColumns},
         {63, "the template manager's list by template with its totals", DeskTemplateList},
         {64, "the ledger without the indexes that repeat the first columns of a wider one", LedgerIndexesWithoutRepeats},
+        {77, "pinyin initials of the couriers entered without them", "", "", courierInitials},
     };
     return all;
 }

@@ -408,16 +408,17 @@ bool seedDemo(Database& db, QString* error)
          " BirState, M_Birthday, Add_RQ) values"
          " ('M0001', '赵敏', 'ZM', '13711112222', '普通会员', 0, 200, 1520.5, 152, 0, '03-15', '2024-01-05'),"
          " ('M0002', '孙磊', 'SL', '13633334444', '金卡会员', 0, 1000, 26800, 2680, 1, '08-02', '2024-02-10')"
-      // Members: automatic codes on, M0001 upgrades by spending, M0004 pays with a password
-      // ("1234"), a follower bound to M0002 and one free to bind.
+      // Members: automatic codes on, M0001 upgrades by spending, a follower bound to M0002 and
+      // one free to bind.
       << "update Sys_Setup set MemberID=1"
       << "update Member set zdsj=1 where M_ID='M0001'"
-      << "update Member set M_Pass=" + quote(hashPassword(QStringLiteral("1234"))) + " where M_ID='M0004'"
       << "insert into WxFollower (OpenID, NickName, Address) values ('oQmDemoFollower0001', '磊哥', '广州番禺区'),"
          " ('oQmDemoFollower0002', '小敏', '广州天河区')"
       << "update Member set OpenID='oQmDemoFollower0001', NickName='磊哥' where M_ID='M0002'";
     addPickerDemoRows(s);
     addGoodsPickerDemoRows(s, today);
+    // M0004 (inserted with the pickers' rows) pays with a password, "1234".
+    s << "update Member set M_Pass=" + quote(hashPassword(QStringLiteral("1234"))) + " where M_ID='M0004'";
     // Goods sold by the box and by the bottle: twelve bottles to a box, each unit with its own
     // barcode and retail price.
     s << "insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_Specifications, P_Brand, P_Address, P_Costing,"

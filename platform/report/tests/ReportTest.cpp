@@ -1,4 +1,5 @@
 #include "platform/dataset/DataSet.h"
+#include "platform/report/Barcode.h"
 #include "platform/report/Output.h"
 #include "platform/report/Report.h"
 
@@ -295,6 +296,41 @@ TEST_F(ReportTest, StretchingRowFitsWrappedNameAndKeepsTheGridJoined)
             EXPECT_DOUBLE_EQ(it.rect.bottom(), names[0].rect.bottom());
             break;
         }
+}
+
+// Each EAN name prints its own symbology whatever the length of the code: an EAN-8 has 22
+// bars, an EAN-13 30, and the printed text carries the check digit.
+TEST(Barcode, EachEanNamePrintsItsOwnSymbology)
+{
+    struct Case {
+        const char* symbology;
+        const char* data;
+        const char* printed;  // empty: refused
+        int bars;
+    };
+    const Case cases[] = {
+        {"ean8", "96385074", "96385074", 22},
+        {"ean8", "9638507", "96385074", 22},
+        {"ean8", "123", "00001236", 22},
+        {"ean8", "96385075", "", 0},        // wrong check digit
+        {"ean8", "690123456789", "", 0},    // too long for an EAN-8
+        {"ean13", "6901234567892", "6901234567892", 30},
+        {"ean13", "690123456789", "6901234567892", 30},
+        {"ean13", "96385074", "0000963850742", 30},
+        {"ean13", "1234567", "0000012345670", 30},
+        {"ean13", "6901234567891", "", 0},  // wrong check digit
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.symbology) + " " + c.data);
+        const BarcodeSymbol sym = encodeBarcode(QString::fromLatin1(c.symbology), QString::fromLatin1(c.data));
+        if (*c.printed == 0) {
+            EXPECT_FALSE(sym.error.isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(sym.error.isEmpty()) << sym.error.toStdString();
+        EXPECT_EQ(sym.humanReadable, QString::fromLatin1(c.printed));
+        EXPECT_EQ(sym.bars.size(), c.bars);
+    }
 }
 
 TEST_F(ReportTest, BarcodesRenderAsBarsInsideTheirBox)

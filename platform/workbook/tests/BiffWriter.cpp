@@ -205,6 +205,30 @@ QByteArray buildXls(const std::vector<BiffSheet>& sheets)
                 put16(b, 0);
                 put32(b, quint32(strings.indexOf(c.text)));
                 record(stream, 0x00FD, b);
+            } else if (c.kind >= BiffCell::FormulaNumber) {
+                put16(b, c.kind == BiffCell::FormulaDate ? 1 : 0);
+                if (c.kind == BiffCell::FormulaText || c.kind == BiffCell::FormulaBool) {
+                    b += char(c.kind == BiffCell::FormulaText ? 0 : 1);
+                    b += char(0);
+                    b += char(c.kind == BiffCell::FormulaBool && c.number != 0 ? 1 : 0);
+                    b.append(3, '\0');
+                    put16(b, 0xFFFF);
+                } else {
+                    putDouble(b, c.number);
+                }
+                put16(b, 0);              // options
+                put32(b, 0);
+                put16(b, 3);              // the formula: the integer 1
+                b += char(0x1E);
+                put16(b, 1);
+                record(stream, 0x0006, b);
+                if (c.kind == BiffCell::FormulaText) {
+                    QByteArray str;
+                    put16(str, quint16(c.text.size()));
+                    str += char(1);
+                    str += utf16(c.text);
+                    record(stream, 0x0207, str);
+                }
             } else {
                 put16(b, c.kind == BiffCell::Date ? 1 : c.kind == BiffCell::DateTime ? 2 : 0);
                 putDouble(b, c.number);

@@ -10,7 +10,9 @@
 namespace qm::workbook::testing {
 
 struct BiffCell {
-    enum Kind { Text, Number, Date, DateTime };
+    // The Formula kinds are a formula cell with its stored result: a number, a text (in the
+    // STRING record after it), a boolean (number 0 or 1) or a number formatted as a date.
+    enum Kind { Text, Number, Date, DateTime, FormulaNumber, FormulaText, FormulaBool, FormulaDate };
     int row = 0, column = 0;   // 0-based
     Kind kind = Text;
     QString text;

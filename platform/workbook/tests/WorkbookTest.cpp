@@ -198,6 +198,53 @@ TEST(Workbook, XlsxWrittenByOtherPrograms)
     EXPECT_EQ(sheet.rows, expected) << "row 6 holds only empty cells and is not kept";
 }
 
+// Formula cells read as the result the spreadsheet program stored with them, in both formats:
+// a price a formula computes imports as that price, not as 0, and a text result stays text.
+TEST(Workbook, FormulaCellsReadAsTheirStoredResults)
+{
+    QTemporaryDir dir;
+    const Table expected = {
+        {"A001", "12.5", "00123", "2024-03-15", "TRUE", "FALSE"},
+        {"A002", "0", QStringLiteral("联想鼠标"), "", "7"},
+    };
+
+    const QString xls = dir.filePath("formulas.xls");
+    {
+        QFile f(xls);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(qm::workbook::testing::buildXls({{QStringLiteral("goods"),
+                                                  {{0, 0, BiffCell::Text, "A001"},
+                                                   {0, 1, BiffCell::FormulaNumber, {}, 12.5},
+                                                   {0, 2, BiffCell::FormulaText, "00123"},
+                                                   {0, 3, BiffCell::FormulaDate, {}, kMar15},
+                                                   {0, 4, BiffCell::FormulaBool, {}, 1},
+                                                   {0, 5, BiffCell::FormulaBool, {}, 0},
+                                                   {1, 0, BiffCell::Text, "A002"},
+                                                   {1, 1, BiffCell::FormulaNumber, {}, 0},
+                                                   {1, 2, BiffCell::FormulaText, QStringLiteral("联想鼠标")},
+                                                   {1, 3, BiffCell::FormulaText, ""},
+                                                   {1, 4, BiffCell::Number, {}, 7}}}}));
+    }
+    const Sheet fromXls = readFirstSheet(xls);
+    ASSERT_TRUE(fromXls.ok()) << qPrintable(fromXls.error);
+    EXPECT_EQ(fromXls.rows, expected);
+
+    const QString xlsx = dir.filePath("formulas.xlsx");
+    writeZip(xlsx, {
+        {"[Content_Types].xml", R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>)"},
+        {"xl/workbook.xml", R"(<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="goods" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
+        {"xl/_rels/workbook.xml.rels", R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/><Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/></Relationships>)"},
+        {"xl/styles.xml", R"(<?xml version="1.0"?><styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><cellXfs count="2"><xf numFmtId="0"/><xf numFmtId="14"/></cellXfs></styleSheet>)"},
+        {"xl/worksheets/sheet1.xml", R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
+                                     R"(<row r="1"><c r="A1" t="inlineStr"><is><t>A001</t></is></c><c r="B1"><f>10+2.5</f><v>12.5</v></c><c r="C1" t="str"><f>"00"&amp;123</f><v>00123</v></c><c r="D1" s="1"><f>DATE(2024,3,15)</f><v>45366</v></c><c r="E1" t="b"><f>1=1</f><v>1</v></c><c r="F1" t="b"><f>1=2</f><v>0</v></c></row>)"
+                                     R"(<row r="2"><c r="A2" t="inlineStr"><is><t>A002</t></is></c><c r="B2"><f>0*5</f><v>0</v></c><c r="C2" t="str"><f>"联想"&amp;"鼠标"</f><v>联想鼠标</v></c><c r="D2" t="str"><f>""</f><v></v></c><c r="E2"><v>7</v></c></row>)"
+                                     R"(</sheetData></worksheet>)"},
+    });
+    const Sheet fromXlsx = readFirstSheet(xlsx);
+    ASSERT_TRUE(fromXlsx.ok()) << qPrintable(fromXlsx.error);
+    EXPECT_EQ(fromXlsx.rows, expected);
+}
+
 TEST(Workbook, FilesThatAreNotWorkbooksGiveAReasonNotACrash)
 {
     QTemporaryDir dir;

@@ -455,7 +455,7 @@ TF_selecthy::TF_selecthy(DataSet& CDS_hy, QWidget* parent)
     m_columns = {col("M_ID", "会员编号", 90, FooterKind::Count), col("M_Name", "会员姓名", 80), col("M_Type", "会员类型", 80),
                  col("M_Integral", "会员积分", 70, FooterKind::None, "0"), col("M_Money", "卡内金额", 80, FooterKind::Sum, "0.00"),
                  col("M_Consume", "累计消费", 80, FooterKind::Sum, "0.00"), col("M_Tel", "联系电话", 100),
-                 col("M_Card", "证件号码", 100), col("M_Address", "联系地址", 120), col("M_BZ", "备注", 100)};
+                 col("M_Credentials", "证件号码", 100), col("M_Address", "联系地址", 120), col("M_BZ", "备注", 100)};
     DBGridEh1->setDataSet(&m_members, shownColumns());
     DBGridEh1->setFooterVisible(true);
     SetDBGrid(DBGridEh1);

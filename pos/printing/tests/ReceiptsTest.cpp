@@ -285,7 +285,7 @@ TEST_F(Receipts, TitleSizeFollowsTheKindAndOnlyAnUnspacedTitle)
     };
     const Case cases[] = {
         {"测试标题1", 1, 0, QByteArray("\x1B\x21\x10", 3), QByteArray("\x1B\x21\x00", 3)},
-        {"测试标题1", 3, 3, QByteArray("\x1D\x21\x00", 3), QByteArray("\x1D\x21\x00", 3)},
+        {"测试标题1", 3, 3, QByteArray("\x1D\x21\x11", 3), QByteArray("\x1D\x21\x00", 3)},
         {"测试标题1", 1, 4, QByteArray("\x1D\x21\x01", 3), QByteArray("\x1D\x21\x00", 3)},
         {"  测试标题1 ", 1, 0, {}, {}},
     };
@@ -537,8 +537,11 @@ TEST(TextRoutines, PhonesAreMasked)
 TEST(TextRoutines, SizeAndCutCommandsByKind)
 {
     EXPECT_EQ(GetPosFont(2, 0), QByteArray("\x1B\x21\x20", 3));
-    EXPECT_EQ(GetPosFont(2, 3), QByteArray("\x1D\x21\x10", 3));
-    EXPECT_EQ(GetPosFont(3, 4), QByteArray("\x1D\x21\x00", 3));
+    // Kinds 3 and 4 size with GS !: every size, double height and width together included.
+    const char gsSizes[] = {0x00, 0x01, 0x10, 0x11};
+    for (int kind : {3, 4})
+        for (int size = 0; size < 4; ++size)
+            EXPECT_EQ(GetPosFont(size, kind), QByteArray("\x1D\x21", 2) + gsSizes[size]) << kind << " " << size;
     EXPECT_TRUE(GetPosFont(4, 0).isEmpty());
     EXPECT_TRUE(GetPosFont(0, 9).isEmpty());
     EXPECT_EQ(cutCommand(1), QByteArray("\x1D\x56\x31", 3));

@@ -8,6 +8,8 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+#include <map>
+
 using qm::sql::Database;
 
 namespace {
@@ -363,6 +365,31 @@ TEST(Schema, CouriersOfAnOlderAccountSetGetTheirPhoneAndNoFee)
     EXPECT_EQ(r.packet.rows[0][2].toString(), QStringLiteral("陈师傅"));
     EXPECT_EQ(r.packet.rows[0][3].toDouble(), 0.0);
     EXPECT_EQ(r.packet.rows[0][4].toString(), QString());
+}
+
+TEST(Schema, CouriersEnteredWithoutInitialsGetThemAndTypedOnesStay)
+{
+    auto db = migratedUpTo(77);
+    ASSERT_TRUE(db->exec("insert into Kdxx (Chain_ID, Kdxx_Mc, Kdxx_Mcjm) values ('01', '顺丰速运', ''),"
+                         " ('01', 'EMS 邮政', null), ('01', '韵达快递', 'YD')").ok);
+    QString error;
+    ASSERT_TRUE(qm::schema::migrate(*db, &error)) << error.toStdString();
+    const qm::sql::Result r = db->query("select Kdxx_Mc, Kdxx_Mcjm from Kdxx order by Kdxx_Mc");
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    std::map<QString, QString> initials;
+    for (const auto& row : r.packet.rows)
+        initials[row[0].toString()] = row[1].toString();
+    EXPECT_EQ(initials[QStringLiteral("顺丰速运")], QStringLiteral("sfsy"));
+    EXPECT_EQ(initials[QStringLiteral("EMS 邮政")], QStringLiteral("EMS yz"));
+    EXPECT_EQ(initials[QStringLiteral("韵达快递")], QStringLiteral("YD"));
+}
+
+TEST(Schema, TheDemoMemberWithAPasswordHasOne)
+{
+    auto db = freshAccountSet();
+    QString error;
+    ASSERT_TRUE(qm::schema::seedDemo(*db, &error)) << error.toStdString();
+    EXPECT_EQ(count(*db, "select count(*) from Member where M_ID='M0004' and isnull(M_Pass, '') <> ''"), 1);
 }
 
 // What the schema refuses reaches the user as the system's message: each write against a fresh
