@@ -96,6 +96,10 @@ bool chooseLots(Database& db, const Goods& goods, const QString& warehouse, cons
     for (const auto& row : r.packet.rows) {
         if (left <= kEpsilon) break;
         const double take = std::min(left, row[1].toDouble());
+        // A serial unit leaves whole.
+        if (!row[2].toString().isEmpty() && take + kEpsilon < 1)
+            return fail(error, QStringLiteral("商品 %1 在仓库 %2 按序列号管理，数量 %3 必须为整数！")
+                                   .arg(goods.id, warehouse, figure(line.quantity)));
         draws->push_back({row[0].toInt(), take, row[2].toString(), row[3].toString(), row[4].toString()});
         left -= take;
     }
@@ -164,7 +168,7 @@ bool insertRow(Database& db, const RowHead& head, const Kind& kind, const Goods&
 }
 
 // The rows an outbound line is written as. A line that names no serial but draws serial units
-// (the front desk sends none, an assembly plans none) names each unit on a row of its own of
+// (the front desk sends none) names each unit on a row of its own of
 // quantity 1, so that the sale, the serial lists and a later warranty lookup find it; the part
 // drawn from lots without a serial (and what a counter sells below zero) stays on one row. A
 // counter line sold by the split unit is not split: its units sold are not its stock quantity.

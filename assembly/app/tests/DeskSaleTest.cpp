@@ -14,6 +14,7 @@
 #include "platform/rpc/Variant.h"
 #include "platform/system/Processes.h"
 #include "tests/fixture/AccountRule.h"
+#include "tests/fixture/CommitCut.h"
 #include "tests/fixture/OpeningStock.h"
 #include "tests/fixture/TestTools.h"
 #include <QCheckBox>
@@ -23,11 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
-#include <QThread>
 #include <QTreeWidget>
-#include <signal.h>
-#include <thread>
 
 using namespace qm;
 using namespace qm::desk;
@@ -405,28 +402,15 @@ TEST_F(DeskSaleTest, ASheetSavedAgainAfterACutIsBookedOnceAndAChangedOneIsBooked
 {
     const Shop s = shop();
     openingStockAsAdmin(s.part("C"), 50, 10);
-    QTemporaryDir marks;
-    const QString mark = marks.filePath(QStringLiteral("committed"));
-    // The server again, with every keyed save pausing after its commit or not.
+    qm::testing::CommitCut cut(server());
     const auto serve = [&](bool pauseAfterCommit) {
-        server().kill();
-        if (pauseAfterCommit) qputenv("QM_TEST_PAUSE_AFTER_COMMIT", mark.toLocal8Bit());
-        server().restart();
-        qunsetenv("QM_TEST_PAUSE_AFTER_COMMIT");
-        server().connectClient();
+        cut.serve(pauseAfterCommit);
         EXPECT_EQ(signInAs(kWang), SignInResult::Done);
     };
-    // The final save, the server killed once the sale is committed and before it answers.
+    // The final save, its answer lost after the server committed it.
     const auto saveCut = [&](TForm1& f) {
-        QFile::remove(mark);
-        const qint64 pid = server().pid();
-        std::thread cut([&] {
-            for (int i = 0; i < 600 && !QFile::exists(mark); ++i) QThread::msleep(50);
-            if (QFile::exists(mark)) ::kill(pid_t(pid), SIGKILL);
-        });
         sink.shown.clear();
-        finalSave(f, {}, {}, true);
-        cut.join();
+        cut.during([&] { finalSave(f, {}, {}, true); });
         EXPECT_TRUE(sink.texts().join(' ').contains(QStringLiteral("本地提示"))) << sink.texts().join(' ').toStdString();
     };
     const auto sales = [&] {
@@ -451,14 +435,14 @@ TEST_F(DeskSaleTest, ASheetSavedAgainAfterACutIsBookedOnceAndAChangedOneIsBooked
     ASSERT_TRUE(pick(g, 0, s.part("C")));
     saveCut(g);
     serve(false);
-    const QString cut = one(QStringLiteral("select max(id) from PJ_CK where C_id='%1'").arg(s.customer));
-    ASSERT_NE(cut, first);
+    const QString stored = one(QStringLiteral("select max(id) from PJ_CK where C_id='%1'").arg(s.customer));
+    ASSERT_NE(stored, first);
     g.sheet.setCell(0, ColQty, QStringLiteral("2"));
     g.showSheet();
     finalSave(g, {}, {}, true);
     const QString changed = one(QStringLiteral("select max(id) from PJ_CK where C_id='%1'").arg(s.customer));
-    EXPECT_NE(changed, cut) << "the changed sheet is a sale of its own";
-    EXPECT_EQ(sales(), QStringLiteral("%1|1\n%2|1\n%3|2").arg(first, cut, changed));
+    EXPECT_NE(changed, stored) << "the changed sheet is a sale of its own";
+    EXPECT_EQ(sales(), QStringLiteral("%1|1\n%2|1\n%3|2").arg(first, stored, changed));
     ASSERT_EQ(prints, 2) << sink.texts().join(' ').toStdString();
     EXPECT_EQ(printedVars.value(QStringLiteral("编号")), changed);
     EXPECT_EQ(printedVars.value(QStringLiteral("应收金额")), QStringLiteral("140.00"));
