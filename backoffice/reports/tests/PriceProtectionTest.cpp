@@ -353,6 +353,30 @@ TEST_F(PriceProtectionForm, SaveChecksInOrderAsksAboutTheDiscountAndStartsTheNex
     EXPECT_EQ(form.ClientDataSet1.recordCount(), 1);   // left for another try
 }
 
+// A unit protected before is offered at its protected price and protected on from there; the
+// same document sent twice under its key is booked once.
+TEST_F(PriceProtectionForm, AProtectedUnitIsOfferedAtItsProtectedPriceAndASaveSentTwiceBooksOnce)
+{
+    GhsJbPackets p;
+    buildGhsJb(p, s, {{g, "U1" + tag, 100, 70}}, 30, true, QStringLiteral("现金"), tag + "-KEY");
+    ASSERT_EQ(sendGhsJb(p), 0) << pub().Result_Str.toStdString();
+    const QString once = written();
+    ASSERT_EQ(sendGhsJb(p), 0) << pub().Result_Str.toStdString();
+    EXPECT_TRUE(pub().Result_Str.startsWith(QStringLiteral("该单据已经保存过，单号：JB"))) << pub().Result_Str.toStdString();
+    EXPECT_EQ(written(), once);
+
+    TF_Ghsjb form;
+    form.RadioButton_xj->setChecked(true);
+    form.AdvComboBox_fkfs->setCurrentText("现金");
+    serial(form, "U1" + tag);
+    ASSERT_EQ(form.ClientDataSet1.recordCount(), 1);
+    EXPECT_EQ(form.ClientDataSet1.valueAt(0, form.ClientDataSet1.fieldIndex("dj")).toCurrency(), Currency::fromInt(70));
+    typeAdjusted(form, 0, "40");
+    EXPECT_EQ(form.Edit_yfje->text(), "30.00");
+    ASSERT_TRUE(form.save()) << sink.texts().join('\n').toStdString();
+    EXPECT_EQ(scalar("select sum(dj - dj1) from ghsjb where ch = " + q("U1" + tag)).toCurrency(), Currency::fromInt(60));
+}
+
 TEST_F(PriceProtectionForm, ClosingWithLinesAsksAndTheHistoryListsEachDocumentOnce)
 {
     ASSERT_EQ(saveGhsJb(s, {{g, "U1" + tag, 100, 80}, {g, "U2" + tag, 100, 90}}, 30, false), 0);
