@@ -457,6 +457,7 @@ void TForm1::FormShow()
 
 void TForm1::NextSheet()
 {
+    m_saveKey.clear();
     DateTimePicker2->setDate(QDate::currentDate());
     AdvEdit3->clear();
     AdvEdit12->clear();
@@ -492,6 +493,7 @@ void TForm1::Load_Style()
     ui::BusyCursor busy;
     const std::optional<QStringList> types = blankTemplate();
     sheet.loadBlank(types.value_or(QStringList()));
+    m_saveKey.clear();
     showSheet();
 }
 
@@ -514,6 +516,7 @@ void TForm1::AdvComboBox4Change()
     DataSet lines;
     if (!Select_SQL(templateLinesSql(AdvComboBox4->currentText()), lines)) return;
     if (!sheet.loadTemplate(lines)) return;
+    m_saveKey.clear();
     showSheet();
     CheckBox1->setChecked(false);
     CheckBox1Click();
@@ -572,6 +575,7 @@ void TForm1::clearCurrentPart()
 
 void TForm1::clearSheet()
 {
+    m_saveKey.clear();
     sheet.clear();
     showSheet();
 }
@@ -729,10 +733,12 @@ void TForm1::Savedj()
     }
     ui::BusyCursor busy;
     const SheetHeader header = sheetHeader();
-    if (m_saveKey.isEmpty()) m_saveKey = newGuid();
     DataSet head, lines;
-    fillSaleHead(head, header, money, Temp_ID, m_saveKey);
     fillSheetLines(lines, sheet, true);
+    // The sheet as it is sent now decides the key: unchanged since an attempt whose answer was
+    // lost it keeps the key (booked once), changed in any way it gets a new one.
+    fillSaleHead(head, header, money, Temp_ID, QString());
+    fillSaleHead(head, header, money, Temp_ID, m_saveKey.forContent({&lines, &head}));
     const std::optional<QString> number = postSheet(lines, head);
     if (!number) return;
     m_saveKey.clear();
@@ -791,6 +797,7 @@ void TForm1::recall(DataSet& head, DataSet& lines)
     AdvComboBox1->setCurrentIndex(AdvComboBox1->findText(text("w_name")));
     AdvEdit12->setText(text("bz"));
     Temp_ID = text("id");
+    m_saveKey.clear();
     sheet.clear();
     if (lines.active())
         for (lines.first(); !lines.eof(); lines.next()) {

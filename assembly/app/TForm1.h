@@ -7,6 +7,7 @@
 #include "assembly/sheet/DeskSale.h"
 #include "assembly/ui/DeskPickers.h"
 #include "assembly/ui/SheetGrid.h"
+#include "core/docs/DocumentSaveKey.h"
 #include "core/session/ui/TF_Welcome.h"
 #include "platform/dataset/DataSet.h"
 #include <QMainWindow>
@@ -200,7 +201,7 @@ private:
     bool m_shown = false;
     // The sale's save key: the same one until it is stored, so that a save repeated after a
     // lost answer books nothing twice.
-    QString m_saveKey;
+    docs::DocumentSaveKey m_saveKey;
 };
 
 // The main window while it exists.

@@ -247,14 +247,15 @@ void DocumentForm::buildHeaderPacket(bool temporary)
 {
     const docs::PacketLayout layout = headerLayout(temporary);
     QHash<QString, Value> values = headerValues(temporary);
-    // Only the document headers carry it (an order's and a temporary header have none).
+    docs::buildHeader(m_header, layout, values);
+    // Only the document headers carry it (an order's and a temporary header have none): the
+    // key of what is sent now, a new one when anything differs from the last attempt.
     const QString key = QStringLiteral("Save_Key");
     const QList<FieldDef>& fields = docs::packetFields(layout);
     if (std::any_of(fields.begin(), fields.end(), [&](const FieldDef& f) { return f.name == key; })) {
-        if (m_saveKey.isEmpty()) m_saveKey = newGuid();
-        values.insert(key, m_saveKey);
+        values.insert(key, m_saveKey.forContent({&m_lines, &m_header}));
+        docs::buildHeader(m_header, layout, values);
     }
-    docs::buildHeader(m_header, layout, values);
 }
 
 int DocumentForm::callTemporary(const std::vector<rpc::Variant>& p)
@@ -331,6 +332,7 @@ DocumentForm::Outcome DocumentForm::save()
 
 void DocumentForm::nextSheet()
 {
+    m_saveKey.clear();
     m_lines.emptyDataSet();
     temporarySource.clear();
     orderSource.clear();

@@ -8,6 +8,7 @@
 // its refusal text, printing by the new number, the next sheet; a modal form closes with OK.
 #include "backoffice/documents/DocumentAmounts.h"
 #include "core/docs/DocumentPackets.h"
+#include "core/docs/DocumentSaveKey.h"
 #include "core/forms/DataGrid.h"
 #include "core/forms/FormBase.h"
 #include "platform/dataset/DataSet.h"
@@ -185,7 +186,7 @@ private:
     QHash<QWidget*, QWidget*> m_enterMoves;
     bool m_justSaved = false;
     bool m_layoutRestored = false;
-    QString m_saveKey;
+    docs::DocumentSaveKey m_saveKey;
 };
 
 } // namespace qm::documents

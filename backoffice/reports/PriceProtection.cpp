@@ -114,7 +114,7 @@ std::optional<Problem> checkEntry(const Entry& e)
     return std::nullopt;
 }
 
-void buildHead(DataSet& head, const Entry& e, const QString& remark, const QString& operatorName)
+void buildHead(DataSet& head, const Entry& e, const QString& remark, const QString& operatorName, const QString& saveKey)
 {
     head.close();
     head.clearFieldDefs();
@@ -127,6 +127,7 @@ void buildHead(DataSet& head, const Entry& e, const QString& remark, const QStri
     head.addFieldDef(QStringLiteral("bz"), FieldType::String, 100);
     head.addFieldDef(QStringLiteral("ygmc"), FieldType::String, 50);
     head.addFieldDef(QStringLiteral("U_Name"), FieldType::String, 20);
+    head.addFieldDef(QStringLiteral("Save_Key"), FieldType::String, 50);
     head.createDataSet();
     head.append();
     head.setValue(QStringLiteral("Ghs_id"), cut(e.supplierId, 20));
@@ -138,6 +139,7 @@ void buildHead(DataSet& head, const Entry& e, const QString& remark, const QStri
     head.setValue(QStringLiteral("bz"), cut(remark, 100));
     head.setValue(QStringLiteral("ygmc"), cut(e.employee, 50));
     head.setValue(QStringLiteral("U_Name"), cut(operatorName, 20));
+    head.setValue(QStringLiteral("Save_Key"), saveKey);
     head.post();
 }
 
@@ -163,21 +165,30 @@ QString goodsSql(const QString& supplierId, const QString& search)
     return sql;
 }
 
+namespace {
+
+// A unit's price now: what its purchase line cost as booked (Cb), after the protections already
+// booked on it (the newest one's adjusted price), which is what the server protects from.
+const QString kProtectedPrice = QStringLiteral(
+    "ifnull((select g.dj1 from ghsjb g where g.Auto_ID = StockChange.Auto_ID order by g.id desc limit 1), StockChange.Cb)");
+
+} // namespace
+
 QString unitsSql(const QString& supplierId, const QString& goodsId)
 {
-    return QStringLiteral("select Auto_ID, Date_Time as rq, ys, ch, Dj as dj from StockChange where P_ID = %1 and Zt = 2"
+    return QStringLiteral("select Auto_ID, Date_Time as rq, ys, ch, %3 as dj from StockChange where P_ID = %1 and Zt = 2"
                           " and DW_ID = %2 and T_SL = 1 and ch <> '' order by Date_Time, Auto_ID")
-        .arg(sql::quote(goodsId), sql::quote(supplierId));
+        .arg(sql::quote(goodsId), sql::quote(supplierId), kProtectedPrice);
 }
 
 namespace {
 
 QString serialUnits(const QString& supplierId, const QString& rule)
 {
-    return QStringLiteral("select StockChange.Auto_ID, StockChange.P_ID, P_Name, StockChange.ys, StockChange.ch, StockChange.Dj"
+    return QStringLiteral("select StockChange.Auto_ID, StockChange.P_ID, P_Name, StockChange.ys, StockChange.ch, %3 as Dj"
                           " from StockChange inner join PartBasic on PartBasic.P_ID = StockChange.P_ID"
                           " where StockChange.Zt = 2 and StockChange.T_SL = 1 and StockChange.DW_ID = %1 and %2")
-        .arg(sql::quote(supplierId), rule);
+        .arg(sql::quote(supplierId), rule, kProtectedPrice);
 }
 
 } // namespace

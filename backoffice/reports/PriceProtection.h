@@ -64,8 +64,8 @@ extern const QString kDiscountQuestion;
 // Asked when the form is closed with lines not saved.
 extern const QString kClosingQuestion;
 
-// The head packet (CDS_DJ) of one entry.
-void buildHead(DataSet& head, const Entry& e, const QString& remark, const QString& operatorName);
+// The head packet (CDS_DJ) of one entry, with the key it is saved under.
+void buildHead(DataSet& head, const Entry& e, const QString& remark, const QString& operatorName, const QString& saveKey);
 
 // ---- statements
 // The supplier by its id, or the default supplier (mr = 1) when the id is empty.

@@ -607,7 +607,9 @@ bool TF_Ghsjb::save()
         return false;
     }
     PublicState& s = pub();
-    pp::buildHead(CDS_DJ, e, Edit_bz->text(), s.U_Name);
+    // Sent again unchanged after a lost answer it keeps its key and is booked once.
+    pp::buildHead(CDS_DJ, e, Edit_bz->text(), s.U_Name, QString());
+    pp::buildHead(CDS_DJ, e, Edit_bz->text(), s.U_Name, m_saveKey.forContent({&CDS_DJ, &ClientDataSet1}));
     const rpc::Variant head = rpc::Variant::packet(CDS_DJ.data()), lines = rpc::Variant::packet(ClientDataSet1.data());
     if (!callServerChecked([&] { return s._Server->Update_GhsJb(s.Client_Database, s.Result_Str, head, lines); })) return false;
     nextDocument();
@@ -616,6 +618,7 @@ bool TF_Ghsjb::save()
 
 void TF_Ghsjb::nextDocument()
 {
+    m_saveKey.clear();
     loadSupplier(QString());
     ClientDataSet1.emptyDataSet();
     for (NumericEdit* a : {Edit_yfje, Edit_sfje}) a->setText(QStringLiteral("0.00"));

@@ -4,6 +4,7 @@
 // history page "价保记录查询"; with its two dialogs TF_Ghsjb_spxx "选择商品" (goods bought from
 // the supplier) and TF_Ghsjb_je "价保信息" (the goods' units still in stock). Rules and
 // statements in PriceProtection.
+#include "core/docs/DocumentSaveKey.h"
 #include "core/forms/FormBase.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/types/Currency.h"
@@ -134,6 +135,7 @@ public:
     DataGrid* DBGridEh1 = nullptr;
     DataSet ClientDataSet1;    // the lines
     DataSet CDS_DJ;            // the head packet
+    docs::DocumentSaveKey m_saveKey;
 
     QDateEdit* DateTimePicker1 = nullptr;
     QDateEdit* DateTimePicker2 = nullptr;

@@ -81,6 +81,7 @@ public:
     qm::sql::Database* db;          // the account set's database; nullptr for methods without one
     AccountRegistry& registry;
     QString stringResult;           // the result of a method whose result is a string
+    QString bookedNumber;           // the number a keyed booking that answers none booked
 
     // Parameters by their catalogue name; a name the method lacks is a programming error
     // (std::logic_error, which reaches the client as a server exception).

@@ -2,6 +2,8 @@
 #include "server/posting/Documents.h"
 #include "server/posting/InputRules.h"
 #include "server/posting/PacketReader.h"
+#include "server/posting/SaveKeys.h"
+#include "platform/dataset/ContentDigest.h"
 
 #include "server/posting/Ledger.h"
 #include "platform/sql/SqlDatabase.h"
@@ -502,15 +504,20 @@ bool hasParam(const catalogue::Method& m, std::string_view name)
     return false;
 }
 
-// The save key a back-office form puts into its document's header (Save_Key, read by name:
-// packets of older forms have none and book as before). Methods that answer a document number
-// in djid carry it; the counter's sale has its own key.
+// The packet that carries a method's save key (Save_Key, read by name: packets of older forms
+// have none and book as before): the header, which comes after the lines except on the
+// exchange and the price protection. The counter's sale has its own key (POS_Key).
+std::string_view keyedHeader(const catalogue::Method& m)
+{
+    if (m.name == "Save_HyXs") return {};
+    if (m.name == "Update_Xshh" || m.name == "Update_GhsJb") return "v1";
+    return hasParam(m, "djid") && hasParam(m, "v2") ? "v2" : std::string_view{};
+}
+
 QString saveKeyOf(CallContext& c)
 {
-    if (!hasParam(c.method, "djid") || c.method.name == "Save_HyXs") return QString();
-    // The header is the packet after the lines, except on the exchange, where it comes first.
-    const std::string_view headerArg = c.method.name == "Update_Xshh" ? "v1" : "v2";
-    if (!hasParam(c.method, headerArg) || !c.arg(headerArg).isPacket()) return QString();
+    const std::string_view headerArg = keyedHeader(c.method);
+    if (headerArg.empty() || !c.arg(headerArg).isPacket()) return QString();
     PacketReader head(qm::PacketContent{});
     QString ignored;
     if (!PacketReader::decode(c.arg(headerArg).packetBytes(), QString(), &head, &ignored) || head.rows() != 1
@@ -519,33 +526,37 @@ QString saveKeyOf(CallContext& c)
     return head.text(0, "Save_Key");
 }
 
-// A document saved under this key before (its answer lost on the way, the clerk saving again):
-// its number, booking nothing. Otherwise the handler books and the key is kept with the number
-// in the same transaction.
+// What the call asks to book: every packet it carries, in the method's order.
+QString contentOf(CallContext& c)
+{
+    std::vector<QByteArray> packets;
+    for (const catalogue::Param& p : c.method.params)
+        if (p.name.size() >= 2 && p.name[0] == 'v' && c.arg(p.name).isPacket()) packets.push_back(c.arg(p.name).packetBytes());
+    return qm::contentDigest(packets);
+}
+
+// The engine's key rule (SaveKeys.h) around a keyed method: a repeat of what the key booked
+// answers its number and books nothing, other content under the key is refused; otherwise the
+// handler books and the key is kept with its number and content in the same transaction.
 int bookOnce(CallContext& c, const posting::Operator& op, const PostingHandler& handler)
 {
     const QString key = saveKeyOf(c);
     if (key.isEmpty()) return handler(c, op);
-    if (key.size() > 50) return c.refuse(QStringLiteral("单据保存标识太长！"));
     const QString method = QString::fromLatin1(c.method.name.data(), qsizetype(c.method.name.size()));
-    QString error;
-    const std::optional<std::vector<qm::Value>> earlier =
-        firstRow(*c.db, QStringLiteral("select Number, Method from DocSaveKey where Save_Key = ?1"), {key}, &error);
-    if (!error.isEmpty()) return c.refuse(error);
-    if (earlier) {
-        if ((*earlier)[1].toString() != method) return c.refuse(QStringLiteral("单据保存标识 %1 已用于其它单据！").arg(key));
-        const QString number = (*earlier)[0].toString();
-        c.set("djid", rpc::Variant(qm::Value(number)));
-        c.setReply(QStringLiteral("该单据已经保存过，单号：%1").arg(number));
+    const QString digest = contentOf(c);
+    const bool answersNumber = hasParam(c.method, "djid");
+    QString error, earlier;
+    if (!posting::earlierSave(*c.db, posting::documentKeys(), key, method, digest, &earlier, &error)) return c.refuse(error);
+    if (!earlier.isEmpty()) {
+        if (answersNumber) c.set("djid", rpc::Variant(qm::Value(earlier)));
+        c.setReply(posting::repeatedSaveText(earlier));
         return 0;
     }
+    c.bookedNumber.clear();
     const int code = handler(c, op);
     if (code != 0) return code;
-    const QString number = c.arg("djid").value().toString();
-    const sql::Result kept = c.db->execNative(
-        QStringLiteral("insert into DocSaveKey (Save_Key, Method, Number, U_Name, Date_Time) values (?1, ?2, ?3, ?4, ?5)"),
-        {key, method, number, op.name, posting::nowText()});
-    if (!kept.ok) return c.refuse(kept.error);
+    const QString number = answersNumber ? c.arg("djid").value().toString() : c.bookedNumber;
+    if (!posting::keepSaveKey(*c.db, op, key, method, number, digest, &error)) return c.refuse(error);
     if (!c.afterCommit) c.afterCommit = pauseAfterCommitForTests;
     return code;
 }

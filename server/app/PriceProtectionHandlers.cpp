@@ -1,7 +1,8 @@
 // Update_GhsJb: a supplier price-protection document, head packet first, then its lines (the
 // reverse of the other document saves), booked through the engine's postPriceProtection. The
 // number comes from the day counter, the date is the server's and the operator the one signed
-// in; no number is answered.
+// in; no number is answered. The head's Save_Key makes it a keyed booking like the others: sent
+// again unchanged it books nothing.
 #include "server/app/PostingHandlers.h"
 #include "server/posting/PriceProtection.h"
 
@@ -67,6 +68,7 @@ int updateGhsJb(CallContext& c, const posting::Operator& op)
         || !posting::postPriceProtection(*c.db, op, head, lines, &number, &error))
         return c.refuse(error);
     pauseForTests();
+    c.bookedNumber = number;
     c.setReply(QString());
     return 0;
 }

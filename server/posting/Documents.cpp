@@ -359,21 +359,36 @@ bool bookLines(Database& db, const DocumentRules& rules, const DocumentHead& h, 
             line.settlesRow = l.settlesRow;
         }
         qint64 row = 0;
-        if (!bookLine(db, head, rules.zt, line, &row, error)) return false;
-        if (!l.partType.isEmpty()
-            && !execute(db, QStringLiteral("update StockChange set Useful_Life = ?1 where auto_id = ?2"), {l.partType, row}, error))
-            return false;
-        if (rules.kind == DocumentKind::Transfer) {
-            const StockFigures sent = stockOf(db, l.goodsId, h.warehouse);
-            const Result out = db.queryNative(QStringLiteral("select Cb from StockChange where auto_id = ?1"), {row});
-            LedgerLine in = line;
-            in.warehouse = h.toWarehouse;
-            in.inboundCost = out.ok && !out.packet.rows.empty() ? out.packet.rows[0][0].toCurrency() : sent.cost;
-            qint64 inRow = 0;
-            if (!bookLine(db, head, 8, in, &inRow, error)) return false;
-            if (!execute(db, QStringLiteral("update StockChange set w_name_kcdb = ?1 where auto_id = ?2"), {h.toWarehouse, row}, error)
-                || !execute(db, QStringLiteral("update StockChange set w_name_kcdb = ?1 where auto_id = ?2"), {h.warehouse, inRow}, error))
+        std::vector<BookedRow> written;
+        if (!bookLineRows(db, head, rules.zt, line, &row, &written, error)) return false;
+        for (const BookedRow& w : written)
+            if (!l.partType.isEmpty()
+                && !execute(db, QStringLiteral("update StockChange set Useful_Life = ?1 where auto_id = ?2"), {l.partType, w.id},
+                            error))
                 return false;
+        if (rules.kind == DocumentKind::Transfer) {
+            // Each row that left arrives as its own lot, a serial unit with its number.
+            for (const BookedRow& w : written) {
+                const StockFigures sent = stockOf(db, l.goodsId, h.warehouse);
+                const Result out = db.queryNative(QStringLiteral("select Cb, ifnull(ys, ''), ifnull(pz, '') from StockChange "
+                                                                 "where auto_id = ?1"), {w.id});
+                LedgerLine in = line;
+                in.warehouse = h.toWarehouse;
+                in.quantity = w.quantity;
+                in.serial = w.serial;
+                if (out.ok && !out.packet.rows.empty()) {
+                    in.inboundCost = out.packet.rows[0][0].toCurrency();
+                    in.colour = out.packet.rows[0][1].toString();
+                    in.config = out.packet.rows[0][2].toString();
+                } else {
+                    in.inboundCost = sent.cost;
+                }
+                qint64 inRow = 0;
+                if (!bookLine(db, head, 8, in, &inRow, error)) return false;
+                if (!execute(db, QStringLiteral("update StockChange set w_name_kcdb = ?1 where auto_id = ?2"), {h.toWarehouse, w.id}, error)
+                    || !execute(db, QStringLiteral("update StockChange set w_name_kcdb = ?1 where auto_id = ?2"), {h.warehouse, inRow}, error))
+                    return false;
+            }
         }
         const Result c = db.queryNative(QStringLiteral("select Cb from StockChange where auto_id = ?1"), {row});
         if (c.ok && !c.packet.rows.empty()) *cost += c.packet.rows[0][0].toCurrency() * l.quantity;

@@ -72,6 +72,9 @@ bool writeStock(Database& db, const StockRow& before, const QString& goodsId, co
 struct Draw {
     qint64 lot;
     double quantity;
+    QString serial = {};   // the lot's unit number, when it is a serial unit
+    QString colour = {};
+    QString config = {};
 };
 
 // The lots an outbound line takes: a serial its own, others oldest first (those of a named
@@ -93,7 +96,11 @@ bool chooseLots(Database& db, const Goods& goods, const QString& warehouse, cons
     for (const auto& row : r.packet.rows) {
         if (left <= kEpsilon) break;
         const double take = std::min(left, row[1].toDouble());
-        draws->push_back({row[0].toInt(), take});
+        // A serial unit leaves whole.
+        if (!row[2].toString().isEmpty() && take + kEpsilon < 1)
+            return fail(error, QStringLiteral("商品 %1 在仓库 %2 按序列号管理，数量 %3 必须为整数！")
+                                   .arg(goods.id, warehouse, figure(line.quantity)));
+        draws->push_back({row[0].toInt(), take, row[2].toString(), row[3].toString(), row[4].toString()});
         left -= take;
     }
     if (left > kEpsilon && !line.mayGoBelowZero)
@@ -160,6 +167,44 @@ bool insertRow(Database& db, const RowHead& head, const Kind& kind, const Goods&
     return true;
 }
 
+// The rows an outbound line is written as. A line that names no serial but draws serial units
+// (the front desk sends none) names each unit on a row of its own of
+// quantity 1, so that the sale, the serial lists and a later warranty lookup find it; the part
+// drawn from lots without a serial (and what a counter sells below zero) stays on one row. A
+// counter line sold by the split unit is not split: its units sold are not its stock quantity.
+struct OutboundRow {
+    LedgerLine line;
+    std::vector<Draw> draws;
+};
+
+std::vector<OutboundRow> namedRows(const LedgerLine& line, const std::vector<Draw>& draws)
+{
+    const bool drawsUnits = std::any_of(draws.begin(), draws.end(), [](const Draw& d) { return !d.serial.isEmpty(); });
+    const bool splitUnit = line.soldUnits && std::abs(*line.soldUnits - line.quantity) > kEpsilon;
+    if (!line.serial.isEmpty() || splitUnit || !drawsUnits) return {{line, draws}};
+    std::vector<OutboundRow> out;
+    OutboundRow plain{line, {}};
+    double units = 0;
+    for (const Draw& d : draws) {
+        if (d.serial.isEmpty()) {
+            plain.draws.push_back(d);
+            continue;
+        }
+        OutboundRow unit{line, {d}};
+        unit.line.quantity = d.quantity;
+        if (line.soldUnits) unit.line.soldUnits = d.quantity;
+        unit.line.serial = d.serial;
+        if (unit.line.colour.isEmpty()) unit.line.colour = d.colour;
+        if (unit.line.config.isEmpty()) unit.line.config = d.config;
+        units += d.quantity;
+        out.push_back(unit);
+    }
+    plain.line.quantity = line.quantity - units;
+    if (line.soldUnits) plain.line.soldUnits = plain.line.quantity;
+    if (plain.line.quantity > kEpsilon) out.insert(out.begin(), plain);
+    return out;
+}
+
 } // namespace
 
 const Kind* kindOf(int zt)
@@ -171,7 +216,8 @@ const Kind* kindOf(int zt)
 QString openLotsSql()
 {
     static const QString sql =
-        QStringLiteral("select auto_id, T_SL from StockChange where P_ID = ?1 and W_Name = ?2 and T_SL > 0 "
+        QStringLiteral("select auto_id, T_SL, ifnull(ch, ''), ifnull(ys, ''), ifnull(pz, '') from StockChange "
+                       "where P_ID = ?1 and W_Name = ?2 and T_SL > 0 "
                        "and Zt in (%1) order by case when id = ?3 then 0 else 1 end, "
                        "case when ifnull(ch, '') = '' then 0 else 1 end, auto_id")
             .arg(lotKindsList());
@@ -272,12 +318,13 @@ qm::Currency ledgerValue(Database& db, const QString& goodsId, const QString& wa
     return r.packet.rows.empty() ? qm::Currency() : qm::Currency::fromDouble(r.packet.rows[0][0].toDouble());
 }
 
-bool changeAverageCost(Database& db, const Operator& op, const QString& goodsId, const QString& warehouse,
-                       qm::Currency newCost, qm::Currency seenCost, QString* error)
+namespace {
+
+// The stock of the goods there at a new average cost: Stock.Part_CB, a CB_Change row whose
+// Bd_je keeps the rows and the changes summing to the stock's value, and a UseLog line.
+bool writeCostChange(Database& db, const Operator& op, const QString& goodsId, const QString& warehouse, const StockRow& s,
+                     qm::Currency newCost, qm::Currency seenCost, const QString& logText, QString* error)
 {
-    if (newCost < qm::Currency()) return fail(error, QStringLiteral("成本均价不能为负数！"));
-    const StockRow s = stockRow(db, goodsId, warehouse);
-    if (!s.id) return fail(error, QStringLiteral("商品 %1 在仓库 %2 没有库存记录！").arg(goodsId, warehouse));
     QString failed;
     const qm::Currency value = ledgerValue(db, goodsId, warehouse, &failed);
     if (!failed.isEmpty()) return fail(error, failed);
@@ -295,10 +342,35 @@ bool changeAverageCost(Database& db, const Operator& op, const QString& goodsId,
                     newest.packet.rows[0][0].toInt()},
                    error)
         && execute(db, QStringLiteral("insert into UseLog (Date_Time, U_Name, Content) values (?1, ?2, ?3)"),
-                   {now, op.name,
-                    QStringLiteral("调整均价：%1，仓库：%2，%3 → %4")
-                        .arg(goodsId, warehouse, s.figures.cost.toString(), newCost.toString())},
-                   error);
+                   {now, op.name, logText}, error);
+}
+
+} // namespace
+
+bool changeAverageCost(Database& db, const Operator& op, const QString& goodsId, const QString& warehouse,
+                       qm::Currency newCost, qm::Currency seenCost, QString* error)
+{
+    if (newCost < qm::Currency()) return fail(error, QStringLiteral("成本均价不能为负数！"));
+    const StockRow s = stockRow(db, goodsId, warehouse);
+    if (!s.id) return fail(error, QStringLiteral("商品 %1 在仓库 %2 没有库存记录！").arg(goodsId, warehouse));
+    return writeCostChange(db, op, goodsId, warehouse, s, newCost, seenCost,
+                           QStringLiteral("调整均价：%1，仓库：%2，%3 → %4")
+                               .arg(goodsId, warehouse, s.figures.cost.toString(), newCost.toString()),
+                           error);
+}
+
+bool lowerStockValue(Database& db, const Operator& op, const QString& goodsId, const QString& warehouse,
+                     qm::Currency amount, const QString& reason, QString* error)
+{
+    const StockRow s = stockRow(db, goodsId, warehouse);
+    if (!s.id || s.figures.quantity < kEpsilon)
+        return fail(error, QStringLiteral("商品 %1 在仓库 %2 没有库存！").arg(goodsId, warehouse));
+    qm::Currency newCost = (s.figures.cost * s.figures.quantity - amount) / s.figures.quantity;
+    if (newCost < qm::Currency()) newCost = qm::Currency();
+    return writeCostChange(db, op, goodsId, warehouse, s, newCost, s.figures.cost,
+                           QStringLiteral("%1：%2，仓库：%3，%4 → %5")
+                               .arg(reason, goodsId, warehouse, s.figures.cost.toString(), newCost.toString()),
+                           error);
 }
 
 std::optional<qm::Currency> returnCostOf(Database& db, const QString& goodsId, const QString& warehouse)
@@ -324,7 +396,10 @@ bool serialOpenAnywhere(Database& db, const QString& serial)
     return r.ok && !r.packet.rows.empty() && r.packet.rows[0][0].toInt() > 0;
 }
 
-bool bookLine(Database& db, const RowHead& head, int zt, const LedgerLine& line, qint64* rowId, QString* error)
+namespace {
+
+bool bookRows(Database& db, const RowHead& head, int zt, const LedgerLine& line, qint64* rowId,
+              std::vector<BookedRow>* rows, QString* error)
 {
     const Kind* kind = kindOf(zt);
     if (!kind) return fail(error, QStringLiteral("未知的库存变动类型 %1！").arg(zt));
@@ -397,16 +472,43 @@ bool bookLine(Database& db, const RowHead& head, int zt, const LedgerLine& line,
                                                        line.quantity));
         std::vector<Draw> draws;
         if (!chooseLots(db, *goods, warehouse, line, &draws, error)) return false;
-        f.openQuantity = kind->keepsOpen ? line.quantity : 0;
-        f.stockAfter = before.figures.quantity - line.quantity;
-        if (std::abs(f.stockAfter) < kEpsilon) f.stockAfter = 0;
         f.cost = before.id || !belowZero ? before.figures.cost : line.price * line.discount;
-        if (!insertRow(db, head, *kind, *goods, warehouse, line, f, &id, error)) return false;
-        if (!drawLots(db, id, draws, error)) return false;
+        double stock = before.figures.quantity;
+        bool first = true;
+        for (const OutboundRow& part : namedRows(line, draws)) {
+            f.openQuantity = kind->keepsOpen ? part.line.quantity : 0;
+            stock -= part.line.quantity;
+            f.stockAfter = std::abs(stock) < kEpsilon ? 0 : stock;
+            qint64 partId = 0;
+            if (!insertRow(db, head, *kind, *goods, warehouse, part.line, f, &partId, error)) return false;
+            if (!drawLots(db, partId, part.draws, error)) return false;
+            if (first) id = partId;
+            first = false;
+            if (rows) rows->push_back({partId, part.line.quantity, part.line.serial});
+        }
         if (!writeStock(db, before, goods->id, warehouse, f.stockAfter, f.cost, sold, error)) return false;
     }
     if (rowId) *rowId = id;
     return true;
+}
+
+} // namespace
+
+bool bookLineRows(Database& db, const RowHead& head, int zt, const LedgerLine& line, qint64* rowId,
+                  std::vector<BookedRow>* rows, QString* error)
+{
+    qint64 id = 0;
+    std::vector<BookedRow> named;
+    if (!bookRows(db, head, zt, line, &id, &named, error)) return false;
+    if (named.empty()) named.push_back({id, line.quantity, line.serial});
+    if (rowId) *rowId = id;
+    if (rows) *rows = std::move(named);
+    return true;
+}
+
+bool bookLine(Database& db, const RowHead& head, int zt, const LedgerLine& line, qint64* rowId, QString* error)
+{
+    return bookLineRows(db, head, zt, line, rowId, nullptr, error);
 }
 
 } // namespace qm::posting

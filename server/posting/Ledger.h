@@ -6,6 +6,7 @@
 #include "server/posting/Posting.h"
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace qm::posting {
 
@@ -116,6 +117,22 @@ bool serialOpenAnywhere(sql::Database& db, const QString& serial);
 // draws on (StockTrace) and the stock. Refuses stock that is short or a serial not in stock
 // there, naming goods, warehouse and figures. *rowId gets the new row's auto_id.
 bool bookLine(sql::Database& db, const RowHead& head, int zt, const LedgerLine& line, qint64* rowId, QString* error);
+// One row the line was written as: an outbound line that names no serial but draws serial
+// units is written as one row per unit, each naming it (and one row for the rest).
+struct BookedRow {
+    qint64 id = 0;
+    double quantity = 0;
+    QString serial;
+};
+// The same, with every row the line was written as, in order (the first is *rowId's).
+bool bookLineRows(sql::Database& db, const RowHead& head, int zt, const LedgerLine& line, qint64* rowId,
+                  std::vector<BookedRow>* rows, QString* error);
+
+// The stock of the goods in the warehouse worth `amount` less: its average cost lowered so,
+// logged as a cost change (CB_Change, which the profit statement reads) with `reason` in
+// UseLog. Refused when nothing of it is in stock there.
+bool lowerStockValue(sql::Database& db, const Operator& op, const QString& goodsId, const QString& warehouse,
+                     qm::Currency amount, const QString& reason, QString* error);
 
 QString nowText();
 

@@ -2,6 +2,7 @@
 #include "server/posting/AccountBook.h"
 #include "server/posting/InputRules.h"
 #include "server/posting/Ledger.h"
+#include "server/posting/SaveKeys.h"
 #include "core/pricing/CounterSale.h"
 #include "core/pricing/MemberUpgrade.h"
 #include "core/pricing/Points.h"
@@ -29,16 +30,13 @@ bool isUpload(const PosSaleHead& h) { return !h.localId.isEmpty(); }
 
 // ---- check ---------------------------------------------------------------------------------
 
-// The key booked before: the same content answers its number, other content is refused.
+// The key booked before: the same content answers its number, other content is refused
+// (the rule of every keyed booking, SaveKeys.h).
 bool earlierBooking(Database& db, const PosSaleHead& h, const QString& digest, PosSaleResult* result, QString* error)
 {
-    if (h.key.isEmpty()) return true;
-    const Result r = db.queryNative(QStringLiteral("select Number, Digest from PosSaleKey where POS_Key = ?1"), {h.key});
-    if (!r.ok) return fail(error, r.error);
-    if (r.packet.rows.empty()) return true;
-    const QString number = r.packet.rows[0][0].toString();
-    if (r.packet.rows[0][1].toString() != digest)
-        return fail(error, QStringLiteral("该销售单已经保存为 %1，本次内容与之不同，不能再次保存！").arg(number));
+    QString number;
+    if (!earlierSave(db, counterKeys(), h.key, QString(), digest, &number, error)) return false;
+    if (number.isEmpty()) return true;
     result->number = number;
     result->repeated = true;
     return true;
@@ -202,9 +200,15 @@ bool bookSold(SaleBooking& b, const PosSaleLine& l, double factor, QString* erro
     line.soldUnits = l.quantity;
     line.mayGoBelowZero = b.belowZero;
     qint64 rowId = 0;
-    if (!bookLine(b.db, b.row, 4, line, &rowId, error)
+    std::vector<BookedRow> rows;
+    if (!bookLineRows(b.db, b.row, 4, line, &rowId, &rows, error)
         || !finishRow(b, rowId, pricing::kCounterSaleText, l, stockQuantity, 1, error))
         return false;
+    // Serial units drawn for a line that named none are rows of their own: each one's caption too.
+    for (size_t i = 1; i < rows.size(); ++i)
+        if (!execute(b.db, QStringLiteral("update StockChange set Ztsm = ?1, sptj = ?2 where auto_id = ?3"),
+                     {pricing::kCounterSaleText, l.special ? 1 : 0, rows[i].id}, error))
+            return false;
     if (isUpload(b.h)) noteBelowZero(b, l.goodsId);
     return true;
 }

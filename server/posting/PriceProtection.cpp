@@ -3,6 +3,7 @@
 #include "server/posting/InputRules.h"
 #include "server/posting/Ledger.h"
 
+#include <QMap>
 #include <QSet>
 
 namespace qm::posting {
@@ -47,9 +48,47 @@ bool checkHead(Database& db, const PriceProtectionHead& h, QString* error)
     return true;
 }
 
-// Each unit must be this supplier's purchase of that goods and serial, still in stock, at the
-// price the line names; the adjusted price lies between 0 and it.
-bool checkLines(Database& db, const PriceProtectionHead& h, const std::vector<PriceProtectionLine>& lines, QString* error)
+// Where a protected unit is now: still in stock (its lot's warehouse) or sold and not returned.
+struct UnitPlace {
+    QString warehouse;   // empty: sold
+};
+
+// The unit's price now: what the booked purchase line cost (its Cb, price × discount as the
+// engine wrote it; the client may rewrite the line's Dj but not its Cb) after the protections
+// already booked on that line, the newest of which left it at its dj1.
+bool protectedPrice(Database& db, const PriceProtectionHead& h, const PriceProtectionLine& l, qm::Currency* price,
+                    QString* error)
+{
+    const Result r = db.queryNative(
+        QStringLiteral("select ifnull((select g.dj1 from ghsjb g where g.Auto_ID = s.auto_id order by g.id desc limit 1), "
+                       "s.Cb) from StockChange s where s.auto_id = ?1 and s.Zt = 2 and s.DW_ID = ?2 and s.P_ID = ?3 "
+                       "and s.ch = ?4"),
+        {l.purchaseRow, h.supplierId, l.goodsId, l.serial});
+    if (!r.ok) return fail(error, r.error);
+    if (r.packet.rows.empty())
+        return fail(error, QStringLiteral("序列号 %1（商品 %2）不是该供货商进货的在库商品！").arg(l.serial, l.goodsId));
+    *price = r.packet.rows[0][0].toCurrency();
+    return true;
+}
+
+bool placeOf(Database& db, const PriceProtectionLine& l, UnitPlace* place, QString* error)
+{
+    const Result r = db.queryNative(
+        QStringLiteral("select W_Name, Zt from StockChange where P_ID = ?1 and ch = ?2 and T_SL > 0 and Zt in (%1, 4) "
+                       "order by case when Zt = 4 then 1 else 0 end, auto_id desc limit 1").arg(lotKindsList()),
+        {l.goodsId, l.serial});
+    if (!r.ok) return fail(error, r.error);
+    if (r.packet.rows.empty())
+        return fail(error, QStringLiteral("序列号 %1（商品 %2）不是该供货商进货的在库商品！").arg(l.serial, l.goodsId));
+    place->warehouse = r.packet.rows[0][1].toInt() == 4 ? QString() : r.packet.rows[0][0].toString();
+    return true;
+}
+
+// Each unit must be this supplier's purchase of that goods and serial, still in stock or sold,
+// at its price after the protections booked on it; the adjusted price lies between 0 and it, so
+// that a unit's protections never sum past what it cost.
+bool checkLines(Database& db, const PriceProtectionHead& h, const std::vector<PriceProtectionLine>& lines,
+                std::vector<UnitPlace>* places, QString* error)
 {
     if (lines.empty()) return fail(error, QStringLiteral("请选择要价保的商品！"));
     QSet<QString> serials;
@@ -61,20 +100,17 @@ bool checkLines(Database& db, const PriceProtectionHead& h, const std::vector<Pr
         if (l.serial.isEmpty()) return fail(error, QStringLiteral("商品 %1 没有序列号！").arg(l.goodsId));
         if (serials.contains(key)) return fail(error, QStringLiteral("序列号 %1 重复！").arg(l.serial));
         serials.insert(key);
-        const Result r = db.queryNative(QStringLiteral("select Dj from StockChange where auto_id = ?1 and Zt = 2 and DW_ID = ?2 "
-                                                       "and P_ID = ?3 and ch = ?4 and T_SL = 1"),
-                                        {l.purchaseRow, h.supplierId, l.goodsId, l.serial});
-        if (!r.ok) return fail(error, r.error);
-        if (r.packet.rows.empty())
-            return fail(error, QStringLiteral("序列号 %1（商品 %2）不是该供货商进货的在库商品！").arg(l.serial, l.goodsId));
-        const qm::Currency bought = r.packet.rows[0][0].toCurrency();
-        if (l.price != bought)
+        qm::Currency price;
+        UnitPlace place;
+        if (!protectedPrice(db, h, l, &price, error) || !placeOf(db, l, &place, error)) return false;
+        if (l.price != price)
             return fail(error, QStringLiteral("序列号 %1 的原始进价 %2 与进货价 %3 不符！")
-                                   .arg(l.serial, l.price.toFixed(2), bought.toFixed(2)));
+                                   .arg(l.serial, l.price.toFixed(2), price.toFixed(2)));
         if (l.adjusted < qm::Currency() || l.adjusted > l.price)
             return fail(error, QStringLiteral("序列号 %1 的调整后进价 %2 必须在 0 和原始进价 %3 之间！")
                                    .arg(l.serial, l.adjusted.toFixed(2), l.price.toFixed(2)));
         total += l.price - l.adjusted;
+        places->push_back(place);
     }
     if (h.due != total)
         return fail(error, QStringLiteral("应付金额 %1 与进价差额合计 %2 不符！").arg(h.due.toFixed(2), total.toFixed(2)));
@@ -83,12 +119,44 @@ bool checkLines(Database& db, const PriceProtectionHead& h, const std::vector<Pr
     return true;
 }
 
+// The protection is a cost change: the units still in stock take the lower cost (a cost change
+// per goods and warehouse, so that the stock's value stays the sum of its rows and changes);
+// for the units already sold the shop's cost of goods sold falls by theirs, in a head of the
+// sales side dated now that carries only that cost (XS_CB, negative; no partner, no money).
+bool bookCostChange(Database& db, const Operator& op, const PriceProtectionHead& h, const QString& id, const QString& now,
+                    const std::vector<PriceProtectionLine>& lines, const std::vector<UnitPlace>& places, QString* error)
+{
+    QMap<std::pair<QString, QString>, qm::Currency> inStock;
+    qm::Currency sold;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const qm::Currency drop = lines[i].price - lines[i].adjusted;
+        if (places[i].warehouse.isEmpty())
+            sold += drop;
+        else
+            inStock[{lines[i].goodsId, places[i].warehouse}] += drop;
+    }
+    for (auto it = inStock.constBegin(); it != inStock.constEnd(); ++it)
+        if (it.value() != qm::Currency()
+            && !lowerStockValue(db, op, it.key().first, it.key().second, it.value(), QStringLiteral("供货商价保 %1").arg(id), error))
+            return false;
+    if (sold == qm::Currency()) return true;
+    return execute(db,
+                   QStringLiteral("insert into PJ_CK (id, Date_Time, C_id, C_Name, W_Name, InvoiceNO, YS_je, SS_je, YH_je, "
+                                  "yfk_je, ss, XS_CB, Personnel_Name, Settlement, bz, sm, U_Name, Chain_ID, ck_jrrq, Dj_zt, "
+                                  "th_zt, dqje) values (?1, ?2, '', ?3, '', '', 0, 0, 0, 0, 0, ?4, ?5, '', ?6, '供货商价保', "
+                                  "?7, ?8, ?2, ?9, 0, 0)"),
+                   {id, now, h.supplierName, -sold, h.employee, h.remark, op.name, op.chainId, kSoldPriceProtectionKind},
+                   error);
+}
+
 } // namespace
 
 bool postPriceProtection(Database& db, const Operator& op, const PriceProtectionHead& h,
                          const std::vector<PriceProtectionLine>& lines, QString* number, QString* error)
 {
-    if (!checkHead(db, h, error) || !checkLines(db, h, lines, error) || !checkTexts(db, h, lines, error)) return false;
+    std::vector<UnitPlace> places;
+    if (!checkHead(db, h, error) || !checkLines(db, h, lines, &places, error) || !checkTexts(db, h, lines, error))
+        return false;
     QString id;
     if (!nextNumber(db, QStringLiteral("JB"), &id, error)) return false;
     const QString now = nowText();
@@ -114,7 +182,8 @@ bool postPriceProtection(Database& db, const Operator& op, const PriceProtection
          op.name, op.chainId, kPriceProtectionKind});
     if (!head.ok) return fail(error, head.error);
     if (!AccountBook(db).book(Movement::PurchaseSide, head.lastInsertId, nullptr, error)
-        || !settlePartnerBalance(db, PartnerSide::Supplier, h.supplierId, error))
+        || !settlePartnerBalance(db, PartnerSide::Supplier, h.supplierId, error)
+        || !bookCostChange(db, op, h, id, now, lines, places, error))
         return false;
     if (number) *number = id;
     return true;

@@ -885,6 +885,14 @@ drop index StockChange.IX_StockChange_Personnel;
 drop index StockChange.IX_StockChange_Date
 )SQL";
 
+// A save key belongs to one content: each key keeps a digest of what it booked, so that the
+// same key with other content is refused rather than answered with the first number. The price
+// protections of a unit are read by its purchase line, newest first.
+const char* const KeyedContent = R"SQL(
+alter table DocSaveKey add Digest varchar(64);
+create index IX_ghsjb_Unit on ghsjb (Auto_ID, id)
+)SQL";
+
 // Supplier price protection: one row per unit with the document's head repeated, read by
 // document and by date; the unit's purchase line (Auto_ID) is kept beside its serial. The
 // ledger by serial and goods, so that a unit's purchase line finds its other rows (the supplier
@@ -1000,6 +1008,7 @@ const std::vector<Migration>& migrations()
         {62, "the front desk's part type on ledger and temporary lines, the temporary sheet's telephone", DeskSaleColumns},
         {63, "the template manager's list by template with its totals", DeskTemplateList},
         {64, "the ledger without the indexes that repeat the first columns of a wider one", LedgerIndexesWithoutRepeats},
+        {72, "save keys with the digest of what they booked; price protections by unit", KeyedContent},
         {77, "pinyin initials of the couriers entered without them", "", "", courierInitials},
     };
     return all;

@@ -14,6 +14,7 @@
 #include "platform/rpc/Variant.h"
 #include "platform/system/Processes.h"
 #include "tests/fixture/AccountRule.h"
+#include "tests/fixture/CommitCut.h"
 #include "tests/fixture/OpeningStock.h"
 #include "tests/fixture/TestTools.h"
 #include <QCheckBox>
@@ -392,6 +393,81 @@ TEST_F(DeskSaleTest, WhatTheServerRefusesWritesNothing)
     lines.setValue(QStringLiteral("zje"), Value(1.0));
     lines.post();
     EXPECT_TRUE(postSheet(lines, head)) << sink.texts().join(' ').toStdString();
+}
+
+// The connection cut after the server stored the sale. The fitter saves the sheet again
+// unchanged: it is booked once, the first number printed. After a second cut he changes the
+// quantity and saves: the changed sheet is booked, its own number printed with its own amount.
+TEST_F(DeskSaleTest, ASheetSavedAgainAfterACutIsBookedOnceAndAChangedOneIsBookedAnew)
+{
+    const Shop s = shop();
+    openingStockAsAdmin(s.part("C"), 50, 10);
+    qm::testing::CommitCut cut(server());
+    const auto serve = [&](bool pauseAfterCommit) {
+        cut.serve(pauseAfterCommit);
+        EXPECT_EQ(signInAs(kWang), SignInResult::Done);
+    };
+    // The final save, its answer lost after the server committed it.
+    const auto saveCut = [&](TForm1& f) {
+        sink.shown.clear();
+        cut.during([&] { finalSave(f, {}, {}, true); });
+        EXPECT_TRUE(sink.texts().join(' ').contains(QStringLiteral("本地提示"))) << sink.texts().join(' ').toStdString();
+    };
+    const auto sales = [&] {
+        return one(QStringLiteral("select p.id, s.Sl from PJ_CK p join StockChange s on s.id = p.id where p.C_id='%1' "
+                                  "order by p.id").arg(s.customer));
+    };
+
+    serve(true);
+    TForm1& f = sheetFor(s);
+    ASSERT_TRUE(pick(f, 0, s.part("C")));
+    saveCut(f);
+    EXPECT_EQ(prints, 0);
+    serve(true);
+    const QString first = one(QStringLiteral("select id from PJ_CK where C_id='%1'").arg(s.customer));
+    ASSERT_TRUE(first.startsWith(QLatin1String("CK"))) << "the cut sale was stored";
+    finalSave(f, {}, {}, true);
+    EXPECT_EQ(sales(), first + QStringLiteral("|1")) << "the unchanged sheet is booked once";
+    ASSERT_EQ(prints, 1) << sink.texts().join(' ').toStdString();
+    EXPECT_EQ(printedVars.value(QStringLiteral("编号")), first);
+
+    TForm1& g = sheetFor(s);
+    ASSERT_TRUE(pick(g, 0, s.part("C")));
+    saveCut(g);
+    serve(false);
+    const QString stored = one(QStringLiteral("select max(id) from PJ_CK where C_id='%1'").arg(s.customer));
+    ASSERT_NE(stored, first);
+    g.sheet.setCell(0, ColQty, QStringLiteral("2"));
+    g.showSheet();
+    finalSave(g, {}, {}, true);
+    const QString changed = one(QStringLiteral("select max(id) from PJ_CK where C_id='%1'").arg(s.customer));
+    EXPECT_NE(changed, stored) << "the changed sheet is a sale of its own";
+    EXPECT_EQ(sales(), QStringLiteral("%1|1\n%2|1\n%3|2").arg(first, stored, changed));
+    ASSERT_EQ(prints, 2) << sink.texts().join(' ').toStdString();
+    EXPECT_EQ(printedVars.value(QStringLiteral("编号")), changed);
+    EXPECT_EQ(printedVars.value(QStringLiteral("应收金额")), QStringLiteral("140.00"));
+    EXPECT_EQ(one(QStringLiteral("select Part_SL from Stock where P_ID='%1' and W_Name='主仓库'").arg(s.part("C"))),
+              QStringLiteral("6"));
+}
+
+// The desk sends no serial: the server draws the oldest unit and the sale's row names it, so
+// that the warranty lookup by serial (the repair intake's) finds the sale and its customer.
+TEST_F(DeskSaleTest, ASerialPartSoldAtTheDeskIsFoundByItsSerial)
+{
+    const Shop s = shop();
+    const QString first = s.prefix + QStringLiteral("-SN1"), second = s.prefix + QStringLiteral("-SN2");
+    openingStockAsAdmin(s.part("C"), 50, 2, {first, second});
+    TForm1& f = sheetFor(s);
+    ASSERT_TRUE(pick(f, 0, s.part("C")));
+    finalSave(f);
+    const QString number = one(QStringLiteral("select id from PJ_CK where C_id='%1'").arg(s.customer));
+    ASSERT_TRUE(number.startsWith(QLatin1String("CK"))) << sink.texts().join(' ').toStdString();
+    EXPECT_EQ(one(QStringLiteral("select ch, Sl from StockChange where id='%1'").arg(number)), first + QStringLiteral("|1"));
+    EXPECT_EQ(one(QStringLiteral("select StockChange.P_ID, dw_id from PartBasic inner join StockChange on"
+                                 " PartBasic.P_ID=StockChange.P_ID where zt=4 and ch='%1'").arg(first)),
+              s.part("C") + QLatin1Char('|') + s.customer);
+    EXPECT_EQ(one(QStringLiteral("select count(*) from StockChange where ch='%1' and T_SL > 0 and Zt <> 4").arg(second)),
+              QStringLiteral("1")) << "the other unit is still in stock";
 }
 
 // ---- temporary sheets

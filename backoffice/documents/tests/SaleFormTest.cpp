@@ -11,6 +11,7 @@
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
 #include "platform/sql/SqlDatabase.h"
+#include "tests/fixture/CommitCut.h"
 #include "tests/fixture/OpeningStock.h"
 
 #include <QApplication>
@@ -191,6 +192,48 @@ TEST_F(SaleForm, EachPostedSaleCarriesAKeyOfItsOwn)
     EXPECT_EQ(rows("select count(distinct d.Save_Key), count(*) from DocSaveKey d join PJ_CK p on p.id = d.Number "
                    "where d.Method = 'Save_PfXs' and p.C_id = " + q(k)),
               "2|2|\n");
+}
+
+// The connection cut after the server stored the sale. Saved again unchanged it is booked
+// once; cut again and then changed (a line added), it is booked as the changed document, never
+// taken for the stored one.
+TEST_F(SaleForm, ASaleSavedAgainAfterACutIsBookedOnceAndAChangedOneAnew)
+{
+    const QString g = goods("A", 100, 10);
+    const QString k = customer("K");
+    qm::testing::CommitCut cut(server());
+    const auto serve = [&](bool pauseAfterCommit) {
+        cut.serve(pauseAfterCommit);
+        server().signIn();
+    };
+    const auto saveCut = [&](TF_S_XS& f) {
+        cut.during([&] {
+            answerHint(true);
+            EXPECT_EQ(f.save(), documents::DocumentForm::Outcome::Refused);
+        });
+    };
+    const auto sales = [&] { return rows("select YS_je from PJ_CK where C_id = " + q(k) + " order by id"); };
+
+    serve(true);
+    auto f = sale(k);
+    addLine(*f, g, 100, 1);
+    saveCut(*f);
+    serve(true);
+    EXPECT_EQ(sales(), "100|\n") << "the cut sale was stored";
+    answerHint(true);
+    ASSERT_EQ(f->save(), documents::DocumentForm::Outcome::Saved) << sink.texts().join('|').toStdString();
+    EXPECT_EQ(sales(), "100|\n") << "the unchanged sale is booked once";
+
+    f->SelectKH(k);
+    addLine(*f, g, 100, 1);
+    saveCut(*f);
+    serve(false);
+    EXPECT_EQ(sales(), "100|\n100|\n");
+    addLine(*f, g, 100, 1);
+    answerHint(true);
+    ASSERT_EQ(f->save(), documents::DocumentForm::Outcome::Saved) << sink.texts().join('|').toStdString();
+    EXPECT_EQ(sales(), "100|\n100|\n200|\n") << "the changed sale is a document of its own";
+    EXPECT_EQ(scalar("select sum(Part_SL) from Stock where P_ID = " + q(g)), 6);
 }
 
 // Limit 1000, he owes 800, this sale leaves 200 owing: the limit is reached. Mode 0 asks, mode

@@ -18,7 +18,8 @@ qint64 purchaseRow(const QString& serial)
     return d.isEmpty() ? 0 : d.value(QStringLiteral("Auto_ID")).toInt();
 }
 
-void buildGhsJb(GhsJbPackets& p, const Partner& s, const QList<JbLine>& lines, double paid, bool cash, const QString& account)
+void buildGhsJb(GhsJbPackets& p, const Partner& s, const QList<JbLine>& lines, double paid, bool cash, const QString& account,
+                const QString& saveKey)
 {
     pp::createLines(p.lines);
     for (const JbLine& l : lines)
@@ -33,7 +34,7 @@ void buildGhsJb(GhsJbPackets& p, const Partner& s, const QList<JbLine>& lines, d
     e.lines = p.lines.recordCount();
     e.due = pp::totalDifference(p.lines);
     e.paid = Currency::fromDouble(paid);
-    pp::buildHead(p.head, e, QStringLiteral("价保"), pub().U_Name);
+    pp::buildHead(p.head, e, QStringLiteral("价保"), pub().U_Name, saveKey);
 }
 
 int sendGhsJb(const GhsJbPackets& p)

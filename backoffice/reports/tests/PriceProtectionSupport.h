@@ -21,9 +21,10 @@ struct GhsJbPackets {
     DataSet head;
     DataSet lines;
 };
-// Due = Σ (price − adjusted); paid as given; cash into `account`, else prepayment.
+// Due = Σ (price − adjusted); paid as given; cash into `account`, else prepayment; sent under
+// saveKey (none when empty).
 void buildGhsJb(GhsJbPackets& p, const Partner& s, const QList<JbLine>& lines, double paid, bool cash,
-                const QString& account = QStringLiteral("现金"));
+                const QString& account = QStringLiteral("现金"), const QString& saveKey = QString());
 // The call's result; its reply in pub().Result_Str.
 int sendGhsJb(const GhsJbPackets& p);
 int saveGhsJb(const Partner& s, const QList<JbLine>& lines, double paid, bool cash, const QString& account = QStringLiteral("现金"));

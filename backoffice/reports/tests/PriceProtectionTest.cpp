@@ -77,7 +77,8 @@ TEST_F(PriceProtection, TheServerRefusesWithAReasonAndWritesNothing)
     const Partner other = supplier("价保别家");
     const QString h = goods("价保别货");
     post(Doc::Receipt, other, {{g, 1, 100, 1, "X1" + tag}});
-    post(Doc::Sale, customer("价保买家"), {{g, 1, 150, 1, "U3" + tag}});
+    post(Doc::Receipt, s, {{g, 1, 100, 1, "U4" + tag}});
+    post(Doc::PurchaseReturn, s, {{g, 1, 100, 1, "U4" + tag}});
     using Change = std::function<void(GhsJbPackets&)>;
     const struct {
         const char* name;
@@ -88,9 +89,9 @@ TEST_F(PriceProtection, TheServerRefusesWithAReasonAndWritesNothing)
         {"no lines", [](GhsJbPackets& p) { p.lines.emptyDataSet(); }, "请选择要价保的商品"},
         {"a serial twice", [](GhsJbPackets& p) { set(p.lines, 1, "ch", p.lines.valueAt(0, p.lines.fieldIndex("ch"))); }, "重复"},
         {"another supplier's unit", [&](GhsJbPackets& p) { set(p.lines, 0, "Auto_ID", purchaseRow("X1" + tag)); }, "不是该供货商"},
-        {"a unit sold", [&](GhsJbPackets& p) {
-             set(p.lines, 0, "Auto_ID", purchaseRow("U3" + tag));
-             set(p.lines, 0, "ch", "U3" + tag);
+        {"a unit given back to the supplier", [&](GhsJbPackets& p) {
+             set(p.lines, 0, "Auto_ID", purchaseRow("U4" + tag));
+             set(p.lines, 0, "ch", "U4" + tag);
          }, "不是该供货商"},
         {"another goods", [&](GhsJbPackets& p) { set(p.lines, 0, "spid", h); }, "不是该供货商"},
         {"a price other than the receipt's", [](GhsJbPackets& p) { set(p.lines, 0, "dj", Currency::fromInt(90)); }, "不符"},
@@ -134,7 +135,7 @@ TEST_F(PriceProtection, CashComesIntoTheAccountAndAPrepaymentIsACreditALaterPurc
     EXPECT_EQ(summary() - cash, Currency::fromInt(25));
     qm::testing::expectAccountRule("现金", "price protection paid in cash");
     EXPECT_EQ(owed(), owing);
-    EXPECT_EQ(cost(), unitCost);
+    EXPECT_EQ(cost(), unitCost - Currency::fromInt(10)) << "the three units in stock are worth 30 less";
     EXPECT_EQ(scalar("select count(*) from ghsjb where zfzt = 1 and sfje = 25 and yfje = 30 and dw_id = " + q(s.id)).toInt(), 2);
 
     // The document is no receipt or payment: neither reversed nor deleted.
@@ -158,8 +159,9 @@ TEST_F(PriceProtection, CashComesIntoTheAccountAndAPrepaymentIsACreditALaterPurc
     EXPECT_NE(ps._Server->Delete_Fkd(ps.Client_Database, ps.Result_Str, number, "admin"), 0);
     EXPECT_EQ(written(), kept);
 
-    // 存入预付款: 20 of 30 stays with the supplier as the shop's credit; no account moves.
-    ASSERT_EQ(saveGhsJb(s, {{g, "U1" + tag, 100, 70}, {g, "U3" + tag, 100, 80}}, 20, false), 0) << pub().Result_Str.toStdString();
+    // 存入预付款: 20 of 30 stays with the supplier as the shop's credit; no account moves. U1
+    // stands at its protected price now.
+    ASSERT_EQ(saveGhsJb(s, {{g, "U1" + tag, 80, 70}, {g, "U3" + tag, 100, 80}}, 20, false), 0) << pub().Result_Str.toStdString();
     EXPECT_EQ(summary() - cash, Currency::fromInt(25));
     EXPECT_EQ(owed() - owing, Currency::fromInt(-20));
     ledgers::LedgerFilter f;
@@ -338,16 +340,41 @@ TEST_F(PriceProtectionForm, SaveChecksInOrderAsksAboutTheDiscountAndStartsTheNex
     EXPECT_EQ(form.AdvComboBox_fkfs->currentText(), "现金");
     EXPECT_TRUE(form.RadioButton_xj->isChecked());
 
-    // The unit saved again: the server refuses nothing here (still in stock), a unit sold is.
+    // The unit saved again: the server refuses nothing here (still in stock), a unit given
+    // back to the supplier since it was picked is.
     post(Doc::Sale, customer("价保买家"), {{g, 1, 150, 1, "U2" + tag}});
     serial(form, "U3" + tag);
     ASSERT_TRUE(form.save());
     serial(form, "U3" + tag);
-    post(Doc::Sale, customer("价保买家"), {{g, 1, 150, 1, "U3" + tag}});
+    post(Doc::PurchaseReturn, s, {{g, 1, 100, 1, "U3" + tag}});
     sink.shown.clear();
     EXPECT_FALSE(form.save());
     EXPECT_TRUE(sink.texts().join('\n').startsWith("服务器返回提示！")) << sink.texts().join('\n').toStdString();
     EXPECT_EQ(form.ClientDataSet1.recordCount(), 1);   // left for another try
+}
+
+// A unit protected before is offered at its protected price and protected on from there; the
+// same document sent twice under its key is booked once.
+TEST_F(PriceProtectionForm, AProtectedUnitIsOfferedAtItsProtectedPriceAndASaveSentTwiceBooksOnce)
+{
+    GhsJbPackets p;
+    buildGhsJb(p, s, {{g, "U1" + tag, 100, 70}}, 30, true, QStringLiteral("现金"), tag + "-KEY");
+    ASSERT_EQ(sendGhsJb(p), 0) << pub().Result_Str.toStdString();
+    const QString once = written();
+    ASSERT_EQ(sendGhsJb(p), 0) << pub().Result_Str.toStdString();
+    EXPECT_TRUE(pub().Result_Str.startsWith(QStringLiteral("该单据已经保存过，单号：JB"))) << pub().Result_Str.toStdString();
+    EXPECT_EQ(written(), once);
+
+    TF_Ghsjb form;
+    form.RadioButton_xj->setChecked(true);
+    form.AdvComboBox_fkfs->setCurrentText("现金");
+    serial(form, "U1" + tag);
+    ASSERT_EQ(form.ClientDataSet1.recordCount(), 1);
+    EXPECT_EQ(form.ClientDataSet1.valueAt(0, form.ClientDataSet1.fieldIndex("dj")).toCurrency(), Currency::fromInt(70));
+    typeAdjusted(form, 0, "40");
+    EXPECT_EQ(form.Edit_yfje->text(), "30.00");
+    ASSERT_TRUE(form.save()) << sink.texts().join('\n').toStdString();
+    EXPECT_EQ(scalar("select sum(dj - dj1) from ghsjb where ch = " + q("U1" + tag)).toCurrency(), Currency::fromInt(60));
 }
 
 TEST_F(PriceProtectionForm, ClosingWithLinesAsksAndTheHistoryListsEachDocumentOnce)

@@ -59,7 +59,7 @@ TEST_F(SaveKey, ADocumentSavedAgainUnderItsKeyIsBookedOnce)
     EXPECT_NE(s._Server->Save_cgjh(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
                                    rpc::Variant::packet(h.data())),
               0);
-    EXPECT_TRUE(s.Result_Str.contains(QStringLiteral("已用于其它单据"))) << s.Result_Str.toStdString();
+    EXPECT_EQ(s.Result_Str, QStringLiteral("该单据已经以单号 %1 保存过，内容不同，请重新保存").arg(first));
     EXPECT_EQ(written(), after);
     QString other;
     ASSERT_EQ(sell(k, {{g, 1, 100}}, {{"yfje", 100.0}, {"sfje", 100.0}, {"Save_Key", tag + "-KEY2"}}, &other), 0);
