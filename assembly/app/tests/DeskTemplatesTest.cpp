@@ -492,9 +492,21 @@ TEST_F(TemplateTest, ANumberTakenThisSecondMovesOnToTheNextFreeOne)
     EXPECT_EQ(newTemplateNumber(now.addSecs(-1)), QStringLiteral("MB20260304102029"));
 }
 
+// Another operator's template is changed only by one who holds the operators' right (a manager).
 TEST_F(TemplateTest, AnotherOperatorsPublicTemplateChangedKeepsItsOwner)
 {
-    TForm1& f = started(kWang);
+    const QString manager = QStringLiteral("QG店长");
+    server().execStraight(
+        QStringLiteral("insert into Users (id, U_Name, U_Pass, U_Ht, U_ZJ, U_Qt, U_Setup, U_Purchase, U_Sale, U_Kc, U_Money, U_Other,"
+                       " U_Member, U_Wx, U_POS, U_zjqx, Ht_Myyg, U_Mobile, Chain_ID, Chain_Name) select '72', '%1', U_Pass, 1, 1, 0,"
+                       " '0000000000100000000000', '', '', '', '', '', '', '', '', '1111111', '', 0, '01', '总店' from Users"
+                       " where U_Name = 'admin' and not exists (select 1 from Users where U_Name = '%1')")
+            .arg(manager));
+    server().execStraight(QStringLiteral("insert into U_Ware (u_name, w_name) select '%1', '主仓库' where not exists"
+                                         " (select 1 from U_Ware where u_name = '%1')")
+                              .arg(manager));
+    qm::testing::setPassword(server(), manager, server().adminPassword());
+    TForm1& f = started(manager);
     const int at = f.AdvComboBox4->findText(QStringLiteral("办公主机"));
     ASSERT_GE(at, 0);
     const QString made = selectedRows(QStringLiteral("select distinct Date_Time from Style where Style_ID='%1'").arg(kOffice));
@@ -751,6 +763,8 @@ struct Line {
     int zt = 0;
     QString remark;
     QString note;
+    Currency price = Currency::fromInt(10);
+    double quantity = 1.0;
 };
 
 // A packet of raw rows, as a client that checks nothing could send them.
@@ -768,8 +782,8 @@ rpc::Variant packetOf(const QList<Line>& lines)
         ds.setValue(QStringLiteral("Style_bz"), Value(l.remark));
         ds.setValue(QStringLiteral("Style_P_ID"), Value(l.type));
         ds.setValue(QStringLiteral("P_ID"), Value(l.part));
-        ds.setValue(QStringLiteral("dj"), Value(Currency::fromInt(10)));
-        ds.setValue(QStringLiteral("sl"), Value(1.0));
+        ds.setValue(QStringLiteral("dj"), Value(l.price));
+        ds.setValue(QStringLiteral("sl"), Value(l.quantity));
         ds.setValue(QStringLiteral("Style_Content"), Value(l.note));
         ds.setValue(QStringLiteral("zt"), Value(qint64(l.zt)));
         ds.post();
@@ -840,6 +854,14 @@ TEST_F(TemplateTest, UpdateStyleRefusesBadPacketsAndWritesNothing)
     blankId.id = QStringLiteral("  ");
     Line blankName;
     blankName.name = QStringLiteral(" ");
+    Line negativePrice;
+    negativePrice.price = Currency::fromInt(-1);
+    Line negativeQuantity;
+    negativeQuantity.quantity = -2;
+    Line admins;   // admin's public template, not 装机员小王's to change
+    admins.id = kOffice;
+    Line adminsHeader = admins;
+    adminsHeader.zt = 1;
     const auto wide = [](auto change) {
         Line l;
         change(l);
@@ -863,6 +885,10 @@ TEST_F(TemplateTest, UpdateStyleRefusesBadPacketsAndWritesNothing)
         {"a remark of 801", wide([](Line& l) { l.remark = QString(801, QLatin1Char('R')); }), "模板备注超过800个字符！"},
         {"a type of 51", wide([](Line& l) { l.type = QString(51, QLatin1Char('T')); }), "第1行的配件类型超过50个字符！"},
         {"a note of 101", wide([](Line& l) { l.note = QString(101, QLatin1Char('B')); }), "第1行的保修说明超过100个字符！"},
+        {"a negative price", packetOf({negativePrice}), "第1行的单价不能为负数！"},
+        {"a negative quantity", packetOf({negativeQuantity}), "第1行的数量不能为负数！"},
+        {"another's lines", packetOf({admins}), nullptr},
+        {"another's header", packetOf({adminsHeader}), nullptr},
     };
     for (const auto& c : cases) {
         EXPECT_NE(updateStyle(c.packet), 0) << c.name;
@@ -871,6 +897,9 @@ TEST_F(TemplateTest, UpdateStyleRefusesBadPacketsAndWritesNothing)
         }
         EXPECT_EQ(linesOf(QStringLiteral("MBS1")), stored) << c.name;
         EXPECT_EQ(selectedRows(QStringLiteral("select count(*) from Style where Style_ID<>'MBS1'")), QStringLiteral("6")) << c.name;
+        EXPECT_EQ(selectedRows(QStringLiteral("select distinct Style_Name, U_Name from Style where Style_ID='%1'").arg(kOffice)),
+                  QStringLiteral("办公主机|admin"))
+            << c.name;
     }
 
     server().disconnectClient();
