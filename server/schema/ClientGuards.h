@@ -4,7 +4,9 @@
 // members' money, the log and the operators. The connection's guards are installed from it
 // (guardClientSql) and the tests take their cases from it, so a new booked table or column is
 // one row here. Beside the list, client texts may not drop, alter or create a table, index or
-// view of the account set (platform/sql Database::guardTable).
+// view of the account set (platform/sql Database::guardTable). What the list leaves to client
+// texts is written only under the rights of the forms that write it (clientWriteRights), its
+// figures within what the booking methods take (clientFigures).
 #include "core/session/Rights.h"
 #include "platform/sql/SqlDatabase.h"
 #include <QString>

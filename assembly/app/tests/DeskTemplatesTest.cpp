@@ -64,6 +64,24 @@ protected:
         DeskPrintTest::TearDown();
     }
 
+    // A fitter who also holds the operators' right of the back office: the shop's manager, who
+    // may change any operator's template.
+    static QString shopManager()
+    {
+        const QString name = QStringLiteral("QG店长");
+        server().execStraight(
+            QStringLiteral("insert into Users (id, U_Name, U_Pass, U_Ht, U_ZJ, U_Qt, U_Setup, U_Purchase, U_Sale, U_Kc, U_Money,"
+                           " U_Other, U_Member, U_Wx, U_POS, U_zjqx, Ht_Myyg, U_Mobile, Chain_ID, Chain_Name) select '72', '%1',"
+                           " U_Pass, 1, 1, 0, '0000000000100000000000', '', '', '', '', '', '', '', '', '1111111', '', 0, '01',"
+                           " '总店' from Users where U_Name = 'admin' and not exists (select 1 from Users where U_Name = '%1')")
+                .arg(name));
+        server().execStraight(QStringLiteral("insert into U_Ware (u_name, w_name) select '%1', '主仓库' where not exists"
+                                             " (select 1 from U_Ware where u_name = '%1')")
+                                  .arg(name));
+        qm::testing::setPassword(server(), name, server().adminPassword());
+        return name;
+    }
+
     // A template of the operator's straight into the table: its lines' types, 100 a line.
     void addTemplate(const QString& id, const QString& name, const QString& owner, const QStringList& types,
                      const QString& date = QStringLiteral("2025-06-01 10:00:00"), int isPublic = 0, const QString& remark = {},
@@ -495,17 +513,7 @@ TEST_F(TemplateTest, ANumberTakenThisSecondMovesOnToTheNextFreeOne)
 // Another operator's template is changed only by one who holds the operators' right (a manager).
 TEST_F(TemplateTest, AnotherOperatorsPublicTemplateChangedKeepsItsOwner)
 {
-    const QString manager = QStringLiteral("QG店长");
-    server().execStraight(
-        QStringLiteral("insert into Users (id, U_Name, U_Pass, U_Ht, U_ZJ, U_Qt, U_Setup, U_Purchase, U_Sale, U_Kc, U_Money, U_Other,"
-                       " U_Member, U_Wx, U_POS, U_zjqx, Ht_Myyg, U_Mobile, Chain_ID, Chain_Name) select '72', '%1', U_Pass, 1, 1, 0,"
-                       " '0000000000100000000000', '', '', '', '', '', '', '', '', '1111111', '', 0, '01', '总店' from Users"
-                       " where U_Name = 'admin' and not exists (select 1 from Users where U_Name = '%1')")
-            .arg(manager));
-    server().execStraight(QStringLiteral("insert into U_Ware (u_name, w_name) select '%1', '主仓库' where not exists"
-                                         " (select 1 from U_Ware where u_name = '%1')")
-                              .arg(manager));
-    qm::testing::setPassword(server(), manager, server().adminPassword());
+    const QString manager = shopManager();
     TForm1& f = started(manager);
     const int at = f.AdvComboBox4->findText(QStringLiteral("办公主机"));
     ASSERT_GE(at, 0);
@@ -533,7 +541,7 @@ TEST_F(TemplateTest, ChangingTheLinesKeepsQuantitiesOwnerAndDate)
     addTemplate(QStringLiteral("MBL1"), QStringLiteral("管理员的公共模板"), QStringLiteral("admin"),
                 {QStringLiteral("CPU"), QStringLiteral("内存"), QStringLiteral("显卡")}, QStringLiteral("2025-06-01 10:00:00"), -1);
     exec(QStringLiteral("update Style set sl=1.6, P_ID='00002' where Style_ID='MBL1' and Style_P_ID='内存'"));
-    TForm1& f = started(kWang);
+    TForm1& f = started(shopManager());
     auto m = manager(f);
     ASSERT_TRUE(locate(*m, QStringLiteral("MBL1")));
     OnModal<TF_Style_Mod> edit([](TF_Style_Mod* e) {
