@@ -66,18 +66,12 @@ constexpr ClientWriteRight kWriteRights[] = {
     // A repair order: each step's group is written by its step, the state by every step; the
     // intake's own columns and its delete by the registration (Update_Wxjldj adds orders).
     {"Wxjl", Adds | Deletes | Updates, "", BO, need(RepairRegistration), "维修登记"},
-    {"Wxjl", Updates, "Wxjl_Gj_*", BO, need(RepairEstimate), "维修估价"},
-    {"Wxjl", Updates, "Wxjl_Pg_*", BO, need(RepairAssignment), "维修派工"},
-    {"Wxjl", Updates, "Wxjl_Wg_*", BO, need(RepairDone), "维修完工"},
-    {"Wxjl", Updates, "Wxjl_Fc_*", BO, need(RepairToFactory), "送厂(维修点)维修"},
-    {"Wxjl", Updates, "Wxjl_Fh_*", BO, need(RepairBackFromFactory), "送厂(维修点)返回"},
-    {"Wxjl", Updates, "Wxjl_Qj_*", BO, need(RepairCollection), "取机结算"},
-    {"Wxjl", Updates, "Wxjl_Khwxzt", BO, need(RepairEstimate), "维修估价"},
-    {"Wxjl", Updates, "Wxjl_Khwxzt", BO, need(RepairAssignment), "维修派工"},
-    {"Wxjl", Updates, "Wxjl_Khwxzt", BO, need(RepairDone), "维修完工"},
-    {"Wxjl", Updates, "Wxjl_Khwxzt", BO, need(RepairToFactory), "送厂(维修点)维修"},
-    {"Wxjl", Updates, "Wxjl_Khwxzt", BO, need(RepairBackFromFactory), "送厂(维修点)返回"},
-    {"Wxjl", Updates, "Wxjl_Khwxzt", BO, need(RepairCollection), "取机结算"},
+    {"Wxjl", Updates, "Wxjl_Gj_*, Wxjl_Khwxzt", BO, need(RepairEstimate), "维修估价"},
+    {"Wxjl", Updates, "Wxjl_Pg_*, Wxjl_Khwxzt", BO, need(RepairAssignment), "维修派工"},
+    {"Wxjl", Updates, "Wxjl_Wg_*, Wxjl_Khwxzt", BO, need(RepairDone), "维修完工"},
+    {"Wxjl", Updates, "Wxjl_Fc_*, Wxjl_Khwxzt", BO, need(RepairToFactory), "送厂(维修点)维修"},
+    {"Wxjl", Updates, "Wxjl_Fh_*, Wxjl_Khwxzt", BO, need(RepairBackFromFactory), "送厂(维修点)返回"},
+    {"Wxjl", Updates, "Wxjl_Qj_*, Wxjl_Khwxzt", BO, need(RepairCollection), "取机结算"},
     {"Wxxmjl", Adds | Deletes | Updates, "", BO, need(RepairEstimate), "维修估价"},
     // Repair items (Update_Wxxm adds and changes them) and stations; the send editor opens
     // the station editor too.
@@ -100,6 +94,8 @@ constexpr ClientWriteRight kWriteRights[] = {
 
 // Money columns the programs' texts write, and the dates of the repair steps. The settled
 // amount, its account and its day are the settlement triggers' to check (AccountMovements).
+// The goods prices are bounded only: the batch price change may take a price below 0 (cost
+// minus a figure), which the goods editor would refuse.
 constexpr ClientFigure kFigures[] = {
     {"Wxxmjl", "Wxxmjl_Cb", FigureKind::Money, "维修成本"},
     {"Wxxmjl", "Wxxmjl_Je", FigureKind::Money, "维修金额"},
@@ -116,15 +112,15 @@ constexpr ClientFigure kFigures[] = {
     {"Wxjl", "Wxjl_Fc_Fcrq", FigureKind::Day, "送厂日期"},
     {"Wxjl", "Wxjl_Fh_Fhrq", FigureKind::Day, "返回日期"},
     {"StockChange", "dj", FigureKind::Money, "成本单价"},
-    {"PartBasic", "P_PurchasePrice1", FigureKind::Money, "计划进价1"},
-    {"PartBasic", "P_PurchasePrice2", FigureKind::Money, "计划进价2"},
-    {"PartBasic", "P_PurchasePrice3", FigureKind::Money, "计划进价3"},
-    {"PartBasic", "P_TradePrice1", FigureKind::Money, "批发价格1"},
-    {"PartBasic", "P_TradePrice2", FigureKind::Money, "批发价格2"},
-    {"PartBasic", "P_TradePrice3", FigureKind::Money, "批发价格3"},
-    {"PartBasic", "P_RetailPrice", FigureKind::Money, "零售价格"},
-    {"PartBasic", "P_MinimumPrice", FigureKind::Money, "最低售价"},
-    {"PartBasic", "P_Member_Price", FigureKind::Money, "会员价格"},
+    {"PartBasic", "P_PurchasePrice1", FigureKind::SignedMoney, "计划进价1"},
+    {"PartBasic", "P_PurchasePrice2", FigureKind::SignedMoney, "计划进价2"},
+    {"PartBasic", "P_PurchasePrice3", FigureKind::SignedMoney, "计划进价3"},
+    {"PartBasic", "P_TradePrice1", FigureKind::SignedMoney, "批发价格1"},
+    {"PartBasic", "P_TradePrice2", FigureKind::SignedMoney, "批发价格2"},
+    {"PartBasic", "P_TradePrice3", FigureKind::SignedMoney, "批发价格3"},
+    {"PartBasic", "P_RetailPrice", FigureKind::SignedMoney, "零售价格"},
+    {"PartBasic", "P_MinimumPrice", FigureKind::SignedMoney, "最低售价"},
+    {"PartBasic", "P_Member_Price", FigureKind::SignedMoney, "会员价格"},
     {"Style", "dj", FigureKind::Money, "单价"},
     {"Style", "sl", FigureKind::Quantity, "数量"},
 };
@@ -256,8 +252,9 @@ bool guardFigures(sql::Database& db, QString* error)
     return true;
 }
 
-// A serial in stock is one unit: a changed serial may not become that of another unit in
-// stock (the serial change refuses a taken serial with this text, before it writes).
+// A serial in stock is one unit of its goods: a changed serial may not become that of another
+// unit of the same goods in stock (the serial change refuses a taken serial with this text,
+// before it writes).
 bool guardOpenSerials(sql::Database& db, QString* error)
 {
     if (!db.hasTable(QStringLiteral("StockChange"))) return true;
@@ -267,7 +264,7 @@ bool guardOpenSerials(sql::Database& db, QString* error)
         QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS qm_serial_open BEFORE UPDATE OF ch ON main.StockChange "
                        "WHEN qm_client_text() AND ifnull(NEW.ch, '') <> '' AND NEW.ch IS NOT OLD.ch AND %1 "
                        "BEGIN SELECT RAISE(ABORT, '更换后的序列号已经存在，请重新输入！') WHERE EXISTS (SELECT 1 FROM "
-                       "StockChange s WHERE s.ch = NEW.ch AND s.rowid <> NEW.rowid AND %2); END")
+                       "StockChange s WHERE s.ch = NEW.ch AND s.P_ID = NEW.P_ID AND s.rowid <> NEW.rowid AND %2); END")
             .arg(open.arg(QStringLiteral("NEW")), open.arg(QStringLiteral("s"))),
         error);
 }

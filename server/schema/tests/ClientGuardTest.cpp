@@ -356,8 +356,8 @@ const OperatorWrite kOperatorWrites[] = {
     // goods prices
     {"CashierChangesARetailPrice", "收银员小陈", "update PartBasic set P_RetailPrice=1 where P_ID='00001'", kRefused,
      "select count(*) from PartBasic where P_ID = '00001' and P_RetailPrice = 1", "0"},
-    {"NegativeRetailPrice", "admin", "update PartBasic set P_RetailPrice=-1 where P_ID='00001'", "零售价格不能为负数！",
-     "select count(*) from PartBasic where P_ID = '00001' and P_RetailPrice = -1", "0"},
+    {"RetailPricePastTheMoneyRange", "admin", "update PartBasic set P_RetailPrice=-1000000000 where P_ID='00001'",
+     "零售价格不能超过999999999！", "select count(*) from PartBasic where P_ID = '00001' and P_RetailPrice < 0", "0"},
     // the front desk's templates
     {"CashierDeletesATemplate", "收银员小陈", "delete from Style where Style_ID='QG-none'", kRefused,
      "select count(*) from Style", "6"},
