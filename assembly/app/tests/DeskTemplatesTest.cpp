@@ -513,8 +513,7 @@ TEST_F(TemplateTest, ANumberTakenThisSecondMovesOnToTheNextFreeOne)
 // Another operator's template is changed only by one who holds the operators' right (a manager).
 TEST_F(TemplateTest, AnotherOperatorsPublicTemplateChangedKeepsItsOwner)
 {
-    const QString manager = shopManager();
-    TForm1& f = started(manager);
+    TForm1& f = started(shopManager());
     const int at = f.AdvComboBox4->findText(QStringLiteral("办公主机"));
     ASSERT_GE(at, 0);
     const QString made = selectedRows(QStringLiteral("select distinct Date_Time from Style where Style_ID='%1'").arg(kOffice));
