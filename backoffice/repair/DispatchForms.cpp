@@ -99,6 +99,7 @@ void TF_Wx_PgAdd::showLines() { readLines(orderId, Lines->CDS_Gj); }
 void TF_Wx_PgAdd::showDispatch(DataSet& row)
 {
     modifying = true;
+    shownGroup = shownFigures(row, {"Wxjl_Pg_rq", "Wxjl_Pg_Yg", "Wxjl_Pg_bz"});
     setWindowTitle(QStringLiteral("修改维修派工"));
     showStoredDate(DateTimePicker_Pg, row.valueIfAny(QStringLiteral("Wxjl_Pg_rq")).toString());
     AdvComboBox_Pgyg->setCurrentIndex(AdvComboBox_Pgyg->findText(row.valueIfAny(QStringLiteral("Wxjl_Pg_Yg")).toString()));
@@ -118,7 +119,7 @@ bool TF_Wx_PgAdd::save()
     in.date = DateTimePicker_Pg->date();
     in.technician = AdvComboBox_Pgyg->currentText();
     in.remark = Edit_Pgbz->text();
-    if (!runStep(orderId, in.from, StateDispatched, {dispatchStatement(in)})) return false;
+    if (!runStep(orderId, in.from, StateDispatched, {dispatchStatement(in)}, shownGroup)) return false;
     accept();
     return true;
 }
@@ -183,6 +184,7 @@ void TF_Wx_WxwcAdd::showDispatch(DataSet& row) { Shown->showDispatch(row); }
 void TF_Wx_WxwcAdd::showCompletion(DataSet& row)
 {
     modifying = true;
+    shownGroup = shownFigures(row, {"Wxjl_Wg_Wgrq", "Wxjl_Wg_Wgjbr", "Wxjl_Wg_cb", "Wxjl_Wg_je", "Wxjl_Wg_bz"});
     setWindowTitle(QStringLiteral("修改维修完成"));
     showStoredDate(DateTimePicker_Wg, row.valueIfAny(QStringLiteral("Wxjl_Wg_Wgrq")).toString());
     AdvComboBox_Wgjbr->setCurrentIndex(AdvComboBox_Wgjbr->findText(row.valueIfAny(QStringLiteral("Wxjl_Wg_Wgjbr")).toString()));
@@ -217,7 +219,7 @@ bool TF_Wx_WxwcAdd::save()
     in.remark = Edit_Wgbz->text();
     in.cost = *cost;
     in.amount = *amount;
-    if (!runStep(orderId, in.from, StateCompleted, {completionStatement(in)})) return false;
+    if (!runStep(orderId, in.from, StateCompleted, {completionStatement(in)}, shownGroup)) return false;
     // The customer hears of a completion that is stored.
     if (CheckBox2->isVisibleTo(this) && CheckBox2->isChecked()) sendRepairSms(phone());
     accept();

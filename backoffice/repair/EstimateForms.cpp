@@ -61,6 +61,7 @@ TF_Wx_GjAdd::TF_Wx_GjAdd(QWidget* parent) : RepairStepEditor(QStringLiteral("F_W
 void TF_Wx_GjAdd::showEstimate(DataSet& row)
 {
     modifying = true;
+    shownGroup = shownFigures(row, {"Wxjl_Gj_Gjrq", "Wxjl_Gj_Gjjbr", "Wxjl_Gj_bz", "Wxjl_Gj_Wxxm", "Wxjl_Gj_Cb", "Wxjl_Gj_Je"});
     setWindowTitle(QStringLiteral("修改维修估价"));
     const auto text = [&row](const char* f) { return row.valueIfAny(QString::fromLatin1(f)).toString(); };
     showStoredDate(DateTimePicker_Gj, text("Wxjl_Gj_Gjrq"));
@@ -99,13 +100,17 @@ bool TF_Wx_GjAdd::save()
         ui::info(QStringLiteral("请选择维修项目！"));
         return false;
     }
+    if (const QString fault = lineFault(Lines->CDS_Gj); !fault.isEmpty()) {
+        ui::info(fault);
+        return false;
+    }
     EstimateInput in;
     in.orderId = orderId;
     in.from = modifying ? StateEstimated : StateRegistered;
     in.date = DateTimePicker_Gj->date();
     in.employee = AdvComboBox_Gjjbr->currentText();
     in.remark = Edit_Gjbz->text();
-    if (!runStep(orderId, in.from, StateEstimated, estimateStatements(in, Lines->CDS_Gj))) return false;
+    if (!runStep(orderId, in.from, StateEstimated, estimateStatements(in, Lines->CDS_Gj), shownGroup)) return false;
     accept();
     return true;
 }

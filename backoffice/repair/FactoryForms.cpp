@@ -118,6 +118,8 @@ void TF_Wx_FcwxAdd::addStation()
 void TF_Wx_FcwxAdd::showSend(DataSet& row)
 {
     modifying = true;
+    shownGroup = shownFigures(row, {"Wxjl_Fc_Fcrq", "Wxjl_Fc_Wxdmc", "Wxjl_Fc_Wxdlxr", "Wxjl_Fc_Wxdlxdh", "Wxjl_Fc_Wxdlxdz",
+                               "Wxjl_Fc_jbr", "Wxjl_Fc_bz"});
     choose(AdvComboBox_wxd, text(row, "Wxjl_Fc_Wxdmc"));
     showStoredDate(DateTimePicker_Fc, text(row, "Wxjl_Fc_Fcrq"));
     choose(AdvComboBox_fcjbr, text(row, "Wxjl_Fc_jbr"));
@@ -149,7 +151,7 @@ bool TF_Wx_FcwxAdd::save()
     in.address = Label_Lxdz->text();
     in.employee = AdvComboBox_fcjbr->currentText();
     in.remark = Edit_Fcbz->text();
-    if (!runStep(orderId, in.from, StateAtStation, {sendStatement(in)})) return false;
+    if (!runStep(orderId, in.from, StateAtStation, {sendStatement(in)}, shownGroup)) return false;
     accept();
     return true;
 }
@@ -214,6 +216,7 @@ TF_Wx_Fcfh::TF_Wx_Fcfh(QWidget* parent) : RepairStepEditor(QStringLiteral("F_Wx_
 void TF_Wx_Fcfh::showReturn(DataSet& row)
 {
     modifying = true;
+    shownGroup = shownFigures(row, {"Wxjl_Fh_Fhrq", "Wxjl_Fh_jbr", "Wxjl_Fh_cb", "Wxjl_Fh_je", "Wxjl_Fh_wxcs", "Wxjl_Fh_ch"});
     showStoredDate(DateTimePicker_Fh, text(row, "Wxjl_Fh_Fhrq"));
     choose(AdvComboBox_fhjbr, text(row, "Wxjl_Fh_jbr"));
     Edit_Fhcb->setText(row.valueIfAny(QStringLiteral("Wxjl_Fh_cb")).toCurrency().toFixed(2));
@@ -265,7 +268,7 @@ bool TF_Wx_Fcfh::save()
     in.cost = *cost;
     in.measure = AdvComboBox_wxcs->currentText();
     in.newSerial = CheckBox1->isChecked() ? Edit_Xch->text() : QString();
-    if (!runStep(orderId, in.from, StateBackFromStation, {returnStatement(in)})) return false;
+    if (!runStep(orderId, in.from, StateBackFromStation, {returnStatement(in)}, shownGroup)) return false;
     // The customer hears of a return that is stored.
     if (CheckBox2->isVisibleTo(this) && CheckBox2->isChecked()) sendRepairSms(phone());
     accept();

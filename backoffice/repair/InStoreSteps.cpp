@@ -4,6 +4,7 @@
 #include "core/net/U_Public.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/sql/SqlDatabase.h"
+#include <utility>
 
 namespace qm::repair {
 
@@ -70,6 +71,19 @@ QString itemNames(const DataSet& lines)
     const int name = field(lines, "Wxxm_Mc");
     for (int r = 0; r < lines.recordCount(); ++r) names += lines.valueAt(r, name).toString() + QLatin1Char(';');
     return names;
+}
+
+QString lineFault(const DataSet& lines)
+{
+    if (!lines.active()) return QString();
+    const Currency largest = Currency::fromInt(999999999);
+    for (int r = 0; r < lines.recordCount(); ++r)
+        for (const auto& [f, caption] : {std::pair{"Wxxm_Cb", "维修成本"}, std::pair{"Wxxm_dj", "维修金额"}}) {
+            const Currency c = lines.valueAt(r, field(lines, f)).toCurrency();
+            if (c < Currency()) return QStringLiteral("第%1行的%2不能为负数！").arg(r + 1).arg(QString::fromUtf8(caption));
+            if (c > largest) return QStringLiteral("第%1行的%2不能超过999999999！").arg(r + 1).arg(QString::fromUtf8(caption));
+        }
+    return QString();
 }
 
 QStringList estimateStatements(const EstimateInput& in, const DataSet& lines)

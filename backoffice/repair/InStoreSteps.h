@@ -30,6 +30,9 @@ struct LineTotals {
 LineTotals lineTotals(const DataSet& lines);
 // Each line's name followed by ";", in line order.
 QString itemNames(const DataSet& lines);
+// The first line whose cost or amount no step takes (negative, past 999999999), as the text
+// that tells it; empty when every line is sound.
+QString lineFault(const DataSet& lines);
 
 struct EstimateInput {
     QString orderId;

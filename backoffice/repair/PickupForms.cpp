@@ -81,6 +81,7 @@ int PickupEditor::fromState() const
 void PickupEditor::showPickup(DataSet& r)
 {
     modifying = true;
+    shownGroup = shownFigures(r, {"Wxjl_Qj_Qjrq", "Wxjl_Qj_jbr", "Wxjl_Qj_je", "Wxjl_Qj_Fkfs", "Wxjl_Qj_bz"});
     showStoredDate(DateTimePicker_Qj, text(r, "Wxjl_Qj_Qjrq"));
     choose(AdvComboBox_qjjbr, text(r, "Wxjl_Qj_jbr"));
     Edit_Qjje->setText(figureOf(r, "Wxjl_Qj_je"));
@@ -145,7 +146,7 @@ bool PickupEditor::save()
         in.commission = commission();
         if (!in.commission) return false;
     }
-    if (!runStep(orderId, in.from, StateSettled, {pickupStatement(in)})) return false;
+    if (!runStep(orderId, in.from, StateSettled, {pickupStatement(in)}, shownGroup)) return false;
     // The ticket follows a stored settlement only.
     if (CheckBox2->isChecked()) printPickupTicket(ticket(), false);
     accept();

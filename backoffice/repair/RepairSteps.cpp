@@ -29,6 +29,48 @@ bool orderStandsIn(const QString& orderId, int from)
     return true;
 }
 
+namespace {
+
+QString standingCondition(const QString& orderId, int from, const QStringList& shown)
+{
+    QString where = QStringLiteral("Wxjl_ID=%1 and Wxjl_Khwxzt=%2").arg(sql::quote(orderId)).arg(from);
+    for (const QString& s : shown) where += QStringLiteral(" and ") + s;
+    return where;
+}
+
+// Whether the order still stands in `from` with the figures shown; nullopt when the query
+// failed (told).
+std::optional<bool> standsAsShown(const QString& orderId, int from, const QStringList& shown)
+{
+    DataSet d;
+    if (!Select_SQL(QStringLiteral("select count(*) from Wxjl where ") + standingCondition(orderId, from, shown), d))
+        return std::nullopt;
+    return d.valueAt(0, 0).toInt() > 0;
+}
+
+} // namespace
+
+QStringList shownFigures(DataSet& row, std::initializer_list<const char*> columns)
+{
+    QStringList out;
+    for (const char* c : columns) {
+        const QString name = QString::fromLatin1(c);
+        const int i = row.fieldIndex(name);
+        if (i < 0) continue;
+        const Value v = row.value(i);
+        const FieldType type = row.fieldDefs().at(i).type;
+        if (v.isNull())
+            out << name + QStringLiteral(" is null");
+        else if (type == FieldType::Currency || type == FieldType::Float)
+            out << name + QLatin1Char('=') + v.toCurrency().toFixed(4);
+        else if (type == FieldType::Integer || type == FieldType::SmallInt)
+            out << name + QLatin1Char('=') + QString::number(v.toInt());
+        else
+            out << name + QLatin1Char('=') + sql::quote(v.toString());
+    }
+    return out;
+}
+
 QString stepUpdate(const QString& orderId, int from, const QString& assignments)
 {
     return QStringLiteral("update Wxjl set %1 where Wxjl_ID=%2 and Wxjl_Khwxzt=%3")
@@ -43,26 +85,34 @@ QString orderDelete(const QString& orderId, int from)
     return QStringLiteral("delete from Wxjl where Wxjl_ID=%1 and Wxjl_Khwxzt=%2").arg(sql::quote(orderId)).arg(from);
 }
 
-QString stepText(const QString& orderId, int from, const QStringList& statements)
+QString stepText(const QString& orderId, int from, const QStringList& statements, const QStringList& shown)
 {
     // The first statement divides by zero, which refuses the whole text inside the server's
-    // transaction, when the order no longer stands in `from` at that moment.
-    const QString guard = QStringLiteral("select 1/count(*) from Wxjl where Wxjl_ID=%1 and Wxjl_Khwxzt=%2")
-                              .arg(sql::quote(orderId))
-                              .arg(from);
+    // transaction, when the order no longer stands in `from` (or no longer as shown) at that
+    // moment.
+    const QString guard = QStringLiteral("select 1/count(*) from Wxjl where ") + standingCondition(orderId, from, shown);
     return (QStringList{guard} + statements).join(QStringLiteral(";\n"));
 }
 
-bool runStep(const QString& orderId, int from, int to, const QStringList& statements)
+bool runStep(const QString& orderId, int from, int to, const QStringList& statements, const QStringList& shown)
 {
     if (!orderStandsIn(orderId, from)) return false;
+    if (!shown.isEmpty()) {
+        const std::optional<bool> asShown = standsAsShown(orderId, from, shown);
+        if (!asShown) return false;
+        if (!*asShown) {
+            ui::info(kChangedMeanwhile);
+            return false;
+        }
+    }
     QString told;
-    if (!Exec_SQL(stepText(orderId, from, statements), &told)) {
-        // Refused by its guard: another workstation moved the order between the reading and the
-        // writing. Any other refusal is told as the server gave it.
-        const std::optional<int> now = storedState(orderId);
-        if (!now) return false;
-        if (*now != from)
+    if (!Exec_SQL(stepText(orderId, from, statements, shown), &told)) {
+        // Refused by its guard: another workstation moved the order, or changed what the screen
+        // showed, between the reading and the writing. Any other refusal is told as the server
+        // gave it.
+        const std::optional<bool> asShown = standsAsShown(orderId, from, shown);
+        if (!asShown) return false;
+        if (!*asShown)
             ui::info(kChangedMeanwhile);
         else if (!told.isEmpty())
             ui::showMessage(told);

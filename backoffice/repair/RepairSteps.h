@@ -10,7 +10,12 @@
 #include <QString>
 #include <QStringList>
 #include "platform/types/Currency.h"
+#include <initializer_list>
 #include <optional>
+
+namespace qm {
+class DataSet;
+}
 
 namespace qm::repair {
 
@@ -29,12 +34,18 @@ QString dayLiteral(const QDate& date);
 // "delete from Wxjl where Wxjl_ID=<id> and Wxjl_Khwxzt=<from>"
 QString orderDelete(const QString& orderId, int from);
 
+// What a modification's screen read of its step's group, as conditions on the order's row
+// ("Wxjl_Qj_je=90.0000", "Wxjl_Qj_Fkfs=N'现金'"): a modification starts and ends in the same
+// state, so only these tell that another workstation changed the group after the reading.
+// Columns the row does not hold are left out.
+QStringList shownFigures(DataSet& row, std::initializer_list<const char*> columns);
+
 // The statements as one text, behind a guard that refuses all of it unless the order still
-// stands in `from` when the server runs it.
-QString stepText(const QString& orderId, int from, const QStringList& statements);
+// stands in `from`, with the figures shown, when the server runs it.
+QString stepText(const QString& orderId, int from, const QStringList& statements, const QStringList& shown = {});
 // The whole step: the rule, the guarded text, then the order read again. True only when the
 // statements were stored and the order now stands in `to` (-1: the order is gone).
-bool runStep(const QString& orderId, int from, int to, const QStringList& statements);
+bool runStep(const QString& orderId, int from, int to, const QStringList& statements, const QStringList& shown = {});
 
 // A money amount typed into an edit; nullopt when the text is no amount, negative or past
 // 999999999 (blank is 0).

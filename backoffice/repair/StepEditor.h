@@ -69,6 +69,9 @@ public:
     RepairStepEditor(const QString& formName, const QString& caption, QWidget* parent = nullptr);
 
     QString orderId;
+    // A modification's group as the list showed it (shownFigures): the save is refused when
+    // another workstation changed it meanwhile. Empty for a step that moves the order on.
+    QStringList shownGroup;
     ModalRunner showModal = runModal;
 
     // The intake panels from the list's current row, and the order.

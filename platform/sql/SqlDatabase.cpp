@@ -259,6 +259,7 @@ struct Database::Impl {
     bool untrusted = false;                  // a client's text is being prepared or run
     bool insertedInBatch = false;            // scope_identity(): NULL until the text inserts
     QString refusal;                         // why the authorizer refused the last statement
+    Database::ClientWriter writer;           // who the current call's client texts write as
     std::function<QString()> interruptCheck;
     QString interruptReason;
     struct Protected {
@@ -324,14 +325,23 @@ struct Database::Impl {
         // The server's own triggers (a client may create none) keep figures that client texts
         // may not write themselves, such as the balances a deleted money record moves back.
         const bool serverTrigger = inner && QByteArray(inner).startsWith("qm_");
+        // What the operator may write is asked of the text itself; a trigger of the account set
+        // (a client can create none) writes what its own rules say.
+        using Write = Database::ClientWriter::Write;
+        auto operatorRefusal = [&](Write w, const QString& column) {
+            if (inner || !writer.refusal) return QString();
+            return writer.refusal(w, first, column);
+        };
         switch (action) {
         case SQLITE_INSERT:
             if (const Guard* g = guardOf(a); g && !g->mayInsert && !serverTrigger)
                 return refuse(QStringLiteral("%1 的记录由服务器记账，不能用 SQL 添加！").arg(g->table));
+            if (const QString r = operatorRefusal(Write::Insert, QString()); !r.isEmpty()) return refuse(r);
             return SQLITE_OK;
         case SQLITE_DELETE:
             if (const Guard* g = guardOf(a); g && !g->mayDelete && !serverTrigger)
                 return refuse(QStringLiteral("%1 的记录由服务器记账，不能用 SQL 删除！").arg(g->table));
+            if (const QString r = operatorRefusal(Write::Delete, QString()); !r.isEmpty()) return refuse(r);
             return SQLITE_OK;
         case SQLITE_SELECT: case SQLITE_TRANSACTION:
         case SQLITE_SAVEPOINT: case SQLITE_RECURSIVE: case SQLITE_REINDEX: case SQLITE_ANALYZE:
@@ -363,6 +373,7 @@ struct Database::Impl {
             if (serverTrigger) return SQLITE_OK;
             if (const Guard* g = guardOf(a); g && g->owns(second.toLower()))
                 return refuse(QStringLiteral("%1.%2 由服务器记账，不能用 SQL 修改！").arg(g->table, second));
+            if (const QString r = operatorRefusal(Write::Update, second); !r.isEmpty()) return refuse(r);
             return SQLITE_OK;
         case SQLITE_FUNCTION: {
             const QByteArray name = QByteArray(b ? b : "").toLower();
@@ -406,7 +417,9 @@ struct Database::Impl {
         // A client's statement went through the authorizer: it is cached apart from the
         // server's own statement of the same text, which did not.
         const QString sql = text;
-        const QString key = untrusted ? QStringLiteral("\x01") + text : text;
+        const QString key = !untrusted ? text
+                            : writer.key.isEmpty() ? QStringLiteral("\x01") + text
+                                                   : QStringLiteral("\x01") + writer.key + QStringLiteral("\x01") + text;
         refusal.clear();
         if (sqlite3_stmt* kept = statements.find(key)) {
             sqlite3_reset(kept);
@@ -656,6 +669,13 @@ void clientTextFunction(sqlite3_context* c, int, sqlite3_value**)
     sqlite3_result_int(c, static_cast<Database::Impl*>(sqlite3_user_data(c))->untrusted ? 1 : 0);
 }
 
+void clientOperatorFunction(sqlite3_context* c, int, sqlite3_value**)
+{
+    const QByteArray name = static_cast<Database::Impl*>(sqlite3_user_data(c))->writer.operatorName.toUtf8();
+    if (name.isEmpty()) return sqlite3_result_null(c);
+    sqlite3_result_text(c, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+}
+
 // Bounds on what one statement may ask of the process; a client's pathological text fails
 // here instead of taking the memory of every account set.
 void setLimits(sqlite3* db)
@@ -716,6 +736,8 @@ std::unique_ptr<Database> Database::open(const QString& path, QString* error)
     setLimits(db->d->db);
     sqlite3_set_authorizer(db->d->db, authorizerCallback, db->d.get());
     sqlite3_create_function_v2(db->d->db, "qm_client_text", 0, SQLITE_UTF8, db->d.get(), clientTextFunction,
+                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db->d->db, "qm_client_operator", 0, SQLITE_UTF8, db->d.get(), clientOperatorFunction,
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db->d->db, "qm_scope_identity", 0, SQLITE_UTF8, db->d.get(), scopeIdentityFunction,
                                nullptr, nullptr, nullptr);
@@ -1083,6 +1105,10 @@ bool Database::guardTable(const TableGuard& guard, QString* error)
     d->guards.insert(guard.table.toLower(), std::move(g));
     return true;
 }
+
+void Database::setClientWriter(ClientWriter writer) { d->writer = std::move(writer); }
+
+void Database::clearClientWriter() { d->writer = {}; }
 
 void Database::setQueryOnly(bool on)
 {

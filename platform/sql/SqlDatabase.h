@@ -133,6 +133,21 @@ public:
     // cannot be set up.
     bool guardTable(const TableGuard& guard, QString* error);
 
+    // Who the client texts of the current call write as: each insert, delete or updated column
+    // of a text is asked of `refusal` when the statement is prepared (column empty for a row
+    // added or deleted), and a non-empty answer refuses the statement with that text. `key`
+    // stands for the answers (the operator's rights): a statement prepared under one key is
+    // never reused under another. Triggers write without being asked. qm_client_operator()
+    // reads the name in the server's triggers. Cleared by clearClientWriter().
+    struct ClientWriter {
+        enum class Write { Insert, Delete, Update };
+        QString operatorName;
+        QString key;
+        std::function<QString(Write, const QString& table, const QString& column)> refusal;
+    };
+    void setClientWriter(ClientWriter writer);
+    void clearClientWriter();
+
     // Refuses every write on this connection (a reader's connection).
     void setQueryOnly(bool on);
 

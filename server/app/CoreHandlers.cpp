@@ -3,6 +3,7 @@
 #include "server/app/AccountRegistry.h"
 #include "server/app/MethodDispatcher.h"
 #include "platform/password/PasswordHash.h"
+#include "server/app/ServerRights.h"
 #include "server/app/SystemHandlers.h"
 #include "server/schema/ConstraintMessages.h"
 #include "platform/dataset/PacketCodec.h"
@@ -134,6 +135,8 @@ int exeSql(CallContext& c)
     // The two other statements of the programs that write what the server books.
     if (const std::optional<int> answer = answerCourierChange(c, text)) return *answer;
     if (const std::optional<int> answer = answerLogClearing(c, text)) return *answer;
+    const std::optional<SignIn> who = c.signIn();
+    const ClientWriterScope writer(*c.db, who ? std::optional(who->operatorName) : std::nullopt);
     qm::sql::Database::ClientScope scope(*c.db);
     const qm::sql::Result r = c.db->exec(text);
     if (!r.ok) return c.refuse(refusalOfClientWrite(r.error));
@@ -163,6 +166,8 @@ int getSearchData(CallContext& c)
     } else {
         // A batch whose last statement is a select (an insert, then scope_identity()) answers
         // with that select's rows; it runs as a write, in this call's one transaction.
+        const std::optional<SignIn> who = c.signIn();
+        const ClientWriterScope writer(*c.db, who ? std::optional(who->operatorName) : std::nullopt);
         qm::sql::Result r = c.db->exec(text);
         if (!r.ok) return c.refuse(refusalOfClientWrite(r.error));
         blankPasswords(r.packet);

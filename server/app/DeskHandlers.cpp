@@ -26,6 +26,7 @@
 #include "server/app/ServerRights.h"
 #include "server/posting/PacketReader.h"
 #include <QDateTime>
+#include <cmath>
 
 namespace qm::server {
 
@@ -78,6 +79,13 @@ int updateStyle(CallContext& c)
     const rights::ProgramRight needed = exists ? rights::DeskChangeTemplate : rights::DeskAddTemplate;
     if (!operatorHolds(*c.db, signedIn->operatorName, needed, &error))
         return c.refuse(error.isEmpty() ? QStringLiteral("您没有权限操作该功能！") : error);
+    // A template is its owner's: another fitter changes it only with the operators' right, which
+    // the shop's managers hold.
+    if (exists && stored.packet.rows[0][0].toString() != signedIn->operatorName &&
+        !operatorHolds(*c.db, signedIn->operatorName, rights::Operators, &error))
+        return c.refuse(error.isEmpty() ? QStringLiteral("您没有权限操作该功能！模板[%1]属于操作员[%2]。")
+                                              .arg(id, stored.packet.rows[0][0].toString())
+                                        : error);
 
     const auto flag = [&](int r, const char* f) { return qint64(p.value(r, QLatin1String(f)).toBool() ? 1 : 0); };
     const QString remark = p.text(0, QStringLiteral("Style_bz"));
@@ -94,7 +102,15 @@ int updateStyle(CallContext& c)
     // Every line is checked before the first write.
     for (int row = 0; row < p.rows(); ++row) {
         const QString line = QStringLiteral("第%1行的").arg(row + 1);
-        if (!p.money(row, QStringLiteral("dj"))) return c.refuse(line + QStringLiteral("单价不正确！"));
+        const std::optional<Currency> price = p.money(row, QStringLiteral("dj"));
+        if (!price) return c.refuse(line + QStringLiteral("单价不正确！"));
+        if (*price < Currency()) return c.refuse(line + QStringLiteral("单价不能为负数！"));
+        if (*price > Currency::fromInt(schema::kLargestAmount))
+            return c.refuse(line + QStringLiteral("单价不能超过%1！").arg(schema::kLargestAmount));
+        const double quantity = p.number(row, QStringLiteral("sl"));
+        if (!std::isfinite(quantity) || quantity < 0) return c.refuse(line + QStringLiteral("数量不能为负数！"));
+        if (quantity > schema::kLargestAmount)
+            return c.refuse(line + QStringLiteral("数量不能超过%1！").arg(schema::kLargestAmount));
         if (!fits(p, row, "Style_P_ID", 50, line + QStringLiteral("配件类型"), &error) ||
             !fits(p, row, "P_ID", 50, line + QStringLiteral("配件编号"), &error) ||
             !fits(p, row, "Style_Content", 100, line + QStringLiteral("保修说明"), &error))

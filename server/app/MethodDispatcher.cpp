@@ -612,7 +612,9 @@ void MethodDispatcher::invoke(const rpc::Session& session, const rpc::MethodSpec
     // Signed in to this account set, or the call is one of those open before sign-in.
     const std::optional<SignIn> who = signInOf(session);
     if (!who || who->accountSet != account) {
-        if (!open) {
+        // Signed in, a connection reads its own account set only: the sign-in itself may go to
+        // another one, the reads open before sign-in may not.
+        if (!open || (who && m.name == "GetSearchData")) {
             const QString why = refusalFor(who, account);
             ctx.setReply(why);
             if (m.result == rpc::WireType::String) throw std::runtime_error(why.toStdString());

@@ -170,7 +170,53 @@ QString rightRefusal(const Requirement& r)
     return QStringLiteral("您没有权限操作该功能！（%1：%2）").arg(moduleCaption(r.string), right);
 }
 
+bool doorGranted(const OperatorRights& op, Door door, const Requirement& right)
+{
+    return flagOf(op, door) && requirementMet(op, right);
+}
+
+// Which rows of the client-write list the operator holds, one character a row: the key of the
+// statements prepared for him.
+QString grantedRows(const OperatorRights* op)
+{
+    QString key;
+    for (const schema::ClientWriteRight& w : schema::clientWriteRights())
+        key += op && doorGranted(*op, w.door, w.right) ? QLatin1Char('1') : QLatin1Char('0');
+    return key;
+}
+
 } // namespace
+
+QString clientWriteRefusal(const OperatorRights& op, sql::Database::ClientWriter::Write write, const QString& table,
+                           const QString& column)
+{
+    const std::vector<const schema::ClientWriteRight*> rows = schema::rightsFor(write, table, column);
+    const schema::ClientWriteRight* flagHeld = nullptr;
+    for (const schema::ClientWriteRight* w : rows) {
+        if (doorGranted(op, w->door, w->right)) return QString();
+        if (!flagHeld && flagOf(op, w->door)) flagHeld = w;
+    }
+    if (rows.empty()) return QString();
+    if (!flagHeld) return flagRefusal(op, rows.front()->door);
+    return rightRefusal(flagHeld->right);
+}
+
+ClientWriterScope::ClientWriterScope(sql::Database& db, const std::optional<QString>& operatorName) : m_db(db)
+{
+    sql::Database::ClientWriter writer;
+    OperatorRights op;
+    QString error;
+    const bool known = operatorName && !operatorName->isEmpty() && readOperatorRights(db, *operatorName, &op, &error);
+    if (known) writer.operatorName = op.name;
+    writer.key = grantedRows(known ? &op : nullptr);
+    writer.refusal = [known, op](sql::Database::ClientWriter::Write write, const QString& table, const QString& column) {
+        if (known) return clientWriteRefusal(op, write, table, column);
+        return schema::rightsFor(write, table, column).empty() ? QString() : signInRequiredText();
+    };
+    db.setClientWriter(std::move(writer));
+}
+
+ClientWriterScope::~ClientWriterScope() { m_db.clearClientWriter(); }
 
 std::span<const Way> guardedWays()
 {

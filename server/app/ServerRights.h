@@ -11,6 +11,7 @@
 // too short, refuse. "admin" holds every right, as the programs give it at sign-in; its program
 // flags are read like anyone's.
 #include "core/session/Rights.h"
+#include "server/schema/ClientGuards.h"
 #include <QString>
 #include <array>
 #include <optional>
@@ -23,15 +24,9 @@ class Database;
 
 namespace qm::server {
 
-enum class Door : std::uint8_t { BackOffice, Counter, Desk };
-
-// One position of one rights string; position 0: nothing beyond the program flag.
-struct Requirement {
-    rights::Str string = rights::Str::Setup;
-    int position = 0;
-};
-constexpr Requirement need(rights::Right r) { return {rights::Str(int(r.module) - 1), r.position}; }
-constexpr Requirement need(rights::ProgramRight r) { return {r.string, r.position}; }
+using schema::Door;
+using schema::need;
+using schema::Requirement;
 
 // One way into a writer: the program's flag and up to two rights, all needed.
 struct Way {
@@ -69,5 +64,23 @@ QString rightsRefusal(sql::Database& db, std::string_view method, const std::opt
 bool operatorHolds(sql::Database& db, const QString& operatorName, rights::Right right, QString* error);
 // The same for a right of the counter's or the front desk's string, under that program's flag.
 bool operatorHolds(sql::Database& db, const QString& operatorName, rights::ProgramRight right, QString* error);
+
+// What a client text may write for the operator, after the rights of the guard list
+// (schema::clientWriteRights): empty when the write is granted, else the form's refusal naming
+// the right missing.
+QString clientWriteRefusal(const OperatorRights& op, sql::Database::ClientWriter::Write write, const QString& table,
+                           const QString& column);
+// For the life of one call's client texts, the connection writes as the signed-in operator:
+// his rights decide the writes, his name signs the rows that carry one. Without an operator
+// (before sign-in, when only reads are let through) every write that asks a right is refused.
+class ClientWriterScope {
+public:
+    ClientWriterScope(sql::Database& db, const std::optional<QString>& operatorName);
+    ~ClientWriterScope();
+    ClientWriterScope(const ClientWriterScope&) = delete;
+    ClientWriterScope& operator=(const ClientWriterScope&) = delete;
+private:
+    sql::Database& m_db;
+};
 
 } // namespace qm::server

@@ -91,9 +91,15 @@ bool createSettlementTriggers(Database& db, QString* error)
         if (!run(db, QStringLiteral("DROP TRIGGER IF EXISTS ") + name.arg(table), {}, error)) return false;
     if (!db.hasTable(table)) return true;
 
-    // Refused before anything is written: money that would go into no account.
+    // Refused before anything is written: money that would go into no account, an amount no
+    // booking method takes, a day no period of the books finds.
     const QString check = QStringLiteral(
-        "BEGIN SELECT RAISE(ABORT, '结算金额不能为负数！') WHERE NEW.Wxjl_Qj_je < 0; "
+        "BEGIN SELECT RAISE(ABORT, '结算金额不是有效的金额！') WHERE NEW.Wxjl_Qj_je IS NOT NULL AND "
+        "typeof(NEW.Wxjl_Qj_je) NOT IN ('integer', 'real'); "
+        "SELECT RAISE(ABORT, '结算金额不能为负数！') WHERE NEW.Wxjl_Qj_je < 0; "
+        "SELECT RAISE(ABORT, '结算金额不能超过999999999！') WHERE NEW.Wxjl_Qj_je > 999999999; "
+        "SELECT RAISE(ABORT, '取机日期不是有效的日期！') WHERE (ifnull(NEW.Wxjl_Qj_je, 0) <> 0 OR "
+        "ifnull(NEW.Wxjl_Qj_Qjrq, '') <> '') AND ifnull(date(NEW.Wxjl_Qj_Qjrq, '+0 days'), '') <> ifnull(NEW.Wxjl_Qj_Qjrq, ''); "
         "SELECT RAISE(ABORT, '结算金额不为0时付款方式必须是已有的账户！') WHERE ifnull(NEW.Wxjl_Qj_je, 0) <> 0 "
         "AND NOT EXISTS (SELECT 1 FROM Settlement WHERE Settlement = NEW.Wxjl_Qj_Fkfs); END");
     const QString settled = QStringLiteral("NEW.Wxjl_Khwxzt = 3");
@@ -135,7 +141,7 @@ bool createSettlementTriggers(Database& db, QString* error)
         "(NEW.Wxjl_Qj_Fkfs IS NOT OLD.Wxjl_Qj_Fkfs AND NOT (OLD.Money_Seq > 0 AND NOT EXISTS "
         "(SELECT 1 FROM Settlement WHERE Settlement = OLD.Wxjl_Qj_Fkfs))))");
     const QStringList triggers{
-        QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %2 ON \"%3\" WHEN %4 %5")
+        QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %2, Wxjl_Qj_Qjrq ON \"%3\" WHEN %4 %5")
             .arg(names[0].arg(table), moneyColumns, table, settled, check),
         QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON \"%2\" WHEN %3 %4").arg(names[1].arg(table), table, settled, check),
         QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON \"%3\" WHEN (OLD.Money_Seq > 0 OR %4) AND %5 BEGIN %6; END")

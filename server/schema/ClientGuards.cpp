@@ -50,10 +50,97 @@ const ClientGuard kGuards[] = {
     // The log is added to, never rewritten; the log window's clearing is the server's
     // (answerLogClearing, under its right).
     {"UseLog", true, false, AllBut, "", "every method that logs"},
+    // The SMS sent are added by the program that sends them and cleared by the SMS window; the
+    // sender's name is the signed-in operator's (below), never rewritten.
+    {"SMS_Record", true, true, AllBut, "Date_Time, Tel, nr, M_Name, zt, sl, bz", "the programs that send SMS"},
     // Operators and their rights: the operator methods; the one password statement a client
     // sends is answered by the server (answerPasswordChange).
     {"Users", false, false, AllBut, "", "Update_User, Update_User_qx, Delete_User"},
 };
+
+// The forms behind each table client texts write, and the rights they test before they write.
+// Several rows for one write are ways in: one granted is enough.
+using namespace qm::rights;
+constexpr Door BO = Door::BackOffice;
+constexpr ClientWriteRight kWriteRights[] = {
+    // A repair order: each step's group is written by its step, the state by every step; the
+    // intake's own columns and its delete by the registration (Update_Wxjldj adds orders).
+    {"Wxjl", Adds | Deletes | Updates, "", BO, need(RepairRegistration), "维修登记"},
+    {"Wxjl", Updates, "Wxjl_Gj_*, Wxjl_Khwxzt", BO, need(RepairEstimate), "维修估价"},
+    {"Wxjl", Updates, "Wxjl_Pg_*, Wxjl_Khwxzt", BO, need(RepairAssignment), "维修派工"},
+    {"Wxjl", Updates, "Wxjl_Wg_*, Wxjl_Khwxzt", BO, need(RepairDone), "维修完工"},
+    {"Wxjl", Updates, "Wxjl_Fc_*, Wxjl_Khwxzt", BO, need(RepairToFactory), "送厂(维修点)维修"},
+    {"Wxjl", Updates, "Wxjl_Fh_*, Wxjl_Khwxzt", BO, need(RepairBackFromFactory), "送厂(维修点)返回"},
+    {"Wxjl", Updates, "Wxjl_Qj_*, Wxjl_Khwxzt", BO, need(RepairCollection), "取机结算"},
+    {"Wxxmjl", Adds | Deletes | Updates, "", BO, need(RepairEstimate), "维修估价"},
+    // Repair items (Update_Wxxm adds and changes them) and stations; the send editor opens
+    // the station editor too.
+    {"Wxxm", Adds | Deletes | Updates, "", BO, need(RepairItems), "维修项目"},
+    {"Wxd", Adds | Deletes | Updates, "", BO, need(RepairPoints), "维修点设置"},
+    {"Wxd", Adds | Deletes | Updates, "", BO, need(RepairToFactory), "送厂(维修点)维修"},
+    {"fcwx", Adds | Deletes | Updates, "", BO, need(RepairManagement), "配件维修登记"},
+    // Serial units: colour, configuration and price from the serial stock lists, the serial
+    // itself from the serial change, which logs it.
+    {"StockChange", Updates, "ys, pz, dj", BO, need(StockQueryChangeColours), "修改信息"},
+    {"StockChange", Updates, "ch", BO, need(SerialChange), "序列号变更"},
+    {"chbg", Adds | Deletes | Updates, "", BO, need(SerialChange), "序列号变更"},
+    // Goods prices: the batch price change (the goods editor goes through Update_Spxx).
+    {"PartBasic", Updates, "P_PurchasePrice*, P_TradePrice*, P_RetailPrice, P_MinimumPrice, P_Member_Price", BO,
+     need(BatchPriceChange), "批量调价"},
+    // The front desk's templates: deleted under right 3; pasted and flagged by any fitter.
+    {"Style", Deletes, "", Door::Desk, need(DeskDeleteTemplate), "模板管理"},
+    {"Style", Adds | Updates, "", Door::Desk, {}, "模板管理"},
+};
+
+// Money columns the programs' texts write, and the dates of the repair steps. The settled
+// amount, its account and its day are the settlement triggers' to check (AccountMovements).
+// The goods prices are bounded only: the batch price change may take a price below 0 (cost
+// minus a figure), which the goods editor would refuse.
+constexpr ClientFigure kFigures[] = {
+    {"Wxxmjl", "Wxxmjl_Cb", FigureKind::Money, "维修成本"},
+    {"Wxxmjl", "Wxxmjl_Je", FigureKind::Money, "维修金额"},
+    {"Wxjl", "Wxjl_Gj_Cb", FigureKind::Money, "估价维修成本"},
+    {"Wxjl", "Wxjl_Gj_Je", FigureKind::Money, "估价维修金额"},
+    {"Wxjl", "Wxjl_Wg_cb", FigureKind::Money, "完工维修成本"},
+    {"Wxjl", "Wxjl_Wg_je", FigureKind::Money, "完工维修金额"},
+    {"Wxjl", "Wxjl_Fh_cb", FigureKind::Money, "返回维修成本"},
+    {"Wxjl", "Wxjl_Fh_je", FigureKind::Money, "返回维修金额"},
+    {"Wxjl", "Wxjl_Qj_Ygtc", FigureKind::Money, "提成金额"},
+    {"Wxjl", "Wxjl_Gj_Gjrq", FigureKind::Day, "估价日期"},
+    {"Wxjl", "Wxjl_Pg_rq", FigureKind::Day, "派工日期"},
+    {"Wxjl", "Wxjl_Wg_Wgrq", FigureKind::Day, "完工日期"},
+    {"Wxjl", "Wxjl_Fc_Fcrq", FigureKind::Day, "送厂日期"},
+    {"Wxjl", "Wxjl_Fh_Fhrq", FigureKind::Day, "返回日期"},
+    {"StockChange", "dj", FigureKind::Money, "成本单价"},
+    {"PartBasic", "P_PurchasePrice1", FigureKind::SignedMoney, "计划进价1"},
+    {"PartBasic", "P_PurchasePrice2", FigureKind::SignedMoney, "计划进价2"},
+    {"PartBasic", "P_PurchasePrice3", FigureKind::SignedMoney, "计划进价3"},
+    {"PartBasic", "P_TradePrice1", FigureKind::SignedMoney, "批发价格1"},
+    {"PartBasic", "P_TradePrice2", FigureKind::SignedMoney, "批发价格2"},
+    {"PartBasic", "P_TradePrice3", FigureKind::SignedMoney, "批发价格3"},
+    {"PartBasic", "P_RetailPrice", FigureKind::SignedMoney, "零售价格"},
+    {"PartBasic", "P_MinimumPrice", FigureKind::SignedMoney, "最低售价"},
+    {"PartBasic", "P_Member_Price", FigureKind::SignedMoney, "会员价格"},
+    {"Style", "dj", FigureKind::Money, "单价"},
+    {"Style", "sl", FigureKind::Quantity, "数量"},
+};
+
+// The tables whose rows name the operator who made them: a client text adds them in the name
+// of the operator signed in, whatever it says.
+constexpr const char* kSignedTables[] = {"UseLog", "SMS_Record"};
+
+bool columnMatches(const QString& pattern, const QString& column)
+{
+    if (pattern.endsWith(QLatin1Char('*'))) return column.startsWith(pattern.chopped(1), Qt::CaseInsensitive);
+    return column.compare(pattern, Qt::CaseInsensitive) == 0;
+}
+
+bool namesColumn(const ClientWriteRight& w, const QString& column)
+{
+    for (const QString& n : QString::fromLatin1(w.columns).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (columnMatches(n.trimmed(), column)) return true;
+    return false;
+}
 
 QStringList namesOf(const ClientGuard& g)
 {
@@ -86,6 +173,24 @@ QStringList split(sql::Database& db, const ClientGuard& g, bool guarded)
 } // namespace
 
 std::span<const ClientGuard> clientGuards() { return kGuards; }
+std::span<const ClientWriteRight> clientWriteRights() { return kWriteRights; }
+std::span<const ClientFigure> clientFigures() { return kFigures; }
+
+std::vector<const ClientWriteRight*> rightsFor(sql::Database::ClientWriter::Write write, const QString& table,
+                                               const QString& column)
+{
+    using Write = sql::Database::ClientWriter::Write;
+    const unsigned kind = write == Write::Insert ? Adds : write == Write::Delete ? Deletes : Updates;
+    std::vector<const ClientWriteRight*> named, anyColumn;
+    for (const ClientWriteRight& w : kWriteRights) {
+        if (!(w.writes & kind) || table.compare(QLatin1String(w.table), Qt::CaseInsensitive) != 0) continue;
+        if (!*w.columns)
+            anyColumn.push_back(&w);
+        else if (kind == Updates && namesColumn(w, column))
+            named.push_back(&w);
+    }
+    return named.empty() ? anyColumn : named;
+}
 
 const ClientGuard* clientGuardOf(const QString& table)
 {
@@ -97,8 +202,92 @@ const ClientGuard* clientGuardOf(const QString& table)
 QStringList guardedColumns(sql::Database& db, const ClientGuard& guard) { return split(db, guard, true); }
 QStringList writableColumns(sql::Database& db, const ClientGuard& guard) { return split(db, guard, false); }
 
+namespace {
+
+bool runServerSql(sql::Database& db, const QString& sql, QString* error)
+{
+    const sql::Result r = db.execNative(sql);
+    if (!r.ok && error) *error = r.error;
+    return r.ok;
+}
+
+// What a figure's value must be, as refusals in the order they are told.
+QStringList figureChecks(const ClientFigure& f)
+{
+    const QString v = QStringLiteral("NEW.\"%1\"").arg(QLatin1String(f.column));
+    const QString caption = QString::fromUtf8(f.caption);
+    auto raise = [](const QString& text, const QString& when) {
+        return QStringLiteral("SELECT RAISE(ABORT, '%1') WHERE %2").arg(text, when);
+    };
+    const QString largest = QString::number(kLargestAmount);
+    switch (f.kind) {
+    case FigureKind::Day:
+        return {raise(caption + QStringLiteral("不是有效的日期！"),
+                      QStringLiteral("ifnull(%1, '') <> '' AND ifnull(date(%1, '+0 days'), '') <> %1").arg(v))};
+    case FigureKind::Money: case FigureKind::SignedMoney: case FigureKind::Quantity: {
+        const QString what = f.kind == FigureKind::Quantity ? QStringLiteral("数量") : QStringLiteral("金额");
+        QStringList out{raise(caption + QStringLiteral("不是有效的%1！").arg(what),
+                              QStringLiteral("%1 IS NOT NULL AND typeof(%1) NOT IN ('integer', 'real')").arg(v))};
+        if (f.kind != FigureKind::SignedMoney) out << raise(caption + QStringLiteral("不能为负数！"), v + QStringLiteral(" < 0"));
+        out << raise(caption + QStringLiteral("不能超过%1！").arg(largest), QStringLiteral("abs(%1) > %2").arg(v, largest));
+        return out;
+    }
+    }
+    return {};
+}
+
+bool guardFigures(sql::Database& db, QString* error)
+{
+    for (const ClientFigure& f : kFigures) {
+        const QString table = QString::fromLatin1(f.table), column = QString::fromLatin1(f.column);
+        if (!db.hasTable(table) || !columnsOf(db, table).contains(column, Qt::CaseInsensitive)) continue;
+        const QString body = QStringLiteral("BEGIN %1; END").arg(figureChecks(f).join(QStringLiteral("; ")));
+        const QString name = QStringLiteral("qm_figure_%1_%2").arg(table, column);
+        if (!runServerSql(db, QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS \"%1_add\" BEFORE INSERT ON main.\"%2\" "
+                                            "WHEN qm_client_text() %3").arg(name, table, body), error) ||
+            !runServerSql(db, QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS \"%1_set\" BEFORE UPDATE OF \"%3\" ON "
+                                            "main.\"%2\" WHEN qm_client_text() %4").arg(name, table, column, body), error))
+            return false;
+    }
+    return true;
+}
+
+// A serial in stock is one unit of its goods: a changed serial may not become that of another
+// unit of the same goods in stock (the serial change refuses a taken serial with this text,
+// before it writes).
+bool guardOpenSerials(sql::Database& db, QString* error)
+{
+    if (!db.hasTable(QStringLiteral("StockChange"))) return true;
+    const QString open = QStringLiteral("%1.T_SL > 0 AND %1.Zt IN (1, 2, 5, 8, 10, 12, 16)");
+    return runServerSql(
+        db,
+        QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS qm_serial_open BEFORE UPDATE OF ch ON main.StockChange "
+                       "WHEN qm_client_text() AND ifnull(NEW.ch, '') <> '' AND NEW.ch IS NOT OLD.ch AND %1 "
+                       "BEGIN SELECT RAISE(ABORT, '更换后的序列号已经存在，请重新输入！') WHERE EXISTS (SELECT 1 FROM "
+                       "StockChange s WHERE s.ch = NEW.ch AND s.P_ID = NEW.P_ID AND s.rowid <> NEW.rowid AND %2); END")
+            .arg(open.arg(QStringLiteral("NEW")), open.arg(QStringLiteral("s"))),
+        error);
+}
+
+bool signClientRows(sql::Database& db, QString* error)
+{
+    for (const char* t : kSignedTables) {
+        const QString table = QString::fromLatin1(t);
+        if (!db.hasTable(table)) continue;
+        if (!runServerSql(db, QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS \"qm_signed_%1\" AFTER INSERT ON main.\"%1\" "
+                                            "WHEN qm_client_text() AND qm_client_operator() IS NOT NULL AND NEW.U_Name IS NOT "
+                                            "qm_client_operator() BEGIN UPDATE \"%1\" SET U_Name = qm_client_operator() "
+                                            "WHERE rowid = NEW.rowid; END").arg(table), error))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool guardClientSql(sql::Database& db, QString* error)
 {
+    if (!guardFigures(db, error) || !guardOpenSerials(db, error) || !signClientRows(db, error)) return false;
     for (const ClientGuard& g : kGuards) {
         if (!db.hasTable(QString::fromLatin1(g.table))) continue;
         sql::Database::TableGuard t;

@@ -166,13 +166,15 @@ TEST_F(SignInGuardTest, CallsBeforeAndAfterSignInTable)
                 }
                 const bool reaches = signedIn && target == own();
                 for (const Call& c : calls()) {
+                    // Signed in, the reads open before sign-in reach the connection's own set only.
+                    const bool open = c.openBeforeSignIn && !signedIn;
                     const QByteArray before = fingerprint(own()) + fingerprint(kOther);
                     link.reply.clear();
                     const int r = c.run(link, target);
                     const std::string where = std::string(c.what) + " as " + op.toStdString() +
                                               (signedIn ? " signed in" : " not signed in") + " on " +
                                               target.toStdString() + ": " + link.reply.toStdString();
-                    if (reaches || c.openBeforeSignIn) {
+                    if (reaches || open) {
                         EXPECT_FALSE(refusedForSignIn(link.reply)) << where;
                     } else {
                         EXPECT_NE(r, 0) << where;
@@ -285,6 +287,9 @@ TEST_F(SignInGuardTest, ClientSqlAndTheLogFollowTheSignIn)
 
     EXPECT_EQ(l.select(own(), QStringLiteral("select count(*) from PJ_CK")), 0) << l.reply.toStdString();
     EXPECT_NE(l.select(kOther, QStringLiteral("select count(*) from PJ_CK")), 0);
+    EXPECT_TRUE(l.reply.contains(kOther)) << l.reply.toStdString();
+    // The sign-in tables of the other set too, though they are open before sign-in.
+    EXPECT_NE(l.select(kOther, QStringLiteral("select U_Name from Users")), 0);
     EXPECT_TRUE(l.reply.contains(kOther)) << l.reply.toStdString();
 }
 

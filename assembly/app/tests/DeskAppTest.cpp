@@ -607,5 +607,6 @@ TEST_F(DeskTest, ATemplateIsExactlyTheLinesSentInTheirOrder)
     server().signIn(QStringLiteral("收银员小陈"));   // no front-desk rights
     EXPECT_NE(updateStyle(second), 0);
     EXPECT_EQ(pub().Result_Str, QStringLiteral("您没有权限操作该功能！操作员[收银员小陈]没有前台装机操作权限。"));
-    exec(QStringLiteral("delete from Style where Style_ID='MBT1'"));
+    // The cashier may not delete a template either: the test's own rows go straight.
+    server().execStraight(QStringLiteral("delete from Style where Style_ID='MBT1'"));
 }

@@ -64,6 +64,24 @@ protected:
         DeskPrintTest::TearDown();
     }
 
+    // A fitter who also holds the operators' right of the back office: the shop's manager, who
+    // may change any operator's template.
+    static QString shopManager()
+    {
+        const QString name = QStringLiteral("QG店长");
+        server().execStraight(
+            QStringLiteral("insert into Users (id, U_Name, U_Pass, U_Ht, U_ZJ, U_Qt, U_Setup, U_Purchase, U_Sale, U_Kc, U_Money,"
+                           " U_Other, U_Member, U_Wx, U_POS, U_zjqx, Ht_Myyg, U_Mobile, Chain_ID, Chain_Name) select '72', '%1',"
+                           " U_Pass, 1, 1, 0, '0000000000100000000000', '', '', '', '', '', '', '', '', '1111111', '', 0, '01',"
+                           " '总店' from Users where U_Name = 'admin' and not exists (select 1 from Users where U_Name = '%1')")
+                .arg(name));
+        server().execStraight(QStringLiteral("insert into U_Ware (u_name, w_name) select '%1', '主仓库' where not exists"
+                                             " (select 1 from U_Ware where u_name = '%1')")
+                                  .arg(name));
+        qm::testing::setPassword(server(), name, server().adminPassword());
+        return name;
+    }
+
     // A template of the operator's straight into the table: its lines' types, 100 a line.
     void addTemplate(const QString& id, const QString& name, const QString& owner, const QStringList& types,
                      const QString& date = QStringLiteral("2025-06-01 10:00:00"), int isPublic = 0, const QString& remark = {},
@@ -492,9 +510,10 @@ TEST_F(TemplateTest, ANumberTakenThisSecondMovesOnToTheNextFreeOne)
     EXPECT_EQ(newTemplateNumber(now.addSecs(-1)), QStringLiteral("MB20260304102029"));
 }
 
+// Another operator's template is changed only by one who holds the operators' right (a manager).
 TEST_F(TemplateTest, AnotherOperatorsPublicTemplateChangedKeepsItsOwner)
 {
-    TForm1& f = started(kWang);
+    TForm1& f = started(shopManager());
     const int at = f.AdvComboBox4->findText(QStringLiteral("办公主机"));
     ASSERT_GE(at, 0);
     const QString made = selectedRows(QStringLiteral("select distinct Date_Time from Style where Style_ID='%1'").arg(kOffice));
@@ -521,7 +540,7 @@ TEST_F(TemplateTest, ChangingTheLinesKeepsQuantitiesOwnerAndDate)
     addTemplate(QStringLiteral("MBL1"), QStringLiteral("管理员的公共模板"), QStringLiteral("admin"),
                 {QStringLiteral("CPU"), QStringLiteral("内存"), QStringLiteral("显卡")}, QStringLiteral("2025-06-01 10:00:00"), -1);
     exec(QStringLiteral("update Style set sl=1.6, P_ID='00002' where Style_ID='MBL1' and Style_P_ID='内存'"));
-    TForm1& f = started(kWang);
+    TForm1& f = started(shopManager());
     auto m = manager(f);
     ASSERT_TRUE(locate(*m, QStringLiteral("MBL1")));
     OnModal<TF_Style_Mod> edit([](TF_Style_Mod* e) {
@@ -751,6 +770,8 @@ struct Line {
     int zt = 0;
     QString remark;
     QString note;
+    Currency price = Currency::fromInt(10);
+    double quantity = 1.0;
 };
 
 // A packet of raw rows, as a client that checks nothing could send them.
@@ -768,8 +789,8 @@ rpc::Variant packetOf(const QList<Line>& lines)
         ds.setValue(QStringLiteral("Style_bz"), Value(l.remark));
         ds.setValue(QStringLiteral("Style_P_ID"), Value(l.type));
         ds.setValue(QStringLiteral("P_ID"), Value(l.part));
-        ds.setValue(QStringLiteral("dj"), Value(Currency::fromInt(10)));
-        ds.setValue(QStringLiteral("sl"), Value(1.0));
+        ds.setValue(QStringLiteral("dj"), Value(l.price));
+        ds.setValue(QStringLiteral("sl"), Value(l.quantity));
         ds.setValue(QStringLiteral("Style_Content"), Value(l.note));
         ds.setValue(QStringLiteral("zt"), Value(qint64(l.zt)));
         ds.post();
@@ -840,6 +861,14 @@ TEST_F(TemplateTest, UpdateStyleRefusesBadPacketsAndWritesNothing)
     blankId.id = QStringLiteral("  ");
     Line blankName;
     blankName.name = QStringLiteral(" ");
+    Line negativePrice;
+    negativePrice.price = Currency::fromInt(-1);
+    Line negativeQuantity;
+    negativeQuantity.quantity = -2;
+    Line admins;   // admin's public template, not 装机员小王's to change
+    admins.id = kOffice;
+    Line adminsHeader = admins;
+    adminsHeader.zt = 1;
     const auto wide = [](auto change) {
         Line l;
         change(l);
@@ -863,6 +892,10 @@ TEST_F(TemplateTest, UpdateStyleRefusesBadPacketsAndWritesNothing)
         {"a remark of 801", wide([](Line& l) { l.remark = QString(801, QLatin1Char('R')); }), "模板备注超过800个字符！"},
         {"a type of 51", wide([](Line& l) { l.type = QString(51, QLatin1Char('T')); }), "第1行的配件类型超过50个字符！"},
         {"a note of 101", wide([](Line& l) { l.note = QString(101, QLatin1Char('B')); }), "第1行的保修说明超过100个字符！"},
+        {"a negative price", packetOf({negativePrice}), "第1行的单价不能为负数！"},
+        {"a negative quantity", packetOf({negativeQuantity}), "第1行的数量不能为负数！"},
+        {"another's lines", packetOf({admins}), nullptr},
+        {"another's header", packetOf({adminsHeader}), nullptr},
     };
     for (const auto& c : cases) {
         EXPECT_NE(updateStyle(c.packet), 0) << c.name;
@@ -871,6 +904,9 @@ TEST_F(TemplateTest, UpdateStyleRefusesBadPacketsAndWritesNothing)
         }
         EXPECT_EQ(linesOf(QStringLiteral("MBS1")), stored) << c.name;
         EXPECT_EQ(selectedRows(QStringLiteral("select count(*) from Style where Style_ID<>'MBS1'")), QStringLiteral("6")) << c.name;
+        EXPECT_EQ(selectedRows(QStringLiteral("select distinct Style_Name, U_Name from Style where Style_ID='%1'").arg(kOffice)),
+                  QStringLiteral("办公主机|admin"))
+            << c.name;
     }
 
     server().disconnectClient();

@@ -183,8 +183,66 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"NegativeAmount", "Wxjl_Khwxzt=3,Wxjl_Qj_je=-50,Wxjl_Qj_Fkfs=%1"},
                       Refusal{"OwnBalanceAfter", "dqje=5"},
                       Refusal{"OwnNumber", "Money_Seq=99"},
-                      Refusal{"SettledWithItsOwnBalance", "Wxjl_Khwxzt=3,Wxjl_Qj_je=50,Wxjl_Qj_Fkfs=%1,dqje=5"}),
+                      Refusal{"SettledWithItsOwnBalance", "Wxjl_Khwxzt=3,Wxjl_Qj_je=50,Wxjl_Qj_Fkfs=%1,dqje=5"},
+                      Refusal{"AmountPastTheMoneyRange", "Wxjl_Khwxzt=3,Wxjl_Qj_je=99999999999999,Wxjl_Qj_Fkfs=%1"},
+                      Refusal{"AmountThatIsNoNumber", "Wxjl_Khwxzt=3,Wxjl_Qj_je='九十',Wxjl_Qj_Fkfs=%1"},
+                      Refusal{"DayNoCalendarHas", "Wxjl_Khwxzt=3,Wxjl_Qj_Qjrq='2026-13-45',Wxjl_Qj_je=90,Wxjl_Qj_Fkfs=%1"},
+                      Refusal{"NegativeCommission", "Wxjl_Qj_Ygtc=-5"}),
     [](const ::testing::TestParamInfo<Refusal>& i) { return std::string(i.param.name); });
+
+// Two workstations on one settled order: the second changes it to 100 on the card while the
+// first still shows 120 on cash. The first one's modification, through its stale list or as a
+// text carrying what it showed, is refused and the money stays where the second put it.
+TEST_F(SettlementMoney, AStaleModificationIsRefusedAndMovesNoMoney)
+{
+    const QDate today = QDate::currentDate();
+    const QString id = factory(StateBackFromStation);
+    TF_Wx_Khqj list;
+    settle(list, list.Factory, id, false, QStringLiteral("120"), cash, today);
+    ASSERT_EQ(column(id, "Wxjl_Qj_je,Wxjl_Qj_Fkfs"), QStringLiteral("120|%1").arg(cash));
+    find(list.Factory, id);
+    const QStringList shownHere = shownFigures(list.Factory->CDS, {"Wxjl_Qj_Qjrq", "Wxjl_Qj_jbr", "Wxjl_Qj_je", "Wxjl_Qj_Fkfs", "Wxjl_Qj_bz"});
+    ASSERT_EQ(shownHere.size(), 5);
+
+    std::vector<qm::testing::Workstation> other = qm::testing::openWorkstations(server(), 1, pub().Client_Database);
+    PickupInput change;
+    change.orderId = id;
+    change.from = StateSettled;
+    change.date = today;
+    change.employee = QStringLiteral("张伟");
+    change.amount = Currency::fromInt(100);
+    change.account = card;
+    QString text;
+    ASSERT_EQ(other[0].client->Exe_SQL(pub().Client_Database, text, pickupStatement(change)), 0) << text.toStdString();
+    const auto settledAtTheOtherDesk = [&](const std::string& step) {
+        EXPECT_EQ(column(id, "Wxjl_Khwxzt,Wxjl_Qj_je,Wxjl_Qj_Fkfs"), QStringLiteral("3|100|%1").arg(card)) << step;
+        EXPECT_EQ(balance(cash), QStringLiteral("1000")) << step;
+        EXPECT_EQ(balance(card), QStringLiteral("600")) << step;
+        expectRules(step);
+    };
+    settledAtTheOtherDesk("changed at the other desk");
+
+    // The text as the stale screen sends it, past its own reading: the guard refuses it whole.
+    PickupInput stale = change;
+    stale.amount = Currency::fromInt(120);
+    stale.account = cash;
+    EXPECT_FALSE(Exec_SQL(stepText(id, StateSettled, {pickupStatement(stale)}, shownHere)));
+    settledAtTheOtherDesk("the stale text");
+
+    // The stale list's modification.
+    sink.shown.clear();
+    bool saved = true;
+    list.showModal = [&](FormBase& f) {
+        auto& e = static_cast<PickupEditor&>(f);
+        EXPECT_EQ(e.Edit_Qjje->text(), QStringLiteral("120.00")) << "the screen still shows the first settlement";
+        saved = e.save();
+        return saved ? int(QDialog::Accepted) : 0;
+    };
+    list.modify(list.Factory);
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(sink.texts().contains(kChangedMeanwhile)) << sink.texts().join(QLatin1Char('\n')).toStdString();
+    settledAtTheOtherDesk("the stale modification");
+}
 
 // Settled at 0 on no account: no movement, and the order is settled all the same.
 TEST_F(SettlementMoney, ZeroSettlementWithoutAccountIsNoMovement)

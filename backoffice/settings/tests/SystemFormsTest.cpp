@@ -205,7 +205,8 @@ TEST_F(SystemForms, LogListsWholeDaysByOperatorAndClearingNeedsItsRight)
     // The clearing is the server's, for the operator signed in who holds the right.
     server().signIn();
     ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("delete from UseLog")));
-    ASSERT_TRUE(Exec_SQL(QStringLiteral(
+    // Lines of two operators: a client text would sign them all as the one signed in.
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral(
         "insert into UseLog (Date_Time, U_Name, Content) values ('2025-03-01 00:00:00', 'admin', 'a'),"
         " ('2025-03-02 23:59:59', '张三', 'b'), ('2025-03-03 00:00:01', 'admin', 'c'), ('2025-02-28 23:59:59', 'admin', 'd')")));
     TF_Log log;

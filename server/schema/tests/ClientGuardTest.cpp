@@ -1,11 +1,14 @@
 // What a client's SQL may still write of the books, tried from outside against the real server
 // with a fresh demo account set: the cases come from the guard list itself (every guarded
 // column and every row write it refuses, each in the plain, aliased, joined and CTE form), then
-// the schema changes, the writes the programs make and the statements the server answers itself.
+// the schema changes, the writes the programs make and the statements the server answers itself,
+// then what each operator may write after his rights, the figures and serials no text may
+// break, and the names the log and SMS rows carry.
 #include "core/net/ExecTold.h"
 #include "platform/sql/SqlDatabase.h"
 #include "server/posting/Posting.h"
 #include "server/schema/ClientGuards.h"
+#include "tests/fixture/SignIn.h"
 #include "tests/fixture/TestServer.h"
 
 #include <QStringList>
@@ -277,5 +280,146 @@ TEST_F(ClientSql, TheLogWindowClearsTheLogAndNothingElseRewritesIt)
     EXPECT_TRUE(exec(QStringLiteral("delete from UseLog")));
     EXPECT_EQ(value(QStringLiteral("select count(*) from UseLog")), QStringLiteral("0"));
 }
+
+// ---- what each operator may write
+
+// A write of one operator: %1 stands for a repair order of the case's own, back from the
+// station (120 to settle), and `check` reads what the write left. `told` empty: granted.
+struct OperatorWrite {
+    const char* name;
+    const char* op;
+    const char* sql;
+    const char* told;
+    const char* check;
+    const char* expected;
+};
+
+const char* const kSettle = "update Wxjl set Wxjl_Khwxzt=3, Wxjl_Qj_Qjrq='2026-01-05', Wxjl_Qj_jbr='张伟', Wxjl_Qj_je=90.00,"
+                            " Wxjl_Qj_Fkfs='现金', Wxjl_Qj_bz='' where Wxjl_ID='%1' and Wxjl_Khwxzt=2";
+const char* const kOrderState = "select Wxjl_Khwxzt || '|' || cast(Wxjl_Qj_je as integer) from Wxjl where Wxjl_ID = '%1'";
+const char* const kRefused = "您没有权限操作该功能！";
+// An operator of the back office with every repair right but the pick-up's.
+const char* const kRepairer = "QG维修员";
+
+const OperatorWrite kOperatorWrites[] = {
+    // the settlement: the pick-up right of the back office
+    {"CashierSettles", "收银员小陈", kSettle, kRefused, kOrderState, "2|0"},
+    {"FitterSettles", "装机员小王", kSettle, kRefused, kOrderState, "2|0"},
+    {"RepairerWithoutPickupSettles", kRepairer, kSettle, kRefused, kOrderState, "2|0"},
+    {"AdminSettles", "admin", kSettle, "", kOrderState, "3|90"},
+    // the order's other steps and its delete
+    {"RepairerNotesTheOrder", kRepairer, "update Wxjl set Wxjl_Wxbz='已通知' where Wxjl_ID='%1'", "",
+     "select Wxjl_Wxbz from Wxjl where Wxjl_ID = '%1'", "已通知"},
+    {"CashierDeletesTheOrder", "收银员小陈", "delete from Wxjl where Wxjl_ID='%1'", kRefused,
+     "select count(*) from Wxjl where Wxjl_ID = '%1'", "1"},
+    {"CashierAddsAnEstimateLine", "收银员小陈",
+     "insert into Wxxmjl (Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz, Wxjl_ID) values ('00001', '更换屏幕', 0, 50, '', '%1')",
+     kRefused, "select count(*) from Wxxmjl where Wxjl_ID = '%1'", "0"},
+    {"RepairerAddsAnEstimateLine", kRepairer,
+     "insert into Wxxmjl (Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz, Wxjl_ID) values ('00001', '更换屏幕', 0, 50, '', '%1')",
+     "", "select count(*) from Wxxmjl where Wxjl_ID = '%1'", "1"},
+    // the figures, whoever writes them
+    {"NegativeEstimateLine", "admin",
+     "insert into Wxxmjl (Wxxmjl_ID, Wxxmjl_Mc, Wxxmjl_Cb, Wxxmjl_Je, Wxxmjl_Bz, Wxjl_ID) values ('00001', '更换屏幕', 0, -50, '', '%1')",
+     "维修金额不能为负数！", "select count(*) from Wxxmjl where Wxjl_ID = '%1'", "0"},
+    {"SettlementPastTheMoneyRange", "admin",
+     "update Wxjl set Wxjl_Khwxzt=3, Wxjl_Qj_je=99999999999999, Wxjl_Qj_Fkfs='现金' where Wxjl_ID='%1'",
+     "结算金额不能超过999999999！", kOrderState, "2|0"},
+    {"SettlementOnNoDay", "admin",
+     "update Wxjl set Wxjl_Khwxzt=3, Wxjl_Qj_Qjrq='2026-13-45', Wxjl_Qj_je=90, Wxjl_Qj_Fkfs='现金' where Wxjl_ID='%1'",
+     "取机日期不是有效的日期！", kOrderState, "2|0"},
+    {"SettlementOnTheThirtiethOfFebruary", "admin",
+     "update Wxjl set Wxjl_Khwxzt=3, Wxjl_Qj_Qjrq='2026-02-30', Wxjl_Qj_je=90, Wxjl_Qj_Fkfs='现金' where Wxjl_ID='%1'",
+     "取机日期不是有效的日期！", kOrderState, "2|0"},
+    {"CompletionAmountNotANumber", "admin", "update Wxjl set Wxjl_Wg_je='abc' where Wxjl_ID='%1'", "'abc'",
+     "select Wxjl_Wg_je from Wxjl where Wxjl_ID = '%1'", "0"},
+    {"ReturnOnNoDay", "admin", "update Wxjl set Wxjl_Fh_Fhrq='2026-04-31' where Wxjl_ID='%1'", "返回日期不是有效的日期！",
+     "select Wxjl_Fh_Fhrq from Wxjl where Wxjl_ID = '%1'", "2026-05-06"},
+    // serial units: the serial change, the serial stock form, the one open row of a serial
+    {"CashierChangesASerial", "收银员小陈", "update StockChange set ch=ch where ch='SN1001'", kRefused,
+     "select count(*) from StockChange where ch = 'SN1001'", "1"},
+    {"AdminTakesASerialInStock", "admin", "update StockChange set ch='SN1001' where ch='SN1002'",
+     "更换后的序列号已经存在，请重新输入！", "select count(*) from StockChange where ch = 'SN1002'", "1"},
+    {"AdminTakesASerialInStockThroughAJoin", "admin",
+     "update a set a.ch='SN2001' from StockChange a inner join PartBasic p on p.P_ID = a.P_ID where a.ch='SN1002'",
+     "更换后的序列号已经存在，请重新输入！", "select count(*) from StockChange where ch = 'SN1002'", "1"},
+    {"AdminGivesTwoUnitsOneSerial", "admin", "update StockChange set ch='QG-ONE' where ch in ('SN1001', 'SN1002')",
+     "更换后的序列号已经存在，请重新输入！", "select count(*) from StockChange where ch = 'QG-ONE'", "0"},
+    {"CashierChangesAUnitPrice", "收银员小陈", "update StockChange set dj=dj where ch='SN1001'", kRefused,
+     "select dj from StockChange where ch = 'SN1001'", "5600"},
+    {"NegativeUnitPrice", "admin", "update StockChange set dj=-1 where ch='SN1001'", "成本单价不能为负数！",
+     "select dj from StockChange where ch = 'SN1001'", "5600"},
+    {"CashierLogsASerialChange", "收银员小陈",
+     "insert into chbg (rq, P_ID, ch1, ch2, ys, pz, u_name, bz, dj_bz) values ('2026-01-05 10:00:00', '00005', 'SN1001', 'X', '', '', "
+     "'收银员小陈', '', '')",
+     kRefused, "select count(*) from chbg where ch2 = 'X'", "0"},
+    // goods prices
+    {"CashierChangesARetailPrice", "收银员小陈", "update PartBasic set P_RetailPrice=1 where P_ID='00001'", kRefused,
+     "select count(*) from PartBasic where P_ID = '00001' and P_RetailPrice = 1", "0"},
+    {"RetailPricePastTheMoneyRange", "admin", "update PartBasic set P_RetailPrice=-1000000000 where P_ID='00001'",
+     "零售价格不能超过999999999！", "select count(*) from PartBasic where P_ID = '00001' and P_RetailPrice < 0", "0"},
+    // the front desk's templates
+    {"CashierDeletesATemplate", "收银员小陈", "delete from Style where Style_ID='QG-none'", kRefused,
+     "select count(*) from Style", "6"},
+    {"FitterDeletesATemplate", "装机员小王", "delete from Style where Style_ID='QG-none'", "", "select count(*) from Style", "6"},
+    // names are the signer's
+    {"CashierLogsInAnothersName", "收银员小陈",
+     "insert into UseLog (Date_Time, U_Name, Content) values ('2026-01-05 10:00:00', '张伟', '删除销售单%1')", "",
+     "select U_Name from UseLog where Content = '删除销售单%1'", "收银员小陈"},
+    {"CashierSendsAnSmsInAnothersName", "收银员小陈",
+     "insert into SMS_Record (Date_Time, Tel, nr, M_Name, zt, U_Name, sl, bz) values ('2026-01-05 10:00:00', '13800000000', '%1', '',"
+     " '发送成功', '张伟', 1, '')",
+     "", "select U_Name from SMS_Record where nr = '%1'", "收银员小陈"},
+    {"CashierRenamesAnSmsSender", "收银员小陈", "update SMS_Record set U_Name='张伟' where nr='%1'", "SMS_Record.U_Name",
+     "select count(*) from SMS_Record where U_Name = '张伟' and nr = '%1'", "0"},
+};
+
+void PrintTo(const OperatorWrite& w, std::ostream* os) { *os << w.name; }
+
+// The case's text with its order's number where it names one.
+QString forOrder(const char* text, const QString& order) { return QString::fromUtf8(text).replace(QLatin1String("%1"), order); }
+
+class OperatorWrites : public ClientSql, public ::testing::WithParamInterface<OperatorWrite> {};
+
+TEST_P(OperatorWrites, AnswerAfterTheOperatorsRightsAndLeaveWhatTheyMust)
+{
+    const OperatorWrite& w = GetParam();
+    server().execStraight(
+        QStringLiteral("insert into Users (id, U_Name, U_Pass, U_Ht, U_ZJ, U_Qt, U_Setup, U_Purchase, U_Sale, U_Kc, U_Money, U_Other,"
+                       " U_Member, U_Wx, U_POS, U_zjqx, Ht_Myyg, U_Mobile, Chain_ID, Chain_Name) select '71', '%1', U_Pass, 1, 0, 0,"
+                       " '', '', '', '', '', '', '', '111111011111', '', '', '', 0, '01', '总店' from Users where U_Name = 'admin'"
+                       " and not exists (select 1 from Users where U_Name = '%1')")
+            .arg(QString::fromUtf8(kRepairer)));
+    static int made = 0;
+    const QString order = QStringLiteral("QGWX%1").arg(++made, 4, 10, QLatin1Char('0'));
+    server().execStraight(QStringLiteral("insert into Wxjl (Wxjl_ID, Wxjl_Khmc, Wxjl_Wxzt, Wxjl_Khwxzt, Wxjl_Fh_Fhrq, Wxjl_Fh_je,"
+                                         " Chain_ID, U_Name) values ('%1', '取机客户', 1, 2, '2026-05-06', 120, '01', 'admin')")
+                              .arg(order));
+    // The SMS row the renaming case finds.
+    server().execStraight(QStringLiteral("insert into SMS_Record (Date_Time, Tel, nr, U_Name) values ('2026-01-05', '1', '%1x', 'admin')")
+                              .arg(order));
+    const QString cash = value(QStringLiteral("select dqje from Settlement where Settlement = '现金'"));
+    qm::testing::setPassword(server(), QString::fromUtf8(kRepairer), server().adminPassword());
+    server().signIn(QString::fromUtf8(w.op));
+
+    QString told;
+    const bool ok = exec(forOrder(w.sql, order), &told);
+    const QString expectedTold = QString::fromUtf8(w.told);
+    if (expectedTold.isEmpty()) {
+        EXPECT_TRUE(ok) << told.toStdString();
+    } else {
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(told.contains(expectedTold)) << "told: " << told.toStdString();
+    }
+    EXPECT_EQ(value(forOrder(w.check, order)), QString::fromUtf8(w.expected));
+    // Only a settlement that was granted moves the cash account.
+    const bool settled = ok && QString::fromUtf8(w.sql).contains(QLatin1String("Wxjl_Qj_je=90"));
+    EXPECT_NEAR(value(QStringLiteral("select dqje from Settlement where Settlement = '现金'")).toDouble(),
+                cash.toDouble() + (settled ? 90 : 0), 0.00005);
+    expectInvariants(QString::fromUtf8(w.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OperatorWrites, ::testing::ValuesIn(kOperatorWrites),
+                         [](const ::testing::TestParamInfo<OperatorWrite>& p) { return std::string(p.param.name); });
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "server/schema/References.h"
 #include "server/schema/TableClasses.h"
 #include <QSet>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -426,6 +427,39 @@ TEST(ConstraintMessages, EveryRefusalOfTheSchemaIsTheSystemsText)
     ASSERT_FALSE(bad.ok);
     EXPECT_FALSE(qm::schema::isConstraintError(bad.error));
     EXPECT_EQ(qm::schema::userMessageFor(bad.error), bad.error);
+}
+
+// The rights of client writes and the figures they bound name tables and columns of the
+// schema (a column pattern that matched nothing would leave its columns open to everyone), and
+// rights the editor has.
+TEST(ClientGuards, RightsAndFiguresNameTheSchemasColumnsAndTheEditorsRights)
+{
+    auto db = freshAccountSet();
+    for (const qm::schema::ClientWriteRight& w : qm::schema::clientWriteRights()) {
+        const QString table = QString::fromLatin1(w.table);
+        ASSERT_TRUE(db->hasTable(table)) << w.table;
+        const qm::sql::Result info = db->queryNative(QStringLiteral("select name from pragma_table_info(?1)"), {table});
+        QStringList columns;
+        for (const auto& row : info.packet.rows) columns << row[0].toString();
+        // Each pattern of the row decides some column's update.
+        for (const QString& p : QString::fromLatin1(w.columns).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QString pattern = p.trimmed();
+            const bool decides = std::any_of(columns.cbegin(), columns.cend(), [&](const QString& c) {
+                const bool named = pattern.endsWith(QLatin1Char('*')) ? c.startsWith(pattern.chopped(1), Qt::CaseInsensitive)
+                                                                      : c.compare(pattern, Qt::CaseInsensitive) == 0;
+                const auto rows = qm::schema::rightsFor(qm::sql::Database::ClientWriter::Write::Update, table, c);
+                return named && std::find(rows.cbegin(), rows.cend(), &w) != rows.cend();
+            });
+            EXPECT_TRUE(decides) << w.table << "." << pattern.toStdString();
+        }
+        if (w.right.position > 0) {
+            EXPECT_LE(w.right.position, qm::rights::layout(w.right.string).length) << w.table << " " << w.form;
+            EXPECT_FALSE(qm::rights::rightText(w.right.string, w.right.position).isEmpty()) << w.table << " " << w.form;
+        }
+    }
+    for (const qm::schema::ClientFigure& f : qm::schema::clientFigures())
+        EXPECT_FALSE(db->columnType(QString::fromLatin1(f.table), QString::fromLatin1(f.column)).isEmpty())
+            << f.table << "." << f.column;
 }
 
 // The guard list names tables and columns of the schema only, and keeps every account
