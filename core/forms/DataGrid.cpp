@@ -6,6 +6,7 @@
 #include "platform/report/NumberFormat.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QDrag>
 #include <QEvent>
 #include <QHeaderView>
@@ -14,7 +15,10 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <QPlainTextEdit>
 #include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTextEdit>
 #include <QStyleOptionHeader>
 #include <QToolTip>
 #include <algorithm>
@@ -488,6 +492,28 @@ private:
     bool m_inserting = false;   // the last notice opened a new record
 };
 
+// The cell editor's delegate, but Enter is the grid's: the grid ends the edit in its own key
+// handling (see keyPressEvent) instead of the delegate ending it later from the event queue,
+// when the grid may have closed the editor already. A multi-line editor keeps its Enter.
+namespace {
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && !qobject_cast<QTextEdit*>(object)
+            && !qobject_cast<QPlainTextEdit*>(object)) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                return false;
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+};
+} // namespace
+
 // The footer row: one cell under each shown column, aligned with the header's sections and
 // scrolled with them. Sums are exact for money (Currency adds exactly), counts are rows.
 class DataGrid::Footer : public QWidget {
@@ -667,6 +693,7 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), m_model(new Model(this
     m_footer->hide();
     setHorizontalHeader(new BandedHeader(this));
     setModel(m_model);
+    setItemDelegate(new CellDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -1310,8 +1337,39 @@ void DataGrid::resizeEvent(QResizeEvent* event)
     placeFilterRow();
 }
 
+// The cell editor open in the grid: the focused widget's ancestor that sits on the viewport.
+QWidget* DataGrid::openEditor() const
+{
+    if (state() != QAbstractItemView::EditingState)
+        return nullptr;
+    QWidget* w = QApplication::focusWidget();
+    while (w && w->parentWidget() != viewport())
+        w = w->parentWidget();
+    return w;
+}
+
 void DataGrid::keyPressEvent(QKeyEvent* event)
 {
+    // A key the cell editor leaves to the grid (Enter, the arrows) ends the edit here, before
+    // Qt moves the current cell. The editor is closed first and its value posted after: a
+    // refusal box shown while the value is posted runs its own event loop, which deletes a
+    // closed editor, and Qt's own commit would go on with the editor it holds, as would its
+    // move give the focus back through it.
+    if (const QPointer<QWidget> editor = openEditor()) {
+        const QPointer<DataGrid> self(this);
+        const QPersistentModelIndex at = currentIndex();
+        QAbstractItemDelegate* delegate = itemDelegateForIndex(at);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+        if (editor && delegate && at.isValid())
+            delegate->setModelData(editor, model(), at);
+        if (!self)
+            return;
+        // A plain Enter only ended the edit; with Enter as Tab it goes on to the next cell.
+        if (!m_enterAsTab && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+            event->accept();
+            return;
+        }
+    }
     if (m_enterAsTab && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         && event->modifiers() == Qt::NoModifier) {
         QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);

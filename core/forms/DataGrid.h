@@ -193,6 +193,7 @@ private:
     class Footer;
     class FilterRow;
     void followCursor();
+    QWidget* openEditor() const;
     void applyColumnWidths();
     void titleSectionClicked(int logical);
     void showMarkers();
