@@ -20,6 +20,7 @@
 #include <QStyledItemDelegate>
 #include <QTextEdit>
 #include <QStyleOptionHeader>
+#include <QTimer>
 #include <QToolTip>
 #include <algorithm>
 #include <functional>
@@ -541,7 +542,7 @@ public:
         if (c.footer == FooterKind::Text)
             return c.footerText;
         if (c.footer == FooterKind::Count)
-            return valueOf(column).toString();
+            return c.footerText + valueOf(column).toString();
         if (c.footer == FooterKind::Sum)
             return shownText(valueOf(column), c.displayFormat.isEmpty() ? QStringLiteral("0.00") : c.displayFormat);
         return {};
@@ -552,10 +553,64 @@ protected:
     {
         QPainter p(this);
         p.fillRect(rect(), palette().color(QPalette::Button));
+        p.setPen(palette().color(QPalette::Mid));
+        const QFontMetrics fm(font());
+        for (const auto& [logical, cell] : cells()) {
+            p.drawRect(cell.adjusted(0, 0, -1, -1));
+            const QString t = textOf(logical);
+            if (t.isEmpty())
+                continue;
+            // A figure wider than its column widens it, once for each new figure; narrowed
+            // again by hand, the column shows the figure cut with "…" and whole as its hint.
+            const int need = fm.horizontalAdvance(t) + 2 * kTextMargin;
+            if (need > cell.width() && m_widenedFor.value(logical) != t) {
+                m_widenedFor.insert(logical, t);
+                QTimer::singleShot(0, this, [grid = QPointer<DataGrid>(m_grid), logical, need] {
+                    if (grid && grid->horizontalHeader()->sectionSize(logical) < need)
+                        grid->horizontalHeader()->resizeSection(logical, need);
+                });
+            }
+            p.setPen(palette().color(QPalette::ButtonText));
+            const bool right = m_grid->m_model->numeric(logical)
+                               && m_grid->m_model->columns()[logical].footer != FooterKind::Text;
+            const QRect inner = cell.adjusted(kTextMargin, 0, -kTextMargin, 0);
+            p.drawText(inner, int(Qt::AlignVCenter) | (right ? Qt::AlignRight : Qt::AlignLeft),
+                       fm.elidedText(t, Qt::ElideRight, inner.width()));
+            p.setPen(palette().color(QPalette::Mid));
+        }
+    }
+
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::ToolTip)
+            return QWidget::event(e);
+        auto* he = static_cast<QHelpEvent*>(e);
+        const QFontMetrics fm(font());
+        for (const auto& [logical, cell] : cells()) {
+            if (!cell.contains(he->pos()))
+                continue;
+            const QString t = textOf(logical);
+            if (!t.isEmpty() && fm.horizontalAdvance(t) + 2 * kTextMargin > cell.width()) {
+                QToolTip::showText(he->globalPos(), t, this, cell);
+                return true;
+            }
+            break;
+        }
+        QToolTip::hideText();
+        e->ignore();
+        return true;
+    }
+
+private:
+    static constexpr int kTextMargin = 3;
+
+    // The footer cells of the shown columns (logical column, place), as the header lays them.
+    QList<std::pair<int, QRect>> cells() const
+    {
+        QList<std::pair<int, QRect>> out;
         const QHeaderView* h = m_grid->horizontalHeader();
         const int offset = m_grid->verticalHeader()->isVisible() ? m_grid->verticalHeader()->width() : 0;
         const int frozenWidth = m_grid->frozenWidth();
-        p.setPen(palette().color(QPalette::Mid));
         for (int visual = 0; visual < h->count(); ++visual) {
             const int logical = h->logicalIndex(visual);
             if (h->isSectionHidden(logical))
@@ -565,20 +620,11 @@ protected:
                 x = h->sectionPosition(logical);   // frozen columns do not scroll
             else if (x < frozenWidth)
                 continue;                          // scrolled under the frozen part
-            const QRect cell(offset + x, 0, h->sectionSize(logical), height());
-            p.drawRect(cell.adjusted(0, 0, -1, -1));
-            const QString t = textOf(logical);
-            if (t.isEmpty())
-                continue;
-            p.setPen(palette().color(QPalette::ButtonText));
-            const bool right = m_grid->m_model->numeric(logical)
-                               && m_grid->m_model->columns()[logical].footer != FooterKind::Text;
-            p.drawText(cell.adjusted(3, 0, -3, 0), int(Qt::AlignVCenter) | (right ? Qt::AlignRight : Qt::AlignLeft), t);
-            p.setPen(palette().color(QPalette::Mid));
+            out.append({logical, QRect(offset + x, 0, h->sectionSize(logical), height())});
         }
+        return out;
     }
 
-private:
     void recount()
     {
         if (!m_dirty)
@@ -625,6 +671,7 @@ private:
     DataGrid* m_grid;
     QList<Value> m_values;
     bool m_dirty = true;
+    QHash<int, QString> m_widenedFor;   // logical column -> the figure it was last widened for
 };
 
 // The filter row: a strip under the titles with one box per column, placed like the footer's
@@ -690,6 +737,7 @@ QString oneLineTitle(const QString& title)
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent), m_model(new Model(this))
 {
     m_footer = new Footer(this);
+    m_footer->setObjectName(QStringLiteral("GridFooter"));
     m_footer->hide();
     setHorizontalHeader(new BandedHeader(this));
     setModel(m_model);

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
+#include <QToolTip>
 #include <QTest>
 #include <memory>
 #include <gtest/gtest.h>
@@ -593,3 +594,39 @@ INSTANTIATE_TEST_SUITE_P(GridKinds, RefusedOnEnter,
                                            RefusalCase{"LinesPlainEnterFieldRefuses", false, false, false},
                                            RefusalCase{"RowsPlainEnterFieldRefuses", false, true, false}),
                          [](const ::testing::TestParamInfo<RefusalCase>& i) { return std::string(i.param.name); });
+
+// A year's sales cost in a narrow column: the footer keeps every digit.
+TEST_F(DataGridTest, AFooterSumWiderThanItsColumnWidensItOrIsCutWithAnEllipsisAndHintedWhole)
+{
+    for (int i = 0; i < 3; ++i)
+        add(QStringLiteral("年%1").arg(i), QStringLiteral("y%1").arg(i), 39601858);
+    grid.setColumns({{QStringLiteral("DB_Name"), QStringLiteral("账套名称"), 120},
+                     {QStringLiteral("Amount"), QStringLiteral("销售成本"), 60, true, QStringLiteral("#,##0.00"),
+                      qm::FooterKind::Sum}});
+    grid.setFooterVisible(true);
+    grid.resize(400, 200);
+    ASSERT_TRUE(qm::test::showActive(&grid));
+    const QString figure = QStringLiteral("118,805,634.00");
+    ASSERT_EQ(grid.footerText(1), figure);
+    auto* footer = grid.findChild<QWidget*>(QStringLiteral("GridFooter"));
+    ASSERT_NE(footer, nullptr);
+    const int need = footer->fontMetrics().horizontalAdvance(figure);
+    QTest::qWait(50);   // painted, then widened
+    EXPECT_GT(grid.columnWidth(1), need);
+
+    // Narrowed by hand it stays narrow for the same figure, and the hint shows it whole.
+    grid.setColumnWidth(1, 50);
+    footer->repaint();
+    QTest::qWait(50);
+    EXPECT_EQ(grid.columnWidth(1), 50);
+    const QPoint inCell(grid.verticalHeader()->width() + grid.columnWidth(0) + 20, footer->height() / 2);
+    QHelpEvent hint(QEvent::ToolTip, inCell, footer->mapToGlobal(inCell));
+    QApplication::sendEvent(footer, &hint);
+    EXPECT_EQ(QToolTip::text(), figure);
+
+    // A new figure widens the column again.
+    add(QStringLiteral("又一年"), QStringLiteral("y3"), 1);
+    footer->repaint();
+    QTest::qWait(50);
+    EXPECT_GT(grid.columnWidth(1), need);
+}
