@@ -17,7 +17,7 @@ namespace qm::reports {
 
 namespace {
 
-constexpr int kLabelWidth = 110;   // a name under a bar is cut to this many pixels
+constexpr int kLabelWidth = 140;   // a name under a bar is cut to this many pixels
 
 // A step of 1, 2 or 5 times a power of ten, about a fifth of the span.
 double roundStep(double span)
@@ -169,7 +169,7 @@ void ChartPlot::paintEvent(QPaintEvent*)
         p.translate(centre(i), plot.bottom() + 4);
         p.rotate(-turn);
         p.drawText(QRect(-nameWidth - 2, -fm.height() / 2, nameWidth, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
-                   fm.elidedText(m_bars[i].label, Qt::ElideRight, nameWidth));
+                   fm.elidedText(m_bars[i].label, Qt::ElideMiddle, nameWidth));
         p.restore();
     }
 }
