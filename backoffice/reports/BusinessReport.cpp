@@ -73,6 +73,8 @@ QStringList periodKeys(const BusinessFilter& f, int most)
 
 } // namespace
 
+QString takingsSql() { return QStringLiteral("FK_Xj+FK_Xyk+FK_Djq+FK_Zfb+FK_Wx+FK_Qt1+FK_Qt2"); }
+
 QString summarySql(const BusinessFilter& f)
 {
     // Each part's select list (%1 the key), table, and conditions after the period's.
@@ -95,7 +97,7 @@ QString summarySql(const BusinessFilter& f)
          QStringLiteral(
              "%1 as rq, 0 as rkje, 0 as ckje, 0 as bsje, 0 as byje, sum(YS_je) as xsje, sum(XS_CB) as xscb,"
              " sum(YH_je) as yhje, sum(YS_je-SS_je-YH_je-yfk_je) as qkje, sum(YS_je-YH_je-XS_CB) as lrje,"
-             " sum(FK_Xj+FK_Xyk+FK_Djq+fk_jf+FK_Zfb+FK_Wx+FK_Qt1+FK_Qt2) as yyje, 0 as hyjf, 0 as Wx_cb, 0 as Wx_je"),
+             " sum(") + takingsSql() + QStringLiteral(") as yyje, 0 as hyjf, 0 as Wx_cb, 0 as Wx_je"),
          QStringLiteral("PJ_CK"), QStringLiteral(" and Dj_zt <> 3") + warehouseIn(f) + branchIs(f, "Chain_ID")},
         {QStringLiteral("M_DataTime"),
          QStringLiteral("%1 as rq, 0 as rkje, 0 as ckje, 0 as bsje, 0 as byje, 0 as xsje, 0 as xscb, 0 as yhje,"

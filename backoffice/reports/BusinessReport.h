@@ -27,6 +27,12 @@ struct BusinessFilter {
     bool repairs = true;              // the account set keeps repair orders (Wxjl)
 };
 
+// The takings of sales-side heads: what was paid in cash, by bank card, voucher, Alipay,
+// WeChat, 扫呗 and other means. Stored-value card and points are left out: the card was paid
+// for when it was topped up (the top-up is takings then), and points bring no money in. The
+// business report and the shift summary both sum this, and the sheet's formula says it.
+QString takingsSql();
+
 // The characters of a date column that make the period key: 10 for a day, 7 for a month.
 int keyLength(Period period);
 

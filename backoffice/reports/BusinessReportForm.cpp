@@ -197,6 +197,8 @@ QWidget* TF_yybb::buildTab(int tab)
     layout->addLayout(bar);
 
     auto* split = new QSplitter(Qt::Horizontal, sheet);
+    split->setObjectName(QStringLiteral("Splitter") + n);
+    p.split = split;
     const QList<GridColumn> columns = {
         col("rq", day ? "日期" : "月份", 80), sum("rk_je", "入库金额"), sum("ck_je", "出库金额"), sum("xs_je", "销售金额"),
         sum("xs_cb", "销售成本"), sum("qk_je", "销售欠款"), sum("jfje", "会员交费"),
@@ -327,7 +329,9 @@ QWidget* TF_yybb::buildSheet(int tab)
     formula(worded("当日营业额=会员交费+现金收费+银行卡收费+代金券收费+支付宝收费+微信收费\n"
                    "           +扫呗收费+其它收费+维修金额",
                    tab));
-    section(worded("当\n日\n营\n业\n额", tab), takingsFirst, row - takingsFirst);
+    // Broken into lines the caption has no "当日" for worded() to find.
+    section(tab == Month ? QStringLiteral("当\n月\n营\n业\n额") : QStringLiteral("当\n日\n营\n业\n额"), takingsFirst,
+            row - takingsFirst);
     g->setRowStretch(row, 1);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
@@ -352,6 +356,9 @@ void TF_yybb::query(int tab)
 {
     ui::BusyCursor busy;
     TabPage& p = m_tabs[std::size_t(tab)];
+    // The sheet told of a row of the last query; a new one, or another warehouse or branch,
+    // may not have that row or not those figures.
+    clearSheet(tab);
     business::BusinessFilter f = filter(tab);
     f.repairs = repairOrdersKept();
     DataSet rows;
@@ -502,6 +509,14 @@ void TF_yybb::choosePreset(int tab, int preset)
     query(Month);
 }
 
+// The summary takes the left half of the form, the sheet the right.
+void TF_yybb::resizeEvent(QResizeEvent* event)
+{
+    FormBase::resizeEvent(event);
+    // Equal shares of whatever width the splitter gets once laid out.
+    for (TabPage& p : m_tabs) p.split->setSizes({1 << 20, 1 << 20});
+}
+
 void TF_yybb::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F2) {
@@ -546,10 +561,9 @@ void TF_yybb_sms::send()
     // The check, the send and the one log row, whatever the outcome.
     const SmsSendOutcome out =
         SendSms(SmsSendJob{Memo_tel->toPlainText(), Memo_nr->toPlainText(), business::kOwnerSmsKind});
-    if (out.sendAttempted) {
-        if (out.sendResult == 0) ui::info(QStringLiteral("发送完成！"));
-        else ui::info(QStringLiteral("发送失败:\r") + out.resultText);
-    }
+    if (!out.sendAttempted) ui::info(QStringLiteral("发送失败:\r") + out.resultText);   // the content check refused it
+    else if (out.sendResult == 0) ui::info(QStringLiteral("发送完成！"));
+    else ui::info(QStringLiteral("发送失败:\r") + out.resultText);
     accept();
 }
 

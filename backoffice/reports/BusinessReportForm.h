@@ -17,6 +17,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
+class QSplitter;
 class QTabWidget;
 
 namespace qm::reports {
@@ -68,6 +69,7 @@ public:
         DataGrid* grid = nullptr;
         QWidget* sheet = nullptr;
         QScrollArea* sheetScroll = nullptr;
+        QSplitter* split = nullptr;
         QPushButton* sheetPrint = nullptr;
         QMap<QString, QLabel*> figures;
     };
@@ -75,6 +77,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* buildTab(int tab);

@@ -572,6 +572,8 @@ void TF_Ghsjb::deleteLine()
 
 void TF_Ghsjb::linesChanged()
 {
+    // The supplier is chosen before the first line and stays while there are lines.
+    Button_Ghs->setEnabled(!hasLines());
     const QString total = pp::totalDifference(ClientDataSet1).toFixed(2);
     Edit_yfje->setText(total);
     Edit_sfje->setText(total);
@@ -621,6 +623,7 @@ void TF_Ghsjb::nextDocument()
     m_saveKey.clear();
     loadSupplier(QString());
     ClientDataSet1.emptyDataSet();
+    Button_Ghs->setEnabled(true);
     for (NumericEdit* a : {Edit_yfje, Edit_sfje}) a->setText(QStringLiteral("0.00"));
     Edit_bz->clear();
     Edit_ch->clear();

@@ -4,25 +4,31 @@
 #include "core/ui/UiService.h"
 #include "platform/dataset/DataSet.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QHBoxLayout>
-#include <QLineSeries>
-#include <QScatterSeries>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
 #include <QRadioButton>
-#include <QSet>
-#include <QStackedBarSeries>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 namespace qm::reports {
 
 namespace {
-// One bar set a colour: bar i stands in set i % 9 and is 0 in the others, so that each bar
-// takes its own colour in a single stacked series.
-constexpr int kColours = 9;
+
+constexpr int kLabelWidth = 140;   // a name under a bar is cut to this many pixels
+
+// A step of 1, 2 or 5 times a power of ten, about a fifth of the span.
+double roundStep(double span)
+{
+    const double raw = span / 5;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double m : {1.0, 2.0, 5.0})
+        if (raw <= m * power) return m * power;
+    return 10 * power;
+}
+
 } // namespace
 
 QList<ChartBar> chartBars(DataSet& summary, const QString& labelField, const QString& valueField)
@@ -39,6 +45,137 @@ QList<ChartBar> chartBars(DataSet& summary, const QString& labelField, const QSt
     return bars;
 }
 
+QList<ChartBar> legibleBars(const QList<ChartBar>& bars, int shown)
+{
+    if (bars.size() <= shown) return bars;
+    QList<ChartBar> out = bars.mid(0, shown);
+    double rest = 0;
+    for (qsizetype i = shown; i < bars.size(); ++i) rest += bars[i].value;
+    out.append({kOtherBar, rest, ysColor(shown)});
+    return out;
+}
+
+// ---- ChartPlot
+
+ChartPlot::ChartPlot(QWidget* parent) : QWidget(parent)
+{
+    setAutoFillBackground(false);
+    setMinimumSize(200, 160);
+}
+
+void ChartPlot::setTitle(const QString& title)
+{
+    m_title = title;
+    update();
+}
+
+void ChartPlot::setBars(const QList<ChartBar>& bars, bool line)
+{
+    m_bars = bars;
+    m_line = line;
+    update();
+}
+
+void ChartPlot::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
+    const QFontMetrics tm(titleFont);
+    p.setFont(titleFont);
+    p.setPen(Qt::black);
+    p.drawText(QRect(0, 6, width(), tm.height()), Qt::AlignCenter, m_title);
+    p.setFont(font());
+    if (m_bars.isEmpty()) return;
+
+    const QFontMetrics fm(font());
+    const int n = int(m_bars.size());
+    double low = 0, high = 0;
+    for (const ChartBar& b : m_bars) {
+        low = std::min(low, b.value);
+        high = std::max(high, b.value);
+    }
+    if (high <= low) high = low + 1;
+    const double step = roundStep(high - low);
+    low = std::floor(low / step) * step;
+    high = std::ceil(high / step) * step;
+    const int decimals = step >= 1 ? 0 : 2;
+    const QLocale locale;
+    QStringList ticks;
+    int tickWidth = 0;
+    for (double v = low; v <= high + step / 2; v += step) {
+        ticks << locale.toString(std::abs(v) < step / 1000 ? 0.0 : v, 'f', decimals);
+        tickWidth = std::max(tickWidth, fm.horizontalAdvance(ticks.back()));
+    }
+
+    // Names: under the bars turned by 45 degrees and cut; under a line's points (days and
+    // months) upright, turned by 90 degrees.
+    int nameWidth = 0;
+    for (const ChartBar& b : m_bars) nameWidth = std::max(nameWidth, fm.horizontalAdvance(b.label));
+    nameWidth = std::min(nameWidth, kLabelWidth);
+    const double turn = m_line ? 90 : 45;
+    const double sine = std::sin(turn * M_PI / 180);
+    const int below = int(nameWidth * sine + fm.height()) + 8;
+    const int left = std::max(tickWidth + 12, m_line ? 0 : int(nameWidth * sine) - 4);
+    const QRect plot(left, 6 + tm.height() + 10, width() - left - 16, height() - (6 + tm.height() + 10) - below);
+    if (plot.width() < 20 || plot.height() < 20) return;
+    const auto y = [&](double v) { return plot.bottom() - (v - low) / (high - low) * plot.height(); };
+
+    for (int i = 0; i < ticks.size(); ++i) {
+        const double at = y(low + i * step);
+        p.setPen(QColor(0xe4, 0xe4, 0xe4));
+        p.drawLine(QPointF(plot.left(), at), QPointF(plot.right(), at));
+        p.setPen(Qt::black);
+        p.drawText(QRectF(0, at - fm.height() / 2.0, left - 6, fm.height()), Qt::AlignRight | Qt::AlignVCenter, ticks[i]);
+    }
+    p.setPen(Qt::black);
+    p.drawLine(plot.bottomLeft(), plot.topLeft());
+    const double zero = y(0);
+    p.drawLine(QPointF(plot.left(), zero), QPointF(plot.right(), zero));
+
+    const double slot = double(plot.width()) / n;
+    const auto centre = [&](int i) { return plot.left() + (i + 0.5) * slot; };
+    p.setRenderHint(QPainter::Antialiasing);
+    if (m_line) {
+        QPainterPath path;
+        for (int i = 0; i < n; ++i) {
+            const QPointF at(centre(i), y(m_bars[i].value));
+            if (i == 0) path.moveTo(at);
+            else path.lineTo(at);
+        }
+        p.setPen(QPen(Qt::red, 1.5));
+        p.drawPath(path);
+        const double mark = std::clamp(slot * 0.8, 3.0, 9.0);
+        p.setPen(Qt::red);
+        for (int i = 0; i < n; ++i)
+            p.fillRect(QRectF(centre(i) - mark / 2, y(m_bars[i].value) - mark / 2, mark, mark), m_bars[i].colour);
+    } else {
+        const double barWidth = std::max(1.0, slot * 0.7);
+        p.setPen(Qt::NoPen);
+        for (int i = 0; i < n; ++i) {
+            const double top = y(std::max(0.0, m_bars[i].value)), bottom = y(std::min(0.0, m_bars[i].value));
+            p.fillRect(QRectF(centre(i) - barWidth / 2, top, barWidth, std::max(1.0, bottom - top)), m_bars[i].colour);
+        }
+    }
+    p.setRenderHint(QPainter::Antialiasing, false);
+
+    // Every k-th name, so that neighbours never overlap.
+    const int every = std::max(1, int(std::ceil((fm.height() + 2) / sine / slot)));
+    p.setPen(Qt::black);
+    for (int i = 0; i < n; i += every) {
+        p.save();
+        p.translate(centre(i), plot.bottom() + 4);
+        p.rotate(-turn);
+        p.drawText(QRect(-nameWidth - 2, -fm.height() / 2, nameWidth, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
+                   fm.elidedText(m_bars[i].label, Qt::ElideMiddle, nameWidth));
+        p.restore();
+    }
+}
+
+// ---- ReportChart
+
 ReportChart::ReportChart(QWidget* parent, const QString& name, const QString& title, DataSet* summary,
                          const QString& labelField, const ChartStyle& style)
     : QWidget(parent), m_summary(summary), m_style(style), m_labelField(labelField)
@@ -47,12 +184,9 @@ ReportChart::ReportChart(QWidget* parent, const QString& name, const QString& ti
     RadioButton_je = makeRadioButton(this, name + QStringLiteral("_je"), m_style.amountText);
     RadioButton_sl = makeRadioButton(this, name + QStringLiteral("_sl"), m_style.quantityText);
     RadioButton_je->setChecked(true);
-    auto* chart = new QChart;
-    chart->setTitle(title);
-    chart->legend()->hide();
-    Chart = new QChartView(chart, this);
+    Chart = new ChartPlot(this);
     Chart->setObjectName(name + QStringLiteral("_View"));
-    Chart->setRenderHint(QPainter::Antialiasing);
+    Chart->setTitle(title);
     auto* modes = new QHBoxLayout;
     modes->addWidget(RadioButton_je);
     modes->addWidget(RadioButton_sl);
@@ -67,7 +201,7 @@ ReportChart::ReportChart(QWidget* parent, const QString& name, const QString& ti
         });
 }
 
-QString ReportChart::title() const { return Chart->chart()->title(); }
+QString ReportChart::title() const { return Chart->title(); }
 
 QString ReportChart::valueField() const
 {
@@ -78,6 +212,7 @@ void ReportChart::refill()
 {
     ui::BusyCursor busy;
     m_bars = m_summary ? chartBars(*m_summary, m_labelField, valueField()) : QList<ChartBar>{};
+    if (!m_style.line) m_bars = legibleBars(m_bars);
     m_drawn = false;
     if (isVisible()) draw();
 }
@@ -98,85 +233,7 @@ void ReportChart::showEvent(QShowEvent* event)
 void ReportChart::draw()
 {
     m_drawn = true;
-    QChart* chart = Chart->chart();
-    chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes()) {
-        chart->removeAxis(axis);
-        delete axis;
-    }
-    if (m_bars.isEmpty()) return;
-    if (m_style.line) {
-        drawLine();
-        return;
-    }
-    auto* series = new QStackedBarSeries;
-    QList<QBarSet*> sets;
-    const int n = int(m_bars.size());
-    for (int c = 0; c < kColours && c < n; ++c) {
-        auto* set = new QBarSet(QString());
-        set->setColor(ysColor(c));
-        set->setBorderColor(ysColor(c));
-        sets.append(set);
-    }
-    QStringList labels;
-    labels.reserve(n);
-    QSet<QString> seen;
-    double low = 0, high = 0;
-    for (int i = 0; i < n; ++i) {
-        for (int c = 0; c < sets.size(); ++c) sets[c]->append(c == i % kColours ? m_bars[i].value : 0.0);
-        // Equal names would share one category on the axis; the row number keeps them apart.
-        const QString& label = m_bars[i].label;
-        labels << (seen.contains(label) ? QStringLiteral("%1 (%2)").arg(label).arg(i + 1) : label);
-        seen.insert(label);
-        low = std::min(low, m_bars[i].value);
-        high = std::max(high, m_bars[i].value);
-    }
-    series->append(sets);
-    chart->addSeries(series);
-    auto* categories = new QBarCategoryAxis;
-    categories->append(labels);
-    chart->addAxis(categories, Qt::AlignBottom);
-    series->attachAxis(categories);
-    auto* values = new QValueAxis;
-    values->setRange(low, high > low ? high : low + 1);
-    chart->addAxis(values, Qt::AlignLeft);
-    series->attachAxis(values);
-}
-
-// A red line through the rows in their order, a square mark on each in the row's colour.
-void ReportChart::drawLine()
-{
-    QChart* chart = Chart->chart();
-    auto* line = new QLineSeries;
-    line->setColor(Qt::red);
-    auto* marks = new QScatterSeries;
-    marks->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
-    marks->setMarkerSize(9);
-    marks->setBorderColor(Qt::red);
-    QStringList labels;
-    double low = 0, high = 0;
-    for (int i = 0; i < m_bars.size(); ++i) {
-        line->append(i, m_bars[i].value);
-        marks->append(i, m_bars[i].value);
-        labels << m_bars[i].label;
-        low = std::min(low, m_bars[i].value);
-        high = std::max(high, m_bars[i].value);
-    }
-    for (int i = 0; i < m_bars.size(); ++i)
-        marks->setPointConfiguration(i, {{QXYSeries::PointConfiguration::Color, m_bars[i].colour}});
-    chart->addSeries(line);
-    chart->addSeries(marks);
-    auto* categories = new QBarCategoryAxis;
-    categories->append(labels);
-    categories->setLabelsAngle(-90);   // a day's or a month's key is read whole
-    chart->addAxis(categories, Qt::AlignBottom);
-    auto* values = new QValueAxis;
-    values->setRange(low, high > low ? high : low + 1);
-    chart->addAxis(values, Qt::AlignLeft);
-    for (QXYSeries* s : {static_cast<QXYSeries*>(line), static_cast<QXYSeries*>(marks)}) {
-        s->attachAxis(categories);
-        s->attachAxis(values);
-    }
+    Chart->setBars(m_bars, m_style.line);
 }
 
 } // namespace qm::reports

@@ -30,6 +30,7 @@ ReportLayout periodLayout(period::Span span)
     t.fields = period::summaryFields();
     GridColumn day = col("rq", "日期", 90);
     day.footer = FooterKind::Count;
+    day.footerText = QStringLiteral("记录数：");
     t.columns = {day,
                  quantity("xssl", "销售数量"),
                  sum("xsje", "销售金额"),

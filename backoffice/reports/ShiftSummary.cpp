@@ -1,4 +1,5 @@
 #include "backoffice/reports/ShiftSummary.h"
+#include "backoffice/reports/BusinessReport.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/sql/SqlDatabase.h"
 
@@ -44,9 +45,9 @@ QString summarySql(const ShiftFilter& f)
                " 0 as xsje, 0 as xscb, 0 as yhje, 0 as qkje, 0 as lrje, 0 as yyje, 0 as hyjf"
                " from StockChange where %1 and Zt in (1,2,3,4,5,7,8,9,10)"
                " union all select 0, 0, 0, 0, sum(YS_je), sum(XS_CB), sum(YH_je), sum(YS_je-SS_je-YH_je-yfk_je),"
-               " sum(YS_je-YH_je-XS_CB), sum(FK_Xj+FK_Xyk+FK_Djq+FK_Zfb+FK_Wx+FK_Qt1+FK_Qt2), 0 from PJ_CK where %1"
+               " sum(YS_je-YH_je-XS_CB), sum(%3), 0 from PJ_CK where %1"
                " union all select 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, sum(M_M_Money) from M_Money where %2) t")
-        .arg(ledger, within(f, "M_DataTime"));
+        .arg(ledger, within(f, "M_DataTime"), business::takingsSql());
 }
 
 QString breakdownSql(const ShiftFilter& f)

@@ -6,6 +6,7 @@
 #include "platform/report/NumberFormat.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QDrag>
 #include <QEvent>
 #include <QHeaderView>
@@ -14,8 +15,12 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <QPlainTextEdit>
 #include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTextEdit>
 #include <QStyleOptionHeader>
+#include <QTimer>
 #include <QToolTip>
 #include <algorithm>
 #include <functional>
@@ -488,6 +493,28 @@ private:
     bool m_inserting = false;   // the last notice opened a new record
 };
 
+// The cell editor's delegate, but Enter is the grid's: the grid ends the edit in its own key
+// handling (see keyPressEvent) instead of the delegate ending it later from the event queue,
+// when the grid may have closed the editor already. A multi-line editor keeps its Enter.
+namespace {
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && !qobject_cast<QTextEdit*>(object)
+            && !qobject_cast<QPlainTextEdit*>(object)) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                return false;
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+};
+} // namespace
+
 // The footer row: one cell under each shown column, aligned with the header's sections and
 // scrolled with them. Sums are exact for money (Currency adds exactly), counts are rows.
 class DataGrid::Footer : public QWidget {
@@ -515,7 +542,7 @@ public:
         if (c.footer == FooterKind::Text)
             return c.footerText;
         if (c.footer == FooterKind::Count)
-            return valueOf(column).toString();
+            return c.footerText + valueOf(column).toString();
         if (c.footer == FooterKind::Sum)
             return shownText(valueOf(column), c.displayFormat.isEmpty() ? QStringLiteral("0.00") : c.displayFormat);
         return {};
@@ -526,10 +553,64 @@ protected:
     {
         QPainter p(this);
         p.fillRect(rect(), palette().color(QPalette::Button));
+        p.setPen(palette().color(QPalette::Mid));
+        const QFontMetrics fm(font());
+        for (const auto& [logical, cell] : cells()) {
+            p.drawRect(cell.adjusted(0, 0, -1, -1));
+            const QString t = textOf(logical);
+            if (t.isEmpty())
+                continue;
+            // A figure wider than its column widens it, once for each new figure; narrowed
+            // again by hand, the column shows the figure cut with "…" and whole as its hint.
+            const int need = fm.horizontalAdvance(t) + 2 * kTextMargin;
+            if (need > cell.width() && m_widenedFor.value(logical) != t) {
+                m_widenedFor.insert(logical, t);
+                QTimer::singleShot(0, this, [grid = QPointer<DataGrid>(m_grid), logical, need] {
+                    if (grid && grid->horizontalHeader()->sectionSize(logical) < need)
+                        grid->horizontalHeader()->resizeSection(logical, need);
+                });
+            }
+            p.setPen(palette().color(QPalette::ButtonText));
+            const bool right = m_grid->m_model->numeric(logical)
+                               && m_grid->m_model->columns()[logical].footer != FooterKind::Text;
+            const QRect inner = cell.adjusted(kTextMargin, 0, -kTextMargin, 0);
+            p.drawText(inner, int(Qt::AlignVCenter) | (right ? Qt::AlignRight : Qt::AlignLeft),
+                       fm.elidedText(t, Qt::ElideRight, inner.width()));
+            p.setPen(palette().color(QPalette::Mid));
+        }
+    }
+
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::ToolTip)
+            return QWidget::event(e);
+        auto* he = static_cast<QHelpEvent*>(e);
+        const QFontMetrics fm(font());
+        for (const auto& [logical, cell] : cells()) {
+            if (!cell.contains(he->pos()))
+                continue;
+            const QString t = textOf(logical);
+            if (!t.isEmpty() && fm.horizontalAdvance(t) + 2 * kTextMargin > cell.width()) {
+                QToolTip::showText(he->globalPos(), t, this, cell);
+                return true;
+            }
+            break;
+        }
+        QToolTip::hideText();
+        e->ignore();
+        return true;
+    }
+
+private:
+    static constexpr int kTextMargin = 3;
+
+    // The footer cells of the shown columns (logical column, place), as the header lays them.
+    QList<std::pair<int, QRect>> cells() const
+    {
+        QList<std::pair<int, QRect>> out;
         const QHeaderView* h = m_grid->horizontalHeader();
         const int offset = m_grid->verticalHeader()->isVisible() ? m_grid->verticalHeader()->width() : 0;
         const int frozenWidth = m_grid->frozenWidth();
-        p.setPen(palette().color(QPalette::Mid));
         for (int visual = 0; visual < h->count(); ++visual) {
             const int logical = h->logicalIndex(visual);
             if (h->isSectionHidden(logical))
@@ -539,20 +620,11 @@ protected:
                 x = h->sectionPosition(logical);   // frozen columns do not scroll
             else if (x < frozenWidth)
                 continue;                          // scrolled under the frozen part
-            const QRect cell(offset + x, 0, h->sectionSize(logical), height());
-            p.drawRect(cell.adjusted(0, 0, -1, -1));
-            const QString t = textOf(logical);
-            if (t.isEmpty())
-                continue;
-            p.setPen(palette().color(QPalette::ButtonText));
-            const bool right = m_grid->m_model->numeric(logical)
-                               && m_grid->m_model->columns()[logical].footer != FooterKind::Text;
-            p.drawText(cell.adjusted(3, 0, -3, 0), int(Qt::AlignVCenter) | (right ? Qt::AlignRight : Qt::AlignLeft), t);
-            p.setPen(palette().color(QPalette::Mid));
+            out.append({logical, QRect(offset + x, 0, h->sectionSize(logical), height())});
         }
+        return out;
     }
 
-private:
     void recount()
     {
         if (!m_dirty)
@@ -599,6 +671,7 @@ private:
     DataGrid* m_grid;
     QList<Value> m_values;
     bool m_dirty = true;
+    QHash<int, QString> m_widenedFor;   // logical column -> the figure it was last widened for
 };
 
 // The filter row: a strip under the titles with one box per column, placed like the footer's
@@ -664,9 +737,11 @@ QString oneLineTitle(const QString& title)
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent), m_model(new Model(this))
 {
     m_footer = new Footer(this);
+    m_footer->setObjectName(QStringLiteral("GridFooter"));
     m_footer->hide();
     setHorizontalHeader(new BandedHeader(this));
     setModel(m_model);
+    setItemDelegate(new CellDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -1310,8 +1385,39 @@ void DataGrid::resizeEvent(QResizeEvent* event)
     placeFilterRow();
 }
 
+// The cell editor open in the grid: the focused widget's ancestor that sits on the viewport.
+QWidget* DataGrid::openEditor() const
+{
+    if (state() != QAbstractItemView::EditingState)
+        return nullptr;
+    QWidget* w = QApplication::focusWidget();
+    while (w && w->parentWidget() != viewport())
+        w = w->parentWidget();
+    return w;
+}
+
 void DataGrid::keyPressEvent(QKeyEvent* event)
 {
+    // A key the cell editor leaves to the grid (Enter, the arrows) ends the edit here, before
+    // Qt moves the current cell. The editor is closed first and its value posted after: a
+    // refusal box shown while the value is posted runs its own event loop, which deletes a
+    // closed editor, and Qt's own commit would go on with the editor it holds, as would its
+    // move give the focus back through it.
+    if (const QPointer<QWidget> editor = openEditor()) {
+        const QPointer<DataGrid> self(this);
+        const QPersistentModelIndex at = currentIndex();
+        QAbstractItemDelegate* delegate = itemDelegateForIndex(at);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+        if (editor && delegate && at.isValid())
+            delegate->setModelData(editor, model(), at);
+        if (!self)
+            return;
+        // A plain Enter only ended the edit; with Enter as Tab it goes on to the next cell.
+        if (!m_enterAsTab && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+            event->accept();
+            return;
+        }
+    }
     if (m_enterAsTab && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         && event->modifiers() == Qt::NoModifier) {
         QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);

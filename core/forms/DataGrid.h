@@ -60,7 +60,7 @@ struct GridColumn {
     bool visible = true;
     QString displayFormat{};  // numbers: "0.00", "#,##0.00", "0.##"; empty: the value's own text
     FooterKind footer = FooterKind::None;
-    QString footerText{};     // FooterKind::Text: the text shown
+    QString footerText{};     // FooterKind::Text: the text shown; Count: the text before the number
     bool checkBox = false;  // shown as a check box; toggled by a click in an editable grid
     bool readOnly = false;  // never edited, even in an editable grid
 };
@@ -193,6 +193,7 @@ private:
     class Footer;
     class FilterRow;
     void followCursor();
+    QWidget* openEditor() const;
     void applyColumnWidths();
     void titleSectionClicked(int logical);
     void showMarkers();

@@ -232,6 +232,23 @@ int main(int argc, char** argv)
         sms.Memo_tel->setPlainText(form.Memo_Tel->toPlainText());
         shoot(sms, out + QStringLiteral("/business_sms.png"));
     }
+    // A chart of a thousand goods: thirty bars and "其它".
+    {
+        qm::DataSet summary;
+        summary.addFieldDef(QStringLiteral("spmc"), qm::FieldType::String, 50);
+        summary.addFieldDef(QStringLiteral("zje"), qm::FieldType::Currency);
+        summary.createDataSet();
+        for (int i = 0; i < 1000; ++i) {
+            summary.append();
+            summary.setValue(QStringLiteral("spmc"), QStringLiteral("联想笔记本电脑 型号%1").arg(1000 + i));
+            summary.setValue(QStringLiteral("zje"), qm::Currency::fromInt(200000 / (i + 1) - (i % 50 == 7 ? 9000 : 0)));
+            summary.post();
+        }
+        ReportChart chart(nullptr, QStringLiteral("Chart1"), QStringLiteral("商品汇总图表"), &summary, QStringLiteral("spmc"));
+        chart.resize(1100, 560);
+        chart.refill();
+        shoot(chart, out + QStringLiteral("/long_chart.png"));
+    }
     {
         TF_Remind form;
         form.show();

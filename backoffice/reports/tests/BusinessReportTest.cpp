@@ -17,7 +17,10 @@
 #include "platform/types/Format.h"
 
 #include <QComboBox>
+#include <QApplication>
 #include <QDateEdit>
+#include <QLabel>
+#include <QSplitter>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QUuid>
@@ -217,6 +220,71 @@ TEST_F(BusinessReport, LedgerKindsPaymentKindsTopUpsAndRepairsOnBothTabsAndTheSh
     }
 }
 
+// Points and stored value bring no money in: the day's takings, the shift's and the sheet's
+// formula leave them out alike; the sheet shows them under their own captions.
+TEST_F(BusinessReport, PointsAndStoredValueAreNoTakingsOnTheReportNorTheShift)
+{
+    day = QDate(2032, 2, 1).addDays(int(QDate::currentDate().toJulianDay() % 20));
+    // A member's sale paid with points and one paid in cash.
+    for (const char* pay : {"FK_JF", "FK_Xj"})
+        server().execStraight(QStringLiteral("insert into PJ_CK (id, Date_Time, Dj_zt, YS_je, SS_je, %1, XS_CB, W_Name, Chain_ID)"
+                                             " values (%2, %3, 1, 100, 100, 100, 0, '主仓库', '01')")
+                                  .arg(QString::fromLatin1(pay), sql::quote(QStringLiteral("JFT%1").arg(QString::fromLatin1(pay))),
+                                       sql::quote(at("10:30:00"))));
+    TF_yybb form;
+    onDay(form);
+    form.query(TF_yybb::Day);
+    ASSERT_EQ(form.summary(TF_yybb::Day).recordCount(), 1);
+    EXPECT_EQ(figures(form.summary(TF_yybb::Day), {"xs_je", "yyzz"}), "200|100");
+    form.showDetail(TF_yybb::Day);
+    EXPECT_EQ(form.sheetText(TF_yybb::Day, "积分收费："), "100.00");
+    EXPECT_EQ(form.sheetText(TF_yybb::Day, "当日营业额："), "100.00");
+
+    shift::ShiftFilter f;
+    f.from = at("00:00:00");
+    f.to = at("23:59:59");
+    DataSet rows;
+    ASSERT_TRUE(Select_SQL(shift::summarySql(f), rows));
+    EXPECT_EQ(rows.value("yyje").toCurrency(), Currency::fromInt(100));
+}
+
+// The month sheet reads 当月 in its captions, the vertical one too; a new query, or another
+// warehouse, clears the sheet of the row it told; the summary takes half the form.
+TEST_F(BusinessReport, TheSheetsCaptionsFollowTheTabAndANewQueryClearsTheSheet)
+{
+    day = QDate(2032, 6, 1).addDays(int(QDate::currentDate().toJulianDay() % 20));
+    topUp(30);
+    TF_yybb form;
+    onDay(form);
+    QStringList captions;
+    for (int t : {TF_yybb::Day, TF_yybb::Month})
+        for (QLabel* l : form.sheet(t)->findChildren<QLabel*>("caption"))
+            if (l->text().endsWith(QStringLiteral("营\n业\n额"))) captions << l->text();
+    EXPECT_EQ(captions, QStringList({"当\n日\n营\n业\n额", "当\n月\n营\n业\n额"}));
+
+    for (int t : {TF_yybb::Day, TF_yybb::Month}) {
+        SCOPED_TRACE(t);
+        form.query(t);
+        ASSERT_EQ(form.summary(t).recordCount(), 1);
+        form.showDetail(t);
+        const QString takings = t == TF_yybb::Day ? QStringLiteral("当日营业额：") : QStringLiteral("当月营业额：");
+        EXPECT_EQ(form.sheetText(t, takings), "30.00");
+        form.query(t);
+        EXPECT_EQ(form.sheetText(t, takings), "");
+        form.showDetail(t);
+        ASSERT_GT(form.page(t).warehouse->count(), 1);
+        form.page(t).warehouse->setCurrentIndex(1);   // another warehouse queries
+        EXPECT_EQ(form.sheetText(t, "会员交费："), "");
+        EXPECT_EQ(form.sheetText(t, "查询日期："), "");
+    }
+
+    form.resize(1200, 700);
+    form.show();
+    QApplication::processEvents();
+    const int half = form.page(TF_yybb::Day).split->width() / 2;
+    EXPECT_NEAR(form.page(TF_yybb::Day).split->sizes().value(0), half, 8);
+}
+
 TEST_F(BusinessReport, TheMonthLeavesReceiptHeadsOutAsTheDayDoes)
 {
     // A month of its own: a day of ours in a year no other test reaches.
@@ -375,7 +443,8 @@ TEST_F(OwnerSms, SentFailedAndRefusedEachLoggedOnce)
     const Case cases[] = {
         {"three numbers", "13800000001\n13800000002\n13800000003", "(营业日报表)日期:2024-01-05入库金额:1", "发送完成！", ""},
         {"every number refused", "13900000000", "(营业日报表)日期:2024-01-05入库金额:2", "发送失败:\r", ""},
-        {"refused content", "13800000001", "(营业日报表)日期:发票", "", "("},
+        // Refused by the content check: nothing sent, and the operator is told why.
+        {"refused content", "13800000001", "(营业日报表)日期:发票", "发送失败:\r短信内容", "("},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

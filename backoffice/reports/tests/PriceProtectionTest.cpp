@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -412,6 +414,89 @@ TEST_F(PriceProtectionForm, ClosingWithLinesAsksAndTheHistoryListsEachDocumentOn
     form.BitBtn1->click();
     EXPECT_EQ(form.CDS_Jbjl.recordCount(), 0);
     EXPECT_FALSE(form.CDS_Jbmx.active());
+}
+
+// What the fixture's sink records, shown the way the program shows it: a modal box that takes
+// the keyboard from the cell editor and runs its own event loop until it is closed.
+class BoxedSink : public ui::Sink {
+public:
+    explicit BoxedSink(ui::RecordingSink& record) : m_record(record) {}
+    void showMessage(const QString& text) override
+    {
+        m_record.showMessage(text);
+        run(text);
+    }
+    ui::Answer messageBox(const QString& text, const QString& caption, ui::Icon icon, ui::Buttons buttons,
+                          ui::Answer defaultAnswer) override
+    {
+        const ui::Answer a = m_record.messageBox(text, caption, icon, buttons, defaultAnswer);
+        run(text);
+        return a;
+    }
+    void setBusy(bool busy) override { m_record.setBusy(busy); }
+
+private:
+    static void run(const QString& text)
+    {
+        QMessageBox box(QApplication::activeWindow());
+        box.setText(text);
+        QTimer::singleShot(20, &box, [&box] { box.accept(); });
+        box.exec();
+    }
+    ui::RecordingSink& m_record;
+};
+
+// The operator's way into a price cell: the cell made current, the figures typed over it,
+// then Enter; afterwards whatever the key left queued runs.
+void typePrice(QWidget* window, DataGrid* grid, int row, const char* price)
+{
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 2000));
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(row, grid->columnOf("dj1")));
+    for (const char* c = price; *c; ++c) QTest::keyClick(QApplication::focusWidget(), *c);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::qWait(80);
+}
+
+TEST_F(PriceProtectionForm, APriceAboveTheOneReceivedTypedWithEnterIsRefusedAndTheGridsGoOn)
+{
+    BoxedSink boxed(sink);
+    ui::Sink* previous = ui::setSink(&boxed);
+    {
+        TF_Ghsjb form;
+        EXPECT_TRUE(form.Button_Ghs->isEnabled());
+        serial(form, "U1" + tag);
+        serial(form, "U2" + tag);
+        EXPECT_FALSE(form.Button_Ghs->isEnabled());   // the supplier stays while there are lines
+        sink.shown.clear();
+        typePrice(&form, form.DBGridEh1, 0, "120");
+        EXPECT_EQ(sink.texts(), QStringList({pp::kAdjustedRefused}));
+        typePrice(&form, form.DBGridEh1, 1, "70");
+        EXPECT_EQ(lines(form.ClientDataSet1), QStringList({"U1" + tag + "|100.00|0.00", "U2" + tag + "|70.00|30.00"}));
+        EXPECT_EQ(form.Edit_yfje->text(), "30.00");
+
+        sink.scripted = {ui::Answer::Yes, ui::Answer::Yes};
+        form.deleteLine();
+        form.deleteLine();
+        EXPECT_EQ(form.ClientDataSet1.recordCount(), 0);
+        EXPECT_TRUE(form.Button_Ghs->isEnabled());
+    }
+    {
+        TF_Ghsjb_je dialog(s.id, {g, "价保货", {}, {}});
+        ASSERT_TRUE(dialog.load());
+        ASSERT_EQ(dialog.CDS_Units.recordCount(), 3);
+        sink.shown.clear();
+        typePrice(&dialog, dialog.DBGridEh1, 0, "120");
+        EXPECT_EQ(sink.texts(), QStringList({pp::kAdjustedRefused}));
+        typePrice(&dialog, dialog.DBGridEh1, 1, "90");
+        const auto dj1 = [&dialog](int r) { return dialog.CDS_Units.valueAt(r, dialog.CDS_Units.fieldIndex("dj1")).toCurrency(); };
+        EXPECT_EQ(dj1(0), Currency::fromInt(100));
+        EXPECT_EQ(dj1(1), Currency::fromInt(90));
+        dialog.reject();
+    }
+    ui::setSink(previous);
 }
 
 TEST(PriceProtectionLines, TextsAreCutToThePacketsBytesNeverInsideACharacter)

@@ -10,6 +10,7 @@
 #include "server/schema/Schema.h"
 #include "tests/fixture/TestServer.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 #include <list>
 
@@ -206,6 +207,56 @@ TEST(ReportChartBars, FollowTheSummarysOrderCycleNineColoursAndLeaveTheLastRowCu
     EXPECT_DOUBLE_EQ(chartBars(s, "ghsmc", "zsl").first().value, 10);
     DataSet empty;
     EXPECT_TRUE(chartBars(empty, "ghsmc", "zje").isEmpty());
+}
+
+// A long summary: its first rows as bars and one "其它" with the rest; a short one whole. The
+// chart of a thousand goods shows thirty-one named bars.
+TEST(ReportChartBars, ALongSummaryShowsItsFirstRowsAndTheRestAsOne)
+{
+    const auto bars = [](int n) {
+        QList<ChartBar> out;
+        for (int i = 0; i < n; ++i) out.append({QStringLiteral("商品%1").arg(i), double(n - i), ysColor(i)});
+        return out;
+    };
+    struct Case {
+        int rows, shown;
+        double other;   // < 0: no "其它"
+    };
+    for (const Case& c : {Case{0, 0, -1}, Case{30, 30, -1}, Case{31, 31, 1}, Case{45, 31, 15 * 16 / 2.0}}) {
+        SCOPED_TRACE(c.rows);
+        const QList<ChartBar> shown = legibleBars(bars(c.rows));
+        ASSERT_EQ(shown.size(), c.shown);
+        if (c.other < 0) {
+            EXPECT_TRUE(shown.isEmpty() || shown.back().label != kOtherBar);
+            continue;
+        }
+        EXPECT_EQ(shown.back().label, kOtherBar);
+        EXPECT_DOUBLE_EQ(shown.back().value, c.other);
+        EXPECT_EQ(shown[29].label, "商品29");
+        EXPECT_EQ(shown.back().colour, ysColor(30));
+    }
+
+    qm::testing::ensureApplication(true);
+    Set_Ys();
+    DataSet s;
+    declare(s, purchase::summaryFields(purchase::BySupplier));
+    for (int i = 0; i < 1000; ++i) {
+        s.append();
+        s.setValue("ghsid", QString::number(i));
+        s.setValue("ghsmc", QStringLiteral("供货商%1").arg(i));
+        s.setValue("zje", Currency::fromInt(1000 - i));
+        s.post();
+    }
+    ReportChart chart(nullptr, "Chart1", "供货商汇总图表", &s, "ghsmc");
+    chart.resize(800, 400);
+    chart.refill();
+    ASSERT_EQ(chart.bars().size(), 31);
+    EXPECT_EQ(chart.bars().front().label, "供货商0");
+    EXPECT_DOUBLE_EQ(chart.bars().back().value, (970.0 * 971) / 2);
+    EXPECT_EQ(s.recNo(), 1000);   // the walk leaves the last row current
+    const QImage picture = chart.grab().toImage();
+    EXPECT_EQ(picture.size(), QSize(800, 400));
+    EXPECT_EQ(chart.title(), "供货商汇总图表");
 }
 
 // The month's statements read the ledger through the report indexes: the summaries from the

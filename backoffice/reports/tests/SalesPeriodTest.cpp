@@ -86,6 +86,7 @@ TEST_F(PeriodReports, OneRowADayOrMonthNewestFirstChartedAsZerosWhereNothingHapp
             form->query();
         }
         EXPECT_EQ(keys(form->summary(0)), c.keys);
+        EXPECT_EQ(form->grid(0)->footerText(0), QStringLiteral("记录数：%1").arg(c.keys.size()));
         const QList<ChartBar> points = form->chart(0)->bars();
         ASSERT_EQ(points.size(), c.keys.size());
         for (int i = 0; i < points.size(); ++i) {

@@ -1,9 +1,13 @@
 #include "core/forms/DataGrid.h"
 #include "TestApp.h"
+#include "core/ui/UiService.h"
 #include "platform/dataset/DataSet.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+#include <QToolTip>
 #include <QTest>
 #include <memory>
 #include <gtest/gtest.h>
@@ -447,4 +451,182 @@ TEST_F(DataGridTest, FilterRowSitsUnderTheTitlesAboveTheRows)
     EXPECT_TRUE(grid.filterEditor(0)->isVisible());   // over the frozen part
     grid.setColumnVisible(1, false);
     EXPECT_FALSE(grid.filterEditor(1)->isVisible());
+}
+
+// ---- a refusal while the grid handles a key
+
+namespace {
+
+// Records what is shown and then behaves as the program's box does: a real modal box takes
+// the keyboard from the cell editor and runs its own event loop until it is closed.
+class ModalSink : public qm::ui::RecordingSink {
+public:
+    void showMessage(const QString& text) override
+    {
+        RecordingSink::showMessage(text);
+        runBox(text);
+    }
+    qm::ui::Answer messageBox(const QString& text, const QString& caption, qm::ui::Icon icon, qm::ui::Buttons buttons,
+                              qm::ui::Answer defaultAnswer) override
+    {
+        const qm::ui::Answer a = RecordingSink::messageBox(text, caption, icon, buttons, defaultAnswer);
+        runBox(text);
+        return a;
+    }
+
+private:
+    static void runBox(const QString& text)
+    {
+        QMessageBox box(QApplication::activeWindow());
+        box.setText(text);
+        QTimer::singleShot(20, &box, [&box] { box.accept(); });
+        box.exec();
+    }
+};
+
+struct RefusalCase {
+    const char* name;
+    bool enterAsTab;
+    bool rowSelect;
+    bool byTheForm;   // the form refuses the posted row; else the field refuses the text
+};
+
+class RefusedOnEnter : public ::testing::TestWithParam<RefusalCase> {
+protected:
+    void SetUp() override
+    {
+        qm::test::app();
+        previous = qm::ui::setSink(&sink);
+        rows.addFieldDef(QStringLiteral("ch"), FieldType::String, 20);
+        rows.addFieldDef(QStringLiteral("dj"), FieldType::Currency);
+        rows.addFieldDef(QStringLiteral("dj1"), FieldType::Currency);
+        rows.addFieldDef(QStringLiteral("bz"), FieldType::String, 20);
+        rows.createDataSet();
+        for (const char* ch : {"SN1", "SN2"}) {
+            rows.append();
+            rows.setValue(QStringLiteral("ch"), QString::fromLatin1(ch));
+            rows.setValue(QStringLiteral("dj"), qm::Currency::fromInt(5600));
+            rows.setValue(QStringLiteral("dj1"), qm::Currency::fromInt(5600));
+            rows.post();
+        }
+        rows.first();
+        window = std::make_unique<QWidget>();
+        window->resize(500, 300);
+        grid = new DataGrid(window.get());
+        grid->resize(480, 280);
+        grid->setDataSet(&rows, {{QStringLiteral("ch"), QStringLiteral("串号"), 80, true, {}, qm::FooterKind::None, {},
+                                  false, true},
+                                 {QStringLiteral("dj"), QStringLiteral("原始进价"), 80, true, QStringLiteral("0.00"),
+                                  qm::FooterKind::None, {}, false, true},
+                                 {QStringLiteral("dj1"), QStringLiteral("调整后进价"), 80, true, QStringLiteral("0.00")},
+                                 {QStringLiteral("bz"), QStringLiteral("备注"), 80}});
+        grid->setEditable(true);
+        grid->setEnterAsTab(GetParam().enterAsTab);
+        grid->setRowSelect(GetParam().rowSelect);
+        if (GetParam().byTheForm) {
+            // As a form watching its lines does: a price above the one received is put back.
+            QObject::connect(grid->model(), &QAbstractItemModel::dataChanged, grid, [this](const QModelIndex& at) {
+                if (busy || rows.state() != DataSet::State::Browse) return;
+                const int f = rows.fieldIndex(QStringLiteral("dj1"));
+                if (rows.valueAt(at.row(), f).toCurrency() <= qm::Currency::fromInt(5600)) return;
+                busy = true;
+                qm::ui::info(QStringLiteral("调整后进价不能大于原始进价！"));
+                rows.setRecNo(at.row() + 1);
+                rows.edit();
+                rows.setValue(QStringLiteral("dj1"), qm::Currency::fromInt(5600));
+                rows.post();
+                busy = false;
+            });
+        }
+    }
+    void TearDown() override
+    {
+        window.reset();
+        qm::ui::setSink(previous);
+    }
+
+    ModalSink sink;
+    qm::ui::Sink* previous = nullptr;
+    DataSet rows;
+    std::unique_ptr<QWidget> window;
+    DataGrid* grid = nullptr;
+    bool busy = false;
+};
+
+} // namespace
+
+// The operator's way: the cell made current, the figures typed over it (the first key opens
+// the editor), then Enter.
+void typeInto(DataGrid* grid, int row, const QString& text)
+{
+    ASSERT_TRUE(qm::test::showActive(grid->window()));
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(row, grid->columnOf(QStringLiteral("dj1"))));
+    for (const QChar c : text)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    qm::test::press(Qt::Key_Return);
+    QTest::qWait(80);   // whatever the key left queued runs
+}
+
+TEST_P(RefusedOnEnter, TheBoxShowsOnceAndTheGridGoesOnEditing)
+{
+    typeInto(grid, 0, GetParam().byTheForm ? QStringLiteral("6000") : QStringLiteral("6x"));
+    ASSERT_EQ(sink.shown.size(), 1u) << sink.texts().join(QLatin1Char('|')).toStdString();
+    if (GetParam().byTheForm) {
+        EXPECT_EQ(sink.shown.front().text, QStringLiteral("调整后进价不能大于原始进价！"));
+    }
+    EXPECT_EQ(rows.state(), DataSet::State::Browse);
+    EXPECT_EQ(rows.valueAt(0, rows.fieldIndex(QStringLiteral("dj1"))).toCurrency(), qm::Currency::fromInt(5600));
+    EXPECT_FALSE(grid->isPersistentEditorOpen(grid->currentIndex()));
+
+    // The grid is still there for the next value: typed into the second row, it goes in.
+    sink.shown.clear();
+    typeInto(grid, 1, QStringLiteral("5000"));
+    EXPECT_TRUE(sink.shown.empty()) << sink.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(rows.valueAt(1, rows.fieldIndex(QStringLiteral("dj1"))).toCurrency(), qm::Currency::fromInt(5000));
+}
+
+INSTANTIATE_TEST_SUITE_P(GridKinds, RefusedOnEnter,
+                         ::testing::Values(RefusalCase{"LinesEnterAsTabFormRefuses", true, false, true},
+                                           RefusalCase{"LinesEnterAsTabFieldRefuses", true, false, false},
+                                           RefusalCase{"RowsEnterAsTabFormRefuses", true, true, true},
+                                           RefusalCase{"LinesPlainEnterFormRefuses", false, false, true},
+                                           RefusalCase{"LinesPlainEnterFieldRefuses", false, false, false},
+                                           RefusalCase{"RowsPlainEnterFieldRefuses", false, true, false}),
+                         [](const ::testing::TestParamInfo<RefusalCase>& i) { return std::string(i.param.name); });
+
+// A year's sales cost in a narrow column: the footer keeps every digit.
+TEST_F(DataGridTest, AFooterSumWiderThanItsColumnWidensItOrIsCutWithAnEllipsisAndHintedWhole)
+{
+    for (int i = 0; i < 3; ++i)
+        add(QStringLiteral("年%1").arg(i), QStringLiteral("y%1").arg(i), 39601858);
+    grid.setColumns({{QStringLiteral("DB_Name"), QStringLiteral("账套名称"), 120},
+                     {QStringLiteral("Amount"), QStringLiteral("销售成本"), 60, true, QStringLiteral("#,##0.00"),
+                      qm::FooterKind::Sum}});
+    grid.setFooterVisible(true);
+    grid.resize(400, 200);
+    ASSERT_TRUE(qm::test::showActive(&grid));
+    const QString figure = QStringLiteral("118,805,634.00");
+    ASSERT_EQ(grid.footerText(1), figure);
+    auto* footer = grid.findChild<QWidget*>(QStringLiteral("GridFooter"));
+    ASSERT_NE(footer, nullptr);
+    const int need = footer->fontMetrics().horizontalAdvance(figure);
+    QTest::qWait(50);   // painted, then widened
+    EXPECT_GT(grid.columnWidth(1), need);
+
+    // Narrowed by hand it stays narrow for the same figure, and the hint shows it whole.
+    grid.setColumnWidth(1, 50);
+    footer->repaint();
+    QTest::qWait(50);
+    EXPECT_EQ(grid.columnWidth(1), 50);
+    const QPoint inCell(grid.verticalHeader()->width() + grid.columnWidth(0) + 20, footer->height() / 2);
+    QHelpEvent hint(QEvent::ToolTip, inCell, footer->mapToGlobal(inCell));
+    QApplication::sendEvent(footer, &hint);
+    EXPECT_EQ(QToolTip::text(), figure);
+
+    // A new figure widens the column again.
+    add(QStringLiteral("又一年"), QStringLiteral("y3"), 1);
+    footer->repaint();
+    QTest::qWait(50);
+    EXPECT_GT(grid.columnWidth(1), need);
 }
