@@ -62,21 +62,6 @@ QString bracketDescription(const QString& from, const QString& to, const QString
     return from + QStringLiteral("至") + to + QStringLiteral("元提成") + value + (percent ? QStringLiteral("%") : QStringLiteral("元"));
 }
 
-void createEmployeePacket(DataSet& cds)
-{
-    create(cds, {{"Personnel_id", FieldType::String, 50},
-                 {"Personnel_Name", FieldType::String, 50},
-                 {"Personnel_NameShort", FieldType::String, 50},
-                 {"Personnel_Section", FieldType::String, 50},
-                 {"Personnel_Stop", FieldType::Boolean, 0},
-                 {"Personnel_Repair", FieldType::Boolean, 0},
-                 {"Personnel_Group", FieldType::String, 50},
-                 {"Personnel_BZ", FieldType::String, 250},
-                 {"Personnel_Tc", FieldType::Integer, 0},
-                 {"Personnel_Tc_Je", FieldType::Currency, 0},
-                 {"Chain_Name", FieldType::String, 50}});
-}
-
 void createCommissionHead(DataSet& cds)
 {
     create(cds, {{"Personnel_id", FieldType::String, 50},

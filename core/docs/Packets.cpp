@@ -4,6 +4,25 @@
 
 namespace qm {
 
+namespace {
+
+struct Def {
+    const char* name;
+    FieldType type;
+    int size;
+};
+
+// The data set emptied of its fields, given these, and opened empty.
+void recreate(DataSet& cds, std::initializer_list<Def> defs)
+{
+    cds.close();
+    cds.clearFieldDefs();
+    for (const Def& d : defs) cds.addFieldDef(QString::fromLatin1(d.name), d.type, d.size);
+    cds.createDataSet();
+}
+
+} // namespace
+
 rpc::Variant StreamToVariant(QIODevice& Stream)
 {
     if (!Stream.isSequential()) Stream.seek(0);
@@ -12,11 +31,6 @@ rpc::Variant StreamToVariant(QIODevice& Stream)
 
 void Create_CDS_Pltj(DataSet& cds)
 {
-    struct Def {
-        const char* name;
-        FieldType type;
-        int size;
-    };
     static const Def defs[] = {
         {"dzl", FieldType::Float, 0},
         {"sptj", FieldType::Boolean, 0},
@@ -44,11 +58,6 @@ void Create_CDS_Pltj(DataSet& cds)
 
 void createCustomerPacket(DataSet& cds, CustomerPacket kind)
 {
-    struct Def {
-        const char* name;
-        FieldType type;
-        int size;
-    };
     static const Def defs[] = {
         {"C_ID", FieldType::String, 50},           {"C_Name", FieldType::String, 200},
         {"C_NameShort", FieldType::String, 200},   {"C_Type", FieldType::String, 100},
@@ -67,6 +76,21 @@ void createCustomerPacket(DataSet& cds, CustomerPacket kind)
     if (kind == CustomerPacket::BackOffice) cds.addFieldDef(QStringLiteral("C_Xyed"), FieldType::Float, 0);
     if (kind == CustomerPacket::Import) cds.addFieldDef(QStringLiteral("NoteName"), FieldType::String, 50);
     cds.createDataSet();
+}
+
+void createEmployeePacket(DataSet& cds)
+{
+    recreate(cds, {{"Personnel_id", FieldType::String, 50},
+                   {"Personnel_Name", FieldType::String, 50},
+                   {"Personnel_NameShort", FieldType::String, 50},
+                   {"Personnel_Section", FieldType::String, 50},
+                   {"Personnel_Stop", FieldType::Boolean, 0},
+                   {"Personnel_Repair", FieldType::Boolean, 0},
+                   {"Personnel_Group", FieldType::String, 50},
+                   {"Personnel_BZ", FieldType::String, 250},
+                   {"Personnel_Tc", FieldType::Integer, 0},
+                   {"Personnel_Tc_Je", FieldType::Currency, 0},
+                   {"Chain_Name", FieldType::String, 50}});
 }
 
 double normalizeDiscount(double discount) { return discount <= 0 || discount > 1 ? 1.0 : discount; }

@@ -1,5 +1,6 @@
 #pragma once
-// Values and records sent to the server by the goods, company, promotion and customer editors.
+// Values and records sent to the server by the goods, company, promotion, customer and staff
+// editors.
 #include "platform/rpc/Variant.h"
 
 class QIODevice;
@@ -20,6 +21,8 @@ void Create_CDS_Pltj(DataSet& cds);
 // front desk's editor sends the nineteen alone.
 enum class CustomerPacket { BackOffice, Import, FrontDesk };
 void createCustomerPacket(DataSet& cds, CustomerPacket kind);
+// The employee record packet of Update_ygxx, opened empty.
+void createEmployeePacket(DataSet& cds);
 // A sales discount outside (0, 1] means none.
 double normalizeDiscount(double discount);
 
