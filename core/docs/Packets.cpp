@@ -4,24 +4,13 @@
 
 namespace qm {
 
-namespace {
-
-struct Def {
-    const char* name;
-    FieldType type;
-    int size;
-};
-
-// The data set emptied of its fields, given these, and opened empty.
-void recreate(DataSet& cds, std::initializer_list<Def> defs)
+void recreatePacket(DataSet& cds, std::initializer_list<RecordField> fields)
 {
     cds.close();
     cds.clearFieldDefs();
-    for (const Def& d : defs) cds.addFieldDef(QString::fromLatin1(d.name), d.type, d.size);
+    for (const RecordField& f : fields) cds.addFieldDef(QString::fromLatin1(f.name), f.type, f.size);
     cds.createDataSet();
 }
-
-} // namespace
 
 rpc::Variant StreamToVariant(QIODevice& Stream)
 {
@@ -31,7 +20,7 @@ rpc::Variant StreamToVariant(QIODevice& Stream)
 
 void Create_CDS_Pltj(DataSet& cds)
 {
-    static const Def defs[] = {
+    static const RecordField defs[] = {
         {"dzl", FieldType::Float, 0},
         {"sptj", FieldType::Boolean, 0},
         {"tjje", FieldType::Currency, 0},
@@ -52,13 +41,13 @@ void Create_CDS_Pltj(DataSet& cds)
         {"P_Specifications", FieldType::String, 50},
         {"p_id", FieldType::String, 50},
     };
-    for (const Def& d : defs) cds.addFieldDef(QString::fromLatin1(d.name), d.type, d.size);
+    for (const RecordField& d : defs) cds.addFieldDef(QString::fromLatin1(d.name), d.type, d.size);
     cds.createDataSet();
 }
 
 void createCustomerPacket(DataSet& cds, CustomerPacket kind)
 {
-    static const Def defs[] = {
+    static const RecordField defs[] = {
         {"C_ID", FieldType::String, 50},           {"C_Name", FieldType::String, 200},
         {"C_NameShort", FieldType::String, 200},   {"C_Type", FieldType::String, 100},
         {"C_Linkman", FieldType::String, 50},      {"C_Tel", FieldType::String, 50},
@@ -72,7 +61,7 @@ void createCustomerPacket(DataSet& cds, CustomerPacket kind)
     };
     cds.close();
     cds.clearFieldDefs();
-    for (const Def& d : defs) cds.addFieldDef(QString::fromLatin1(d.name), d.type, d.size);
+    for (const RecordField& d : defs) cds.addFieldDef(QString::fromLatin1(d.name), d.type, d.size);
     if (kind == CustomerPacket::BackOffice) cds.addFieldDef(QStringLiteral("C_Xyed"), FieldType::Float, 0);
     if (kind == CustomerPacket::Import) cds.addFieldDef(QStringLiteral("NoteName"), FieldType::String, 50);
     cds.createDataSet();
@@ -80,17 +69,17 @@ void createCustomerPacket(DataSet& cds, CustomerPacket kind)
 
 void createEmployeePacket(DataSet& cds)
 {
-    recreate(cds, {{"Personnel_id", FieldType::String, 50},
-                   {"Personnel_Name", FieldType::String, 50},
-                   {"Personnel_NameShort", FieldType::String, 50},
-                   {"Personnel_Section", FieldType::String, 50},
-                   {"Personnel_Stop", FieldType::Boolean, 0},
-                   {"Personnel_Repair", FieldType::Boolean, 0},
-                   {"Personnel_Group", FieldType::String, 50},
-                   {"Personnel_BZ", FieldType::String, 250},
-                   {"Personnel_Tc", FieldType::Integer, 0},
-                   {"Personnel_Tc_Je", FieldType::Currency, 0},
-                   {"Chain_Name", FieldType::String, 50}});
+    recreatePacket(cds, {{"Personnel_id", FieldType::String, 50},
+                         {"Personnel_Name", FieldType::String, 50},
+                         {"Personnel_NameShort", FieldType::String, 50},
+                         {"Personnel_Section", FieldType::String, 50},
+                         {"Personnel_Stop", FieldType::Boolean, 0},
+                         {"Personnel_Repair", FieldType::Boolean, 0},
+                         {"Personnel_Group", FieldType::String, 50},
+                         {"Personnel_BZ", FieldType::String, 250},
+                         {"Personnel_Tc", FieldType::Integer, 0},
+                         {"Personnel_Tc_Je", FieldType::Currency, 0},
+                         {"Chain_Name", FieldType::String, 50}});
 }
 
 double normalizeDiscount(double discount) { return discount <= 0 || discount > 1 ? 1.0 : discount; }

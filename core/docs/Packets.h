@@ -1,13 +1,22 @@
 #pragma once
 // Values and records sent to the server by the goods, company, promotion, customer and staff
 // editors.
+#include "platform/dataset/DataSet.h"
 #include "platform/rpc/Variant.h"
+#include <initializer_list>
 
 class QIODevice;
 
 namespace qm {
 
-class DataSet;
+// One field of a record packet, and a packet's data set emptied of its fields, given these and
+// opened empty.
+struct RecordField {
+    const char* name;
+    FieldType type;
+    int size;
+};
+void recreatePacket(DataSet& cds, std::initializer_list<RecordField> fields);
 
 // The whole stream from its start, as a byte-array value for a server call (a picture);
 // an empty stream gives an empty array.
