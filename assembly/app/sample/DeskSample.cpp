@@ -17,6 +17,7 @@
 #include "core/net/U_Public.h"
 #include "core/print/U_Print.h"
 #include "core/session/Session.h"
+#include "platform/ini/IniFile.h"
 #include "platform/report/Output.h"
 #include "platform/report/Report.h"
 #include "tests/fixture/SampleSupport.h"
@@ -49,6 +50,8 @@ int main(int argc, char** argv)
         splash.Label1->setText(QStringLiteral("正在加载系统参数...."));
         splash.grab().save(out + QStringLiteral("/desk-splash.png"));
     }
+    // The payment method chosen at the last run, as a fitter's desk keeps it.
+    qm::IniFile::sysSetup().writeInteger(QStringLiteral("Form1"), QStringLiteral("AdvComboBox3"), 0);
     qm::desk::TForm1 main;
     main.Set_Setup();
     qm::Set_Company();
