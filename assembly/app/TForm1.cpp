@@ -20,7 +20,7 @@
 #include "core/net/U_Public.h"
 #include "core/session/Session.h"
 #include "core/session/ui/SessionUi.h"
-#include "core/ui/FormMissing.h"
+#include "core/staff/ui/TF_Set_PersonnelAdd.h"
 #include "core/ui/UiService.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ini/ProgramFolder.h"
@@ -56,8 +56,6 @@ namespace {
 QPointer<TForm1> g_form1;
 
 const QString kForm1 = QStringLiteral("Form1");
-
-void notInstalled(const QString& name) { ui::tellFormMissing(name); }
 
 QStringList comboItems(const QComboBox* box)
 {
@@ -379,6 +377,7 @@ void TForm1::setUpEditor()
         const int index = IniFile::sysSetup().readInteger(kForm1, QStringLiteral("AdvComboBox2"), -1);
         AdvComboBox2->setCurrentIndex(index >= 0 && index < AdvComboBox2->count() ? index : -1);
     }
+    loadOperatorLists();
     setWindowTitle(QStringLiteral("云岚电脑行业前台装机"));
     QApplication::setApplicationDisplayName(QStringLiteral("云岚电脑销售"));
 
@@ -401,15 +400,9 @@ void TForm1::loadTrees()
 
 void TForm1::Set_Setup()
 {
-    Get_bxsm(ComboBox1);
-    QList<bool> noFlags;
-    {
-        // Refilling is no choice of the operator's: the stored index stays until it is read.
-        QSignalBlocker quiet(AdvComboBox3);
-        Load_Settlement(AdvComboBox3, noFlags, -1);
-    }
+    // Before the sign-in the server answers only the reads of the sign-in's own tables: the
+    // shop's settings here; the lists that need an operator are loaded by setUpEditor.
     DateTimePicker2->setDate(QDate::currentDate());
-    SelectKH();
     if (readShopSettings()) {
         QSignalBlocker quiet(AdvComboBox1);
         AdvComboBox1->clear();
@@ -418,8 +411,16 @@ void TForm1::Set_Setup()
             AdvComboBox1->setCurrentIndex(0);
         }
     }
-    const int pay = IniFile::sysSetup().readInteger(kForm1, QStringLiteral("AdvComboBox3"), -1);
+}
+
+void TForm1::loadOperatorLists()
+{
+    Get_bxsm(ComboBox1);
+    QList<bool> noFlags;
+    // Refilling is no choice of the operator's: the stored index stays until it is read.
     QSignalBlocker quiet(AdvComboBox3);
+    Load_Settlement(AdvComboBox3, noFlags, -1);
+    const int pay = IniFile::sysSetup().readInteger(kForm1, QStringLiteral("AdvComboBox3"), -1);
     AdvComboBox3->setCurrentIndex(pay >= 0 && pay < AdvComboBox3->count() ? pay : -1);
 }
 
@@ -927,7 +928,7 @@ void TForm1::hideCustomerPanel() { Panel_Kh->hide(); }
 
 // ---- the "+" buttons and the notes
 
-void TForm1::addSalesperson() { notInstalled(QStringLiteral("TF_Set_PersonnelAdd")); }
+void TForm1::addSalesperson() { qm::addSalesperson(AdvComboBox2, this); }
 
 void TForm1::addPaymentMethod()
 {

@@ -41,15 +41,19 @@ public:
     // ended), the salesperson list, the captions, then the editor's own set-up.
     bool FormCreate();
     StartUpSteps startUpSteps();
-    // The parameters and pick lists, in start-up order; the two hidden trees.
+    // Before the sign-in: today's date and the shop's settings (the warehouse, the save mode);
+    // the two hidden trees.
     void Set_Setup();
     void loadTrees();
+    // After the sign-in: the warranty notes and the payment methods with the remembered one.
+    void loadOperatorLists();
     // The sign-in dialog (zt 0 start-up, 1 change of operator); on success the status bar and
     // signedIn: the date picker by right 7 and a new sheet.
     bool U_Login(int zt);
     void signedIn();
-    // After the first sign-in: the salesperson list and its remembered choice, the captions,
-    // the blank-template box and the first sheet, the grids' look, the chooser's query.
+    // After the first sign-in: the salesperson list and its remembered choice, the operator's
+    // lists, the captions, the blank-template box and the first sheet, the grids' look, the
+    // chooser's query.
     void setUpEditor();
 
     // Sheet state

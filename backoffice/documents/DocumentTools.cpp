@@ -1,5 +1,5 @@
 #include "backoffice/documents/DocumentTools.h"
-#include "backoffice/partners/TF_Set_PersonnelAdd.h"
+#include "core/staff/ui/TF_Set_PersonnelAdd.h"
 #include "backoffice/settings/SettlementForms.h"
 #include "core/forms/DataGrid.h"
 #include "platform/dataset/DataSet.h"
@@ -150,17 +150,7 @@ QWidget* withButton(QWidget* box, QPushButton* button)
 QPushButton* makeAddEmployeeButton(QWidget* parent, QComboBox* employees)
 {
     QPushButton* b = plusButton(parent, QStringLiteral("SpeedButton_jbr"), QStringLiteral("添加员工"));
-    QObject::connect(b, &QPushButton::clicked, parent, [parent, employees] {
-        TF_Set_PersonnelAdd editor(parent->window());
-        editor.hideBranch();
-        editor.CheckBox3->setChecked(false);
-        editor.CheckBox3->hide();
-        editor.CheckBox_Stop->show();
-        if (editor.exec() != QDialog::Accepted) return;
-        const QString name = editor.Edit_Name->text().trimmed();
-        if (employees->findText(name) < 0) employees->addItem(name);
-        employees->setCurrentIndex(employees->findText(name));
-    });
+    QObject::connect(b, &QPushButton::clicked, parent, [parent, employees] { addSalesperson(employees, parent->window()); });
     return b;
 }
 

@@ -5,7 +5,7 @@
 #include "backoffice/partners/TF_Set_Customer.h"
 #include "backoffice/partners/TF_Set_CustomerAdd.h"
 #include "backoffice/partners/TF_Set_Personnel.h"
-#include "backoffice/partners/TF_Set_PersonnelAdd.h"
+#include "core/staff/ui/TF_Set_PersonnelAdd.h"
 #include "backoffice/partners/TF_Set_Provide.h"
 #include "backoffice/partners/TF_Set_ProvideAdd.h"
 #include "core/forms/Widgets.h"

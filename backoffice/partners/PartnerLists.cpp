@@ -11,20 +11,6 @@ namespace {
 
 QString like(const QString& text) { return quote(QLatin1Char('%') + text + QLatin1Char('%')); }
 
-struct Def {
-    const char* name;
-    FieldType type;
-    int size;
-};
-
-void create(DataSet& cds, std::initializer_list<Def> defs)
-{
-    cds.close();
-    cds.clearFieldDefs();
-    for (const Def& d : defs) cds.addFieldDef(QString::fromLatin1(d.name), d.type, d.size);
-    cds.createDataSet();
-}
-
 } // namespace
 
 QString staffListSql(const QString& search, bool showStopped)
@@ -62,36 +48,21 @@ QString bracketDescription(const QString& from, const QString& to, const QString
     return from + QStringLiteral("至") + to + QStringLiteral("元提成") + value + (percent ? QStringLiteral("%") : QStringLiteral("元"));
 }
 
-void createEmployeePacket(DataSet& cds)
-{
-    create(cds, {{"Personnel_id", FieldType::String, 50},
-                 {"Personnel_Name", FieldType::String, 50},
-                 {"Personnel_NameShort", FieldType::String, 50},
-                 {"Personnel_Section", FieldType::String, 50},
-                 {"Personnel_Stop", FieldType::Boolean, 0},
-                 {"Personnel_Repair", FieldType::Boolean, 0},
-                 {"Personnel_Group", FieldType::String, 50},
-                 {"Personnel_BZ", FieldType::String, 250},
-                 {"Personnel_Tc", FieldType::Integer, 0},
-                 {"Personnel_Tc_Je", FieldType::Currency, 0},
-                 {"Chain_Name", FieldType::String, 50}});
-}
-
 void createCommissionHead(DataSet& cds)
 {
-    create(cds, {{"Personnel_id", FieldType::String, 50},
-                 {"Personnel_Name", FieldType::String, 50},
-                 {"zt", FieldType::Integer, 0},
-                 {"Personnel_Tc_Je", FieldType::Currency, 0}});
+    recreatePacket(cds, {{"Personnel_id", FieldType::String, 50},
+                         {"Personnel_Name", FieldType::String, 50},
+                         {"zt", FieldType::Integer, 0},
+                         {"Personnel_Tc_Je", FieldType::Currency, 0}});
 }
 
 void createBrackets(DataSet& cds)
 {
-    create(cds, {{"Tc_SX", FieldType::Currency, 0},
-                 {"Tc_XX", FieldType::Currency, 0},
-                 {"Tc_zt", FieldType::Integer, 0},
-                 {"Tc_JE", FieldType::Currency, 0},
-                 {"Tc_bz", FieldType::String, 100}});
+    recreatePacket(cds, {{"Tc_SX", FieldType::Currency, 0},
+                         {"Tc_XX", FieldType::Currency, 0},
+                         {"Tc_zt", FieldType::Integer, 0},
+                         {"Tc_JE", FieldType::Currency, 0},
+                         {"Tc_bz", FieldType::String, 100}});
 }
 
 QString customerListSql(const CustomerFilter& f)
@@ -154,19 +125,19 @@ void createCustomerPacket(DataSet& cds, bool forImport)
 
 void createSupplierPacket(DataSet& cds)
 {
-    create(cds, {{"Provide_id", FieldType::String, 50},
-                 {"Provide_Name", FieldType::String, 200},
-                 {"Provide_NameShort", FieldType::String, 50},
-                 {"Provide_Linkman", FieldType::String, 50},
-                 {"Provide_Tel", FieldType::String, 50},
-                 {"Provide_Address", FieldType::String, 200},
-                 {"Provide_Money", FieldType::Currency, 0},
-                 {"Provide_BZ", FieldType::String, 250},
-                 {"Provide_Stop", FieldType::Boolean, 0},
-                 {"Provide_Qcje", FieldType::Currency, 0},
-                 {"mr", FieldType::Boolean, 0},
-                 {"P_Type", FieldType::String, 50},
-                 {"u_name", FieldType::String, 20}});
+    recreatePacket(cds, {{"Provide_id", FieldType::String, 50},
+                         {"Provide_Name", FieldType::String, 200},
+                         {"Provide_NameShort", FieldType::String, 50},
+                         {"Provide_Linkman", FieldType::String, 50},
+                         {"Provide_Tel", FieldType::String, 50},
+                         {"Provide_Address", FieldType::String, 200},
+                         {"Provide_Money", FieldType::Currency, 0},
+                         {"Provide_BZ", FieldType::String, 250},
+                         {"Provide_Stop", FieldType::Boolean, 0},
+                         {"Provide_Qcje", FieldType::Currency, 0},
+                         {"mr", FieldType::Boolean, 0},
+                         {"P_Type", FieldType::String, 50},
+                         {"u_name", FieldType::String, 20}});
 }
 
 void createCodeList(DataSet& cds, const QString& field)

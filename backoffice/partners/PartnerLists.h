@@ -23,8 +23,9 @@ QString bracketsSql(const QString& code, int tcZt);
 // "0.00至5000.00元提成3.00%" (percent) or "...元提成50.00元" (fixed amount).
 QString bracketDescription(const QString& from, const QString& to, const QString& value, bool percent);
 
-// The packets of the staff forms, opened empty.
-void createEmployeePacket(DataSet& cds);
+// The packets of the staff forms, opened empty (the employee's is core/docs', shared with the
+// front desk's salesperson "+").
+using qm::createEmployeePacket;
 void createCommissionHead(DataSet& cds);
 void createBrackets(DataSet& cds);
 

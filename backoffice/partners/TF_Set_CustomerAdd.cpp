@@ -1,7 +1,7 @@
 #include "backoffice/partners/TF_Set_CustomerAdd.h"
 #include "backoffice/partners/FormParts.h"
 #include "backoffice/partners/PartnerLists.h"
-#include "backoffice/partners/TF_Set_PersonnelAdd.h"
+#include "core/staff/ui/TF_Set_PersonnelAdd.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ui/ListFillers.h"
 #include "core/net/U_Public.h"

@@ -1,7 +1,7 @@
 #include "backoffice/partners/TF_Set_Personnel.h"
 #include "backoffice/partners/FormParts.h"
 #include "backoffice/partners/PartnerLists.h"
-#include "backoffice/partners/TF_Set_PersonnelAdd.h"
+#include "core/staff/ui/TF_Set_PersonnelAdd.h"
 #include "backoffice/partners/TF_ygtc.h"
 #include "core/forms/DataGrid.h"
 #include "core/forms/Widgets.h"

@@ -4,6 +4,14 @@
 
 namespace qm {
 
+void recreatePacket(DataSet& cds, std::initializer_list<RecordField> fields)
+{
+    cds.close();
+    cds.clearFieldDefs();
+    for (const RecordField& f : fields) cds.addFieldDef(QString::fromLatin1(f.name), f.type, f.size);
+    cds.createDataSet();
+}
+
 rpc::Variant StreamToVariant(QIODevice& Stream)
 {
     if (!Stream.isSequential()) Stream.seek(0);
@@ -12,12 +20,7 @@ rpc::Variant StreamToVariant(QIODevice& Stream)
 
 void Create_CDS_Pltj(DataSet& cds)
 {
-    struct Def {
-        const char* name;
-        FieldType type;
-        int size;
-    };
-    static const Def defs[] = {
+    static const RecordField defs[] = {
         {"dzl", FieldType::Float, 0},
         {"sptj", FieldType::Boolean, 0},
         {"tjje", FieldType::Currency, 0},
@@ -38,18 +41,13 @@ void Create_CDS_Pltj(DataSet& cds)
         {"P_Specifications", FieldType::String, 50},
         {"p_id", FieldType::String, 50},
     };
-    for (const Def& d : defs) cds.addFieldDef(QString::fromLatin1(d.name), d.type, d.size);
+    for (const RecordField& d : defs) cds.addFieldDef(QString::fromLatin1(d.name), d.type, d.size);
     cds.createDataSet();
 }
 
 void createCustomerPacket(DataSet& cds, CustomerPacket kind)
 {
-    struct Def {
-        const char* name;
-        FieldType type;
-        int size;
-    };
-    static const Def defs[] = {
+    static const RecordField defs[] = {
         {"C_ID", FieldType::String, 50},           {"C_Name", FieldType::String, 200},
         {"C_NameShort", FieldType::String, 200},   {"C_Type", FieldType::String, 100},
         {"C_Linkman", FieldType::String, 50},      {"C_Tel", FieldType::String, 50},
@@ -63,10 +61,25 @@ void createCustomerPacket(DataSet& cds, CustomerPacket kind)
     };
     cds.close();
     cds.clearFieldDefs();
-    for (const Def& d : defs) cds.addFieldDef(QString::fromLatin1(d.name), d.type, d.size);
+    for (const RecordField& d : defs) cds.addFieldDef(QString::fromLatin1(d.name), d.type, d.size);
     if (kind == CustomerPacket::BackOffice) cds.addFieldDef(QStringLiteral("C_Xyed"), FieldType::Float, 0);
     if (kind == CustomerPacket::Import) cds.addFieldDef(QStringLiteral("NoteName"), FieldType::String, 50);
     cds.createDataSet();
+}
+
+void createEmployeePacket(DataSet& cds)
+{
+    recreatePacket(cds, {{"Personnel_id", FieldType::String, 50},
+                         {"Personnel_Name", FieldType::String, 50},
+                         {"Personnel_NameShort", FieldType::String, 50},
+                         {"Personnel_Section", FieldType::String, 50},
+                         {"Personnel_Stop", FieldType::Boolean, 0},
+                         {"Personnel_Repair", FieldType::Boolean, 0},
+                         {"Personnel_Group", FieldType::String, 50},
+                         {"Personnel_BZ", FieldType::String, 250},
+                         {"Personnel_Tc", FieldType::Integer, 0},
+                         {"Personnel_Tc_Je", FieldType::Currency, 0},
+                         {"Chain_Name", FieldType::String, 50}});
 }
 
 double normalizeDiscount(double discount) { return discount <= 0 || discount > 1 ? 1.0 : discount; }

@@ -1,12 +1,22 @@
 #pragma once
-// Values and records sent to the server by the goods, company, promotion and customer editors.
+// Values and records sent to the server by the goods, company, promotion, customer and staff
+// editors.
+#include "platform/dataset/DataSet.h"
 #include "platform/rpc/Variant.h"
+#include <initializer_list>
 
 class QIODevice;
 
 namespace qm {
 
-class DataSet;
+// One field of a record packet, and a packet's data set emptied of its fields, given these and
+// opened empty.
+struct RecordField {
+    const char* name;
+    FieldType type;
+    int size;
+};
+void recreatePacket(DataSet& cds, std::initializer_list<RecordField> fields);
 
 // The whole stream from its start, as a byte-array value for a server call (a picture);
 // an empty stream gives an empty array.
@@ -20,6 +30,8 @@ void Create_CDS_Pltj(DataSet& cds);
 // front desk's editor sends the nineteen alone.
 enum class CustomerPacket { BackOffice, Import, FrontDesk };
 void createCustomerPacket(DataSet& cds, CustomerPacket kind);
+// The employee record packet of Update_ygxx, opened empty.
+void createEmployeePacket(DataSet& cds);
 // A sales discount outside (0, 1] means none.
 double normalizeDiscount(double discount);
 

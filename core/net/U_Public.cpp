@@ -7,6 +7,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ini/ProgramFolder.h"
+#include "platform/rpc/Errors.h"
 #include "platform/system/Processes.h"
 #include "platform/system/SingleInstance.h"
 #include <QDebug>
@@ -41,7 +42,7 @@ QString deploySetting(const QString& section, const QString& key)
 
 PosServerMethodsClient* checked(PosServerMethodsClient* p)
 {
-    if (!p) throw rpc::RpcError(QStringLiteral("Not connected to the server"));
+    if (!p) throw rpc::LinkError(QStringLiteral("没有连接服务器"));
     return p;
 }
 
@@ -389,16 +390,21 @@ CallOutcome runLocked(const std::function<int()>& call, bool refusalIsMessage)
     // The action this call belongs to could not reach the server already, and has said so.
     if (t_actionFailed && *t_actionFailed) return {std::nullopt, {}, {}};
     ServerCallLock lock(serverCallLock());
+    const auto failed = [](const QString& what) {
+        if (t_actionFailed) *t_actionFailed = true;
+        return CallOutcome{std::nullopt, kLocalPrefix + QChar(13) + what, what};
+    };
     try {
-        if (!Test_Net()) throw std::runtime_error(kConnectFailed.toStdString());
+        if (!Test_Net()) return failed(kConnectFailed);
         const int r = call();
         pub().iRet = r;
         if (refusalIsMessage && r != 0) return {r, kServerPrefix + pub().Result_Str, {}};
         return {r, {}, {}};
+    } catch (const rpc::LinkError& e) {
+        // The link broke during the call: the system's words, then the reason.
+        return failed(kConnectFailed + QChar(13) + e.message());
     } catch (const std::exception& e) {
-        if (t_actionFailed) *t_actionFailed = true;
-        const QString what = QString::fromUtf8(e.what());
-        return {std::nullopt, kLocalPrefix + QChar(13) + what, what};
+        return failed(QString::fromUtf8(e.what()));
     }
 }
 

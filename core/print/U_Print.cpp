@@ -261,6 +261,8 @@ bool printTemplateFile(const QString& path, const QString& title, const Variable
         return false;
     }
     RMReport1() = std::move(*loaded);
+    // The shop's own name, address, telephone and logo are every sheet's, whatever else it prints.
+    LoadReport();
     LinesBound bound(lines, lines2);
     for (const auto& [name, value] : vars)
         RMReport1().setVariable(name, value);

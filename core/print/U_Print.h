@@ -155,8 +155,9 @@ DocumentPreview setDocumentPreview(DocumentPreview preview);   // returns the on
 // Loads the kind's template into RMReport1 with fresh variables and data-set links. False
 // (after telling the operator) when the template is missing or unreadable.
 bool prepareReport(DocumentKind kind);
-// A template file of the shop's own (a courier's waybill) with the variables, previewed. False
-// (after telling the operator, under `title`) when the file is missing or unreadable.
+// A template file of the shop's own (a courier's waybill) with the company variables and
+// `vars`, previewed. False (after telling the operator, under `title`) when the file is
+// missing or unreadable.
 bool printTemplateFile(const QString& path, const QString& title, const Variables& vars);
 // The same with data sets bound as RMDBDataSet1 and RMDBDataSet2 for the print.
 bool printTemplateFile(const QString& path, const QString& title, const Variables& vars, DataSet* lines,

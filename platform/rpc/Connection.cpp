@@ -18,9 +18,9 @@ std::atomic<int> g_liveCommands{0};
         }
         if (type == FrameType::Error) throw RpcError(r.string());
     } catch (const WireError&) {
-        throw RpcError(QStringLiteral("Malformed reply from the server"));
+        throw LinkError(QStringLiteral("服务器的应答不能读取"));
     }
-    throw RpcError(QStringLiteral("Unexpected reply from the server (frame type %1)").arg(int(type)));
+    throw LinkError(QStringLiteral("服务器的应答不对（类型 %1）").arg(int(type)));
 }
 } // namespace
 
@@ -59,22 +59,22 @@ void Connection::open()
     const uint port = m_params.value(QStringLiteral("Port")).trimmed().toUInt(&portOk);
     const QByteArray user = m_params.value(QStringLiteral("DSAuthenticationUser")).toUtf8();
     const QByteArray password = m_params.value(QStringLiteral("DSAuthenticationPassword")).toUtf8();
-    if (host.isEmpty()) throw RpcError(QStringLiteral("No server host name is set"));
+    if (host.isEmpty()) throw LinkError(QStringLiteral("没有设置服务器地址"));
     if (!portOk || port == 0 || port > 65535)
-        throw RpcError(QStringLiteral("Invalid server port \"%1\"").arg(m_params.value(QStringLiteral("Port"))));
-    if (password.isEmpty()) throw RpcError(QStringLiteral("The connection password is not set"));
+        throw LinkError(QStringLiteral("服务器端口“%1”不正确").arg(m_params.value(QStringLiteral("Port"))));
+    if (password.isEmpty()) throw LinkError(QStringLiteral("没有设置连接密码（Deploy.ini [Connection] Password）"));
 
     auto socket = std::make_unique<Socket>(Socket::connectTo(host, std::uint16_t(port), m_connectMs));
     try {
         FrameType type;
         QByteArray body = socket->recvFrame(&type, 4096, m_connectMs);
         Reader hello(body);
-        if (type == FrameType::Refused) throw RpcError(hello.string());
+        if (type == FrameType::Refused) throw LinkError(QStringLiteral("服务器拒绝连接：") + hello.string());
         if (type != FrameType::Hello || hello.raw(5) != QByteArray(kMagic, 5))
-            throw RpcError(QStringLiteral("%1:%2 is not an application server").arg(host).arg(port));
+            throw LinkError(QStringLiteral("%1:%2 不是本系统的应用服务器").arg(host).arg(port));
         const std::uint16_t version = hello.u16();
         if (version != kProtocolVersion)
-            throw RpcError(QStringLiteral("The server speaks protocol version %1, this program %2")
+            throw LinkError(QStringLiteral("服务器的通讯协议是第 %1 版，本程序是第 %2 版，请使用同一版本的程序")
                                .arg(version).arg(kProtocolVersion));
         const QByteArray serverNonce = hello.raw(kNonceSize);
         const QByteArray clientNonce = randomNonce();
@@ -88,14 +88,14 @@ void Connection::open()
 
         body = socket->recvFrame(&type, 4096, m_connectMs);
         Reader reply(body);
-        if (type == FrameType::Refused) throw RpcError(reply.string());
-        if (type != FrameType::Welcome) throw RpcError(QStringLiteral("Unexpected handshake reply"));
+        if (type == FrameType::Refused) throw LinkError(QStringLiteral("服务器拒绝连接：") + reply.string());
+        if (type != FrameType::Welcome) throw LinkError(QStringLiteral("服务器的握手应答不对"));
         if (!equalConstantTime(reply.raw(kProofSize), serverProof(password, serverNonce, clientNonce, user)))
-            throw RpcError(QStringLiteral("The server could not prove the connection password"));
+            throw LinkError(QStringLiteral("服务器没能证明它知道连接密码，连接已断开"));
     } catch (const WireError&) {
-        throw RpcError(QStringLiteral("Malformed handshake from %1:%2").arg(host).arg(port));
+        throw LinkError(QStringLiteral("%1:%2 的握手数据不能读取").arg(host).arg(port));
     } catch (const LinkClosed&) {
-        throw RpcError(QStringLiteral("The server closed the connection during the handshake"));
+        throw LinkError(QStringLiteral("服务器在握手时断开了连接"));
     }
     socket->setSpin(200);
     m_socket = std::move(socket);
@@ -135,7 +135,7 @@ Connection::Stats Connection::stats() const
 QByteArray Connection::exchange(std::uint8_t type, const QByteArray& body, std::uint8_t* replyType)
 {
     std::lock_guard lock(m_io);
-    if (!m_socket) throw RpcError(QStringLiteral("Not connected to the server"));
+    if (!m_socket) throw LinkError(QStringLiteral("没有连接服务器"));
     try {
         m_socket->sendFrame(FrameType(type), body, m_callMs);
         FrameType t;
@@ -147,10 +147,10 @@ QByteArray Connection::exchange(std::uint8_t type, const QByteArray& body, std::
         throw;
     } catch (const LinkClosed&) {
         m_socket.reset();
-        throw RpcError(QStringLiteral("The server closed the connection"));
+        throw LinkError(QStringLiteral("服务器断开了连接"));
     } catch (const WireError& e) {
         m_socket.reset();
-        throw RpcError(QStringLiteral("Malformed reply from the server: %1").arg(QString::fromUtf8(e.what())));
+        throw LinkError(QStringLiteral("服务器的应答不能读取（%1）").arg(QString::fromUtf8(e.what())));
     }
 }
 
@@ -232,7 +232,7 @@ void Command::prepare()
     if (m_commandType != kServerMethodCommandType)
         throw RpcError(QStringLiteral("Unsupported command type \"%1\"").arg(m_commandType));
     if (m_generation != m_connection->generation() || !m_connection->connected())
-        throw RpcError(QStringLiteral("The command belongs to a closed connection"));
+        throw LinkError(QStringLiteral("与服务器的连接已经断开"));
     m_prepared = false;
     Writer w;
     w.string(m_text);
@@ -263,7 +263,7 @@ void Command::prepare()
         params.push_back(std::move(result));
         r.expectEnd();
     } catch (const WireError&) {
-        throw RpcError(QStringLiteral("Malformed signature of %1 from the server").arg(m_text));
+        throw LinkError(QStringLiteral("服务器发来的 %1 的参数表不能读取").arg(m_text));
     }
     m_params = std::move(params);
     m_prepared = true;
@@ -273,7 +273,7 @@ void Command::executeUpdate()
 {
     if (!m_prepared) throw RpcError(QStringLiteral("Command %1 is not prepared").arg(m_text));
     if (m_generation != m_connection->generation() || !m_connection->connected())
-        throw RpcError(QStringLiteral("The command belongs to a closed connection"));
+        throw LinkError(QStringLiteral("与服务器的连接已经断开"));
     const std::size_t n = m_params.size() - 1;
     Writer w;
     w.u32(m_handle);
@@ -301,7 +301,7 @@ void Command::executeUpdate()
         }
         r.expectEnd();
     } catch (const WireError&) {
-        throw RpcError(QStringLiteral("Malformed reply of %1 from the server").arg(m_text));
+        throw LinkError(QStringLiteral("服务器对 %1 的应答不能读取").arg(m_text));
     }
 }
 

@@ -12,6 +12,14 @@ public:
     QString message() const { return QString::fromStdString(what()); }
 };
 
+// The link itself failed: it could not be made, the other side closed it or did not answer in
+// time, or what came over it cannot be read. Its text is the reason in the shop staff's words
+// (Chinese), as the programs show it after "连接服务器失败！".
+class LinkError : public RpcError {
+public:
+    using RpcError::RpcError;
+};
+
 // An exception raised inside a server method, carried back to the caller.
 class ServerException : public RpcError {
 public:

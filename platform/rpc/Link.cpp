@@ -28,9 +28,24 @@ int remainingMs(Clock::time_point deadline, int timeoutMs)
     return left > 0 ? int(left) : 0;
 }
 
+// What the shop's staff read for the failures a link meets; the system's own text (English)
+// with its number for the rare others.
 QString errnoText(int err)
 {
-    return QString::fromLocal8Bit(std::strerror(err));
+    switch (err) {
+    case ECONNREFUSED: return QStringLiteral("对方拒绝连接（服务器程序没有运行，或端口不对）");
+    case ETIMEDOUT: return QStringLiteral("连接超时");
+    case EHOSTUNREACH:
+    case EHOSTDOWN: return QStringLiteral("无法到达服务器所在的电脑");
+    case ENETUNREACH:
+    case ENETDOWN: return QStringLiteral("网络不通");
+    case ECONNRESET: return QStringLiteral("连接被对方重置");
+    case EPIPE:
+    case ENOTCONN: return QStringLiteral("连接已经断开");
+    case ECONNABORTED: return QStringLiteral("连接被中止");
+    case EADDRNOTAVAIL: return QStringLiteral("地址不可用");
+    default: return QStringLiteral("系统错误 %1（%2）").arg(err).arg(QString::fromLocal8Bit(std::strerror(err)));
+    }
 }
 
 } // namespace
@@ -69,9 +84,9 @@ Socket Socket::connectTo(const QString& host, std::uint16_t port, int timeoutMs)
     const QByteArray p = QByteArray::number(port);
     const int rc = ::getaddrinfo(h.constData(), p.constData(), &hints, &found);
     if (rc != 0)
-        throw RpcError(QStringLiteral("Cannot resolve host %1: %2").arg(host, QString::fromLocal8Bit(gai_strerror(rc))));
+        throw LinkError(QStringLiteral("找不到服务器“%1”（%2）").arg(host, QString::fromLocal8Bit(gai_strerror(rc))));
 
-    QString lastError = QStringLiteral("no address");
+    QString lastError = QStringLiteral("没有可用的地址");
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (addrinfo* ai = found; ai; ai = ai->ai_next) {
         Socket s(::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC, ai->ai_protocol));
@@ -86,7 +101,7 @@ Socket Socket::connectTo(const QString& host, std::uint16_t port, int timeoutMs)
             pollfd pfd{s.fd(), POLLOUT, 0};
             r = ::poll(&pfd, 1, remainingMs(deadline, timeoutMs));
             if (r == 0) {
-                lastError = QStringLiteral("connection timed out");
+                lastError = QStringLiteral("连接超时");
                 continue;
             }
             int err = 0;
@@ -107,7 +122,7 @@ Socket Socket::connectTo(const QString& host, std::uint16_t port, int timeoutMs)
         return s;
     }
     ::freeaddrinfo(found);
-    throw RpcError(QStringLiteral("Cannot connect to %1:%2: %3").arg(host).arg(port).arg(lastError));
+    throw LinkError(QStringLiteral("无法连接到 %1:%2：%3").arg(host).arg(port).arg(lastError));
 }
 
 void Socket::sendAll(const char* data, std::size_t size, int timeoutMs)
@@ -117,15 +132,15 @@ void Socket::sendAll(const char* data, std::size_t size, int timeoutMs)
     while (done < size) {
         pollfd pfd{m_fd, POLLOUT, 0};
         const int r = ::poll(&pfd, 1, remainingMs(deadline, timeoutMs));
-        if (r == 0) throw RpcError(QStringLiteral("Sending to the server timed out"));
+        if (r == 0) throw LinkError(QStringLiteral("发送数据超时"));
         if (r < 0) {
             if (errno == EINTR) continue;
-            throw RpcError(QStringLiteral("Send failed: %1").arg(errnoText(errno)));
+            throw LinkError(QStringLiteral("发送数据失败：%1").arg(errnoText(errno)));
         }
         const ssize_t n = ::send(m_fd, data + done, size - done, MSG_NOSIGNAL);
         if (n < 0) {
             if (errno == EINTR || errno == EAGAIN) continue;
-            throw RpcError(QStringLiteral("Send failed: %1").arg(errnoText(errno)));
+            throw LinkError(QStringLiteral("发送数据失败：%1").arg(errnoText(errno)));
         }
         done += std::size_t(n);
     }
@@ -145,28 +160,28 @@ void Socket::recvAll(char* data, std::size_t size, int timeoutMs)
                 done += std::size_t(n);
             } else if (n == 0) {
                 if (done == 0) throw LinkClosed();
-                throw RpcError(QStringLiteral("The connection was closed in the middle of a frame"));
+                throw LinkError(QStringLiteral("连接在传送数据的中途断开"));
             } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-                throw RpcError(QStringLiteral("Receive failed: %1").arg(errnoText(errno)));
+                throw LinkError(QStringLiteral("接收数据失败：%1").arg(errnoText(errno)));
             }
         }
     }
     while (done < size) {
         pollfd pfd{m_fd, POLLIN, 0};
         const int r = ::poll(&pfd, 1, remainingMs(deadline, timeoutMs));
-        if (r == 0) throw RpcError(QStringLiteral("The server did not answer in time"));
+        if (r == 0) throw LinkError(QStringLiteral("等待应答超时"));
         if (r < 0) {
             if (errno == EINTR) continue;
-            throw RpcError(QStringLiteral("Receive failed: %1").arg(errnoText(errno)));
+            throw LinkError(QStringLiteral("接收数据失败：%1").arg(errnoText(errno)));
         }
         const ssize_t n = ::recv(m_fd, data + done, size - done, 0);
         if (n == 0) {
             if (done == 0) throw LinkClosed();
-            throw RpcError(QStringLiteral("The connection was closed in the middle of a frame"));
+            throw LinkError(QStringLiteral("连接在传送数据的中途断开"));
         }
         if (n < 0) {
             if (errno == EINTR || errno == EAGAIN) continue;
-            throw RpcError(QStringLiteral("Receive failed: %1").arg(errnoText(errno)));
+            throw LinkError(QStringLiteral("接收数据失败：%1").arg(errnoText(errno)));
         }
         done += std::size_t(n);
     }
@@ -214,7 +229,7 @@ QByteArray Socket::recvFrame(FrameType* type, std::uint32_t maxFrame, int timeou
     try {
         recvAll(header + 1, 3, left());
     } catch (const LinkClosed&) {
-        throw RpcError(QStringLiteral("The connection was closed in the middle of a frame"));
+        throw LinkError(QStringLiteral("连接在传送数据的中途断开"));
     }
     const std::uint32_t n = qFromBigEndian<std::uint32_t>(header);
     if (n == 0) throw WireError("empty frame");
@@ -224,7 +239,7 @@ QByteArray Socket::recvFrame(FrameType* type, std::uint32_t maxFrame, int timeou
         recvAll(header + 4, 1, left());
         if (n > 1) recvAll(body.data(), n - 1, left());
     } catch (const LinkClosed&) {
-        throw RpcError(QStringLiteral("The connection was closed in the middle of a frame"));
+        throw LinkError(QStringLiteral("连接在传送数据的中途断开"));
     }
     *type = FrameType(std::uint8_t(header[4]));
     return body;

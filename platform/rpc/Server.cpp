@@ -189,9 +189,9 @@ void Server::acceptLoop()
         }
         QString refusal;
         if (signedIn >= m_options.maxConnections)
-            refusal = QStringLiteral("Too many connections");
+            refusal = QStringLiteral("服务器的连接数已满，请稍后再试");
         else if (handshaking >= m_options.maxHandshakes || fromPeer >= m_options.maxHandshakesPerPeer)
-            refusal = QStringLiteral("Too many connections waiting for the handshake; try again shortly");
+            refusal = QStringLiteral("等待连接的客户端太多，请稍后再试");
         if (!refusal.isEmpty()) {
             Writer w;
             w.string(refusal);
@@ -237,7 +237,7 @@ bool Server::handshake(Conn* conn)
         return false;
     };
     if (version != kProtocolVersion)
-        return refuse(QStringLiteral("Protocol version %1 is not supported").arg(version));
+        return refuse(QStringLiteral("服务器不支持第 %1 版通讯协议").arg(version));
     if (m_options.password.isEmpty() ||
         !equalConstantTime(proof, clientProof(m_options.password, serverNonce, clientNonce, user))) {
         ++m_refusedAuth;
@@ -248,7 +248,7 @@ bool Server::handshake(Conn* conn)
         const int delay = m_failures.delayMs(conn->host);
         m_failures.record(conn->host, true);
         FailureDelays::wait(delay, [this] { return m_stopping.load(); });
-        return refuse(QStringLiteral("Authentication failed: wrong connection password"));
+        return refuse(QStringLiteral("连接密码不对（Deploy.ini [Connection] Password 与服务器的 [Server] Password 不同）"));
     }
     if (std::chrono::steady_clock::now() > deadline) throw RpcError(QStringLiteral("handshake not finished in time"));
     m_failures.record(conn->host, false);

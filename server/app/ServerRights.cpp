@@ -43,7 +43,7 @@ constexpr Way kWays[] = {
     bo("jy_Spxx", need(ViewGoods)),
     bo("Update_ChangeSpid", need(ViewGoods)),
     bo("Spxx_Qcjz", need(OpeningStock)),
-    // customers (the desk keeps its own customers), suppliers, staff
+    // customers (the desk keeps its own customers and adds salespeople), suppliers, staff
     bo("Update_Khxx", need(Customers)),
     desk("Update_Khxx"),
     bo("Delete_KHxx", need(Customers)),
@@ -56,6 +56,7 @@ constexpr Way kWays[] = {
     bo("Delete_Ghsxx_Pl", need(Suppliers)),
     bo("Update_Ghsxx_lb", need(Suppliers)),
     bo("Update_ygxx", need(Staff)),
+    desk("Update_ygxx"),   // the "+" beside the desk's salesperson list
     bo("Delete_ygxx", need(Staff)),
     bo("Update_ygxx_tc", need(Staff)),
     // promotions

@@ -4,6 +4,8 @@
 #include "core/net/SignInProof.h"
 #include "core/net/U_Public.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/rpc/Connection.h"
+#include "platform/rpc/Errors.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ini/ProgramFolder.h"
 #include "platform/system/Processes.h"
@@ -15,6 +17,7 @@
 #include <QThread>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 
 using namespace qm;
@@ -123,6 +126,59 @@ TEST_F(ConnectionTest, TestNetAnswersWithoutReconnectingWhenTheServerIsThere)
     EXPECT_TRUE(Test_Net());
 }
 
+// What the staff read when the link fails is the system's own words: the reason in Chinese,
+// never the socket layer's English.
+TEST_F(ConnectionTest, LinkFailuresAreToldInTheSystemsWords)
+{
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    const auto failure = [](rpc::Connection& c, const std::function<void()>& act) {
+        try {
+            act();
+        } catch (const rpc::LinkError& e) {
+            return e.message();
+        } catch (const std::exception& e) {
+            return QStringLiteral("not a link failure: ") + QString::fromUtf8(e.what());
+        }
+        c.close();
+        return QStringLiteral("no failure");
+    };
+    const auto connection = [](std::uint16_t port) {
+        auto c = std::make_unique<rpc::Connection>();
+        c->setParam(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
+        c->setParam(QStringLiteral("Port"), QString::number(port));
+        c->setParam(QStringLiteral("DSAuthenticationUser"), pub().sGUID);
+        c->setParam(QStringLiteral("DSAuthenticationPassword"), server().password());
+        return c;
+    };
+
+    // Nobody listening: the server is stopped.
+    server().stop();
+    auto refused = connection(server().port());
+    const QString notThere = failure(*refused, [&] { refused->open(); });
+    EXPECT_TRUE(notThere.startsWith(QStringLiteral("无法连接到 127.0.0.1:%1：").arg(server().port()))) << notThere.toStdString();
+    EXPECT_FALSE(notThere.contains(latin)) << notThere.toStdString();
+    server().restart();
+
+    // The server dies under an open connection, in the middle of the next call.
+    auto open = connection(server().port());
+    ASSERT_NO_THROW(open->open());
+    server().kill();
+    const QString gone = failure(*open, [&] {
+        TServerMethods1Client proxy(open.get());
+        proxy.EchoString(QStringLiteral("x"));
+    });
+    EXPECT_FALSE(gone.isEmpty());
+    EXPECT_FALSE(gone.contains(latin)) << gone.toStdString();
+    server().restart();
+    server().connectClient();
+
+    // A call whose link breaks: "连接服务器失败！" and the reason, once.
+    sink.shown.clear();
+    EXPECT_FALSE(callServerChecked([]() -> int { throw rpc::LinkError(QStringLiteral("服务器断开了连接")); }));
+    EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("本地提示：\r连接服务器失败！\r服务器断开了连接")});
+    EXPECT_EQ(ui::busyDepth(), 0);
+}
+
 TEST_F(ConnectionTest, WrongPasswordIsRefusedBeforeAnyMethodRuns)
 {
     rpc::Connection c;
@@ -134,7 +190,7 @@ TEST_F(ConnectionTest, WrongPasswordIsRefusedBeforeAnyMethodRuns)
         c.open();
         FAIL() << "connected with a wrong password";
     } catch (const rpc::RpcError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("password"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("连接密码不对"))) << e.message().toStdString();
     }
     EXPECT_FALSE(c.connected());
     EXPECT_THROW(c.createCommand(), rpc::RpcError);

@@ -131,7 +131,7 @@ TEST_F(ServerRobustnessTest, WrongPasswordGetsARefusalAndNothingElse)
     s.sendFrame(FrameType::Auth, w.take(), 5000);
     const QByteArray reply = s.recvFrame(&type, 4096, 5000);
     EXPECT_EQ(type, FrameType::Refused);
-    EXPECT_TRUE(Reader(reply).string().contains(QStringLiteral("password")));
+    EXPECT_TRUE(Reader(reply).string().contains(QStringLiteral("连接密码不对")));
     EXPECT_TRUE(closedByServer(s));
     expectHealthy();
 }

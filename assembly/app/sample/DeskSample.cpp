@@ -11,14 +11,20 @@
 #include "assembly/ui/TF_Style_Access.h"
 #include "assembly/ui/TF_Style_Mod.h"
 #include "assembly/ui/TF_djcx.h"
+#include "core/staff/ui/TF_Set_PersonnelAdd.h"
 #include "core/forms/Widgets.h"
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
+#include "core/print/U_Print.h"
 #include "core/session/Session.h"
+#include "platform/ini/IniFile.h"
+#include "platform/report/Output.h"
+#include "platform/report/Report.h"
 #include "tests/fixture/SampleSupport.h"
 #include "tests/fixture/SignIn.h"
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -44,6 +50,8 @@ int main(int argc, char** argv)
         splash.Label1->setText(QStringLiteral("正在加载系统参数...."));
         splash.grab().save(out + QStringLiteral("/desk-splash.png"));
     }
+    // The payment method chosen at the last run, as a fitter's desk keeps it.
+    qm::IniFile::sysSetup().writeInteger(QStringLiteral("Form1"), QStringLiteral("AdvComboBox3"), 0);
     qm::desk::TForm1 main;
     main.Set_Setup();
     qm::Set_Company();
@@ -62,6 +70,17 @@ int main(int argc, char** argv)
     main.Timer_jrtx->stop();
     QTest::qWait(400);
     main.grab().save(out + QStringLiteral("/desk-sheet.png"));
+    {
+        // The printed sheet of the operator's default template, its first page as the preview
+        // shows it.
+        QFile::link(QStringLiteral(QM_REPORT_DIR), server.clientFolder() + QStringLiteral("/report"));
+        const qm::print::DocumentOutput previous = qm::print::setDocumentOutput([&](qm::report::Report& r, bool) {
+            qm::report::renderPage(r.layout(), 0, 110).save(out + QStringLiteral("/desk-print.png"));
+        });
+        main.AdvComboBox2->setCurrentIndex(0);
+        main.printSheetNow();
+        qm::print::setDocumentOutput(previous);
+    }
     main.CheckBox1->setChecked(true);
     main.CheckBox1Click();
     QTest::qWait(200);
@@ -77,6 +96,14 @@ int main(int argc, char** argv)
     {
         qm::desk::TF_Set_SettlementAdd dialog;
         qm::testing::shoot(dialog, out + QStringLiteral("/desk-settlement.png"));
+    }
+    {
+        // The salesperson "+": the staff editor as the desk opens it.
+        qm::TF_Set_PersonnelAdd editor;
+        editor.hideBranch();
+        editor.CheckBox3->hide();
+        editor.Edit_Name->setText(QStringLiteral("王小明"));
+        qm::testing::shoot(editor, out + QStringLiteral("/desk-salesperson.png"));
     }
     {
         qm::desk::TF_Unit dialog;

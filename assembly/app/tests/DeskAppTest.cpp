@@ -13,6 +13,11 @@
 #include "platform/rpc/Variant.h"
 #include "core/net/ui/TF_Set_Data.h"
 #include "core/session/Session.h"
+#include "core/session/ui/TF_Login.h"
+#include "core/staff/ui/TF_Set_PersonnelAdd.h"
+#include "core/net/SignInProof.h"
+#include "assembly/ui/DeskCheckout.h"
+#include "tests/fixture/TestTools.h"
 #include "platform/ini/IniFile.h"
 #include "platform/system/SingleInstance.h"
 #include "tests/fixture/TestServer.h"
@@ -21,6 +26,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -29,6 +36,7 @@
 
 using namespace qm;
 using namespace qm::desk;
+using qm::testing::OnModal;
 using qm::testing::selectedRows;
 
 
@@ -187,6 +195,58 @@ TEST_F(DeskTest, StartUpFillsTheHeaderFromTheShopsSettings)
     EXPECT_EQ(f.windowTitle(), QStringLiteral("云岚电脑行业前台装机"));
     EXPECT_GT(f.RzTreeView1->topLevelItemCount(), 0);
     EXPECT_GT(f.RzTreeView2->topLevelItemCount(), 0);
+}
+
+// A fitter's morning on a server just started: the desk's own start-up on a connection that
+// has never signed in, the sign-in typed into the dialog, then a sale paid from the list.
+// Nothing may be told on the way: what the server refuses before the sign-in would be.
+class DeskFirstMorning : public DeskTest {};
+
+TEST_F(DeskFirstMorning, StartsSignsInAndSellsWithoutOneMessage)
+{
+    forgetSignIn();
+    server().disconnectClient();
+    server().connectClient();   // the program folder; the start-up opens its own connection
+    IniFile ini = IniFile::sysSetup();
+    ini.writeBool(QStringLiteral("Style"), QStringLiteral("Style"), false);
+    ini.writeInteger(QStringLiteral("Form1"), QStringLiteral("AdvComboBox3"), 1);
+    sink.shown.clear();
+
+    form = std::make_unique<TForm1>();
+    int dialogs = 0;
+    OnModal<TF_Login> login([&](TF_Login* d) {
+        ++dialogs;
+        d->AdvComboBox1->setCurrentIndex(d->AdvComboBox1->findText(kWang));
+        d->AdvEdit1->setText(qm::testing::passwordOf(server(), kWang));
+        d->AdvShapeButton1->click();
+    });
+    ASSERT_TRUE(form->FormCreate()) << sink.texts().join('|').toStdString();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(sink.shown.empty()) << "no message box from the start-up or the sign-in: "
+                                    << sink.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(pub().U_Name, kWang);
+
+    TForm1& f = *form;
+    EXPECT_EQ(items(f.AdvComboBox1), QStringList{QStringLiteral("主仓库")});
+    EXPECT_TRUE(items(f.AdvComboBox3).contains(QStringLiteral("现金"))) << items(f.AdvComboBox3).join(',').toStdString();
+    EXPECT_EQ(f.AdvComboBox3->currentIndex(), 1) << "the payment method remembered from the last run";
+    EXPECT_EQ(items(f.ComboBox1), (QStringList{QStringLiteral("一年保修"), QStringLiteral("三年保修"), QStringLiteral("三个月包换")}));
+    EXPECT_GT(f.AdvComboBox2->count(), 0) << "the salespeople";
+    EXPECT_EQ(f.AdvComboBox4->currentText(), QStringLiteral("游戏主机")) << "the fitter's default template";
+    EXPECT_EQ(f.KhID, QStringLiteral("K0001")) << "the default customer";
+    EXPECT_GT(f.RzTreeView1->topLevelItemCount(), 0);
+    EXPECT_GT(f.RzTreeView2->topLevelItemCount(), 0);
+    EXPECT_EQ(f.sheet.cell(0, ColId), QStringLiteral("00001"));
+
+    f.AdvComboBox2->setCurrentIndex(0);
+    f.AdvComboBox3->setCurrentIndex(f.AdvComboBox3->findText(QStringLiteral("现金")));
+    OnModal<TF_Money> money([](TF_Money* m) { m->Button1->click(); });
+    f.saveButton();
+    EXPECT_EQ(money.seen(), 1);
+    EXPECT_TRUE(sink.shown.empty()) << sink.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(selectedRows(QStringLiteral("select Settlement, YS_je, U_Name from PJ_CK where U_Name='%1' and Settlement='现金'")
+                               .arg(kWang)),
+              QStringLiteral("现金|1957|装机员小王"));
 }
 
 // ---- templates
@@ -496,6 +556,54 @@ TEST_F(DeskTest, APaymentMethodWithoutCreditFlags)
     EXPECT_EQ(selectedRows(QStringLiteral("select S_Money, jhqk, xsqk from Settlement where Settlement='京东白条'''")),
               QStringLiteral("12.5|False|False"));
     exec(QStringLiteral("delete from Settlement where Settlement='京东白条'''"));
+}
+
+// The "+" beside 装机顾问: the staff editor without a branch and without continuing, the stop
+// box shown; the new salesperson joins the list and is chosen. A name the shop has already is
+// refused with the editor still open and the list as it was.
+TEST_F(DeskTest, TheSalespersonPlusAddsAndChoosesTheNewEmployee)
+{
+    TForm1& f = started(kWang);
+    const QString taken = f.AdvComboBox2->itemText(0);
+    const QString fresh = QStringLiteral("装机顾问%1").arg(QCoreApplication::applicationPid());
+    const struct {
+        QString name;
+        bool added;
+    } cases[] = {{taken, false}, {fresh, true}};
+    for (const auto& c : cases) {
+        sink.shown.clear();
+        const QStringList before = items(f.AdvComboBox2);
+        f.AdvComboBox2->setCurrentIndex(-1);
+        bool stayedOpen = false;
+        OnModal<TF_Set_PersonnelAdd> act([&](TF_Set_PersonnelAdd* d) {
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("添加员工"));
+            EXPECT_TRUE(d->CheckBox3->isHidden()) << "保存后继续添加";
+            EXPECT_TRUE(d->ComboBox_Chain->isHidden() && d->Label_Chain->isHidden()) << "所属分店：";
+            EXPECT_FALSE(d->CheckBox_Stop->isHidden()) << "是否禁用该员工";
+            EXPECT_FALSE(d->Edit_ID->text().isEmpty()) << "the next employee code";
+            d->Edit_Name->setText(QStringLiteral("  ") + c.name);
+            d->Button_Save->click();
+            stayedOpen = d->isVisible();
+            if (stayedOpen) d->reject();
+        });
+        f.SpeedButton_Yg->click();
+        ASSERT_EQ(act.seen(), 1) << c.name.toStdString();
+        EXPECT_EQ(stayedOpen, !c.added) << c.name.toStdString();
+        if (c.added) {
+            EXPECT_TRUE(sink.shown.empty()) << sink.texts().join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(items(f.AdvComboBox2), before + QStringList{c.name});
+            EXPECT_EQ(f.AdvComboBox2->currentText(), c.name);
+            EXPECT_EQ(selectedRows(QStringLiteral("select Chain_Name, Personnel_Stop from PersonnelBasic where Personnel_Name='%1'")
+                                       .arg(c.name)),
+                      QStringLiteral("|False"));
+        } else {
+            ASSERT_EQ(sink.shown.size(), 1u);
+            EXPECT_TRUE(sink.shown[0].text.startsWith(QStringLiteral("服务器返回提示！"))) << sink.shown[0].text.toStdString();
+            EXPECT_EQ(items(f.AdvComboBox2), before);
+            EXPECT_EQ(f.AdvComboBox2->currentIndex(), -1);
+        }
+    }
+    exec(QStringLiteral("delete from PersonnelBasic where Personnel_Name='%1'").arg(fresh));
 }
 
 TEST_F(DeskTest, AQuotedWarrantyNoteIsAddedRenamedAndDeleted)

@@ -58,6 +58,7 @@ protected:
         form.reset();
         form = std::make_unique<TForm1>();
         form->Set_Setup();
+        qm::Set_Company();
         form->loadTrees();
         EXPECT_EQ(signInAs(name), SignInResult::Done);
         form->signedIn();

@@ -331,6 +331,35 @@ TEST_F(DeskSaleTest, ASaleIsBookedAsTheBackOfficeBooksItsSales)
     EXPECT_TRUE(f.AdvEdit12->text().isEmpty()) << "the next sheet started";
 }
 
+// The shop's name heads the sheet and its address and telephone close each page, from the
+// company data, whether it is printed before saving or after the sale.
+TEST_F(DeskSaleTest, TheSheetIsHeadedByTheShopsCompanyData)
+{
+    const QStringList company = one(QStringLiteral("select C_Name, C_Address, C_Tel from Company")).split(QLatin1Char('|'));
+    ASSERT_EQ(company.size(), 3);
+    for (const QString& field : company) ASSERT_FALSE(field.isEmpty()) << "the demo's company data";
+    const Shop s = shop();
+    const struct {
+        const char* when;
+        bool sold;
+    } cases[] = {{"before saving", false}, {"after the sale", true}};
+    for (const auto& c : cases) {
+        TForm1& f = sheetFor(s);
+        ASSERT_TRUE(pick(f, 0, s.part("D")));
+        prints = 0;
+        if (c.sold)
+            finalSave(f, {}, {}, true);
+        else
+            f.printSheetNow();
+        ASSERT_EQ(prints, 1) << c.when << ": " << sink.texts().join(' ').toStdString();
+        EXPECT_EQ(printedVars.value(QStringLiteral("单位名称")), company[0]) << c.when;
+        const QString printed = printedTexts.join(QLatin1Char('|'));
+        EXPECT_TRUE(printed.contains(company[0])) << c.when << ": " << printed.toStdString();
+        EXPECT_TRUE(printed.contains(QStringLiteral("地址：") + company[1])) << c.when << ": " << printed.toStdString();
+        EXPECT_TRUE(printed.contains(QStringLiteral("电话：") + company[2])) << c.when << ": " << printed.toStdString();
+    }
+}
+
 TEST_F(DeskSaleTest, WhatTheServerRefusesWritesNothing)
 {
     const Shop s = shop();

@@ -5,7 +5,7 @@
 #include "backoffice/documents/SalesQuery.h"
 #include "backoffice/documents/TF_S_HH.h"
 #include "backoffice/documents/TF_S_XS.h"
-#include "backoffice/partners/TF_Set_PersonnelAdd.h"
+#include "core/staff/ui/TF_Set_PersonnelAdd.h"
 #include "backoffice/settings/SettlementForms.h"
 #include "backoffice/documents/TF_S_XSTH.h"
 #include "backoffice/documents/TF_S_XS_TH.h"

@@ -262,6 +262,7 @@ const Call kCalls[] = {
     {"Save_RiloXs", kFitter, true}, {"Save_RiloXs", kCashier, false}, {"Save_RiloXs", kClerk, false},
     {"Update_Style", kFitter, true}, {"Update_Style", kCashier, false},
     {"Update_Khxx", kFitter, true}, {"Update_Khxx", kClerk, true}, {"Update_Khxx", kCashier, false},
+    {"Update_ygxx", kFitter, true}, {"Update_ygxx", kCashier, false}, {"Update_ygxx", kNobody, false},
     {"Save_Temp_Dj", kClerk, true}, {"Save_Temp_Dj", kCashier, true}, {"Save_Temp_Dj", kFitter, true},
     {"Save_Temp_Dj", kShort, true}, {"Save_Temp_Dj", kNobody, false},
 };

@@ -1,6 +1,7 @@
 #pragma once
 // "添加员工" / "修改员工": one employee. Callers other than the staff list may hide the
 // continue box and the branch box before showing it; after OK they read the name box.
+// addSalesperson is the "+" beside a salesperson list of a document or of the front desk.
 #include "core/forms/FormBase.h"
 #include "platform/dataset/DataSet.h"
 
@@ -43,5 +44,9 @@ protected:
 private:
     void fetchCode();
 };
+
+// The editor for a new salesperson: no branch asked for, no continuing, the stop box shown. On
+// OK the name joins the list (once) and is selected; false when the editor was left.
+bool addSalesperson(QComboBox* staff, QWidget* parent);
 
 } // namespace qm

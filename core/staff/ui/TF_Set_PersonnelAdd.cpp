@@ -1,6 +1,5 @@
-#include "backoffice/partners/TF_Set_PersonnelAdd.h"
-#include "backoffice/partners/FormParts.h"
-#include "backoffice/partners/PartnerLists.h"
+#include "core/staff/ui/TF_Set_PersonnelAdd.h"
+#include "core/docs/Packets.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ListTools.h"
 #include "core/net/U_Public.h"
@@ -14,8 +13,16 @@
 
 namespace qm {
 
-using partners::namedButton;
-using partners::refuseInput;
+namespace {
+
+// The check's message ("系统信息"), then the box to mend.
+void refuseInput(const QString& text, QWidget* focus)
+{
+    ui::info(text);
+    focus->setFocus();
+}
+
+} // namespace
 
 TF_Set_PersonnelAdd::TF_Set_PersonnelAdd(QWidget* parent)
     : FormBase(QStringLiteral("F_Set_PersonnelAdd"), QStringLiteral("添加员工"), parent)
@@ -41,8 +48,12 @@ TF_Set_PersonnelAdd::TF_Set_PersonnelAdd(QWidget* parent)
     CheckBox_Stop = makeCheckBox(this, QStringLiteral("CheckBox_Stop"), QStringLiteral("是否禁用该员工"));
     grid->addWidget(CheckBox_Stop, 5, 1);
     CheckBox3 = makeCheckBox(this, QStringLiteral("CheckBox3"), QStringLiteral("保存后继续添加"), true);
-    Button_Save = namedButton(this, QStringLiteral("Button_Save"), QStringLiteral("保存(F5)"));
-    Button_Exit = namedButton(this, QStringLiteral("Button_Exit"), QStringLiteral("退出"));
+    Button_Save = new QPushButton(QStringLiteral("保存(F5)"), this);
+    Button_Save->setObjectName(QStringLiteral("Button_Save"));
+    Button_Exit = new QPushButton(QStringLiteral("退出"), this);
+    Button_Exit->setObjectName(QStringLiteral("Button_Exit"));
+    // F5 and the Enter chain save; Enter on a box never presses a button of its own accord.
+    for (QPushButton* b : {Button_Save, Button_Exit}) b->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(CheckBox3);
     buttons->addStretch();
@@ -69,7 +80,7 @@ void TF_Set_PersonnelAdd::fetchCode()
 {
     PublicState& s = pub();
     QString code;
-    if (callServerChecked([&] { return s._Server->Get_AutoYgid(s.Client_Database, s.Result_Str, code); }))
+    if (callServerChecked([&] { return s._Server.desk()->Get_AutoYgid(s.Client_Database, s.Result_Str, code); }))
         Edit_ID->setText(code);
 }
 
@@ -109,7 +120,7 @@ bool TF_Set_PersonnelAdd::save()
         refuseInput(QStringLiteral("所属分店不能为空，请重新输入！"), ComboBox_Chain);
         return false;
     }
-    partners::createEmployeePacket(CDS);
+    createEmployeePacket(CDS);
     CDS.append();
     CDS.setValue(QStringLiteral("Personnel_id"), Edit_ID->text().trimmed());
     CDS.setValue(QStringLiteral("Personnel_Name"), Edit_Name->text().trimmed());
@@ -121,7 +132,7 @@ bool TF_Set_PersonnelAdd::save()
     PublicState& s = pub();
     const int zt = isChange() ? 1 : 0;
     const OleVariant packet = OleVariant::fromDataSet(CDS);
-    if (!callServerChecked([&] { return s._Server->Update_ygxx(s.Client_Database, s.Result_Str, packet, zt); })) return false;
+    if (!callServerChecked([&] { return s._Server.desk()->Update_ygxx(s.Client_Database, s.Result_Str, packet, zt); })) return false;
     if (!CheckBox3->isHidden() && CheckBox3->isChecked()) {
         fetchCode();
         Edit_Name->clear();
@@ -131,6 +142,20 @@ bool TF_Set_PersonnelAdd::save()
     } else {
         accept();
     }
+    return true;
+}
+
+bool addSalesperson(QComboBox* staff, QWidget* parent)
+{
+    TF_Set_PersonnelAdd editor(parent);
+    editor.hideBranch();
+    editor.CheckBox3->setChecked(false);
+    editor.CheckBox3->hide();
+    editor.CheckBox_Stop->show();
+    if (editor.exec() != QDialog::Accepted) return false;
+    const QString name = editor.Edit_Name->text().trimmed();
+    if (staff->findText(name) < 0) staff->addItem(name);
+    staff->setCurrentIndex(staff->findText(name));
     return true;
 }
 
