@@ -1,5 +1,6 @@
 #include "server/schema/Schema.h"
 #include "server/schema/AccountMovements.h"
+#include "server/schema/PaymentKinds.h"
 
 // Column names are the system's own. A column that two tables could both hold is kept in one
 // only when the programs join those tables without a prefix (StockChange and PartBasic share
@@ -924,6 +925,36 @@ alter table StockChange add Useful_Life varchar(50);
 alter table TempSheet add Useful_Life varchar(50), InvoiceNO varchar(50)
 )SQL";
 
+// Every account is of one payment kind, and every sales-side head carries the money through its
+// account in that kind's column; a counter sale's parts paid into other accounts than its head's
+// move those accounts on rows of their own. The reports' ledger index holds the units that left
+// (Unit_SL), by which they cost a sale.
+const char* const PaymentKindsAndParts = R"SQL(
+alter table Settlement add Fk_Lx int default 2;
+create table PJ_CK_Fk (
+  auto_id int identity(1,1) primary key,
+  id varchar(50), Settlement varchar(50), je money default 0, Fk_Lx int default 0, Date_Time varchar(20),
+  ck_jrrq varchar(50), Personnel_Name varchar(50), U_Name varchar(50), Chain_ID varchar(10), sm varchar(250),
+  bz varchar(250), Money_Seq int, dqje money default 0);
+create index IX_PJ_CK_Fk_Id on PJ_CK_Fk (id);
+create index IX_PJ_CK_Fk_Account on PJ_CK_Fk (Settlement, Money_Seq);
+create index IX_PJ_CK_Fk_Date on PJ_CK_Fk (Date_Time, Settlement, je);
+drop index StockChange.IX_StockChange_Report;
+create index IX_StockChange_Report on StockChange (Zt, Date_Time, P_ID, W_Name, DW_ID, DW_Name, Personnel_Name, Sl, Dj,
+  dzl, Cb, T_P_Unit, Unit_SL)
+)SQL";
+
+namespace {
+
+// The accounts take the kind their names mean, the heads already there their payment columns
+// and parts; then every movement is numbered again and the balances set.
+bool settlePaymentKinds(sql::Database& db, QString* error)
+{
+    return presetAccountKinds(db, error) && settleSalePayments(db, error) && renumberMovements(db, error);
+}
+
+} // namespace
+
 const std::vector<Migration>& migrations()
 {
     static const std::vector<Migration> all = {
@@ -974,6 +1005,8 @@ const std::vector<Migration>& migrations()
         {62, "the front desk's part type on ledger and temporary lines, the temporary sheet's telephone", DeskSaleColumns},
         {63, "the template manager's list by template with its totals", DeskTemplateList},
         {64, "the ledger without the indexes that repeat the first columns of a wider one", LedgerIndexesWithoutRepeats},
+        {74, "the payment kind of every account, the sales heads' payment columns, counter sales' parts on their own accounts",
+         PaymentKindsAndParts, "", settlePaymentKinds},
     };
     return all;
 }
