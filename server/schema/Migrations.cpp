@@ -930,7 +930,7 @@ alter table TempSheet add Useful_Life varchar(50), InvoiceNO varchar(50)
 // move those accounts on rows of their own. The reports' ledger index holds the units that left
 // (Unit_SL), by which they cost a sale.
 const char* const PaymentKindsAndParts = R"SQL(
-alter table Settlement add Fk_Lx int default 2;
+alter table Settlement add Fk_Lx int;
 create table PJ_CK_Fk (
   auto_id int identity(1,1) primary key,
   id varchar(50), Settlement varchar(50), je money default 0, Fk_Lx int default 0, Date_Time varchar(20),

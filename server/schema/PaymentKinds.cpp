@@ -44,10 +44,20 @@ struct Account {
     PaymentKind kind;
 };
 
+// The kind of the account row `row` ("s."): its own, else the one its name means.
+QString kindOf(const QString& row)
+{
+    QStringList cases;
+    for (const PaymentKindInfo& k : kKinds)
+        cases << QStringLiteral("when '%1' then %2").arg(L(k.name)).arg(int(k.kind));
+    return QStringLiteral("ifnull(%1Fk_Lx, case %1Settlement %2 else %3 end)")
+        .arg(row, cases.join(QLatin1Char(' ')))
+        .arg(int(kDefaultPaymentKind));
+}
+
 bool accounts(Database& db, std::vector<Account>* out, QString* error)
 {
-    const Result r = db.queryNative(QStringLiteral("select Settlement, ifnull(Fk_Lx, %1) from Settlement order by id")
-                                        .arg(int(kDefaultPaymentKind)));
+    const Result r = db.queryNative(QStringLiteral("select s.Settlement, %1 from Settlement s order by s.id").arg(kindOf(QStringLiteral("s."))));
     if (!r.ok) return failWith(error, r.error);
     for (const auto& row : r.packet.rows) out->push_back({row[0].toString(), PaymentKind(row[1].toInt())});
     return true;
@@ -64,16 +74,7 @@ std::span<const PaymentKindInfo> paymentKinds() { return kKinds; }
 
 bool presetAccountKinds(Database& db, QString* error)
 {
-    QStringList cases;
-    QList<qm::Value> params;
-    for (const PaymentKindInfo& k : kKinds) {
-        params << L(k.name);
-        cases << QStringLiteral("when ?%1 then %2").arg(params.size()).arg(int(k.kind));
-    }
-    const Result r = db.execNative(QStringLiteral("update Settlement set Fk_Lx = case Settlement %1 else %2 end")
-                                       .arg(cases.join(QLatin1Char(' ')))
-                                       .arg(int(kDefaultPaymentKind)),
-                                   params);
+    const Result r = db.execNative(QStringLiteral("update Settlement set Fk_Lx = %1 where Fk_Lx is null").arg(kindOf(QString())));
     return r.ok || failWith(error, r.error);
 }
 
@@ -89,11 +90,9 @@ QString paymentColumnsSql(const QString& where)
         QStringList kinds;
         for (const PaymentKindInfo& same : kKinds)
             if (L(same.column) == column) kinds << QString::number(int(same.kind));
-        sets << QStringLiteral("%1 = case when (select ifnull(s.Fk_Lx, %2) from Settlement s where s.Settlement = "
-                               "PJ_CK.Settlement) in (%3) then ifnull(ss, 0) else 0 end")
-                    .arg(column)
-                    .arg(int(kDefaultPaymentKind))
-                    .arg(kinds.join(QStringLiteral(", ")));
+        sets << QStringLiteral("%1 = case when (select %2 from Settlement s where s.Settlement = PJ_CK.Settlement) in (%3) "
+                               "then ifnull(ss, 0) else 0 end")
+                    .arg(column, kindOf(QStringLiteral("s.")), kinds.join(QStringLiteral(", ")));
     }
     return QStringLiteral("update PJ_CK set %1 where %2").arg(sets.join(QStringLiteral(", ")), where);
 }

@@ -34,12 +34,12 @@ struct PaymentKindInfo {
 // Every kind, in the order of the counter's payment text. Scan-pay and other 1 share FK_Qt1.
 std::span<const PaymentKindInfo> paymentKinds();
 
-// The kind an account of another name starts with: money through a shop's own account
-// (a bank account, most often) counts with the bank-card takings.
+// An account without a kind of its own is of the kind its name means (现金 cash, 银行卡 bank
+// card, 支付宝, 微信, …); one of another name is of this kind: money through a shop's own
+// account (a bank account, most often) counts with the bank-card takings.
 inline constexpr PaymentKind kDefaultPaymentKind = PaymentKind::BankCard;
 
-// Gives every account the kind its name means (现金 cash, 银行卡 bank card, 支付宝, 微信, …), any
-// other name the default kind.
+// Writes that kind into every account without one of its own.
 bool presetAccountKinds(sql::Database& db, QString* error);
 
 // The statement that sets a sales-side head's FK_* from the money through its account (ss):
