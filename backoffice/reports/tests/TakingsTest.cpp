@@ -4,6 +4,7 @@
 // sale paid in two kinds moves its own account, a sale by the second unit costs the units that
 // left, and the partners' event lists show what a payment or receipt paid.
 #include "backoffice/cashflow/CashLogic.h"
+#include "backoffice/documents/LedgerQueries.h"
 #include "backoffice/reports/BusinessReportForm.h"
 #include "backoffice/reports/CustomerForms.h"
 #include "backoffice/reports/SalesPeriodForms.h"
@@ -21,6 +22,7 @@
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QLineEdit>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace qm::reports::test {
@@ -35,25 +37,9 @@ protected:
         pub().U_Name = QStringLiteral("admin");
     }
     QString at(const char* time) const { return fmt::date(day) + QLatin1Char(' ') + QLatin1String(time); }
-    // Every row of the statement as its fields joined by '|', rows joined by '\n'.
-    static QString rows(const QString& sql)
-    {
-        DataSet d;
-        EXPECT_TRUE(Select_SQL(sql, d));
-        QStringList out;
-        for (d.first(); d.active() && !d.eof(); d.next()) {
-            QStringList cells;
-            for (int i = 0; i < d.fieldCount(); ++i) {
-                const Value v = d.field(i).value();
-                cells << (v.getIf<QString>() ? v.toString() : QString::number(v.toDouble()));
-            }
-            out << cells.join('|');
-        }
-        return out.join('\n');
-    }
     static double balance(const char* account)
     {
-        return rows(QStringLiteral("select dqje from Settlement where Settlement = %1").arg(sql::quote(QString::fromUtf8(account))))
+        return qm::testing::selectedRows(QStringLiteral("select dqje from Settlement where Settlement = %1").arg(sql::quote(QString::fromUtf8(account))))
             .toDouble();
     }
     // The summary row of the data set whose field `key` is `value`, as "field=value" texts.
@@ -67,34 +53,15 @@ protected:
         }
         return {};
     }
-    // Update_Khzw / Update_Ghszw: `amount` paid against the partner's document `document`.
+    // Update_Khzw / Update_Ghszw with the dialog's packets: `amount` paid against `document`.
     static int pay(bool supplier, const Partner& who, const QString& document, double amount, const QString& date)
     {
+        const ledgers::LedgerSide& side = ledgers::sideOf(supplier ? ledgers::Side::Supplier : ledgers::Side::Customer);
         DataSet head, list;
-        head.addFieldDef(supplier ? "Ghs_id" : "kh_id", FieldType::String, 20);
-        head.addFieldDef(supplier ? "Ghs_Name" : "kh_Name", FieldType::String, 100);
-        head.addFieldDef("fkje", FieldType::Currency);
-        head.addFieldDef("yhje", FieldType::Currency);
-        for (const char* f : {"fkfs", "ygmc", "rq", "bz", "U_Name"}) head.addFieldDef(f, FieldType::String, 50);
-        head.addFieldDef("Yfk", FieldType::Boolean);
-        head.createDataSet();
-        head.append();
-        head.setValue(supplier ? "Ghs_id" : "kh_id", who.id);
-        head.setValue(supplier ? "Ghs_Name" : "kh_Name", who.name);
-        head.setValue("fkje", Currency::fromDouble(amount));
-        head.setValue("yhje", Currency());
-        head.setValue("fkfs", "现金");
-        head.setValue("ygmc", "张伟");
-        head.setValue("rq", date);
-        head.setValue("bz", "");
-        head.setValue("U_Name", "admin");
-        head.setValue("Yfk", false);
-        head.post();
-        list.addFieldDef("fk_zt", FieldType::Boolean);
-        list.addFieldDef("id", FieldType::String, 20);
-        list.addFieldDef("hkje", FieldType::Currency);
-        list.addFieldDef("yhje", FieldType::Currency);
-        list.createDataSet();
+        ledgers::buildPaymentHead(side, head,
+                                  {who.id, who.name, QStringLiteral("现金"), QStringLiteral("张伟"), date, QString(),
+                                   QStringLiteral("admin"), Currency::fromDouble(amount), Currency(), false});
+        ledgers::createPaymentRows(side, list);
         list.append();
         list.setValue("fk_zt", true);
         list.setValue("id", document);
@@ -123,7 +90,7 @@ TEST_F(Takings, EverySalesMoneyReachesEachReportInItsKindAndEachPartItsOwnAccoun
     const QString counter = sell(at("11:00:00"), {{g, 1, 270}}, Paid{.card = 170});
     ASSERT_FALSE(counter.isEmpty());
 
-    EXPECT_EQ(rows(QStringLiteral("select id, Settlement, ss, FK_Xj, FK_Xyk, FK_Zfb, FK_Czk from PJ_CK where id in (%1, %2, %3, %4, "
+    EXPECT_EQ(qm::testing::selectedRows(QStringLiteral("select id, Settlement, ss, FK_Xj, FK_Xyk, FK_Zfb, FK_Czk from PJ_CK where id in (%1, %2, %3, %4, "
                                   "%5) order by Date_Time")
                        .arg(sql::quote(office), sql::quote(card), sql::quote(alipay), sql::quote(back), sql::quote(counter))),
               QStringList({office + "|现金|240|240|0|0|0", card + "|银行卡|170|0|170|0|0", alipay + "|支付宝|50|0|0|50|0",
@@ -137,7 +104,7 @@ TEST_F(Takings, EverySalesMoneyReachesEachReportInItsKindAndEachPartItsOwnAccoun
     for (const char* account : {"现金", "银行卡", "支付宝"}) qm::testing::expectAccountRule(QString::fromUtf8(account), "the day's sales");
     // The cash window's ledger: one movement per part of the counter sale, each on its account.
     const cashflow::AccountFilter all{day, day, true, QString(), false};
-    EXPECT_EQ(rows(QStringLiteral("select Settlement, zje from (%1) as t where rq = %2 order by Settlement")
+    EXPECT_EQ(qm::testing::selectedRows(QStringLiteral("select Settlement, zje from (%1) as t where rq = %2 order by Settlement")
                        .arg(cashflow::accountLedgerSql(all), sql::quote(at("11:00:00")))),
               QStringLiteral("现金|100\n银行卡|170"));
 
@@ -196,15 +163,24 @@ TEST_F(Takings, ASaleByTheSecondUnitCostsTheUnitsThatLeft)
                                         "100, 'STD', '00000003', 500, 0, 0)")
                              .arg(sql::quote(cable))));
     post(Doc::Receipt, supplier("网线供货商"), {{cable, 3, 240}});
-    ASSERT_FALSE(sell(at("10:00:00"), {{cable, 1, 5, QStringLiteral("米")}}).isEmpty());
+    const Partner buyer = customer("网线客户");
+    const struct {
+        const char* sold;
+        std::function<void()> book;
+        const char* figures;   // the day's row so far
+    } steps[] = {
+        {"a metre at the counter", [&] { ASSERT_FALSE(sell(at("10:00:00"), {{cable, 1, 5, QStringLiteral("米")}}).isEmpty()); },
+         "xssl=1 xsje=5 xscb=2.4 xslr=2.6"},
+        {"a box in the back office", [&] { post(Doc::Sale, buyer, {{cable, 1, 500}}); }, "xssl=2 xsje=505 xscb=242.4 xslr=262.6"},
+    };
     TF_s_xsrb daily;
     narrow(daily);
-    daily.query();
-    EXPECT_EQ(row(daily.summary(0), "rq", fmt::date(day), {"xssl", "xsje", "xscb", "xslr"}), "xssl=1 xsje=5 xscb=2.4 xslr=2.6");
-    post(Doc::Sale, customer("网线客户"), {{cable, 1, 500}});
-    daily.query();
-    EXPECT_EQ(row(daily.summary(0), "rq", fmt::date(day), {"xssl", "xsje", "xscb", "xslr"}),
-              "xssl=2 xsje=505 xscb=242.4 xslr=262.6");
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.sold);
+        step.book();
+        daily.query();
+        EXPECT_EQ(row(daily.summary(0), "rq", fmt::date(day), {"xssl", "xsje", "xscb", "xslr"}), step.figures);
+    }
 }
 
 TEST_F(Takings, EventListsShowWhatEachPaymentAndReceiptPaid)
