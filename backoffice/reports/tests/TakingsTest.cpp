@@ -15,6 +15,7 @@
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
 #include "core/session/Session.h"
+#include "platform/sql/SqlDatabase.h"
 #include "platform/types/Format.h"
 #include "tests/fixture/AccountRule.h"
 
