@@ -111,7 +111,7 @@ std::optional<QString> rankingSql(RankTab tab, const ReportFilter& f, const QStr
              + QStringLiteral(" group by NoteName, StockChange.Zt order by NoteName, StockChange.Zt, min(StockChange.auto_id)");
     case Lines:
         return QStringLiteral("select StockChange.id, StockChange.Zt, Ztsm, StockChange.P_ID, P_Name, P_Unit, dzl, Dj, sl,"
-                              " dj * sl * dzl as zje, (dj * dzl - cb) * sl as lr, Date_Time, StockChange.U_Name, W_Name, DW_Name,"
+                              " dj * sl * dzl as zje, dj * dzl * sl - cb * Unit_SL as lr, Date_Time, StockChange.U_Name, W_Name, DW_Name,"
                               " Personnel_Name, StockChange.bz, ys, ch")
              + kLedgerJoin + customers + where + QStringLiteral(" order by Date_Time desc");
     }

@@ -55,7 +55,7 @@ std::optional<QString> linesSql(const ReportFilter& f)
 {
     if (!goodsTypeAccepted(f)) return std::nullopt;
     return QStringLiteral("select id, StockChange.Zt, Ztsm, StockChange.P_ID, P_Name, T_P_Unit, dzl, Dj, sl, dj * sl * dzl as zje,"
-                          " (dj * dzl - cb) * sl as lr, Date_Time, StockChange.U_Name, W_Name, DW_Name, Personnel_Name,"
+                          " dj * dzl * sl - cb * Unit_SL as lr, Date_Time, StockChange.U_Name, W_Name, DW_Name, Personnel_Name,"
                           " StockChange.bz")
          + kLedgerJoin + QStringLiteral(" where ") + periodRule(f) + QStringLiteral(" and StockChange.Zt in (4, 5)")
          + goodsTypeRule(f) + staffCondition(f.staff) + QStringLiteral(" order by Date_Time desc");

@@ -927,8 +927,7 @@ alter table TempSheet add Useful_Life varchar(50), InvoiceNO varchar(50)
 
 // Every account is of one payment kind, and every sales-side head carries the money through its
 // account in that kind's column; a counter sale's parts paid into other accounts than its head's
-// move those accounts on rows of their own. The reports' ledger index holds the units that left
-// (Unit_SL), by which they cost a sale.
+// move those accounts on rows of their own.
 const char* const PaymentKindsAndParts = R"SQL(
 alter table Settlement add Fk_Lx int;
 create table PJ_CK_Fk (
@@ -938,10 +937,7 @@ create table PJ_CK_Fk (
   bz varchar(250), Money_Seq int, dqje money default 0);
 create index IX_PJ_CK_Fk_Id on PJ_CK_Fk (id);
 create index IX_PJ_CK_Fk_Account on PJ_CK_Fk (Settlement, Money_Seq);
-create index IX_PJ_CK_Fk_Date on PJ_CK_Fk (Date_Time, Settlement, je);
-drop index StockChange.IX_StockChange_Report;
-create index IX_StockChange_Report on StockChange (Zt, Date_Time, P_ID, W_Name, DW_ID, DW_Name, Personnel_Name, Sl, Dj,
-  dzl, Cb, T_P_Unit, Unit_SL)
+create index IX_PJ_CK_Fk_Date on PJ_CK_Fk (Date_Time, Settlement, je)
 )SQL";
 
 namespace {
