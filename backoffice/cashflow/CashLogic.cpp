@@ -62,6 +62,9 @@ QString accountSummarySql(const AccountFilter& f)
             + QStringLiteral(" group by Settlement"),
         QStringLiteral(" select Settlement,sum(SS) AS zJE from pj_ck") + period(QStringLiteral("Date_Time"), f)
             + QStringLiteral(" group by Settlement"),
+        // The parts of counter sales paid into another account than the head's.
+        QStringLiteral(" select Settlement,sum(je) AS zJE from PJ_CK_Fk") + period(QStringLiteral("Date_Time"), f)
+            + QStringLiteral(" group by Settlement"),
         QStringLiteral(" select Settlement,S_Money as zje from Settlement"),
         QStringLiteral(" select mc as Settlement,sum(je) as zje from Xj_Yh_jl") + period(QStringLiteral("rq"), f)
             + QStringLiteral(" group by mc"),
@@ -94,6 +97,9 @@ QString accountLedgerSql(const AccountFilter& f)
             + period(QStringLiteral("Date_Time"), f) + accountIs(QStringLiteral("Settlement"), f, " and "),
         QStringLiteral(" select Settlement,Date_Time as rq,ck_jrrq as jrrq,SS AS zJE,Personnel_Name,sm,bz,'' as T_ID,dqje"
                        " from pj_ck")
+            + period(QStringLiteral("Date_Time"), f) + accountIs(QStringLiteral("Settlement"), f, " and "),
+        QStringLiteral(" select Settlement,Date_Time as rq,ck_jrrq as jrrq,je AS zJE,Personnel_Name,sm,bz,id as T_ID,dqje"
+                       " from PJ_CK_Fk")
             + period(QStringLiteral("Date_Time"), f) + accountIs(QStringLiteral("Settlement"), f, " and "),
         QStringLiteral(" select Settlement,rq,jrrq,-je as zje,Personnel_Name,'费用支出' as sm,bz,'' as T_ID,dqje from Fy_Sr_jl")
             + period(QStringLiteral("rq"), f) + QStringLiteral(" and zt=0")

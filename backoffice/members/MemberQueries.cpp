@@ -58,8 +58,8 @@ QString spendingDetailSql(const SpendingFilter& f)
 
 QString spendingSummarySql(const SpendingFilter& f)
 {
-    return QStringLiteral(" select DW_ID,DW_Name,sum(sl) as xssl,sum(sl*dj*dzl) as xsje,sum(cb*sl) as xscb,"
-                          "sum((dj*dzl-cb)*sl) as lr from StockChange where") +
+    return QStringLiteral(" select DW_ID,DW_Name,sum(sl) as xssl,sum(sl*dj*dzl) as xsje,sum(cb*Unit_SL) as xscb,"
+                          "sum(dj*dzl*sl-cb*Unit_SL) as lr from StockChange where") +
            period(f) + memberRule(f) + QStringLiteral(" group by DW_ID,DW_Name");
 }
 

@@ -97,7 +97,7 @@ std::optional<QString> rankingSql(RankTab tab, const ReportFilter& f, const QStr
     if (!goodsTypeAccepted(t)) return std::nullopt;
     const QString where = QStringLiteral(" where ") + rankingConditions(f, types) + QStringLiteral(" and") + kCustomerLines;
     const QString figures = QStringLiteral(
-        " StockChange.Zt as zt, sum(sl) as sl, sum(sl * dzl * dj) as je, sum(cb * sl) as cb, sum(sl * dzl * dj) - sum(cb * sl) as lr");
+        " StockChange.Zt as zt, sum(sl) as sl, sum(sl * dzl * dj) as je, sum(cb * Unit_SL) as cb, sum(sl * dzl * dj) - sum(cb * Unit_SL) as lr");
     const QString customers = QStringLiteral(" inner join CustomerBasic on StockChange.DW_ID = CustomerBasic.C_ID");
     // Ordered by key, then kind: a key's first group is its sales when it has any, and a
     // customer renamed within the period is named after its older lines.
@@ -111,7 +111,7 @@ std::optional<QString> rankingSql(RankTab tab, const ReportFilter& f, const QStr
              + QStringLiteral(" group by NoteName, StockChange.Zt order by NoteName, StockChange.Zt, min(StockChange.auto_id)");
     case Lines:
         return QStringLiteral("select StockChange.id, StockChange.Zt, Ztsm, StockChange.P_ID, P_Name, P_Unit, dzl, Dj, sl,"
-                              " dj * sl * dzl as zje, (dj * dzl - cb) * sl as lr, Date_Time, StockChange.U_Name, W_Name, DW_Name,"
+                              " dj * sl * dzl as zje, dj * dzl * sl - cb * Unit_SL as lr, Date_Time, StockChange.U_Name, W_Name, DW_Name,"
                               " Personnel_Name, StockChange.bz, ys, ch")
              + kLedgerJoin + customers + where + QStringLiteral(" order by Date_Time desc");
     }
@@ -132,7 +132,11 @@ QString eventsSql(const ReportFilter& f, int kind)
 {
     QString sql = QStringLiteral(
                       "select id, case Dj_zt when 1 then '销售出库' when 2 then '销售退货' when 3 then '客户付款' else '' end as sjlx,"
-                      " Date_Time, C_Name, Personnel_Name, YS_je, SS_je, YH_je, yfk_je, YS_je - SS_je - YH_je - yfk_je as qk,"
+                      " Date_Time, C_Name, Personnel_Name, YS_je,"
+                      // A receipt shows what it took and let off; those amounts sit on the
+                      // documents it settled, so its own debt stays the stored figures'.
+                      " case when Dj_zt = 3 and sm <> '期初建账' then ss else SS_je end as SS_je,"
+                      " case when Dj_zt = 3 and sm <> '期初建账' then YH else YH_je end as YH_je, yfk_je, YS_je - SS_je - YH_je - yfk_je as qk,"
                       " Settlement, sm, C_id, W_Name, InvoiceNO, bz, Dj_zt from PJ_CK where ")
                 + periodRule(f);
     if (kind > 0) sql += QStringLiteral(" and Dj_zt = %1").arg(kind);

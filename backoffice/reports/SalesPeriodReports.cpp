@@ -76,7 +76,7 @@ QString summarySql(const QDate& from, const QDate& to, Span span, const QString&
     // Texts joined, not arg()-filled: the operator's name may hold a "%".
     const auto sales = [&](const QString& rq, const QString& range) {
         return QStringLiteral("select 1 as src, ") + rq
-             + QStringLiteral(" as rq, sum(sl) as xssl, sum(dj * sl * dzl) as xsje, sum(cb * sl) as xscb, ") + salesZeros
+             + QStringLiteral(" as rq, sum(sl) as xssl, sum(dj * sl * dzl) as xsje, sum(cb * Unit_SL) as xscb, ") + salesZeros
              + QStringLiteral(" from StockChange where ") + range + QStringLiteral(" and Zt in (4, 5)") + salesWho;
     };
     const auto takings = [&](const QString& rq, const QString& range) {

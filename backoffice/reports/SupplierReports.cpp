@@ -49,7 +49,7 @@ QString goodsPurchasesSql(const QString& supplierId, const ReportFilter& f)
 QString goodsSalesSql(const QString& supplierId, const ReportFilter& f)
 {
     return QStringLiteral("select StockChange.P_ID, P_Name, P_Unit, P_Type, sum(sl) as xssl, sum(sl * dj * dzl) as xszje,"
-                          " sum(sl * cb) as xscb, sum(sl * dj * dzl) - sum(sl * cb) as xslr")
+                          " sum(Unit_SL * cb) as xscb, sum(sl * dj * dzl) - sum(Unit_SL * cb) as xslr")
          + kLedgerJoin + QStringLiteral(" where StockChange.Zt in (4, 5) and ") + periodRule(f)
          + QStringLiteral(" and StockChange.P_ID in (%1)").arg(suppliedGoods(supplierId)) + goodsTextRule(f)
          + QStringLiteral(" group by StockChange.P_ID, P_Name, P_Unit, P_Type order by StockChange.P_ID");
@@ -135,7 +135,11 @@ QString goodsMovementsSql(const QString& goodsId, const ReportFilter& f, Movemen
 QString eventsSql(const ReportFilter& f)
 {
     QString sql = QStringLiteral(
-                      "select id, Date_Time, Provide_id, Provide_Name, W_Name, InvoiceNO, YF_je, SF_je, YH_je, yfk_je,"
+                      "select id, Date_Time, Provide_id, Provide_Name, W_Name, InvoiceNO, YF_je,"
+                      // A payment shows what it paid and let off; those amounts sit on the
+                      // documents it settled, so its own debt stays the stored figures'.
+                      " case when Dj_zt = 3 and sm <> '期初建账' then sf else SF_je end as SF_je,"
+                      " case when Dj_zt = 3 and sm <> '期初建账' then YH else YH_je end as YH_je, yfk_je,"
                       " YF_je - SF_je - YH_je - yfk_je as qk, Personnel_Name, Settlement, bz, Dj_zt, sm,"
                       " case Dj_zt when 1 then '采购进货' when 2 then '采购退货' when 3 then '我方付款' else '' end as sjlx"
                       " from PJ_RK where ")

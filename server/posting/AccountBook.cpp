@@ -1,6 +1,7 @@
 #include "server/posting/AccountBook.h"
 #include "server/posting/Ledger.h"
 #include "server/schema/AccountMovements.h"
+#include "server/schema/PaymentKinds.h"
 
 namespace qm::posting {
 
@@ -69,6 +70,11 @@ bool AccountBook::book(Movement kind, qint64 rowid, qm::Currency* after, QString
 bool AccountBook::remove(Movement kind, qint64 rowid, QString* error)
 {
     return execute(m_db, QStringLiteral("delete from \"%1\" where rowid = ?1").arg(L(tableOf(kind).table)), {rowid}, error);
+}
+
+bool AccountBook::fillPaymentColumns(const QString& number, QString* error)
+{
+    return execute(m_db, schema::paymentColumnsSql(QStringLiteral("id = ?1")), {number}, error);
 }
 
 } // namespace qm::posting

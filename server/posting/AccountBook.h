@@ -1,6 +1,6 @@
 #pragma once
 // The one writer of the money accounts: every row that moves an account (a document head of
-// either side, an expense or income record, a deposit, withdrawal or transfer leg, a member's
+// either side, a part of a counter sale paid into another account, an expense or income record, a deposit, withdrawal or transfer leg, a member's
 // top-up) is booked here after it is written, and removed here; a settled repair order, which
 // arrives as a client's statement, is booked by its table's triggers to the same rule. The rule
 // it keeps, whatever the order rows are entered or back-dated in: each movement has Money_Seq
@@ -20,6 +20,7 @@ enum class Movement {
     AccountEntry,    // Xj_Yh_jl: je signed
     TopUp,           // M_Money: M_M_Money in
     RepairSettled,   // Wxjl: Wxjl_Qj_je in while settled; its triggers book it (schema::createSettlementTriggers)
+    SalePart,        // PJ_CK_Fk: je in, a counter sale's part paid into another account than its head's
 };
 
 class AccountBook {
@@ -36,6 +37,11 @@ public:
     // account's later movements (the table's delete trigger does it, so that a client's own
     // delete of a record keeps the rule too).
     bool remove(Movement kind, qint64 rowid, QString* error);
+
+    // Sets the payment columns (FK_*) of the sales-side head `number` from the money through its
+    // account (ss): the column of the account's payment kind takes it, the others 0, so that the
+    // takings of every report hold a back-office document's money as they hold a counter sale's.
+    bool fillPaymentColumns(const QString& number, QString* error);
 
 private:
     bool nextSeq(qint64* seq, QString* error);

@@ -528,8 +528,10 @@ bool writeHead(Database& db, const DocumentRules& rules, const DocumentHead& h, 
          withSign(h.discount, s), withSign(h.prepaid, s), cash, h.employee, h.settlement, h.remark, op.name, op.chainId,
          now, rules.djZt, h.repayDate, h.source, order, h.returnOf});
     if (!head.ok) return fail(error, head.error);
-    if (!AccountBook(db).book(rules.side == Side::Customer ? Movement::SaleSide : Movement::PurchaseSide, head.lastInsertId,
-                              nullptr, error))
+    AccountBook book(db);
+    if (!book.book(rules.side == Side::Customer ? Movement::SaleSide : Movement::PurchaseSide, head.lastInsertId, nullptr,
+                   error)
+        || (rules.side == Side::Customer && !book.fillPaymentColumns(number, error)))
         return false;
     if (rules.side == Side::Customer
         && !execute(db, QStringLiteral("update PJ_CK set XS_CB = ?1, Kdmc = ?2, Kdje = ?3, Kddh = ?4 where id = ?5"),

@@ -148,12 +148,16 @@ bool clearClosedDocuments(sql::Database& db, const QString& from, const QString&
         QStringLiteral("update Settlement set S_Money = ifnull(S_Money, 0) "
                        "+ ifnull((select sum(ss) from PJ_CK d where d.Settlement = Settlement.Settlement "
                        "and d.Money_Seq > 0 and d.id in (select id from init_gone)), 0) "
+                       "+ ifnull((select sum(je) from PJ_CK_Fk d where d.Settlement = Settlement.Settlement "
+                       "and d.Money_Seq > 0 and d.id in (select id from init_gone)), 0) "
                        "- ifnull((select sum(sf) from PJ_RK d where d.Settlement = Settlement.Settlement "
                        "and d.Money_Seq > 0 and d.id in (select id from init_gone)), 0)"),
         QStringLiteral("update PJ_CK set Money_Seq = null where id in (select id from init_gone)"),
+        QStringLiteral("update PJ_CK_Fk set Money_Seq = null where id in (select id from init_gone)"),
         QStringLiteral("update PJ_RK set Money_Seq = null where id in (select id from init_gone)"),
         QStringLiteral("delete from KHFk where Fk_ID in (select id from init_gone) or FkTo_ID in (select id from init_gone)"),
         QStringLiteral("delete from GhsFk where Fk_ID in (select id from init_gone) or FkTo_ID in (select id from init_gone)"),
+        QStringLiteral("delete from PJ_CK_Fk where id in (select id from init_gone)"),
         QStringLiteral("delete from PJ_CK where id in (select id from init_gone)"),
         QStringLiteral("delete from PJ_RK where id in (select id from init_gone)"),
         QStringLiteral("delete from TempSheet where SaveZT = 1 and %1").arg(inRange),

@@ -137,8 +137,9 @@ bool postPayment(Database& db, const Operator& op, const PaymentHead& h, const s
          L(h.prepayment ? s.prepaidText : s.ordinaryText), op.name, op.chainId, now});
     if (!head.ok) return fail(error, head.error);
     // The money goes in on a receipt and out on a payment (ss / sf of the head).
-    if (!AccountBook(db).book(s.accountSign > 0 ? Movement::SaleSide : Movement::PurchaseSide, head.lastInsertId, nullptr,
-                              error))
+    AccountBook book(db);
+    if (!book.book(s.accountSign > 0 ? Movement::SaleSide : Movement::PurchaseSide, head.lastInsertId, nullptr, error)
+        || (s.accountSign > 0 && !book.fillPaymentColumns(id, error)))
         return false;
     if (!settlePartnerBalance(db, h.side, h.partnerId, error)) return false;
     if (number) *number = id;

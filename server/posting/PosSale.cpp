@@ -3,6 +3,7 @@
 #include "server/posting/InputRules.h"
 #include "server/posting/Ledger.h"
 #include "server/posting/SaveKeys.h"
+#include "server/schema/PaymentKinds.h"
 #include "core/pricing/CounterSale.h"
 #include "core/pricing/MemberUpgrade.h"
 #include "core/pricing/Points.h"
@@ -435,13 +436,20 @@ bool checkHeldSale(Database& db, const PosSaleHead& h, QString* error)
 bool writeHead(Database& db, const PosSaleHead& h, const Operator& op, const MemberFigures& m, const QString& number,
                const QString& entered, qm::Currency cost, qint64 earned, qint64 spent, QString* error)
 {
-    // The account named by the settlement, where there is one, takes the money collected. The
-    // stored-value and points parts bring no money in: the card's top-up already did.
-    qint64 accounts = 0;
-    if (!countRows(db, QStringLiteral("select count(*) from Settlement where Settlement = ?1"), {h.settlement}, &accounts,
-                   error))
+    // Each part moves the account of its kind: the head the part its named account takes, each
+    // other part a row of its own. The stored-value and points parts bring no money in: the
+    // card's top-up already did.
+    using schema::PaymentKind;
+    qm::Currency through;
+    std::vector<schema::PartMovement> parts;
+    if (!schema::salePartMovements(db, h.settlement,
+                                   {{PaymentKind::Cash, h.xj}, {PaymentKind::StoredValue, h.czk},
+                                    {PaymentKind::BankCard, h.xyk}, {PaymentKind::Voucher, h.djq},
+                                    {PaymentKind::Points, h.jf}, {PaymentKind::Alipay, h.zfb},
+                                    {PaymentKind::WeChat, h.wx}, {PaymentKind::ScanPay, h.qt1},
+                                    {PaymentKind::Other2, h.qt2}},
+                                   &through, &parts, error))
         return false;
-    const qm::Currency through = accounts > 0 ? h.paid - h.czk - h.jf : qm::Currency();
     const QString remark =
         pricing::posSaleRemark({h.xj, h.czk, h.xyk, h.djq, h.zfb, h.wx, h.qt1, h.qt2});
     const Result head = db.execNative(
@@ -455,7 +463,18 @@ bool writeHead(Database& db, const PosSaleHead& h, const Operator& op, const Mem
          h.settlement, pricing::kCounterSaleText, op.name, op.chainId, entered, h.xj, h.xyk, h.czk, h.djq, h.jf, h.qt1,
          h.qt2, h.wx, h.zfb, h.reference, double(earned), double(spent), remark, qm::Currency(), h.source});
     if (!head.ok) return fail(error, head.error);
-    return AccountBook(db).book(Movement::SaleSide, head.lastInsertId, nullptr, error);
+    AccountBook book(db);
+    if (!book.book(Movement::SaleSide, head.lastInsertId, nullptr, error)) return false;
+    for (const schema::PartMovement& p : parts) {
+        const Result row = db.execNative(
+            QStringLiteral("insert into PJ_CK_Fk (id, Settlement, je, Fk_Lx, Date_Time, ck_jrrq, Personnel_Name, U_Name, "
+                           "Chain_ID, sm, bz) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)"),
+            {number, p.account, p.amount, qint64(p.kind), h.date, entered, h.employee, op.name, op.chainId, remark,
+             pricing::kCounterSaleText});
+        if (!row.ok) return fail(error, row.error);
+        if (!book.book(Movement::SalePart, row.lastInsertId, nullptr, error)) return false;
+    }
+    return true;
 }
 
 bool closeHeldSale(Database& db, const PosSaleHead& h, QString* error)

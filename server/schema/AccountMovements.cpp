@@ -15,7 +15,8 @@ using sql::Result;
 
 // Sales-side heads take in what passes through the account (a return gives it back), the
 // purchase side pays out; expenses (zt 0) go out and other income comes in; a repair order
-// brings in what the customer paid at pick-up while it stays settled.
+// brings in what the customer paid at pick-up while it stays settled; a part of a counter sale
+// paid into another account than the head's moves that account on its own row.
 constexpr MovementTable kMovements[] = {
     {"PJ_CK", "Settlement", "%1ss", "ck_jrrq"},
     {"PJ_RK", "Settlement", "-%1sf", "rk_jrrq"},
@@ -24,10 +25,11 @@ constexpr MovementTable kMovements[] = {
     {"M_Money", "Settlement", "%1M_M_Money", "M_DataTime"},
     {"Wxjl", "Wxjl_Qj_Fkfs", "(case when %1Wxjl_Khwxzt = 3 then %1Wxjl_Qj_je else 0 end)", "Wxjl_Qj_Qjrq",
      "%1Wxjl_Khwxzt = 3"},
+    {"PJ_CK_Fk", "Settlement", "%1je", "ck_jrrq"},
 };
 
-// The repair order's own columns (the last row of the list).
-const MovementTable& repairOrders() { return kMovements[std::size(kMovements) - 1]; }
+// The repair order's own columns.
+const MovementTable& repairOrders() { return kMovements[5]; }
 
 QString L(const char* s) { return QString::fromLatin1(s); }
 

@@ -17,6 +17,7 @@ const ClientGuard kGuards[] = {
     // applied by the server (changeCourierFee).
     {"PJ_CK", false, false, AllBut, "", "the posting engine and the account book"},
     {"PJ_RK", false, false, AllBut, "", "the posting engine and the account book"},
+    {"PJ_CK_Fk", false, false, AllBut, "", "bookPosSale and the account book"},
     {"KHFk", false, false, AllBut, "", "receipts and prepayment deductions (postPayment)"},
     {"GhsFk", false, false, AllBut, "", "payments and prepayment deductions (postPayment)"},
     // Partners: their codes, balances and opening debts; the partner editors write the rest

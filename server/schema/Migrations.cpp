@@ -1,5 +1,6 @@
 #include "server/schema/Schema.h"
 #include "server/schema/AccountMovements.h"
+#include "server/schema/PaymentKinds.h"
 #include "platform/pinyin/Pinyin.h"
 
 // Column names are the system's own. A column that two tables could both hold is kept in one
@@ -958,6 +959,58 @@ bool courierInitials(sql::Database& db, QString* error)
 
 } // namespace
 
+// Every account is of one payment kind, and every sales-side head carries the money through its
+// account in that kind's column; a counter sale's parts paid into other accounts than its head's
+// move those accounts on rows of their own. The reports' ledger index holds the units that left
+// (Unit_SL), by which a sale is costed; the ledger's indexes made after it are made again after
+// it, so that the planner weighs them in the order it did.
+const char* const PaymentKindsAndParts = R"SQL(
+alter table Settlement add Fk_Lx int;
+create table PJ_CK_Fk (
+  auto_id int identity(1,1) primary key,
+  id varchar(50), Settlement varchar(50), je money default 0, Fk_Lx int default 0, Date_Time varchar(20),
+  ck_jrrq varchar(50), Personnel_Name varchar(50), U_Name varchar(50), Chain_ID varchar(10), sm varchar(250),
+  bz varchar(250), Money_Seq int, dqje money default 0);
+create index IX_PJ_CK_Fk_Id on PJ_CK_Fk (id);
+create index IX_PJ_CK_Fk_Account on PJ_CK_Fk (Settlement, Money_Seq);
+create index IX_PJ_CK_Fk_Date on PJ_CK_Fk (Date_Time, Settlement, je);
+drop index StockChange.IX_StockChange_Report;
+create index IX_StockChange_Report on StockChange (Zt, Date_Time, P_ID, W_Name, DW_ID, DW_Name, Personnel_Name, Sl, Dj,
+  dzl, Cb, T_P_Unit, Unit_SL);
+drop index StockChange.IX_StockChange_PartKindDate;
+create index IX_StockChange_PartKindDate on StockChange (P_ID, Zt, Date_Time);
+drop index StockChange.IX_StockChange_PartnerKindDate;
+create index IX_StockChange_PartnerKindDate on StockChange (DW_ID, Zt, Date_Time);
+drop index StockChange.IX_StockChange_StaffKindDate;
+create index IX_StockChange_StaffKindDate on StockChange (Personnel_Name, Zt, Date_Time);
+drop index StockChange.IX_StockChange_KindPartPartner;
+create index IX_StockChange_KindPartPartner on StockChange (Zt, P_ID, DW_Name, Date_Time);
+drop index StockChange.IX_StockChange_KindWarePart;
+create index IX_StockChange_KindWarePart on StockChange (Zt, W_Name, P_ID, Sl);
+drop index StockChange.IX_StockChange_Commission;
+create index IX_StockChange_Commission on StockChange (Zt, Date_Time, Personnel_Name, tcje);
+drop index StockChange.IX_StockChange_History;
+create index IX_StockChange_History on StockChange (Date_Time, id, Zt, Ztsm, U_Name, W_Name, DW_Name, Personnel_Name,
+  Settlement, bz, InvoiceNO, Chain_ID, Dj, Sl);
+drop index StockChange.IX_StockChange_SerialUnit;
+create index IX_StockChange_SerialUnit on StockChange (ch, P_ID, Zt, T_SL);
+drop index StockChange.IX_StockChange_Business;
+create index IX_StockChange_Business on StockChange (Date_Time, Zt, W_Name, Chain_id, Dj, Sl, dzl);
+drop index StockChange.IX_StockChange_Operator;
+create index IX_StockChange_Operator on StockChange (U_Name, Date_Time, Zt, Dj, Sl, dzl)
+)SQL";
+
+namespace {
+
+// The accounts take the kind their names mean, the heads already there their payment columns
+// and parts; then every movement is numbered again and the balances set.
+bool settlePaymentKinds(sql::Database& db, QString* error)
+{
+    return presetAccountKinds(db, error) && settleSalePayments(db, error) && renumberMovements(db, error);
+}
+
+} // namespace
+
 const std::vector<Migration>& migrations()
 {
     static const std::vector<Migration> all = {
@@ -1009,6 +1062,8 @@ const std::vector<Migration>& migrations()
         {63, "the template manager's list by template with its totals", DeskTemplateList},
         {64, "the ledger without the indexes that repeat the first columns of a wider one", LedgerIndexesWithoutRepeats},
         {72, "save keys with the digest of what they booked; price protections by unit", KeyedContent},
+        {74, "the payment kind of every account, the sales heads' payment columns, counter sales' parts on their own accounts",
+         PaymentKindsAndParts, "", settlePaymentKinds},
         {77, "pinyin initials of the couriers entered without them", "", "", courierInitials},
     };
     return all;

@@ -97,6 +97,11 @@ const std::vector<Reference> kReferences = {
     // its kind; a rename of a name reaches the records of its own kind only, which is why the
     // money methods carry it themselves rather than through renameKey.
     {Kind::AccountName, "Fy_Sr_jl", "Settlement", Use::Guard, nullptr},
+    // A counter sale's part paid into another account names that account; its employee and
+    // branch are its head's, which keeps them.
+    {Kind::AccountName, "PJ_CK_Fk", "Settlement", Use::Guard, nullptr},
+    {Kind::EmployeeName, "PJ_CK_Fk", "Personnel_Name", Use::Follow, nullptr},
+    {Kind::BranchId, "PJ_CK_Fk", "Chain_ID", Use::Follow, nullptr},
     {Kind::AccountName, "Xj_Yh_jl", "mc", Use::Guard, nullptr},
     {Kind::EmployeeName, "Fy_Sr_jl", "Personnel_Name", Use::Guard, nullptr},
     {Kind::EmployeeName, "Xj_Yh_jl", "Personnel_Name", Use::Guard, nullptr},

@@ -1,6 +1,7 @@
 #include "server/schema/Schema.h"
 #include "platform/password/PasswordHash.h"
 #include "server/schema/AccountMovements.h"
+#include "server/schema/PaymentKinds.h"
 #include "server/schema/References.h"
 
 #include <QDate>
@@ -356,6 +357,8 @@ bool seedDemo(Database& db, QString* error)
       << "insert into U_Ware (u_name, w_name) values ('admin', '门市仓库'), ('admin', '维修仓库')"
       << "insert into Settlement (Settlement, jhqk, xsqk, S_Money, dqje) values ('现金', 0, 0, 0, 0),"
          " ('银行卡', 0, 0, 0, 0), ('支付宝', 0, 0, 0, 0), ('微信', 0, 0, 0, 0), ('挂账', 1, 1, 0, 0)"
+      // The counter books its bank-card part on the bank-card account.
+      << "update Sys_Setup set xjyh='银行卡'"
       << "insert into PersonnelBasic (Personnel_id, Personnel_Name, Personnel_NameShort, Personnel_Section,"
          " Personnel_Group, Personnel_Repair, Personnel_Stop, Personnel_BZ, Chain_Name) values"
          " ('0001', '张伟', 'ZW', '销售部', '一组', 0, 0, '', '总店'),"
@@ -450,10 +453,10 @@ bool seedDemo(Database& db, QString* error)
         if (op.name != QLatin1String("admin"))
             s << "update Users set U_Pass=" + quote(hashPassword(op.password)) + " where U_Name=" + quote(op.name);
     if (!runAll(db, s, error)) return false;
-    // The demo's money rows are written as they stand; their numbers and balances follow the
-    // account rule like any booked movement's.
+    // The demo's money rows are written as they stand; their accounts' kinds, heads' payment
+    // columns, numbers and balances follow the rules like any booked movement's.
     Database::Transaction tx = db.transaction();
-    if (!tx.ok() || !renumberMovements(db, error)) {
+    if (!tx.ok() || !presetAccountKinds(db, error) || !settleSalePayments(db, error) || !renumberMovements(db, error)) {
         if (error && !tx.ok()) *error = tx.error();
         return false;
     }

@@ -53,6 +53,7 @@ constexpr ClassedTable kTables[] = {
     {"CB_Change", TableClass::Stock},   // cost changes by hand, which the profit statement counts
 
     {"PJ_CK", TableClass::Business},
+    {"PJ_CK_Fk", TableClass::Business},   // a counter sale's parts paid into other accounts
     {"PosSaleKey", TableClass::Business},
     {"DocSaveKey", TableClass::Business},
     {"PJ_RK", TableClass::Business},

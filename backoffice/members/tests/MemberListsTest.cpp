@@ -157,14 +157,15 @@ TEST_F(MemberLists, ConsumptionCountsCounterSalesOfMembersOnly)
 {
     const QString a = unique("XA"), b = unique("XB");
     const QString today = day(0) + QStringLiteral(" 10:00:00");
+    // The stock units that left (Unit_SL) as the engine books them: the goods' own unit.
     server().execStraight(
-        QStringLiteral("insert into StockChange (id, Zt, P_ID, Dj, Sl, dzl, Cb, DW_ID, DW_Name, Date_Time, InvoiceNO) values"
-                       " ('LS%1', 4, '00001', 100, 2, 0.9, 60, '%1', 'O''Neil 100%', '%3', '1390'),"
-                       " ('LS%1', 4, '00002', 50, 1, 1, 30, '%1', 'O''Neil 100%', '%3', '1390'),"
-                       " ('LS%2', 4, '00001', 100, 1, 1, 60, '%2', '陈_', '%3', ''),"
-                       " ('CK%1', 4, '00001', 100, 5, 1, 60, '%1', 'O''Neil 100%', '%3', ''),"
-                       " ('LS%1X', 4, '00001', 100, 9, 1, 60, '', '', '%3', ''),"
-                       " ('LS%1Y', 4, '00001', 100, 9, 1, 60, '%1', 'O''Neil 100%', '2000-01-01 10:00:00', '')")
+        QStringLiteral("insert into StockChange (id, Zt, P_ID, Dj, Sl, Unit_SL, dzl, Cb, DW_ID, DW_Name, Date_Time, InvoiceNO) values"
+                       " ('LS%1', 4, '00001', 100, 2, 2, 0.9, 60, '%1', 'O''Neil 100%', '%3', '1390'),"
+                       " ('LS%1', 4, '00002', 50, 1, 1, 1, 30, '%1', 'O''Neil 100%', '%3', '1390'),"
+                       " ('LS%2', 4, '00001', 100, 1, 1, 1, 60, '%2', '陈_', '%3', ''),"
+                       " ('CK%1', 4, '00001', 100, 5, 5, 1, 60, '%1', 'O''Neil 100%', '%3', ''),"
+                       " ('LS%1X', 4, '00001', 100, 9, 9, 1, 60, '', '', '%3', ''),"
+                       " ('LS%1Y', 4, '00001', 100, 9, 9, 1, 60, '%1', 'O''Neil 100%', '2000-01-01 10:00:00', '')")
             .arg(a, b, today));
     TF_MemberXF form;   // queried on opening: this month
     EXPECT_EQ(form.DateTimePicker1->date(), QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1));

@@ -189,8 +189,9 @@ TEST_F(BusinessReport, LedgerKindsPaymentKindsTopUpsAndRepairsOnBothTabsAndTheSh
             const Currency rk = Currency::fromInt(200 - 20 + 20 + 10 + 7);
             const Currency ck = sold + Currency::fromInt(-50 + 10 + 120);
             const Currency profit = ys - yh - cost - Currency::fromInt(120) + Currency::fromInt(7);
-            // Takings: every payment but stored value, top-ups and repairs; the receipt head none.
-            const Currency takings = Currency::fromInt(700 + 200 + 80 + 40 + 15);
+            // Takings: every payment but stored value (the back-office sale's 180 in cash among
+            // them), top-ups and repairs; the receipt head none.
+            const Currency takings = Currency::fromInt(180 + 700 + 200 + 80 + 40 + 15);
             EXPECT_EQ(figures(sum, kRow),
                       QStringList({rk.toString(), ck.toString(), (ys - yh).toString(), cost.toString(), owing.toString(),
                                    "-120", "7", profit.toString(), "200", "42", "135", takings.toString()})
@@ -200,7 +201,7 @@ TEST_F(BusinessReport, LedgerKindsPaymentKindsTopUpsAndRepairsOnBothTabsAndTheSh
                 {"查询日期：", ""},        {"仓库名称：", "所有仓库"}, {"期初建账：", "20.00"}, {"进货入库：", "200.00"},
                 {"采购退货：", "20.00"},   {"调拨入库：", "10.00"},   {"报溢入库：", "7.00"},  {"销售退货：", "50.00"},
                 {"调拨出库：", "10.00"},   {"报损出库：", "120.00"},  {"当日报损：", "120.00"}, {"当日报溢：", "7.00"},
-                {"现金收费：", "160.00"},  {"储值卡收费：", "100.00"}, {"银行卡收费：", "100.00"},
+                {"现金收费：", "340.00"},  {"储值卡收费：", "100.00"}, {"银行卡收费：", "100.00"},
                 {"代金券收费：", "100.00"}, {"积分收费：", "0.00"},     {"支付宝收费：", "100.00"},
                 {"微信收费：", "100.00"},  {"扫呗收费：", "100.00"},   {"其它收费：", "100.00"},  {"会员交费：", "200.00"},
                 {"维修成本：", "42.00"},   {"维修金额：", "135.00"}};
@@ -215,7 +216,7 @@ TEST_F(BusinessReport, LedgerKindsPaymentKindsTopUpsAndRepairsOnBothTabsAndTheSh
             EXPECT_EQ(sum.value("rq").toString(), day.toString("yyyy-MM"));
             form.showDetail(t);
             EXPECT_EQ(form.sheetText(t, "当月报损："), "120.00");
-            EXPECT_EQ(form.sheetText(t, "现金收费："), "160.00") << "the payment row counts heads of every kind";
+            EXPECT_EQ(form.sheetText(t, "现金收费："), "340.00") << "the payment row counts heads of every kind";
         }
     }
 }

@@ -34,7 +34,7 @@ QString sell(const QString& when, const QList<CounterLine>& lines, const Paid& p
         ls.append();
         ls.setValue(QStringLiteral("P_id"), l.goods);
         ls.setValue(QStringLiteral("p_name"), l.goods);
-        ls.setValue(QStringLiteral("T_P_Unit"), QStringLiteral("个"));
+        ls.setValue(QStringLiteral("T_P_Unit"), l.unit);
         ls.setValue(QStringLiteral("sl"), l.quantity);
         ls.setValue(QStringLiteral("bz"), l.quantity < 0 ? pos::kModeReturn : pos::kModeSale);
         ls.setValue(QStringLiteral("kc_sp"), 0);

@@ -11,6 +11,7 @@ struct CounterLine {
     QString goods;
     double quantity;   // < 0: taken back
     int price;
+    QString unit = QStringLiteral("个");   // the goods' second unit sells by it
 };
 
 // What the customer paid, by kind; the rest of the amount is cash.

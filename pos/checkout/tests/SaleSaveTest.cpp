@@ -464,7 +464,11 @@ TEST_F(SaleSaving, CounterSalesPaidToAnAccountKeepTheAccountRule)
     for (const Step& step : steps) {
         CheckoutSale& sale = newSale(h);
         for (const auto& [id, sl] : step.lines) addLine(sale, id, sl, 50);
+        // Paid by card: the bank-card part moves the bank-card account the sale names.
         TJZ paid = cash(sale);
+        paid.xyk = paid.xj;
+        paid.xj = Currency();
+        paid.zl = Currency();
         paid.Fkfs = account;
         ASSERT_TRUE(saveOnline(sale, walkIn(), paid).saved) << step.what << ": " << told();
         qm::testing::expectAccountRule(account, step.what);

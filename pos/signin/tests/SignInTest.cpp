@@ -284,6 +284,8 @@ TEST_F(PosSignIn, OnlineSignInRefusalsAndWhatEachOperatorGets)
         EXPECT_TRUE(posState().Posqx.isEmpty());
     }
 
+    // A shop that left the counter's bank-card account unset (the demo sets it).
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("update Sys_Setup set xjyh=''")));
     QStringList steps;
     ASSERT_EQ(w.signIn(QStringLiteral("admin"), pw, [&](const QString& t) { steps << t; }), PosSignInResult::Done)
         << sink.texts().join('|').toStdString();

@@ -227,6 +227,45 @@ TEST(Schema, MoneyRowsBeforeTheAccountRuleAreNumberedByEntryTime)
 // Every column named like a master key is a listed reference, a master's own key or a
 // deliberate exclusion: a new table naming a warehouse or an account cannot slip past the
 // in-use checks, renames and delete guards.
+// An account set from before the payment kinds: every account gets the kind its name means (any
+// other name bank card), the back-office heads their money in that kind's column, and a counter
+// sale paid into two accounts keeps on its head what its named account takes while its card part
+// moves the bank-card account; sales whose money has one account, or none, stay as they were.
+TEST(Schema, HeadsBeforeThePaymentKindsGetTheirColumnsAndCounterPartsTheirAccounts)
+{
+    auto db = migratedUpTo(74);
+    ASSERT_TRUE(db->exec("insert into Settlement (Settlement, S_Money, dqje) values ('现金', 100, 100), ('银行卡', 0, 0),"
+                         " ('工商银行', 0, 0), ('支付宝', 0, 0);"
+                         " insert into PJ_CK (id, Dj_zt, Settlement, ss, SS_je, FK_Xj, FK_Xyk, FK_Czk, ck_jrrq) values"
+                         " ('CK1', 1, '现金', 240, 240, 0, 0, 0, '2024-01-01 09:00:00'),"
+                         " ('CK2', 1, '工商银行', 170, 170, 0, 0, 0, '2024-01-01 10:00:00'),"
+                         " ('SK1', 3, '支付宝', 50, 0, 0, 0, 0, '2024-01-01 11:00:00'),"
+                         " ('LS1', 1, '现金', 270, 270, 100, 170, 0, '2024-01-01 12:00:00'),"
+                         " ('LS2', 1, '现金', 30, 30, 30, 0, 0, '2024-01-01 13:00:00'),"
+                         " ('LS3', 1, '现金', 0, 50, 0, 0, 50, '2024-01-01 14:00:00')")
+                    .ok);
+    QString error;
+    ASSERT_TRUE(qm::schema::migrate(*db, &error)) << error.toStdString();
+    const std::pair<const char*, const char*> rows[] = {
+        {"select Settlement, Fk_Lx from Settlement order by id", "现金|1 银行卡|2 工商银行|2 支付宝|6"},
+        {"select id, ss, FK_Xj, FK_Xyk, FK_Zfb, FK_Czk from PJ_CK order by id",
+         "CK1|240|240|0|0|0 CK2|170|0|170|0|0 LS1|100|100|170|0|0 LS2|30|30|0|0|0 LS3|0|0|0|0|50 SK1|50|0|0|50|0"},
+        {"select id, Settlement, je, Fk_Lx, Money_Seq, dqje from PJ_CK_Fk", "LS1|银行卡|170|2|5|170"},
+        {"select Settlement, dqje from Settlement order by id", "现金|470 银行卡|170 工商银行|170 支付宝|50"},
+    };
+    for (const auto& [sql, expected] : rows) {
+        const qm::sql::Result r = db->query(sql);
+        ASSERT_TRUE(r.ok) << sql << " " << r.error.toStdString();
+        QStringList lines;
+        for (const auto& row : r.packet.rows) {
+            QStringList cells;
+            for (const auto& v : row) cells << (v.getIf<QString>() ? v.toString() : QString::number(v.toDouble()));
+            lines << cells.join('|');
+        }
+        EXPECT_EQ(lines.join(' ').toStdString(), expected) << sql;
+    }
+}
+
 TEST(References, EveryColumnNamedLikeAKeyIsListedOrExcluded)
 {
     using namespace qm::schema::refs;
