@@ -8,6 +8,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ini/ProgramFolder.h"
 #include "platform/workbook/Workbook.h"
+#include "platform/workbook/tests/ZipEntry.h"
 
 #include <QApplication>
 #include <QFile>
@@ -19,9 +20,9 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include <zip.h>
 
 using namespace qm;
+using qm::workbook::testing::readZipEntry;
 
 namespace {
 
@@ -99,25 +100,6 @@ protected:
     QWidget form;
     DataGrid* grid = nullptr;
 };
-
-// One member of a written workbook, as stored.
-QByteArray readZipEntry(const QString& path, const char* name)
-{
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
-    if (!z)
-        return {};
-    QByteArray out;
-    if (zip_file_t* f = zip_fopen(z, name, 0)) {
-        char buf[4096];
-        zip_int64_t n;
-        while ((n = zip_fread(f, buf, sizeof buf)) > 0)
-            out.append(buf, qsizetype(n));
-        zip_fclose(f);
-    }
-    zip_close(z);
-    return out;
-}
 
 // A cell of the sheet's XML: its attributes and its stored value.
 struct XmlCell {
