@@ -94,18 +94,26 @@ void choosePriceOfRow(QWidget* parent, DataSet& lines, int row, const QString& c
     chooseLinePrice(parent, lines, customerId);
 }
 
-QMenu* makeLineMenu(QWidget* owner, DataGrid* grid, const LineMenuActions& actions, QAction** discount)
+QMenu* makeLineEditMenu(QWidget* owner, DataGrid* grid, const std::function<void()>& add,
+                        const std::function<void()>& change, const std::function<void()>& remove)
 {
     auto* menu = new QMenu(owner);
     menu->setObjectName(QStringLiteral("PopupMenu1"));
     menu->addAction(QStringLiteral("设置显示列"), owner, [grid] { SeTtitle(grid); });
     menu->addSeparator();
-    menu->addAction(QStringLiteral("添加商品"), owner, actions.add);
-    menu->addAction(QStringLiteral("修改商品"), owner, actions.change);
-    menu->addAction(QStringLiteral("删除商品"), owner, actions.remove);
+    menu->addAction(QStringLiteral("添加商品"), owner, add);
+    menu->addAction(QStringLiteral("修改商品"), owner, change);
+    menu->addAction(QStringLiteral("删除商品"), owner, remove);
+    return menu;
+}
+
+QMenu* makeLineMenu(QWidget* owner, DataGrid* grid, const LineMenuActions& actions, QAction** discount)
+{
+    QMenu* menu = makeLineEditMenu(owner, grid, actions.add, actions.change, actions.remove);
     *discount = menu->addAction(QStringLiteral("本单折扣"), owner, actions.discount);
     menu->addSeparator();
     menu->addAction(QStringLiteral("打印单据"), owner, actions.print);
+    menu->addAction(QStringLiteral("单据设置"), owner, actions.settings);
     menu->addAction(QStringLiteral("导出Excel"), owner, [grid] { SaveExcel(grid); });
     return menu;
 }

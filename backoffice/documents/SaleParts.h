@@ -55,12 +55,16 @@ void changeGridLine(QWidget* parent, DataGrid* grid, DataSet& lines, bool prices
 // The 单价 cell's button: the price chooser on that row, only when prices may be changed.
 void choosePriceOfRow(QWidget* parent, DataSet& lines, int row, const QString& customerId, bool pricesEnabled);
 // The line part of the sales forms' grid menu (also their 其它操作 menu), named PopupMenu1:
-// 设置显示列; 添加商品, 修改商品, 删除商品, 本单折扣; 打印单据, 导出Excel. Returns the menu; *discount
-// is its 本单折扣 item, which the forms enable by their price right.
+// 设置显示列; 添加商品, 修改商品, 删除商品, 本单折扣; 打印单据, 单据设置, 导出Excel. Returns the
+// menu; *discount is its 本单折扣 item, which the forms enable by their price right.
 struct LineMenuActions {
-    std::function<void()> add, change, remove, discount, print;
+    std::function<void()> add, change, remove, discount, print, settings;
 };
 QMenu* makeLineMenu(QWidget* owner, DataGrid* grid, const LineMenuActions& actions, QAction** discount);
+// Its first part alone, for a grid whose menu only edits its lines: 设置显示列 of `grid`;
+// 添加商品, 修改商品, 删除商品.
+QMenu* makeLineEditMenu(QWidget* owner, DataGrid* grid, const std::function<void()>& add,
+                        const std::function<void()>& change, const std::function<void()>& remove);
 
 // 本单折扣 of the menu: with the right (the rights box otherwise) and lines, TF_bdzk's factor on
 // every line under the hourglass.

@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -171,6 +172,19 @@ TF_S_HH::TF_S_HH(QWidget* parent)
                 list->setRecNo(row + 1);
                 sales::chooseLinePrice(this, *list, KhID);
             });
+        // The grid's menu edits its own list, whichever tab the commands look at.
+        const auto onThisList = [this, back](std::function<void()> command) {
+            return [this, back, command] {
+                RzPageControl1->setCurrentIndex(back ? 0 : 1);
+                command();
+            };
+        };
+        QMenu* menu = sales::makeLineEditMenu(this, lineGrid, onThisList([this] { addLine(); }),
+                                              onThisList([this] { changeLine(); }), onThisList([this] { onF10(); }));
+        menu->setObjectName(back ? QStringLiteral("PopupMenu2") : QStringLiteral("PopupMenu1"));
+        menu->addSeparator();
+        menu->addAction(QStringLiteral("保    存"), this, [this] { save(); });
+        documents::useAsContextMenu(lineGrid, menu);
     }
 
     // The totals.

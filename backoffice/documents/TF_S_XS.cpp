@@ -179,7 +179,8 @@ TF_S_XS::TF_S_XS(QWidget* parent)
     details->addWidget(hide);
     RzGroupBox6->hide();
     g->addWidget(RzGroupBox6, 3, 0, 1, 10);
-    g->addWidget(sales::makeCustomerDetailsButton(head, [this] { RzGroupBox6->show(); }, [this] { return AdvEdit_khmc->text(); }), 0, 9);
+    Button_khxx = sales::makeCustomerDetailsButton(head, [this] { RzGroupBox6->show(); }, [this] { return AdvEdit_khmc->text(); });
+    g->addWidget(Button_khxx, 0, 9);
     g->setColumnStretch(1, 2);
     g->setColumnStretch(4, 1);
     g->setColumnStretch(6, 1);
@@ -255,7 +256,8 @@ TF_S_XS::TF_S_XS(QWidget* parent)
     }
     PopupMenu1 = sales::makeLineMenu(this, grid(),
                                      {[this] { addLine(); }, [this] { changeLine(); }, [this] { onF10(); },
-                                      [this] { documentDiscount(); }, [this] { printBeforeSaving(); }},
+                                      [this] { documentDiscount(); }, [this] { printBeforeSaving(); },
+                                      [this] { Button_khxx->showMenu(); }},
                                      &N_Bdzk);
     N_Kdxx = PopupMenu1->addAction(QStringLiteral("本单快递信息"));
     N_Kdxx->setCheckable(true);

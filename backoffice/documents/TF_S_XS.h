@@ -84,6 +84,7 @@ public:
     NumericEdit* AdvEdit_Kdje;
     QLineEdit* AdvEdit_Kddh;
     QPushButton* Button_Kdxx;
+    QPushButton* Button_khxx;   // 显示详细信息: the customer menu
     QPushButton* Button_Print;
     QPushButton* Button_Other;
     QMenu* PopupMenu1;

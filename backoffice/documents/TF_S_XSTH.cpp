@@ -73,8 +73,8 @@ TF_S_XSTH::TF_S_XSTH(QWidget* parent)
     AdvEdit_lxr = customer.linkman;
     Label_khqk = customer.balanceLabel;
     AdvEdit_khqk = customer.balance;
-    g->addWidget(sales::makeCustomerDetailsButton(head, [this] { showDetails(true); }, [this] { return AdvEdit_khmc->text(); }),
-                 0, 9);
+    Button_khxx = sales::makeCustomerDetailsButton(head, [this] { showDetails(true); }, [this] { return AdvEdit_khmc->text(); });
+    g->addWidget(Button_khxx, 0, 9);
     AdvEdit_lxdz = makeEdit(head, QStringLiteral("AdvEdit_lxdz"), {}, true);
     g->addWidget(caption(head, QStringLiteral("联系地址：")), 1, 0);
     g->addWidget(AdvEdit_lxdz, 1, 1, 1, 2);
@@ -153,7 +153,8 @@ TF_S_XSTH::TF_S_XSTH(QWidget* parent)
     }
     PopupMenu1 = sales::makeLineMenu(this, grid(),
                                      {[this] { addLine(); }, [this] { changeLine(); }, [this] { onF10(); },
-                                      [this] { documentDiscount(); }, [this] { printPreview(); }},
+                                      [this] { documentDiscount(); }, [this] { printPreview(); },
+                                      [this] { Button_khxx->showMenu(); }},
                                      &N_Bdzk);
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(QStringLiteral("打开临时保存单"), this, [this] { openTemporary(); });

@@ -70,6 +70,7 @@ public:
     NumericEdit* AdvEdit_qkje;
     QLineEdit* AdvEdit_fph;
     QLineEdit* AdvEdit_bz;
+    QPushButton* Button_khxx;   // 显示详细信息: the customer menu
     QPushButton* Button_Print;
     QPushButton* Button_Other;
     QMenu* PopupMenu1;

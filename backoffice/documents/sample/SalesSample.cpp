@@ -10,6 +10,7 @@
 #include "tests/fixture/SampleSupport.h"
 #include "tests/fixture/TestServer.h"
 
+#include <QMenu>
 #include <QTabWidget>
 
 int main(int argc, char** argv)
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
     row.post();
     sale.Update_CDS(row);
     qm::testing::shoot(sale, out + "/TF_S_XS.png");
+    qm::testing::shoot(*sale.PopupMenu1, out + "/TF_S_XS_menu.png");
 
     qm::TF_Temp_dj list;
     list.resize(1000, 600);
@@ -55,5 +57,6 @@ int main(int argc, char** argv)
     qm::TF_S_HH exchange;
     exchange.resize(1100, 700);
     qm::testing::shoot(exchange, out + "/TF_S_HH.png");
+    if (auto* menu = exchange.findChild<QMenu*>("PopupMenu2")) qm::testing::shoot(*menu, out + "/TF_S_HH_menu.png");
     return 0;
 }

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,6 +33,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 using namespace qm;
 using namespace qm::documents;
@@ -231,6 +233,41 @@ void pressEnter(QWidget* w)
     QApplication::sendEvent(w, &enter);
 }
 
+// What a right click into the grid pops up (null: nothing), closed again.
+QMenu* rightClick(DataGrid* grid)
+{
+    const QPoint at(5, 5);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid->viewport(), &click);
+    auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (shown) shown->close();
+    return shown;
+}
+
+QString itemsOf(const QMenu* menu)
+{
+    QStringList items;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator()) items << a->text();
+    return items.join(',');
+}
+
+QAction* itemOf(const QMenu* menu, const QString& text)
+{
+    for (QAction* a : menu->actions())
+        if (a->text() == text) return a;
+    return nullptr;
+}
+
+// A window shown as the operator sees it, so that menus can drop down from it.
+void showActive(QWidget& form)
+{
+    form.resize(1100, 650);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QApplication::processEvents();
+}
+
 // A price typed into the return's grid keeps four decimals and moves the refund due; in the
 // exchange each list's grid moves its own total and the difference.
 TEST_F(SalesReturnForm, GridEditsMoveTheTotals)
@@ -283,7 +320,7 @@ TEST_F(SalesReturnForm, DetailsMenusAndTheEnterChain)
     QStringList items;
     for (QAction* a : form.PopupMenu1->actions())
         if (!a->isSeparator()) items << a->text();
-    EXPECT_EQ(items.join(','), "设置显示列,添加商品,修改商品,删除商品,本单折扣,打印单据,导出Excel,打开临时保存单,打开销售单,保    存");
+    EXPECT_EQ(items.join(','), "设置显示列,添加商品,修改商品,删除商品,本单折扣,打印单据,单据设置,导出Excel,打开临时保存单,打开销售单,保    存");
     EXPECT_EQ(form.Button_Other->menu(), form.PopupMenu1);
     EXPECT_EQ(form.grid()->contextMenuPolicy(), Qt::CustomContextMenu);
     for (const bool right : {true, false}) {
@@ -301,6 +338,95 @@ TEST_F(SalesReturnForm, DetailsMenusAndTheEnterChain)
         pressEnter(from);
         EXPECT_EQ(QApplication::focusWidget(), to) << from->objectName().toStdString();
     }
+}
+
+// The sale's and the return's grid menu is their 其它操作 menu, and its 单据设置 drops down the
+// customer menu of 显示详细信息.
+TEST_F(SalesReturnForm, GridMenuIsTheOtherMenuAndItsSettingsDropTheCustomerMenu)
+{
+    struct Form {
+        const char* name;
+        std::function<DocumentForm*()> make;
+        const char* items;
+    };
+    const Form forms[] = {
+        {"TF_S_XS", [] { return new TF_S_XS; },
+         "设置显示列,添加商品,修改商品,删除商品,本单折扣,打印单据,单据设置,导出Excel,本单快递信息,打开临时保存单,打开销售订单,保    存"},
+        {"TF_S_XSTH", [] { return new TF_S_XSTH; },
+         "设置显示列,添加商品,修改商品,删除商品,本单折扣,打印单据,单据设置,导出Excel,打开临时保存单,打开销售单,保    存"},
+    };
+    for (const Form& f : forms) {
+        SCOPED_TRACE(f.name);
+        std::unique_ptr<DocumentForm> form(f.make());
+        form->setDocked(true);
+        showActive(*form);
+        auto* menu = form->findChild<QMenu*>("PopupMenu1");
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(itemsOf(menu), f.items);
+        EXPECT_EQ(form->findChild<QPushButton*>("Button_Other")->menu(), menu);
+        EXPECT_EQ(rightClick(form->grid()), menu);
+
+        auto* details = form->findChild<QPushButton*>("Button_khxx");
+        ASSERT_TRUE(details && details->menu());
+        QMenu* dropped = nullptr;
+        QTimer::singleShot(0, [&dropped] {
+            dropped = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (dropped) dropped->close();
+        });
+        itemOf(menu, "单据设置")->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(dropped, details->menu());
+    }
+}
+
+// Each of the exchange's grids has a menu of its own: its commands act on that grid's list
+// whichever tab is in front, and 保    存 saves the exchange.
+TEST_F(SalesReturnForm, ExchangeGridsHaveMenusOfTheirOwn)
+{
+    TF_S_HH swap;
+    swap.setDocked(true);
+    showActive(swap);
+    DataSet back, out;
+    goodsRow(back, "00001", 500, 1);
+    goodsRow(out, "00002", 300, 1);
+    struct Case {
+        int tab;
+        DataGrid* grid;
+        DataSet* own;
+        DataSet* other;
+    };
+    const Case cases[] = {{0, swap.DBGridEh2, &swap.CDS_XSTH, &swap.CDS_XS}, {1, swap.grid(), &swap.CDS_XS, &swap.CDS_XSTH}};
+    QMenu* menus[2] = {};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tab);
+        for (auto [list, row] : {std::pair{&swap.CDS_XSTH, &back}, {&swap.CDS_XS, &out}}) {
+            list->emptyDataSet();
+            swap.Update_CDS(*list, *row);
+        }
+        swap.RzPageControl1->setCurrentIndex(c.tab);
+        QApplication::processEvents();
+        QMenu* menu = rightClick(c.grid);
+        ASSERT_TRUE(menu);
+        menus[c.tab] = menu;
+        EXPECT_EQ(itemsOf(menu), "设置显示列,添加商品,修改商品,删除商品,保    存");
+
+        swap.RzPageControl1->setCurrentIndex(1 - c.tab);
+        c.grid->setCurrentIndex(c.grid->model()->index(0, 0));
+        sink.shown.clear();
+        sink.scripted = {ui::Answer::Yes};
+        itemOf(menu, "删除商品")->trigger();
+        EXPECT_EQ(sink.texts().join('|'), "是否要删除该商品信息?");
+        EXPECT_EQ(c.own->recordCount(), 0);
+        EXPECT_EQ(c.other->recordCount(), 1);
+        EXPECT_EQ(swap.RzPageControl1->currentIndex(), c.tab);
+    }
+    EXPECT_NE(menus[0], menus[1]);
+
+    swap.CDS_XSTH.emptyDataSet();
+    swap.CDS_XS.emptyDataSet();
+    sink.shown.clear();
+    itemOf(menus[0], "保    存")->trigger();
+    EXPECT_EQ(sink.texts().join('|'), "请选择商品信息！");
 }
 
 // The "+" beside the employee and payment-method boxes of every sales document: what the editor

@@ -8,18 +8,21 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ini/ProgramFolder.h"
 #include "platform/workbook/Workbook.h"
+#include "platform/workbook/tests/ZipEntry.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace qm;
+using qm::workbook::testing::readZipEntry;
 
 namespace {
 
@@ -97,6 +100,17 @@ protected:
     QWidget form;
     DataGrid* grid = nullptr;
 };
+
+// A cell of the sheet's XML: its attributes and its stored value.
+struct XmlCell {
+    QString attributes, value;
+};
+XmlCell xmlCell(const QByteArray& sheetXml, const QString& ref)
+{
+    const QRegularExpression re(QStringLiteral("<c r=\"%1\"([^>]*)>(?:<v>([^<]*)</v>)?").arg(ref));
+    const QRegularExpressionMatch m = re.match(QString::fromUtf8(sheetXml));
+    return m.hasMatch() ? XmlCell{m.captured(1), m.captured(2)} : XmlCell{};
+}
 
 QStringList list(std::initializer_list<const char*> l)
 {
@@ -240,6 +254,72 @@ TEST_F(GoodsList, SaveExcelWritesAWorkbookThatReadsBack)
     EXPECT_FALSE(SaveExcel(grid));
     ASSERT_EQ(sink.shown.size(), 1u);
     EXPECT_NE(sink.shown[0].text, QStringLiteral("导出完成！"));
+}
+
+// Dates and date-times, as the server's texts or as date-time values, are written as numbers
+// with a date format, so that a spreadsheet sorts and sums them; a column where only some
+// cells look like dates keeps its texts.
+TEST_F(GoodsList, ExportWritesDatesAsDates)
+{
+    DataSet d;
+    d.addFieldDef(QStringLiteral("rq"), FieldType::String, 10);
+    d.addFieldDef(QStringLiteral("sj"), FieldType::String, 19);
+    d.addFieldDef(QStringLiteral("dt"), FieldType::DateTime);
+    d.addFieldDef(QStringLiteral("bz"), FieldType::String, 20);
+    d.createDataSet();
+    const Value rows[][4] = {
+        {QStringLiteral("2026-12-01"), QStringLiteral("2026-12-01 09:30:05"), QDateTime(QDate(2026, 12, 2), QTime(0, 0)),
+         QStringLiteral("2026-12-01")},
+        {QStringLiteral("2026-11-30"), QString(), QDateTime(QDate(2026, 12, 2), QTime(18, 15)), QStringLiteral("换货")},
+    };
+    for (const auto& row : rows) {
+        d.append();
+        const char* fields[] = {"rq", "sj", "dt", "bz"};
+        for (int c = 0; c < 4; ++c)
+            d.setValue(QString::fromLatin1(fields[c]), row[c]);
+        d.post();
+    }
+    auto* g = new DataGrid(&form);
+    g->setDataSet(&d, {{QStringLiteral("rq"), QStringLiteral("日期"), 80},
+                       {QStringLiteral("sj"), QStringLiteral("时间"), 120},
+                       {QStringLiteral("dt"), QStringLiteral("录入时间"), 120},
+                       {QStringLiteral("bz"), QStringLiteral("备注"), 80}});
+    const QString path = folder.filePath(QStringLiteral("dates.xlsx"));
+    QString error;
+    ASSERT_TRUE(writeGridWorkbook(*g, path, &error)) << error.toStdString();
+
+    const workbook::Sheet sheet = workbook::readFirstSheet(path);
+    ASSERT_TRUE(sheet.ok()) << sheet.error.toStdString();
+    ASSERT_EQ(sheet.rows.size(), 3u);
+    // (the reader leaves a midnight out of a date-time's text)
+    const auto row = [&sheet](std::size_t r) { return QStringList(sheet.rows[r].begin(), sheet.rows[r].end()).join('|'); };
+    EXPECT_EQ(row(1), QStringLiteral("2026-12-01|2026-12-01 09:30:05|2026-12-02|2026-12-01"));
+    EXPECT_EQ(row(2), QStringLiteral("2026-11-30||2026-12-02 18:15:00|换货"));
+
+    // Stored as day numbers (days since 1899-12-30, the time a fraction) in a date style.
+    const QByteArray xml = readZipEntry(path, "xl/worksheets/sheet1.xml");
+    ASSERT_FALSE(xml.isEmpty());
+    const double day = double(QDate(1899, 12, 30).daysTo(QDate(2026, 12, 1)));
+    struct Expect {
+        const char* ref;
+        double value;
+    };
+    const Expect numbers[] = {{"A2", day}, {"A3", day - 1}, {"B2", day + (9 * 3600 + 30 * 60 + 5) / 86400.0},
+                              {"C2", day + 1}, {"C3", day + 1 + (18 * 60 + 15) / 1440.0}};
+    for (const Expect& e : numbers) {
+        SCOPED_TRACE(e.ref);
+        const XmlCell cell = xmlCell(xml, QString::fromLatin1(e.ref));
+        EXPECT_FALSE(cell.attributes.contains(QStringLiteral("t=\""))) << cell.attributes.toStdString();
+        EXPECT_TRUE(cell.attributes.contains(QStringLiteral("s=\""))) << cell.attributes.toStdString();
+        EXPECT_NEAR(cell.value.toDouble(), e.value, 1e-6);
+    }
+    EXPECT_NE(xmlCell(xml, QStringLiteral("A2")).attributes, xmlCell(xml, QStringLiteral("B2")).attributes);
+    EXPECT_EQ(xmlCell(xml, QStringLiteral("B2")).attributes, xmlCell(xml, QStringLiteral("C2")).attributes);
+    for (const char* text : {"D2", "D3"})
+        EXPECT_TRUE(xmlCell(xml, QString::fromLatin1(text)).attributes.contains(QStringLiteral("t=\""))) << text;
+    const QByteArray styles = readZipEntry(path, "xl/styles.xml");
+    EXPECT_TRUE(styles.contains("formatCode=\"yyyy-mm-dd\""));
+    EXPECT_TRUE(styles.contains("formatCode=\"yyyy-mm-dd hh:mm:ss\""));
 }
 
 TEST_F(GoodsList, AnEmptyGridNeitherPrintsNorExports)

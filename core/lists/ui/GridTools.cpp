@@ -10,10 +10,12 @@
 #include "platform/report/widgets/ReportPreview.h"
 #include "platform/types/Format.h"
 
+#include <QDateTime>
 #include <QEvent>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QPointer>
+#include <optional>
 #include <xlsxwriter.h>
 
 namespace qm {
@@ -49,6 +51,47 @@ QString literal(QString text) { return text.replace(QLatin1Char('['), QStringLit
 bool isNumericKind(const Value& v)
 {
     return v.getIf<qint64>() || v.getIf<double>() || v.getIf<Currency>();
+}
+
+// The date a cell holds: a date-time value or the system's date texts "yyyy-MM-dd" and
+// "yyyy-MM-dd hh:mm:ss"; nullopt for anything else and for dates a spreadsheet cannot hold
+// (before 1900). *withTime tells whether it carries a time of day.
+std::optional<QDateTime> cellDate(const Value& v, bool* withTime)
+{
+    QDateTime at;
+    if (const QDateTime* dt = v.getIf<QDateTime>()) {
+        at = *dt;
+        *withTime = at.time() != QTime(0, 0);
+    } else if (const QString* text = v.getIf<QString>()) {
+        if (text->size() == 10)
+            at = QDateTime(QDate::fromString(*text, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+        else if (text->size() == 19)
+            at = QDateTime::fromString(*text, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        *withTime = text->size() == 19;
+    }
+    if (!at.isValid() || at.date().year() < 1900)
+        return std::nullopt;
+    return at;
+}
+
+// How a column's dates are written: not as dates (some value is no date, or there is none),
+// as dates, or as dates with their time of day.
+enum class DateColumn { No, Date, DateTime };
+
+DateColumn dateColumn(const DataGrid& grid, int column)
+{
+    bool any = false, withTime = false;
+    for (int r = 0; r < grid.model()->rowCount(); ++r) {
+        const Value v = grid.cellValue(r, column);
+        if (v.isNull() || (v.getIf<QString>() && v.getIf<QString>()->isEmpty()))
+            continue;
+        bool timed = false;
+        if (!cellDate(v, &timed))
+            return DateColumn::No;
+        any = true;
+        withTime = withTime || timed;
+    }
+    return !any ? DateColumn::No : withTime ? DateColumn::DateTime : DateColumn::Date;
 }
 
 class LayoutKeeper : public QObject {
@@ -347,6 +390,14 @@ bool writeGridWorkbook(const DataGrid& grid, const QString& path, QString* error
         }
         numberFormats << f;
     }
+    // Dates as dates, so that the spreadsheet sorts and sums them; a column holding anything
+    // else besides keeps its texts.
+    lxw_format* dateFormats[2] = {workbook_add_format(book), workbook_add_format(book)};
+    format_set_num_format(dateFormats[0], "yyyy-mm-dd");
+    format_set_num_format(dateFormats[1], "yyyy-mm-dd hh:mm:ss");
+    QList<DateColumn> dates;
+    for (int c : shown)
+        dates << dateColumn(grid, c);
     for (qsizetype i = 0; i < shown.size(); ++i) {
         const auto col = lxw_col_t(i);
         worksheet_write_string(sheet, 0, col, oneLineTitle(cols[shown[i]].title).toUtf8().constData(), bold);
@@ -361,7 +412,14 @@ bool writeGridWorkbook(const DataGrid& grid, const QString& path, QString* error
             const Value v = grid.cellValue(r, c);
             if (v.isNull())
                 continue;
-            if (cols[c].checkBox || v.getIf<bool>())
+            bool timed = false;
+            const std::optional<QDateTime> date = dates[i] == DateColumn::No ? std::nullopt : cellDate(v, &timed);
+            if (date) {
+                const QDate d = date->date();
+                const QTime t = date->time();
+                lxw_datetime at{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second() + t.msec() / 1000.0};
+                worksheet_write_datetime(sheet, row, col, &at, dateFormats[dates[i] == DateColumn::DateTime ? 1 : 0]);
+            } else if (cols[c].checkBox || v.getIf<bool>())
                 worksheet_write_boolean(sheet, row, col, v.toBool() ? 1 : 0, nullptr);
             else if (isNumericKind(v))
                 worksheet_write_number(sheet, row, col, v.toDouble(), numberFormats[i]);

@@ -1,6 +1,7 @@
 #include "platform/workbook/Workbook.h"
 
 #include "BiffWriter.h"
+#include "ZipEntry.h"
 
 #include <QDate>
 #include <QFile>
@@ -20,6 +21,7 @@ void PrintTo(const QString& s, std::ostream* os)
 
 using namespace qm::workbook;
 using qm::workbook::testing::BiffCell;
+using qm::workbook::testing::readZipEntry;
 
 namespace {
 
@@ -37,24 +39,6 @@ const Table kGoods = {
     {"A002", "罗技键盘", "99", "", "2024-03-15 14:30:00"},
     {"  A003 "},
 };
-
-QByteArray readZipEntry(const QString& path, const char* name)
-{
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
-    if (!z)
-        return {};
-    QByteArray out;
-    if (zip_file_t* f = zip_fopen(z, name, 0)) {
-        char buf[4096];
-        zip_int64_t n;
-        while ((n = zip_fread(f, buf, sizeof buf)) > 0)
-            out.append(buf, qsizetype(n));
-        zip_fclose(f);
-    }
-    zip_discard(z);
-    return out;
-}
 
 void writeXlsx(const QString& path, bool inlineStrings)
 {
