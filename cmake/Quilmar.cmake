@@ -7,24 +7,37 @@ function(qm_warnings target)
   endif()
 endfunction()
 
-# A unit-test executable from sources, linked to GoogleTest and discovered by CTest. Tests of
-# the suite HelperProcess are bodies a test starts in a child process of the same executable;
-# CTest does not list them. A parameterised test is named by its suite's name generator (give
-# every INSTANTIATE_TEST_SUITE_P one), never by a dump of its parameter's bytes.
+# A unit-test executable from sources, linked to GoogleTest and run by CTest once, whole, in a
+# random order: a test that leans on what another left behind, or on running first, fails there
+# (the seed is in the output; --gtest_random_seed=N repeats an order). SHARDS n splits a long
+# program into n CTest entries <name>.shard<i>of<n>, each a process running every n-th test
+# (GTEST_TOTAL_SHARDS/GTEST_SHARD_INDEX, the split taken before the shuffle, so the shards
+# together run every test once). Tests of the suite HelperProcess are bodies a test starts in a
+# child process of the same executable; CTest does not run them. A parameterised test is named
+# by its suite's name generator (give every INSTANTIATE_TEST_SUITE_P one), never by a dump of
+# its parameter's bytes.
 function(qm_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "SHARDS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   qm_warnings(${name})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(${name}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-    TEST_FILTER "-HelperProcess.*"
-    NO_PRETTY_VALUES
-    DISCOVERY_TIMEOUT 60)
-  # Beside one process a test, the whole program once in a random order: a test that leans on
-  # what another left behind, or on running first, fails here (the seed is in the output).
-  add_test(NAME ${name}.shuffled COMMAND ${name} --gtest_shuffle "--gtest_filter=-HelperProcess.*")
-  set_tests_properties(${name}.shuffled PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600 COST 1000)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} qm_test_main GTest::gtest)
+  set(_run ${name} --gtest_shuffle "--gtest_filter=-HelperProcess.*")
+  # The timeout only guards a hang; a shard lasts a minute or two on a loaded machine.
+  set(_props TIMEOUT 900)
+  if(NOT T_SHARDS OR T_SHARDS LESS 2)
+    add_test(NAME ${name} COMMAND ${_run})
+    set_tests_properties(${name} PROPERTIES ${_props} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    return()
+  endif()
+  math(EXPR _last "${T_SHARDS} - 1")
+  foreach(_i RANGE ${_last})
+    math(EXPR _n "${_i} + 1")
+    set(_test ${name}.shard${_n}of${T_SHARDS})
+    add_test(NAME ${_test} COMMAND ${_run})
+    # The long ones first, so that they do not end the run alone.
+    set_tests_properties(${_test} PROPERTIES ${_props} COST 1000
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${_i}")
+  endforeach()
 endfunction()
 
 # Adds every immediate subfolder that has a CMakeLists.txt, in name order.
