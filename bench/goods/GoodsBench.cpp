@@ -158,7 +158,9 @@ void BM_Import10000Rows(benchmark::State& state)
 {
     if (!ready(state)) return;
     QTemporaryDir dir;
-    int round = 0;
+    // Every repetition imports goods of its own: codes and barcodes the earlier ones took are
+    // refused.
+    static int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const QString path = dir.filePath(QStringLiteral("import%1.xlsx").arg(round));
@@ -171,7 +173,7 @@ void BM_Import10000Rows(benchmark::State& state)
             worksheet_write_string(ws, lxw_row_t(r), 1, "导入的鼠标", nullptr);
             worksheet_write_string(ws, lxw_row_t(r), 2, "个", nullptr);
             worksheet_write_number(ws, lxw_row_t(r), 3, 25.5, nullptr);
-            worksheet_write_number(ws, lxw_row_t(r), 4, 6900000000000.0 + r, nullptr);
+            worksheet_write_number(ws, lxw_row_t(r), 4, 6900000000000.0 + round * 100000.0 + r, nullptr);
         }
         workbook_close(wb);
         ++round;
