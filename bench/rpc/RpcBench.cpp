@@ -4,6 +4,7 @@
 #include "core/net/ServerMethodsClient.h"
 #include "core/net/U_Public.h"
 #include "platform/dataset/DataSet.h"
+#include "tests/fixture/SignIn.h"
 #include "tests/fixture/TestServer.h"
 #include <benchmark/benchmark.h>
 #include <algorithm>
@@ -153,7 +154,8 @@ void BM_GetSearchData10kRowsCallOnly(benchmark::State& state)
 }
 BENCHMARK(BM_GetSearchData10kRowsCallOnly)->Iterations(30)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// A workstation of its own, as the programs connect.
+// A workstation of its own, as the programs connect, signed in as admin (the server answers
+// no data call before the sign-in).
 struct OwnClient {
     explicit OwnClient(const QString& user)
     {
@@ -163,6 +165,9 @@ struct OwnClient {
         c.setParam(QStringLiteral("DSAuthenticationPassword"), server().password());
         c.open();
         proxy = std::make_unique<TServerMethods1Client>(&c);
+        if (!qm::testing::proveAndSignIn(*proxy, server().account(), QStringLiteral("admin"), server().adminPassword(), user,
+                                     &reply))
+            qFatal("%s could not sign in: %s", qPrintable(user), qPrintable(reply));
     }
     int query(const QString& sql, OleVariant& v) { return proxy->GetSearchData(server().account(), reply, sql, v); }
     int exec(const QString& sql) { return proxy->Exe_SQL(server().account(), reply, sql); }

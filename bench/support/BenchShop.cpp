@@ -263,7 +263,7 @@ ShopSize smallOf(const ShopSize& s)
 
 QStringList shopStatements(const ShopSize& given)
 {
-    const ShopSize s = smallShop() ? smallOf(given) : given;
+    const ShopSize s = builtShop(given);
     QStringList out;
     addPartners(s, out);
     addStock(s, out);
@@ -287,6 +287,8 @@ bool smallShop()
     static const bool small = qEnvironmentVariableIntValue("QM_BENCH_SMALL") != 0;
     return small;
 }
+
+ShopSize builtShop(const ShopSize& size) { return smallShop() ? smallOf(size) : size; }
 
 bool runStraight(sql::Database& db, const QStringList& statements, QString* error)
 {

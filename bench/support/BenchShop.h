@@ -106,6 +106,9 @@ struct ShopSize {
 // (each count of rows past 200 a hundredth of itself, at least 200), so that each benchmark runs
 // in seconds and only shows that it works.
 bool smallShop();
+// The shop buildShop() makes of `size`: `size` itself, or its small form on the smoke run. For
+// a benchmark's checks of what it finds.
+ShopSize builtShop(const ShopSize& size);
 
 // Writes the shop into an account set's file, in one transaction and past every guard client
 // SQL meets. False with the failing statement's text in *error.
