@@ -211,9 +211,10 @@ TEST_F(ServerConcurrencyTest, ALongReadLeavesShortReadsAndWritesTheirPace)
     // The report ends with its count, or, on a machine loaded enough to take longer than the
     // server's statement time limit, stopped by that limit.
     const QString reported = report.get();
-    if (reported != QString::number(100LL * 100 * 100 * 100))
+    if (reported != QString::number(100LL * 100 * 100 * 100)) {
         EXPECT_TRUE(reported.startsWith(QStringLiteral("REFUSED")) && reported.contains(QStringLiteral("时间限制")))
             << reported.toStdString();
+    }
 }
 
 TEST_F(ServerConcurrencyTest, SixtyFourWritersAllGetTheirTurn)
