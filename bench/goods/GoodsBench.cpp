@@ -1,8 +1,10 @@
 // The goods list and the goods server methods at a large shop's size: 100,000 goods against
-// the real Quilmar_Tavo on loopback.
+// the real Quilmar_Tavo on loopback (1,000 goods and an import of 200 rows on the smoke run's
+// small shop).
 #include "backoffice/goods/PriceChange.h"
 #include "backoffice/goods/TF_M_Input_new.h"
 #include "backoffice/goods/TF_Part.h"
+#include "bench/support/BenchShop.h"
 #include "core/forms/DataGrid.h"
 #include "core/lists/ui/CategoryTreeView.h"
 #include "core/net/U_Public.h"
@@ -16,14 +18,17 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <memory>
 #include <xlsxwriter.h>
 
 namespace {
 
-constexpr int kGoods = 100000;
-constexpr int kSubtree = 2000;   // goods in category 00000101 and its child 00000102
-constexpr int kHits = 150;       // goods whose name holds "特价款"
+const bool kSmall = qm::bench::smallShop();
+const int kGoods = kSmall ? 1000 : 100000;
+const int kSubtree = kGoods / 50;       // goods in category 00000101 and its child 00000102
+const int kHits = kSmall ? 15 : 150;    // goods whose name holds "特价款"
+const int kImported = kSmall ? 200 : 10000;
 
 std::unique_ptr<qm::testing::TestServer> g_server;
 std::unique_ptr<qm::TF_Part> g_list;
@@ -36,7 +41,7 @@ bool fill()
         return false;
     for (int from = 1; from <= kGoods; from += 2000) {
         QStringList rows;
-        for (int i = from; i < from + 2000; ++i) {
+        for (int i = from; i < std::min(from + 2000, kGoods + 1); ++i) {
             const QString code = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
             const bool hit = i % (kGoods / kHits) == 0 && i / (kGoods / kHits) <= kHits;
             const QString name = hit ? QStringLiteral("联想特价款笔记本%1").arg(i) : QStringLiteral("金士顿内存条%1").arg(i);
@@ -126,7 +131,7 @@ void BM_GetAutoSpid(benchmark::State& state)
     qm::PublicState& s = qm::pub();
     QString code;
     for (auto _ : state) s._Server->Get_AutoSpid(s.Client_Database, s.Result_Str, code);
-    if (code != QStringLiteral("100001")) state.SkipWithError("unexpected code");
+    if (code != QStringLiteral("%1").arg(kGoods + 1, 6, 10, QLatin1Char('0'))) state.SkipWithError("unexpected code");
 }
 BENCHMARK(BM_GetAutoSpid)->Unit(benchmark::kMicrosecond);
 
@@ -158,7 +163,9 @@ void BM_Import10000Rows(benchmark::State& state)
 {
     if (!ready(state)) return;
     QTemporaryDir dir;
-    int round = 0;
+    // Every repetition imports goods of its own: codes and barcodes the earlier ones took are
+    // refused.
+    static int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const QString path = dir.filePath(QStringLiteral("import%1.xlsx").arg(round));
@@ -166,12 +173,12 @@ void BM_Import10000Rows(benchmark::State& state)
         lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
         const char* header[] = {"商品编码", "商品名称", "单位", "零售价格", "条码"};
         for (int c = 0; c < 5; ++c) worksheet_write_string(ws, 0, lxw_col_t(c), header[c], nullptr);
-        for (int r = 1; r <= 10000; ++r) {
+        for (int r = 1; r <= kImported; ++r) {
             worksheet_write_string(ws, lxw_row_t(r), 0, QStringLiteral("IM%1-%2").arg(round).arg(r).toUtf8().constData(), nullptr);
             worksheet_write_string(ws, lxw_row_t(r), 1, "导入的鼠标", nullptr);
             worksheet_write_string(ws, lxw_row_t(r), 2, "个", nullptr);
             worksheet_write_number(ws, lxw_row_t(r), 3, 25.5, nullptr);
-            worksheet_write_number(ws, lxw_row_t(r), 4, 6900000000000.0 + r, nullptr);
+            worksheet_write_number(ws, lxw_row_t(r), 4, 6900000000000.0 + round * 100000.0 + r, nullptr);
         }
         workbook_close(wb);
         ++round;
@@ -179,7 +186,7 @@ void BM_Import10000Rows(benchmark::State& state)
         qm::TF_M_Input_new dialog;
         dialog.openFile(path);
         dialog.importRows();
-        if (!dialog.log().endsWith(QStringLiteral("导入成功10000个，导入失败0个"))) state.SkipWithError("rows failed");
+        if (!dialog.log().endsWith(QStringLiteral("导入成功%1个，导入失败0个").arg(kImported))) state.SkipWithError("rows failed");
     }
 }
 BENCHMARK(BM_Import10000Rows)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -112,9 +112,10 @@ void BM_CentreQuery(benchmark::State& state)
     if (!ready(state)) return;
     qm::TF_Member centre;
     centre.Edit_Search->setText(QStringLiteral("团购"));
+    const int hits = qm::bench::builtShop(shop().size).members / 500;
     for (auto _ : state) {
         centre.query();
-        if (centre.CDS_Hy.recordCount() != 200) {
+        if (centre.CDS_Hy.recordCount() != hits) {
             state.SkipWithError("hits");
             return;
         }

@@ -4,6 +4,7 @@
 #include "core/net/ServerMethodsClient.h"
 #include "core/net/U_Public.h"
 #include "platform/dataset/DataSet.h"
+#include "tests/fixture/SignIn.h"
 #include "tests/fixture/TestServer.h"
 #include <benchmark/benchmark.h>
 #include <algorithm>
@@ -97,7 +98,8 @@ void fillWideTableOnce()
         create += QStringLiteral(", c%1 %2").arg(c).arg(QLatin1String(type));
     }
     create += QLatin1Char(')');
-    if (!Exec_SQL(create)) std::abort();
+    // Client SQL creates no tables: the table goes straight into the account set's file.
+    server().execStraight(create);
     for (int batch = 0; batch < 20; ++batch) {
         QString sql;
         for (int r = 0; r < 500; ++r) {
@@ -152,7 +154,8 @@ void BM_GetSearchData10kRowsCallOnly(benchmark::State& state)
 }
 BENCHMARK(BM_GetSearchData10kRowsCallOnly)->Iterations(30)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// A workstation of its own, as the programs connect.
+// A workstation of its own, as the programs connect, signed in as admin (the server answers
+// no data call before the sign-in).
 struct OwnClient {
     explicit OwnClient(const QString& user)
     {
@@ -162,6 +165,9 @@ struct OwnClient {
         c.setParam(QStringLiteral("DSAuthenticationPassword"), server().password());
         c.open();
         proxy = std::make_unique<TServerMethods1Client>(&c);
+        if (!qm::testing::proveAndSignIn(*proxy, server().account(), QStringLiteral("admin"), server().adminPassword(), user,
+                                     &reply))
+            qFatal("%s could not sign in: %s", qPrintable(user), qPrintable(reply));
     }
     int query(const QString& sql, OleVariant& v) { return proxy->GetSearchData(server().account(), reply, sql, v); }
     int exec(const QString& sql) { return proxy->Exe_SQL(server().account(), reply, sql); }
@@ -198,12 +204,12 @@ void counterTables()
     static std::once_flag once;
     std::call_once(once, [] {
         OwnClient setup(QStringLiteral("bench-long-setup"));
-        QString sql = QStringLiteral("create table bench_long (n int); insert into bench_long (n) values (1)");
+        server().execStraight(QStringLiteral("create table bench_long (n int)"));
+        server().execStraight(QStringLiteral("create table bench_counter (id int identity(1,1) primary key, what varchar(20))"));
+        QString sql = QStringLiteral("insert into bench_long (n) values (1)");
         for (int i = 2; i <= 120; ++i) sql += QStringLiteral(",(%1)").arg(i);
         if (setup.exec(sql) != 0) std::abort();
-        if (setup.exec(QStringLiteral("create table bench_counter (id int identity(1,1) primary key, what varchar(20));"
-                                      " insert into bench_counter (what) values ('first')")) != 0)
-            std::abort();
+        if (setup.exec(QStringLiteral("insert into bench_counter (what) values ('first')")) != 0) std::abort();
     });
 }
 
@@ -269,9 +275,7 @@ void BM_EightWritersInserts(benchmark::State& state)
     server();
     static std::once_flag once;
     std::call_once(once, [] {
-        OwnClient setup(QStringLiteral("bench-writers-setup"));
-        if (setup.exec(QStringLiteral("create table bench_writes (id int identity(1,1) primary key, w int, k int)")) != 0)
-            std::abort();
+        server().execStraight(QStringLiteral("create table bench_writes (id int identity(1,1) primary key, w int, k int)"));
     });
     static std::mutex all;
     static std::vector<double> allUs;

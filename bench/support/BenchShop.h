@@ -102,6 +102,14 @@ struct ShopSize {
     int counterSaleLines = 0;
 };
 
+// QM_BENCH_SMALL=1, as the benchmarks' smoke run in CTest sets it: every shop is made small
+// (each count of rows past 200 a hundredth of itself, at least 200), so that each benchmark runs
+// in seconds and only shows that it works.
+bool smallShop();
+// The shop buildShop() makes of `size`: `size` itself, or its small form on the smoke run. For
+// a benchmark's checks of what it finds.
+ShopSize builtShop(const ShopSize& size);
+
 // Writes the shop into an account set's file, in one transaction and past every guard client
 // SQL meets. False with the failing statement's text in *error.
 bool buildShop(sql::Database& db, const ShopSize& size, QString* error);

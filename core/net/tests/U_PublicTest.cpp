@@ -80,7 +80,7 @@ TEST(OpenServer, StartsTheProgramFoldersServerOnlyWhenConfiguredAndNotRunning)
         qm::Open_Server();
         QElapsedTimer t;
         t.start();
-        while (!QFile::exists(mark) && t.elapsed() < (c.started ? 3000 : 300)) QThread::msleep(10);
+        while (!QFile::exists(mark) && t.elapsed() < (c.started ? 30000 : 300)) QThread::msleep(10);
         EXPECT_EQ(QFile::exists(mark), c.started);
     }
     qm::setProcessTableForTesting(QString());

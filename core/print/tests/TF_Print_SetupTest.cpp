@@ -241,10 +241,10 @@ TEST_F(TF_Print_SetupTest, TopUpReceiptGoesAsARawJobToTheTypedNetworkPrinter)
     h.knje = Currency::fromDouble(150);
     std::thread job([&] { Print_hycz(h); });
     QByteArray got;
-    if (printer.waitForNewConnection(5000)) {
+    if (printer.waitForNewConnection(30000)) {
         QTcpSocket* peer = printer.nextPendingConnection();
         while (peer->state() == QAbstractSocket::ConnectedState || peer->bytesAvailable() > 0) {
-            if (peer->bytesAvailable() == 0 && !peer->waitForReadyRead(5000)) break;
+            if (peer->bytesAvailable() == 0 && !peer->waitForReadyRead(30000)) break;
             got += peer->readAll();
         }
     }

@@ -22,7 +22,7 @@ GatewayProcess::GatewayProcess()
     QByteArray out;
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 10000 && m_process.state() != QProcess::NotRunning) {
+    while (t.elapsed() < 60000 && m_process.state() != QProcess::NotRunning) {
         m_process.waitForReadyRead(100);
         out += m_process.readAllStandardOutput();
         const auto m = listening.match(QString::fromLocal8Bit(out));

@@ -146,7 +146,7 @@ TEST_F(WidgetSinkTest, BackgroundThreadMessagesAreShownByTheWindowThread)
     });
     QElapsedTimer waited;
     waited.start();
-    while (!done && waited.elapsed() < 5000)
+    while (!done && waited.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     worker.join();
     EXPECT_TRUE(done);

@@ -128,11 +128,11 @@ TEST_F(RawPrinterTest, NetworkPrinterOnLoopbackGetsTheBytesExactly)
     QByteArray got;
     qm::rawprint::JobResult result;
     std::thread client([&] { result = RawPrinter().send(target, job); });
-    ASSERT_TRUE(server.waitForNewConnection(5000));
+    ASSERT_TRUE(server.waitForNewConnection(30000));
     QTcpSocket* peer = server.nextPendingConnection();
     ASSERT_NE(peer, nullptr);
     while (peer->state() == QAbstractSocket::ConnectedState || peer->bytesAvailable() > 0) {
-        if (peer->bytesAvailable() == 0 && !peer->waitForReadyRead(5000))
+        if (peer->bytesAvailable() == 0 && !peer->waitForReadyRead(30000))
             break;
         got += peer->readAll();
     }

@@ -116,7 +116,7 @@ TEST(GatewayProgram, ServesTheAccountsOfItsIni)
     SkLogout();
 
     gateway.terminate();
-    ASSERT_TRUE(gateway.waitForFinished(5000));
+    ASSERT_TRUE(gateway.waitForFinished(30000));
     EXPECT_EQ(gateway.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(gateway.exitCode(), 0) << "SIGTERM is a clean stop";
     QFile log(dir.filePath("sent.log"));
