@@ -86,18 +86,11 @@ struct Station {
     }
 };
 
-class HostileSql : public qm::testing::ServerTest {
+class HostileSql : public qm::testing::DemoServerTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        qm::testing::TestServer::Options o;
-        o.demo = true;
-        startSuite(o);
-    }
-
     void SetUp() override
     {
-        ServerTest::SetUp();
+        DemoServerTest::SetUp();
         server().signIn();
         for (const QString& id : {kSold, kTarget}) {
             const QString q = sql::quote(id);
