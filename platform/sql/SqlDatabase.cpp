@@ -195,6 +195,15 @@ Value cellFor(sqlite3_stmt* st, int i, FieldType t)
     return typed(rawValue(st, i), t);
 }
 
+// A value a method hands to a statement is a finite number: an infinity stored would make
+// its column unreadable as money, and a NaN would be stored as NULL without a word.
+bool finiteValue(const Value& v, QString* error)
+{
+    if (v.kind() != Value::Kind::Float || std::isfinite(v.toDouble())) return true;
+    *error = QStringLiteral("数值超出范围：%1 不是有限的数！").arg(v.toDouble());
+    return false;
+}
+
 int bindValue(sqlite3_stmt* st, int i, const Value& v)
 {
     switch (v.kind()) {
@@ -505,6 +514,7 @@ struct Database::Impl {
                 *error = QString("SQL error: no value for parameter %1").arg(name ? QString::fromUtf8(name) : QString::number(i));
                 return false;
             }
+            if (!finiteValue(*it, error)) return false;
             if (bindValue(st, i, *it) != SQLITE_OK) { *error = err(); return false; }
         }
         return true;
@@ -517,8 +527,10 @@ struct Database::Impl {
             *error = QString("SQL error: %1 parameters expected, %2 given").arg(n).arg(params.size());
             return false;
         }
-        for (int i = 1; i <= n; ++i)
+        for (int i = 1; i <= n; ++i) {
+            if (!finiteValue(params[i - 1], error)) return false;
             if (bindValue(st, i, params[i - 1]) != SQLITE_OK) { *error = err(); return false; }
+        }
         return true;
     }
 

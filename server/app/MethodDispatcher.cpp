@@ -575,6 +575,11 @@ void MethodDispatcher::writeQueued(AccountSet& set)
     } catch (const std::exception& e) {
         qWarning().noquote() << "The queued writes of" << set.path << "failed:" << e.what();
     }
+    if (set.writer && !set.writer->settle()) {
+        qWarning().noquote() << "The writing connection of" << set.path
+                             << "stayed inside a transaction after the queued writes; it is closed and a new one opened.";
+        set.writer.reset();
+    }
     endWriteTurn(set);
 }
 

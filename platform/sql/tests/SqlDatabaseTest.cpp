@@ -917,3 +917,23 @@ TEST(SqlDatabase, SettleLetsGoOfAHalfReadStatementAndItsSnapshot)
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.packet.rows[0][0].toInt(), 3);
 }
+
+// A method's own statement is handed no infinity or NaN: refused before it runs.
+TEST(SqlDatabase, ABoundValueThatIsNoFiniteNumberIsRefused)
+{
+    QString error;
+    auto db = Database::open(":memory:", &error);
+    ASSERT_TRUE(db) << error.toStdString();
+    ASSERT_TRUE(db->execNative("create table Q (sl float, je money)").ok);
+    for (const double bad : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()}) {
+        const Result r = db->execNative("insert into Q values (?1, ?2)", {qm::Value(bad), qm::Value(1.0)});
+        EXPECT_FALSE(r.ok) << bad;
+        EXPECT_TRUE(r.error.contains(QStringLiteral("数值超出范围"))) << r.error.toStdString();
+        const Result named = db->exec("insert into Q (sl, je) values (:sl, 1)", {{"sl", qm::Value(bad)}});
+        EXPECT_FALSE(named.ok) << bad;
+    }
+    const Result count = db->queryNative("select count(*) from Q");
+    ASSERT_TRUE(count.ok);
+    EXPECT_EQ(count.packet.rows[0][0].toInt(), 0);
+}
