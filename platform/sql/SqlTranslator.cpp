@@ -1724,7 +1724,10 @@ void rewriteInsert(Nodes& v, const Ctx& ctx)
         std::size_t b = k + 1;
         if (b < v.size() && (isKw(v[b], "distinct") || isKw(v[b], "all"))) ++b;
         std::size_t e = b;
-        while (e < v.size() && !isKw(v[e], "from") && !isKw(v[e], "limit") && !isKw(v[e], "union")) ++e;
+        // a select without FROM may still have a WHERE (insert … select … where not exists …)
+        while (e < v.size() && !isKw(v[e], "from") && !isKw(v[e], "where") && !isKw(v[e], "group") && !isKw(v[e], "order")
+               && !isKw(v[e], "limit") && !isKw(v[e], "union") && !isKw(v[e], "except") && !isKw(v[e], "intersect"))
+            ++e;
         Nodes tail(v.begin() + std::ptrdiff_t(e), v.end());
         Nodes items(v.begin() + std::ptrdiff_t(b), v.begin() + std::ptrdiff_t(e));
         wrapList(items, 0, items.size());

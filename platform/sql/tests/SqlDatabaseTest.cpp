@@ -840,6 +840,9 @@ TEST_F(ShopTable, ValuesBeyondTheirColumnsAreRefusedAndTheConnectionWritesOn)
     }
     EXPECT_EQ(answer("select je from T where id=3"), QString::number(12.3456 + double(std::size(cases)), 'g', 10));
     EXPECT_EQ(answer("select je from T where id=1"), "0.1");
+    // the values of an insert's select are checked, its condition is left as it is
+    EXPECT_TRUE(db->exec("insert into T (name, je, n, sl) select 'y', 2, 3, 4.5 where not exists (select 1 from T where name='y')").ok);
+    EXPECT_EQ(answer("select n from T where name='y'"), "3");
     // the edge of the range itself is a sum a shop never reaches, but it is held
     EXPECT_TRUE(db->exec("update T set je=922337203685477 where id=2").ok);
     EXPECT_EQ(answer("select je from T where id=2"), "922337203685477");
