@@ -7,8 +7,12 @@
 #include "platform/sql/SqlCatalog.h"
 #include "platform/sql/SqlFunctions.h"
 #include "platform/sql/SqlTranslator.h"
+#include <QDebug>
 #include <sqlite3.h>
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
 #include <list>
 #include <utility>
 
@@ -100,13 +104,51 @@ Value rawValue(sqlite3_stmt* st, int i)
     }
 }
 
+// A value beyond what its column's type holds (stored before writes were checked, or by
+// another program) reads as the nearest bound, with a line in the log for each statement that
+// meets one: the rest of the statement reads on, and the goods list still opens.
+void logOutOfRange(sqlite3_stmt* st, int i, const QString& value)
+{
+    // one line a statement and minute, not one a cell
+    thread_local const void* lastLogged = nullptr;
+    thread_local std::chrono::steady_clock::time_point loggedAt;
+    const auto now = std::chrono::steady_clock::now();
+    if (st == lastLogged && now - loggedAt < std::chrono::minutes(1)) return;
+    lastLogged = st;
+    loggedAt = now;
+    const char* column = st ? sqlite3_column_name(st, i) : nullptr;
+    qWarning().noquote() << "A stored value beyond its column's range was read as the nearest bound:" << value
+                         << "in column" << (column ? QString::fromUtf8(column) : QStringLiteral("?"));
+}
+
+Currency moneyCell(double d, sqlite3_stmt* st = nullptr, int i = 0)
+{
+    if (const std::optional<Currency> m = moneyInRange(d)) return *m;
+    logOutOfRange(st, i, QString::number(d, 'g', 17));
+    return d < 0 ? kSmallestMoney : kLargestMoney;
+}
+
+Currency moneyCell(qint64 units, sqlite3_stmt* st = nullptr, int i = 0)
+{
+    if (moneyUnitsInRange(units)) return Currency::fromInt(units);
+    logOutOfRange(st, i, QString::number(units));
+    return units < 0 ? kSmallestMoney : kLargestMoney;
+}
+
+qint64 integerCell(double d, sqlite3_stmt* st = nullptr, int i = 0)
+{
+    if (std::isfinite(d) && std::fabs(d) < 9.2e18) return qint64(std::llround(d));
+    logOutOfRange(st, i, QString::number(d, 'g', 17));
+    return d < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+}
+
 Value typed(const Value& v, FieldType t)
 {
     if (v.isNull()) return v;
     switch (t) {
     case FieldType::Currency:
-        if (v.kind() == Value::Kind::Integer) return Value(Currency::fromInt(v.toInt()));
-        if (v.kind() == Value::Kind::Float) return Value(Currency::fromDouble(v.toDouble()));
+        if (v.kind() == Value::Kind::Integer) return Value(moneyCell(v.toInt()));
+        if (v.kind() == Value::Kind::Float) return Value(moneyCell(v.toDouble()));
         return Value(Currency::parse(v.toString()).value_or(Currency()));
     case FieldType::Boolean:
         if (v.kind() == Value::Kind::String) {
@@ -115,7 +157,7 @@ Value typed(const Value& v, FieldType t)
         }
         return Value(v.toDouble() != 0);
     case FieldType::Integer: case FieldType::SmallInt: case FieldType::AutoInc:
-        if (v.kind() == Value::Kind::Float) return Value(qint64(std::llround(v.toDouble())));
+        if (v.kind() == Value::Kind::Float) return Value(integerCell(v.toDouble()));
         return Value(v.toInt());
     case FieldType::Float: return Value(v.toDouble());
     case FieldType::Blob: return v.kind() == Value::Kind::Bytes ? v : Value(v.toString().toUtf8());
@@ -135,14 +177,15 @@ Value cellFor(sqlite3_stmt* st, int i, FieldType t)
     switch (t) {
     case FieldType::Integer: case FieldType::SmallInt: case FieldType::AutoInc:
         if (kind == SQLITE_INTEGER) return Value(qint64(sqlite3_column_int64(st, i)));
+        if (kind == SQLITE_FLOAT) return Value(integerCell(sqlite3_column_double(st, i), st, i));
         break;
     case FieldType::Float:
         if (kind == SQLITE_FLOAT) return Value(sqlite3_column_double(st, i));
         if (kind == SQLITE_INTEGER) return Value(double(sqlite3_column_int64(st, i)));
         break;
     case FieldType::Currency:
-        if (kind == SQLITE_INTEGER) return Value(Currency::fromInt(sqlite3_column_int64(st, i)));
-        if (kind == SQLITE_FLOAT) return Value(Currency::fromDouble(sqlite3_column_double(st, i)));
+        if (kind == SQLITE_INTEGER) return Value(moneyCell(qint64(sqlite3_column_int64(st, i)), st, i));
+        if (kind == SQLITE_FLOAT) return Value(moneyCell(sqlite3_column_double(st, i), st, i));
         break;
     case FieldType::String: case FieldType::Memo:
         if (kind == SQLITE_TEXT) return Value(columnString(st, i));
@@ -150,6 +193,15 @@ Value cellFor(sqlite3_stmt* st, int i, FieldType t)
     default: break;
     }
     return typed(rawValue(st, i), t);
+}
+
+// A value a method hands to a statement is a finite number: an infinity stored would make
+// its column unreadable as money, and a NaN would be stored as NULL without a word.
+bool finiteValue(const Value& v, QString* error)
+{
+    if (v.kind() != Value::Kind::Float || std::isfinite(v.toDouble())) return true;
+    *error = QStringLiteral("数值超出范围：%1 不是有限的数！").arg(v.toDouble());
+    return false;
 }
 
 int bindValue(sqlite3_stmt* st, int i, const Value& v)
@@ -475,6 +527,7 @@ struct Database::Impl {
                 *error = QString("SQL error: no value for parameter %1").arg(name ? QString::fromUtf8(name) : QString::number(i));
                 return false;
             }
+            if (!finiteValue(*it, error)) return false;
             if (bindValue(st, i, *it) != SQLITE_OK) { *error = err(); return false; }
         }
         return true;
@@ -487,8 +540,10 @@ struct Database::Impl {
             *error = QString("SQL error: %1 parameters expected, %2 given").arg(n).arg(params.size());
             return false;
         }
-        for (int i = 1; i <= n; ++i)
+        for (int i = 1; i <= n; ++i) {
+            if (!finiteValue(params[i - 1], error)) return false;
             if (bindValue(st, i, params[i - 1]) != SQLITE_OK) { *error = err(); return false; }
+        }
         return true;
     }
 
@@ -637,34 +692,49 @@ struct Database::Impl {
 };
 
 namespace {
-int authorizerCallback(void* p, int action, const char* a, const char* b, const char*, const char* inner)
-{
-    return static_cast<Database::Impl*>(p)->authorize(action, a, b, inner);
-}
-
-int progressCallback(void* p)
+// The callbacks below run inside SQLite's frames: what they raise ends their statement with
+// an error there, never unwinds through SQLite.
+int authorizerCallback(void* p, int action, const char* a, const char* b, const char*, const char* inner) noexcept
 {
     auto* d = static_cast<Database::Impl*>(p);
-    if (!d->interruptCheck) return 0;
-    QString why = d->interruptCheck();
-    if (why.isEmpty()) return 0;
-    d->interruptReason = std::move(why);
+    try {
+        return d->authorize(action, a, b, inner);
+    } catch (...) {
+        try {
+            d->refusal = QStringLiteral("SQL error: the statement could not be checked");
+        } catch (...) {
+        }
+        return SQLITE_DENY;
+    }
+}
+
+int progressCallback(void* p) noexcept
+{
+    auto* d = static_cast<Database::Impl*>(p);
+    try {
+        if (!d->interruptCheck) return 0;
+        QString why = d->interruptCheck();
+        if (why.isEmpty()) return 0;
+        d->interruptReason = std::move(why);
+    } catch (...) {
+        // stopping is always safe; the reason may then be SQLite's own
+    }
     return 1;
 }
 
-void scopeIdentityFunction(sqlite3_context* c, int, sqlite3_value**)
+void scopeIdentityFunction(sqlite3_context* c, int, sqlite3_value**) noexcept
 {
     auto* d = static_cast<Database::Impl*>(sqlite3_user_data(c));
     if (!d->insertedInBatch) return sqlite3_result_null(c);
     sqlite3_result_int64(c, sqlite3_last_insert_rowid(d->db));
 }
 
-void updateHook(void* p, int op, const char*, const char*, sqlite3_int64)
+void updateHook(void* p, int op, const char*, const char*, sqlite3_int64) noexcept
 {
     if (op == SQLITE_INSERT) static_cast<Database::Impl*>(p)->insertedInBatch = true;
 }
 
-void clientTextFunction(sqlite3_context* c, int, sqlite3_value**)
+void clientTextFunction(sqlite3_context* c, int, sqlite3_value**) noexcept
 {
     sqlite3_result_int(c, static_cast<Database::Impl*>(sqlite3_user_data(c))->untrusted ? 1 : 0);
 }
@@ -861,7 +931,7 @@ Result Database::queryPacket(const QString& text, qint64 maxBytes, QByteArray* p
             case FieldType::Currency:
                 if (kind == SQLITE_FLOAT) {
                     c.kind = K::Money;
-                    c.number = Currency::fromDouble(sqlite3_column_double(st, i)).raw();
+                    c.number = moneyCell(sqlite3_column_double(st, i), st, i).raw();
                     continue;
                 }
                 break;
@@ -1126,6 +1196,18 @@ void Database::setInterruptCheck(std::function<QString()> check)
 }
 
 bool Database::inTransaction() const { return !sqlite3_get_autocommit(d->db); }
+
+bool Database::settle()
+{
+    for (sqlite3_stmt* st = sqlite3_next_stmt(d->db, nullptr); st; st = sqlite3_next_stmt(d->db, st))
+        if (sqlite3_stmt_busy(st)) sqlite3_reset(st);
+    if (!sqlite3_get_autocommit(d->db)) d->execRaw("ROLLBACK", nullptr);
+    d->savepoints = 0;
+    d->interruptReason.clear();
+    for (sqlite3_stmt* st = sqlite3_next_stmt(d->db, nullptr); st; st = sqlite3_next_stmt(d->db, st))
+        if (sqlite3_stmt_busy(st)) return false;
+    return sqlite3_get_autocommit(d->db) != 0;
+}
 
 bool Database::readsOnly(const QString& text)
 {

@@ -96,6 +96,10 @@ public:
     Transaction transaction();
     Transaction readTransaction();
     bool inTransaction() const;
+    // Brings the connection back to rest after a call, whatever the call raised: every running
+    // statement reset (a reader holds no snapshot), an open transaction rolled back. False when
+    // a transaction or a statement is still open after that: the connection must be closed.
+    bool settle();
 
     // While a ClientScope lives, statements run as the text of a client: the authorizer allows
     // what the programs' SQL uses (queries, writes, temporary work tables) and refuses pragmas,

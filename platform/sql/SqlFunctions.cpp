@@ -5,6 +5,8 @@
 #include <QUuid>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <sqlite3.h>
 
 namespace qm::sql {
@@ -55,6 +57,22 @@ int compareText(const char* a, int na, const char* b, int nb)
     // One is the other's start: the longer is greater, unless what it has more folds to
     // nothing, which Qt's folding never does.
     return na == nb ? 0 : (na < nb ? -1 : 1);
+}
+
+std::optional<qm::Currency> moneyInRange(double value)
+{
+    // The bound first keeps Currency's own refusal (an exception) off every ordinary path.
+    if (!std::isfinite(value) || std::fabs(value) > 922337203685477.0) return std::nullopt;
+    try {
+        return qm::Currency::fromDouble(value);
+    } catch (const std::overflow_error&) {
+        return std::nullopt;
+    }
+}
+
+bool moneyUnitsInRange(std::int64_t units)
+{
+    return units <= 922337203685477 && units >= -922337203685477;
 }
 
 std::optional<QDateTime> parseDateText(const QString& text)
@@ -225,14 +243,18 @@ void fnReplicate(sqlite3_context* c, int, sqlite3_value** a)
     if (isNull(a[0]) || isNull(a[1])) return sqlite3_result_null(c);
     const sqlite3_int64 n = sqlite3_value_int64(a[1]);
     if (n < 0) return sqlite3_result_null(c);
-    resultText(c, textArg(a[0]).repeated(qsizetype(std::min<sqlite3_int64>(n, 8000))));
+    // as SQL Server's varchar: at most 8,000 characters
+    const QString unit = textArg(a[0]);
+    if (unit.isEmpty()) return resultText(c, unit);
+    const sqlite3_int64 times = std::min<sqlite3_int64>(n, 8000 / unit.size() + 1);
+    resultText(c, unit.repeated(qsizetype(times)).left(8000));
 }
 
 void fnStr(sqlite3_context* c, int argc, sqlite3_value** a)
 {
     if (isNull(a[0])) return sqlite3_result_null(c);
     const double d = sqlite3_value_double(a[0]);
-    const int len = argc > 1 ? sqlite3_value_int(a[1]) : 10;
+    const int len = argc > 1 ? std::clamp(sqlite3_value_int(a[1]), 0, 8000) : 10;
     const int dec = argc > 2 ? std::clamp(sqlite3_value_int(a[2]), 0, 16) : 0;
     QString s = QString::number(d, 'f', dec);
     if (s.size() > len) s = QString(len, '*');
@@ -378,25 +400,61 @@ void fnBitnot(sqlite3_context* c, int, sqlite3_value** a)
 }
 
 // Money: four decimals, half away from zero, kept as the double nearest the exact figure.
-bool moneyOf(sqlite3_context* c, sqlite3_value* v, double* out)
+// What a money column cannot hold (beyond about ±9.2e14, or no finite number) is refused
+// here, while it is written or converted, so that no stored value makes its column unreadable.
+bool moneyOf(sqlite3_context* c, sqlite3_value* v, double* out, const QString& what = QString())
 {
-    if (sqlite3_value_type(v) == SQLITE_INTEGER) { *out = double(sqlite3_value_int64(v)); return true; }
+    auto outOfRange = [&](const QString& value) {
+        fail(c, what.isEmpty() ? QStringLiteral("金额超出范围：%1 不能转换为金额！").arg(value)
+                               : QStringLiteral("金额超出范围：%1 不能写入 %2！").arg(value, what));
+        return false;
+    };
+    if (sqlite3_value_type(v) == SQLITE_INTEGER) {
+        const sqlite3_int64 i = sqlite3_value_int64(v);
+        if (!moneyUnitsInRange(i)) return outOfRange(QString::number(i));
+        *out = double(i);
+        return true;
+    }
     if (sqlite3_value_type(v) == SQLITE_FLOAT) {
-        *out = double(qm::Currency::fromDouble(sqlite3_value_double(v)).raw()) / 10000.0;
+        const double d = sqlite3_value_double(v);
+        const std::optional<qm::Currency> m = moneyInRange(d);
+        if (!m) return outOfRange(QString::number(d, 'g', 15));
+        *out = double(m->raw()) / 10000.0;
         return true;
     }
     const QString s = textArg(v).trimmed();
     if (s.isEmpty()) { *out = 0; return true; }
     if (const auto m = qm::Currency::parse(s)) { *out = double(m->raw()) / 10000.0; return true; }
-    fail(c, QString("Cannot convert a char value to money. The char value '%1' has incorrect syntax.").arg(s));
+    if (textNumber(s)) return outOfRange(s.left(40));
+    fail(c, QString("Cannot convert a char value to money. The char value '%1' has incorrect syntax.").arg(s.left(200)));
     return false;
 }
 
-void fnMoney(sqlite3_context* c, int, sqlite3_value** a)
+// qm_money(value) and, for a write, qm_money(value, 'the column').
+void fnMoney(sqlite3_context* c, int argc, sqlite3_value** a)
 {
     if (isNull(a[0])) return sqlite3_result_null(c);
     double d = 0;
-    if (moneyOf(c, a[0], &d)) sqlite3_result_double(c, d);
+    if (moneyOf(c, a[0], &d, argc > 1 ? textArg(a[1]) : QString())) sqlite3_result_double(c, d);
+}
+
+// A write to a float column (a quantity) keeps a finite number; to an integer column one that
+// 64 bits hold. qm_store_float(value, 'the column'), qm_store_int(value, 'the column').
+void fnStoreFloat(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (sqlite3_value_type(a[0]) == SQLITE_FLOAT && !std::isfinite(sqlite3_value_double(a[0])))
+        return fail(c, QStringLiteral("数值超出范围：%1 不能写入 %2！").arg(sqlite3_value_double(a[0])).arg(textArg(a[1])));
+    sqlite3_result_value(c, a[0]);
+}
+
+void fnStoreInt(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (sqlite3_value_type(a[0]) == SQLITE_FLOAT) {
+        const double d = sqlite3_value_double(a[0]);
+        if (!std::isfinite(d) || std::fabs(d) >= 9.2e18)
+            return fail(c, QStringLiteral("数值超出范围：%1 不能写入 %2！").arg(d).arg(textArg(a[1])));
+    }
+    sqlite3_result_value(c, a[0]);
 }
 
 // One step of int arithmetic: what does not fit an int is SQL Server's overflow error.
@@ -536,11 +594,18 @@ void fnConvert(sqlite3_context* c, int argc, sqlite3_value** a)
     }
     if (base == "int" || base == "integer" || base == "bigint" || base == "smallint" || base == "tinyint") {
         if (sqlite3_value_type(v) == SQLITE_INTEGER) return sqlite3_result_int64(c, sqlite3_value_int64(v));
-        if (sqlite3_value_type(v) == SQLITE_FLOAT) return sqlite3_result_int64(c, sqlite3_int64(std::trunc(sqlite3_value_double(v))));
+        if (sqlite3_value_type(v) == SQLITE_FLOAT) {
+            const double d = std::trunc(sqlite3_value_double(v));
+            if (!std::isfinite(d) || std::fabs(d) >= 9.2e18)
+                return fail(c, "Arithmetic overflow error converting expression to data type int.");
+            return sqlite3_result_int64(c, sqlite3_int64(d));
+        }
         bool integral = false;
         const auto d = textNumber(textArg(v), &integral);
         if (!d || !integral)
-            return fail(c, QString("Conversion failed when converting the varchar value '%1' to data type int.").arg(textArg(v)));
+            return fail(c, QString("Conversion failed when converting the varchar value '%1' to data type int.").arg(textArg(v).left(200)));
+        if (!std::isfinite(*d) || std::fabs(*d) >= 9.2e18)
+            return fail(c, "Arithmetic overflow error converting expression to data type int.");
         return sqlite3_result_int64(c, sqlite3_int64(*d));
     }
     if (base == "money" || base == "smallmoney") {
@@ -553,11 +618,17 @@ void fnConvert(sqlite3_context* c, int argc, sqlite3_value** a)
         if (isNumber(v)) d = sqlite3_value_double(v);
         else if (const auto t = textNumber(textArg(v))) d = *t;
         else return fail(c, "Error converting data type varchar to numeric.");
+        if (!std::isfinite(d)) return fail(c, "Arithmetic overflow error converting float to data type numeric.");
         const int s = scale < 0 ? 0 : scale;
         if (s <= 4) {
-            const qm::Currency m = qm::Currency::fromDouble(d).rounded(s);
-            if (s == 0) return sqlite3_result_int64(c, m.raw() / 10000);
-            return sqlite3_result_double(c, double(m.raw()) / 10000.0);
+            if (const std::optional<qm::Currency> m = moneyInRange(d)) {
+                const qm::Currency r = m->rounded(s);
+                if (s == 0) return sqlite3_result_int64(c, r.raw() / 10000);
+                return sqlite3_result_double(c, double(r.raw()) / 10000.0);
+            }
+            // past what four decimals hold exactly the decimals no longer count
+            if (s == 0 && std::fabs(d) < 9.2e18) return sqlite3_result_int64(c, sqlite3_int64(std::round(d)));
+            return sqlite3_result_double(c, std::round(d));
         }
         return sqlite3_result_double(c, roundAway(d, s));
     }
@@ -839,7 +910,52 @@ void fnMoneyText(sqlite3_context* c, int, sqlite3_value** a)
 
 int collate(void*, int na, const void* a, int nb, const void* b)
 {
-    return compareText(static_cast<const char*>(a), na, static_cast<const char*>(b), nb);
+    // A collation cannot fail its statement: when the folding cannot be made (no memory) the
+    // bytes decide, which still orders every text the same way each time.
+    try {
+        return compareText(static_cast<const char*>(a), na, static_cast<const char*>(b), nb);
+    } catch (...) {
+        const int r = std::memcmp(a, b, size_t(std::min(na, nb)));
+        return r != 0 ? (r < 0 ? -1 : 1) : (na == nb ? 0 : (na < nb ? -1 : 1));
+    }
+}
+
+// Nothing may unwind through SQLite's frames: it would leave the statement half run and the
+// connection inside its transaction. Every function registered here reports what it raises
+// as its statement's error instead.
+void failFromException(sqlite3_context* c)
+{
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(c);
+    } catch (const std::overflow_error&) {
+        fail(c, QStringLiteral("金额超出范围"));
+    } catch (const std::exception& e) {
+        fail(c, QStringLiteral("SQL function failed: %1").arg(QString::fromUtf8(e.what())));
+    } catch (...) {
+        fail(c, QStringLiteral("SQL function failed"));
+    }
+}
+
+template <void (*F)(sqlite3_context*, int, sqlite3_value**)>
+void guarded(sqlite3_context* c, int argc, sqlite3_value** a) noexcept
+{
+    try {
+        F(c, argc, a);
+    } catch (...) {
+        failFromException(c);
+    }
+}
+
+template <void (*F)(sqlite3_context*)>
+void guardedFinal(sqlite3_context* c) noexcept
+{
+    try {
+        F(c);
+    } catch (...) {
+        failFromException(c);
+    }
 }
 
 } // namespace
@@ -854,20 +970,22 @@ int registerDialect(sqlite3* db)
         bool deterministic;
     };
     static const Fn fns[] = {
-        {"qm_left", 2, fnLeft, true},        {"qm_right", 2, fnRight, true},     {"qm_len", 1, fnLen, true},
-        {"qm_charindex", 2, fnCharindex, true}, {"qm_charindex", 3, fnCharindex, true},
-        {"qm_space", 1, fnSpace, true},      {"qm_replicate", 2, fnReplicate, true},
-        {"qm_str", 1, fnStr, true},          {"qm_str", 2, fnStr, true},         {"qm_str", 3, fnStr, true},
-        {"qm_newid", 0, fnNewid, false},     {"qm_datediff", 3, fnDatediff, true},
-        {"qm_dateadd", 3, fnDateadd, true},  {"qm_datepart", 2, fnDatepart, true},
-        {"year", 1, fnYmd<0>, true},         {"month", 1, fnYmd<1>, true},       {"day", 1, fnYmd<2>, true},
-        {"qm_bit", 1, fnBit, true},          {"qm_bitnot", 1, fnBitnot, true},   {"qm_money", 1, fnMoney, true},
-        {"qm_nz", 1, fnNz, true},            {"qm_int", 1, fnInt, true},            {"qm_add", 2, fnAdd, true},         {"qm_sub", 2, fnSub, true},
-        {"qm_convert", 2, fnConvert, true},  {"qm_convert", 3, fnConvert, true},
-        {"ceiling", 1, fnCeiling, true},     {"floor", 1, fnFloor, true},
-        {"like", 2, fnLike, true},           {"like", 3, fnLike, true},          {"replace", 3, fnReplace, true},
-        {"datalength", 1, fnDatalength, true}, {"stuff", 4, fnStuff, true},      {"reverse", 1, fnReverse, true},
-        {"isnumeric", 1, fnIsnumeric, true}, {"qm_moneytext", 1, fnMoneyText, true},
+        {"qm_left", 2, guarded<fnLeft>, true},        {"qm_right", 2, guarded<fnRight>, true},     {"qm_len", 1, guarded<fnLen>, true},
+        {"qm_charindex", 2, guarded<fnCharindex>, true}, {"qm_charindex", 3, guarded<fnCharindex>, true},
+        {"qm_space", 1, guarded<fnSpace>, true},      {"qm_replicate", 2, guarded<fnReplicate>, true},
+        {"qm_str", 1, guarded<fnStr>, true},          {"qm_str", 2, guarded<fnStr>, true},         {"qm_str", 3, guarded<fnStr>, true},
+        {"qm_newid", 0, guarded<fnNewid>, false},     {"qm_datediff", 3, guarded<fnDatediff>, true},
+        {"qm_dateadd", 3, guarded<fnDateadd>, true},  {"qm_datepart", 2, guarded<fnDatepart>, true},
+        {"year", 1, guarded<fnYmd<0>>, true},         {"month", 1, guarded<fnYmd<1>>, true},       {"day", 1, guarded<fnYmd<2>>, true},
+        {"qm_bit", 1, guarded<fnBit>, true},          {"qm_bitnot", 1, guarded<fnBitnot>, true},
+        {"qm_money", 1, guarded<fnMoney>, true},      {"qm_money", 2, guarded<fnMoney>, true},
+        {"qm_store_float", 2, guarded<fnStoreFloat>, true}, {"qm_store_int", 2, guarded<fnStoreInt>, true},
+        {"qm_nz", 1, guarded<fnNz>, true},            {"qm_int", 1, guarded<fnInt>, true},            {"qm_add", 2, guarded<fnAdd>, true},         {"qm_sub", 2, guarded<fnSub>, true},
+        {"qm_convert", 2, guarded<fnConvert>, true},  {"qm_convert", 3, guarded<fnConvert>, true},
+        {"ceiling", 1, guarded<fnCeiling>, true},     {"floor", 1, guarded<fnFloor>, true},
+        {"like", 2, guarded<fnLike>, true},           {"like", 3, guarded<fnLike>, true},          {"replace", 3, guarded<fnReplace>, true},
+        {"datalength", 1, guarded<fnDatalength>, true}, {"stuff", 4, guarded<fnStuff>, true},      {"reverse", 1, guarded<fnReverse>, true},
+        {"isnumeric", 1, guarded<fnIsnumeric>, true}, {"qm_moneytext", 1, guarded<fnMoneyText>, true},
     };
     for (const Fn& f : fns)
         if (rc == SQLITE_OK)
@@ -875,11 +993,11 @@ int registerDialect(sqlite3* db)
                                             SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0), nullptr, f.f,
                                             nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_create_function_v2(db, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, sumStep,
-                                        sumFinal, nullptr);
+        rc = sqlite3_create_function_v2(db, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+                                        guarded<sumStep>, guardedFinal<sumFinal>, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_create_function_v2(db, "avg", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, sumStep,
-                                        avgFinal, nullptr);
+        rc = sqlite3_create_function_v2(db, "avg", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+                                        guarded<sumStep>, guardedFinal<avgFinal>, nullptr);
     return rc;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The collation and the SQL Server functions SQLite lacks, registered on a connection.
+#include "platform/types/Currency.h"
 #include <QDateTime>
 #include <QString>
+#include <cstdint>
 #include <optional>
 
 struct sqlite3;
@@ -11,6 +13,15 @@ namespace qm::sql {
 // Registers the collation QM_CI and every qm_* function the translator emits, plus exact
 // sum() and SQL Server's avg(). Returns an SQLite result code.
 int registerDialect(sqlite3* db);
+
+// Money as a column holds it: nullopt past Currency's range (about ±9.2e14) or for what is no
+// finite number; never throws.
+std::optional<qm::Currency> moneyInRange(double value);
+// Whole units a money column holds.
+bool moneyUnitsInRange(std::int64_t units);
+// The bounds a value past them reads as.
+constexpr qm::Currency kLargestMoney = qm::Currency::fromRaw(INT64_MAX);
+constexpr qm::Currency kSmallestMoney = qm::Currency::fromRaw(-INT64_MAX);
 
 // Text compare as the shop's SQL Server collation does it: letter case and trailing blanks
 // do not count.

@@ -1482,15 +1482,25 @@ void rewriteSystemObjects(Nodes& v, const Catalog& cat)
 // A value written to a bit column is stored as 0/1, to a money column rounded to four decimals,
 // to a decimal or numeric column of fewer decimals rounded to its scale (numeric(10,2) keeps
 // 12.345 as 12.35, as SQL Server does).
+// What a column cannot hold is refused as it is written, naming the column: a money value
+// beyond what Currency holds, a quantity or an integer that is no finite number or passes 64
+// bits. Stored, such a value would make every later read of its column fail.
 Nodes storeAs(const ColumnInfo* c, Nodes value)
 {
     if (!c || value.empty()) return value;
-    const char* f = c->cls == ColumnClass::Bit ? "qm_bit" : c->cls == ColumnClass::Money ? "qm_money" : nullptr;
+    const char* f = c->cls == ColumnClass::Bit       ? "qm_bit"
+                    : c->cls == ColumnClass::Money   ? "qm_money"
+                    : c->cls == ColumnClass::Float   ? "qm_store_float"
+                    : c->cls == ColumnClass::Integer ? "qm_store_int"
+                                                     : nullptr;
     if (!f) return value;
     if (value.size() == 1 && (isKw(value[0], "null") || isKw(value[0], "default"))) return value;
+    if (c->cls == ColumnClass::Bit) return {call(f, {std::move(value)})};
+    QString name = c->name;
+    Nodes column{Node::str(QLatin1Char('\'') + name.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''))};
     if (c->cls == ColumnClass::Money && c->scale >= 0 && c->scale < 4)
-        return {call("qm_convert", {{Node::str(QStringLiteral("'numeric(38,%1)'").arg(c->scale))}, std::move(value)})};
-    return {call(f, {std::move(value)})};
+        value = {call("qm_convert", {{Node::str(QStringLiteral("'numeric(38,%1)'").arg(c->scale))}, std::move(value)})};
+    return {call(f, {std::move(value), std::move(column)})};
 }
 
 const ColumnInfo* targetColumn(const std::vector<const TableInfo*>& targets, const Nodes& lhs)
@@ -1714,7 +1724,10 @@ void rewriteInsert(Nodes& v, const Ctx& ctx)
         std::size_t b = k + 1;
         if (b < v.size() && (isKw(v[b], "distinct") || isKw(v[b], "all"))) ++b;
         std::size_t e = b;
-        while (e < v.size() && !isKw(v[e], "from") && !isKw(v[e], "limit") && !isKw(v[e], "union")) ++e;
+        // a select without FROM may still have a WHERE (insert … select … where not exists …)
+        while (e < v.size() && !isKw(v[e], "from") && !isKw(v[e], "where") && !isKw(v[e], "group") && !isKw(v[e], "order")
+               && !isKw(v[e], "limit") && !isKw(v[e], "union") && !isKw(v[e], "except") && !isKw(v[e], "intersect"))
+            ++e;
         Nodes tail(v.begin() + std::ptrdiff_t(e), v.end());
         Nodes items(v.begin() + std::ptrdiff_t(b), v.begin() + std::ptrdiff_t(e));
         wrapList(items, 0, items.size());

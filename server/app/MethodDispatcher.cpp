@@ -385,6 +385,13 @@ void MethodDispatcher::runInDatabase(CallContext& ctx, AccountSet& set, int acce
     auto giveBackReader = [&] {
         if (!reader) return;
         reader->setInterruptCheck({});
+        // A reader left holding its snapshot would show every later call the past.
+        if (!reader->settle()) {
+            qWarning().noquote() << "A reading connection of" << set.path << "stayed inside a transaction after"
+                                 << ctx.method.name.data() << "; it is closed and a new one opened.";
+            reader.reset();
+            return;
+        }
         std::lock_guard lock(set.readersMutex);
         if (readerFigures == set.figuresGeneration && set.idleReaders.size() < kIdleReadersKept)
             set.idleReaders.push_back(std::move(reader));
@@ -411,16 +418,25 @@ void MethodDispatcher::runInDatabase(CallContext& ctx, AccountSet& set, int acce
         AccountSet& set;
         bool write;
         std::function<void()> giveBack;
+        const char* method;
         ~Release()
         {
             if (!write) {
                 giveBack();
                 return;
             }
-            if (set.writer) set.writer->setInterruptCheck({});
+            // The next writer must find no transaction left open, whatever this call raised.
+            if (set.writer) {
+                set.writer->setInterruptCheck({});
+                if (!set.writer->settle()) {
+                    qWarning().noquote() << "The writing connection of" << set.path << "stayed inside a transaction after"
+                                         << method << "; it is closed and a new one opened.";
+                    set.writer.reset();
+                }
+            }
             dispatcher.endWriteTurn(set);
         }
-    } release{*this, set, write, giveBackReader};
+    } release{*this, set, write, giveBackReader, ctx.method.name.data()};
 
     if (write && !set.writer) set.writer = openConnection(set.path, false);
     qm::sql::Database& db = write ? *set.writer : *reader;
@@ -451,7 +467,20 @@ void MethodDispatcher::runInDatabase(CallContext& ctx, AccountSet& set, int acce
             return;
         }
     }
-    const int code = handler(ctx);
+    int code = 0;
+    try {
+        code = handler(ctx);
+    } catch (const std::overflow_error& e) {
+        // A figure past what money holds, met by the server's own arithmetic: the call's
+        // refusal, the transaction rolled back.
+        qWarning().noquote() << ctx.method.name.data() << "of" << set.path << "was refused:" << e.what();
+        if (ctx.method.result == rpc::WireType::String || ctx.method.replyOrdinal() < 0) throw;
+        ctx.refuse(QStringLiteral("金额超出范围，本次操作没有保存。"));
+        code = 1;
+    } catch (const std::exception& e) {
+        qWarning().noquote() << ctx.method.name.data() << "of" << set.path << "failed:" << e.what();
+        throw;
+    }
     if (code != 0) {
         tx.rollback();
         logDiskFull();
@@ -545,6 +574,11 @@ void MethodDispatcher::writeQueued(AccountSet& set)
         if (!ok || !tx.commit()) qWarning().noquote() << "The queued writes of" << set.path << "could not be committed.";
     } catch (const std::exception& e) {
         qWarning().noquote() << "The queued writes of" << set.path << "failed:" << e.what();
+    }
+    if (set.writer && !set.writer->settle()) {
+        qWarning().noquote() << "The writing connection of" << set.path
+                             << "stayed inside a transaction after the queued writes; it is closed and a new one opened.";
+        set.writer.reset();
     }
     endWriteTurn(set);
 }

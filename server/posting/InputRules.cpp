@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace qm::posting::input {
@@ -291,6 +292,9 @@ bool counterSale(sql::Database& db, const PosSaleHead& h, const std::vector<PosS
         // A unit taken back may be of goods no longer sold; a unit sold may not.
         if (l.quantity > 0 && !notStopped(db, l.goodsId, error)) return false;
     }
+    // A sale whose every line moves nothing would be a document without one ledger row.
+    if (!rows.empty() && std::none_of(rows.begin(), rows.end(), [](const PosSaleLine& l) { return std::abs(l.quantity) > 1e-9; }))
+        return refuse(error, QStringLiteral("销售单中没有数量不为 0 的商品！"));
     return true;
 }
 

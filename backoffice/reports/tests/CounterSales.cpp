@@ -27,6 +27,15 @@ QString counterOperator(const char* name)
 QString sell(const QString& when, const QList<CounterLine>& lines, const Paid& paid, const QString& cashier,
              const QString& staff)
 {
+    QString reply;
+    const int r = book(when, lines, &reply, paid, cashier, staff);
+    EXPECT_EQ(r, 0) << reply.toStdString();
+    return r == 0 ? reply : QString();
+}
+
+int book(const QString& when, const QList<CounterLine>& lines, QString* reply, const Paid& paid, const QString& cashier,
+         const QString& staff)
+{
     pos::CheckoutSale c;
     DataSet& ls = c.CDS_Ls;
     Currency total;
@@ -68,8 +77,8 @@ QString sell(const QString& when, const QList<CounterLine>& lines, const Paid& p
     QString number;
     const int r = s._Server->Save_HyXs(s.Client_Database, s.Result_Str, number, rpc::Variant::packet(ls.data()),
                                        rpc::Variant::packet(head.data()));
-    EXPECT_EQ(r, 0) << s.Result_Str.toStdString();
-    return r == 0 ? number : QString();
+    *reply = r == 0 ? number : s.Result_Str;
+    return r;
 }
 
 } // namespace qm::reports::test

@@ -29,5 +29,9 @@ QString counterOperator(const char* name);
 // `when` "yyyy-mm-dd hh:mm:ss"; a cashier other than admin uploads as that counter operator.
 QString sell(const QString& when, const QList<CounterLine>& lines, const Paid& paid = {},
              const QString& cashier = QStringLiteral("admin"), const QString& staff = QStringLiteral("张伟"));
+// The same, booked or refused: Save_HyXs's result code, with the sale's number or the
+// server's text in *reply.
+int book(const QString& when, const QList<CounterLine>& lines, QString* reply, const Paid& paid = {},
+         const QString& cashier = QStringLiteral("admin"), const QString& staff = QStringLiteral("张伟"));
 
 } // namespace qm::reports::test

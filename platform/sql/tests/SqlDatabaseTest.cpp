@@ -6,8 +6,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <limits>
 
 using qm::sql::Database;
 using qm::sql::Result;
@@ -807,3 +809,134 @@ TEST(SqlCollation, OrdersAsQtsFoldingDoes)
         }
 }
 
+
+// What a money, float or integer column cannot hold is the statement's error, as it is written
+// or converted, never a C++ exception through SQLite; the connection stays at rest and writes on.
+TEST_F(ShopTable, ValuesBeyondTheirColumnsAreRefusedAndTheConnectionWritesOn)
+{
+    const Case cases[] = {
+        {"money past its range as a float", "update T set je=1e16 where id=1", "金额超出范围"},
+        {"money past its range below zero", "update T set je=-1e16 where id=1", "金额超出范围"},
+        {"money past its range as an integer", "update T set je=1000000000000000 where id=1", "金额超出范围"},
+        {"money past 64 bits", "update T set je=9.3e18", "金额超出范围"},
+        {"money of an infinity", "update T set je=1e999", "金额超出范围"},
+        {"money of power()", "update T set je=power(10.0, 400)", "金额超出范围"},
+        {"money of exp()", "update T set je=exp(1000)", "金额超出范围"},
+        {"money of an infinite text", "update T set je=cast('inf' as float)", "金额超出范围"},
+        {"money from a subquery", "update T set je=(select max(sl)*1e300 from T)", "金额超出范围"},
+        {"money inserted", "insert into T (name, je) values ('x', 1e300)", "金额超出范围"},
+        {"a cast to money inside a write", "update T set name=cast(sl*1e300 as money)", "金额超出范围"},
+        {"a quantity of an infinity", "update T set sl=1e999", "数值超出范围"},
+        {"an integer past 64 bits", "update T set n=1e300", "数值超出范围"},
+        {"a text converted to int past 64 bits", "update T set name=convert(int, '1e300')", "Conversion failed"},
+        {"a float converted to int past 64 bits", "update T set name=convert(int, 1e300)", "overflow"},
+    };
+    for (const Case& c : cases) {
+        const Result r = db->exec(QString::fromUtf8(c.sql));
+        EXPECT_FALSE(r.ok) << c.what;
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.sqlServer))) << c.what << ": " << r.error.toStdString();
+        EXPECT_FALSE(db->inTransaction()) << c.what;
+        EXPECT_TRUE(db->exec("update T set je=je+1 where id=3").ok) << c.what;
+    }
+    EXPECT_EQ(answer("select je from T where id=3"), QString::number(12.3456 + double(std::size(cases)), 'g', 10));
+    EXPECT_EQ(answer("select je from T where id=1"), "0.1");
+    // the values of an insert's select are checked, its condition is left as it is
+    EXPECT_TRUE(db->exec("insert into T (name, je, n, sl) select 'y', 2, 3, 4.5 where not exists (select 1 from T where name='y')").ok);
+    EXPECT_EQ(answer("select n from T where name='y'"), "3");
+    // the edge of the range itself is a sum a shop never reaches, but it is held
+    EXPECT_TRUE(db->exec("update T set je=922337203685477 where id=2").ok);
+    EXPECT_EQ(answer("select je from T where id=2"), "922337203685477");
+}
+
+TEST_F(ShopTable, QueriesThatPassTheRangeOfMoneyAreRefusedInWords)
+{
+    const char* texts[] = {
+        "select cast(je*1e300 as money) from T",
+        "select convert(money, 1e300) from T",
+        "select cast('1e300' as money) from T",
+        "select convert(decimal(18,2), 1e999) from T",
+    };
+    for (const char* sql : texts) {
+        const Result r = db->query(QString::fromUtf8(sql));
+        EXPECT_FALSE(r.ok) << sql;
+        QByteArray packet;
+        const Result streamed = db->queryPacket(QString::fromUtf8(sql), 1 << 20, &packet);
+        EXPECT_FALSE(streamed.ok) << sql;
+        EXPECT_FALSE(db->inTransaction()) << sql;
+    }
+    // a decimal wider than money still converts
+    EXPECT_EQ(answer("select convert(decimal(38,2), 1e20) from T where id=1").toDouble(), 1e20);
+}
+
+// A file another program wrote may hold what the column cannot: the cell reads as the nearest
+// bound, the rest of the statement reads on, both when collected and when streamed.
+TEST(SqlDatabase, AStoredValueBeyondItsColumnReadsAsTheNearestBound)
+{
+    using qm::Currency;
+    QString error;
+    auto db = Database::open(":memory:", &error);
+    ASSERT_TRUE(db) << error.toStdString();
+    ASSERT_TRUE(db->execNative("create table P (id int primary key, m money, n int)").ok);
+    ASSERT_TRUE(db->execNative("insert into P values (1, 1e15, 1e300), (2, -1e300, 5), (3, 2.5, 6)").ok);
+    const Result r = db->query("select m, n from P order by id");
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    ASSERT_EQ(r.packet.rows.size(), 3u);
+    EXPECT_EQ(r.packet.rows[0][0].toCurrency(), qm::sql::kLargestMoney);
+    EXPECT_EQ(r.packet.rows[0][1].toInt(), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(r.packet.rows[1][0].toCurrency(), qm::sql::kSmallestMoney);
+    EXPECT_EQ(r.packet.rows[2][0].toCurrency(), Currency::fromRaw(25000));
+    QByteArray packet;
+    const Result streamed = db->queryPacket("select m from P order by id", 1 << 20, &packet);
+    ASSERT_TRUE(streamed.ok) << streamed.error.toStdString();
+    const qm::PacketContent decoded = qm::PacketCodec::decode(packet);
+    ASSERT_EQ(decoded.rows.size(), 3u);
+    EXPECT_EQ(decoded.rows[0][0].toCurrency(), qm::sql::kLargestMoney);
+    EXPECT_EQ(decoded.rows[2][0].toCurrency(), Currency::fromRaw(25000));
+}
+
+// A statement left half stepped inside a read transaction holds its snapshot: settle() lets go
+// of both, so that the connection sees what was written since.
+TEST(SqlDatabase, SettleLetsGoOfAHalfReadStatementAndItsSnapshot)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("settle.db");
+    QString error;
+    auto writer = Database::open(path, &error);
+    ASSERT_TRUE(writer) << error.toStdString();
+    ASSERT_TRUE(writer->execNative("create table S (n int)").ok);
+    ASSERT_TRUE(writer->execNative("insert into S values (1), (2)").ok);
+    auto reader = Database::open(path, &error);
+    ASSERT_TRUE(reader) << error.toStdString();
+    ASSERT_TRUE(reader->execNative("begin").ok);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(reader->handle(), "select n from S", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    ASSERT_TRUE(writer->execNative("insert into S values (3)").ok);
+    EXPECT_TRUE(reader->settle());
+    EXPECT_FALSE(reader->inTransaction());
+    EXPECT_FALSE(sqlite3_stmt_busy(st));
+    sqlite3_finalize(st);
+    const Result r = reader->queryNative("select count(*) from S");
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.packet.rows[0][0].toInt(), 3);
+}
+
+// A method's own statement is handed no infinity or NaN: refused before it runs.
+TEST(SqlDatabase, ABoundValueThatIsNoFiniteNumberIsRefused)
+{
+    QString error;
+    auto db = Database::open(":memory:", &error);
+    ASSERT_TRUE(db) << error.toStdString();
+    ASSERT_TRUE(db->execNative("create table Q (sl float, je money)").ok);
+    for (const double bad : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()}) {
+        const Result r = db->execNative("insert into Q values (?1, ?2)", {qm::Value(bad), qm::Value(1.0)});
+        EXPECT_FALSE(r.ok) << bad;
+        EXPECT_TRUE(r.error.contains(QStringLiteral("数值超出范围"))) << r.error.toStdString();
+        const Result named = db->exec("insert into Q (sl, je) values (:sl, 1)", {{"sl", qm::Value(bad)}});
+        EXPECT_FALSE(named.ok) << bad;
+    }
+    const Result count = db->queryNative("select count(*) from Q");
+    ASSERT_TRUE(count.ok);
+    EXPECT_EQ(count.packet.rows[0][0].toInt(), 0);
+}
