@@ -97,5 +97,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_server->disconnectClient();
+    g_server.reset();
     return 0;
 }

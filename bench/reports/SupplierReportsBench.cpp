@@ -21,6 +21,7 @@
 
 #include <QDateEdit>
 #include <QLineEdit>
+#include <utility>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -95,36 +96,48 @@ void BM_SerialBoxPart(benchmark::State& state) { runSerialBox(state, QStringLite
 void BM_UpdateGhsJb50(benchmark::State& state)
 {
     if (!ready(state)) return;
-    qm::DataSet units, lines, head;
+    qm::DataSet units;
     qm::Select_SQL(QStringLiteral("select top 50 Auto_ID, P_ID, ch, Dj from StockChange where Zt = 2 and DW_ID = 'G0001'"
                                   " and T_SL = 1 and ch like 'SN100__' order by ch"),
                    units);
-    pp::createLines(lines);
-    for (int r = 0; r < units.recordCount(); ++r) {
-        const auto at = [&](const char* f) { return units.valueAt(r, units.fieldIndex(QString::fromLatin1(f))); };
-        pp::mergeUnit(lines, {at("P_ID").toString(), at("P_ID").toString(), QString(), at("ch").toString(), at("Dj").toCurrency(),
-                              at("Dj").toCurrency() - qm::Currency::fromInt(1), QString(), at("Auto_ID").toInt()});
-    }
-    if (lines.recordCount() != 50) {
+    if (units.recordCount() != 50) {
         state.SkipWithError(QStringLiteral("the shop has %1 such units, not 50").arg(units.recordCount()).toStdString().c_str());
         return;
     }
-    pp::Entry e;
-    e.supplierId = QStringLiteral("G0001");
-    e.supplierName = QStringLiteral("G0001");
-    e.employee = QStringLiteral("张伟");
-    e.cash = true;
-    e.account = QStringLiteral("现金");
-    e.lines = 50;
-    e.due = e.paid = pp::totalDifference(lines);
-    pp::buildHead(head, e, QString(), qm::pub().U_Name);
-    const qm::rpc::Variant h = qm::rpc::Variant::packet(head.data()), l = qm::rpc::Variant::packet(lines.data());
+    // Protections of a unit stack, so each repetition protects the same units one cent further,
+    // as a new document with a key of its own.
+    const auto protect = [&](int round) {
+        qm::DataSet lines, head;
+        pp::createLines(lines);
+        const qm::Currency step = qm::Currency::fromRaw(100) * round;
+        for (int r = 0; r < units.recordCount(); ++r) {
+            const auto at = [&](const char* f) { return units.valueAt(r, units.fieldIndex(QString::fromLatin1(f))); };
+            const qm::Currency price = at("Dj").toCurrency() - step;
+            pp::mergeUnit(lines, {at("P_ID").toString(), at("P_ID").toString(), QString(), at("ch").toString(), price,
+                                  price - qm::Currency::fromRaw(100), QString(), at("Auto_ID").toInt()});
+        }
+        pp::Entry e;
+        e.supplierId = QStringLiteral("G0001");
+        e.supplierName = QStringLiteral("G0001");
+        e.employee = QStringLiteral("张伟");
+        e.cash = true;
+        e.account = QStringLiteral("现金");
+        e.lines = 50;
+        e.due = e.paid = pp::totalDifference(lines);
+        pp::buildHead(head, e, QString(), qm::pub().U_Name, QStringLiteral("bench-ghsjb-%1").arg(round));
+        return std::pair{qm::rpc::Variant::packet(head.data()), qm::rpc::Variant::packet(lines.data())};
+    };
     qm::PublicState& s = qm::pub();
-    for (auto _ : state)
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto [h, l] = protect(round++);
+        state.ResumeTiming();
         if (s._Server->Update_GhsJb(s.Client_Database, s.Result_Str, h, l) != 0) {
             state.SkipWithError(s.Result_Str.toStdString().c_str());
             break;
         }
+    }
 }
 
 void BM_CounterSaveBesideSerialStock(benchmark::State& state)
