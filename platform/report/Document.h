@@ -60,8 +60,10 @@ std::optional<RenderedDocument> documentFromJson(const QByteArray& json, QString
 bool saveDocument(const RenderedDocument& doc, const QString& path, QString* error);
 std::optional<RenderedDocument> loadDocument(const QString& path, QString* error);
 
-// The data bands as a worksheet (.xlsx): per data band its column titles, then one row per
-// data row with the band's texts in their left-to-right order; numbers as numbers.
-bool exportDataBands(const RenderedDocument& doc, const QString& path, QString* error);
+// The document as a worksheet (.xlsx), in the order it prints: the texts of the title, head and
+// foot bands a row per printed line, side by side; per data band its column titles, then one row
+// per data row with the band's texts in their left-to-right order; numbers as numbers. Bands
+// printed on every page appear once.
+bool exportWorksheet(const RenderedDocument& doc, const QString& path, QString* error);
 
 } // namespace qm::report

@@ -1,4 +1,4 @@
-// The laid-out document on disk, and its data bands as a worksheet.
+// The laid-out document on disk, and as a worksheet.
 #include "platform/report/Document.h"
 
 #include <QBuffer>
@@ -10,9 +10,12 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <xlsxwriter.h>
 
 namespace qm::report {
@@ -245,49 +248,95 @@ std::optional<RenderedDocument> loadDocument(const QString& path, QString* error
     return documentFromJson(file.readAll(), error);
 }
 
-bool exportDataBands(const RenderedDocument& doc, const QString& path, QString* error)
+bool exportWorksheet(const RenderedDocument& doc, const QString& path, QString* error)
 {
-    // Per data band: the texts of each of its rows by object (left to right), and the column
-    // header placed before it first.
+    // The sheet is made of blocks in the order they print: a data band with the column header
+    // band just before it as one table, and every other band as rows of its texts.
     struct Column {
         QString object;
         double x;
     };
-    struct Table {
-        QList<Column> columns;
-        QMap<int, QHash<QString, QString>> rows;   // data row -> object -> text
-        QHash<QString, QString> titles;            // object of the header -> text
-        QList<Column> titleColumns;
+    struct Title {
+        double x;
+        QString text;
     };
-    QMap<int, Table> tables;
-    for (const RenderedPage& page : doc.pages) {
-        for (const PageItem& it : page.items) {
-            if (it.kind != PageItem::Kind::Text || it.band < 0) continue;
-            if (it.columnHeader || it.dataRow < 0) continue;
-            Table& t = tables[it.band];
-            const bool known = std::any_of(t.columns.cbegin(), t.columns.cend(),
-                                           [&](const Column& c) { return c.object == it.object; });
-            if (!known) t.columns.append({it.object, it.rect.left()});
-            t.rows[it.dataRow].insert(it.object, it.text);
-        }
-    }
-    // The header of a data band is the column header band just before it.
-    for (auto t = tables.begin(); t != tables.end(); ++t) {
-        const int headerBand = t.key() - 1;
-        for (const RenderedPage& page : doc.pages) {
-            bool any = false;
-            for (const PageItem& it : page.items)
-                if (it.kind == PageItem::Kind::Text && it.columnHeader && it.band == headerBand) {
-                    any = true;
-                    if (!t->titles.contains(it.object)) t->titleColumns.append({it.object, it.rect.left()});
-                    t->titles.insert(it.object, it.text);
+    struct Block {
+        int band = -1;
+        bool table = false;
+        int page = 0;   // where it goes: the page and height it is taken from
+        double y = 0;
+        // A table: per data row the texts by object, columns left to right.
+        QList<Column> columns;
+        QMap<int, QHash<QString, QString>> rows;
+        QList<Title> titles;
+        // Any other band: its texts as printed on one page.
+        QList<PageItem> texts;
+    };
+    const auto isText = [](const PageItem& it) { return it.kind == PageItem::Kind::Text && it.band >= 0; };
+    QSet<int> dataBands;
+    for (const RenderedPage& page : doc.pages)
+        for (const PageItem& it : page.items)
+            if (isText(it) && !it.columnHeader && it.dataRow >= 0) dataBands.insert(it.band);
+    // A column header belongs to the data band after it; one with no data printed stands alone.
+    const auto blockBand = [&](const PageItem& it) {
+        return it.columnHeader && dataBands.contains(it.band + 1) ? it.band + 1 : it.band;
+    };
+
+    QList<Block> blocks;
+    QHash<int, qsizetype> blockIndex;
+    QHash<int, QMap<int, QList<PageItem>>> bandPages;   // non-table band -> page -> its texts there
+    QHash<int, QSet<int>> titlePages;                   // table -> pages its column header is on
+    for (int p = 0; p < int(doc.pages.size()); ++p) {
+        for (const PageItem& it : doc.pages[p].items) {
+            if (!isText(it)) continue;
+            const int band = blockBand(it);
+            if (!blockIndex.contains(band)) {
+                blockIndex.insert(band, blocks.size());
+                Block b;
+                b.band = band;
+                b.table = dataBands.contains(band);
+                b.page = p;
+                b.y = it.rect.top();
+                blocks.append(b);
+            }
+            Block& b = blocks[blockIndex.value(band)];
+            if (b.page == p) b.y = std::min(b.y, it.rect.top());
+            if (!b.table) {
+                bandPages[band][p].append(it);
+            } else if (it.columnHeader) {
+                // The titles once, as on the first page that shows them.
+                QSet<int>& pages = titlePages[band];
+                if (pages.isEmpty() || pages.contains(p)) {
+                    pages.insert(p);
+                    b.titles.append({it.rect.left(), it.text});
                 }
-            if (any) break;
+            } else {
+                const bool known = std::any_of(b.columns.cbegin(), b.columns.cend(),
+                                               [&](const Column& c) { return c.object == it.object; });
+                if (!known) b.columns.append({it.object, it.rect.left()});
+                b.rows[it.dataRow].insert(it.object, it.text);
+            }
         }
-        const auto byX = [](const Column& a, const Column& b) { return a.x < b.x; };
-        std::stable_sort(t->columns.begin(), t->columns.end(), byX);
-        std::stable_sort(t->titleColumns.begin(), t->titleColumns.end(), byX);
     }
+    const double pageHeight = doc.page.pageHeight();
+    for (Block& b : blocks) {
+        if (b.table) {
+            std::stable_sort(b.columns.begin(), b.columns.end(), [](const Column& l, const Column& r) { return l.x < r.x; });
+            continue;
+        }
+        // A band printed on several pages is a page band, kept once: the head at the top of
+        // the page goes where the first page shows it, the foot after everything else.
+        const QMap<int, QList<PageItem>>& pages = bandPages.value(b.band);
+        auto chosen = pages.cbegin();
+        if (pages.size() > 1 && b.y > pageHeight / 2) {
+            chosen = std::prev(pages.cend());
+            b.page = chosen.key();
+            b.y = std::numeric_limits<double>::max();
+        }
+        b.texts = chosen.value();
+    }
+    std::stable_sort(blocks.begin(), blocks.end(),
+                     [](const Block& l, const Block& r) { return l.page != r.page ? l.page < r.page : l.y < r.y; });
 
     const QByteArray file = QFile::encodeName(path);
     lxw_workbook* book = workbook_new(file.constData());
@@ -307,25 +356,46 @@ bool exportDataBands(const RenderedDocument& doc, const QString& path, QString* 
         else
             worksheet_write_string(sheet, row, col, text.toUtf8().constData(), format);
     };
-    for (const Table& t : tables) {
-        if (!t.titleColumns.isEmpty()) {
+    for (Block& b : blocks) {
+        if (!b.table) {
+            // One row per line of the band: texts whose middle lies within the first text
+            // of the line, side by side from left to right.
+            QList<PageItem>& texts = b.texts;
+            texts.removeIf([](const PageItem& it) { return it.text.trimmed().isEmpty(); });
+            std::stable_sort(texts.begin(), texts.end(), [](const PageItem& l, const PageItem& r) {
+                return l.rect.top() != r.rect.top() ? l.rect.top() < r.rect.top() : l.rect.left() < r.rect.left();
+            });
+            for (qsizetype i = 0; i < texts.size();) {
+                const QRectF& first = texts[i].rect;
+                qsizetype end = i + 1;
+                while (end < texts.size() && texts[end].rect.center().y() < first.bottom()) ++end;
+                std::stable_sort(texts.begin() + i, texts.begin() + end,
+                                 [](const PageItem& l, const PageItem& r) { return l.rect.left() < r.rect.left(); });
+                for (qsizetype c = i; c < end; ++c)
+                    put(lxw_col_t(c - i), texts[c].text, nullptr);
+                ++row;
+                i = end;
+            }
+            continue;
+        }
+        if (!b.titles.isEmpty()) {
             // Titles go over the data column nearest to them.
-            for (const Column& title : t.titleColumns) {
+            for (const Title& title : b.titles) {
                 lxw_col_t best = 0;
                 double distance = 1e9;
-                for (int c = 0; c < int(t.columns.size()); ++c)
-                    if (std::abs(t.columns[c].x - title.x) < distance) {
-                        distance = std::abs(t.columns[c].x - title.x);
+                for (int c = 0; c < int(b.columns.size()); ++c)
+                    if (std::abs(b.columns[c].x - title.x) < distance) {
+                        distance = std::abs(b.columns[c].x - title.x);
                         best = lxw_col_t(c);
                     }
-                put(best, t.titles.value(title.object), bold);
+                put(best, title.text, bold);
             }
             ++row;
         }
-        for (auto r = t.rows.cbegin(); r != t.rows.cend(); ++r, ++row)
-            for (int c = 0; c < int(t.columns.size()); ++c)
-                put(lxw_col_t(c), r.value().value(t.columns[c].object), nullptr);
-        ++row;   // a blank row between two data bands
+        for (auto r = b.rows.cbegin(); r != b.rows.cend(); ++r, ++row)
+            for (int c = 0; c < int(b.columns.size()); ++c)
+                put(lxw_col_t(c), r.value().value(b.columns[c].object), nullptr);
+        ++row;   // a blank row after the lines
     }
     for (int c = 0; c < 64; ++c)
         worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), 14, nullptr);

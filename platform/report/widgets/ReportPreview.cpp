@@ -260,7 +260,7 @@ bool ReportPreview::exportPdf(const QString& path, QString* error)
     return writePdf(m_doc, path, m_doc.title, error);
 }
 
-bool ReportPreview::exportExcel(const QString& path, QString* error) { return exportDataBands(m_doc, path, error); }
+bool ReportPreview::exportExcel(const QString& path, QString* error) { return exportWorksheet(m_doc, path, error); }
 
 bool ReportPreview::saveDocumentTo(const QString& path, QString* error) { return saveDocument(m_doc, path, error); }
 

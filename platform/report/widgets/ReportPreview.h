@@ -1,6 +1,6 @@
 #pragma once
-// The modal print preview: zoom, page navigation, find, print, export to PDF and to Excel (the
-// data bands), save and open the laid-out document, page setup.
+// The modal print preview: zoom, page navigation, find, print, export to PDF and to Excel,
+// save and open the laid-out document, page setup.
 #include "platform/report/Document.h"
 #include "platform/report/Report.h"
 #include <QDialog>

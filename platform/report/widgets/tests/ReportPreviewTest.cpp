@@ -11,9 +11,22 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <optional>
+#include <tuple>
+#include <utility>
+
 namespace {
 
 using namespace qm::report;
+
+// Row `row` of the sheet (1-based like the spreadsheet), empty past its end.
+QStringList rowOf(const qm::workbook::Sheet& sheet, int row)
+{
+    if (row < 1 || row > int(sheet.rows.size())) return {};
+    const auto& cells = sheet.rows[std::size_t(row - 1)];
+    return QStringList(cells.begin(), cells.end());
+}
 
 class ReportPreviewTest : public ::testing::Test {
 protected:
@@ -193,9 +206,10 @@ TEST_F(ReportPreviewTest, SavedDocumentOpensAgainAsItWasShown)
     EXPECT_TRUE(error.contains(QStringLiteral("无法打开报表文件"))) << error.toStdString();
 }
 
-// The data band's rows under their column titles, once however many pages they took;
-// amounts as numbers, codes with leading zeros as text; title and sums stay out.
-TEST_F(ReportPreviewTest, ExcelExportHasTheDataBandRowsUnderTheirTitles)
+// The document in print order however many pages it took: page header once at the top, title,
+// the data band's rows under their column titles (amounts as numbers, codes with leading zeros
+// as text), the sums, the page footer once at the end.
+TEST_F(ReportPreviewTest, ExcelExportHasTheDocumentInPrintOrder)
 {
     qm::DataSet rows;
     rows.addFieldDef(QStringLiteral("P_ID"), qm::FieldType::String, 20);
@@ -227,38 +241,114 @@ TEST_F(ReportPreviewTest, ExcelExportHasTheDataBandRowsUnderTheirTitles)
         b.dataSet = dataSet;
         return b;
     };
+    Band pageHeader = band(Band::Kind::PageHeader);
+    pageHeader.objects << text("shop", "求实电脑", 0);
     Band title = band(Band::Kind::ReportTitle);
-    title.objects << text("caption", "销售单", 0);
+    title.objects << text("number", "CK-0007", 50) << text("caption", "销售单", 0);
     Band header = band(Band::Kind::ColumnHeader);
-    header.objects << text("hPrice", "单价", 45) << text("hId", "商品编号", 0);
+    header.objects << text("", "单价", 45) << text("", "商品编号", 0);   // unnamed, as in the shipped templates
     Band data = band(Band::Kind::MasterData, QStringLiteral("Lines"));
     data.objects << text("price", "[dj:0.00]", 45) << text("id", "[P_ID]", 0);
     Band footer = band(Band::Kind::Footer);
-    footer.objects << text("sum", "[SUM(Lines.dj):0.00]", 45);
-    t.bands << title << header << data << footer;
+    footer.objects << text("sum", "[SUM(Lines.dj):0.00]", 45) << text("", "合计", 0);
+    Band pageFooter = band(Band::Kind::PageFooter);
+    pageFooter.objects << text("", "第 [Page#] 页", 0);
+    t.bands << pageHeader << title << header << data << footer << pageFooter;
     Report sale;
     sale.setTemplate(t);
     sale.bindDataSet(QStringLiteral("Lines"), &rows);
 
     ReportPreview preview(sale);
-    ASSERT_GT(preview.pageCount(), 1);
+    const int pages = preview.pageCount();
+    ASSERT_GT(pages, 1);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("sale.xlsx"));
     QString error;
     ASSERT_TRUE(preview.exportExcel(path, &error)) << error.toStdString();
     const qm::workbook::Sheet sheet = qm::workbook::readFirstSheet(path);
     ASSERT_TRUE(sheet.ok()) << sheet.error.toStdString();
-    EXPECT_EQ(sheet.cell(1, 1), QStringLiteral("商品编号"));
-    EXPECT_EQ(sheet.cell(1, 2), QStringLiteral("单价"));
-    EXPECT_EQ(sheet.cell(2, 1), QStringLiteral("0001"));
-    EXPECT_EQ(sheet.cell(2, 2), QStringLiteral("1.5"));     // a number: the value, not the "1.50" text
-    EXPECT_EQ(sheet.cell(31, 1), QStringLiteral("0030"));
-    EXPECT_EQ(sheet.cell(31, 2), QStringLiteral("45"));
-    EXPECT_EQ(sheet.cell(32, 1), QString());
-    EXPECT_EQ(int(sheet.rows.size()), 31) << "no title, no sum, no repeated header";
+    const QStringList expected[] = {
+        {QStringLiteral("求实电脑")},
+        {QStringLiteral("销售单"), QStringLiteral("CK-0007")},
+        {QStringLiteral("商品编号"), QStringLiteral("单价")},
+    };
+    for (int r = 0; r < int(std::size(expected)); ++r)
+        EXPECT_EQ(rowOf(sheet, r + 1), expected[r]) << "row " << r + 1;
+    EXPECT_EQ(sheet.cell(4, 1), QStringLiteral("0001"));
+    EXPECT_EQ(sheet.cell(4, 2), QStringLiteral("1.5"));     // a number: the value, not the "1.50" text
+    EXPECT_EQ(sheet.cell(33, 1), QStringLiteral("0030"));
+    EXPECT_EQ(sheet.cell(33, 2), QStringLiteral("45"));
+    EXPECT_EQ(rowOf(sheet, 34), QStringList());          // a blank row after the lines
+    EXPECT_EQ(rowOf(sheet, 35), (QStringList{QStringLiteral("合计"), QStringLiteral("697.5")}));
+    EXPECT_EQ(rowOf(sheet, 36), QStringList{QStringLiteral("第 %1 页").arg(pages)});
+    EXPECT_EQ(int(sheet.rows.size()), 36) << "page bands and column titles once";
 
     EXPECT_FALSE(preview.exportExcel(dir.filePath(QStringLiteral("no/such/dir/x.xlsx")), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// The shipped sale template: the company and title rows, the head's texts, the lines under
+// every one of their column titles, then the sums and remarks.
+TEST_F(ReportPreviewTest, ExcelExportOfTheSaleTemplateKeepsItsHeadAndFoot)
+{
+    QString error;
+    std::optional<Report> sale = Report::fromFile(QStringLiteral(QM_REPORT_DIR "/xsd.qmr"), &error);
+    ASSERT_TRUE(sale.has_value()) << error.toStdString();
+    const std::pair<const char*, const char*> variables[] = {
+        {"单位名称", "求实电脑"}, {"单号", "CK20240301-0007"}, {"客户", "张三"}, {"备注", "送货上门"}};
+    for (const auto& [name, value] : variables)
+        sale->setVariable(QString::fromUtf8(name), QString::fromUtf8(value));
+    qm::DataSet rows;
+    rows.addFieldDef(QStringLiteral("P_ID"), qm::FieldType::String, 20);
+    rows.addFieldDef(QStringLiteral("P_Name"), qm::FieldType::String, 100);
+    rows.addFieldDef(QStringLiteral("sl"), qm::FieldType::Integer);
+    rows.addFieldDef(QStringLiteral("zje"), qm::FieldType::Currency);
+    rows.createDataSet();
+    const std::tuple<const char*, const char*, int, double> lines[] = {
+        {"0001", "罗技无线鼠标", 2, 158}, {"0002", "显示器", 1, 899.5}};
+    for (const auto& [id, name, count, amount] : lines) {
+        rows.append();
+        rows.setValue(QStringLiteral("P_ID"), QString::fromUtf8(id));
+        rows.setValue(QStringLiteral("P_Name"), QString::fromUtf8(name));
+        rows.setValue(QStringLiteral("sl"), count);
+        rows.setValue(QStringLiteral("zje"), qm::Currency::fromDouble(amount));
+        rows.post();
+    }
+    sale->bindDataSet(QStringLiteral("RMDBDataSet1"), &rows);
+
+    ReportPreview preview(*sale);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("xsd.xlsx"));
+    ASSERT_TRUE(preview.exportExcel(path, &error)) << error.toStdString();
+    const qm::workbook::Sheet sheet = qm::workbook::readFirstSheet(path);
+    ASSERT_TRUE(sheet.ok()) << sheet.error.toStdString();
+
+    EXPECT_EQ(rowOf(sheet, 1), QStringList{QStringLiteral("求实电脑")});
+    EXPECT_EQ(rowOf(sheet, 2), (QStringList{QStringLiteral("销售单"), QStringLiteral("单号：CK20240301-0007")}));
+    EXPECT_EQ(sheet.cell(3, 1), QStringLiteral("客户：张三"));
+    int titles = -1;
+    for (int r = 1; r <= int(sheet.rows.size()) && titles < 0; ++r)
+        if (sheet.cell(r, 1) == QStringLiteral("序号")) titles = r;
+    ASSERT_GT(titles, 3) << "the head comes before the column titles";
+    const QStringList columns{QStringLiteral("序号"), QStringLiteral("商品编号"), QStringLiteral("商品名称"),
+                              QStringLiteral("规格型号"), QStringLiteral("单位"), QStringLiteral("串号"),
+                              QStringLiteral("数量"), QStringLiteral("单价"), QStringLiteral("折扣"),
+                              QStringLiteral("金额"), QStringLiteral("备注")};
+    EXPECT_EQ(rowOf(sheet, titles), columns);
+    for (int i = 0; i < int(std::size(lines)); ++i) {
+        EXPECT_EQ(sheet.cell(titles + 1 + i, 1), QString::number(i + 1));
+        EXPECT_EQ(sheet.cell(titles + 1 + i, 2), QString::fromUtf8(std::get<0>(lines[i])));
+        EXPECT_EQ(sheet.cell(titles + 1 + i, 3), QString::fromUtf8(std::get<1>(lines[i])));
+        EXPECT_EQ(sheet.cell(titles + 1 + i, 7), QString::number(std::get<2>(lines[i])));
+    }
+    const int sums = titles + int(std::size(lines)) + 2;
+    EXPECT_EQ(rowOf(sheet, sums), (QStringList{QStringLiteral("合计"), QStringLiteral("3"), QStringLiteral("1057.5")}));
+    bool remarks = false;
+    for (int r = sums + 1; r <= int(sheet.rows.size()); ++r)
+        remarks = remarks || rowOf(sheet, r).contains(QStringLiteral("备注：送货上门"));
+    EXPECT_TRUE(remarks);
+    EXPECT_TRUE(rowOf(sheet, int(sheet.rows.size())).constLast().startsWith(QStringLiteral("第 1 页")))
+        << "the page footer last";
 }
 
 } // namespace
