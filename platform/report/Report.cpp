@@ -81,10 +81,10 @@ double textHeight(const QString& text, const FontStyle& font, double width, bool
 // Smallest type a too-wide text shrinks to; below it a text is cut short instead.
 constexpr double kMinShrinkPt = 6;
 
-// A one-line text too wide for its box: the largest size (by half points, down to
-// kMinShrinkPt) at which it fits, and at that smallest size elided with "…" when it still
-// does not.
-std::pair<QString, double> shrinkToWidth(const QString& text, const FontStyle& font, double width)
+// A text too wide for its box: the largest size (by half points, down to kMinShrinkPt) at
+// which it fits. A one-line text still too wide at the smallest size is elided with "…"; a
+// wrapped one (a word longer than the box, such as a bar code) is left to its box's clip.
+std::pair<QString, double> shrinkToWidth(const QString& text, const FontStyle& font, double width, bool wrap)
 {
     const QImage& dev = measureDevice();
     const double pxPerMm = kMeasureDpi / kMmPerInch;
@@ -92,10 +92,12 @@ std::pair<QString, double> shrinkToWidth(const QString& text, const FontStyle& f
     FontStyle f = font;
     while (true) {
         const QFontMetricsF fm(toQFont(f), &dev);
-        if (fm.horizontalAdvance(text) <= room)
+        const double need = wrap ? fm.boundingRect(QRectF(0, 0, room, 1e7), Qt::TextWordWrap, text).width()
+                                 : fm.horizontalAdvance(text);
+        if (need <= room)
             return {text, f.size};
         if (f.size - 0.5 < kMinShrinkPt - 1e-9)
-            return {fm.elidedText(text, Qt::ElideRight, room), f.size};
+            return {wrap ? text : fm.elidedText(text, Qt::ElideRight, room), f.size};
         f.size = std::max(kMinShrinkPt, f.size - 0.5);
     }
 }
@@ -504,8 +506,8 @@ private:
         case K::Text:
         case K::CapitalAmount: {
             PageItem it = textItem(obj, r, contentOf(obj));
-            if (obj.shrinkToFit && !obj.wordWrap && !it.text.contains(u'\n'))
-                std::tie(it.text, it.font.size) = shrinkToWidth(it.text, it.font, r.width());
+            if (obj.shrinkToFit && (obj.wordWrap || !it.text.contains(u'\n')))
+                std::tie(it.text, it.font.size) = shrinkToWidth(it.text, it.font, r.width(), obj.wordWrap);
             page().items.append(it);
             addBorders(obj, r);
             break;

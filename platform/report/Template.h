@@ -64,7 +64,7 @@ struct ReportObject {
     VAlign valign = VAlign::Middle;
     bool wordWrap = false;
     bool clip = false;            // Text: cut at its box rather than run over its neighbours
-    bool shrinkToFit = false;     // Text on one line: smaller type, then "…", where it is too wide
+    bool shrinkToFit = false;     // Text: smaller type where too wide (one line: then "…")
     Borders borders;              // Text and CapitalAmount
     double lineWidth = 0.2;       // Line, Frame and borders
 

@@ -436,7 +436,7 @@ TEST_F(GoodsList, PrintKeepsLongCellsInsideTheirColumnAndRow)
     row("6901234567890", "金士顿内存条 DDR4 16G 台式机", 123456.5, "一行", 1);
     row("6909876543210", "主板", 12.5, "第一行\n第二行", 0);
     row("6900000000001", "机箱", 999999999999.99, "", 1);
-    grid->setDataSet(&items, {{QStringLiteral("P_Code"), QStringLiteral("条码"), 20},
+    grid->setDataSet(&items, {{QStringLiteral("P_Code"), QStringLiteral("条码"), 60},
                               {QStringLiteral("P_Name"), QStringLiteral("商品名称"), 400},
                               {QStringLiteral("je"), QStringLiteral("金额"), 40, true, QStringLiteral("#,##0.00")},
                               {QStringLiteral("bz"), QStringLiteral("备注"), 60},
@@ -480,9 +480,7 @@ TEST_F(GoodsList, PrintKeepsLongCellsInsideTheirColumnAndRow)
             const int flags = Qt::AlignLeft | Qt::AlignTop | (cell.wordWrap ? Qt::TextWordWrap : 0);
             const QRectF need = fm.boundingRect(QRectF(0, 0, room, 1e7), flags, cell.text);
             EXPECT_LE(need.height() / pxPerMm, cell.rect.height() + 1e-6);
-            if (field != QLatin1String("P_Code")) {   // a code has no place to break: it is cut at the rule
-                EXPECT_LE(need.width(), room + 1e-3);
-            }
+            EXPECT_LE(need.width(), room + 1e-3);
         }
         EXPECT_EQ(texts, 3) << field.toStdString();
     }
@@ -496,6 +494,12 @@ TEST_F(GoodsList, PrintKeepsLongCellsInsideTheirColumnAndRow)
                 return it;
         return {};
     };
+    // A code has nowhere to break: it is set smaller, whole.
+    const report::PageItem code = cellText(QStringLiteral("P_Code"), 0);
+    EXPECT_EQ(code.text, QStringLiteral("6901234567890"));
+    EXPECT_LT(code.font.size, 10);
+    EXPECT_GE(code.font.size, 6);
+    EXPECT_DOUBLE_EQ(cellText(QStringLiteral("P_Name"), 0).font.size, 10);   // names wrap instead
     EXPECT_EQ(cellText(QStringLiteral("ty"), 0).text, QStringLiteral("✓"));
     EXPECT_EQ(cellText(QStringLiteral("ty"), 1).text, QString());
     EXPECT_EQ(cellText(QStringLiteral("ty"), 2).text, QStringLiteral("✓"));

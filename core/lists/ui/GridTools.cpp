@@ -314,6 +314,7 @@ report::Report gridReport(const DataGrid& grid, const QString& title, const QDat
             cell.shrinkToFit = true;   // a number is never broken over lines
         } else {
             cell.wordWrap = true;
+            cell.shrinkToFit = true;   // a code longer than its column has nowhere to break
         }
         rows.objects << cell;
 

@@ -583,15 +583,18 @@ TEST_F(ReportTest, ShrinkToFitSetsWideNumbersSmallerThenElides)
     Band band;
     band.kind = Band::Kind::ReportTitle;
     band.height = 6;
-    const char* texts[] = {"12.50", "123,456.50", "999,999,999,999.99"};
-    for (int i = 0; i < 3; ++i) {
+    band.stretch = true;
+    // Wrapped texts shrink only for a word longer than the box, and are never cut short.
+    const char* texts[] = {"12.50", "123,456.50", "999,999,999,999.99", "Mouse Pad Kit Set", "6901234567890"};
+    for (int i = 0; i < 5; ++i) {
         ReportObject o;
         o.name = QStringLiteral("n%1").arg(i);
         o.text = QString::fromUtf8(texts[i]);
         o.x = 20 * i;
-        o.width = 14;
+        o.width = i == 4 ? 20 : 14;
         o.height = 6;
         o.shrinkToFit = true;
+        o.wordWrap = i >= 3;
         band.objects << o;
     }
     t.bands << band;
@@ -608,4 +611,12 @@ TEST_F(ReportTest, ShrinkToFitSetsWideNumbersSmallerThenElides)
     EXPECT_TRUE(cut.text.endsWith(QStringLiteral("…"))) << cut.text.toStdString();
     EXPECT_TRUE(cut.text.startsWith(QStringLiteral("999,"))) << cut.text.toStdString();
     EXPECT_DOUBLE_EQ(cut.font.size, 6);
+    const PageItem words = doc.pages[0].itemsOf(QStringLiteral("n3"))[0];
+    const PageItem code = doc.pages[0].itemsOf(QStringLiteral("n4"))[0];
+    EXPECT_EQ(words.text, QStringLiteral("Mouse Pad Kit Set"));
+    EXPECT_DOUBLE_EQ(words.font.size, 10);
+    EXPECT_GT(words.rect.height(), 6);   // wrapped onto more lines instead
+    EXPECT_EQ(code.text, QStringLiteral("6901234567890"));
+    EXPECT_LT(code.font.size, 10);
+    EXPECT_GE(code.font.size, 6);
 }
