@@ -29,6 +29,7 @@ struct PageItem {
     HAlign align = HAlign::Left;
     VAlign valign = VAlign::Middle;
     bool wordWrap = false;
+    bool clip = false;          // painted inside `rect` only
     double lineWidth = 0.2;
     QImage image;
     int band = -1;              // index of the template band it was placed with

@@ -56,6 +56,7 @@ QJsonObject itemJson(const PageItem& it)
         o.insert(QStringLiteral("align"), QLatin1String(kHAligns[int(it.align)]));
         o.insert(QStringLiteral("valign"), QLatin1String(kVAligns[int(it.valign)]));
         if (it.wordWrap) o.insert(QStringLiteral("wordWrap"), true);
+        if (it.clip) o.insert(QStringLiteral("clip"), true);
         break;
     }
     case PageItem::Kind::Line:
@@ -128,6 +129,7 @@ bool readItem(const QJsonObject& o, PageItem& it, QString& why)
         it.align = HAlign(std::max(0, indexOf(kHAligns, o.value(QStringLiteral("align")).toString())));
         it.valign = VAlign(std::max(0, indexOf(kVAligns, o.value(QStringLiteral("valign")).toString(QStringLiteral("middle")))));
         it.wordWrap = o.value(QStringLiteral("wordWrap")).toBool();
+        it.clip = o.value(QStringLiteral("clip")).toBool();
     }
     if (it.kind == PageItem::Kind::Image) {
         const QByteArray png = QByteArray::fromBase64(o.value(QStringLiteral("png")).toString().toLatin1());

@@ -123,6 +123,8 @@ QString formatValue(const Value& value, const QString& format)
 {
     if (value.isNull())
         return {};
+    if (const qsizetype semi = format.indexOf(u';'); semi >= 0)
+        return value.toBool() ? format.left(semi) : format.mid(semi + 1);
     if (isGeneral(format)) {
         // Money held as text by the caller already is its own text.
         if (value.kind() == Value::Kind::Currency)

@@ -10,6 +10,7 @@ namespace qm::report {
 //   "#,##0.00"        with thousands separators ("1,234.50")
 //   "0.##"            at most two decimals, no trailing zeros ("12.5")
 //   "￥0.00", "0.00元" text before and after the number is kept
+//   "✓;"              a yes/no value: the text before the semicolon for yes, after it for no
 // Numbers, money and text that reads as a number take the format; other text prints
 // unchanged; null prints empty. Zero is never printed with a minus sign.
 QString formatValue(const Value& value, const QString& format);

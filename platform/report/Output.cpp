@@ -156,7 +156,7 @@ void paintPage(QPainter& painter, const RenderedPage& page, double pxPerMm, QPoi
             painter.setPen(Qt::black);
             painter.setFont(toQFont(it.font, fontScale));
             const QRectF r = toPx(it.rect.adjusted(TextPadding, 0, -TextPadding, 0));
-            const int flags = alignFlags(it.align, it.valign) | Qt::TextDontClip | (it.wordWrap ? Qt::TextWordWrap : 0);
+            const int flags = alignFlags(it.align, it.valign) | (it.clip ? 0 : Qt::TextDontClip) | (it.wordWrap ? Qt::TextWordWrap : 0);
             painter.drawText(r, flags, it.text);
             break;
         }

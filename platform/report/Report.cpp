@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <tuple>
 
 namespace qm::report {
 namespace {
@@ -75,6 +76,30 @@ double textHeight(const QString& text, const FontStyle& font, double width, bool
     const int flags = Qt::AlignLeft | Qt::AlignTop | (wrap ? Qt::TextWordWrap : 0);
     const QRectF r = fm.boundingRect(QRectF(0, 0, w, 1e7), flags, text.isEmpty() ? QStringLiteral(" ") : text);
     return r.height() / pxPerMm;
+}
+
+// Smallest type a too-wide text shrinks to; below it a text is cut short instead.
+constexpr double kMinShrinkPt = 6;
+
+// A text too wide for its box: the largest size (by half points, down to kMinShrinkPt) at
+// which it fits. A one-line text still too wide at the smallest size is elided with "…"; a
+// wrapped one (a word longer than the box, such as a bar code) is left to its box's clip.
+std::pair<QString, double> shrinkToWidth(const QString& text, const FontStyle& font, double width, bool wrap)
+{
+    const QImage& dev = measureDevice();
+    const double pxPerMm = kMeasureDpi / kMmPerInch;
+    const double room = std::max(0.0, (width - 2 * TextPadding) * pxPerMm);
+    FontStyle f = font;
+    while (true) {
+        const QFontMetricsF fm(toQFont(f), &dev);
+        const double need = wrap ? fm.boundingRect(QRectF(0, 0, room, 1e7), Qt::TextWordWrap, text).width()
+                                 : fm.horizontalAdvance(text);
+        if (need <= room)
+            return {text, f.size};
+        if (f.size - 0.5 < kMinShrinkPt - 1e-9)
+            return {wrap ? text : fm.elidedText(text, Qt::ElideRight, room), f.size};
+        f.size = std::max(kMinShrinkPt, f.size - 0.5);
+    }
 }
 
 struct Context {
@@ -470,6 +495,7 @@ private:
         it.align = obj.align;
         it.valign = obj.valign;
         it.wordWrap = obj.wordWrap;
+        it.clip = obj.clip;
         return it;
     }
 
@@ -478,10 +504,14 @@ private:
         using K = ReportObject::Kind;
         switch (obj.kind) {
         case K::Text:
-        case K::CapitalAmount:
-            page().items.append(textItem(obj, r, contentOf(obj)));
+        case K::CapitalAmount: {
+            PageItem it = textItem(obj, r, contentOf(obj));
+            if (obj.shrinkToFit && (obj.wordWrap || !it.text.contains(u'\n')))
+                std::tie(it.text, it.font.size) = shrinkToWidth(it.text, it.font, r.width(), obj.wordWrap);
+            page().items.append(it);
             addBorders(obj, r);
             break;
+        }
         case K::Line: {
             PageItem it;
             it.kind = PageItem::Kind::Line;

@@ -177,6 +177,7 @@ public:
             && string(o, "text", where, obj.text) && string(o, "format", where, obj.format)
             && font(o, where, obj.font) && name(o, "align", where, kHAligns, obj.align)
             && name(o, "valign", where, kVAligns, obj.valign) && boolean(o, "wordWrap", where, obj.wordWrap)
+            && boolean(o, "clip", where, obj.clip) && boolean(o, "shrinkToFit", where, obj.shrinkToFit)
             && borders(o, where, obj.borders) && number(o, "lineWidth", where, obj.lineWidth)
             && string(o, "source", where, obj.source) && boolean(o, "keepAspect", where, obj.keepAspect)
             && string(o, "symbology", where, obj.symbology) && boolean(o, "showText", where, obj.showText);
@@ -309,6 +310,10 @@ QJsonObject objectJson(const ReportObject& obj)
         o.insert(QStringLiteral("valign"), kVAligns.name(obj.valign));
     if (obj.wordWrap)
         o.insert(QStringLiteral("wordWrap"), true);
+    if (obj.clip)
+        o.insert(QStringLiteral("clip"), true);
+    if (obj.shrinkToFit)
+        o.insert(QStringLiteral("shrinkToFit"), true);
     if (obj.borders.any())
         o.insert(QStringLiteral("borders"), bordersText(obj.borders));
     if (obj.lineWidth != d.lineWidth)

@@ -63,6 +63,8 @@ struct ReportObject {
     HAlign align = HAlign::Left;
     VAlign valign = VAlign::Middle;
     bool wordWrap = false;
+    bool clip = false;            // Text: cut at its box rather than run over its neighbours
+    bool shrinkToFit = false;     // Text: smaller type where too wide (one line: then "…")
     Borders borders;              // Text and CapitalAmount
     double lineWidth = 0.2;       // Line, Frame and borders
 

@@ -7,11 +7,13 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ini/ProgramFolder.h"
+#include "platform/report/Output.h"
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/tests/ZipEntry.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
@@ -409,4 +411,108 @@ TEST_F(GoodsList, ColumnChooserNeedsTheRightAndAppliesOnlyOnSave)
     EXPECT_EQ(refused, 1);
     pub().Qx[6].clear();
     pub().U_Name.clear();
+}
+
+// Long cells stay inside their column and row: a code in a narrow column, a number too wide
+// for its column, a memo of two lines and a check-box column.
+TEST_F(GoodsList, PrintKeepsLongCellsInsideTheirColumnAndRow)
+{
+    DataSet items;
+    items.addFieldDef(QStringLiteral("P_Code"), FieldType::String, 20);
+    items.addFieldDef(QStringLiteral("P_Name"), FieldType::String, 40);
+    items.addFieldDef(QStringLiteral("je"), FieldType::Currency);
+    items.addFieldDef(QStringLiteral("bz"), FieldType::Memo);
+    items.addFieldDef(QStringLiteral("ty"), FieldType::Integer);
+    items.createDataSet();
+    const auto row = [&](const char* code, const char* name, double je, const char* bz, int ty) {
+        items.append();
+        items.setValue(QStringLiteral("P_Code"), QString::fromUtf8(code));
+        items.setValue(QStringLiteral("P_Name"), QString::fromUtf8(name));
+        items.setValue(QStringLiteral("je"), Currency::fromDouble(je));
+        items.setValue(QStringLiteral("bz"), QString::fromUtf8(bz));
+        items.setValue(QStringLiteral("ty"), ty);
+        items.post();
+    };
+    row("6901234567890", "金士顿内存条 DDR4 16G 台式机", 123456.5, "一行", 1);
+    row("6909876543210", "主板", 12.5, "第一行\n第二行", 0);
+    row("6900000000001", "机箱", 999999999999.99, "", 1);
+    grid->setDataSet(&items, {{QStringLiteral("P_Code"), QStringLiteral("条码"), 60},
+                              {QStringLiteral("P_Name"), QStringLiteral("商品名称"), 400},
+                              {QStringLiteral("je"), QStringLiteral("金额"), 40, true, QStringLiteral("#,##0.00")},
+                              {QStringLiteral("bz"), QStringLiteral("备注"), 60},
+                              {QStringLiteral("ty"), QStringLiteral("停用"), 30, true, {}, FooterKind::None, {}, true}});
+
+    const report::RenderedDocument doc = gridReport(*grid, QStringLiteral("商品列表")).layout();
+    ASSERT_EQ(doc.pages.size(), 1);
+    const report::RenderedPage& page = doc.pages.first();
+
+    QImage device(1, 1, QImage::Format_ARGB32);
+    device.setDotsPerMeterX(47244);   // 1200 dpi
+    device.setDotsPerMeterY(47244);
+    const double pxPerMm = 1200 / 25.4;
+    const QStringList fields{QStringLiteral("P_Code"), QStringLiteral("P_Name"), QStringLiteral("je"),
+                             QStringLiteral("bz"), QStringLiteral("ty")};
+    QList<QRectF> rowBoxes(3);
+    for (const QString& field : fields) {
+        QList<report::PageItem> heads = page.itemsOf(QStringLiteral("Title_") + field);
+        heads.removeIf([](const report::PageItem& it) { return it.kind != report::PageItem::Kind::Text; });
+        ASSERT_EQ(heads.size(), 1) << field.toStdString();
+        const QRectF column = heads.first().rect;
+        const QList<report::PageItem> cells = page.itemsOf(QStringLiteral("Cell_") + field);
+        int texts = 0;
+        for (const report::PageItem& cell : cells) {
+            if (cell.kind != report::PageItem::Kind::Text)
+                continue;
+            ++texts;
+            SCOPED_TRACE(field.toStdString() + " row " + std::to_string(cell.dataRow) + ": " + cell.text.toStdString());
+            ASSERT_GE(cell.dataRow, 0);
+            EXPECT_TRUE(cell.clip);
+            EXPECT_NEAR(cell.rect.left(), column.left(), 1e-6);
+            EXPECT_NEAR(cell.rect.right(), column.right(), 1e-6);
+            QRectF& box = rowBoxes[cell.dataRow];
+            if (box.isNull())
+                box = cell.rect;
+            EXPECT_NEAR(cell.rect.top(), box.top(), 1e-6);      // every cell of a row spans the row
+            EXPECT_NEAR(cell.rect.bottom(), box.bottom(), 1e-6);
+            // What is painted needs no more room than the cell gives it.
+            const QFontMetricsF fm(report::toQFont(cell.font), &device);
+            const double room = (cell.rect.width() - 2 * report::TextPadding) * pxPerMm;
+            const int flags = Qt::AlignLeft | Qt::AlignTop | (cell.wordWrap ? Qt::TextWordWrap : 0);
+            const QRectF need = fm.boundingRect(QRectF(0, 0, room, 1e7), flags, cell.text);
+            EXPECT_LE(need.height() / pxPerMm, cell.rect.height() + 1e-6);
+            EXPECT_LE(need.width(), room + 1e-3);
+        }
+        EXPECT_EQ(texts, 3) << field.toStdString();
+    }
+    for (int r = 1; r < 3; ++r)
+        EXPECT_GE(rowBoxes[r].top(), rowBoxes[r - 1].bottom() - 1e-6);
+    EXPECT_GT(rowBoxes[1].height(), rowBoxes[2].height() + 1);   // the memo of two lines
+
+    const auto cellText = [&](const QString& field, int dataRow) -> report::PageItem {
+        for (const report::PageItem& it : page.itemsOf(QStringLiteral("Cell_") + field))
+            if (it.kind == report::PageItem::Kind::Text && it.dataRow == dataRow)
+                return it;
+        return {};
+    };
+    // A code has nowhere to break: it is set smaller, whole.
+    const report::PageItem code = cellText(QStringLiteral("P_Code"), 0);
+    EXPECT_EQ(code.text, QStringLiteral("6901234567890"));
+    EXPECT_LT(code.font.size, 10);
+    EXPECT_GE(code.font.size, 6);
+    EXPECT_DOUBLE_EQ(cellText(QStringLiteral("P_Name"), 0).font.size, 10);   // names wrap instead
+    EXPECT_EQ(cellText(QStringLiteral("ty"), 0).text, QStringLiteral("✓"));
+    EXPECT_EQ(cellText(QStringLiteral("ty"), 1).text, QString());
+    EXPECT_EQ(cellText(QStringLiteral("ty"), 2).text, QStringLiteral("✓"));
+    // A number that fits is left alone; a wider one is set smaller; one too wide even at the
+    // smallest type is cut short with "…".
+    const report::PageItem small = cellText(QStringLiteral("je"), 1);
+    EXPECT_EQ(small.text, QStringLiteral("12.50"));
+    EXPECT_DOUBLE_EQ(small.font.size, 10);
+    const report::PageItem middle = cellText(QStringLiteral("je"), 0);
+    EXPECT_EQ(middle.text, QStringLiteral("123,456.50"));
+    EXPECT_LT(middle.font.size, 10);
+    EXPECT_GE(middle.font.size, 6);
+    const report::PageItem huge = cellText(QStringLiteral("je"), 2);
+    EXPECT_TRUE(huge.text.endsWith(QStringLiteral("…"))) << huge.text.toStdString();
+    EXPECT_DOUBLE_EQ(huge.font.size, 6);
 }

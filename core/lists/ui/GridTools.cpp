@@ -274,6 +274,7 @@ report::Report gridReport(const DataGrid& grid, const QString& title, const QDat
     rows.kind = Band::Kind::MasterData;
     rows.dataSet = QStringLiteral("Grid");
     rows.height = 6;
+    rows.stretch = true;   // a wrapped name or a memo of several lines makes its row taller
     Band footer;
     footer.kind = Band::Kind::Footer;
     footer.height = 6;
@@ -305,6 +306,16 @@ report::Report gridReport(const DataGrid& grid, const QString& title, const QDat
         cell.borders = report::Borders::all();
         cell.format = col.displayFormat;
         cell.align = numeric ? report::HAlign::Right : report::HAlign::Left;
+        cell.clip = true;   // nothing a cell holds runs over its neighbours
+        if (col.checkBox || (fi >= 0 && ds->fieldDefs()[fi].type == FieldType::Boolean)) {
+            cell.format = QStringLiteral("✓;");
+            cell.align = report::HAlign::Center;
+        } else if (numeric) {
+            cell.shrinkToFit = true;   // a number is never broken over lines
+        } else {
+            cell.wordWrap = true;
+            cell.shrinkToFit = true;   // a code longer than its column has nowhere to break
+        }
         rows.objects << cell;
 
         QString sum;

@@ -36,6 +36,11 @@ TEST(NumberFormat, FormatsNumbersMoneyAndNumericText)
         {Value(""), "0.00", ""},
         {Value(), "0.00", ""},                       // a null prints empty under any format
         {Value(), "", ""},
+        {Value(true), "✓;", "✓"},                    // a yes/no value: yes text, then no text
+        {Value(false), "✓;", ""},
+        {Value(qint64(1)), "是;否", "是"},
+        {Value(qint64(0)), "是;否", "否"},
+        {Value(), "是;否", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(qm::report::formatValue(c.value, QString::fromUtf8(c.format)), QString::fromUtf8(c.expected))

@@ -540,3 +540,83 @@ TEST_F(ReportTest, ColumnsPutRowsSideBySideAndBreakPagesByLine)
     EXPECT_EQ(again->bands[2].columns, 3);
     EXPECT_EQ(*again, t);
 }
+
+// A clipped text paints nothing outside its box, however long it is; an unclipped one runs on.
+TEST_F(ReportTest, ClippedTextStaysInItsBox)
+{
+    RenderedDocument doc;
+    doc.page.width = 100;
+    doc.page.height = 40;
+    RenderedPage page;
+    for (const bool clip : {true, false}) {
+        PageItem it;
+        it.text = QStringLiteral("6901234567890690123456789069012345678906901234567890");
+        it.font = {QStringLiteral("Noto Sans CJK SC"), 10, false, false, false};
+        it.rect = QRectF(10, clip ? 5 : 20, 20, 6);
+        it.clip = clip;
+        page.items << it;
+    }
+    doc.pages << page;
+    const RenderedDocument reread = *documentFromJson(documentToJson(doc), nullptr);
+    ASSERT_EQ(reread.pages.size(), 1);
+    EXPECT_TRUE(reread.pages[0].items[0].clip);   // a saved document paints as it did
+    EXPECT_FALSE(reread.pages[0].items[1].clip);
+
+    const QImage image = renderPage(reread, 0, 200);
+    const double px = 200 / 25.4;
+    const auto inked = [&](double top) {
+        int dark = 0;
+        for (int y = int(top * px); y < int((top + 6) * px); ++y)
+            for (int x = int(31 * px); x < image.width(); ++x)
+                dark += qGray(image.pixel(x, y)) < 128;
+        return dark;
+    };
+    EXPECT_EQ(inked(5), 0);
+    EXPECT_GT(inked(20), 100);
+}
+
+// A number too wide for its box is set smaller, and cut short with "…" below the smallest size;
+// one that fits is left as it is.
+TEST_F(ReportTest, ShrinkToFitSetsWideNumbersSmallerThenElides)
+{
+    Template t;
+    Band band;
+    band.kind = Band::Kind::ReportTitle;
+    band.height = 6;
+    band.stretch = true;
+    // Wrapped texts shrink only for a word longer than the box, and are never cut short.
+    const char* texts[] = {"12.50", "123,456.50", "999,999,999,999.99", "Mouse Pad Kit Set", "6901234567890"};
+    for (int i = 0; i < 5; ++i) {
+        ReportObject o;
+        o.name = QStringLiteral("n%1").arg(i);
+        o.text = QString::fromUtf8(texts[i]);
+        o.x = 20 * i;
+        o.width = i == 4 ? 20 : 14;
+        o.height = 6;
+        o.shrinkToFit = true;
+        o.wordWrap = i >= 3;
+        band.objects << o;
+    }
+    t.bands << band;
+    const RenderedDocument doc = Report(t).layout();
+    ASSERT_EQ(doc.pages.size(), 1);
+    const PageItem fits = doc.pages[0].itemsOf(QStringLiteral("n0"))[0];
+    const PageItem smaller = doc.pages[0].itemsOf(QStringLiteral("n1"))[0];
+    const PageItem cut = doc.pages[0].itemsOf(QStringLiteral("n2"))[0];
+    EXPECT_EQ(fits.text, QStringLiteral("12.50"));
+    EXPECT_DOUBLE_EQ(fits.font.size, 10);
+    EXPECT_EQ(smaller.text, QStringLiteral("123,456.50"));
+    EXPECT_LT(smaller.font.size, 10);
+    EXPECT_GE(smaller.font.size, 6);
+    EXPECT_TRUE(cut.text.endsWith(QStringLiteral("…"))) << cut.text.toStdString();
+    EXPECT_TRUE(cut.text.startsWith(QStringLiteral("999,"))) << cut.text.toStdString();
+    EXPECT_DOUBLE_EQ(cut.font.size, 6);
+    const PageItem words = doc.pages[0].itemsOf(QStringLiteral("n3"))[0];
+    const PageItem code = doc.pages[0].itemsOf(QStringLiteral("n4"))[0];
+    EXPECT_EQ(words.text, QStringLiteral("Mouse Pad Kit Set"));
+    EXPECT_DOUBLE_EQ(words.font.size, 10);
+    EXPECT_GT(words.rect.height(), 6);   // wrapped onto more lines instead
+    EXPECT_EQ(code.text, QStringLiteral("6901234567890"));
+    EXPECT_LT(code.font.size, 10);
+    EXPECT_GE(code.font.size, 6);
+}

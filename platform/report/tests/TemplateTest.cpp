@@ -50,6 +50,7 @@ Template sample()
     name.width = 60;
     name.height = 6;
     name.wordWrap = true;
+    name.clip = true;
     name.borders = Borders::all();
     name.valign = VAlign::Top;
     lines.objects << name;
@@ -57,6 +58,7 @@ Template sample()
     amount.text = QStringLiteral("[zje]");
     amount.format = QStringLiteral("0.00");
     amount.align = HAlign::Right;
+    amount.shrinkToFit = true;
     amount.borders = {false, false, true, true};
     amount.lineWidth = 0.3;
     lines.objects << amount;
