@@ -109,7 +109,7 @@ void BM_UpdateGhsJb50(benchmark::State& state)
     const auto protect = [&](int round) {
         qm::DataSet lines, head;
         pp::createLines(lines);
-        const qm::Currency step = qm::Currency::fromRaw(100) * round;
+        const qm::Currency step = qm::Currency::fromRaw(100 * std::int64_t(round));
         for (int r = 0; r < units.recordCount(); ++r) {
             const auto at = [&](const char* f) { return units.valueAt(r, units.fieldIndex(QString::fromLatin1(f))); };
             const qm::Currency price = at("Dj").toCurrency() - step;
