@@ -97,7 +97,9 @@ bool clearMasterData(sql::Database& db, QString* error)
 {
     // Those that name others go first, so that no delete guard finds a record still in use.
     if (!schema::forgetMovementOrder(db, error)) return false;
+    // The counter's bank-card account names an account, which goes with the others.
     QStringList s{QStringLiteral("delete from PJ_CK"), QStringLiteral("delete from PJ_RK"),
+                  QStringLiteral("update Sys_Setup set xjyh = ''"),
                   QStringLiteral("delete from U_Ware where u_name <> 'admin'"),
                   QStringLiteral("delete from Users where U_Name <> 'admin'")};
     const QStringList master = tablesOf(schema::TableClass::Master);

@@ -94,14 +94,15 @@ bool createSettlementTriggers(Database& db, QString* error)
     if (!db.hasTable(table)) return true;
 
     // Refused before anything is written: money that would go into no account, an amount no
-    // booking method takes, a day no period of the books finds.
+    // booking method takes, a day no period of the books finds (a date, or a date with its time).
     const QString check = QStringLiteral(
         "BEGIN SELECT RAISE(ABORT, '结算金额不是有效的金额！') WHERE NEW.Wxjl_Qj_je IS NOT NULL AND "
         "typeof(NEW.Wxjl_Qj_je) NOT IN ('integer', 'real'); "
         "SELECT RAISE(ABORT, '结算金额不能为负数！') WHERE NEW.Wxjl_Qj_je < 0; "
         "SELECT RAISE(ABORT, '结算金额不能超过999999999！') WHERE NEW.Wxjl_Qj_je > 999999999; "
         "SELECT RAISE(ABORT, '取机日期不是有效的日期！') WHERE (ifnull(NEW.Wxjl_Qj_je, 0) <> 0 OR "
-        "ifnull(NEW.Wxjl_Qj_Qjrq, '') <> '') AND ifnull(date(NEW.Wxjl_Qj_Qjrq, '+0 days'), '') <> ifnull(NEW.Wxjl_Qj_Qjrq, ''); "
+        "ifnull(NEW.Wxjl_Qj_Qjrq, '') <> '') AND ifnull(date(NEW.Wxjl_Qj_Qjrq, '+0 days'), '') <> ifnull(NEW.Wxjl_Qj_Qjrq, '') "
+        "AND ifnull(datetime(NEW.Wxjl_Qj_Qjrq, '+0 days'), '') <> ifnull(NEW.Wxjl_Qj_Qjrq, ''); "
         "SELECT RAISE(ABORT, '结算金额不为0时付款方式必须是已有的账户！') WHERE ifnull(NEW.Wxjl_Qj_je, 0) <> 0 "
         "AND NOT EXISTS (SELECT 1 FROM Settlement WHERE Settlement = NEW.Wxjl_Qj_Fkfs); END");
     const QString settled = QStringLiteral("NEW.Wxjl_Khwxzt = 3");

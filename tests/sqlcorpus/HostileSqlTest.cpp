@@ -149,8 +149,10 @@ protected:
     }
 };
 
-// The four texts found from outside, as the cashier sends them: each is refused in words, the
-// other operators' writers and the readers go on, and what was booked is what is read.
+// The four texts found from outside: each is refused in words, the other operators' writers and
+// the readers go on, and what was booked is what is read. The writes go as the clerk, who holds
+// the rights of the forms that write those columns (the cashier's are refused by his rights
+// before their values are looked at); the reads as the cashier.
 TEST_F(HostileSql, TextsThatOnceStoppedTheServerAreRefusedAndTheServerGoesOn)
 {
     const QString target = sql::quote(kTarget);
@@ -177,11 +179,12 @@ TEST_F(HostileSql, TextsThatOnceStoppedTheServerAreRefusedAndTheServerGoesOn)
         {"a read past money", "select cast(P_RetailPrice*1e300 as money) from PartBasic", false, "金额超出范围"},
     };
     Station cashier(server(), QString::fromUtf8(kCashier));
+    Station clerk(server(), QStringLiteral("张伟"));
     Station admin(server(), QStringLiteral("admin"));
     Station anonymous(server(), QString());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Station::Answer a = c.write ? cashier.exec(c.sql) : cashier.query(c.sql);
+        const Station::Answer a = c.write ? clerk.exec(c.sql) : cashier.query(c.sql);
         EXPECT_FALSE(a.exception) << a.text.toStdString();
         EXPECT_NE(a.code, 0);
         EXPECT_TRUE(a.text.contains(QString::fromUtf8(c.refusal))) << a.text.toStdString();
