@@ -17,7 +17,8 @@
 namespace {
 
 constexpr int kGoods = 50000;
-constexpr int kLedgerRows = 1000000;
+// A hundredth of the history in the smoke run (QM_BENCH_SMALL).
+const int kLedgerRows = qm::bench::smallShop() ? 10000 : 1000000;
 constexpr int kSerialsInStock = 20000;
 constexpr int kRowsPerDocument = 10;
 

@@ -20,8 +20,9 @@
 
 namespace {
 
-constexpr int kGoods = 100000;
-constexpr int kLedger = 1000000;
+// A hundredth of the shop in the smoke run (QM_BENCH_SMALL).
+const int kGoods = qm::bench::smallShop() ? 1000 : 100000;
+const int kLedger = qm::bench::smallShop() ? 10000 : 1000000;
 const char* const kWarehouses[] = {"主仓库", "门市仓库", "维修仓库"};
 // The goods whose serial lists are read: 1,000 units each way.
 const QString kSerialGoods = QStringLiteral("P00020");

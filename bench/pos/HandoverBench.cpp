@@ -11,6 +11,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/report/Report.h"
 #include "platform/types/Format.h"
+#include "bench/support/BenchShop.h"
 #include "tests/fixture/TestServer.h"
 #include <QApplication>
 #include <QStringList>
@@ -21,8 +22,8 @@
 
 namespace {
 
-constexpr int kHeads = 200000;
-constexpr int kLines = 1000000;
+// A hundredth of the history in the smoke run (QM_BENCH_SMALL).
+const int kLines = qm::bench::smallShop() ? 10000 : 1000000;
 constexpr int kShiftSales = 500;
 constexpr int kBatch = 2000;
 const QString kCashier = QStringLiteral("收银员小陈");

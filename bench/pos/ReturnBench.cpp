@@ -12,6 +12,7 @@
 #include "core/net/U_Public.h"
 #include "core/ui/UiService.h"
 #include "platform/sql/SqlDatabase.h"
+#include "bench/support/BenchShop.h"
 #include "tests/fixture/TestServer.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -20,7 +21,8 @@
 
 namespace {
 
-constexpr int kLedgerRows = 1000000;
+// A hundredth of the history in the smoke run (QM_BENCH_SMALL).
+const int kLedgerRows = qm::bench::smallShop() ? 10000 : 1000000;
 constexpr int kGoods = 20;
 
 std::unique_ptr<qm::testing::TestServer> g_server;

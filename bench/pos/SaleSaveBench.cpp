@@ -18,6 +18,7 @@
 #include "platform/rpc/Connection.h"
 #include "platform/sql/SqlDatabase.h"
 #include "platform/system/Processes.h"
+#include "bench/support/BenchShop.h"
 #include "tests/fixture/TestServer.h"
 #include <QCoreApplication>
 #include <QStringList>
@@ -32,7 +33,8 @@
 
 namespace {
 
-constexpr int kLedgerRows = 1000000;
+// A hundredth of the history in the smoke run (QM_BENCH_SMALL).
+const int kLedgerRows = qm::bench::smallShop() ? 10000 : 1000000;
 constexpr int kBatch = 2000;
 constexpr int kGoods = 10;
 
