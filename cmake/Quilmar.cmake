@@ -93,19 +93,57 @@ function(qm_links target pattern out)
   set(${out} ${_found} PARENT_SCOPE)
 endfunction()
 
+# Loading a precompiled header costs a second and a half a unit; the moc unit of a target whose
+# sources declare no Qt meta-object is empty, so it is compiled without one. A class that later
+# gains Q_OBJECT in such a target still builds (its moc unit then parses Qt's headers) until the
+# next configure picks it up.
+function(qm_moc_without_pch target)
+  get_target_property(_automoc ${target} AUTOMOC)
+  if(NOT _automoc)
+    return()
+  endif()
+  get_target_property(_dir ${target} SOURCE_DIR)
+  get_target_property(_sources ${target} SOURCES)
+  foreach(_s IN LISTS _sources)
+    if(_s MATCHES "^\\$<")
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH _s BASE_DIRECTORY ${_dir} OUTPUT_VARIABLE _path)
+    cmake_path(REPLACE_EXTENSION _path LAST_ONLY .h OUTPUT_VARIABLE _header)
+    foreach(_f IN ITEMS ${_path} ${_header})
+      if(EXISTS ${_f})
+        file(STRINGS ${_f} _meta REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+        if(_meta)
+          return()
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  get_target_property(_autogen ${target} AUTOGEN_BUILD_DIR)
+  if(NOT _autogen)
+    get_target_property(_bin ${target} BINARY_DIR)
+    set(_autogen ${_bin}/${target}_autogen)
+  endif()
+  set_source_files_properties(${_autogen}/mocs_compilation.cpp TARGET_DIRECTORY ${target}
+    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
 # The build's speed and size, once every target is made (the top CMakeLists.txt calls it last).
-# With QM_LEAN_DEBUG, test and benchmark code (under a tests/ or bench/ folder) gets line tables
-# only (-g1): a failure's backtrace still names its lines, at a fifth of the objects' size; the
-# product keeps full debug information; and the debug information stays in .dwo files beside
-# the objects (-gsplit-dwarf) instead of being copied into each of the two hundred programs
-# that link them. With QM_PCH every target reads Qt's common headers (and the tests
-# GoogleTest's) from one of two precompiled headers made once, instead of parsing them again in
-# each unit. Both OFF compile exactly as before.
+# With QM_LEAN_DEBUG every unit gets line tables only (-g1): a failure's backtrace still names
+# its lines, at a fraction of the objects' size and of the compile time; the debug information
+# stays in .dwo files beside the objects (-gsplit-dwarf) instead of being copied into each of
+# the two hundred programs that link them, and without the name index (-gno-pubnames) that
+# split debug information otherwise puts into every program.
+# With QM_PCH every target reads Qt's common headers (and the tests GoogleTest's) from one of
+# two precompiled headers made once, instead of parsing them again in each unit. With QM_UNITY
+# a target's units are compiled QM_UNITY_BATCH at a time, as one unit (CMake's unity build):
+# the project's own headers are parsed, and their inline functions and templates compiled,
+# once a batch instead of once a unit. All three OFF compile exactly as before.
 function(qm_build_speed)
   set(_split)
   set(_lines)
   if(QM_LEAN_DEBUG)
-    set(_split -gsplit-dwarf)
+    set(_split -gsplit-dwarf -gno-pubnames)
     set(_lines -g1)
   endif()
   set(_product_pch <QString> <QStringList> <QList> <QHash> <QMap> <QSet> <QVariant> <QDate> <QDateTime>
@@ -122,13 +160,15 @@ function(qm_build_speed)
       $<TARGET_PROPERTY:Qt6::Gui,INTERFACE_INCLUDE_DIRECTORIES> $<TARGET_PROPERTY:Qt6::Core,INTERFACE_INCLUDE_DIRECTORIES>)
     set(_qt_defines $<$<NOT:$<CONFIG:Debug>>:QT_NO_DEBUG>)
     add_library(qm_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch/Empty.cpp)
+    set_target_properties(qm_pch PROPERTIES AUTOMOC OFF)
     target_include_directories(qm_pch SYSTEM PRIVATE ${_qt_includes})
     target_compile_definitions(qm_pch PRIVATE ${_qt_defines})
     qm_warnings(qm_pch)
-    target_compile_options(qm_pch PRIVATE -fPIC ${_split})
+    target_compile_options(qm_pch PRIVATE -fPIC ${_lines} ${_split})
     target_precompile_headers(qm_pch PRIVATE ${_product_pch})
     if(QM_BUILD_TESTS)
       add_library(qm_test_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch/Empty.cpp)
+      set_target_properties(qm_test_pch PROPERTIES AUTOMOC OFF)
       target_include_directories(qm_test_pch SYSTEM PRIVATE ${_qt_includes})
       target_compile_definitions(qm_test_pch PRIVATE ${_qt_defines})
       target_link_libraries(qm_test_pch PRIVATE GTest::gtest)
@@ -152,10 +192,13 @@ function(qm_build_speed)
     if("/${_rel}/" MATCHES "/(tests|bench)/")
       set(_testcode TRUE)
     endif()
-    if(_testcode)
-      target_compile_options(${_t} PRIVATE ${_lines} ${_split})
-    else()
-      target_compile_options(${_t} PRIVATE ${_split})
+    target_compile_options(${_t} PRIVATE ${_lines} ${_split})
+    if(QM_UNITY)
+      # A class of one unit may hold a type of that unit's anonymous namespace; GCC warns of it
+      # only because the unit is now included into a batch rather than compiled as its own.
+      set_target_properties(${_t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+        UNITY_BUILD_BATCH_SIZE ${QM_UNITY_BATCH})
+      target_compile_options(${_t} PRIVATE -Wno-subobject-linkage)
     endif()
     if(QM_PCH)
       # The few targets without Qt (or, for test code, without GoogleTest) parse their headers.
@@ -168,6 +211,7 @@ function(qm_build_speed)
       elseif(_qt AND NOT _testcode)
         target_precompile_headers(${_t} REUSE_FROM qm_pch)
       endif()
+      qm_moc_without_pch(${_t})
     endif()
   endforeach()
 endfunction()

@@ -10,7 +10,7 @@ namespace {
 
 // Day 0 of the date serial numbers that a date field's AsFloat gives (1899-12-30).
 constexpr qint64 kSerialEpochJulianDay = 2415019;
-constexpr double kMsPerDay = 86400000.0;
+constexpr double kMsPerDayReal = 86400000.0;
 
 qint64 roundToInt(double d)
 {
@@ -123,7 +123,7 @@ double Value::toDouble() const
         if (!dt.isValid())
             return 0;
         return double(dt.date().toJulianDay() - kSerialEpochJulianDay)
-               + dt.time().msecsSinceStartOfDay() / kMsPerDay;
+               + dt.time().msecsSinceStartOfDay() / kMsPerDayReal;
     }
     case Kind::Bytes:
         return 0;

@@ -24,8 +24,8 @@ namespace {
 constexpr int kDocumentVersion = 1;
 
 const char* const kKinds[] = {"text", "line", "rect", "fill", "image"};
-const char* const kHAligns[] = {"left", "center", "right"};
-const char* const kVAligns[] = {"top", "middle", "bottom"};
+const char* const kHAlignNames[] = {"left", "center", "right"};
+const char* const kVAlignNames[] = {"top", "middle", "bottom"};
 
 template <std::size_t N>
 int indexOf(const char* const (&names)[N], const QString& name)
@@ -53,8 +53,8 @@ QJsonObject itemJson(const PageItem& it)
         if (it.font.italic) f.insert(QStringLiteral("italic"), true);
         if (it.font.underline) f.insert(QStringLiteral("underline"), true);
         o.insert(QStringLiteral("font"), f);
-        o.insert(QStringLiteral("align"), QLatin1String(kHAligns[int(it.align)]));
-        o.insert(QStringLiteral("valign"), QLatin1String(kVAligns[int(it.valign)]));
+        o.insert(QStringLiteral("align"), QLatin1String(kHAlignNames[int(it.align)]));
+        o.insert(QStringLiteral("valign"), QLatin1String(kVAlignNames[int(it.valign)]));
         if (it.wordWrap) o.insert(QStringLiteral("wordWrap"), true);
         if (it.clip) o.insert(QStringLiteral("clip"), true);
         break;
@@ -126,8 +126,8 @@ bool readItem(const QJsonObject& o, PageItem& it, QString& why)
             why = QStringLiteral("font.size 必须大于 0");
             return false;
         }
-        it.align = HAlign(std::max(0, indexOf(kHAligns, o.value(QStringLiteral("align")).toString())));
-        it.valign = VAlign(std::max(0, indexOf(kVAligns, o.value(QStringLiteral("valign")).toString(QStringLiteral("middle")))));
+        it.align = HAlign(std::max(0, indexOf(kHAlignNames, o.value(QStringLiteral("align")).toString())));
+        it.valign = VAlign(std::max(0, indexOf(kVAlignNames, o.value(QStringLiteral("valign")).toString(QStringLiteral("middle")))));
         it.wordWrap = o.value(QStringLiteral("wordWrap")).toBool();
         it.clip = o.value(QStringLiteral("clip")).toBool();
     }

@@ -51,14 +51,14 @@ Table snapshot(DataSet& ds)
     return t;
 }
 
-constexpr double kMmPerInch = 25.4;
+constexpr double kMmPerInchOfMeasure = 25.4;
 constexpr double kMeasureDpi = 1200;   // fine enough that hinting does not change line breaks
 
 const QImage& measureDevice()
 {
     static const QImage image = [] {
         QImage img(1, 1, QImage::Format_ARGB32);
-        const int dpm = int(std::lround(kMeasureDpi / kMmPerInch * 1000));
+        const int dpm = int(std::lround(kMeasureDpi / kMmPerInchOfMeasure * 1000));
         img.setDotsPerMeterX(dpm);
         img.setDotsPerMeterY(dpm);
         return img;
@@ -71,7 +71,7 @@ double textHeight(const QString& text, const FontStyle& font, double width, bool
 {
     const QImage& dev = measureDevice();
     QFontMetricsF fm(toQFont(font), &dev);
-    const double pxPerMm = kMeasureDpi / kMmPerInch;
+    const double pxPerMm = kMeasureDpi / kMmPerInchOfMeasure;
     const double w = std::max(1.0, (width - 2 * TextPadding) * pxPerMm);
     const int flags = Qt::AlignLeft | Qt::AlignTop | (wrap ? Qt::TextWordWrap : 0);
     const QRectF r = fm.boundingRect(QRectF(0, 0, w, 1e7), flags, text.isEmpty() ? QStringLiteral(" ") : text);
@@ -87,7 +87,7 @@ constexpr double kMinShrinkPt = 6;
 std::pair<QString, double> shrinkToWidth(const QString& text, const FontStyle& font, double width, bool wrap)
 {
     const QImage& dev = measureDevice();
-    const double pxPerMm = kMeasureDpi / kMmPerInch;
+    const double pxPerMm = kMeasureDpi / kMmPerInchOfMeasure;
     const double room = std::max(0.0, (width - 2 * TextPadding) * pxPerMm);
     FontStyle f = font;
     while (true) {

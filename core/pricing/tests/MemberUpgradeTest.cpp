@@ -8,14 +8,14 @@ using qm::pricing::upgradeType;
 
 namespace {
 
-Currency yuan(const char* text) { return *Currency::parse(QString::fromLatin1(text)); }
+Currency amount(const char* text) { return *Currency::parse(QString::fromLatin1(text)); }
 
 // Listed out of id order on purpose: the lowest id wins, not the first row.
 const std::vector<MemberTypeRange> kTypes = {
-    {4, QStringLiteral("钻石会员"), yuan("8000"), yuan("30000")},
-    {1, QStringLiteral("普通会员"), yuan("0"), yuan("0")},
-    {2, QStringLiteral("银卡会员"), yuan("1000"), yuan("5000")},
-    {3, QStringLiteral("金卡会员"), yuan("5000"), yuan("20000")},
+    {4, QStringLiteral("钻石会员"), amount("8000"), amount("30000")},
+    {1, QStringLiteral("普通会员"), amount("0"), amount("0")},
+    {2, QStringLiteral("银卡会员"), amount("1000"), amount("5000")},
+    {3, QStringLiteral("金卡会员"), amount("5000"), amount("20000")},
 };
 
 struct Case {
@@ -40,7 +40,7 @@ TEST(MemberUpgrade, SpendingStrictlyInsideARangeMovesTheMember)
         {"-5", nullptr},
     };
     for (const Case& c : cases) {
-        const MemberTypeRange* t = upgradeType(kTypes, yuan(c.consumed));
+        const MemberTypeRange* t = upgradeType(kTypes, amount(c.consumed));
         if (!c.type) {
             EXPECT_EQ(t, nullptr) << c.consumed;
         } else {
@@ -48,5 +48,5 @@ TEST(MemberUpgrade, SpendingStrictlyInsideARangeMovesTheMember)
             EXPECT_EQ(t->name, QString::fromUtf8(c.type)) << c.consumed;
         }
     }
-    EXPECT_EQ(upgradeType({}, yuan("100")), nullptr);
+    EXPECT_EQ(upgradeType({}, amount("100")), nullptr);
 }

@@ -1,16 +1,17 @@
 // The points of a member sale as a table of the sales a shop checks: by amount, by member
 // type, by category, fixed-points goods at a special price, multiple-points days and birthdays.
 #include "core/pricing/Points.h"
+#include "core/pricing/tests/PricingTestTools.h"
 #include <gtest/gtest.h>
 
 using namespace qm::pricing;
 using qm::Currency;
+using qm::pricing::testing::kWednesday;
+using qm::pricing::testing::yuan;
 
 namespace {
 
-const QDate kWednesday(2026, 12, 16);
 const QString kLunarToday = QStringLiteral("11-07");
-Currency yuan(double v) { return Currency::fromDouble(v); }
 
 PointsPlan byAmount(double per = 100, double points = 1)
 {

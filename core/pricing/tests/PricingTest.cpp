@@ -1,14 +1,14 @@
 // The counter's price and gift rules as tables of the cases a shop checks at the till.
 #include "core/pricing/Pricing.h"
+#include "core/pricing/tests/PricingTestTools.h"
 #include <gtest/gtest.h>
 
 using namespace qm::pricing;
 using qm::Currency;
+using qm::pricing::testing::kWednesday;
+using qm::pricing::testing::yuan;
 
 namespace {
-
-const QDate kWednesday(2026, 12, 16);
-Currency yuan(double v) { return Currency::fromDouble(v); }
 
 PriceRule rule(double dzl, int scheme = 0)
 {
