@@ -2,6 +2,7 @@
 // list, operator sign-in, the operation log and the two generic SQL methods.
 #include "server/app/AccountRegistry.h"
 #include "server/app/MethodDispatcher.h"
+#include "server/app/HandlerTools.h"
 #include "platform/password/PasswordHash.h"
 #include "server/app/ServerRights.h"
 #include "server/app/SystemHandlers.h"
@@ -36,11 +37,6 @@ void dropField(qm::PacketContent& p, int i)
 {
     p.fields.removeAt(i);
     for (auto& row : p.rows) row.erase(row.begin() + i);
-}
-
-rpc::Variant packetOf(const qm::PacketContent& p)
-{
-    return rpc::Variant::packet(qm::PacketCodec::encode(p));
 }
 
 int echoString(CallContext& c)

@@ -2,6 +2,7 @@
 // import with opening stock), pictures, stop use, moving between categories, deleting and
 // changing a goods code everywhere it is held.
 #include "server/app/MethodDispatcher.h"
+#include "server/app/HandlerTools.h"
 #include "platform/dataset/PacketCodec.h"
 #include "platform/pinyin/Pinyin.h"
 #include "platform/sql/SqlDatabase.h"
@@ -19,8 +20,6 @@ namespace {
 constexpr int kCodeWidth = 50;
 const QString kRoot = QStringLiteral("00000001");
 const qm::Currency kPriceBound = qm::Currency::fromInt(999999999);
-
-rpc::Variant packetOf(const qm::PacketContent& p) { return rpc::Variant::packet(qm::PacketCodec::encode(p)); }
 
 std::optional<qm::PacketContent> decodePacket(const rpc::Variant& v, QString* error)
 {

@@ -3,6 +3,7 @@
 // (Delete_Hy_jf_je). Each checks everything before its first write and leaves a row behind
 // every figure it moves, so that a card's balance and points trace to M_Money and M_Integral.
 #include "server/app/MethodDispatcher.h"
+#include "server/app/HandlerTools.h"
 #include "server/app/PostingHandlers.h"
 #include "platform/sql/SqlDatabase.h"
 #include "platform/types/Format.h"
@@ -23,7 +24,6 @@ using qm::Value;
 using qm::sql::Database;
 using qm::sql::Result;
 
-const Currency kLargest = Currency::fromInt(999999999);
 const QString kTooFewPoints = QStringLiteral("会员积分小于要减少的积分，请重新输入！");
 
 struct Member {

@@ -5,6 +5,7 @@
 // after and every later one stay true; a change is the old record taken out and the new one
 // booked under the same id or number.
 #include "server/app/MethodDispatcher.h"
+#include "server/app/HandlerTools.h"
 #include "server/app/PostingHandlers.h"
 #include "platform/sql/SqlDatabase.h"
 #include "platform/types/Format.h"
@@ -26,7 +27,6 @@ using qm::Value;
 using qm::sql::Database;
 using qm::sql::Result;
 
-const Currency kLargest = Currency::fromInt(999999999);
 const QString kChangedMeanwhile = QStringLiteral("该记录已被修改，请重新查询！");
 
 // The two kinds of name and record.

@@ -3,6 +3,7 @@
 // replaced) and the repair items (Update_Wxxm). Every check comes before the first write; the
 // later steps of an order are client statements keyed by its number.
 #include "platform/pinyin/Pinyin.h"
+#include "server/app/HandlerTools.h"
 #include "platform/sql/SqlDatabase.h"
 #include "platform/types/Format.h"
 #include "server/app/MethodDispatcher.h"
@@ -21,8 +22,6 @@ using qm::Currency;
 using qm::Value;
 using qm::sql::Database;
 using qm::sql::Result;
-
-const Currency kLargest = Currency::fromInt(999999999);
 
 // An intake text of the packet: its field, the column's width and its caption in refusals.
 struct IntakeText {

@@ -1,4 +1,5 @@
 #include "server/app/ServerRights.h"
+#include "server/app/HandlerTools.h"
 #include "server/app/MethodDispatcher.h"
 #include "platform/sql/SqlDatabase.h"
 
@@ -137,8 +138,6 @@ constexpr Way kWays[] = {
     desk("Update_Style", need(DeskChangeTemplate)),
     desk("Update_Style_Access", need(DeskChangeTemporary)),
 };
-
-const QString kAdmin = QStringLiteral("admin");
 
 bool flagOf(const OperatorRights& op, Door door)
 {

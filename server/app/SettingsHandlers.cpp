@@ -3,6 +3,7 @@
 // half-way, so a refused call changes nothing. Keys held elsewhere follow a rename through
 // the one reference list (server/schema/References.h).
 #include "core/session/Rights.h"
+#include "server/app/HandlerTools.h"
 #include "server/app/MethodDispatcher.h"
 #include "platform/password/PasswordHash.h"
 #include "platform/dataset/DataSet.h"
@@ -19,8 +20,6 @@ namespace {
 
 using schema::refs::Kind;
 namespace refs = schema::refs;
-
-const QString kAdmin = QStringLiteral("admin");
 
 // Lengths of the texts as the editors send them and the columns keep them.
 constexpr int kOperatorNameLength = 20;

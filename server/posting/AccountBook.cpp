@@ -1,4 +1,5 @@
 #include "server/posting/AccountBook.h"
+#include "server/posting/PostingTools.h"
 #include "server/posting/Ledger.h"
 #include "server/schema/AccountMovements.h"
 #include "server/schema/PaymentKinds.h"
@@ -10,8 +11,6 @@ namespace {
 using sql::Result;
 
 const schema::MovementTable& tableOf(Movement kind) { return schema::movementTables()[std::size_t(kind)]; }
-
-QString L(const char* s) { return QString::fromLatin1(s); }
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "server/posting/Assembly.h"
+#include "server/posting/PostingTools.h"
 #include "server/posting/InputRules.h"
 #include "server/posting/Ledger.h"
 #include "core/pricing/CounterSale.h"
@@ -13,10 +14,6 @@ using sql::Database;
 using sql::Result;
 
 namespace {
-
-constexpr double kEpsilon = 1e-9;
-
-QString figure(double v) { return QString::number(v, 'g', 12); }
 
 struct Words {
     const char* prefix;

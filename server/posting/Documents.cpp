@@ -1,4 +1,5 @@
 #include "server/posting/Documents.h"
+#include "server/posting/PostingTools.h"
 #include "server/posting/AccountBook.h"
 #include "server/posting/InputRules.h"
 #include "server/posting/Ledger.h"
@@ -84,8 +85,6 @@ const Books& booksOf(Side side)
 }
 
 PartnerSide partnerSide(Side s) { return s == Side::Supplier ? PartnerSide::Supplier : PartnerSide::Customer; }
-
-QString L(const char* s) { return QString::fromLatin1(s); }
 
 qm::Currency withSign(qm::Currency c, int sign) { return sign < 0 ? -c : c; }
 

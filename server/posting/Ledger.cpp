@@ -1,4 +1,5 @@
 #include "server/posting/Ledger.h"
+#include "server/posting/PostingTools.h"
 #include "core/pricing/CounterSale.h"
 
 #include <QDateTime>
@@ -12,8 +13,6 @@ using sql::Database;
 using sql::Result;
 
 namespace {
-
-constexpr double kEpsilon = 1e-9;
 
 constexpr std::array<Kind, 16> kKinds = {{
     {1, "期初建帐", true, 1, false},
@@ -36,8 +35,6 @@ constexpr std::array<Kind, 16> kKinds = {{
 
 // Kinds whose serial arrives as new stock, not as a unit coming back from a customer.
 bool arrivesAsNewStock(int zt) { return zt == 1 || zt == 2 || zt == 10 || zt == 12 || zt == 13; }
-
-QString figure(double v) { return QString::number(v, 'g', 12); }
 
 struct StockRow {
     qint64 id = 0;

@@ -1,4 +1,5 @@
 #include "server/posting/Lending.h"
+#include "server/posting/PostingTools.h"
 #include "server/posting/Ledger.h"
 
 #include <QHash>
@@ -9,8 +10,6 @@ using sql::Database;
 using sql::Result;
 
 namespace {
-
-constexpr double kEpsilon = 1e-9;
 
 QString quantityText(double v) { return QString::number(v, 'g', 12); }
 

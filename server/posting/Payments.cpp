@@ -1,4 +1,5 @@
 #include "server/posting/Payments.h"
+#include "server/posting/PostingTools.h"
 #include "server/posting/InputRules.h"
 #include "server/posting/AccountBook.h"
 #include "server/posting/Ledger.h"
@@ -12,7 +13,7 @@ using sql::Result;
 
 namespace {
 
-struct Side {
+struct PartnerWords {
     const char* head;       // PJ_CK / PJ_RK
     const char* partner;    // C_id / Provide_id
     const char* name;
@@ -33,23 +34,21 @@ struct Side {
     int accountSign;        // receipts come into the account, payments leave it
 };
 
-const Side& sideOf(PartnerSide s)
+const PartnerWords& sideOf(PartnerSide s)
 {
-    static const Side customer{"PJ_CK", "C_id", "C_Name", "YS_je", "SS_je", "ss", "U_Name", "ck_jrrq", "KHFk", "C_ID",
+    static const PartnerWords customer{"PJ_CK", "C_id", "C_Name", "YS_je", "SS_je", "ss", "U_Name", "ck_jrrq", "KHFk", "C_ID",
                                "CustomerBasic", "C_ID", "SK", "收款单", "客户", "收款", "预收款", 1};
-    static const Side supplier{"PJ_RK", "Provide_id", "Provide_Name", "YF_je", "SF_je", "sf", "u_name", "rk_jrrq", "GhsFk",
+    static const PartnerWords supplier{"PJ_RK", "Provide_id", "Provide_Name", "YF_je", "SF_je", "sf", "u_name", "rk_jrrq", "GhsFk",
                                "Provide_id", "ProvideBasic", "Provide_id", "FK", "付款单", "供货商", "付款", "预付款", -1};
     return s == PartnerSide::Customer ? customer : supplier;
 }
 
-QString L(const char* s) { return QString::fromUtf8(s); }
-
-QString outstanding(const Side& s)
+QString outstanding(const PartnerWords& s)
 {
     return QStringLiteral("%1 - %2 - YH_je - yfk_je").arg(L(s.due), L(s.paid));
 }
 
-bool checkHead(Database& db, const Side& s, const PaymentHead& h, QString* error)
+bool checkHead(Database& db, const PartnerWords& s, const PaymentHead& h, QString* error)
 {
     if (h.partnerId.isEmpty()) return fail(error, QStringLiteral("请选择%1！").arg(L(s.partnerNoun)));
     qint64 n = 0;
@@ -79,7 +78,7 @@ bool between(qm::Currency v, qm::Currency a, qm::Currency b)
 }
 
 // Each ticked document, read again now: another workstation may have collected first.
-bool settleRows(Database& db, const Side& s, const PaymentHead& h, const std::vector<PaymentRow>& rows,
+bool settleRows(Database& db, const PartnerWords& s, const PaymentHead& h, const std::vector<PaymentRow>& rows,
                 const QString& number, const QString& now, QString* error)
 {
     qm::Currency repaid, discount;
@@ -120,7 +119,7 @@ bool settleRows(Database& db, const Side& s, const PaymentHead& h, const std::ve
 bool postPayment(Database& db, const Operator& op, const PaymentHead& h, const std::vector<PaymentRow>& rows,
                  QString* number, QString* error)
 {
-    const Side& s = sideOf(h.side);
+    const PartnerWords& s = sideOf(h.side);
     if (!input::payment(db, h, rows, error) || !checkHead(db, s, h, error)) return false;
     QString id;
     if (!nextNumber(db, L(s.prefix), &id, error)) return false;
@@ -148,7 +147,7 @@ bool postPayment(Database& db, const Operator& op, const PaymentHead& h, const s
 
 bool deletePayment(Database& db, const Operator& op, PartnerSide side, const QString& number, QString* error)
 {
-    const Side& s = sideOf(side);
+    const PartnerWords& s = sideOf(side);
     const Result r = db.queryNative(QStringLiteral("select Dj_zt, ifnull(sm, ''), %1 from %2 where id = ?1")
                                         .arg(L(s.partner), L(s.head)),
                                     {number});

@@ -1,4 +1,5 @@
 #include "server/posting/PosSale.h"
+#include "server/posting/PostingTools.h"
 #include "server/posting/AccountBook.h"
 #include "server/posting/InputRules.h"
 #include "server/posting/Ledger.h"
@@ -22,10 +23,6 @@ using sql::Database;
 using sql::Result;
 
 namespace {
-
-constexpr double kEpsilon = 1e-9;
-
-QString figure(double v) { return QString::number(v, 'g', 12); }
 
 bool isUpload(const PosSaleHead& h) { return !h.localId.isEmpty(); }
 

@@ -1,4 +1,5 @@
 #include "server/posting/Purchase.h"
+#include "server/posting/PostingTools.h"
 #include "server/posting/InputRules.h"
 #include "server/posting/Ledger.h"
 
@@ -12,8 +13,6 @@ using sql::Database;
 using sql::Result;
 
 namespace {
-
-constexpr double kEpsilon = 1e-9;
 
 // The ledger compares serials without regard to case or trailing blanks; so does the packet.
 QString serialKey(const QString& serial)

@@ -1,4 +1,5 @@
 #include "server/posting/Stocktake.h"
+#include "server/posting/PostingTools.h"
 #include "server/posting/InputRules.h"
 #include "server/posting/Ledger.h"
 
@@ -11,8 +12,6 @@ using sql::Database;
 using sql::Result;
 
 namespace {
-
-constexpr double kEpsilon = 1e-9;
 
 // PDZT of the rows already stored under the number: open (0) rows' warehouse and first save
 // time, and whether any posted row exists.

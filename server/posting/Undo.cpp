@@ -1,5 +1,6 @@
 // Reversal (反结账) and deletion of a posted document: one routine.
 #include "server/posting/Documents.h"
+#include "server/posting/PostingTools.h"
 #include "server/posting/Ledger.h"
 
 #include <algorithm>
@@ -11,8 +12,6 @@ using sql::Database;
 using sql::Result;
 
 namespace {
-
-constexpr double kEpsilon = 1e-9;
 
 
 struct Posted {
