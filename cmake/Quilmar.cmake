@@ -133,18 +133,21 @@ endfunction()
 # its lines, at a fraction of the objects' size and of the compile time; the debug information
 # stays in .dwo files beside the objects (-gsplit-dwarf) instead of being copied into each of
 # the two hundred programs that link them, and without the name index (-gno-pubnames) that
-# split debug information otherwise puts into every program.
+# split debug information otherwise puts into every program; test code (not the product it
+# drives, nor the benchmarks) is optimised for debugging only (-Og), a third less compile time.
 # With QM_PCH every target reads Qt's common headers (and the tests GoogleTest's) from one of
 # two precompiled headers made once, instead of parsing them again in each unit. With QM_UNITY
-# a target's units are compiled QM_UNITY_BATCH at a time, as one unit (CMake's unity build):
-# the project's own headers are parsed, and their inline functions and templates compiled,
-# once a batch instead of once a unit. All three OFF compile exactly as before.
+# a product target's units are compiled QM_UNITY_BATCH at a time, as one unit (CMake's unity
+# build): the project's own headers are parsed, and their inline functions and templates
+# compiled, once a batch instead of once a unit; QM_UNITY_TESTS batches the test and benchmark
+# units too. All OFF compile exactly as before.
 function(qm_build_speed)
   set(_split)
   set(_lines)
   if(QM_LEAN_DEBUG)
     set(_split -gsplit-dwarf -gno-pubnames)
     set(_lines -g1)
+    set(_tests_opt -Og)
   endif()
   set(_product_pch <QString> <QStringList> <QList> <QHash> <QMap> <QSet> <QVariant> <QDate> <QDateTime>
     <QFile> <QDir> <QFileInfo> <QObject> <QTimer> <QRegularExpression> <QByteArray> <QCoreApplication>
@@ -177,6 +180,35 @@ function(qm_build_speed)
       target_precompile_headers(qm_test_pch PRIVATE ${_product_pch} <QTemporaryDir> <gtest/gtest.h>)
     endif()
   endif()
+  # Units compiled on their own in a unity build: each defines a file-local helper that another
+  # unit of its target defines too, with the same name (the forms' own button and label makers).
+  set(_alone
+    assembly/ui/DeskCheckout.cpp
+    assembly/ui/DeskDialogs.cpp
+    assembly/ui/DeskPickers.cpp
+    backoffice/documents/DocumentForm.cpp
+    backoffice/documents/DocumentQueryForm.cpp
+    backoffice/documents/LedgerForms.cpp
+    backoffice/documents/OrderPages.cpp
+    backoffice/documents/PurchaseDocument.cpp
+    backoffice/documents/TF_S_DD.cpp
+    backoffice/documents/TF_S_HH.cpp
+    backoffice/documents/TF_S_XS.cpp
+    backoffice/documents/TF_S_XSTH.cpp
+    backoffice/documents/TF_Temp_dj.cpp
+    backoffice/documents/TF_Xs_Kdcx.cpp
+    backoffice/documents/TF_khhh.cpp
+    backoffice/documents/TF_khjh.cpp
+    backoffice/documents/TF_p_DD.cpp
+    backoffice/reports/BusinessReportForm.cpp
+    backoffice/reports/PriceProtectionForms.cpp
+    backoffice/reports/ReportForm.cpp
+    core/lists/ui/ImportWizard.cpp
+    core/sms/ui/TF_SMS.cpp
+    pos/signin/ui/TF_dl_zt.cpp
+    backoffice/cashflow/tests/MoneySavesTest.cpp
+    server/posting/tests/SalesReturnTest.cpp
+    server/posting/tests/SalesServerTest.cpp)
   qm_targets_below(${PROJECT_SOURCE_DIR} _targets)
   foreach(_t IN LISTS _targets)
     if(_t STREQUAL "qm_pch" OR _t STREQUAL "qm_test_pch")
@@ -193,12 +225,23 @@ function(qm_build_speed)
       set(_testcode TRUE)
     endif()
     target_compile_options(${_t} PRIVATE ${_lines} ${_split})
-    if(QM_UNITY)
+    if("/${_rel}/" MATCHES "/tests/")
+      target_compile_options(${_t} PRIVATE ${_tests_opt})
+    endif()
+    if(QM_UNITY AND (QM_UNITY_TESTS OR NOT _testcode))
       # A class of one unit may hold a type of that unit's anonymous namespace; GCC warns of it
       # only because the unit is now included into a batch rather than compiled as its own.
       set_target_properties(${_t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
         UNITY_BUILD_BATCH_SIZE ${QM_UNITY_BATCH})
       target_compile_options(${_t} PRIVATE -Wno-subobject-linkage)
+      get_target_property(_sources ${_t} SOURCES)
+      foreach(_s IN LISTS _sources)
+        cmake_path(ABSOLUTE_PATH _s BASE_DIRECTORY ${_dir} OUTPUT_VARIABLE _path)
+        file(RELATIVE_PATH _from_top ${PROJECT_SOURCE_DIR} ${_path})
+        if(_from_top IN_LIST _alone)
+          set_source_files_properties(${_path} TARGET_DIRECTORY ${_t} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+      endforeach()
     endif()
     if(QM_PCH)
       # The few targets without Qt (or, for test code, without GoogleTest) parse their headers.
