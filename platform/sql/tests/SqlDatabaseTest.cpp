@@ -989,3 +989,28 @@ TEST(SqlDatabase, ABoundValueThatIsNoFiniteNumberIsRefused)
     ASSERT_TRUE(count.ok);
     EXPECT_EQ(count.packet.rows[0][0].toInt(), 0);
 }
+
+namespace {
+
+// The test-only fault: the n-th write of the next write transaction fails as a failed write
+// does, the transaction is rolled back whole, and the fault is spent.
+TEST_F(ShopTable, AnArmedWriteFaultFailsThatWriteOfTheNextTransactionOnly)
+{
+    const QString text = "insert into T (name) values ('a'); update T set n = 1 where name = 'a'; delete from T where id = 1";
+    const QString before = answer("select count(*) from T") + "/" + answer("select sum(n) from T");
+    for (int n = 1; n <= 3; ++n) {
+        qm::sql::failWriteOfNextTransaction(n);
+        const Result r = db->exec(text);
+        EXPECT_FALSE(r.ok) << n;
+        EXPECT_EQ(r.error, "SQL error: disk I/O error") << n;
+        EXPECT_EQ(answer("select count(*) from T") + "/" + answer("select sum(n) from T"), before) << n;
+    }
+    // reads do not count, and the fault is spent on the transaction that took it
+    qm::sql::failWriteOfNextTransaction(1);
+    EXPECT_EQ(answer("select count(*) from T"), "3");
+    EXPECT_FALSE(db->exec("update T set n = n where id = 2").ok);
+    EXPECT_TRUE(db->exec(text).ok);
+    EXPECT_EQ(answer("select count(*) from T"), "3");
+}
+
+} // namespace
