@@ -75,7 +75,7 @@ public:
                  QHash<QString, Value> head = {}, QString* numbered = nullptr)
     {
         DataSet lines, h;
-        qm::posting::test::fill(lines, PacketLayout::Lines, list);
+        qm::posting::test::fill(lines, std::string(method) == "Save_RiloXs" ? PacketLayout::DeskLines : PacketLayout::Lines, list);
         double due = 0;
         for (const Line& l : list) due += l.price * l.quantity;
         const QHash<QString, Value> base = {{"ghs_id", partner}, {"Ghs_Name", "往来" + partner}, {"rq", "2026-12-16"},
@@ -96,6 +96,7 @@ public:
         if (m == "Save_KcBs") return s._Server->Save_KcBs(s.Client_Database, s.Result_Str, number, l, hp);
         if (m == "Save_KcBy") return s._Server->Save_KcBy(s.Client_Database, s.Result_Str, number, l, hp);
         if (m == "Save_KcDb") return s._Server->Save_KcDb(s.Client_Database, s.Result_Str, number, l, hp);
+        if (m == "Save_RiloXs") return s._Server->Save_RiloXs(s.Client_Database, s.Result_Str, number, l, hp);
         ADD_FAILURE() << "no document method " << method;
         return -1;
     }
@@ -444,6 +445,58 @@ const Booking kBookings[] = {
          const QString g = t.stockedGoods("G", 40, 10);
          EXPECT_EQ(WriteFault::stocktake(false, g, 10, 8, 40), 0) << pub().Result_Str.toStdString();
          return [g] { return WriteFault::stocktake(true, g, 10, 8, 40); };
+     }},
+    {"Save_RiloXs", [](WriteFault& t) -> Call {
+         const QString g = t.stockedGoods("G", 60, 10), k = t.customer("K");
+         return [&t, g, k] { return t.document("Save_RiloXs", PacketLayout::DocumentHeader, {{g, 2, 100}}, k); };
+     }},
+    {"Delete_Skd", [](WriteFault& t) -> Call {
+         const QString k = t.customer("K");
+         EXPECT_EQ(WriteFault::settle(false, k, 80), 0) << pub().Result_Str.toStdString();
+         const QString number = WriteFault::rows("select max(id) from PJ_CK where Dj_zt = 3 and C_id = " + WriteFault::q(k));
+         return [number] {
+             PublicState& s = pub();
+             return s._Server->Delete_Skd(s.Client_Database, s.Result_Str, number, "admin");
+         };
+     }},
+    {"Delete_Fkd", [](WriteFault& t) -> Call {
+         const QString v = t.supplier("V");
+         EXPECT_EQ(WriteFault::settle(true, v, 45.5), 0) << pub().Result_Str.toStdString();
+         const QString number = WriteFault::rows("select max(id) from PJ_RK where Dj_zt = 3 and Provide_id = " + WriteFault::q(v));
+         return [number] {
+             PublicState& s = pub();
+             return s._Server->Delete_Fkd(s.Client_Database, s.Result_Str, number, "admin");
+         };
+     }},
+    {"Update_Xshh", [](WriteFault& t) -> Call {
+         const QString g = t.stockedGoods("G", 60, 10), h = t.stockedGoods("H", 70, 10), k = t.customer("K");
+         EXPECT_EQ(t.document("Save_PfXs", PacketLayout::SaleHeader, {{g, 2, 100}}, k), 0) << pub().Result_Str.toStdString();
+         return [g, h, k] {
+             DataSet back, out, head;
+             qm::posting::test::fill(back, PacketLayout::ExchangeLines, {{g, 1, 100}});
+             qm::posting::test::fill(out, PacketLayout::ExchangeLines, {{h, 1, 120}});
+             buildHeader(head, PacketLayout::ExchangeHeader,
+                         {{"ghs_id", k}, {"Ghs_Name", "客户" + k}, {"rq", "2026-12-16"}, {"ckmc_t", "主仓库"}, {"ckmc_s", "主仓库"},
+                          {"ckmc", "主仓库"}, {"ygmc", "张伟"}, {"fkfs", "现金"}, {"yfje", 20.0}, {"sfje", 20.0}});
+             PublicState& s = pub();
+             QString number;
+             return s._Server->Update_Xshh(s.Client_Database, s.Result_Str, number, packetOf(head), packetOf(back),
+                                           packetOf(out));
+         };
+     }},
+    {"Update_GhsJb", [](WriteFault& t) -> Call {
+         const QString g = t.goods("G"), v = t.supplier("V"), unit = t.tag + "-U1";
+         EXPECT_EQ(t.document("Save_cgjh", PacketLayout::DocumentHeader, {{g, 1, 100, unit}}, v), 0) << pub().Result_Str.toStdString();
+         const qint64 row = qint64(WriteFault::scalar("select auto_id from StockChange where Zt = 2 and ch = " + WriteFault::q(unit)));
+         return [g, v, unit, row] {
+             PublicState& s = pub();
+             return s._Server->Update_GhsJb(
+                 s.Client_Database, s.Result_Str,
+                 rowPacket({{"Ghs_id", v}, {"Ghs_Name", "供货商" + v}, {"yfje", Currency::fromInt(30)}, {"sfje", Currency::fromInt(30)},
+                            {"fkzt", 1}, {"fkfs", "现金"}, {"bz", "价保"}, {"ygmc", "张伟"}, {"U_Name", pub().U_Name}, {"Save_Key", ""}}),
+                 rowPacket({{"spid", g}, {"spmc", g}, {"ys", ""}, {"dj", Currency::fromInt(100)}, {"dj1", Currency::fromInt(70)},
+                            {"ce", Currency::fromInt(30)}, {"bz", ""}, {"ch", unit}, {"Auto_ID", row}}));
+         };
      }},
 };
 
