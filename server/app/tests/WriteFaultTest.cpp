@@ -165,30 +165,26 @@ public:
     {
         DataSet lines, h;
         const QString number = QStringLiteral("PD20261216093000");
-        PublicState& s = pub();
-        if (!post) {
-            createLines(lines, PacketLayout::StocktakeList);
-            lines.append();
-            lines.setValue("spid", goods);
-            lines.setValue("kcsl", recorded);
-            lines.setValue("dj", value);
-            lines.setValue("pdsl", counted);
+        createLines(lines, post ? PacketLayout::StocktakeLines : PacketLayout::StocktakeList);
+        lines.append();
+        lines.setValue(post ? "P_ID" : "spid", goods);
+        lines.setValue("kcsl", recorded);
+        lines.setValue("dj", value);
+        lines.setValue("pdsl", counted);
+        if (post) {
+            lines.setValue("kccb", value);
+            lines.setValue("dzl", 1.0);
+        } else {
             lines.setValue("yksl", counted - recorded);
             lines.setValue("zt", true);
-            lines.post();
+        }
+        lines.post();
+        PublicState& s = pub();
+        if (!post) {
             buildHeader(h, PacketLayout::OpenStocktakeHeader, {{"w_name", "主仓库"}, {"Personnel_Name", "张伟"}, {"U_name", "admin"},
                                                                {"Chain_ID", "001"}, {"pd_id", number}, {"PDZT", 0}});
             return s._Server->Update_Kcpd_Temp(s.Client_Database, s.Result_Str, packetOf(lines), packetOf(h));
         }
-        createLines(lines, PacketLayout::StocktakeLines);
-        lines.append();
-        lines.setValue("P_ID", goods);
-        lines.setValue("kcsl", recorded);
-        lines.setValue("dj", value);
-        lines.setValue("pdsl", counted);
-        lines.setValue("kccb", value);
-        lines.setValue("dzl", 1.0);
-        lines.post();
         buildHeader(h, PacketLayout::DocumentHeader, {{"rq", "2026-12-16"}, {"ckmc", "主仓库"}, {"ygmc", "张伟"}, {"bz", "库存盘点"},
                                                       {"U_name", "admin"}, {"old_id", number}});
         QString djid;
@@ -202,15 +198,43 @@ public:
                                              {"fkje", Currency::fromDouble(amount)}, {"yhje", Currency()},
                                              {"fkfs", "现金"}, {"ygmc", "张伟"}, {"rq", "2026-12-16"}, {"bz", ""},
                                              {"U_Name", "admin"}, {"Yfk", true}});
-        DataSet list;
-        list.addFieldDef("fk_zt", FieldType::Boolean);
-        list.addFieldDef("id", FieldType::String, 20);
-        list.addFieldDef("hkje", FieldType::Currency);
-        list.addFieldDef("yhje", FieldType::Currency);
+        DataSet list;   // no document settled: the whole amount is kept in hand
+        for (const auto& [field, type] : {std::pair{"fk_zt", FieldType::Boolean}, std::pair{"id", FieldType::String},
+                                          std::pair{"hkje", FieldType::Currency}, std::pair{"yhje", FieldType::Currency}})
+            list.addFieldDef(QString::fromLatin1(field), type, type == FieldType::String ? 20 : 0);
         list.createDataSet();
         PublicState& s = pub();
         return supplier ? s._Server->Update_Ghszw(s.Client_Database, s.Result_Str, head, packetOf(list))
                         : s._Server->Update_Khzw(s.Client_Database, s.Result_Str, head, packetOf(list));
+    }
+
+    // A sale of two units (or a purchase of three), and the call that reverses (反结账) or
+    // deletes it.
+    std::function<int()> bookedThenUndone(bool sale, bool deletion)
+    {
+        QString number;
+        if (sale)
+            EXPECT_EQ(document("Save_PfXs", PacketLayout::SaleHeader, {{stockedGoods("G", 60, 10), 2, 100}}, customer("K"), {}, &number), 0)
+                << pub().Result_Str.toStdString();
+        else
+            EXPECT_EQ(document("Save_cgjh", PacketLayout::DocumentHeader, {{goods("G"), 3, 40}}, supplier("V"), {}, &number), 0)
+                << pub().Result_Str.toStdString();
+        return [sale, deletion, number] { return undo(sale, deletion, number, deletion ? "开错单" : "冲红"); };
+    }
+
+    // A receipt from a new customer (or a payment to a new supplier), and the call that
+    // deletes it (Delete_Skd, Delete_Fkd).
+    std::function<int()> settledThenDeleted(bool supplier)
+    {
+        const QString who = supplier ? this->supplier("V") : customer("K");
+        EXPECT_EQ(settle(supplier, who, 80), 0) << pub().Result_Str.toStdString();
+        const QString number = rows(supplier ? "select max(id) from PJ_RK where Dj_zt = 3 and Provide_id = " + q(who)
+                                             : "select max(id) from PJ_CK where Dj_zt = 3 and C_id = " + q(who));
+        return [supplier, number] {
+            PublicState& s = pub();
+            return supplier ? s._Server->Delete_Fkd(s.Client_Database, s.Result_Str, number, "admin")
+                            : s._Server->Delete_Skd(s.Client_Database, s.Result_Str, number, "admin");
+        };
     }
 
     // ---- the test's own server, armed from outside
@@ -323,32 +347,10 @@ const Booking kBookings[] = {
              return t.document("Save_KcDb", PacketLayout::TransferHeader, {{g, 4, 40}}, QString(), {{"ckmc1", "门市仓库"}});
          };
      }},
-    {"Update_Fjz_Ckd", [](WriteFault& t) -> Call {
-         const QString g = t.stockedGoods("G", 60, 10), k = t.customer("K");
-         QString number;
-         EXPECT_EQ(WriteFault::sell(k, {{g, 2, 100}}, {{"yfje", 200.0}, {"sfje", 200.0}}, &number), 0) << pub().Result_Str.toStdString();
-         return [number] { return WriteFault::undo(true, false, number, "冲红"); };
-     }},
-    {"Update_Delete_Ckd", [](WriteFault& t) -> Call {
-         const QString g = t.stockedGoods("G", 60, 10), k = t.customer("K");
-         QString number;
-         EXPECT_EQ(WriteFault::sell(k, {{g, 2, 100}}, {{"yfje", 200.0}, {"sfje", 200.0}}, &number), 0) << pub().Result_Str.toStdString();
-         return [number] { return WriteFault::undo(true, true, number, "开错单"); };
-     }},
-    {"Update_Fjz_Rkd", [](WriteFault& t) -> Call {
-         const QString g = t.goods("G"), v = t.supplier("V");
-         QString number;
-         EXPECT_EQ(t.document("Save_cgjh", PacketLayout::DocumentHeader, {{g, 3, 40}}, v, {}, &number), 0)
-             << pub().Result_Str.toStdString();
-         return [number] { return WriteFault::undo(false, false, number, "冲红"); };
-     }},
-    {"Update_Delete_Rkd", [](WriteFault& t) -> Call {
-         const QString g = t.goods("G"), v = t.supplier("V");
-         QString number;
-         EXPECT_EQ(t.document("Save_cgjh", PacketLayout::DocumentHeader, {{g, 3, 40}}, v, {}, &number), 0)
-             << pub().Result_Str.toStdString();
-         return [number] { return WriteFault::undo(false, true, number, "开错单"); };
-     }},
+    {"Update_Fjz_Ckd", [](WriteFault& t) -> Call { return t.bookedThenUndone(true, false); }},
+    {"Update_Delete_Ckd", [](WriteFault& t) -> Call { return t.bookedThenUndone(true, true); }},
+    {"Update_Fjz_Rkd", [](WriteFault& t) -> Call { return t.bookedThenUndone(false, false); }},
+    {"Update_Delete_Rkd", [](WriteFault& t) -> Call { return t.bookedThenUndone(false, true); }},
     {"Update_Khzw", [](WriteFault& t) -> Call {
          const QString k = t.customer("K");
          return [k] { return WriteFault::settle(false, k, 80); };
@@ -450,24 +452,8 @@ const Booking kBookings[] = {
          const QString g = t.stockedGoods("G", 60, 10), k = t.customer("K");
          return [&t, g, k] { return t.document("Save_RiloXs", PacketLayout::DocumentHeader, {{g, 2, 100}}, k); };
      }},
-    {"Delete_Skd", [](WriteFault& t) -> Call {
-         const QString k = t.customer("K");
-         EXPECT_EQ(WriteFault::settle(false, k, 80), 0) << pub().Result_Str.toStdString();
-         const QString number = WriteFault::rows("select max(id) from PJ_CK where Dj_zt = 3 and C_id = " + WriteFault::q(k));
-         return [number] {
-             PublicState& s = pub();
-             return s._Server->Delete_Skd(s.Client_Database, s.Result_Str, number, "admin");
-         };
-     }},
-    {"Delete_Fkd", [](WriteFault& t) -> Call {
-         const QString v = t.supplier("V");
-         EXPECT_EQ(WriteFault::settle(true, v, 45.5), 0) << pub().Result_Str.toStdString();
-         const QString number = WriteFault::rows("select max(id) from PJ_RK where Dj_zt = 3 and Provide_id = " + WriteFault::q(v));
-         return [number] {
-             PublicState& s = pub();
-             return s._Server->Delete_Fkd(s.Client_Database, s.Result_Str, number, "admin");
-         };
-     }},
+    {"Delete_Skd", [](WriteFault& t) -> Call { return t.settledThenDeleted(false); }},
+    {"Delete_Fkd", [](WriteFault& t) -> Call { return t.settledThenDeleted(true); }},
     {"Update_Xshh", [](WriteFault& t) -> Call {
          const QString g = t.stockedGoods("G", 60, 10), h = t.stockedGoods("H", 70, 10), k = t.customer("K");
          EXPECT_EQ(t.document("Save_PfXs", PacketLayout::SaleHeader, {{g, 2, 100}}, k), 0) << pub().Result_Str.toStdString();
