@@ -880,10 +880,14 @@ void fnConvert(sqlite3_context* c, int argc, sqlite3_value** a)
         std::optional<Exact> x = exactOf(v);
         if (!x) {
             if (!isNumber(v) && !textNumber(textArg(v))) return fail(c, "Error converting data type varchar to numeric.");
-            return fail(c, "Arithmetic overflow error converting float to data type numeric.");
+            const double d = doubleOf(v);
+            if (!std::isfinite(d)) return fail(c, "Arithmetic overflow error converting float to data type numeric.");
+            return sqlite3_result_double(c, d);   // past 38 digits no decimals are left to round
         }
         if (x->scale > s) atScale(*x, s);
-        if (digitCount(x->units) > precision - s + x->scale)
+        // The widest, decimal(38, s), is what a write to a money column goes through: what
+        // passes what the column holds is refused there, naming the column.
+        if (precision < kMaxDecimalDigits && digitCount(x->units) > precision - s + x->scale)
             return fail(c, "Arithmetic overflow error converting numeric to data type numeric.");
         if (s == 0 && x->scale == 0 && x->units >= INT64_MIN && x->units <= INT64_MAX)
             return sqlite3_result_int64(c, sqlite3_int64(x->units));

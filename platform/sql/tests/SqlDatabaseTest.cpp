@@ -244,6 +244,12 @@ TEST_F(ShopTable, DecimalColumnsStoreAtTheirScale)
     EXPECT_EQ(answer("select je from D where id=1").toStdString(), "12.3457");
     run("update D set n = n / 3 where id=1");
     EXPECT_EQ(answer("select n from D where id=1").toStdString(), "4.12");
+    // past what the column holds the write is refused naming the column, however wide the figure
+    for (const char* huge : {"1e16", "1e300", "12345678901234567890123456789012345678.5"}) {
+        const Result r = db->exec(QStringLiteral("update D set n = %1 where id=1").arg(QLatin1String(huge)));
+        EXPECT_FALSE(r.ok) << huge;
+        EXPECT_TRUE(r.error.contains(QStringLiteral("不能写入 n"))) << huge << ": " << r.error.toStdString();
+    }
 }
 
 TEST_F(ShopTable, UpdatesAndDeletesThroughAJoin)
