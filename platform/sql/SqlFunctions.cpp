@@ -431,6 +431,13 @@ bool atScale(Exact& x, int scale)
 std::optional<Exact> exactOfDouble(double d)
 {
     if (!std::isfinite(d)) return std::nullopt;
+    // Most values are amounts of at most four decimals: below 1e10 the doubles lie far closer
+    // together than 0.0001, so a whole number of ten-thousandths that reads back as this
+    // double is its value.
+    if (std::fabs(d) < 1e10) {
+        const double units = std::nearbyint(d * 10000.0);
+        if (units / 10000.0 == d) return Exact{i128(units), 4};
+    }
     const detail::ShortestDecimal s = detail::shortestDecimal(d);
     Exact x{i128(s.mantissa), 0};
     if (s.exponent < 0) {

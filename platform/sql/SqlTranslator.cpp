@@ -1189,6 +1189,21 @@ std::optional<ExactType> literalType(const QString& text)
     return ExactType{std::max(1, whole + scale), scale, point >= 0, whole > 15};
 }
 
+// A column by its table or alias and name: an alias's column is the statement's one column of
+// that name, or one of several alike (the same class and scale).
+const ColumnInfo* exactColumn(const Ctx& ctx, const QString& qualifier, const QString& name)
+{
+    if (const ColumnInfo* c = knownColumn(ctx, qualifier, name)) return c;
+    if (!qualifier.isEmpty() && ctx.cat.tableLower(qualifier)) return nullptr;
+    const ColumnInfo* found = nullptr;
+    for (const TableInfo* t : ctx.tables)
+        if (const ColumnInfo* c = t->columnLower(name)) {
+            if (found && (found->cls != c->cls || found->scale != c->scale || found->decl != c->decl)) return nullptr;
+            found = c;
+        }
+    return found;
+}
+
 std::optional<ExactType> columnType(const ColumnInfo* c)
 {
     if (!c) return std::nullopt;
@@ -1196,7 +1211,8 @@ std::optional<ExactType> columnType(const ColumnInfo* c)
     case ColumnClass::Integer:
         return ExactType{c->decl.startsWith(QLatin1String("BIGINT"), Qt::CaseInsensitive) ? 19 : 10, 0, false};
     case ColumnClass::Bit: return ExactType{1, 0, false};
-    case ColumnClass::Money: return ExactType{c->decl.contains(QLatin1String("MONEY"), Qt::CaseInsensitive) ? 19 : 18, c->scale < 0 ? 0 : c->scale, false};
+    // money is exact on SQL Server: je - ss - yh of a paid document is 0, not a binary residue
+    case ColumnClass::Money: return ExactType{c->decl.contains(QLatin1String("MONEY"), Qt::CaseInsensitive) ? 19 : 18, c->scale < 0 ? 0 : c->scale, true};
     default: return std::nullopt;
     }
 }
@@ -1276,14 +1292,14 @@ std::optional<ExactType> exactOperandType(const Ctx& ctx, const Nodes& v, std::s
             return std::nullopt;
         case Tk::Ident:
             if (!n.quoted && n.keyword) return std::nullopt;
-            return columnType(knownColumn(ctx, QString(), n.lower));
+            return columnType(exactColumn(ctx, QString(), n.lower));
         default: return std::nullopt;
         }
     }
     if (n.kind != Tk::Ident) return std::nullopt;
     if (e - b == 2 && isParen(v[b + 1]) && !n.quoted) return callType(ctx, n.lower, v[b + 1].kids, n);
     if (e - b == 3 && v[b + 1].kind == Tk::Dot && v[b + 2].kind == Tk::Ident)
-        return columnType(knownColumn(ctx, n.lower, v[b + 2].lower));
+        return columnType(exactColumn(ctx, n.lower, v[b + 2].lower));
     return std::nullopt;
 }
 
@@ -1315,11 +1331,11 @@ std::optional<ExactType> exactChainType(const Ctx& ctx, const Nodes& v, std::siz
     return acc ? exactStep(*acc, sumOp, *term) : *term;
 }
 
-// Decimal literals, conversions to decimal, numeric and money, and what is computed from
-// them with ints and money are exact in SQL Server: 0.1 + 0.2 = 0.3 holds there. Such a chain
-// is computed by the exact steps qm_decadd, qm_decsub, qm_decmul and qm_decdiv, each at the
-// scale SQL Server gives it; a chain with a float, a text, a parameter or an operand of
-// unknown type in it stays as it is, and so does a chain of ints and money columns alone.
+// Decimal literals, money and decimal columns, conversions to decimal, numeric and money, and
+// what is computed from them with ints are exact in SQL Server: 0.1 + 0.2 = 0.3 holds there.
+// Such a chain is computed by the exact steps qm_decadd, qm_decsub, qm_decmul and qm_decdiv,
+// each at the scale SQL Server gives it; a chain with a float, a text, a parameter or an
+// operand of unknown type in it stays as it is, and so does a chain of ints alone.
 void rewriteExactSteps(Nodes& v, const Ctx& ctx)
 {
     for (std::size_t i = 0; i < v.size(); ++i) {

@@ -197,6 +197,8 @@ TEST_F(ShopTable, DecimalsAreExactAsInSqlServer)
         {"a difference of literals", "select case when 0.3-0.1=0.2 then 1 else 0 end", "1"},
         {"a product of a decimal and an int", "select case when cast(0.1 as decimal(10,2))*3 = 0.3 then 1 else 0 end", "1"},
         {"a filter on a computed amount", "select count(*) from T where je + 0.2 = 0.3", "1"},
+        {"money columns add exactly", "select count(*) from T a join T b on a.id=1 and b.id=2 where a.je+b.je-0.3 = 0", "1"},
+        {"an amount owed less what was paid", "select count(*) from T where id=1 and je*3-je-je-je = 0", "1"},
         {"money converted, then added", "select case when cast(0.1 as money)+cast(0.2 as money)=0.3 then 1 else 0 end", "1"},
         {"a sign before a literal", "select -0.1+0.3", "0.2", "Currency"},
         {"a decimal sum is a decimal", "select 0.1+0.2", "0.3", "Currency"},
