@@ -1110,36 +1110,30 @@ void replaceChain(Nodes& v, std::size_t& i, const Chain& c, Nodes with)
 // on in 64 bits. Each step whose operands are known ints is checked (qm_int), so a write or
 // a filter fails as it fails there, while bigint, money and float arithmetic and operands of
 // unknown type run as they are.
-void rewriteIntSteps(Nodes& v, const Ctx& ctx)
+bool rewriteIntSteps(Nodes& v, std::size_t& i, const Chain& c, const Ctx& ctx)
 {
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        const Chain c = chainAt(v, i);
-        if (c.operands.empty()) continue;
-        bool allInt = true;
-        for (const Chain::Operand& o : c.operands) allInt = allInt && intOperand(ctx, v, o.b, o.e);
-        if (c.ops.empty() || !allInt) {
-            i = c.end() - 1;
-            continue;
-        }
-        auto step = [](Nodes a, const Node& op, Nodes b) {
-            Nodes x = wrapped(std::move(a));
-            x.push_back(op);
-            Nodes y = wrapped(std::move(b));
-            x.insert(x.end(), y.begin(), y.end());
-            Node call1 = call("qm_int", {std::move(x)});
-            call1.ty = Ty::Num;
-            return Nodes{std::move(call1)};
-        };
-        replaceChain(v, i, c, foldChain(v, c, step));
-    }
+    bool allInt = true;
+    for (const Chain::Operand& o : c.operands) allInt = allInt && intOperand(ctx, v, o.b, o.e);
+    if (!allInt) return false;
+    auto step = [](Nodes a, const Node& op, Nodes b) {
+        Nodes x = wrapped(std::move(a));
+        x.push_back(op);
+        Nodes y = wrapped(std::move(b));
+        x.insert(x.end(), y.begin(), y.end());
+        Node call1 = call("qm_int", {std::move(x)});
+        call1.ty = Ty::Num;
+        return Nodes{std::move(call1)};
+    };
+    replaceChain(v, i, c, foldChain(v, c, step));
+    return true;
 }
 
 // ---- exact decimals
 
 // The SQL Server type of an exact operand: decimal(precision, scale), int as decimal(10, 0),
-// money as decimal(19, 4); `decimal` tells a decimal literal or a conversion to decimal,
-// numeric or money is in it, which is what makes the arithmetic exact rather than the float
-// arithmetic the rest of the text keeps.
+// money as decimal(19, 4); `decimal` tells a decimal literal, a money or decimal column or a
+// conversion to decimal, numeric or money is in it, which is what makes the arithmetic exact
+// rather than the int or float arithmetic the rest of the text keeps.
 struct ExactType {
     int precision = 1;
     int scale = 0;
@@ -1336,39 +1330,43 @@ std::optional<ExactType> exactChainType(const Ctx& ctx, const Nodes& v, std::siz
 // Such a chain is computed by the exact steps qm_decadd, qm_decsub, qm_decmul and qm_decdiv,
 // each at the scale SQL Server gives it; a chain with a float, a text, a parameter or an
 // operand of unknown type in it stays as it is, and so does a chain of ints alone.
-void rewriteExactSteps(Nodes& v, const Ctx& ctx)
+bool rewriteExactSteps(Nodes& v, std::size_t& i, const Chain& c, const Ctx& ctx)
+{
+    bool exact = true, decimal = false;
+    for (std::size_t n = 0; exact && n < c.operands.size(); ++n) {
+        const std::optional<ExactType> t = exactOperandType(ctx, v, c.operands[n].b, c.operands[n].e);
+        exact = t.has_value();
+        decimal = decimal || (t && t->decimal);
+    }
+    for (const Node& op : c.ops) exact = exact && !isOp(op, "%");
+    if (!exact || !decimal) return false;
+    auto step = [&ctx](Nodes a, const Node& op, Nodes b) {
+        const ExactType t = exactStep(*exactChainType(ctx, a, 0, a.size()), op, *exactChainType(ctx, b, 0, b.size()));
+        const char* f = isOp(op, "+") ? "qm_decadd" : isOp(op, "-") ? "qm_decsub" : isOp(op, "*") ? "qm_decmul" : "qm_decdiv";
+        std::vector<Nodes> args{wrapped(std::move(a)), wrapped(std::move(b))};
+        if (!isOp(op, "+") && !isOp(op, "-")) {
+            Node scale;
+            scale.kind = Tk::Number;
+            scale.text = QString::number(t.scale);
+            args.push_back({scale});
+        }
+        Node step1 = call(QString::fromLatin1(f), std::move(args));
+        step1.ty = Ty::Num;
+        step1.precision = std::int8_t(t.precision);
+        step1.scale = std::int8_t(t.scale);
+        return Nodes{std::move(step1)};
+    };
+    replaceChain(v, i, c, foldChain(v, c, step));
+    return true;
+}
+
+// Each chain of arithmetic once: checked as int, else computed exactly, else left as it is.
+void rewriteArithmetic(Nodes& v, const Ctx& ctx)
 {
     for (std::size_t i = 0; i < v.size(); ++i) {
         const Chain c = chainAt(v, i);
         if (c.operands.empty()) continue;
-        bool exact = !c.ops.empty(), decimal = false;
-        for (std::size_t n = 0; exact && n < c.operands.size(); ++n) {
-            const std::optional<ExactType> t = exactOperandType(ctx, v, c.operands[n].b, c.operands[n].e);
-            exact = t.has_value();
-            decimal = decimal || (t && t->decimal);
-        }
-        for (const Node& op : c.ops) exact = exact && !isOp(op, "%");
-        if (!exact || !decimal) {
-            i = c.end() - 1;
-            continue;
-        }
-        auto step = [&ctx](Nodes a, const Node& op, Nodes b) {
-            const ExactType t = exactStep(*exactChainType(ctx, a, 0, a.size()), op, *exactChainType(ctx, b, 0, b.size()));
-            const char* f = isOp(op, "+") ? "qm_decadd" : isOp(op, "-") ? "qm_decsub" : isOp(op, "*") ? "qm_decmul" : "qm_decdiv";
-            std::vector<Nodes> args{wrapped(std::move(a)), wrapped(std::move(b))};
-            if (!isOp(op, "+") && !isOp(op, "-")) {
-                Node scale;
-                scale.kind = Tk::Number;
-                scale.text = QString::number(t.scale);
-                args.push_back({scale});
-            }
-            Node step1 = call(QString::fromLatin1(f), std::move(args));
-            step1.ty = Ty::Num;
-            step1.precision = std::int8_t(t.precision);
-            step1.scale = std::int8_t(t.scale);
-            return Nodes{std::move(step1)};
-        };
-        replaceChain(v, i, c, foldChain(v, c, step));
+        if (c.ops.empty() || (!rewriteIntSteps(v, i, c, ctx) && !rewriteExactSteps(v, i, c, ctx))) i = c.end() - 1;
     }
 }
 
@@ -1690,8 +1688,7 @@ void processExpressions(Nodes& v, const Ctx& ctx, bool inCase = false)
     rewriteFunctions(v, ctx);
     rewriteOperators(v, ctx);
     rewriteMoneySteps(v, ctx);
-    rewriteIntSteps(v, ctx);
-    rewriteExactSteps(v, ctx);
+    rewriteArithmetic(v, ctx);
     rewritePlus(v, ctx);
     rewriteTop(v);
     rewriteCollation(v, inCase);
