@@ -490,6 +490,16 @@ std::optional<Exact> exactOf(sqlite3_value* v)
     }
 }
 
+// The same value without the zeros its decimals end in: 12.5000 as 12.5.
+Exact trimmed(Exact x)
+{
+    while (x.scale > 0 && x.units % 10 == 0) {
+        x.units /= 10;
+        --x.scale;
+    }
+    return x;
+}
+
 // The double nearest the exact value.
 double nearestDouble(const Exact& x)
 {
@@ -535,8 +545,8 @@ Operands exactOperands(sqlite3_context* c, sqlite3_value** a, Exact* x, Exact* y
     }
     const std::optional<Exact> ex = exactOf(a[0]), ey = exactOf(a[1]);
     if (ex && ey) {
-        *x = *ex;
-        *y = *ey;
+        *x = trimmed(*ex);
+        *y = trimmed(*ey);
         return Operands::Exact;
     }
     for (int i = 0; i < 2; ++i)
@@ -597,20 +607,20 @@ void fnDecDiv(sqlite3_context* c, int, sqlite3_value** a)
     case Operands::Exact: break;
     }
     if (y.units == 0) return fail(c, "Divide by zero error encountered.");
-    const int scale = sqlite3_value_int(a[2]);
-    // x / y at `scale` decimals: x.units * 10^(scale - x.scale + y.scale) / y.units
-    const int shift = scale - x.scale + y.scale;
-    i128 num = x.units, den = y.units;
-    if (shift >= 0) {
-        if (shift > kMaxDecimalDigits || __builtin_mul_overflow(num, pow10Exact(shift), &num)) return fail(c, kNumericOverflow);
-    } else {
-        if (-shift > kMaxDecimalDigits || __builtin_mul_overflow(den, pow10Exact(-shift), &den)) {
+    // x / y at `scale` decimals: x.units * 10^(scale - x.scale + y.scale) / y.units. Where that
+    // passes 128 bits the quotient is taken at fewer decimals: past the 17th digit they no
+    // longer change the double it is handed on as.
+    for (int scale = sqlite3_value_int(a[2]); scale >= 0; --scale) {
+        const int shift = scale - x.scale + y.scale;
+        i128 num = x.units, den = y.units;
+        if (shift >= 0) {
+            if (shift > kMaxDecimalDigits || __builtin_mul_overflow(num, pow10Exact(shift), &num)) continue;
+        } else if (-shift > kMaxDecimalDigits || __builtin_mul_overflow(den, pow10Exact(-shift), &den)) {
             return resultExact(c, Exact{0, scale});   // smaller than the scale shows
         }
+        return resultExact(c, Exact{quotientAway(num, den), scale});
     }
-    const Exact r{quotientAway(num, den), scale};
-    if (digitCount(r.units) > kMaxDecimalDigits) return fail(c, kNumericOverflow);
-    resultExact(c, r);
+    fail(c, kNumericOverflow);
 }
 
 // round(x, n) and round(x, n, f) as SQL Server's: half away from zero at n decimals (n < 0

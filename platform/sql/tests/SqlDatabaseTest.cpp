@@ -207,6 +207,7 @@ TEST_F(ShopTable, DecimalsAreExactAsInSqlServer)
         {"decimals multiply at the sum of their scales", "select 0.005*0.05", "0.00025", "Float"},
         {"a decimal division has six decimals", "select 1.0/3", "0.333333", "Float"},
         {"a division then a product", "select case when 1.0/3*3 = 0.999999 then 1 else 0 end", "1"},
+        {"a division by money at many decimals", "select cast(1 as decimal(10,2))/je from T where id=3", "0.0810005184033178", "Float"},
         {"a conversion to decimal is money", "select cast(2.345 as decimal(10,2))", "2.35", "Currency"},
         {"a conversion of text to decimal", "select convert(numeric(10,2), '-2.345')", "-2.35", "Currency"},
         {"a conversion wider than money", "select cast(1.234567 as decimal(18,6))", "1.234567", "Float"},
