@@ -21,11 +21,8 @@ namespace {
 constexpr double kMoneyColumnLimit = 900'000'000'000'000.0;
 
 
-bool refuse(QString* error, const QString& text)
-{
-    if (error) *error = text;
-    return false;
-}
+// A refusal sets the text and answers false, as every step of the engine does.
+constexpr auto refuse = &fail;
 
 struct Text {
     const QString& value;
