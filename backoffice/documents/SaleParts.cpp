@@ -13,6 +13,7 @@
 #include "core/forms/FormBase.h"
 #include "core/session/Session.h"
 #include "core/ui/UiService.h"
+#include "core/docs/DocumentPackets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -67,8 +68,7 @@ void chooseLinePrice(QWidget* parent, DataSet& lines, const std::optional<std::v
     lines.setRecNo(row);
     lines.edit();
     lines.setValue(QStringLiteral("dj"), dj);
-    lines.setValue(QStringLiteral("zje"), dj * lines.fieldByName(QStringLiteral("sl")).asFloat()
-                                              * lines.fieldByName(QStringLiteral("dzl")).asFloat());
+    docs::setLineAmount(lines);
     lines.post();
 }
 

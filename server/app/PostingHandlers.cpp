@@ -3,6 +3,7 @@
 #include "server/posting/InputRules.h"
 #include "server/posting/PacketReader.h"
 #include "server/posting/SaveKeys.h"
+#include "server/posting/Ledger.h"
 #include "platform/dataset/ContentDigest.h"
 
 #include "server/posting/Ledger.h"
@@ -228,11 +229,7 @@ int spxxQcjz(CallContext& c, const posting::Operator& op)
 
 using posting::DocumentKind;
 
-bool refused(QString* error, const QString& text)
-{
-    *error = text;
-    return false;
-}
+constexpr auto refused = &posting::fail;
 
 // A return carries no prepayment. A temporary return made from a sale names it in DD_ID, and
 // a posting from it without TH_ID keeps that link, so the sale is settled and marked returned.

@@ -16,8 +16,6 @@ namespace {
 
 constexpr double kEpsilon = 1e-9;
 
-QString figure(double v) { return QString::number(v, 'g', 12); }
-
 struct Words {
     const char* prefix;
     int outKind;

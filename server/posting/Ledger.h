@@ -27,6 +27,9 @@ QString lotKindsList();
 // The open lots of one goods in one warehouse, the document's own (?3) first, then units without
 // a serial, then oldest first; ?1 goods, ?2 warehouse.
 QString openLotsSql();
+// A quantity in the engine's refusals and notes: at most twelve significant digits, no
+// trailing zeros ("3", "2.5", "0.333333333333").
+QString figure(double v);
 
 struct Goods {
     QString id;

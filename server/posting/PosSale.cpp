@@ -25,8 +25,6 @@ namespace {
 
 constexpr double kEpsilon = 1e-9;
 
-QString figure(double v) { return QString::number(v, 'g', 12); }
-
 bool isUpload(const PosSaleHead& h) { return !h.localId.isEmpty(); }
 
 // ---- check ---------------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
 #include "platform/sql/SqlDatabase.h"
+#include "server/posting/Documents.h"
+#include "server/posting/InputRules.h"
 #include "server/posting/tests/BookingServerFixture.h"
 #include "tests/fixture/SignIn.h"
 #include "tests/fixture/TestServer.h"
@@ -15,6 +17,7 @@
 
 #include <latch>
 #include <memory>
+#include <random>
 #include <thread>
 
 using namespace qm;
@@ -127,6 +130,56 @@ TEST_F(SalesServer, SaleBooksItsHeadStockCostAndTheCustomersBalance)
 }
 
 // Each refused with its text, nothing written.
+// Lines whose amounts fall on half a ten-thousandth, or come out apart when the factors are
+// multiplied in another order: the due the forms add up from their line amounts is booked.
+TEST_F(SalesServer, AwkwardLinesAreBookedWithTheFormsDue)
+{
+    const QString g = goods("A", 10, 100);
+    const QString k = customer("K");
+    const std::vector<std::vector<Line>> sales = {
+        {{g, 3, 94.35, {}, 0.559}},
+        {{g, 5, 1.05, {}, 0.559}},
+        {{g, 0.35, 919.0475, {}, 0.4}, {g, 3, 94.35, {}, 0.559}, {g, 5, 1.05, {}, 0.559}},
+    };
+    for (const std::vector<Line>& list : sales) {
+        DataSet lines;
+        fill(lines, PacketLayout::Lines, list);
+        const Currency due = linesTotal(lines);
+        EXPECT_EQ(sell(k, list, {{"yfje", due}, {"sfje", due}}), 0) << pub().Result_Str.toStdString();
+    }
+}
+
+// The same agreement over generated documents of one to five awkward lines (prices of four
+// decimals, quantities of two, discounts of three): the due the form's line set adds up is
+// never refused by the server's check of it.
+TEST(DueOfTheLines, AFormsDueIsNeverRefusedForRounding)
+{
+    std::mt19937 random(76);
+    std::uniform_int_distribution<int> lineCount(1, 5), priceRaw(1, 99'999'999), hundredths(1, 5000), thousandths(1, 1000);
+    QString error;
+    for (int d = 0; d < 3000; ++d) {
+        DataSet lines;
+        createLines(lines, PacketLayout::Lines);
+        std::vector<posting::DocumentLine> sent;
+        for (int n = lineCount(random); n > 0; --n) {
+            posting::DocumentLine l;
+            l.price = Currency::fromRaw(priceRaw(random));
+            l.quantity = hundredths(random) / 100.0;
+            l.discount = thousandths(random) / 1000.0;
+            lines.append();
+            lines.setValue("dj", l.price.toDouble());
+            lines.setValue("sl", l.quantity);
+            lines.setValue("dzl", l.discount);
+            setLineAmount(lines);
+            lines.post();
+            sent.push_back(l);
+        }
+        posting::DocumentHead head;
+        head.due = linesTotal(lines);
+        ASSERT_TRUE(posting::input::dueMatchesLines(head, sent, &error)) << error.toStdString();
+    }
+}
+
 TEST_F(SalesServer, BadFiguresAreRefusedAndNothingIsWritten)
 {
     const QString g = goods("A", 80, 10);
