@@ -57,7 +57,7 @@ struct PromotionRow {
 bool readAmount(const PacketReader& p, int row, const char* field, const QString& name, Currency* out, QString* error)
 {
     const std::optional<Currency> value = p.money(row, QString::fromLatin1(field));
-    if (!value || value->toDouble() > kLargestAmount) {
+    if (!value || *value > Currency::fromDouble(kLargestAmount)) {
         *error = QStringLiteral("%1金额过大，请重新输入！").arg(name);
         return false;
     }

@@ -1,6 +1,7 @@
 // The sales methods on the real server: a sale with its head, courier fee, prepayment and
-// balance; the refusals of bad figures; temporary sales and orders as sources; orders kept in
-// TempSheet; the exchange with its signed head and the sale rows it settles.
+// balance; the refusals of bad figures; the credit limit held by the server; temporary sales and
+// orders as sources; orders kept in TempSheet; the exchange with its signed head and the sale
+// rows it settles.
 #include "core/docs/DocumentPackets.h"
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
