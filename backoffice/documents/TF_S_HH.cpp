@@ -299,7 +299,7 @@ void TF_S_HH::SelectKH(const QString& customerId)
     KhID = c.id;
     sales::showCustomer(m_customerRow, c, AdvComboBox_jbr);
     lxdz = c.address;
-    C_Xyed = c.found ? c.creditLimit : 0;
+    C_Xyed = c.found ? c.creditLimit : Currency();
 }
 
 bool TF_S_HH::backShown() const { return RzPageControl1->currentIndex() == 0; }
@@ -397,8 +397,7 @@ QList<documents::DocumentForm::SaveCheck> TF_S_HH::saveChecks()
 
 bool TF_S_HH::CheckXyed()
 {
-    return sales::creditLimitAllows(C_Xyed, Label_khqk->text() == QStringLiteral("客户欠款："),
-                                    sales::balanceShown(m_customer) + amounts()->owing());
+    return sales::creditLimitAllows(C_Xyed, m_customer.balance, amounts()->owing());
 }
 
 bool TF_S_HH::beforePost()

@@ -374,7 +374,7 @@ void TF_S_XS::SelectKH(const QString& customerId)
     AdvEdit_kh_ywy->setText(c.salesman);
     khmrsj = c.found ? c.priceLevel : 0;
     xszk = c.found ? c.discount : 1;
-    C_Xyed = c.found ? c.creditLimit : 0;
+    C_Xyed = c.found ? c.creditLimit : Currency();
     discountBox()->setText(QString::number(xszk, 'f', 3));
     amounts()->setPrepaymentAvailable(c.balance < Currency(), sales::balanceShown(c));
     amounts()->setPrepaymentTicked(false);
@@ -487,8 +487,7 @@ QStringList TF_S_XS::hintCaptions() const
 
 bool TF_S_XS::CheckXyed()
 {
-    return sales::creditLimitAllows(C_Xyed, Label_khqk->text() == QStringLiteral("客户欠款："),
-                                    sales::balanceShown(m_customer) + amounts()->owing());
+    return sales::creditLimitAllows(C_Xyed, m_customer.balance, amounts()->owing());
 }
 
 bool TF_S_XS::beforePost() { return CheckXyed(); }

@@ -14,7 +14,6 @@ using sql::Result;
 
 namespace {
 
-constexpr double kEpsilon = 1e-9;
 
 struct Words {
     const char* prefix;

@@ -13,8 +13,6 @@ using sql::Result;
 
 namespace {
 
-constexpr double kEpsilon = 1e-9;
-
 constexpr std::array<Kind, 16> kKinds = {{
     {1, "期初建帐", true, 1, false},
     {2, "采购入库", true, 1, false},

@@ -10,6 +10,9 @@
 
 namespace qm::posting {
 
+// Quantities are doubles (the packets type them so): two nearer than this are the same.
+inline constexpr double kEpsilon = 1e-9;
+
 // A ledger movement kind (StockChange.Zt). `inbound` decides the stock direction, never the
 // sign of a quantity; `sign` is how the quantity is stored in Sl (a sale keeps its quantity
 // positive, a sales return or a purchase return the negative of the document it undoes).

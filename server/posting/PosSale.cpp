@@ -23,7 +23,6 @@ using sql::Result;
 
 namespace {
 
-constexpr double kEpsilon = 1e-9;
 
 bool isUpload(const PosSaleHead& h) { return !h.localId.isEmpty(); }
 
