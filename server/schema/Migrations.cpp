@@ -960,6 +960,16 @@ bool courierInitials(sql::Database& db, QString* error)
 
 } // namespace
 
+// The technician statistics read the settled in-store orders of a period, per technician with
+// their completion figures, from an index alone (the detail reads the order of the kind and
+// period only); the cash window's account summary the settled orders' account and amount.
+const char* const SettledRepairIndexes = R"SQL(
+create index IX_Wxjl_KindSettled on Wxjl (Wxjl_Khwxzt, Wxjl_Wxzt, Wxjl_Qj_Qjrq, Wxjl_Pg_Yg, Wxjl_Wg_cb, Wxjl_Wg_je,
+  Wxjl_Qj_Ygtc);
+drop index Wxjl.IX_Wxjl_StateSettled;
+create index IX_Wxjl_StateSettled on Wxjl (Wxjl_Khwxzt, Wxjl_Qj_Qjrq, Wxjl_Qj_Fkfs, Wxjl_Qj_je)
+)SQL";
+
 namespace {
 
 // The texts a search for a part of a name, code, phone or initials reads, by table: each
@@ -987,10 +997,13 @@ bool buildSubstringIndexes(sql::Database& db, QString* error)
 {
     for (const SubstringIndex& x : substringIndexes()) {
         const QString table = QString::fromLatin1(x.table), index = sql::substringIndexOf(table);
-        QStringList folded, fromNew;
+        QStringList folded, fromNew, changed;
         for (const QString& c : x.columns) {
             folded << QStringLiteral("qm_fold(%1)").arg(c);
             fromNew << QStringLiteral("qm_fold(NEW.%1)").arg(c);
+            // Byte for byte: under the columns' own collation a changed case or trailing blank
+            // would count as no change.
+            changed << QStringLiteral("OLD.%1 IS NOT NEW.%1 COLLATE BINARY").arg(c);
         }
         const QString cols = x.columns.join(QStringLiteral(", "));
         const QString insertNew = QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (NEW.rowid, %3)").arg(index, cols, fromNew.join(QStringLiteral(", ")));
@@ -1000,7 +1013,8 @@ bool buildSubstringIndexes(sql::Database& db, QString* error)
             QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %3 FROM %4").arg(index, cols, folded.join(QStringLiteral(", ")), table),
             QStringLiteral("CREATE TRIGGER %1_add AFTER INSERT ON %2 BEGIN %3; END").arg(index, table, insertNew),
             QStringLiteral("CREATE TRIGGER %1_drop AFTER DELETE ON %2 BEGIN %3; END").arg(index, table, dropOld),
-            QStringLiteral("CREATE TRIGGER %1_set AFTER UPDATE OF %2 ON %3 BEGIN %4; %5; END").arg(index, cols, table, dropOld, insertNew),
+            QStringLiteral("CREATE TRIGGER %1_set AFTER UPDATE OF %2 ON %3 WHEN %4 OR OLD.rowid <> NEW.rowid BEGIN %5; %6; END")
+                .arg(index, cols, table, changed.join(QStringLiteral(" OR ")), dropOld, insertNew),
         };
         for (const QString& st : statements) {
             const sql::Result r = db.execNative(st);
@@ -1121,8 +1135,8 @@ const std::vector<Migration>& migrations()
         {74, "the payment kind of every account, the sales heads' payment columns, counter sales' parts on their own accounts",
          PaymentKindsAndParts, "", settlePaymentKinds},
         {77, "pinyin initials of the couriers entered without them", "", "", courierInitials},
-        {79, "trigram indexes of the texts searched for a part: customers, suppliers, goods, templates", "", "",
-         buildSubstringIndexes},
+        {79, "trigram indexes of the texts searched for a part: customers, suppliers, goods, templates; settled repairs "
+             "by kind and period with their figures", SettledRepairIndexes, "", buildSubstringIndexes},
     };
     return all;
 }

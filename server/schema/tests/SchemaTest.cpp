@@ -488,6 +488,7 @@ TEST(Schema, SubstringIndexesAreBuiltForTheRowsThereAndFollowClientTexts)
         EXPECT_EQ(found(customers.arg("%2345%")), QStringLiteral("K0001"));
         for (const char* sql : {"update CustomerBasic set C_Name = '赛格电脑城', C_Tel = '13900001111' where C_ID = 'K0001'",
                                 "update PartBasic set P_Name = 'THINKPAD X1 Carbon' where P_ID = 'SP01'",
+                                "update CustomerBasic set C_NameShort = 'LXZMD ' where C_ID = 'k0002'",
                                 "update PartBasic set P_ID = 'SP03' where P_ID = 'SP02'",
                                 "insert into PartBasic (P_ID, P_Name, P_NameShort) values ('SP04', '华硕主板', 'HSZB')",
                                 "delete from PartBasic where P_ID = 'SP03'",
@@ -506,6 +507,7 @@ TEST(Schema, SubstringIndexesAreBuiltForTheRowsThereAndFollowClientTexts)
     EXPECT_EQ(found(customers.arg("%computer%")), QString());
     EXPECT_EQ(found(customers.arg("%赛格电%")), QStringLiteral("K0001"));
     EXPECT_EQ(found(customers.arg("%0000111%")), QStringLiteral("K0001"));
+    EXPECT_EQ(found(customers.arg("%zmd %")), QStringLiteral("k0002"));
     const QString goods = QStringLiteral("select P_ID from PartBasic where P_ID like '%1' or P_Name like '%1' or P_NameShort like '%1'");
     EXPECT_EQ(found(goods.arg("%x1 car%")), QStringLiteral("SP01"));
     EXPECT_EQ(found(goods.arg("%显示器%")), QString());
