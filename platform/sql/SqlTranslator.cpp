@@ -1417,13 +1417,15 @@ void rewritePrefixLike(Nodes& v, const Ctx& ctx)
     }
 }
 
-// The text a LIKE pattern asks to contain, when it asks nothing else and is long enough for the
-// trigram index: '%part%' whose part holds no wildcard and three characters or more. None
-// otherwise (a shorter part is searched row by row).
+// The text a LIKE pattern asks to contain (or to end with), when it asks nothing else and is
+// long enough for the trigram index: '%part%' or '%part' whose part holds no wildcard and three
+// characters or more. None otherwise (a shorter part is searched row by row), and none for a
+// tail the reversed indexes serve (tailOfPattern), which keeps its own shape.
 std::optional<QString> partOfPattern(const QString& pattern)
 {
-    if (pattern.size() < 5 || pattern.front() != '%' || pattern.back() != '%') return std::nullopt;
-    const QString part = pattern.mid(1, pattern.size() - 2);
+    if (pattern.size() < 4 || pattern.front() != '%') return std::nullopt;
+    if (pattern.back() != '%' && tailOfPattern(pattern)) return std::nullopt;
+    const QString part = pattern.back() == '%' ? pattern.mid(1, pattern.size() - 2) : pattern.mid(1);
     for (QChar c : part)
         if (c == '%' || c == '_' || c == '[') return std::nullopt;
     if (part.toUcs4().size() < 3) return std::nullopt;
@@ -1490,7 +1492,7 @@ const ScopeSource* sourceOf(const std::vector<ScopeSource>& sources, const QStri
     return found;
 }
 
-// Within a condition that only AND and OR join: col LIKE '%part%' on a column its table's
+// Within a condition that only AND and OR join: col LIKE '%part%' (or '%part') on a column its table's
 // substring index holds becomes (T.rowid IN (the index's rows whose folded column holds the
 // part) AND col LIKE '%part%'). The index finds every row the LIKE can match (it holds the texts
 // folded as the LIKE folds them), and the LIKE still decides, so the rows are the same; an OR of
@@ -2220,6 +2222,8 @@ namespace {
 // a head or a tail alone, which the translation also reads as a range of an index, or a part
 // the substring index may find.
 enum class Lift : std::uint8_t { None, Plain, Head, Tail, Contains };
+bool ranged(Lift l) { return l == Lift::Head || l == Lift::Tail; }
+bool searched(Lift l) { return l == Lift::Contains; }
 
 bool conditionWord(const Node& n)
 {
@@ -2297,13 +2301,13 @@ QStringList parameterValues(const Nodes& toks, const std::vector<Lifted>& lifted
     QStringList values;
     for (const Lifted& l : lifted) values << unquoteLiteral(toks[l.token].text);
     for (std::size_t k = 0; k < lifted.size(); ++k) {
-        if (lifted[k].lift != Lift::Head && lifted[k].lift != Lift::Tail) continue;
+        if (!ranged(lifted[k].lift)) continue;
         const QString& pattern = values[qsizetype(k)];
-        const auto [lo, hi] = lifted[k].lift == Lift::Tail ? tailRange(*tailOfPattern(pattern)) : headRange(*headOfPattern(pattern));
+        const auto [lo, hi] = lifted[k].lift != Lift::Head ? tailRange(*tailOfPattern(pattern)) : headRange(*headOfPattern(pattern));
         values << lo << hi;
     }
     for (std::size_t k = 0; k < lifted.size(); ++k)
-        if (lifted[k].lift == Lift::Contains) values << substringQuery(*partOfPattern(values[qsizetype(k)]));
+        if (searched(lifted[k].lift)) values << substringQuery(*partOfPattern(values[qsizetype(k)]));
     return values;
 }
 
@@ -2321,7 +2325,7 @@ std::optional<QString> parameterized(QString sql, const std::vector<Lifted>& lif
     }
     for (int n = 1; n <= count; ++n) {
         const Lift lift = lifted[std::size_t(n - 1)].lift;
-        if (lift != Lift::Head && lift != Lift::Tail) continue;
+        if (!ranged(lift)) continue;
         for (const char* which : {"lo", "hi"}) {
             const QString marker = boundMarkerText(n, which);
             ++bound;
@@ -2330,7 +2334,7 @@ std::optional<QString> parameterized(QString sql, const std::vector<Lifted>& lif
         }
     }
     for (int n = 1; n <= count; ++n) {
-        if (lifted[std::size_t(n - 1)].lift != Lift::Contains) continue;
+        if (!searched(lifted[std::size_t(n - 1)].lift)) continue;
         const QString marker = boundMarkerText(n, "q");
         ++bound;
         if (sql.count(marker) > 1) return std::nullopt;

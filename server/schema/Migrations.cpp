@@ -970,6 +970,14 @@ drop index Wxjl.IX_Wxjl_StateSettled;
 create index IX_Wxjl_StateSettled on Wxjl (Wxjl_Khwxzt, Wxjl_Qj_Qjrq, Wxjl_Qj_Fkfs, Wxjl_Qj_je)
 )SQL";
 
+// The template manager finds a template by the end of its number, name, initials or remark: a
+// tail of letters and digits is a range of these (the trigram index serves the others).
+const char* const TemplateTailIndexes =
+    "create index IX_Style_IdTail on Style (reverse(Style_ID) COLLATE QM_CI);"
+    "create index IX_Style_NameTail on Style (reverse(Style_Name) COLLATE QM_CI);"
+    "create index IX_Style_ShortTail on Style (reverse(Style_NameShort) COLLATE QM_CI);"
+    "create index IX_Style_RemarkTail on Style (reverse(Style_bz) COLLATE QM_CI)";
+
 namespace {
 
 // The texts a search for a part of a name, code, phone or initials reads, by table: each
@@ -1136,7 +1144,8 @@ const std::vector<Migration>& migrations()
          PaymentKindsAndParts, "", settlePaymentKinds},
         {77, "pinyin initials of the couriers entered without them", "", "", courierInitials},
         {79, "trigram indexes of the texts searched for a part: customers, suppliers, goods, templates; settled repairs "
-             "by kind and period with their figures", SettledRepairIndexes, "", buildSubstringIndexes},
+             "by kind and period with their figures; templates by the tails of their texts", SettledRepairIndexes,
+         TemplateTailIndexes, buildSubstringIndexes},
     };
     return all;
 }

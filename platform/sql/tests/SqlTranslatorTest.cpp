@@ -341,8 +341,11 @@ TEST(SqlTranslator, SearchesForAPartReadTheSubstringIndexWithTheSameRows)
     const QString any = QStringLiteral(" and (P_ID like %1 or P_Name like %1 or P_NameShort like %1)");
     QStringList texts;
     for (const char* part : {"thinkpad", "THINKPAD", "ThinkPad", "联想", "联想拯", "笔记本", "123456", "2345678", "sp000",
-                             "σίσυφος", "ΣΊΣ", "p", "Th", "x%y", "a \"quoted", "It''s", "  ", "zzzz"}) {
+                             "σίσυφος", "ΣΊΣ", "p", "Th", "x%y", "a \"quoted", "It''s", "  ", "zzzz", "PAD", "0003",
+                             "本电脑", "quoted\" name"}) {
         const QString p = QStringLiteral("'%") + QString::fromUtf8(part) + QStringLiteral("%'");
+        const QString tail = QStringLiteral("'%") + QString::fromUtf8(part) + QStringLiteral("'");
+        texts << base + any.arg(tail);
         texts << base + any.arg(p) << base + QStringLiteral(" and P_Name like ") + p + QStringLiteral(" and P_StopUse=0")
               << base + QStringLiteral(" and not (P_Name like ") + p + QStringLiteral(")")
               << QStringLiteral("select a.P_ID from PartBasic a where a.P_NameShort like ") + p
@@ -362,8 +365,13 @@ TEST(SqlTranslator, SearchesForAPartReadTheSubstringIndexWithTheSameRows)
     // Not one search found nothing everywhere: the fixture's rows are found.
     EXPECT_EQ(rows(*indexed, base + any.arg("'%thinkPAD%'")).toStdString(), "SP0001|SP0004");
     EXPECT_EQ(rows(*indexed, base + any.arg("'%ΣΊΣ%'")).toStdString(), "SP0005");
-    // The index serves a part of three characters or more, not a shorter one.
+    EXPECT_EQ(rows(*indexed, base + any.arg("'%PAD'")).toStdString(), "SP0001");
+    EXPECT_EQ(rows(*indexed, base + any.arg("'%笔记本'")).toStdString(), "sp0002");
+    // The index serves a part of three characters or more, not a shorter one, nor a tail of
+    // letters and digits (the reversed indexes' where a column has one).
     QString error;
+    EXPECT_FALSE(indexed->translate(base + any.arg("'%PAD'"), &error).contains("MATCH"));
+    EXPECT_TRUE(indexed->translate(base + any.arg("'%笔记本'"), &error).contains("MATCH"));
     EXPECT_TRUE(indexed->translate(base + any.arg("'%联想拯%'"), &error).contains("MATCH"));
     EXPECT_FALSE(indexed->translate(base + any.arg("'%联想%'"), &error).contains("MATCH"));
     EXPECT_FALSE(plain->translate(base + any.arg("'%联想拯%'"), &error).contains("MATCH"));
@@ -377,6 +385,11 @@ TEST(SqlTranslator, SearchesForAPartReadTheSubstringIndexWithTheSameRows)
     EXPECT_TRUE(a->statements[0].sql.contains("MATCH :qm_lit")) << a->statements[0].sql.toStdString();
     EXPECT_EQ(literals.size(), 7);
     EXPECT_EQ(literals.back(), QStringLiteral("\"联想拯救\""));
+    // A tail of letters and digits keeps the shape of the tails the reversed indexes serve; one of
+    // Chinese is a part for the index.
+    const auto tailA = translateQuery(base + any.arg("'%拯救者笔记本'"), catalog, &literals, &error);
+    ASSERT_TRUE(tailA);
+    EXPECT_EQ(tailA, a);
     const auto shortPart = translateQuery(base + any.arg("'%联想%'"), catalog, &literals, &error);
     ASSERT_TRUE(shortPart);
     EXPECT_NE(shortPart, a);
