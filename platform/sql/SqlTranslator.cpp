@@ -1350,6 +1350,16 @@ void rewriteSetCollation(Nodes& v, const Ctx& ctx)
     collateTerms(b, e, true);
 }
 
+// Where the column at i (a name, or qualifier.name) starts, and its qualifier in lower case.
+std::size_t columnStart(const Nodes& v, std::size_t i, QString* qualifier)
+{
+    if (i >= 2 && v[i - 1].kind == Tk::Dot && v[i - 2].kind == Tk::Ident) {
+        *qualifier = v[i - 2].lower;
+        return i - 2;
+    }
+    return i;
+}
+
 // The text a LIKE pattern asks to start with, when it asks nothing else: 'head%' whose head
 // is ASCII without wildcards and without blanks at its end. None otherwise.
 std::optional<QString> headOfPattern(const QString& pattern)
@@ -1379,12 +1389,8 @@ void rewritePrefixLike(Nodes& v, const Ctx& ctx)
     for (std::size_t i = 0; i + 2 < v.size(); ++i) {
         if (!isKw(v[i + 1], "like") || v[i + 2].kind != Tk::String || v[i].kind != Tk::Ident || isBoundaryKeyword(v[i]))
             continue;
-        std::size_t b = i;
         QString qualifier;
-        if (b >= 2 && v[b - 1].kind == Tk::Dot && v[b - 2].kind == Tk::Ident) {
-            b -= 2;
-            qualifier = v[b].lower;
-        }
+        const std::size_t b = columnStart(v, i, &qualifier);
         if (b > 0) {
             const Node& p = v[b - 1];
             const bool alone = p.kind == Tk::Ident && !p.quoted && p.keyword &&
@@ -1510,12 +1516,8 @@ void rewriteContainsIn(Nodes& v, const std::vector<ScopeSource>& sources)
         }
         if (n.kind != Tk::Ident || n.keyword || i + 2 >= v.size() || !isKw(v[i + 1], "like") || v[i + 2].kind != Tk::String)
             continue;
-        std::size_t b = i;
         QString qualifier;
-        if (b >= 2 && v[b - 1].kind == Tk::Dot && v[b - 2].kind == Tk::Ident) {
-            b -= 2;
-            qualifier = v[b].text;
-        }
+        const std::size_t b = columnStart(v, i, &qualifier);
         if ((b > 0 && !joins(b - 1)) || (i + 3 < v.size() && !joins(i + 3))) continue;
         const ScopeSource* s = sourceOf(sources, qualifier, n.lower);
         if (!s || !s->table || s->ref.isEmpty() || !s->table->hasSubstringIndex(n.lower)) continue;
