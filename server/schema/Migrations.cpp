@@ -960,12 +960,12 @@ bool courierInitials(sql::Database& db, QString* error)
 
 } // namespace
 
-// The technician statistics read the settled in-store orders of a period, per technician with
-// their completion figures, from an index alone (the detail reads the order of the kind and
-// period only); the cash window's account summary the settled orders' account and amount.
+// The technician statistics read the settled in-store orders of a period from an index alone,
+// the summary per technician with the completion figures and the detail with the columns it
+// lists; the cash window's account summary the settled orders' account and amount.
 const char* const SettledRepairIndexes = R"SQL(
 create index IX_Wxjl_KindSettled on Wxjl (Wxjl_Khwxzt, Wxjl_Wxzt, Wxjl_Qj_Qjrq, Wxjl_Pg_Yg, Wxjl_Wg_cb, Wxjl_Wg_je,
-  Wxjl_Qj_Ygtc);
+  Wxjl_Qj_Ygtc, Wxjl_ID, Wxjl_jrrq, Wxjl_Qj_je, Wxjl_Gj_Wxxm, Wxjl_Qj_jbr, Wxjl_Qj_bz);
 drop index Wxjl.IX_Wxjl_StateSettled;
 create index IX_Wxjl_StateSettled on Wxjl (Wxjl_Khwxzt, Wxjl_Qj_Qjrq, Wxjl_Qj_Fkfs, Wxjl_Qj_je)
 )SQL";

@@ -147,8 +147,8 @@ TEST_F(SettledQueries, SettledRepairQueryListsBothTracksBySettlementDateUnderThe
 }
 
 // Over a year of orders of both tracks and every state (with the planner figures the server
-// makes), the statistics read the settled in-store orders of the period from their index alone,
-// the detail only those orders' rows, the cash window's summary the settled orders' account and
+// makes), the statistics' summary and detail read the settled in-store orders of the period
+// from their index alone, the cash window's summary the settled orders' account and
 // amount from theirs.
 TEST(SettledRepairPlans, TheStatisticsAndTheCashSummaryReadTheirIndexes)
 {
@@ -174,7 +174,7 @@ TEST(SettledRepairPlans, TheStatisticsAndTheCashSummaryReadTheirIndexes)
     const QDate from(2025, 1, 1), to(2025, 12, 31);
     const std::pair<QString, const char*> cases[] = {
         {technicianSummarySql(from, to, QString()), "COVERING INDEX IX_Wxjl_KindSettled"},
-        {technicianDetailSql(from, to, QStringLiteral("Y1")), "INDEX IX_Wxjl_KindSettled"},
+        {technicianDetailSql(from, to, QStringLiteral("Y1")), "COVERING INDEX IX_Wxjl_KindSettled"},
         {cashflow::accountSummarySql({QDate(2000, 1, 1), QDate(2099, 12, 31), true, QString(), true}),
          "COVERING INDEX IX_Wxjl_StateSettled"},
     };
