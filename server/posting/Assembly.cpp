@@ -1,5 +1,4 @@
 #include "server/posting/Assembly.h"
-#include "server/posting/PostingTools.h"
 #include "server/posting/InputRules.h"
 #include "server/posting/Ledger.h"
 #include "core/pricing/CounterSale.h"
@@ -14,6 +13,7 @@ using sql::Database;
 using sql::Result;
 
 namespace {
+
 
 struct Words {
     const char* prefix;

@@ -1,5 +1,4 @@
 #include "server/posting/Ledger.h"
-#include "server/posting/PostingTools.h"
 #include "core/pricing/CounterSale.h"
 
 #include <QDateTime>
@@ -203,6 +202,8 @@ std::vector<OutboundRow> namedRows(const LedgerLine& line, const std::vector<Dra
 }
 
 } // namespace
+
+QString figure(double v) { return QString::number(v, 'g', 12); }
 
 const Kind* kindOf(int zt)
 {

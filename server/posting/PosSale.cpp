@@ -1,5 +1,4 @@
 #include "server/posting/PosSale.h"
-#include "server/posting/PostingTools.h"
 #include "server/posting/AccountBook.h"
 #include "server/posting/InputRules.h"
 #include "server/posting/Ledger.h"
@@ -23,6 +22,7 @@ using sql::Database;
 using sql::Result;
 
 namespace {
+
 
 bool isUpload(const PosSaleHead& h) { return !h.localId.isEmpty(); }
 

@@ -1,5 +1,4 @@
 #include "server/posting/Stocktake.h"
-#include "server/posting/PostingTools.h"
 #include "server/posting/InputRules.h"
 #include "server/posting/Ledger.h"
 

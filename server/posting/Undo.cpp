@@ -1,6 +1,5 @@
 // Reversal (反结账) and deletion of a posted document: one routine.
 #include "server/posting/Documents.h"
-#include "server/posting/PostingTools.h"
 #include "server/posting/Ledger.h"
 
 #include <algorithm>
