@@ -183,29 +183,13 @@ function(qm_build_speed)
   # Units compiled on their own in a unity build: each defines a file-local helper that another
   # unit of its target defines too, with the same name (the forms' own button and label makers).
   set(_alone
-    assembly/ui/DeskCheckout.cpp
-    assembly/ui/DeskDialogs.cpp
-    assembly/ui/DeskPickers.cpp
-    backoffice/documents/DocumentForm.cpp
     backoffice/documents/DocumentQueryForm.cpp
-    backoffice/documents/LedgerForms.cpp
-    backoffice/documents/OrderPages.cpp
-    backoffice/documents/PurchaseDocument.cpp
     backoffice/documents/TF_S_DD.cpp
     backoffice/documents/TF_S_HH.cpp
     backoffice/documents/TF_S_XS.cpp
-    backoffice/documents/TF_S_XSTH.cpp
-    backoffice/documents/TF_Temp_dj.cpp
-    backoffice/documents/TF_Xs_Kdcx.cpp
-    backoffice/documents/TF_khhh.cpp
-    backoffice/documents/TF_khjh.cpp
     backoffice/documents/TF_p_DD.cpp
-    backoffice/reports/BusinessReportForm.cpp
     backoffice/reports/PriceProtectionForms.cpp
-    backoffice/reports/ReportForm.cpp
-    core/lists/ui/ImportWizard.cpp
     core/sms/ui/TF_SMS.cpp
-    pos/signin/ui/TF_dl_zt.cpp
     backoffice/cashflow/tests/MoneySavesTest.cpp
     server/posting/tests/SalesReturnTest.cpp
     server/posting/tests/SalesServerTest.cpp)
