@@ -23,9 +23,11 @@ namespace {
 constexpr int kTemplates = 200;
 constexpr int kLines = 30;
 
+const qm::bench::ShopSize kShop{.goods = 100, .customers = 50000};
+
 qm::bench::ServerOptions shop()
 {
-    qm::bench::ServerOptions o(qm::bench::ShopSize{.goods = 100, .customers = 50000});
+    qm::bench::ServerOptions o(kShop);
     o.more = {QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < ") +
               QString::number(kTemplates * kLines - 1) +
               QStringLiteral(") insert into Style (Style_ID, Style_Name, Style_NameShort, Date_Time, Style_Public, Style_Default,"
@@ -95,8 +97,12 @@ void BM_ChooserSearch(benchmark::State& state)
     if (!server || !signIn(*server)) return;
     qm::desk::TForm1 form;
     form.showCustomerPanel();
+    // "客户1234" on the full shop (客户12340 … 客户12349), the same ten of a smaller one's names.
+    const int customers = qm::bench::builtShop(kShop).customers;
+    const QString text =
+        QStringLiteral("客户") + QStringLiteral("%1").arg(customers * 1234 / 5000, 5, 10, QLatin1Char('0')).left(4);
     for (auto _ : state) {
-        form.searchCustomers(QStringLiteral("客户1234"));
+        form.searchCustomers(text);
         if (form.CDS_Khxx.recordCount() < 1) {
             state.SkipWithError("nothing found");
             return;

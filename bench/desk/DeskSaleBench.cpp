@@ -26,16 +26,24 @@
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 namespace {
 
-constexpr int kGoods = 100000;
 constexpr int kLines = 12;
+
+const qm::bench::ShopSize kShop{.firstDay = QDate(2016, 1, 1), .days = 3650, .goods = 100000, .customers = 2000,
+                                .stockPerGoods = 100, .salesLedgerRows = 1000000, .salesDocuments = 200000};
+
+// The goods the shop holds: B00001… up to this.
+int goodsCount()
+{
+    return qm::bench::builtShop(kShop).goods;
+}
 
 qm::bench::ServerOptions shop()
 {
-    qm::bench::ShopSize size{.firstDay = QDate(2016, 1, 1), .days = 3650, .goods = kGoods, .customers = 2000,
-                             .stockPerGoods = 100, .salesLedgerRows = 1000000, .salesDocuments = 200000};
-    qm::bench::ServerOptions o(size);
+    qm::bench::ServerOptions o(kShop);
     o.more = {QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) select '门市仓库', P_ID, 0, 10 from PartBasic "
                              "where P_ID like 'B%'"),
               QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) select '二号仓库', P_ID, 0, 10 from PartBasic "
@@ -52,13 +60,14 @@ bool ready(benchmark::State& state)
 void BM_SaveRiloXs12Lines(benchmark::State& state)
 {
     if (!ready(state)) return;
+    const int goods = goodsCount();
     int next = 0;
     for (auto _ : state) {
         state.PauseTiming();
         qm::desk::ConfigSheet sheet;
         for (int i = 0; i < kLines; ++i) {
             const int r = sheet.addRow(QStringLiteral("配件%1").arg(i));
-            sheet.setCell(r, qm::desk::ColId, QStringLiteral("B%1").arg(next++ % kGoods + 1, 5, 10, QLatin1Char('0')));
+            sheet.setCell(r, qm::desk::ColId, QStringLiteral("B%1").arg(next++ % goods + 1, 5, 10, QLatin1Char('0')));
             sheet.setCell(r, qm::desk::ColName, QStringLiteral("商品"));
             sheet.setCell(r, qm::desk::ColPrice, QStringLiteral("100"));
             sheet.setCell(r, qm::desk::ColNote, QStringLiteral("一年保修"));
@@ -84,9 +93,12 @@ void BM_PickerKeystroke(benchmark::State& state)
     if (!ready(state)) return;
     QTreeWidget categories;
     qm::desk::TF_SelectSP picker(&categories, QStringLiteral("主仓库"));
+    // 商品1000 … 商品1899 in turn on the full shop, the same share of a smaller one's names.
+    const int first = goodsCount() / 100;
+    const int span = std::max(1, goodsCount() * 9 / 1000);
     int n = 0;
     for (auto _ : state) {
-        picker.search(QStringLiteral("商品%1").arg(1000 + n++ % 900));
+        picker.search(QStringLiteral("商品%1").arg(first + n++ % span));
         if (picker.CDS_Spxx.recordCount() < 1) {
             state.SkipWithError("nothing found");
             return;

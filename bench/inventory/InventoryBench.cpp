@@ -21,6 +21,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/workbook/Workbook.h"
 #include "tests/fixture/TestServer.h"
+#include <algorithm>
 #include <exception>
 #include <QFile>
 #include <QStringList>
@@ -32,10 +33,11 @@
 
 namespace {
 
-constexpr int kGoods = 50000;
-constexpr int kSerials = 20000;
-constexpr int kEverywhere = 20000;   // goods in all five warehouses; then 25,000 in two
-constexpr int kStocked = 45000;
+// The counts of the full shop; a hundredth on the smoke run.
+const int kGoods = qm::bench::shopRows(50000);
+const int kSerials = qm::bench::shopRows(20000);
+const int kEverywhere = qm::bench::shopRows(20000);   // goods in all five warehouses; then 25,000 in two
+const int kStocked = qm::bench::shopRows(45000);
 constexpr int kMovesPerGoods = 20;
 const char* const kWarehouses[] = {"主仓库", "门市仓库", "维修仓库", "分店仓库", "备件仓库"};
 
@@ -49,7 +51,7 @@ QStringList fill()
     static const int kinds[kMovesPerGoods] = {2, 4, 4, 7, 8, 9, 5, 10, 3, 4, 2, 4, 8, 7, 4, 11, 12, 13, 14, 4};
     for (int from = 0; from < kGoods; from += 250) {
         QStringList goods, stock, moves;
-        for (int p = from; p < from + 250; ++p) {
+        for (int p = from; p < std::min(from + 250, kGoods); ++p) {
             const QString id = goodsId(p);
             goods << QStringLiteral("('%1', '%2%3', '个', '00000003', 99)").arg(id, p < kEverywhere ? QStringLiteral("分布商品") : QStringLiteral("测试商品")).arg(p);
             const int warehouses = p < kEverywhere ? 5 : p < kStocked ? 2 : 0;
@@ -243,8 +245,8 @@ BENCHMARK(BM_CrossTable20000GoodsFiveWarehouses)->Unit(benchmark::kMillisecond)-
 
 // ---- stocktakes
 
-constexpr int kCounted = 20000;        // the goods of 备件仓库, all of them from the five-warehouse set
-constexpr int kCountedSerials = 10000; // the serial units of 分店仓库
+const int kCounted = qm::bench::shopRows(20000);        // the goods of 备件仓库, all of them from the five-warehouse set
+const int kCountedSerials = qm::bench::shopRows(10000); // the serial units of 分店仓库
 const char* const kCountWarehouse = "备件仓库";
 const char* const kSerialWarehouse = "分店仓库";
 
@@ -257,7 +259,7 @@ bool readyToCount(benchmark::State& state)
     if (filled) return true;
     for (int from = 0; from < kCounted; from += 500) {
         QStringList moves;
-        for (int p = from; p < from + 500; ++p) {
+        for (int p = from; p < std::min(from + 500, kCounted); ++p) {
             moves << QStringLiteral("('QCB%1', 1, '%2', 1, 1, 35, 1, '%3', '2026-01-02 09:00:00', 0, '')")
                          .arg(p)
                          .arg(goodsId(p), QString::fromUtf8(kCountWarehouse));
@@ -367,18 +369,19 @@ bool countedList(qm::DataSet& list, int from, int n, double change)
 void BM_SaveKcPd20000Lines2000Differences(benchmark::State& state)
 {
     if (!readyToCount(state)) return;
+    const int differences = kCounted / 20;   // 1,000 of the full shop's 20,000
     qm::DataSet list;
-    if (!countedList(list, 0, 1000, 5) ||
+    if (!countedList(list, 0, differences, 5) ||
         !qm::inventory::postStocktake(list, headerOf(QStringLiteral("PD20261216100000")), false))
         return state.SkipWithError("the overage that gives lots failed");
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
         qm::DataSet shortAndOver;
-        if (!countedList(shortAndOver, 0, 1000, -1)) return state.SkipWithError("no list");
+        if (!countedList(shortAndOver, 0, differences, -1)) return state.SkipWithError("no list");
         int r = 0;
         for (shortAndOver.first(); !shortAndOver.eof(); shortAndOver.next(), ++r)
-            if (r >= 1000 && r < 2000)
+            if (r >= differences && r < 2 * differences)
                 qm::inventory::countCurrent(shortAndOver, shortAndOver.value(QStringLiteral("kcsl")).toDouble() + 1);
         const QString number = QStringLiteral("PD2026121610%1").arg(++round, 4, 10, QLatin1Char('0'));
         state.ResumeTiming();

@@ -10,16 +10,17 @@
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
 #include "platform/dataset/DataSet.h"
+#include <algorithm>
 #include <QDate>
 #include <QStringList>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-constexpr int kGoods = 50000;
-// A hundredth of the history in the smoke run (QM_BENCH_SMALL).
-const int kLedgerRows = qm::bench::smallShop() ? 10000 : 1000000;
-constexpr int kSerialsInStock = 20000;
+// The counts of the full shop; a hundredth on the smoke run (QM_BENCH_SMALL).
+const int kGoods = qm::bench::shopRows(50000);
+const int kLedgerRows = qm::bench::shopRows(1000000);
+const int kSerialsInStock = qm::bench::shopRows(20000);
 constexpr int kRowsPerDocument = 10;
 
 QString goodsId(int p) { return QStringLiteral("D%1").arg(p, 6, 10, QLatin1Char('0')); }
@@ -78,14 +79,14 @@ QStringList ledger()
     QStringList out;
     for (int from = 0; from < kGoods; from += 5000) {
         QStringList goods;
-        for (int p = from; p < from + 5000; ++p) goods << QStringLiteral("('%1', '测试商品%2', '个', 100)").arg(goodsId(p)).arg(p);
+        for (int p = from; p < std::min(from + 5000, kGoods); ++p) goods << QStringLiteral("('%1', '测试商品%2', '个', 100)").arg(goodsId(p)).arg(p);
         out << QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice) values ") + goods.join(',');
     }
     static const int kinds[] = {2, 4, 7, 8, 9, 10};
     static const char* const names[] = {"采购入库", "商品销售", "调拔出库", "调拔入库", "库存报损", "库存报溢"};
     for (int from = 0; from < kLedgerRows; from += 5000) {
         QStringList rows;
-        for (int r = from; r < from + 5000; ++r) {
+        for (int r = from; r < std::min(from + 5000, kLedgerRows); ++r) {
             const int doc = r / kRowsPerDocument;
             const int k = doc % 6;
             const bool serial = r < kSerialsInStock;
@@ -110,7 +111,8 @@ QStringList ledger()
 bool stockToDrawOn()
 {
     std::vector<Line> plenty, units;
-    for (int p = 0; p < 60; ++p) plenty.push_back({goodsId(kGoods - 1 - p), 1000000, 10, {}});
+    // 100,000 each: the engine takes no quantity past 999,999.
+    for (int p = 0; p < 60; ++p) plenty.push_back({goodsId(kGoods - 1 - p), 100000, 10, {}});
     for (int u = 0; u < 100; ++u) units.push_back({goodsId(kGoods - 100), 1, 500, QStringLiteral("SNX%1").arg(u, 4, 10, QLatin1Char('0'))});
     return post("Save_KcBy", plenty, QStringLiteral("主仓库")) == 0 && post("Save_KcBy", units, QStringLiteral("主仓库")) == 0;
 }

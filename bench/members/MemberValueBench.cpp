@@ -24,12 +24,26 @@ namespace {
 const QDate kMonthStart(2025, 2, 1);
 const QDate kMonthEnd(2025, 2, 28);
 
+const qm::bench::ShopSize kShop{
+    .firstDay = QDate(2022, 1, 1), .days = 1461, .members = 100000, .topUps = 1000000, .counterSales = 1000000};
+
+// The member at `perMille` of the shop's members (M050000 at 499 on the full shop).
+QString memberAt(int perMille)
+{
+    return QStringLiteral("M%1").arg(100 + qm::bench::builtShop(kShop).members * perMille / 1000, 6, 10, QLatin1Char('0'));
+}
+
+// `full` rows of the full shop's month, scaled as the shop built scales its top-ups and sales.
+int topUpRows(int full)
+{
+    return int(qint64(full) * qm::bench::builtShop(kShop).topUps / kShop.topUps);
+}
+
 // 100,000 members; 1,000,000 top-ups and 1,000,000 counter sales over the four years from
 // 2022; three bonus tiers.
 qm::bench::ServerOptions shop()
 {
-    qm::bench::ServerOptions o(
-        {.firstDay = QDate(2022, 1, 1), .days = 1461, .members = 100000, .topUps = 1000000, .counterSales = 1000000});
+    qm::bench::ServerOptions o(kShop);
     o.more = {"insert into hyczyh (mc, czje, yhje, bz) values ('100', 100, 10, ''), ('200', 200, 30, ''), ('500', 500, 90, '')"};
     return o;
 }
@@ -41,7 +55,7 @@ void BM_TopUp(benchmark::State& state)
     if (!ready(state)) return;
     qm::PublicState& p = qm::pub();
     qm::members::TopUp t;
-    t.memberId = QStringLiteral("M050000");
+    t.memberId = memberAt(499);
     t.received = qm::Currency::fromInt(200);
     t.bonus = qm::Currency::fromInt(30);
     t.account = QStringLiteral("现金");
@@ -61,7 +75,7 @@ void BM_PointsChange(benchmark::State& state)
     if (!ready(state)) return;
     qm::PublicState& p = qm::pub();
     qm::members::PointsChange c;
-    c.memberId = QStringLiteral("M060000");
+    c.memberId = memberAt(599);
     c.change = 5;
     c.remark = QStringLiteral("活动赠送");
     const qm::OleVariant packet = qm::members::pointsPacket(c);
@@ -105,10 +119,10 @@ void historyMonth(benchmark::State& state, int fewest)
     state.counters["rows"] = page.CDS.recordCount();
 }
 
-void BM_TopUpHistoryMonth(benchmark::State& state) { historyMonth<qm::TopUpHistoryPage>(state, 19000); }
+void BM_TopUpHistoryMonth(benchmark::State& state) { historyMonth<qm::TopUpHistoryPage>(state, topUpRows(19000)); }
 BENCHMARK(BM_TopUpHistoryMonth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
-void BM_PointsHistoryMonth(benchmark::State& state) { historyMonth<qm::PointsHistoryPage>(state, 15000); }
+void BM_PointsHistoryMonth(benchmark::State& state) { historyMonth<qm::PointsHistoryPage>(state, topUpRows(15000)); }
 BENCHMARK(BM_PointsHistoryMonth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 void BM_ResetPoints(benchmark::State& state)

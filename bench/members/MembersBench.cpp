@@ -14,10 +14,12 @@
 
 namespace {
 
+const qm::bench::ShopSize kShop{.members = 100000};
+
 // 100,000 members, three in ten of the type 团购会员.
 qm::bench::ServerOptions shop()
 {
-    qm::bench::ServerOptions o({.members = 100000});
+    qm::bench::ServerOptions o(kShop);
     o.more = {"insert into Member_Type (M_T_Name, dzl, M_T_Jf, sx, xx, sjbz) values ('团购会员', 0.85, 10, 0, 0, '无')",
               "update Member set M_Type = '团购会员' where length(M_ID) = 7 and (cast(substr(M_ID, 2) as int) - 100) % 10 < 3"};
     return o;
@@ -29,9 +31,11 @@ void BM_GetAutohyid(benchmark::State& state)
 {
     if (!ready(state)) return;
     qm::PublicState& p = qm::pub();
+    // The shop's members end at "M" + (members + 100): M100101 on the full shop.
+    const QString next = QStringLiteral("M%1").arg(qm::bench::builtShop(kShop).members + 101);
     for (auto _ : state) {
         QString code;
-        if (p._Server->Get_Autohyid(p.Client_Database, p.Result_Str, code) != 0 || code != QStringLiteral("M100101")) {
+        if (p._Server->Get_Autohyid(p.Client_Database, p.Result_Str, code) != 0 || code != next) {
             state.SkipWithError(qPrintable(p.Result_Str + code));
             return;
         }

@@ -4,12 +4,14 @@
 #include "backoffice/partners/CustomerImport.h"
 #include "backoffice/partners/PartnerLists.h"
 #include "backoffice/partners/TF_Set_Customer.h"
+#include "bench/support/BenchSize.h"
 #include "core/net/U_Public.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/sql/SqlDatabase.h"
 #include "tests/fixture/TestServer.h"
+#include "tests/fixture/AccountFile.h"
 #include <QApplication>
-#include <QDir>
+#include <exception>
 #include <QLineEdit>
 #include <QStringList>
 #include <benchmark/benchmark.h>
@@ -17,19 +19,22 @@
 
 namespace {
 
-constexpr int kCustomers = 50000;
+// The counts of the full shop; a hundredth on the smoke run.
+const int kCustomers = qm::bench::shopRows(50000);
+const int kLedgerRows = qm::bench::shopRows(1000000);
+const int kImportRows = qm::bench::shopRows(10000);
+
+QString customerCode(int i) { return QStringLiteral("B%1").arg(i, 6, 10, QLatin1Char('0')); }
 
 std::unique_ptr<qm::testing::TestServer> g_server;
 
 std::unique_ptr<qm::sql::Database> accountSetDatabase()
 {
-    const QDir folder(g_server->dataFolder());
-    for (const QString& f : folder.entryList({QStringLiteral("*.db")})) {
-        QString error;
-        auto db = qm::sql::Database::open(folder.filePath(f), &error);
-        if (db && db->hasTable(QStringLiteral("CustomerBasic"))) return db;
+    try {
+        return qm::testing::openAccountFile(*g_server);
+    } catch (const std::exception&) {
+        return nullptr;
     }
-    return nullptr;
 }
 
 bool ensureServer()
@@ -56,10 +61,10 @@ bool ensureServer()
                                            .arg(kCustomers));
     if (!r.ok) return false;
     r = db->execNative(QStringLiteral(
-        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000000) "
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
         "insert into StockChange (id, Zt, P_ID, DW_ID, Sl, Dj, Personnel_Name, Date_Time) "
-        "select printf('XS%07d', i / 4), case i % 3 when 0 then 2 else 4 end, '00001', printf('B%06d', i % 40000 + 1), 1, 10, '张伟', "
-        "'2026-01-01 10:00:00' from n"));
+        "select printf('XS%07d', i / 4), case i % 3 when 0 then 2 else 4 end, '00001', printf('B%06d', i % %2 + 1), 1, 10, '张伟', "
+        "'2026-01-01 10:00:00' from n").arg(kLedgerRows).arg(kCustomers * 4 / 5));
     return r.ok;
 }
 
@@ -90,9 +95,10 @@ void BM_CustomerDeleteCheckOverMillionLedgerRows(benchmark::State& state)
     // refused, nothing deleted.
     qm::DataSet list;
     qm::partners::createCodeList(list, QStringLiteral("c_id"));
-    for (const char* code : {"B049999", "B000007"}) {
+    // The last but one (B049999 of the full shop) has none; the ledger names the first four in five.
+    for (const QString& code : {customerCode(kCustomers - 1), customerCode(7)}) {
         list.append();
-        list.setValue(QStringLiteral("c_id"), QString::fromLatin1(code));
+        list.setValue(QStringLiteral("c_id"), code);
         list.post();
     }
     const qm::OleVariant packet = qm::OleVariant::fromDataSet(list);
@@ -117,7 +123,7 @@ void BM_Import10kCustomersWithOpeningAmounts(benchmark::State& state)
         state.PauseTiming();
         qm::workbook::Table sheet{{QStringLiteral("客户编号"), QStringLiteral("客户名称"), QStringLiteral("期初金额"),
                                    QStringLiteral("联系电话")}};
-        for (int i = 0; i < 10000; ++i)
+        for (int i = 0; i < kImportRows; ++i)
             sheet.push_back({QStringLiteral("I%1-%2").arg(round).arg(i, 5, 10, QChar('0')), QStringLiteral("导入客户%1").arg(i),
                              i % 10 == 9 ? QStringLiteral("0") : QString::number(100 + i % 500), QStringLiteral("020-%1").arg(i)});
         ++round;

@@ -21,8 +21,8 @@
 namespace {
 
 // A hundredth of the shop in the smoke run (QM_BENCH_SMALL).
-const int kGoods = qm::bench::smallShop() ? 1000 : 100000;
-const int kLedger = qm::bench::smallShop() ? 10000 : 1000000;
+const int kGoods = qm::bench::shopRows(100000);
+const int kLedger = qm::bench::shopRows(1000000);
 const char* const kWarehouses[] = {"主仓库", "门市仓库", "维修仓库"};
 // The goods whose serial lists are read: 1,000 units each way.
 const QString kSerialGoods = QStringLiteral("P00020");

@@ -19,7 +19,8 @@
 
 namespace {
 
-constexpr int kSerials = 2000;
+// 2,000 serial units in the tick list; 200 on the smoke run.
+const int kSerials = qm::bench::shopRows(2000);
 
 // 50,000 customers, half of them 批发客户, four salesmen's in turn.
 bool serverReady(benchmark::State& state)
@@ -76,7 +77,7 @@ void BM_TickOneOf2000(benchmark::State& state)
 {
     TickList t;
     qm::DataSet& list = t.dialog.ClientDataSet1;
-    list.setRecNo(1000);
+    list.setRecNo(kSerials / 2);
     bool on = true;
     for (auto _ : state) {
         // What a click in the "选择" column does: one posted edit the dialog counts.
@@ -94,7 +95,7 @@ void BM_QuickSelection2000(benchmark::State& state)
     TickList t;
     int n = 0;
     for (auto _ : state) {
-        t.dialog.AdvEdit6->setText(n++ % 2 ? QStringLiteral("0001") : QStringLiteral("00001999"));
+        t.dialog.AdvEdit6->setText(n++ % 2 ? QStringLiteral("0001") : QStringLiteral("%1").arg(kSerials - 1, 8, 10, QLatin1Char('0')));
         t.dialog.quickSelect();
     }
     benchmark::DoNotOptimize(t.dialog.Select_SL);

@@ -22,16 +22,37 @@
 
 namespace {
 
-constexpr int kGoods = 100000;
+// The counts of the full shop; a hundredth on the smoke run.
+const int kGoods = qm::bench::shopRows(100000);
 constexpr int kWarehouses = 3;
-constexpr int kSerials = 20000;
+const int kSerials = qm::bench::shopRows(20000);
+// Sales history: on the server, a tenth of it of two goods (000000 and the best seller); at the
+// counter, half of it.
+const int kServerHistory = qm::bench::shopRows(1000000);
+const int kCounterHistory = qm::bench::shopRows(200000);
+
+QString bestSeller();
 
 bool g_ready = false;
 
 QString code(int i) { return QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')); }
+QString bestSeller() { return code(7919 % kGoods); }
+
+// Sales lines of `rows` from 2025-01-01, the first `hot` of them of 000000 and the best seller
+// in turn, the others of every goods in turn (codes padded by substr: a printf pattern's "%0…"
+// would be taken by arg()).
+QString salesHistory(const QString& idPrefix, const QString& kind, int rows, int hot)
+{
+    return QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < %1) "
+                          "insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, Cb, ch, W_Name, Date_Time, U_Name, T_SL, Unit_SL, KC_sl, dzl) "
+                          "select '%2' || (i / 5), 4, '%3', case when i < %4 then (case when i % 2 = 0 then '000000' else "
+                          "'%5' end) else substr('00000' || (i % %6), -6) end, 150, 1, 10.5, '', '主仓库', "
+                          "date('2025-01-01', '+' || (i % 365) || ' days') || ' 10:00:00', 'admin', 1, 1, 0, 1 from n")
+        .arg(QString::number(rows - 1), idPrefix, kind, QString::number(hot), bestSeller(), QString::number(kGoods));
+}
 
 // Every tenth goods has a promotion rule, every hundredth a buy-3-get-1 plan; the serial units
-// belong to goods above 90,000; one member of the type 金卡会员. Written straight into an empty
+// belong to the last tenth of the goods (above 90,000); one member of the type 金卡会员. Written straight into an empty
 // account set before the server starts on it.
 QStringList fill()
 {
@@ -66,25 +87,16 @@ QStringList fill()
                        kSerials, [](int i) {
                            return QStringLiteral("('JH%1',2,'进货','%2',1000,1,1000,'SN%1','主仓库','2024-01-02 09:00:00',"
                                                  "'admin',1,1,1,1)")
-                               .arg(code(i), code(90000 + i % 10000));
+                               .arg(code(i), code(kGoods * 9 / 10 + i % (kGoods / 10)));
                        })
-           + QStringList{QStringLiteral(
-               "with recursive n(i) as (select 0 union all select i + 1 from n where i < 999999) "
-               "insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, Cb, ch, W_Name, Date_Time, U_Name, T_SL, Unit_SL, KC_sl, dzl) "
-               "select 'CKH' || (i / 5), 4, '商品销售', case when i < 100000 then (case when i % 2 = 0 then '000000' else "
-               "'007919' end) else printf('%06d', i % 100000) end, 150, 1, 10.5, '', '主仓库', "
-               "date('2025-01-01', '+' || (i % 365) || ' days') || ' 10:00:00', 'admin', 1, 1, 0, 1 from n")};
+           + QStringList{salesHistory(QStringLiteral("CKH"), QStringLiteral("商品销售"), kServerHistory, kServerHistory / 10)};
 }
 
 // The counter's own offline sales, still open for returns.
 bool fillLocalHistory(QString* error)
 {
-    const qm::sql::Result r = qm::pos::localDatabase()->execNative(QStringLiteral(
-        "with recursive n(i) as (select 0 union all select i + 1 from n where i < 199999) "
-        "insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, Cb, ch, W_Name, Date_Time, U_Name, T_SL, Unit_SL, KC_sl, dzl) "
-        "select 'LS' || (i / 5), 4, 'POS销售', case when i < 100000 then (case when i % 2 = 0 then '000000' else '007919' end) "
-        "else printf('%06d', i % 100000) end, 150, 1, 10.5, '', '主仓库', "
-        "date('2025-01-01', '+' || (i % 365) || ' days') || ' 10:00:00', 'admin', 1, 1, 0, 1 from n"));
+    const qm::sql::Result r = qm::pos::localDatabase()->execNative(
+        salesHistory(QStringLiteral("LS"), QStringLiteral("POS销售"), kCounterHistory, kCounterHistory / 2));
     if (!r.ok) *error = r.error;
     return r.ok;
 }
@@ -148,7 +160,7 @@ void scanBarcode(benchmark::State& state, int network)
             state.ResumeTiming();
         }
         // Every goods of the split-unit kind asks for its unit: the stand-in answers at once.
-        const QString barcode = QStringLiteral("69") + code(i++ * 7919 % 90000);
+        const QString barcode = QStringLiteral("69") + code(i++ * 7919 % (kGoods * 9 / 10));
         if (sale.lookup(barcode) != qm::pos::CheckoutSale::Entry::Added) {
             state.SkipWithError("the goods was not added");
             break;
@@ -172,7 +184,7 @@ void BM_RepriceFiftyLinesOffline(benchmark::State& state)
     qm::pos::CheckoutSale sale;
     answerFirst(sale);
     for (int i = 0; i < 50; ++i)
-        if (sale.lookup(QStringLiteral("69") + code(i * 37)) != qm::pos::CheckoutSale::Entry::Added) {
+        if (sale.lookup(QStringLiteral("69") + code(i * 37 % kGoods)) != qm::pos::CheckoutSale::Entry::Added) {
             state.SkipWithError("the sale could not be filled");
             return;
         }

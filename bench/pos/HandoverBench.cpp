@@ -23,7 +23,7 @@
 namespace {
 
 // A hundredth of the history in the smoke run (QM_BENCH_SMALL).
-const int kLines = qm::bench::smallShop() ? 10000 : 1000000;
+const int kLines = qm::bench::shopRows(1000000);
 constexpr int kShiftSales = 500;
 constexpr int kBatch = 2000;
 const QString kCashier = QStringLiteral("收银员小陈");

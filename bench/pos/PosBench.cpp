@@ -16,10 +16,11 @@
 
 namespace {
 
-constexpr int kGoods = 100000;
+// The counts of the full shop; a hundredth on the smoke run.
+const int kGoods = qm::bench::shopRows(100000);
 constexpr int kWarehouses = 3;
-constexpr int kMembers = 20000;
-constexpr int kSerials = 50000;
+const int kMembers = qm::bench::shopRows(20000);
+const int kSerials = qm::bench::shopRows(50000);
 
 bool g_downloaded = false;
 

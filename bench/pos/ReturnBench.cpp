@@ -14,15 +14,16 @@
 #include "platform/sql/SqlDatabase.h"
 #include "bench/support/BenchShop.h"
 #include "tests/fixture/TestServer.h"
+#include "tests/fixture/AccountFile.h"
 #include <QCoreApplication>
-#include <QDir>
+#include <exception>
 #include <benchmark/benchmark.h>
 #include <memory>
 
 namespace {
 
 // A hundredth of the history in the smoke run (QM_BENCH_SMALL).
-const int kLedgerRows = qm::bench::smallShop() ? 10000 : 1000000;
+const int kLedgerRows = qm::bench::shopRows(1000000);
 constexpr int kGoods = 20;
 
 std::unique_ptr<qm::testing::TestServer> g_server;
@@ -37,16 +38,12 @@ QString serialOf(int row) { return row % 5 == 0 ? QStringLiteral("SN%1").arg(row
 
 bool fillServer()
 {
-    const QDir folder(g_server->dataFolder());
     std::unique_ptr<qm::sql::Database> db;
-    for (const QString& f : folder.entryList({QStringLiteral("*.db")})) {
-        QString error;
-        auto candidate = qm::sql::Database::open(folder.filePath(f), &error);
-        if (candidate && !f.startsWith(QStringLiteral("Accounts"), Qt::CaseInsensitive)
-            && candidate->hasTable(QStringLiteral("PJ_CK")))
-            db = std::move(candidate);
+    try {
+        db = qm::testing::openAccountFile(*g_server);
+    } catch (const std::exception&) {
+        return false;
     }
-    if (!db) return false;
     // Built by joining, not arg(): the printf patterns hold "%0…", which arg() would take as its own.
     const QString n = QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < ");
     const QString statements[] = {
@@ -104,7 +101,8 @@ bool ready(benchmark::State& state)
 void BM_SoldSerialSearch(benchmark::State& state)
 {
     if (!ready(state)) return;
-    int row = 123455;
+    // A row with a serial (every fifth) within the ledger: 123455 on the full one.
+    int row = 123455 % kLedgerRows;
     for (auto _ : state) {
         // Arg 0: the whole serial typed; 1: the six digits at the end of its label.
         const QString typed = state.range(0) == 0 ? serialOf(row) : serialOf(row).right(6);

@@ -34,7 +34,7 @@
 namespace {
 
 // A hundredth of the history in the smoke run (QM_BENCH_SMALL).
-const int kLedgerRows = qm::bench::smallShop() ? 10000 : 1000000;
+const int kLedgerRows = qm::bench::shopRows(1000000);
 constexpr int kBatch = 2000;
 constexpr int kGoods = 10;
 
@@ -179,7 +179,7 @@ void BM_OfflineSale10Lines(benchmark::State& state)
     qm::pos::posState().Net_zt = 1;
 }
 // The day's series holds 4,999 offline sales of one operator: the runs stay well inside it.
-BENCHMARK(BM_OfflineSale10Lines)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_OfflineSale10Lines)->Unit(benchmark::kMillisecond)->Iterations(qm::bench::shopRuns(300));
 
 void BM_SaveHyXs10Lines(benchmark::State& state)
 {
@@ -196,7 +196,7 @@ void BM_SaveHyXs10Lines(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_SaveHyXs10Lines)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_SaveHyXs10Lines)->Unit(benchmark::kMillisecond)->Iterations(qm::bench::shopRuns(300));
 
 // The median of Save_HyXs of 10 lines, idle and beside 16 connections guessing admin's password
 // without pause (each its own connection, as from 16 machines): the password checks run beside
@@ -253,20 +253,21 @@ void salesBesideGuessers(benchmark::State& state, int guessers)
 }
 void BM_SaveHyXsIdleMedian(benchmark::State& state) { salesBesideGuessers(state, 0); }
 void BM_SaveHyXsBesidePasswordGuessing(benchmark::State& state) { salesBesideGuessers(state, 16); }
-BENCHMARK(BM_SaveHyXsIdleMedian)->Unit(benchmark::kMillisecond)->Iterations(200)->UseRealTime();
-BENCHMARK(BM_SaveHyXsBesidePasswordGuessing)->Unit(benchmark::kMillisecond)->Iterations(200)->UseRealTime();
+BENCHMARK(BM_SaveHyXsIdleMedian)->Unit(benchmark::kMillisecond)->Iterations(qm::bench::shopRuns(200))->UseRealTime();
+BENCHMARK(BM_SaveHyXsBesidePasswordGuessing)->Unit(benchmark::kMillisecond)->Iterations(qm::bench::shopRuns(200))->UseRealTime();
 
 // 1,000 sales of 5 lines saved offline (not timed), then the one upload that sends them all.
 void BM_Upload1000Sales(benchmark::State& state)
 {
     if (!ready(state)) return;
+    const int sales = qm::bench::shopRows(1000);
     for (auto _ : state) {
         state.PauseTiming();
         qm::pos::posState().Net_zt = 2;
         // Only these 1,000 wait: the offline benchmark's sales count as sent.
         qm::pos::localDatabase()->execNative(QStringLiteral("update PJ_CK set POSXS_ZT = 1"));
         qm::pos::CheckoutSale sale;
-        for (int i = 0; i < 1000; ++i) {
+        for (int i = 0; i < sales; ++i) {
             ring(sale, 5);
             if (!qm::pos::saveOffline(sale, {}, paidInCash(sale)).saved) {
                 state.SkipWithError("an offline sale was not saved");
@@ -276,7 +277,7 @@ void BM_Upload1000Sales(benchmark::State& state)
         qm::pos::posState().Net_zt = 1;
         state.ResumeTiming();
         qm::pos::DataUpload run([](const QString&) {});
-        if (!run.Data_Upload() || run.counts().sent != 1000) {
+        if (!run.Data_Upload() || run.counts().sent != sales) {
             state.SkipWithError("the upload did not send every sale");
             break;
         }

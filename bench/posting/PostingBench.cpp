@@ -24,11 +24,13 @@ namespace {
 // 50,000 goods of 1,000 units each from their opening lot; the first eight also hold 25,000
 // serial units each; two years of settled sales behind them; a customer holding a large
 // prepayment.
+const qm::bench::ShopSize kShop{.firstDay = QDate(2024, 1, 1), .days = 700, .goods = 50000, .stockPerGoods = 1000,
+                                .serialUnits = 200000, .salesLedgerRows = 750000};
+
 qm::bench::ShopFile& shop()
 {
     // With the opening and serial rows 1,000,000 ledger rows.
-    static qm::bench::ShopFile f({.firstDay = QDate(2024, 1, 1), .days = 700, .goods = 50000, .stockPerGoods = 1000,
-                                  .serialUnits = 200000, .salesLedgerRows = 750000},
+    static qm::bench::ShopFile f(kShop,
                                  {"insert into PJ_CK (id, Date_Time, C_id, C_Name, YS_je, SS_je, YH_je, yfk_je, ss, Dj_zt, sm) "
                                           "values ('QK0', '2025-01-01', 'K0002', '广州新星网吧', -100000000, 0, 0, 0, 0, 3, '期初建账')",
                                           "update CustomerBasic set C_Money = -100000000 where C_ID = 'K0002'"});
@@ -51,15 +53,17 @@ DocumentHead saleHead(Currency due, Currency prepaid)
     return h;
 }
 
-// Twenty lines of goods without serials, spread over the goods list.
+// Twenty lines of goods without serials, spread over the goods list (B01000 … B40999 of the
+// full shop's 50,000).
 std::vector<DocumentLine> saleLines()
 {
+    const int goods = qm::bench::builtShop(kShop).goods;
     std::vector<DocumentLine> lines;
     for (int i = 0; i < 20; ++i) {
         DocumentLine l;
         l.quantity = 1;
         l.price = Currency::fromInt(20);
-        l.goodsId = QStringLiteral("B%1").arg(1000 + i * 997 % 40000, 5, 10, QChar('0'));
+        l.goodsId = QStringLiteral("B%1").arg(goods / 50 + i * 997 % (goods * 4 / 5), 5, 10, QChar('0'));
         lines.push_back(l);
     }
     return lines;
@@ -87,7 +91,7 @@ void BM_Sale20Lines(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_Sale20Lines)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_Sale20Lines)->Unit(benchmark::kMillisecond)->Iterations(qm::bench::shopRuns(200));
 
 void BM_EightConnectionsSaving(benchmark::State& state)
 {

@@ -30,12 +30,20 @@ namespace {
 
 using namespace qm::repair;
 
-constexpr int kOrders = 200000;
+// Repair orders of the file's own: 200,000, a hundredth on the smoke run.
+const int kOrders = qm::bench::shopRows(200000);
+
+const qm::bench::ShopSize kShop{.goods = 100, .serialUnits = 2000, .serialUnitsSold = 1000, .salesLedgerRows = 1000000};
+
+// A sold unit (the odd ones are) near two fifths of the shop's: SN777 on the full shop.
+QString soldUnit()
+{
+    return QStringLiteral("SN%1").arg(qm::bench::builtShop(kShop).serialUnits * 777 / 2000 | 1);
+}
 
 qm::bench::ServerOptions shop()
 {
-    qm::bench::ServerOptions o(qm::bench::ShopSize{.goods = 100, .serialUnits = 2000, .serialUnitsSold = 1000,
-                                                   .salesLedgerRows = 1000000});
+    qm::bench::ServerOptions o(kShop);
     // kind = i % 3; state by i % 10: 0-6 settled, 7 registered, 8 sent or estimated, 9 back from
     // the station, dispatched or completed.
     o.more = {QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < ") +
@@ -89,7 +97,7 @@ void BM_SerialLookup(benchmark::State& state)
 {
     if (!ready(state)) return;
     // A sold unit of the shop's: the odd ones among the first 2,000 were sold again.
-    qm::bench::selectEachRun(state, serialSaleSql(QStringLiteral("SN777")), 1);
+    qm::bench::selectEachRun(state, serialSaleSql(soldUnit()), 1);
 }
 
 void BM_UpdateWxjldj(benchmark::State& state)
@@ -99,7 +107,7 @@ void BM_UpdateWxjldj(benchmark::State& state)
     IntakeInput in;
     in.customer = QStringLiteral("基准客户");
     in.phone = QStringLiteral("13800009999");
-    in.serial = QStringLiteral("SN777");
+    in.serial = soldUnit();
     in.purchaseDate = in.registered = QDate::currentDate();
     in.employee = QStringLiteral("张伟");
     in.fault = QStringLiteral("不开机");

@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 namespace {
 
 // The warehouses and stock rows the goods analyses add to the shop, once.
@@ -50,6 +52,12 @@ bool stocked(benchmark::State& state)
     return true;
 }
 
+// Rows of the goods list: four in five of its goods, say, is goodsShare(4, 5).
+int goodsShare(int part, int whole)
+{
+    return qm::bench::reports::builtSize().goods * part / whole;
+}
+
 template <typename Form>
 void runForm(benchmark::State& state, Form& form, int fewestRows)
 {
@@ -64,7 +72,7 @@ void runMonths(benchmark::State& state)
     if (!stocked(state)) return;
     Form form;
     form.year = 2025;
-    runForm(state, form, 40000);
+    runForm(state, form, goodsShare(4, 5));
 }
 
 void BM_PurchaseMonthsYear(benchmark::State& state) { runMonths<qm::reports::TF_p_jhyfx>(state); }
@@ -76,7 +84,7 @@ void BM_PurchasePricesMonth(benchmark::State& state)
     qm::reports::TF_p_jjfx form;
     form.DateTimePicker1->setDate(QDate(2025, 11, 1));
     form.DateTimePicker2->setDate(QDate(2025, 11, 30));
-    runForm(state, form, 1000);
+    runForm(state, form, goodsShare(1, 50));
 }
 
 void BM_GoodsSalesAnalysis(benchmark::State& state)
@@ -91,14 +99,14 @@ void BM_SlowSellersAll(benchmark::State& state)
 {
     if (!stocked(state)) return;
     qm::reports::TF_s_zxsptj form;
-    runForm(state, form, 50000);
+    runForm(state, form, goodsShare(1, 1));
 }
 
 void BM_SlowSellersOneGoods(benchmark::State& state)
 {
     if (!stocked(state)) return;
     qm::reports::TF_s_zxsptj form;
-    form.AdvEdit_cx->setText(QStringLiteral("B01234"));
+    form.AdvEdit_cx->setText(QStringLiteral("B%1").arg(std::min(1234, goodsShare(1, 1)), 5, 10, QLatin1Char('0')));
     runForm(state, form, 1);
 }
 

@@ -39,37 +39,48 @@ QString numbers(int count)
     return QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < %1) ").arg(count - 1);
 }
 
+// The counter sales this file adds: 100,000 on the full shop.
+constexpr int kCounterSales = 100000;
+
+// `full` rows of the full shop, as many of the counter sales built.
+int ofCounterSales(int full)
+{
+    return int(qint64(full) * qm::bench::shopRows(kCounterSales) / kCounterSales);
+}
+
 QStringList counterAndStockRows()
 {
     QStringList s;
+    const int sales = qm::bench::shopRows(kCounterSales);
+    const QString goods = QString::number(qm::bench::builtShop(kShop).goods);
     // Counter heads and their lines: five a sale, the fifth line of every second sale taken back.
-    s << numbers(100000)
+    s << numbers(sales)
              + QStringLiteral("insert into PJ_CK (id, Date_Time, C_id, C_Name, W_Name, YS_je, SS_je, YH_je, yfk_je, XS_CB, FK_Xj,"
                               " FK_Xyk, FK_Wx, FK_Zfb, FK_Qt1, U_Name, Personnel_Name, Chain_ID, ck_jrrq, Dj_zt, bz, sm) select"
                               " 'LS' || printf('%08d', i), %1, '', '', '主仓库', 100, 100, 0, 0, 60, 40, 30, 20, 10, 0, %2,"
                               " '张伟', '01', %1, 1, 'POS销售', 'POS销售' from n")
                    .arg(kDay.arg(QStringLiteral("i")), kCashier.arg(QStringLiteral("i")));
-    s << numbers(500000)
+    s << numbers(5 * sales)
              + QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, T_P_Unit, Dj, Sl, dzl, Cb, ch, W_Name, DW_ID, DW_Name,"
                               " Personnel_Name, Chain_id, Date_Time, U_Name, T_SL, jrrq) select 'LS' || printf('%08d', i / 5),"
                               " case when i % 10 = 9 then 5 else 4 end, case when i % 10 = 9 then 'POS退货' else 'POS销售' end,"
-                              " 'B' || printf('%05d', i % 20000 + 1), '个', 20, case when i % 10 = 9 then -1 else 1 end, 1, 12,"
+                              " 'B' || printf('%05d', i % %3 + 1), '个', 20, case when i % 10 = 9 then -1 else 1 end, 1, 12,"
                               " '', '主仓库', '', '', '张伟', '01', %1, %2, 0, %1 from n")
-                   .arg(kDay.arg(QStringLiteral("(i / 5)")), kCashier.arg(QStringLiteral("(i / 5)")));
+                   .arg(kDay.arg(QStringLiteral("(i / 5)")), kCashier.arg(QStringLiteral("(i / 5)")), goods);
     // Stock documents of five lines: transfers (out of 主仓库, into 分仓库), losses, overages, splits.
     s << QStringLiteral("insert into WareBasic (W_Name, W_Bz) values ('分仓库', '')")
       << QStringLiteral("insert into U_Ware (u_name, w_name) values ('admin', '分仓库')");
-    s << numbers(100000)
+    s << numbers(sales)
              + QStringLiteral("insert into StockChange (id, Zt, Ztsm, P_ID, T_P_Unit, Dj, Sl, dzl, Cb, ch, W_Name, DW_ID, DW_Name,"
                               " Personnel_Name, Chain_id, Date_Time, U_Name, T_SL, jrrq) select"
                               " (case (i / 5) % 4 when 0 then 'DBB' when 1 then 'BSB' when 2 then 'BYB' else 'CFB' end)"
                               " || printf('%07d', i / 5), z, case z when 7 then '调拨出库' when 8 then '调拨入库' when 9 then"
                               " '库存报损' when 10 then '库存报溢' when 11 then '拆分出库' else '拆分入库' end,"
-                              " 'B' || printf('%05d', i % 20000 + 1), '个', 10, case when z in (7, 9, 11) then -1 else 1 end, 1,"
+                              " 'B' || printf('%05d', i % %2 + 1), '个', 10, case when z in (7, 9, 11) then -1 else 1 end, 1,"
                               " 10, '', case z when 8 then '分仓库' else '主仓库' end, '', '', '张伟', '01', %1, 'admin', 0, %1"
                               " from (select i, case (i / 5) % 4 when 0 then 7 + i % 2 when 1 then 9 when 2 then 10 else"
                               " case when i % 5 = 0 then 11 else 12 end end as z from n)")
-                   .arg(kDay.arg(QStringLiteral("(i / 5)")));
+                   .arg(kDay.arg(QStringLiteral("(i / 5)")), goods);
     s << qm::bench::counterGoods();
     return s;
 }
@@ -132,7 +143,7 @@ void BM_PosReceiptsMonth(benchmark::State& state)
     if (!ready(state)) return;
     qm::reports::TF_POS_xscx form;
     period(form, kNovember, kNovemberEnd);
-    runQuery(state, form, qm::reports::pos::Receipts, 1000);
+    runQuery(state, form, qm::reports::pos::Receipts, ofCounterSales(1000));
 }
 
 void BM_PosCashiersMonth(benchmark::State& state)
@@ -149,7 +160,7 @@ void BM_HistoryMonth(benchmark::State& state)
     if (!ready(state)) return;
     qm::reports::TFzhcx form;
     period(form, kNovember, kNovemberEnd);
-    runQuery(state, form, 0, 1000);
+    runQuery(state, form, 0, ofCounterSales(1000));
 }
 
 // The statement alone through Select_SQL: what the server and the packet take of the above.
@@ -158,7 +169,7 @@ void BM_HistoryMonthStatement(benchmark::State& state)
     if (!ready(state)) return;
     qm::reports::TFzhcx form;
     period(form, kNovember, kNovemberEnd);
-    qm::bench::selectEachRun(state, qm::reports::history::documentsSql(form.historyFilter()), 1000);
+    qm::bench::selectEachRun(state, qm::reports::history::documentsSql(form.historyFilter()), ofCounterSales(1000));
 }
 
 void BM_CounterSaveBesideMonthlyYear(benchmark::State& state)

@@ -117,6 +117,7 @@ void BM_CounterSaveBesideYearQuery(benchmark::State& state) { runCounter(state, 
 
 namespace qm::bench::reports {
 bool ready(benchmark::State& state) { return ::ready(state); }
+ShopSize builtSize() { return builtShop(kShop); }
 void counterBeside(benchmark::State& state, const QString& sql) { runCounter(state, true, sql); }
 } // namespace qm::bench::reports
 

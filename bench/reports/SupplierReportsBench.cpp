@@ -15,12 +15,14 @@
 #include "backoffice/reports/SupplierReportForms.h"
 #include "backoffice/reports/SupplierReports.h"
 #include "bench/reports/ReportsBench.h"
+#include "bench/support/BenchShop.h"
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
 #include "platform/rpc/Variant.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
+#include <algorithm>
 #include <utility>
 #include <benchmark/benchmark.h>
 
@@ -33,6 +35,27 @@ void november(qm::reports::ReportForm& form)
 {
     form.DateTimePicker1->setDate(QDate(2025, 11, 1));
     form.DateTimePicker2->setDate(QDate(2025, 11, 30));
+}
+
+// November on the full shop, which sells serial units on every day of the year; on a smaller
+// one the month of the last unit sold (unit i is sold on day i of the year, the odd ones).
+void soldMonth(qm::reports::ReportForm& form)
+{
+    const qm::bench::ShopSize shop = qm::bench::reports::builtSize();
+    const int lastSold = std::min(2 * shop.serialUnitsSold - 1, shop.serialUnits - 1);
+    if (lastSold >= shop.days) {
+        november(form);
+        return;
+    }
+    const QDate day = shop.firstDay.addDays(lastSold);
+    form.DateTimePicker1->setDate(QDate(day.year(), day.month(), 1));
+    form.DateTimePicker2->setDate(QDate(day.year(), day.month(), day.daysInMonth()));
+}
+
+// The serial number of the middle unit, in stock (the even ones are): SN12000 on the full shop.
+int middleUnit()
+{
+    return qm::bench::reports::builtSize().serialUnits / 2 / 2 * 2;
 }
 
 void runList(benchmark::State& state, qm::reports::ReportForm& form)
@@ -70,7 +93,7 @@ void BM_SerialsSoldMonth(benchmark::State& state)
 {
     if (!ready(state)) return;
     qm::reports::TF_ghschxsqk form;
-    november(form);
+    soldMonth(form);
     runList(state, form);
 }
 
@@ -90,15 +113,17 @@ void runSerialBox(benchmark::State& state, const QString& text)
     }
 }
 
-void BM_SerialBoxExact(benchmark::State& state) { runSerialBox(state, QStringLiteral("SN12000")); }
-void BM_SerialBoxPart(benchmark::State& state) { runSerialBox(state, QStringLiteral("12000")); }
+void BM_SerialBoxExact(benchmark::State& state) { runSerialBox(state, QStringLiteral("SN%1").arg(middleUnit())); }
+void BM_SerialBoxPart(benchmark::State& state) { runSerialBox(state, QString::number(middleUnit())); }
 
 void BM_UpdateGhsJb50(benchmark::State& state)
 {
     if (!ready(state)) return;
     qm::DataSet units;
+    // The hundred units from five in twelve of the shop's: SN10000 … SN10099 on the full shop.
+    const QString hundred = QString::number(qm::bench::reports::builtSize().serialUnits * 5 / 12 / 100);
     qm::Select_SQL(QStringLiteral("select top 50 Auto_ID, P_ID, ch, Dj from StockChange where Zt = 2 and DW_ID = 'G0001'"
-                                  " and T_SL = 1 and ch like 'SN100__' order by ch"),
+                                  " and T_SL = 1 and ch like 'SN%1__' order by ch").arg(hundred),
                    units);
     if (units.recordCount() != 50) {
         state.SkipWithError(QStringLiteral("the shop has %1 such units, not 50").arg(units.recordCount()).toStdString().c_str());

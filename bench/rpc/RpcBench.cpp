@@ -1,5 +1,6 @@
 // Remote calls against the real Quilmar_Tavo on loopback. Each benchmark reports the median
 // of its calls (median_us), which is the figure the targets are set for.
+#include "bench/support/BenchSize.h"
 #include "core/net/DataModule.h"
 #include "core/net/ServerMethodsClient.h"
 #include "core/net/U_Public.h"
@@ -62,7 +63,7 @@ void BM_EchoString(benchmark::State& state)
     state.counters["median_us"] = medianUs(us);
     state.counters["p99_us"] = percentileUs(us, 0.99);
 }
-BENCHMARK(BM_EchoString)->Iterations(5000)->UseRealTime();
+BENCHMARK(BM_EchoString)->Iterations(qm::bench::shopRuns(5000))->UseRealTime();
 
 // Each thread is a client of its own, as eight workstations would be.
 void BM_EchoStringEightClients(benchmark::State& state)
@@ -80,7 +81,7 @@ void BM_EchoStringEightClients(benchmark::State& state)
     }
     state.counters["median_us"] = benchmark::Counter(medianUs(us), benchmark::Counter::kAvgThreads);
 }
-BENCHMARK(BM_EchoStringEightClients)->Threads(8)->Iterations(2000)->UseRealTime();
+BENCHMARK(BM_EchoStringEightClients)->Threads(8)->Iterations(qm::bench::shopRuns(2000))->UseRealTime();
 
 void fillWideTableOnce();
 
@@ -133,7 +134,7 @@ void BM_GetSearchData10kRows20Columns(benchmark::State& state)
     }
     state.counters["median_us"] = medianUs(us);
 }
-BENCHMARK(BM_GetSearchData10kRows20Columns)->Iterations(30)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetSearchData10kRows20Columns)->Iterations(qm::bench::shopRuns(30))->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The same query without loading the packet into a data set: the server's and the wire's share.
 void BM_GetSearchData10kRowsCallOnly(benchmark::State& state)
@@ -152,7 +153,7 @@ void BM_GetSearchData10kRowsCallOnly(benchmark::State& state)
     }
     state.counters["median_us"] = medianUs(us);
 }
-BENCHMARK(BM_GetSearchData10kRowsCallOnly)->Iterations(30)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetSearchData10kRowsCallOnly)->Iterations(qm::bench::shopRuns(30))->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // A workstation of its own, as the programs connect, signed in as admin (the server answers
 // no data call before the sign-in).
@@ -195,7 +196,7 @@ void BM_GetSearchData10kRowsOwnClients(benchmark::State& state)
     }
     state.counters["median_us"] = benchmark::Counter(medianUs(us), benchmark::Counter::kAvgThreads);
 }
-BENCHMARK(BM_GetSearchData10kRowsOwnClients)->Threads(1)->Threads(8)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetSearchData10kRowsOwnClients)->Threads(1)->Threads(8)->Iterations(qm::bench::shopRuns(20))->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // A report that keeps SQLite busy for seconds, started again as soon as it ends, on a
 // connection of its own, while a benchmark measures the counter's calls beside it.
@@ -206,8 +207,11 @@ void counterTables()
         OwnClient setup(QStringLiteral("bench-long-setup"));
         server().execStraight(QStringLiteral("create table bench_long (n int)"));
         server().execStraight(QStringLiteral("create table bench_counter (id int identity(1,1) primary key, what varchar(20))"));
+        // The report reads n⁴ rows: seconds with 120, a tenth of a second with 40 on the smoke
+        // run, whose benchmarks wait for its last run to end.
+        const int rows = qm::bench::smallShop() ? 40 : 120;
         QString sql = QStringLiteral("insert into bench_long (n) values (1)");
-        for (int i = 2; i <= 120; ++i) sql += QStringLiteral(",(%1)").arg(i);
+        for (int i = 2; i <= rows; ++i) sql += QStringLiteral(",(%1)").arg(i);
         if (setup.exec(sql) != 0) std::abort();
         if (setup.exec(QStringLiteral("insert into bench_counter (what) values ('first')")) != 0) std::abort();
     });
@@ -264,10 +268,10 @@ void BM_OneRowReadIdle(benchmark::State& state) { oneRowCalls(state, false, fals
 void BM_OneRowReadBesideLongRead(benchmark::State& state) { oneRowCalls(state, false, true); }
 void BM_InsertIdle(benchmark::State& state) { oneRowCalls(state, true, false); }
 void BM_InsertBesideLongRead(benchmark::State& state) { oneRowCalls(state, true, true); }
-BENCHMARK(BM_OneRowReadIdle)->Iterations(500)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OneRowReadBesideLongRead)->Iterations(500)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_InsertIdle)->Iterations(300)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_InsertBesideLongRead)->Iterations(300)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneRowReadIdle)->Iterations(qm::bench::shopRuns(500))->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneRowReadBesideLongRead)->Iterations(qm::bench::shopRuns(500))->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InsertIdle)->Iterations(qm::bench::shopRuns(300))->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InsertBesideLongRead)->Iterations(qm::bench::shopRuns(300))->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // Eight workstations saving at once through the write queue: p99 over every call of all eight.
 void BM_EightWritersInserts(benchmark::State& state)
@@ -301,7 +305,7 @@ void BM_EightWritersInserts(benchmark::State& state)
         state.counters["worst_ms"] = *std::max_element(allUs.begin(), allUs.end()) / 1000.0;
     }
 }
-BENCHMARK(BM_EightWritersInserts)->Threads(8)->Iterations(500)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EightWritersInserts)->Threads(8)->Iterations(qm::bench::shopRuns(500))->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

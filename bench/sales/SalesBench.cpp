@@ -6,6 +6,7 @@
 // Save_PfXs on the same shop: every line's lot is found among that history.
 // BM_TemporaryListQuery: the temporary documents list over 20,000 documents (100,000 rows).
 #include "backoffice/documents/TF_Temp_dj.h"
+#include "bench/support/BenchSize.h"
 #include "core/docs/DocumentPackets.h"
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
@@ -27,10 +28,14 @@ qm::testing::TestServer& shop()
         QString error;
         auto db = qm::sql::Database::open(srv->dataFolder() + "/" + srv->account() + ".db", &error);
         if (!db) qFatal("set-up: %s", qPrintable(error));
-        auto run = [&](const char* sql) {
-            const auto r = db->execNative(QString::fromUtf8(sql));
+        auto runText = [&](const QString& sql) {
+            const auto r = db->execNative(sql);
             if (!r.ok) qFatal("set-up: %s", qPrintable(r.error));
         };
+        auto run = [&](const char* sql) { runText(QString::fromUtf8(sql)); };
+        // A million sales lines and 100,000 lines of held documents; a hundredth on the smoke run.
+        const QString saleLines = QString::number(qm::bench::shopRows(1000000));
+        const QString heldLines = QString::number(qm::bench::shopRows(100000) - 1);
         run("begin");
         run("with recursive n(i) as (select 1 union all select i + 1 from n where i < 20) "
             "insert into PartBasic (P_ID, P_Name, P_Unit, Kc_SP) select 'B' || printf('%05d', i), '商品' || i, '个', 0 from n");
@@ -38,17 +43,17 @@ qm::testing::TestServer& shop()
         run("insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, ch, W_Name, Date_Time, U_Name, T_SL, Unit_SL, KC_sl, KcBd) "
             "select 'QC0', 1, '期初建帐', P_ID, 10, 1000000, 1, 10, '', '主仓库', '2025-01-01', 'admin', 1000000, 1000000, 1000000, 1 "
             "from PartBasic where P_ID like 'B%'");
-        run("with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000000) "
+        runText(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < ") + saleLines + QStringLiteral(") "
             "insert into StockChange (id, Zt, Ztsm, P_ID, Dj, Sl, dzl, Cb, ch, W_Name, DW_ID, Date_Time, U_Name, T_SL, Unit_SL, KcBd) "
             "select 'CKH' || (i / 5), 4, '商品销售', 'B' || printf('%05d', i % 20 + 1), 20, case when i % 20 < 2 then 1 else 0 end, 1, 10, '', "
             "case when i % 20 < 2 then '主仓库' else '门市仓库' end, 'K0001', "
-            "date('2024-01-01', '+' || (i % 700) || ' days'), 'admin', case when i % 20 < 2 then 1 else 0 end, 0, 0 from n");
-        run("with recursive n(i) as (select 0 union all select i + 1 from n where i < 99999) "
+            "date('2024-01-01', '+' || (i % 700) || ' days'), 'admin', case when i % 20 < 2 then 1 else 0 end, 0, 0 from n"));
+        runText(QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < ") + heldLines + QStringLiteral(") "
             "insert into TempSheet (id, zt, Date_Time, Provide_id, Provide_Name, W_Name, Personnel_Name, Settlement, U_Name, "
             "Temp_DateTime, P_ID, T_P_Unit, dj, sl, dzl, ch, ys, pz, bz, SaveZT, dj_bz) "
             "select 'ZC' || printf('%06d', i / 5), 4 + (i / 5) % 2, date('2025-01-01', '+' || ((i / 5) % 600) || ' days') || ' 10:00', "
             "case (i / 5) % 3 when 0 then 'K0001' when 1 then 'K0002' else '' end, '', '主仓库', '张伟', '现金', 'admin', "
-            "'2025-01-01 10:00:00', 'B' || printf('%05d', i % 20 + 1), '个', 20, 1 + i % 3, 1, '', '', '', '', (i / 5) % 10 = 0, '' from n");
+            "'2025-01-01 10:00:00', 'B' || printf('%05d', i % 20 + 1), '个', 20, 1 + i % 3, 1, '', '', '', '', (i / 5) % 10 = 0, '' from n"));
         run("commit");
         srv->connectClient();
         srv->signIn();
@@ -89,7 +94,7 @@ void saveSale(benchmark::State& state, int count)
 void BM_SavePfXs20Lines(benchmark::State& state) { saveSale(state, 20); }
 BENCHMARK(BM_SavePfXs20Lines)->Unit(benchmark::kMillisecond)->Iterations(100)->UseRealTime();
 
-void BM_SavePfXs10000Lines(benchmark::State& state) { saveSale(state, 10000); }
+void BM_SavePfXs10000Lines(benchmark::State& state) { saveSale(state, qm::bench::shopRows(10000)); }
 BENCHMARK(BM_SavePfXs10000Lines)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void BM_TemporaryListQuery(benchmark::State& state)

@@ -1,5 +1,6 @@
 // Renaming a warehouse that a fifth of a million-row ledger names, and the in-use checks of
 // warehouses, branches and payment accounts over that ledger.
+#include "bench/support/BenchSize.h"
 #include "server/schema/References.h"
 #include "server/schema/Schema.h"
 #include <QTemporaryDir>
@@ -12,7 +13,8 @@ namespace refs = qm::schema::refs;
 
 namespace {
 
-constexpr int kRows = 1'000'000;
+// A million ledger lines; a hundredth on the smoke run.
+const int kRows = qm::bench::shopRows(1'000'000);
 
 // One account set with a million ledger lines, every fifth naming warehouse "A"; built once.
 sql::Database& ledger()

@@ -1,4 +1,5 @@
 // Translation cost (first time and cached) and the date-range query over a large ledger.
+#include "bench/support/BenchSize.h"
 #include "platform/sql/SqlDatabase.h"
 #include "platform/sql/SqlTranslator.h"
 #include <benchmark/benchmark.h>
@@ -70,7 +71,8 @@ void BM_RepeatedSmallQuery(benchmark::State& state)
 }
 BENCHMARK(BM_RepeatedSmallQuery)->Unit(benchmark::kMicrosecond);
 
-// One million ledger rows over about three years, one week asked for.
+// One million ledger rows over about three years, one week asked for (on the smoke run a
+// hundredth of them over the same years).
 Database& ledger()
 {
     static std::unique_ptr<Database> db = [] {
@@ -81,8 +83,10 @@ Database& ledger()
                 "create index IX_StockChange_Date on StockChange (Date_Time)");
         Database::Transaction tx = d->transaction();
         const QDateTime start(QDate(2022, 1, 1), QTime(8, 0));
-        for (int i = 0; i < 1000000; ++i) {
-            const QString when = start.addSecs(qint64(i) * 95).toString("yyyy-MM-dd HH:mm:ss");
+        const int rows = qm::bench::shopRows(1000000);
+        const qint64 apart = qint64(95) * 1000000 / rows;   // seconds between two rows
+        for (int i = 0; i < rows; ++i) {
+            const QString when = start.addSecs(qint64(i) * apart).toString("yyyy-MM-dd HH:mm:ss");
             d->execNative("INSERT INTO StockChange (id, Zt, P_ID, Dj, Sl, Date_Time) VALUES (?, 4, ?, ?, ?, ?)",
                           {QString("CK%1").arg(i / 3), QString("%1").arg(i % 500, 5, 10, QChar('0')),
                            double(i % 1000) + 0.5, 1.0, when});

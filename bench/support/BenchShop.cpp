@@ -245,18 +245,16 @@ void addMemberMoney(const ShopSize& s, QStringList& out)
                       dayOf(s, sale)});
 }
 
-// The shop of the benchmarks' smoke run (smallShop()): every count of rows past 200 a
-// hundredth of itself, at least 200, so that the first rows a benchmark names are there.
+// The shop of the benchmarks' smoke run (smallShop()): every count of rows through shopRows().
 ShopSize smallOf(const ShopSize& s)
 {
-    const auto small = [](int count) { return count <= 200 ? count : std::max(200, count / 100); };
     ShopSize out = s;
     for (int ShopSize::*count :
          {&ShopSize::goods, &ShopSize::customers, &ShopSize::suppliers, &ShopSize::staff, &ShopSize::serialUnits,
           &ShopSize::serialUnitsSold, &ShopSize::salesLedgerRows, &ShopSize::salesDocuments,
           &ShopSize::purchaseLedgerRows, &ShopSize::purchaseDocuments, &ShopSize::openSales, &ShopSize::members,
           &ShopSize::topUps, &ShopSize::counterSales})
-        out.*count = small(s.*count);
+        out.*count = shopRows(s.*count);
     out.serialUnitsSold = std::min(out.serialUnitsSold, out.serialUnits);
     return out;
 }
@@ -281,12 +279,6 @@ QString accountFile(const testing::TestServer& server)
 }
 
 } // namespace
-
-bool smallShop()
-{
-    static const bool small = qEnvironmentVariableIntValue("QM_BENCH_SMALL") != 0;
-    return small;
-}
 
 ShopSize builtShop(const ShopSize& size) { return smallShop() ? smallOf(size) : size; }
 

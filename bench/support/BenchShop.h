@@ -53,6 +53,7 @@
 //               POS销售, goods in turn) when asked.
 // Dates: row i falls on day i % days from firstDay, at 10:00 (documents and lines of one
 // number share the day).
+#include "bench/support/BenchSize.h"
 #include "server/posting/Posting.h"
 
 #include <QDate>
@@ -102,12 +103,8 @@ struct ShopSize {
     int counterSaleLines = 0;
 };
 
-// QM_BENCH_SMALL=1, as the benchmarks' smoke run in CTest sets it: every shop is made small
-// (each count of rows past 200 a hundredth of itself, at least 200), so that each benchmark runs
-// in seconds and only shows that it works.
-bool smallShop();
-// The shop buildShop() makes of `size`: `size` itself, or its small form on the smoke run. For
-// a benchmark's checks of what it finds.
+// The shop buildShop() makes of `size`: `size` itself, or on the smoke run (smallShop()) every
+// count through shopRows(). For a benchmark's checks of what it finds.
 ShopSize builtShop(const ShopSize& size);
 
 // Writes the shop into an account set's file, in one transaction and past every guard client

@@ -1,5 +1,6 @@
 // The initialisation that clears documents and stock (mode 1) of an account set whose ledger
 // holds a million rows, with a thousand sales heads and the partners' balances to settle.
+#include "bench/support/BenchSize.h"
 #include "server/posting/Initialization.h"
 #include "server/schema/Schema.h"
 #include <QTemporaryDir>
@@ -11,7 +12,8 @@ using namespace qm;
 
 namespace {
 
-constexpr int kRows = 1'000'000;
+// A million ledger lines; a hundredth on the smoke run.
+const int kRows = qm::bench::shopRows(1'000'000);
 
 bool fill(sql::Database& db, QString* error)
 {

@@ -1,4 +1,5 @@
 #include "PartnerTestSupport.h"
+#include "tests/fixture/AccountFile.h"
 #include "backoffice/partners/PartnerLists.h"
 #include "core/net/U_Public.h"
 #include <QDir>
@@ -101,14 +102,7 @@ Value PartnerTest::scalar(const QString& sql)
 
 std::unique_ptr<sql::Database> PartnerTest::openDatabase()
 {
-    const QStringList files = QDir(server().dataFolder()).entryList({QStringLiteral("*.db")});
-    for (const QString& f : files) {
-        if (f.startsWith(QStringLiteral("Accounts"), Qt::CaseInsensitive)) continue;
-        QString error;
-        auto db = sql::Database::open(QDir(server().dataFolder()).filePath(f), &error);
-        if (db && db->hasTable(QStringLiteral("CustomerBasic"))) return db;
-    }
-    return nullptr;
+    return openAccountFile(server());
 }
 
 QString writeWorkbook(const QString& folder, const std::vector<std::vector<QString>>& rows)

@@ -1,6 +1,7 @@
 // Counter returns against the real server and a downloaded local file: the return window
 // (goods, sold serial units, whole sales, the line edit, the move into the sale) and what the
 // saves take back online, offline and on upload, with the ledger's rules checked after each step.
+#include "tests/fixture/AccountFile.h"
 #include "pos/checkout/CounterReturn.h"
 #include "pos/checkout/SaleSave.h"
 #include "pos/checkout/tests/CheckoutFixture.h"
@@ -9,7 +10,6 @@
 #include "pos/data/DataUpload.h"
 #include "server/posting/PosSale.h"
 #include "server/posting/Posting.h"
-#include <QDir>
 #include <thread>
 
 using namespace checkout_testing;
@@ -100,17 +100,7 @@ protected:
         return rows("select (select count(*) from PJ_CK), (select count(*) from StockChange), (select sum(Part_SL) from Stock), "
                     "(select sum(T_SL) from StockChange)");
     }
-    static std::unique_ptr<sql::Database> accountSet()
-    {
-        const QDir folder(server().dataFolder());
-        for (const QString& f : folder.entryList({QStringLiteral("*.db")})) {
-            QString error;
-            auto db = sql::Database::open(folder.filePath(f), &error);
-            if (db && !f.startsWith(QStringLiteral("Accounts"), Qt::CaseInsensitive) && db->hasTable(QStringLiteral("PJ_CK")))
-                return db;
-        }
-        return nullptr;
-    }
+    static std::unique_ptr<sql::Database> accountSet() { return qm::testing::openAccountFile(server()); }
     static void expectLedgerRules(const char* step)
     {
         auto db = accountSet();

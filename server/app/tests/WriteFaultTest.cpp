@@ -237,13 +237,16 @@ public:
         };
     }
 
-    // ---- the test's own server, armed from outside
+    // ---- a server of these tests' own, armed from outside
 
     void SetUp() override
     {
+        // The switch is read when the server starts: the program keeps one server for these
+        // options (a title no other suite asks for), started with the switch by the first test.
         qputenv("QM_TEST_FAIL_WRITE", control().toLocal8Bit());
         qm::testing::TestServer::Options o;
         o.demo = true;
+        o.title = QStringLiteral("写入故障账套");
         startSuite(o);
         qunsetenv("QM_TEST_FAIL_WRITE");
         BookingServerTest::SetUp();
@@ -254,8 +257,13 @@ public:
         ServerTest::TearDownTestSuite();
     }
 
-    QString control() const { return m_marks.filePath(QStringLiteral("fail-write")); }
-    QString struck() const { return control() + QStringLiteral(".struck"); }
+    // One switch file for the program's tests, as their server knows one.
+    static QString control()
+    {
+        static QTemporaryDir marks;
+        return marks.filePath(QStringLiteral("fail-write"));
+    }
+    static QString struck() { return control() + QStringLiteral(".struck"); }
     QMap<QString, QString> dump() const
     {
         return qm::server::test::accountSetDump(server().dataFolder() + QLatin1Char('/') + server().account() +
@@ -268,9 +276,6 @@ public:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray::number(n));
     }
-
-private:
-    QTemporaryDir m_marks;
 };
 
 // A call that raises (the server's exception) is refused as well.

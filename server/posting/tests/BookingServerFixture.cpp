@@ -1,4 +1,5 @@
 #include "server/posting/tests/BookingServerFixture.h"
+#include "tests/fixture/AccountFile.h"
 
 #include "core/net/DataModule.h"
 #include "core/net/ServerMethodsClient.h"
@@ -8,7 +9,6 @@
 #include "server/posting/Posting.h"
 #include "tests/fixture/OpeningStock.h"
 
-#include <QDir>
 #include <QStringList>
 
 namespace qm::posting::test {
@@ -30,16 +30,8 @@ void fill(DataSet& lines, docs::PacketLayout layout, const std::vector<Line>& li
 
 void BookingServerTest::expectServerInvariants(const QString& step)
 {
-    const QDir folder(server().dataFolder());
-    for (const QString& f : folder.entryList({QStringLiteral("*.db")})) {
-        if (f.startsWith(QStringLiteral("Accounts"), Qt::CaseInsensitive)) continue;
-        QString error;
-        auto db = sql::Database::open(folder.filePath(f), &error);
-        if (!db || !db->hasTable(QStringLiteral("StockChange"))) continue;
-        for (const QString& v : posting::invariantViolations(*db)) ADD_FAILURE() << step.toStdString() << ": " << v.toStdString();
-        return;
-    }
-    ADD_FAILURE() << step.toStdString() << ": no account set";
+    const std::unique_ptr<sql::Database> db = qm::testing::openAccountFile(server());
+    for (const QString& v : posting::invariantViolations(*db)) ADD_FAILURE() << step.toStdString() << ": " << v.toStdString();
 }
 
 void BookingServerTest::SetUpTestSuite()

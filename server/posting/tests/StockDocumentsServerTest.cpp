@@ -7,8 +7,8 @@
 #include "platform/sql/SqlDatabase.h"
 #include "server/posting/tests/PostingFixture.h"
 #include "tests/fixture/TestServer.h"
+#include "tests/fixture/AccountFile.h"
 
-#include <QDir>
 #include <functional>
 
 using namespace qm;
@@ -53,17 +53,7 @@ protected:
         server().signIn();
     }
 
-    static std::unique_ptr<sql::Database> openAccountSet()
-    {
-        const QDir folder(server().dataFolder());
-        for (const QString& f : folder.entryList({QStringLiteral("*.db")})) {
-            if (f.startsWith(QStringLiteral("Accounts"), Qt::CaseInsensitive)) continue;
-            QString error;
-            auto db = sql::Database::open(folder.filePath(f), &error);
-            if (db && db->hasTable(QStringLiteral("StockChange"))) return db;
-        }
-        return nullptr;
-    }
+    static std::unique_ptr<sql::Database> openAccountSet() { return qm::testing::openAccountFile(server()); }
 
     // Goods of the test's own, so that no other test's documents change the figures.
     static void addGoods(const QString& code, double retail)
