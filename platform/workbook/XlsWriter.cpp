@@ -65,21 +65,16 @@ void record(QByteArray& stream, quint16 type, const QByteArray& body)
     stream += body;
 }
 
-// A string with a 16-bit length, always stored as UTF-16 (option 1).
-QByteArray unicodeString(QStringView s)
+// A string with its length (8 bits for sheet and font names, otherwise 16), always stored as
+// UTF-16 (option 1).
+enum class Length { Short, Long };
+QByteArray unicodeString(QStringView s, Length length = Length::Long)
 {
     QByteArray b;
-    put16(b, quint16(s.size()));
-    put8(b, 0x01);
-    putUtf16(b, s);
-    return b;
-}
-
-// The same with an 8-bit length (sheet and font names).
-QByteArray shortUnicodeString(QStringView s)
-{
-    QByteArray b;
-    put8(b, quint8(s.size()));
+    if (length == Length::Short)
+        put8(b, quint8(s.size()));
+    else
+        put16(b, quint16(s.size()));
     put8(b, 0x01);
     putUtf16(b, s);
     return b;
@@ -109,7 +104,7 @@ QByteArray font(bool bold)
     put8(b, 0);                   // family: none
     put8(b, 134);                 // character set: GB2312
     put8(b, 0);
-    b += shortUnicodeString(u"宋体");
+    b += unicodeString(u"宋体", Length::Short);
     return b;
 }
 
@@ -445,7 +440,7 @@ QByteArray XlsBook::globals(const std::vector<SheetData>& sheets, const std::vec
         put32(b, quint32(i < sheetOffsets.size() ? sheetOffsets[i] : 0));
         put8(b, 0);   // visible
         put8(b, 0);   // a worksheet
-        b += shortUnicodeString(sheets[i].name);
+        b += unicodeString(sheets[i].name, Length::Short);
         record(g, kBoundSheet, b);
     }
     const int perBucket = std::max<int>(8, int((m_strings.size() + 127) / 128));

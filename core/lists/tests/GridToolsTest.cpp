@@ -340,13 +340,8 @@ TEST_F(GoodsList, XlsExportReadsLikeTheXlsxExport)
         {2, 5, "boolean", QStringLiteral("0"), "General"},
     };
     for (const Expect& e : cells) {
-        SCOPED_TRACE(e.value.toStdString());
-        const workbook::testing::XlrdCell* cell = x.cell(e.row, e.column);
-        ASSERT_NE(cell, nullptr);
-        EXPECT_EQ(cell->kind, QLatin1String(e.kind));
-        EXPECT_EQ(cell->value, e.value);
-        EXPECT_EQ(cell->format, QLatin1String(e.format));
-        EXPECT_EQ(cell->bold, e.row == 0);
+        const QString differs = x.differs({e.row, e.column, QLatin1String(e.kind), e.value, QLatin1String(e.format), e.row == 0});
+        EXPECT_TRUE(differs.isEmpty()) << differs.toStdString();
     }
 }
 

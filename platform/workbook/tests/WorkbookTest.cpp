@@ -349,13 +349,8 @@ TEST(XlsBook, CellsReadBackAsWrittenHereAndByXlrd)
     EXPECT_TRUE(x.warnings.isEmpty()) << qPrintable(x.warnings);
     EXPECT_EQ(x.sheets, (QStringList{QStringLiteral("商品_清单_1_"), QStringLiteral("Sheet2")}));
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const XlrdCell* cell = x.cell(1, c.column);
-        ASSERT_NE(cell, nullptr);
-        EXPECT_EQ(cell->kind, QLatin1String(c.kind));
-        EXPECT_EQ(cell->value, c.value);
-        EXPECT_EQ(cell->format, QLatin1String(c.format));
-        EXPECT_EQ(cell->bold, c.column == 0);
+        const QString d = x.differs({1, c.column, QLatin1String(c.kind), c.value, QLatin1String(c.format), c.column == 0});
+        EXPECT_TRUE(d.isEmpty()) << c.name << ": " << d.toStdString();
     }
 }
 

@@ -44,6 +44,24 @@ const XlrdCell* XlrdBook::cell(int row, int column) const
     return nullptr;
 }
 
+QString XlrdBook::differs(const XlrdCell& expected) const
+{
+    const XlrdCell* c = cell(expected.row, expected.column);
+    const QString at = QStringLiteral("cell %1,%2: ").arg(expected.row).arg(expected.column);
+    if (!c)
+        return at + QStringLiteral("empty");
+    QStringList out;
+    if (c->kind != expected.kind)
+        out << QStringLiteral("kind %1, not %2").arg(c->kind, expected.kind);
+    if (c->value != expected.value)
+        out << QStringLiteral("value %1, not %2").arg(c->value, expected.value);
+    if (c->format != expected.format)
+        out << QStringLiteral("format %1, not %2").arg(c->format, expected.format);
+    if (c->bold != expected.bold)
+        out << (c->bold ? QStringLiteral("bold") : QStringLiteral("not bold"));
+    return out.isEmpty() ? QString() : at + out.join(QStringLiteral("; "));
+}
+
 XlrdBook readWithXlrd(const QString& path)
 {
     XlrdBook out;

@@ -25,6 +25,8 @@ struct XlrdBook {
     std::vector<XlrdCell> cells;   // the first sheet's non-empty cells, row by row
 
     const XlrdCell* cell(int row, int column) const;
+    // "" when the cell at expected's place is as expected, else what differs.
+    QString differs(const XlrdCell& expected) const;
 };
 
 XlrdBook readWithXlrd(const QString& path);
