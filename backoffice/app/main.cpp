@@ -1,24 +1,10 @@
 // Quilmar_Tavo_Client, the back office: the single-instance guard, the data module, then the
 // main window, whose creation runs the splash with the start-up steps and the sign-in.
-#include "backoffice/documents/LedgerForms.h"
-#include "backoffice/documents/LendingForms.h"
-#include "backoffice/documents/PurchaseForms.h"
-#include "backoffice/documents/SalesForms.h"
-#include "backoffice/documents/PurchaseQueryForms.h"
-#include "backoffice/documents/SalesQueryForms.h"
-#include "backoffice/goods/TF_Part.h"
-#include "backoffice/inventory/InventoryForms.h"
-#include "backoffice/labels/Labels.h"
-#include "backoffice/mainwindow/FormRegistry.h"
+#include "backoffice/app/ProgramForms.h"
 #include "backoffice/mainwindow/StartUp.h"
 #include "backoffice/mainwindow/TForm1.h"
 #include "backoffice/members/Members.h"
-#include "backoffice/cashflow/TF_Money.h"
-#include "backoffice/cashflow/CashflowForms.h"
 #include "backoffice/partners/PartnerForms.h"
-#include "backoffice/promotions/TF_cxfa.h"
-#include "backoffice/repair/RepairForms.h"
-#include "backoffice/reports/ReportForms.h"
 #include "backoffice/pickers/GoodsPicker.h"
 #include "backoffice/settings/Settings.h"
 #include "backoffice/settings/SystemForms.h"
@@ -28,32 +14,12 @@
 #include "core/pickers/Pickers.h"
 #include "core/print/ui/PrintPreview.h"
 #include "core/session/ui/SessionUi.h"
-#include "core/sms/ui/TF_SMS.h"
 #include "core/sms/ui/TF_Send_SMS.h"
 #include "core/ui/widgets/QtTranslations.h"
 #include "core/ui/widgets/WidgetSink.h"
 #include "platform/system/SingleInstance.h"
 
 namespace {
-
-// The forms the main window opens itself; the subsystems register theirs beside these.
-void registerForms()
-{
-    qm::registerFormClass(QStringLiteral("TF_SMS"), [] {
-        return new qm::TF_SMS(qm::Form1() ? qm::Form1()->RzTreeView2 : nullptr);
-    });
-    qm::registerSettingsForms();
-    qm::registerInventoryForms();
-    qm::registerLabelForms();
-    qm::registerSalesForms();
-    qm::registerLendingForms();
-    qm::registerPurchaseForms();
-    qm::registerMemberForms();
-    qm::registerMoneyPage();
-    qm::registerCashflowForms();
-    qm::registerRepairForms();
-    qm::registerReportForms();
-}
 
 // The partner and goods pickers copy the main window's cached type trees instead of reading them
 // again, and the partner pickers' "新增"/"修改" open the customer and supplier editors.
@@ -91,14 +57,8 @@ int main(int argc, char** argv)
     qm::TF_Report::installDesigner();
     qm::setProgram(qm::catalogue::Program::BackOffice);
     qm::DM();
-    registerForms();
+    qm::registerBackOfficeForms();
     installPickerSources();
-    qm::registerPartnerForms();
-    qm::registerGoodsForms();
-    qm::registerPromotionForms();
-    qm::documents::registerSalesQueryForms();
-    qm::documents::registerPurchaseQueryForms();
-    qm::documents::registerLedgerForms();
 
     qm::TForm1 mainWindow;
     if (!mainWindow.FormCreate()) return 0;   // the sign-in was left: the program has ended

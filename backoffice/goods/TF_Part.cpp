@@ -506,6 +506,7 @@ void TF_Part::keyPressEvent(QKeyEvent* event)
 void registerGoodsForms()
 {
     registerFormClass(QStringLiteral("TF_Part"), [] { return new TF_Part; });
+    registerFormClass(QStringLiteral("TF_PartBasic"), [] { return new TF_PartBasic; });
     registerOpeningStockForms();
 }
 

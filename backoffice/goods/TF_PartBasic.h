@@ -30,6 +30,8 @@ class GoodsCategories;
 
 class TF_PartBasic : public FormBase {
     Q_OBJECT
+    // Set by name by the callers that open the editor through the form registry.
+    Q_PROPERTY(int Tag MEMBER Tag)
 public:
     explicit TF_PartBasic(QWidget* parent = nullptr);
 

@@ -163,7 +163,7 @@ void TF_SelectSP::addGoods()
         return;
     }
     form->setProperty("Tag", 1);
-    if (auto* tree = form->findChild<QTreeWidget*>(QStringLiteral("RzTreeView1")))
+    if (auto* tree = form->findChild<QTreeWidget*>(QStringLiteral("TreeView")))
         CopyTree(RzTreeView1, tree);
     const int result = form->exec();
     delete form;

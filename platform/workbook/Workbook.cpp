@@ -481,10 +481,11 @@ QString biffChars(const QByteArray& b, qsizetype at, int count)
     return out;
 }
 
-// The stored results of the first worksheet's formula cells, which freexl leaves empty: a
-// number (a date where the cell's format shows one), a text from the STRING record after the
-// formula, TRUE or FALSE, an error or an empty text as nothing.
-void readXlsFormulaResults(const QString& path, TableBuilder* table)
+// What freexl does not read the way the .xlsx reader does: the stored results of the first
+// worksheet's formula cells, which it leaves empty (a number, a date where the cell's format
+// shows one, a text from the STRING record after the formula, TRUE or FALSE, an error or an
+// empty text as nothing), and boolean cells, which it reads as 1 and 0.
+void readXlsCellsFreexlMisses(const QString& path, TableBuilder* table)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -525,6 +526,10 @@ void readXlsFormulaResults(const QString& path, TableBuilder* table)
         const Record r = recordAt(at);
         if (r.type == 0x000A)
             break;
+        if (r.type == 0x0205 && r.body.size() >= 8 && quint8(r.body[7]) == 0) {
+            table->set(le16(r.body, 0), le16(r.body, 2), quint8(r.body[6]) ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+            continue;
+        }
         if (r.type != 0x0006 || r.body.size() < 14)
             continue;
         const int row = le16(r.body, 0), column = le16(r.body, 2), xf = le16(r.body, 4);
@@ -590,7 +595,7 @@ Sheet readXls(const QString& path)
             table.set(static_cast<int>(r), c, text);
         }
     }
-    readXlsFormulaResults(path, &table);
+    readXlsCellsFreexlMisses(path, &table);
     Sheet out;
     out.rows = std::move(table.rows);
     return out;

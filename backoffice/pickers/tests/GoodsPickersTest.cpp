@@ -2,6 +2,8 @@
 // sets, scripts the operator offscreen (search, choice, line dialog, grid edits, save) and walks
 // CDS_Select as the caller walks it, against the real server with the demo account set. Ledger
 // rows a case needs beyond the demo's are written directly.
+#include "backoffice/goods/TF_Part.h"
+#include "backoffice/goods/TF_PartBasic.h"
 #include "backoffice/mainwindow/FormRegistry.h"
 #include "backoffice/pickers/GoodsPickers.h"
 #include "core/forms/DataGrid.h"
@@ -27,6 +29,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <functional>
 
 using namespace qm;
@@ -108,7 +111,8 @@ protected:
     {
         pub().Qx = m_rights;
         pub().Setup_Kcdb_Cbj = false;
-        unregisterClass(QStringLiteral("TF_PartBasic"));
+        for (const char* goodsForm : {"TF_PartBasic", "TF_Part", "TF_PartBegin"})
+            unregisterClass(QString::fromLatin1(goodsForm));
         ServerTest::TearDown();
     }
     QStringList shown() const { return sink.texts(); }
@@ -737,20 +741,38 @@ TEST_F(GoodsPickerHarness, AddGoodsNeedsTheRightAndTheEditor)
     picker.SpeedButton2Click();
     EXPECT_EQ(shown().size(), 1) << "the editor is not installed";
 
+    // The goods editor as the back office registers it: opened for adding from the picker
+    // (Tag 1) with a copy of the picker's category tree, the new goods saved through it.
+    registerGoodsForms();
+    ASSERT_GT(picker.RzTreeView1->topLevelItemCount(), 0);
     int tag = -1;
-    registerFormClass(QStringLiteral("TF_PartBasic"), [&tag] {
-        auto* form = new FormBase(QStringLiteral("F_PartBasic"));
-        QTimer::singleShot(0, form, [form, &tag] {
-            tag = form->property("Tag").toInt();
-            ASSERT_TRUE(Exec_SQL(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Specifications, P_StopUse, Kc_SP)"
-                                                " values ('N0001', '新显卡', '00000002', 0, 0)")));
-            form->accept();
-        });
-        return form;
+    QStringList categories;
+    // The editor reads from the server before it is shown: wait for it to be the modal window.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* editor = qobject_cast<TF_PartBasic*>(QApplication::activeModalWidget());
+        if (!editor) return;
+        poll.stop();
+        tag = editor->Tag;
+        for (QTreeWidgetItemIterator it(editor->TreeView); *it; ++it)
+            categories << (*it)->text(0);
+        editor->presetCategory(QStringLiteral("显卡"), QStringLiteral("00000002"));
+        type(editor->Edit_Spid, QStringLiteral("N0001"));
+        type(editor->Edit_Name, QStringLiteral("新显卡"));
+        editor->CheckBox3->setChecked(false);   // "保存后继续添加" off: the save closes the editor
+        editor->save();
+        if (editor->isVisible()) editor->reject();
     });
+    poll.start(10);
     picker.SpeedButton2Click();
+    EXPECT_FALSE(poll.isActive()) << "the goods editor opens";
+    poll.stop();
     EXPECT_EQ(tag, 1);
-    EXPECT_TRUE(picker.CDS_Spxx.locate(QStringLiteral("P_ID"), QStringLiteral("N0001"))) << "queried again";
+    QStringList pickerCategories;
+    for (QTreeWidgetItemIterator it(picker.RzTreeView1); *it; ++it)
+        pickerCategories << (*it)->text(0);
+    EXPECT_EQ(categories, pickerCategories);
+    EXPECT_TRUE(picker.CDS_Spxx.locate(QStringLiteral("P_ID"), QStringLiteral("N0001"))) << "saved and queried again";
     ASSERT_TRUE(Exec_SQL(QStringLiteral("delete from PartBasic where P_ID='N0001'")));
 }
 

@@ -9,6 +9,8 @@
 #include "platform/ini/ProgramFolder.h"
 #include "platform/report/Output.h"
 #include "platform/workbook/Workbook.h"
+#include "platform/workbook/XlsWriter.h"
+#include "platform/workbook/tests/XlrdBook.h"
 #include "platform/workbook/tests/ZipEntry.h"
 
 #include <QApplication>
@@ -221,10 +223,17 @@ TEST_F(GoodsList, SaveExcelWritesAWorkbookThatReadsBack)
     grid->horizontalHeader()->moveSection(1, 0);
     int asked = 0;
     const QString base = folder.filePath(QStringLiteral("商品列表"));
-    const QString names[] = {base, base + QStringLiteral(".xlsx"), base + QStringLiteral(".XLSX")};
-    for (const QString& typed : names) {
-        QFile::remove(base + QStringLiteral(".xlsx"));
-        QFile::remove(base + QStringLiteral(".XLSX"));
+    // The name as typed (or as the file question gave it for the chosen type), and whether
+    // the file is an .xls.
+    const std::pair<QString, bool> names[] = {{base, false},
+                                              {base + QStringLiteral(".xlsx"), false},
+                                              {base + QStringLiteral(".XLSX"), false},
+                                              {base + QStringLiteral(".xls"), true},
+                                              {base + QStringLiteral(".XLS"), true}};
+    for (const auto& [typed, xls] : names) {
+        SCOPED_TRACE(typed.toStdString());
+        for (const char* ext : {".xlsx", ".XLSX", ".xls", ".XLS"})
+            QFile::remove(base + QString::fromLatin1(ext));
         setSaveFileQuestion([&](QWidget*) {
             ++asked;
             return typed;
@@ -232,7 +241,10 @@ TEST_F(GoodsList, SaveExcelWritesAWorkbookThatReadsBack)
         sink.shown.clear();
         ASSERT_TRUE(SaveExcel(grid));
         const QString written = excelFileName(typed);
-        EXPECT_FALSE(written.endsWith(QStringLiteral(".xlsx.xlsx"), Qt::CaseInsensitive));
+        EXPECT_EQ(written, typed == base ? base + QStringLiteral(".xlsx") : typed);
+        QFile file(written);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.read(4), xls ? QByteArray("\xD0\xCF\x11\xE0") : QByteArray("PK\x03\x04"));
         const workbook::Sheet sheet = workbook::readFirstSheet(written);
         ASSERT_TRUE(sheet.ok()) << sheet.error.toStdString();
         ASSERT_EQ(sheet.rows.size(), 4u);
@@ -243,7 +255,7 @@ TEST_F(GoodsList, SaveExcelWritesAWorkbookThatReadsBack)
         EXPECT_EQ(sheet.cell(4, 3), QStringLiteral("0.1"));
         EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("导出完成！")});
     }
-    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(asked, 5);
 
     // Cancelled: nothing written, nothing said.
     setSaveFileQuestion([](QWidget*) { return QString(); });
@@ -252,10 +264,112 @@ TEST_F(GoodsList, SaveExcelWritesAWorkbookThatReadsBack)
     EXPECT_TRUE(sink.shown.empty());
 
     // A folder that is not there: the operator hears of the failure, not "导出完成！".
-    setSaveFileQuestion([&](QWidget*) { return folder.filePath(QStringLiteral("missing/out")); });
-    EXPECT_FALSE(SaveExcel(grid));
-    ASSERT_EQ(sink.shown.size(), 1u);
-    EXPECT_NE(sink.shown[0].text, QStringLiteral("导出完成！"));
+    for (const char* name : {"missing/out", "missing/out.xls"}) {
+        setSaveFileQuestion([&](QWidget*) { return folder.filePath(QString::fromLatin1(name)); });
+        sink.shown.clear();
+        EXPECT_FALSE(SaveExcel(grid)) << name;
+        ASSERT_EQ(sink.shown.size(), 1u) << name;
+        EXPECT_NE(sink.shown[0].text, QStringLiteral("导出完成！")) << name;
+    }
+}
+
+// An .xls export follows the .xlsx export's rules: both read back the same, and another
+// program sees dates as dates in a date format, numbers in the column's format, check boxes
+// as booleans, codes with leading zeros and texts outside GBK as text, and a bold title row.
+TEST_F(GoodsList, XlsExportReadsLikeTheXlsxExport)
+{
+    DataSet d;
+    d.addFieldDef(QStringLiteral("code"), FieldType::String, 10);
+    d.addFieldDef(QStringLiteral("name"), FieldType::String, 20);
+    d.addFieldDef(QStringLiteral("je"), FieldType::Currency);
+    d.addFieldDef(QStringLiteral("rq"), FieldType::String, 10);
+    d.addFieldDef(QStringLiteral("dt"), FieldType::DateTime);
+    d.addFieldDef(QStringLiteral("ok"), FieldType::Boolean);
+    d.createDataSet();
+    const Value rows[][6] = {
+        {QStringLiteral("00123"), QStringLiteral("联想鼠标"), Currency::fromDouble(12.5), QStringLiteral("2026-12-01"),
+         QDateTime(QDate(2026, 12, 2), QTime(18, 15)), true},
+        {QStringLiteral("A2"), QStringLiteral("𠀀号"), Currency::fromDouble(-0.1), QString(), Value(), false},
+    };
+    const char* fields[] = {"code", "name", "je", "rq", "dt", "ok"};
+    for (const auto& row : rows) {
+        d.append();
+        for (int c = 0; c < 6; ++c)
+            if (!row[c].isNull())
+                d.setValue(QString::fromLatin1(fields[c]), row[c]);
+        d.post();
+    }
+    auto* g = new DataGrid(&form);
+    g->setDataSet(&d, {{QStringLiteral("code"), QStringLiteral("编号"), 70},
+                       {QStringLiteral("name"), QStringLiteral("名称"), 140},
+                       {QStringLiteral("je"), QStringLiteral("金额"), 80, true, QStringLiteral("0.00")},
+                       {QStringLiteral("rq"), QStringLiteral("日期"), 80},
+                       {QStringLiteral("dt"), QStringLiteral("录入时间"), 120},
+                       {.fieldName = QStringLiteral("ok"), .title = QStringLiteral("审核"), .width = 40, .checkBox = true}});
+    const QString xls = folder.filePath(QStringLiteral("kinds.xls"));
+    const QString xlsx = folder.filePath(QStringLiteral("kinds.xlsx"));
+    QString error;
+    ASSERT_TRUE(writeGridWorkbook(*g, xls, &error)) << error.toStdString();
+    ASSERT_TRUE(writeGridWorkbook(*g, xlsx, &error)) << error.toStdString();
+    const workbook::Sheet fromXls = workbook::readFirstSheet(xls);
+    ASSERT_TRUE(fromXls.ok()) << fromXls.error.toStdString();
+    EXPECT_EQ(fromXls.rows, workbook::readFirstSheet(xlsx).rows);
+    const auto row = [&fromXls](std::size_t r) { return QStringList(fromXls.rows[r].begin(), fromXls.rows[r].end()).join('|'); };
+    ASSERT_EQ(fromXls.rows.size(), 3u);
+    EXPECT_EQ(row(0), QStringLiteral("编号|名称|金额|日期|录入时间|审核"));
+    EXPECT_EQ(row(1), QStringLiteral("00123|联想鼠标|12.5|2026-12-01|2026-12-02 18:15:00|TRUE"));
+    EXPECT_EQ(row(2), QStringLiteral("A2|𠀀号|-0.1|||FALSE"));
+
+    const workbook::testing::XlrdBook x = workbook::testing::readWithXlrd(xls);
+    ASSERT_TRUE(x.error.isEmpty()) << x.error.toStdString();
+    EXPECT_TRUE(x.warnings.isEmpty()) << x.warnings.toStdString();
+    struct Expect {
+        int row, column;
+        const char* kind;
+        QString value;
+        const char* format;
+    };
+    const Expect cells[] = {
+        {0, 0, "text", QStringLiteral("编号"), "General"},
+        {1, 0, "text", QStringLiteral("00123"), "General"},
+        {2, 1, "text", QStringLiteral("𠀀号"), "General"},
+        {1, 2, "number", QStringLiteral("12.5"), "0.00"},
+        {1, 3, "date", QStringLiteral("2026-12-01 00:00:00"), "yyyy-mm-dd"},
+        {1, 4, "date", QStringLiteral("2026-12-02 18:15:00"), "yyyy-mm-dd hh:mm:ss"},
+        {1, 5, "boolean", QStringLiteral("1"), "General"},
+        {2, 5, "boolean", QStringLiteral("0"), "General"},
+    };
+    for (const Expect& e : cells) {
+        const QString differs = x.differs({e.row, e.column, QLatin1String(e.kind), e.value, QLatin1String(e.format), e.row == 0});
+        EXPECT_TRUE(differs.isEmpty()) << differs.toStdString();
+    }
+}
+
+// An .xls holds 65536 rows: a longer grid is refused with the reason, and nothing is written.
+TEST_F(GoodsList, AGridLongerThanAnXlsHoldsIsRefused)
+{
+    DataSet d;
+    d.addFieldDef(QStringLiteral("n"), FieldType::Integer);
+    d.createDataSet();
+    for (int i = 0; i < workbook::XlsBook::kMaxRows; ++i) {
+        d.append();
+        d.setValue(QStringLiteral("n"), qint64(i));
+        d.post();
+    }
+    auto* g = new DataGrid(&form);
+    g->setDataSet(&d, {{QStringLiteral("n"), QStringLiteral("序号"), 60}});
+    const QString path = folder.filePath(QStringLiteral("long.xls"));
+    QString error;
+    EXPECT_FALSE(writeGridWorkbook(*g, path, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral(".xlsx"))) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(path));
+    // One row fewer fits with its title row.
+    d.last();
+    d.deleteRecord();
+    ASSERT_TRUE(writeGridWorkbook(*g, path, &error)) << error.toStdString();
+    const workbook::Sheet sheet = workbook::readFirstSheet(path);
+    ASSERT_EQ(sheet.rows.size(), std::size_t(workbook::XlsBook::kMaxRows));
+    EXPECT_EQ(sheet.cell(workbook::XlsBook::kMaxRows, 1), QString::number(workbook::XlsBook::kMaxRows - 2));
 }
 
 // Dates and date-times, as the server's texts or as date-time values, are written as numbers

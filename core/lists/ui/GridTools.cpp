@@ -9,6 +9,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/report/widgets/ReportPreview.h"
 #include "platform/types/Format.h"
+#include "platform/workbook/XlsWriter.h"
 
 #include <QDateTime>
 #include <QEvent>
@@ -370,15 +371,55 @@ bool PrintGrid(DataGrid* grid, const QString& title)
     return true;
 }
 
-QString excelFileName(const QString& chosen)
+namespace {
+
+const QString kXls = QStringLiteral(".xls");
+const QString kXlsx = QStringLiteral(".xlsx");
+
+bool isXls(const QString& path) { return path.endsWith(kXls, Qt::CaseInsensitive); }
+
+// One exported cell, as both workbook formats write it.
+struct ExportCell {
+    enum Kind { Empty, Date, DateTime, Boolean, Number, Text } kind = Empty;
+    QDateTime at;
+    bool ticked = false;
+    double number = 0;
+    QString text;
+};
+
+// Dates as dates, so that the spreadsheet sorts and sums them (a column holding anything
+// else besides keeps its texts); check boxes as booleans; numbers as numbers; the rest as the
+// grid shows it.
+ExportCell exportCell(const DataGrid& grid, int row, int column, DateColumn dates)
 {
-    const QString name = chosen.trimmed();
-    if (name.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
-        return name;
-    return name + QStringLiteral(".xlsx");
+    ExportCell out;
+    const Value v = grid.cellValue(row, column);
+    if (v.isNull())
+        return out;
+    bool timed = false;
+    if (const std::optional<QDateTime> date = dates == DateColumn::No ? std::nullopt : cellDate(v, &timed)) {
+        out.kind = dates == DateColumn::DateTime ? ExportCell::DateTime : ExportCell::Date;
+        out.at = *date;
+    } else if (grid.columns()[column].checkBox || v.getIf<bool>()) {
+        out.kind = ExportCell::Boolean;
+        out.ticked = v.toBool();
+    } else if (isNumericKind(v)) {
+        out.kind = ExportCell::Number;
+        out.number = v.toDouble();
+    } else if (QString text = grid.cellText(row, column); !text.isEmpty()) {
+        out.kind = ExportCell::Text;
+        out.text = std::move(text);
+    }
+    return out;
 }
 
-bool writeGridWorkbook(const DataGrid& grid, const QString& path, QString* error)
+const char* const kDateFormat = "yyyy-mm-dd";
+const char* const kDateTimeFormat = "yyyy-mm-dd hh:mm:ss";
+
+// Width in characters of the spreadsheet's default font, from the grid's pixels.
+double columnCharacters(const DataGrid& grid, int column) { return std::max(4.0, grid.columnWidth(column) / 7.0); }
+
+bool writeXlsx(const DataGrid& grid, const QString& path, QString* error)
 {
     const QByteArray file = path.toUtf8();
     lxw_workbook* book = workbook_new(file.constData());
@@ -401,41 +442,37 @@ bool writeGridWorkbook(const DataGrid& grid, const QString& path, QString* error
         }
         numberFormats << f;
     }
-    // Dates as dates, so that the spreadsheet sorts and sums them; a column holding anything
-    // else besides keeps its texts.
     lxw_format* dateFormats[2] = {workbook_add_format(book), workbook_add_format(book)};
-    format_set_num_format(dateFormats[0], "yyyy-mm-dd");
-    format_set_num_format(dateFormats[1], "yyyy-mm-dd hh:mm:ss");
+    format_set_num_format(dateFormats[0], kDateFormat);
+    format_set_num_format(dateFormats[1], kDateTimeFormat);
     QList<DateColumn> dates;
     for (int c : shown)
         dates << dateColumn(grid, c);
     for (qsizetype i = 0; i < shown.size(); ++i) {
         const auto col = lxw_col_t(i);
         worksheet_write_string(sheet, 0, col, oneLineTitle(cols[shown[i]].title).toUtf8().constData(), bold);
-        worksheet_set_column(sheet, col, col, std::max(4.0, grid.columnWidth(shown[i]) / 7.0), nullptr);
+        worksheet_set_column(sheet, col, col, columnCharacters(grid, shown[i]), nullptr);
     }
     const int rowCount = grid.model()->rowCount();
     for (int r = 0; r < rowCount; ++r) {
         const auto row = lxw_row_t(r + 1);
         for (qsizetype i = 0; i < shown.size(); ++i) {
             const auto col = lxw_col_t(i);
-            const int c = shown[i];
-            const Value v = grid.cellValue(r, c);
-            if (v.isNull())
-                continue;
-            bool timed = false;
-            const std::optional<QDateTime> date = dates[i] == DateColumn::No ? std::nullopt : cellDate(v, &timed);
-            if (date) {
-                const QDate d = date->date();
-                const QTime t = date->time();
+            const ExportCell cell = exportCell(grid, r, shown[i], dates[i]);
+            switch (cell.kind) {
+            case ExportCell::Date:
+            case ExportCell::DateTime: {
+                const QDate d = cell.at.date();
+                const QTime t = cell.at.time();
                 lxw_datetime at{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second() + t.msec() / 1000.0};
-                worksheet_write_datetime(sheet, row, col, &at, dateFormats[dates[i] == DateColumn::DateTime ? 1 : 0]);
-            } else if (cols[c].checkBox || v.getIf<bool>())
-                worksheet_write_boolean(sheet, row, col, v.toBool() ? 1 : 0, nullptr);
-            else if (isNumericKind(v))
-                worksheet_write_number(sheet, row, col, v.toDouble(), numberFormats[i]);
-            else if (const QString text = grid.cellText(r, c); !text.isEmpty())
-                worksheet_write_string(sheet, row, col, text.toUtf8().constData(), nullptr);
+                worksheet_write_datetime(sheet, row, col, &at, dateFormats[cell.kind == ExportCell::DateTime ? 1 : 0]);
+                break;
+            }
+            case ExportCell::Boolean: worksheet_write_boolean(sheet, row, col, cell.ticked ? 1 : 0, nullptr); break;
+            case ExportCell::Number: worksheet_write_number(sheet, row, col, cell.number, numberFormats[i]); break;
+            case ExportCell::Text: worksheet_write_string(sheet, row, col, cell.text.toUtf8().constData(), nullptr); break;
+            case ExportCell::Empty: break;
+            }
         }
     }
     const lxw_error result = workbook_close(book);
@@ -445,6 +482,74 @@ bool writeGridWorkbook(const DataGrid& grid, const QString& path, QString* error
         return false;
     }
     return true;
+}
+
+bool writeXls(const DataGrid& grid, const QString& path, QString* error)
+{
+    using workbook::XlsBook;
+    const QList<GridColumn> cols = grid.columns();
+    const QList<int> shown = grid.visualColumns();
+    const int rowCount = grid.model()->rowCount();
+    // The title row takes one of the sheet's rows.
+    if (rowCount + 1 > XlsBook::kMaxRows || shown.size() > XlsBook::kMaxColumns) {
+        if (error)
+            *error = QStringLiteral("共%1行%2列，超过.xls文件的%3行%4列，请导出为.xlsx文件。")
+                         .arg(rowCount + 1).arg(shown.size()).arg(XlsBook::kMaxRows).arg(XlsBook::kMaxColumns);
+        return false;
+    }
+    XlsBook book;
+    book.addSheet(QStringLiteral("Sheet1"));
+    const quint16 bold = book.addFormat({}, true);
+    const quint16 dateFormats[2] = {book.addFormat(QString::fromLatin1(kDateFormat)),
+                                    book.addFormat(QString::fromLatin1(kDateTimeFormat))};
+    QList<quint16> numberFormats;
+    QList<DateColumn> dates;
+    for (int c : shown) {
+        numberFormats << book.addFormat(cols[c].displayFormat);
+        dates << dateColumn(grid, c);
+    }
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        book.writeText(0, int(i), oneLineTitle(cols[shown[i]].title), bold);
+        book.setColumnWidth(int(i), columnCharacters(grid, shown[i]));
+    }
+    for (int r = 0; r < rowCount; ++r) {
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const int col = int(i);
+            const ExportCell cell = exportCell(grid, r, shown[i], dates[i]);
+            switch (cell.kind) {
+            case ExportCell::Date:
+            case ExportCell::DateTime:
+                book.writeNumber(r + 1, col, workbook::dateSerial(cell.at), dateFormats[cell.kind == ExportCell::DateTime ? 1 : 0]);
+                break;
+            case ExportCell::Boolean: book.writeBoolean(r + 1, col, cell.ticked); break;
+            case ExportCell::Number: book.writeNumber(r + 1, col, cell.number, numberFormats[i]); break;
+            case ExportCell::Text: book.writeText(r + 1, col, cell.text); break;
+            case ExportCell::Empty: break;
+            }
+        }
+    }
+    QString why;
+    if (!book.save(path, &why)) {
+        if (error)
+            *error = QStringLiteral("导出失败：") + why;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString excelFileName(const QString& chosen)
+{
+    const QString name = chosen.trimmed();
+    if (name.endsWith(kXlsx, Qt::CaseInsensitive) || isXls(name))
+        return name;
+    return name + kXlsx;
+}
+
+bool writeGridWorkbook(const DataGrid& grid, const QString& path, QString* error)
+{
+    return isXls(path) ? writeXls(grid, path, error) : writeXlsx(grid, path, error);
 }
 
 bool SaveExcel(DataGrid* grid) { return SaveExcel(grid, QStringLiteral("导出完成！")); }
@@ -495,9 +600,17 @@ void KeepGridLayouts(QWidget* form)
 
 QString askExcelFile(QWidget* parent)
 {
-    return saveFileQuestion() ? saveFileQuestion()(parent)
-                              : QFileDialog::getSaveFileName(parent, QStringLiteral("导出到Excel"), QString(),
-                                                             QStringLiteral("*.xlsx"));
+    if (saveFileQuestion())
+        return saveFileQuestion()(parent);
+    const QString xlsx = QStringLiteral("Excel 工作簿 (*.xlsx)");
+    const QString xls = QStringLiteral("Excel 97-2003 工作簿 (*.xls)");
+    QString chosenFilter = xlsx;
+    QString name = QFileDialog::getSaveFileName(parent, QStringLiteral("导出到Excel"), QString(),
+                                                xlsx + QStringLiteral(";;") + xls, &chosenFilter);
+    // A name typed without an extension takes the one of the chosen file type.
+    if (!name.trimmed().isEmpty() && chosenFilter == xls && excelFileName(name) != name.trimmed())
+        name = name.trimmed() + kXls;
+    return name;
 }
 
 void setSaveFileQuestion(std::function<QString(QWidget*)> ask) { saveFileQuestion() = std::move(ask); }

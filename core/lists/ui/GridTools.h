@@ -33,11 +33,16 @@ report::Report gridReport(const DataGrid& grid, const QString& title,
 // Print preview; nothing (and false) when the grid has no rows.
 bool PrintGrid(DataGrid* grid, const QString& title);
 
-// The chosen file name with ".xlsx" added unless it ends with it already.
+// The chosen file name, with ".xlsx" added unless it ends with ".xlsx" or ".xls" already.
 QString excelFileName(const QString& chosen);
-// The shown columns in shown order under a title row; numbers stay numbers.
+// The shown columns in shown order under a bold title row; numbers stay numbers, dates are
+// dates, check boxes booleans. An .xls (Excel 97-2003) when the path ends with ".xls",
+// otherwise an .xlsx; an .xls holds at most 65536 rows and 256 columns, and a grid beyond
+// that is refused with the reason in *error.
 bool writeGridWorkbook(const DataGrid& grid, const QString& path, QString* error);
-// The file question of the exports (the test hook's answer when one is set); "" for cancel.
+// The file question of the exports, offering .xlsx and .xls: the name with the extension of
+// the chosen type when none was typed (the test hook's answer as it is when one is set); ""
+// for cancel.
 QString askExcelFile(QWidget* parent);
 // Asks for the file, writes it and says "导出完成！"; nothing (and false) when the grid has
 // no rows or the operator cancels. A failed write is reported, never "导出完成！".

@@ -5,8 +5,9 @@
 
 #include <vector>
 
-// Writes tiny .xls (BIFF8 in a compound file) fixtures: Debian has no library that writes
-// the old format, and the tests must not depend on an office suite being installed.
+// Writes tiny .xls fixtures through the product's writer (XlsWriter.h), with what only the
+// tests need besides: formula cells with their stored results, as spreadsheet programs
+// leave them, and the built-in date formats those programs use.
 namespace qm::workbook::testing {
 
 struct BiffCell {

@@ -1,6 +1,9 @@
 #include "platform/workbook/Workbook.h"
 
+#include "platform/workbook/XlsWriter.h"
+
 #include "BiffWriter.h"
+#include "XlrdBook.h"
 #include "ZipEntry.h"
 
 #include <QDate>
@@ -9,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <xlsxwriter.h>
 #include <zip.h>
@@ -21,7 +25,10 @@ void PrintTo(const QString& s, std::ostream* os)
 
 using namespace qm::workbook;
 using qm::workbook::testing::BiffCell;
+using qm::workbook::testing::readWithXlrd;
 using qm::workbook::testing::readZipEntry;
+using qm::workbook::testing::XlrdBook;
+using qm::workbook::testing::XlrdCell;
 
 namespace {
 
@@ -268,4 +275,150 @@ TEST(Workbook, FilesThatAreNotWorkbooksGiveAReasonNotACrash)
     const QString renamed = dir.filePath("renamed.xls");
     ASSERT_TRUE(QFile::copy(real, renamed));
     EXPECT_EQ(readFirstSheet(renamed).rows, kGoods);
+}
+
+// The product's .xls writer, read back by our reader and by xlrd: every kind of cell keeps
+// its kind, texts outside GBK survive, dates are numbers in a date format, a bold title row.
+TEST(XlsBook, CellsReadBackAsWrittenHereAndByXlrd)
+{
+    QTemporaryDir dir;
+    XlsBook book;
+    const quint16 title = book.addFormat({}, true);
+    const quint16 price = book.addFormat(QStringLiteral("0.00"));
+    const quint16 date = book.addFormat(QStringLiteral("yyyy-mm-dd"));
+    const quint16 dateTime = book.addFormat(QStringLiteral("yyyy-mm-dd hh:mm:ss"));
+    EXPECT_EQ(book.addFormat(QStringLiteral("yyyy-mm-dd")), date);
+    book.addSheet(QStringLiteral("商品/清单[1]"));
+    book.setColumnWidth(1, 20);
+    const QDateTime at(QDate(2024, 3, 15), QTime(14, 30, 5));
+    struct Case {
+        const char* name;
+        int column;
+        std::function<bool(int row, int column)> write;
+        QString reads;                       // by our reader
+        const char* kind;                    // by xlrd
+        QString value;
+        const char* format;
+    };
+    const Case cases[] = {
+        {"title", 0, [&](int r, int c) { return book.writeText(r, c, QStringLiteral("商品名称"), title); },
+         QStringLiteral("商品名称"), "text", QStringLiteral("商品名称"), "General"},
+        {"leading zeros stay text", 1, [&](int r, int c) { return book.writeText(r, c, QStringLiteral("00123")); },
+         QStringLiteral("00123"), "text", QStringLiteral("00123"), "General"},
+        {"beyond GBK", 2, [&](int r, int c) { return book.writeText(r, c, QStringLiteral("𠀀😀€")); },
+         QStringLiteral("𠀀😀€"), "text", QStringLiteral("𠀀😀€"), "General"},
+        {"price", 3, [&](int r, int c) { return book.writeNumber(r, c, 12.5, price); },
+         QStringLiteral("12.5"), "number", QStringLiteral("12.5"), "0.00"},
+        {"barcode", 4, [&](int r, int c) { return book.writeNumber(r, c, 6901234567890.0); },
+         QStringLiteral("6901234567890"), "number", QStringLiteral("6901234567890.0"), "General"},
+        {"date", 5, [&](int r, int c) { return book.writeNumber(r, c, dateSerial(QDateTime(at.date(), QTime(0, 0))), date); },
+         QStringLiteral("2024-03-15"), "date", QStringLiteral("2024-03-15 00:00:00"), "yyyy-mm-dd"},
+        {"date and time", 6, [&](int r, int c) { return book.writeNumber(r, c, dateSerial(at), dateTime); },
+         QStringLiteral("2024-03-15 14:30:05"), "date", QStringLiteral("2024-03-15 14:30:05"), "yyyy-mm-dd hh:mm:ss"},
+        {"before March 1900", 7, [&](int r, int c) { return book.writeNumber(r, c, dateSerial(QDateTime(QDate(1900, 1, 1), QTime(0, 0))), date); },
+         QStringLiteral("1900-01-01"), "date", QStringLiteral("1900-01-01 00:00:00"), "yyyy-mm-dd"},
+        {"ticked", 8, [&](int r, int c) { return book.writeBoolean(r, c, true); },
+         QStringLiteral("TRUE"), "boolean", QStringLiteral("1"), "General"},
+        {"not ticked", 9, [&](int r, int c) { return book.writeBoolean(r, c, false); },
+         QStringLiteral("FALSE"), "boolean", QStringLiteral("0"), "General"},
+    };
+    for (const Case& c : cases)
+        ASSERT_TRUE(c.write(1, c.column)) << c.name;
+    // The same text twice is one shared string, and still two cells.
+    ASSERT_TRUE(book.writeText(2, 0, QStringLiteral("商品名称")));
+    // The last row and column a sheet has, and none beyond.
+    EXPECT_TRUE(book.writeNumber(XlsBook::kMaxRows - 1, 0, 1));
+    EXPECT_FALSE(book.writeNumber(XlsBook::kMaxRows, 0, 1));
+    EXPECT_FALSE(book.writeText(0, XlsBook::kMaxColumns, QStringLiteral("x")));
+    EXPECT_FALSE(book.writeBoolean(-1, 0, true));
+    book.addSheet(QString());
+    ASSERT_TRUE(book.writeText(0, 0, QStringLiteral("别读我")));
+    const QString path = dir.filePath(QStringLiteral("goods.xls"));
+    QString error;
+    ASSERT_TRUE(book.save(path, &error)) << qPrintable(error);
+
+    const Sheet sheet = readFirstSheet(path);
+    ASSERT_TRUE(sheet.ok()) << qPrintable(sheet.error);
+    ASSERT_EQ(sheet.rows.size(), std::size_t(XlsBook::kMaxRows));
+    for (const Case& c : cases)
+        EXPECT_EQ(sheet.cell(2, c.column + 1), c.reads) << c.name;
+    EXPECT_EQ(sheet.cell(3, 1), QStringLiteral("商品名称"));
+
+    const XlrdBook x = readWithXlrd(path);
+    ASSERT_TRUE(x.error.isEmpty()) << qPrintable(x.error);
+    EXPECT_TRUE(x.warnings.isEmpty()) << qPrintable(x.warnings);
+    EXPECT_EQ(x.sheets, (QStringList{QStringLiteral("商品_清单_1_"), QStringLiteral("Sheet2")}));
+    for (const Case& c : cases) {
+        const QString d = x.differs({1, c.column, QLatin1String(c.kind), c.value, QLatin1String(c.format), c.column == 0});
+        EXPECT_TRUE(d.isEmpty()) << c.name << ": " << d.toStdString();
+    }
+}
+
+// A book too big for one record or one table sector: texts split over CONTINUE records,
+// ending a record both before a string's length and inside its characters, and a workbook
+// stream past the 109 allocation-table sectors the container's header lists.
+TEST(XlsBook, BigBooksReadBackWhole)
+{
+    QTemporaryDir dir;
+    XlsBook book;
+    book.addSheet(QStringLiteral("长"));
+    std::vector<QString> texts;
+    constexpr int kRows = 1000;
+    for (int i = 0; i < kRows; ++i) {
+        QString t = QStringLiteral("第%1行").arg(i);
+        t += QString(3700 + (i * 37) % 400, QChar(char16_t(u'汉' + i % 50)));
+        texts.push_back(t);
+        ASSERT_TRUE(book.writeText(i, 0, t));
+        ASSERT_TRUE(book.writeText(i, 1, QString()));
+        ASSERT_TRUE(book.writeNumber(i, 2, i));
+    }
+    ASSERT_GT(book.bytes().size(), 109 * 128 * 512) << "the fixture must need the extra table list";
+    const QString path = dir.filePath(QStringLiteral("big.xls"));
+    ASSERT_TRUE(book.save(path, nullptr));
+
+    const Sheet sheet = readFirstSheet(path);
+    ASSERT_TRUE(sheet.ok()) << qPrintable(sheet.error);
+    ASSERT_EQ(sheet.rows.size(), std::size_t(kRows));
+    for (int i = 0; i < kRows; ++i) {
+        ASSERT_EQ(sheet.cell(i + 1, 1), texts[std::size_t(i)]) << "row " << i;
+        ASSERT_EQ(sheet.cell(i + 1, 3), QString::number(i)) << "row " << i;
+    }
+    const XlrdBook x = readWithXlrd(path);
+    ASSERT_TRUE(x.error.isEmpty()) << qPrintable(x.error);
+    EXPECT_TRUE(x.warnings.isEmpty()) << qPrintable(x.warnings);
+    for (int i = 0; i < kRows; i += 9) {
+        ASSERT_NE(x.cell(i, 0), nullptr) << "row " << i;
+        ASSERT_EQ(x.cell(i, 0)->value, texts[std::size_t(i)]) << "row " << i;
+    }
+
+    QString error;
+    EXPECT_FALSE(book.save(dir.filePath(QStringLiteral("no/such/dir/big.xls")), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("big.xls"))) << qPrintable(error);
+}
+
+// A text longer than a record goes on over as many records as it needs, and one longer than
+// a cell holds is cut to 32767 characters. (freexl 1.0.6 refuses some books whose texts span
+// three records, so xlrd reads these.)
+TEST(XlsBook, TextsLongerThanARecordReadBackWhole)
+{
+    QTemporaryDir dir;
+    XlsBook book;
+    book.addSheet(QStringLiteral("长"));
+    std::vector<QString> texts;
+    for (int i = 0; i < 7; ++i) {
+        texts.push_back(QString(5001 + 3000 * i, QChar(char16_t(u'汉' + i))));
+        ASSERT_TRUE(book.writeText(i, 0, texts.back()));
+    }
+    ASSERT_TRUE(book.writeText(7, 0, QString(XlsBook::kMaxTextLength + 5, u'x')));
+    const QString path = dir.filePath(QStringLiteral("long.xls"));
+    ASSERT_TRUE(book.save(path, nullptr));
+    const XlrdBook x = readWithXlrd(path);
+    ASSERT_TRUE(x.error.isEmpty()) << qPrintable(x.error);
+    EXPECT_TRUE(x.warnings.isEmpty()) << qPrintable(x.warnings);
+    for (int i = 0; i < 7; ++i) {
+        ASSERT_NE(x.cell(i, 0), nullptr) << "row " << i;
+        EXPECT_EQ(x.cell(i, 0)->value, texts[std::size_t(i)]) << "row " << i;
+    }
+    ASSERT_NE(x.cell(7, 0), nullptr);
+    EXPECT_EQ(x.cell(7, 0)->value, QString(XlsBook::kMaxTextLength, u'x'));
 }
