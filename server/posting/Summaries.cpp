@@ -21,19 +21,21 @@ bool byKey(sql::Database& db, const QString& sql, int keys, QHash<QString, Row>*
     }
     for (const auto& row : r.packet.rows) {
         QStringList k;
-        for (int i = 0; i < keys; ++i) k << row[std::size_t(i)].toString();
+        // Text keys compare without letter case, as the ledger's columns do.
+        for (int i = 0; i < keys; ++i) k << row[std::size_t(i)].toString().toCaseFolded();
         out->insert(k.join(QStringLiteral(" | ")), row);
     }
     return true;
 }
 
-void compare(sql::Database& db, const char* table, const QStringList& keys, const QStringList& figures,
-             const QString& fromLedger, std::vector<QString>* out)
+void compare(sql::Database& db, const schema::SummaryTable& s, std::vector<QString>* out)
 {
     QHash<QString, Row> kept, ledger;
-    const QString t = QString::fromLatin1(table);
+    const QString& t = s.table;
+    const QStringList& keys = s.keys;
+    const QStringList& figures = s.figures;
     if (!byKey(db, QStringLiteral("SELECT %1, %2 FROM %3").arg(keys.join(','), figures.join(','), t), int(keys.size()), &kept, out)
-        || !byKey(db, fromLedger, int(keys.size()), &ledger, out))
+        || !byKey(db, s.fromLedger, int(keys.size()), &ledger, out))
         return;
     for (auto l = ledger.cbegin(); l != ledger.cend(); ++l)
         if (!kept.contains(l.key())) out->push_back(QStringLiteral("%1 [%2]: missing").arg(t, l.key()));
@@ -61,10 +63,7 @@ void compare(sql::Database& db, const char* table, const QStringList& keys, cons
 std::vector<QString> summaryViolations(sql::Database& db)
 {
     std::vector<QString> out;
-    compare(db, "LedgerGoodsSum", schema::ledgerGoodsSumKeys(), schema::ledgerGoodsSumFigures(),
-            schema::ledgerGoodsSumFromLedger(), &out);
-    compare(db, "LedgerDaySum", schema::ledgerDaySumKeys(), schema::ledgerDaySumFigures(), schema::ledgerDaySumFromLedger(),
-            &out);
+    for (const schema::SummaryTable& t : schema::ledgerSummaries()) compare(db, t, &out);
     return out;
 }
 

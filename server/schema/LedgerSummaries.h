@@ -9,9 +9,12 @@
 // oldest row's auto_id.
 // LedgerDaySum (every kind): one row per day, kind, warehouse, branch and operator; `n`, `sl`,
 // `je`, `aje`, `pje` Σ Dj × Sl, `paje` Σ Dj × |Sl|, `cb`.
+// LedgerPartnerSum (kinds 4 and 5 of documents not "LS"): by level as LedgerGoodsSum, kind,
+// partner code and name; `n`, `sl`, `je`, `cb`, `first_id`.
 // Key columns hold '' where the ledger has NULL; a key without rows is removed.
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace qm::sql {
 class Database;
@@ -19,17 +22,18 @@ class Database;
 
 namespace qm::schema {
 
-// Creates both tables when missing, (re)creates their triggers and fills them from the ledger.
+// Creates the tables when missing, (re)creates their triggers and fills them from the ledger.
 bool buildLedgerSummaries(sql::Database& db, QString* error);
 
-// The two summaries as the ledger's rows group them (native SQLite, the tables' columns in
-// their order): what each table must hold, for the invariant and the rebuild.
-QString ledgerGoodsSumFromLedger();
-QString ledgerDaySumFromLedger();
-// The tables' key columns and figure columns, in their order.
-QStringList ledgerGoodsSumKeys();
-QStringList ledgerDaySumKeys();
-QStringList ledgerGoodsSumFigures();
-QStringList ledgerDaySumFigures();
+// A summary table: its key columns and figure columns in their order, and the native SQLite
+// statement that groups the ledger's rows into what it must hold, the same columns in the same
+// order (for the invariant and the rebuild).
+struct SummaryTable {
+    QString table;
+    QStringList keys;
+    QStringList figures;
+    QString fromLedger;
+};
+std::vector<SummaryTable> ledgerSummaries();
 
 } // namespace qm::schema

@@ -1066,7 +1066,7 @@ const std::vector<Migration>& migrations()
         {74, "the payment kind of every account, the sales heads' payment columns, counter sales' parts on their own accounts",
          PaymentKindsAndParts, "", settlePaymentKinds},
         {77, "pinyin initials of the couriers entered without them", "", "", courierInitials},
-        {78, "the ledger's summaries by goods and by day, kept by the ledger's triggers", "", "", buildLedgerSummaries},
+        {78, "the ledger's summaries by goods, by day and by customer, kept by the ledger's triggers", "", "", buildLedgerSummaries},
     };
     return all;
 }

@@ -152,6 +152,7 @@ const std::vector<Exclusion> kExclusions = {
     {"LedgerGoodsSum", "W_Name", "the ledger's sums, moved by its triggers when its rows change"},
     {"LedgerDaySum", "W_Name", "the ledger's sums, moved by its triggers when its rows change"},
     {"LedgerDaySum", "Chain_id", "the ledger's sums, moved by its triggers when its rows change"},
+    {"LedgerPartnerSum", "DW_ID", "the ledger's sums, moved by its triggers when its rows change"},
 };
 
 struct KeyNames {

@@ -39,7 +39,7 @@ std::vector<Case> cases()
 QString summaries(qm::sql::Database& db)
 {
     QString out;
-    for (const char* t : {"LedgerGoodsSum", "LedgerDaySum"})
+    for (const char* t : {"LedgerGoodsSum", "LedgerDaySum", "LedgerPartnerSum"})
         for (const auto& row : db.queryNative(QStringLiteral("select * from %1 order by 1, 2, 3, 4, 5").arg(QLatin1String(t))).packet.rows) {
             for (const auto& v : row) out += v.toString() + '|';
             out += '\n';
@@ -120,7 +120,7 @@ TEST_F(SummaryUpkeep, AreBuiltFromTheLedgerOfAnAccountSetWithout)
     ASSERT_TRUE(db->execNative(QStringLiteral("delete from LedgerGoodsSum where lv = 1")).ok);
     EXPECT_GE(summaryViolations(*db).size(), 2u);
     for (const char* s : {"drop trigger qm_ledger_sum_insert", "drop trigger qm_ledger_sum_delete", "drop trigger qm_ledger_sum_update",
-                          "drop table LedgerGoodsSum", "drop table LedgerDaySum"})
+                          "drop table LedgerGoodsSum", "drop table LedgerDaySum", "drop table LedgerPartnerSum"})
         ASSERT_TRUE(db->execNative(QString::fromLatin1(s)).ok) << s;
     ASSERT_TRUE(qm::schema::buildLedgerSummaries(*db, &error)) << error.toStdString();
     EXPECT_EQ(summaries(*db), kept);
