@@ -135,7 +135,9 @@ TEST_F(Items, PickModeChoosesOnlyAListedItem)
 
 TEST_F(Items, StationsKeepQuotesAndAreFoundByPartOfThePhone)
 {
-    const QString phone = QStringLiteral("0208") + unique("");
+    // The number between the dashes makes the searched part of the phone no other station's:
+    // the suite's account set holds the stations of the tests that ran before.
+    const QString phone = QStringLiteral("0208-") + unique("") + QLatin1Char('-');
     TF_Wx_WxdAdd e;
     const QString id = e.AdvEdit1->text();
     e.CheckBox3->click();
