@@ -84,15 +84,17 @@ QString summarySql(const BusinessFilter& f)
         QString table;
         QString rest;
     };
+    // The ledger's part from its sums by day (LedgerDaySum, kept by the server): pje Σ Dj×Sl,
+    // aje Σ Dj×dzl×|Sl|, je Σ Dj×dzl×Sl.
     QList<Part> parts = {
-        {QStringLiteral("Date_Time"),
+        {QStringLiteral("rq"),
          QStringLiteral(
              "%1 as rq,"
-             " sum(case when Zt in (1,2,3,8,10) then Dj*Sl else 0 end) as rkje,"
-             " sum(case when Zt in (7,9) then Dj*dzl*abs(Sl) when Zt in (4,5) then Dj*Sl*dzl else 0 end) as ckje,"
-             " sum(case when Zt = 9 then Dj*Sl else 0 end) as bsje, sum(case when Zt = 10 then Dj*Sl else 0 end) as byje,"
+             " sum(case when Zt in (1,2,3,8,10) then pje else 0 end) as rkje,"
+             " sum(case when Zt in (7,9) then aje when Zt in (4,5) then je else 0 end) as ckje,"
+             " sum(case when Zt = 9 then pje else 0 end) as bsje, sum(case when Zt = 10 then pje else 0 end) as byje,"
              " 0 as xsje, 0 as xscb, 0 as yhje, 0 as qkje, 0 as lrje, 0 as yyje, 0 as hyjf, 0 as Wx_cb, 0 as Wx_je"),
-         QStringLiteral("StockChange"), kLedgerKinds + warehouseIn(f) + branchIs(f, "Chain_id")},
+         QStringLiteral("LedgerDaySum"), kLedgerKinds + warehouseIn(f) + branchIs(f, "Chain_id")},
         {QStringLiteral("Date_Time"),
          QStringLiteral(
              "%1 as rq, 0 as rkje, 0 as ckje, 0 as bsje, 0 as byje, sum(YS_je) as xsje, sum(XS_CB) as xscb,"
@@ -167,23 +169,25 @@ QString breakdownSql(const BusinessFilter& f, const QString& k)
     const QString day = periodIs(QStringLiteral("Date_Time"), f, k);
     const QString where = day + warehouseIn(f);
     QStringList rows;
+    // From the ledger's sums by day: pje Σ Dj×Sl, je Σ Dj×Sl×dzl, paje Σ Dj×|Sl|.
+    const QString sumsWhere = periodIs(QStringLiteral("rq"), f, k) + warehouseIn(f);
     auto ledger = [&](int n, int kind, const char* amount) {
         rows << QStringLiteral("select %1 as n, isnull(%2,0) as a1, 0 as a2, 0 as a3, 0 as a4, 0 as a5, 0 as a6,"
-                               " 0 as a7, 0 as a8, 0 as a9 from StockChange where Zt = %3 and %4%5")
+                               " 0 as a7, 0 as a8, 0 as a9 from LedgerDaySum where Zt = %3 and %4%5")
                     .arg(n)
                     .arg(QLatin1String(amount))
                     .arg(kind)
-                    .arg(where, branchIs(f, "Chain_id"));
+                    .arg(sumsWhere, branchIs(f, "Chain_id"));
     };
-    ledger(1, 1, "sum(Dj*Sl)");
-    ledger(2, 2, "sum(Dj*Sl)");
-    ledger(3, 3, "-sum(Dj*Sl)");
-    ledger(4, 8, "sum(Dj*Sl)");
-    ledger(5, 10, "sum(Dj*Sl)");
-    ledger(6, 4, "sum(Dj*Sl*dzl)");
-    ledger(7, 5, "-sum(Dj*Sl*dzl)");
-    ledger(8, 7, "sum(Dj*abs(Sl))");
-    ledger(9, 9, "sum(Dj*abs(Sl))");
+    ledger(1, 1, "sum(pje)");
+    ledger(2, 2, "sum(pje)");
+    ledger(3, 3, "-sum(pje)");
+    ledger(4, 8, "sum(pje)");
+    ledger(5, 10, "sum(pje)");
+    ledger(6, 4, "sum(je)");
+    ledger(7, 5, "-sum(je)");
+    ledger(8, 7, "sum(paje)");
+    ledger(9, 9, "sum(paje)");
     rows << QStringLiteral("select 10 as n, isnull(sum(FK_Xj),0), isnull(sum(FK_Czk),0), isnull(sum(FK_Xyk),0),"
                            " isnull(sum(FK_Djq),0), isnull(sum(fk_jf),0), isnull(sum(FK_Zfb),0), isnull(sum(FK_Wx),0),"
                            " isnull(sum(FK_Qt1),0), isnull(sum(FK_Qt2),0) from PJ_CK where %1%2")

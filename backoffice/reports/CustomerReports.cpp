@@ -95,25 +95,32 @@ std::optional<QString> rankingSql(RankTab tab, const ReportFilter& f, const QStr
     ReportFilter t;
     t.selectId = types;
     if (!goodsTypeAccepted(t)) return std::nullopt;
-    const QString where = QStringLiteral(" where ") + rankingConditions(f, types) + QStringLiteral(" and") + kCustomerLines;
-    const QString figures = QStringLiteral(
-        " StockChange.Zt as zt, sum(sl) as sl, sum(sl * dzl * dj) as je, sum(cb * Unit_SL) as cb, sum(sl * dzl * dj) - sum(cb * Unit_SL) as lr");
     const QString customers = QStringLiteral(" inner join CustomerBasic on StockChange.DW_ID = CustomerBasic.C_ID");
+    // The two summaries from the ledger's sums by customer (LedgerPartnerSum, its customers'
+    // back-office lines only), named as the ledger so that the conditions read them alike; a
+    // key's oldest row orders its groups as the lines' first one does.
+    const QString sums = QStringLiteral(" where ") + sumPeriodRule(f.from, f.to, QStringLiteral("StockChange"))
+                       + partnerRule(f, QStringLiteral("StockChange.DW_Name")) + goodsTypeRule(t, QStringLiteral("C_Type"));
+    const QString sumFigures = QStringLiteral(
+        " StockChange.Zt as zt, sum(StockChange.sl) as sl, sum(StockChange.je) as je, sum(StockChange.cb) as cb,"
+        " sum(StockChange.je) - sum(StockChange.cb) as lr from LedgerPartnerSum StockChange");
     // Ordered by key, then kind: a key's first group is its sales when it has any, and a
     // customer renamed within the period is named after its older lines.
     switch (tab) {
     case ByCustomer:
-        return QStringLiteral("select DW_ID as khid, DW_Name as khmc,") + figures + kLedgerJoin + customers + where
-             + QStringLiteral(" group by DW_ID, DW_Name, StockChange.Zt order by DW_ID, StockChange.Zt, min(StockChange.auto_id)");
+        return QStringLiteral("select DW_ID as khid, DW_Name as khmc,") + sumFigures + customers + sums
+             + QStringLiteral(" group by DW_ID, DW_Name, StockChange.Zt order by DW_ID, StockChange.Zt, min(StockChange.first_id)");
     case ByType:
-        return QStringLiteral("select NoteName as khlx,") + figures + QStringLiteral(" from StockChange") + customers
-             + QStringLiteral(" inner join Customer_Type on Customer_Type.Child_Num = CustomerBasic.C_Type") + where
-             + QStringLiteral(" group by NoteName, StockChange.Zt order by NoteName, StockChange.Zt, min(StockChange.auto_id)");
-    case Lines:
+        return QStringLiteral("select NoteName as khlx,") + sumFigures + customers
+             + QStringLiteral(" inner join Customer_Type on Customer_Type.Child_Num = CustomerBasic.C_Type") + sums
+             + QStringLiteral(" group by NoteName, StockChange.Zt order by NoteName, StockChange.Zt, min(StockChange.first_id)");
+    case Lines: {
+        const QString where = QStringLiteral(" where ") + rankingConditions(f, types) + QStringLiteral(" and") + kCustomerLines;
         return QStringLiteral("select StockChange.id, StockChange.Zt, Ztsm, StockChange.P_ID, P_Name, P_Unit, dzl, Dj, sl,"
                               " dj * sl * dzl as zje, dj * dzl * sl - cb * Unit_SL as lr, Date_Time, StockChange.U_Name, W_Name, DW_Name,"
                               " Personnel_Name, StockChange.bz, ys, ch")
              + kLedgerJoin + customers + where + QStringLiteral(" order by Date_Time desc");
+    }
     }
     return std::nullopt;
 }

@@ -83,7 +83,15 @@ std::optional<QString> monthSql(Side side, const ReportFilter& f, int year)
                           : f.partner.trimmed().isEmpty() ? QStringLiteral(" and 1 = 0")
                                                           : QStringLiteral(" and DW_Name = ") + sql::quote(f.partner);
     // Grouped by the goods' code and the month alone, the names joined after: a year's lines
-    // are sorted by two short codes, not by the goods' names too.
+    // are sorted by two short codes, not by the goods' names too. Without a partner the
+    // ledger's sums by month hold the same figures, one key a goods and month.
+    if (f.partner.isEmpty())
+        return QStringLiteral("select a.P_ID, P_Name, P_Unit, P_Type, rq, sl, je from (select P_ID, rq, sum(sl) as sl,"
+                              " sum(je) as je from LedgerGoodsSum where lv = 1 and rq >= %1 and rq <= %2 and Zt in (%3)")
+                   .arg(sql::quote(QString::number(year) + QStringLiteral("-01")),
+                        sql::quote(QString::number(year) + QStringLiteral("-12")), kindList(kindsOf(side)))
+             + warehouseRule(f) + goodsRules(f)
+             + QStringLiteral(" group by P_ID, rq) a inner join PartBasic on a.P_ID = PartBasic.P_ID");
     return QStringLiteral("select a.P_ID, P_Name, P_Unit, P_Type, rq, sl, je from (select P_ID, left(Date_Time,7) as rq,"
                           " sum(sl) as sl, sum(sl * dj * dzl) as je from StockChange where Zt in (%1) and Date_Time like %2")
                .arg(kindList(kindsOf(side)), sql::quote(QString::number(year) + QLatin1Char('%')))
@@ -193,13 +201,15 @@ QString slowSellersSql(const ReportFilter& f)
                         + inventory::goodsTextRule(QStringLiteral("p_id"), f.text,
                                                    {QStringLiteral("P_ID"), QStringLiteral("P_Name"), QStringLiteral("p_tm"),
                                                     QStringLiteral("P_NameShort")});
-    // Summed per goods code first and named after, as the month pivot.
+    // Summed per goods code first and named after, as the month pivot; the ledger's part from
+    // its sums by year (every year: the whole history).
     return QStringLiteral(
                "select a.p_id, p_name, P_Unit, jhsl, xssl, kcsl,"
                " convert(varchar(20), case when jhsl = 0 then 0 else xssl / jhsl * 100 end) + '%' as bl"
                " from (select p_id, sum(jhsl) as jhsl, sum(xssl) as xssl, sum(kcsl) as kcsl"
-               " from (select p_id, sum(sl) as jhsl, 0 as xssl, 0 as kcsl from StockChange where zt in (1,2,3)%1 group by p_id"
-               " union all select p_id, 0, sum(sl), 0 from StockChange where zt in (4,5)%1 group by p_id"
+               " from (select p_id, sum(sl) as jhsl, 0 as xssl, 0 as kcsl from LedgerGoodsSum where lv = 2 and zt in (1,2,3)%1"
+               " group by p_id"
+               " union all select p_id, 0, sum(sl), 0 from LedgerGoodsSum where lv = 2 and zt in (4,5)%1 group by p_id"
                " union all select p_id, 0, 0, sum(Part_SL) from Stock where 1 = 1%1 group by p_id) u group by p_id) a"
                " inner join PartBasic on a.p_id = PartBasic.p_id")
         .arg(where);

@@ -4,6 +4,8 @@
 #include "platform/types/Format.h"
 
 #include <QHash>
+#include <algorithm>
+#include <vector>
 
 namespace qm::reports {
 
@@ -67,6 +69,51 @@ std::optional<QString> summaryConditions(const ReportFilter& f)
     if (!goodsTypeAccepted(f)) return std::nullopt;
     return periodRule(f) + partnerRule(f) + goodsTextRule(f) + goodsTypeRule(f) + kindRule(f) + warehouseRule(f)
          + staffRule(f);
+}
+
+bool sumsServe(const ReportFilter& f) { return f.partner.trimmed().isEmpty() && f.staff.isEmpty(); }
+
+QString sumPeriodRule(const std::optional<QDate>& from, const std::optional<QDate>& to, const QString& table)
+{
+    const QString t = table.isEmpty() ? QString() : table + QLatin1Char('.');
+    if (!from || !to) return QStringLiteral("%1lv = 2").arg(t);
+    struct Range {
+        int lv;
+        QString first, last;
+    };
+    std::vector<Range> ranges;
+    const auto add = [&ranges](int lv, const QString& first, const QString& last) {
+        // Keys of one level next to each other in time are next to each other as text.
+        if (!ranges.empty() && ranges.back().lv == lv) ranges.back().last = last;
+        else ranges.push_back({lv, first, last});
+    };
+    for (QDate d = *from; d <= *to;) {
+        const QDate monthEnd(d.year(), d.month(), d.daysInMonth());
+        if (d.day() == 1 && d.month() == 1 && QDate(d.year(), 12, 31) <= *to) {
+            add(2, QString::number(d.year()), QString::number(d.year()));
+            d = d.addYears(1);
+        } else if (d.day() == 1 && monthEnd <= *to) {
+            const QString m = fmt::date(d).left(7);
+            add(1, m, m);
+            d = d.addMonths(1);
+        } else {
+            const QDate last = std::min(monthEnd, *to);
+            add(0, fmt::date(d), fmt::date(last));
+            d = last.addDays(1);
+        }
+    }
+    if (ranges.empty()) return QStringLiteral("1 = 0");
+    QStringList any;
+    for (const Range& r : ranges)
+        any << QStringLiteral("%1lv = %2 and %1rq >= %3 and %1rq <= %4").arg(t).arg(r.lv).arg(sql::quote(r.first), sql::quote(r.last));
+    return QLatin1Char('(') + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
+std::optional<QString> sumConditions(const ReportFilter& f)
+{
+    if (!goodsTypeAccepted(f)) return std::nullopt;
+    return sumPeriodRule(f.from, f.to, QStringLiteral("StockChange")) + goodsTextRule(f) + goodsTypeRule(f) + kindRule(f)
+         + warehouseRule(f, QStringLiteral("StockChange.W_Name"));
 }
 
 QString detailConditions(const ReportFilter& f)

@@ -59,6 +59,20 @@ inline const QString kLedgerJoin =
     QStringLiteral(" from StockChange inner join PartBasic on StockChange.P_ID = PartBasic.P_ID");
 inline const QString kTypeJoin = QStringLiteral(" inner join Part_Class on Part_Class.Child_Num = PartBasic.P_Specifications");
 
+// The ledger's sums by goods, warehouse, line unit, kind and day, month or year, which the
+// server keeps with every ledger row (LedgerGoodsSum): named as the ledger, so that the filter
+// bar's goods, kind and warehouse conditions read them as they read the ledger's lines. They
+// keep no partner and no staff: a filter naming either reads the lines (`sumsServe`).
+inline const QString kGoodsSumJoin =
+    QStringLiteral(" from LedgerGoodsSum StockChange inner join PartBasic on StockChange.P_ID = PartBasic.P_ID");
+bool sumsServe(const ReportFilter& f);
+// The period as keys of the sums: its whole years, the whole months around them and the days
+// around those, so that a year reads one key a goods and a month one; without a period every
+// year. `table` qualifies the columns when given.
+QString sumPeriodRule(const std::optional<QDate>& from, const std::optional<QDate>& to, const QString& table = {});
+// summaryConditions on the sums: period, free text, goods type, kind, warehouse.
+std::optional<QString> sumConditions(const ReportFilter& f);
+
 // ---- summary data sets
 inline FieldDef textField(const char* name, int size) { return {QString::fromLatin1(name), FieldType::String, size}; }
 inline FieldDef quantityField(const char* name) { return {QString::fromLatin1(name), FieldType::Float, 0}; }

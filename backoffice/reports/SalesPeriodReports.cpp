@@ -24,12 +24,15 @@ constexpr Taking kTakings[] = {
     {"qt", "FK_Qt1"},
 };
 
-QString keyOf(Span span) { return QStringLiteral("left(Date_Time,%1)").arg(keyLength(span)); }
+QString keyOf(Span span, const char* column = "Date_Time")
+{
+    return QStringLiteral("left(%1,%2)").arg(QLatin1String(column)).arg(keyLength(span));
+}
 
-QString keyRange(const QDate& from, const QDate& to, Span span)
+QString keyRange(const QDate& from, const QDate& to, Span span, const char* column = "Date_Time")
 {
     return QStringLiteral("%1 >= %2 and %1 <= %3")
-        .arg(keyOf(span), sql::quote(periodKey(from, span)), sql::quote(periodKey(to, span)));
+        .arg(keyOf(span, column), sql::quote(periodKey(from, span)), sql::quote(periodKey(to, span)));
 }
 
 QString operatorRule(const QString& name, const char* column)
@@ -71,13 +74,14 @@ QString summarySql(const QDate& from, const QDate& to, Span span, const QString&
         salesCols << QStringLiteral("0 as %1").arg(QString::fromLatin1(t.field));
         takingsCols << QStringLiteral("sum(%1) as %2").arg(QString::fromLatin1(t.sum), QString::fromLatin1(t.field));
     }
-    const QString salesWho = operatorRule(operatorName, "StockChange.U_Name"), takingsWho = operatorRule(operatorName, "PJ_CK.U_Name");
+    // The sales from the ledger's sums by day and operator (LedgerDaySum), kept by the server.
+    const QString salesWho = operatorRule(operatorName, "LedgerDaySum.U_Name"), takingsWho = operatorRule(operatorName, "PJ_CK.U_Name");
     const QString salesZeros = salesCols.join(QStringLiteral(", ")), takingsSums = takingsCols.join(QStringLiteral(", "));
     // Texts joined, not arg()-filled: the operator's name may hold a "%".
     const auto sales = [&](const QString& rq, const QString& range) {
         return QStringLiteral("select 1 as src, ") + rq
-             + QStringLiteral(" as rq, sum(sl) as xssl, sum(dj * sl * dzl) as xsje, sum(cb * Unit_SL) as xscb, ") + salesZeros
-             + QStringLiteral(" from StockChange where ") + range + QStringLiteral(" and Zt in (4, 5)") + salesWho;
+             + QStringLiteral(" as rq, sum(sl) as xssl, sum(je) as xsje, sum(cb) as xscb, ") + salesZeros
+             + QStringLiteral(" from LedgerDaySum where ") + range + QStringLiteral(" and Zt in (4, 5)") + salesWho;
     };
     const auto takings = [&](const QString& rq, const QString& range) {
         return QStringLiteral("select 2 as src, ") + rq + QStringLiteral(" as rq, 0 as xssl, 0 as xsje, 0 as xscb, ")
@@ -89,13 +93,14 @@ QString summarySql(const QDate& from, const QDate& to, Span span, const QString&
         // One aggregate a day or month over its own range of the date index: no sort of the
         // period's lines by their key, which is most of the cost over a year.
         for (const QString& k : keys) {
-            const QString rq = sql::quote(k), range = QStringLiteral("%1 = %2").arg(keyOf(span), rq);
-            parts << sales(rq, range) << takings(rq, range);
+            const QString rq = sql::quote(k);
+            parts << sales(rq, QStringLiteral("%1 = %2").arg(keyOf(span, "rq"), rq))
+                  << takings(rq, QStringLiteral("%1 = %2").arg(keyOf(span), rq));
         }
     } else {
-        const QString key = keyOf(span), range = keyRange(from, to, span);
-        parts << sales(key, range) + QStringLiteral(" group by ") + key
-              << takings(key, range) + QStringLiteral(" group by ") + key;
+        const QString salesKey = keyOf(span, "rq"), key = keyOf(span);
+        parts << sales(salesKey, keyRange(from, to, span, "rq")) + QStringLiteral(" group by ") + salesKey
+              << takings(key, keyRange(from, to, span)) + QStringLiteral(" group by ") + key;
     }
     return parts.join(QStringLiteral(" union all "));
 }

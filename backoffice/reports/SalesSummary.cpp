@@ -39,6 +39,20 @@ std::optional<QString> summarySql(Tab tab, const ReportFilter& f)
     // Ordered by key, then kind: a key's first group is its sales when it has any.
     switch (tab) {
     case ByGoods:
+        if (sumsServe(f)) {
+            const std::optional<QString> sums = sumConditions(f);
+            if (!sums) return std::nullopt;
+            // The same groups from the sums: a unit's first line is its key's oldest row.
+            return QStringLiteral(
+                       "select StockChange.P_ID, P_Name, P_Type, NoteName, T_P_Unit, StockChange.zt,"
+                       " sum(case when StockChange.zt = 4 then StockChange.sl else 0 end) as cksl,"
+                       " sum(case when StockChange.zt = 5 then StockChange.asl else 0 end) as thsl,"
+                       " case when sum(StockChange.asl) = 0 then 0 else sum(StockChange.aje) / sum(StockChange.asl) end as dj,"
+                       " sum(StockChange.je) as zje, sum(StockChange.cb) as cb, sum(StockChange.je) - sum(StockChange.cb) as lr")
+                 + kGoodsSumJoin + kTypeJoin + QStringLiteral(" where ") + *sums
+                 + QStringLiteral(" group by StockChange.P_ID, P_Name, P_Type, NoteName, T_P_Unit, StockChange.zt"
+                                  " order by StockChange.P_ID, StockChange.zt, min(StockChange.first_id)");
+        }
         return QStringLiteral(
                    "select StockChange.P_ID, P_Name, P_Type, NoteName, T_P_Unit, StockChange.zt,"
                    " sum(case when StockChange.zt = 4 then sl else 0 end) as cksl,"

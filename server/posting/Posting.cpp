@@ -1,5 +1,6 @@
 #include "server/posting/Posting.h"
 #include "server/posting/Ledger.h"
+#include "server/posting/Summaries.h"
 
 #include <QDate>
 #include <QSet>
@@ -282,6 +283,8 @@ std::vector<QString> invariantViolations(Database& db)
                                   .arg(QLatin1String(t.table), row[0].toString(), row[1].toCurrency().toString(),
                                        row[2].toCurrency().toString()));
     }
+    const std::vector<QString> summaries = summaryViolations(db);
+    out.insert(out.end(), summaries.begin(), summaries.end());
     return out;
 }
 

@@ -12,6 +12,9 @@ const ClientGuard kGuards[] = {
     {"Stock", false, false, AllBut, "", "the posting engine (stock, cost, sold quantity)"},
     {"StockChange", false, false, AllBut, "ch, ys, pz, dj", "the posting engine (ledger rows and lots)"},
     {"StockTrace", false, false, AllBut, "", "the posting engine (what each outbound row drew)"},
+    {"LedgerGoodsSum", false, false, AllBut, "", "the ledger's triggers (its sums by goods)"},
+    {"LedgerDaySum", false, false, AllBut, "", "the ledger's triggers (its sums by day)"},
+    {"LedgerPartnerSum", false, false, AllBut, "", "the ledger's triggers (its sums by customer)"},
     {"CB_Change", false, false, AllBut, "", "changeAverageCost (Update_ChangeCB)"},
     // Documents and the money through them. The courier change of a sale is recognised and
     // applied by the server (changeCourierFee).

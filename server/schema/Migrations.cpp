@@ -1,5 +1,6 @@
 #include "server/schema/Schema.h"
 #include "server/schema/AccountMovements.h"
+#include "server/schema/LedgerSummaries.h"
 #include "server/schema/PaymentKinds.h"
 #include "platform/pinyin/Pinyin.h"
 #include "platform/sql/SqlCatalog.h"
@@ -1143,6 +1144,7 @@ const std::vector<Migration>& migrations()
         {74, "the payment kind of every account, the sales heads' payment columns, counter sales' parts on their own accounts",
          PaymentKindsAndParts, "", settlePaymentKinds},
         {77, "pinyin initials of the couriers entered without them", "", "", courierInitials},
+        {78, "the ledger's summaries by goods, by day and by customer, kept by the ledger's triggers", "", "", buildLedgerSummaries},
         {79, "trigram indexes of the texts searched for a part: customers, suppliers, goods, templates; settled repairs "
              "by kind and period with their figures; templates by the tails of their texts", SettledRepairIndexes,
          TemplateTailIndexes, buildSubstringIndexes},

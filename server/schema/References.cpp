@@ -146,6 +146,13 @@ const std::vector<Exclusion> kExclusions = {
     {"Style", "P_ID", "a template line's part, read through a left join: a goods deleted or recoded leaves the line"
                       " with its part type, to be picked again"},
     {"Style_Access", "p_id", "a part type of the front desk: a category's name, not a goods code"},
+    // The ledger's summaries follow its rows: a code renamed in StockChange moves them by its
+    // triggers, and a record in use is found in the ledger itself.
+    {"LedgerGoodsSum", "P_ID", "the ledger's sums, moved by its triggers when its rows change"},
+    {"LedgerGoodsSum", "W_Name", "the ledger's sums, moved by its triggers when its rows change"},
+    {"LedgerDaySum", "W_Name", "the ledger's sums, moved by its triggers when its rows change"},
+    {"LedgerDaySum", "Chain_id", "the ledger's sums, moved by its triggers when its rows change"},
+    {"LedgerPartnerSum", "DW_ID", "the ledger's sums, moved by its triggers when its rows change"},
 };
 
 struct KeyNames {

@@ -51,6 +51,9 @@ constexpr ClassedTable kTables[] = {
     {"StockTrace", TableClass::Stock},
     {"chbg", TableClass::Stock},
     {"CB_Change", TableClass::Stock},   // cost changes by hand, which the profit statement counts
+    {"LedgerGoodsSum", TableClass::Stock},   // the ledger's summaries, kept by its triggers
+    {"LedgerDaySum", TableClass::Stock},
+    {"LedgerPartnerSum", TableClass::Stock},
 
     {"PJ_CK", TableClass::Business},
     {"PJ_CK_Fk", TableClass::Business},   // a counter sale's parts paid into other accounts

@@ -532,10 +532,10 @@ TEST(OwnerReportPlans, StatementsUseTheirIndexes)
     };
     const Case cases[] = {
         {"day", business::summarySql(day),
-         {"COVERING INDEX IX_StockChange_Report", "COVERING INDEX IX_PJ_CK_Business", "IX_M_Money_Date", "IX_Wxjl_Settled"}},
-        // A branch: the ledger's summary index does not hold it.
-        {"month of a branch", business::summarySql(month), {"COVERING INDEX IX_StockChange_Business", "IX_PJ_CK_Business"}},
-        {"breakdown", business::breakdownSql(day, "2025-11-03"), {"COVERING INDEX IX_StockChange_Report", "IX_PJ_CK_Business", "IX_M_Money_Date"}},
+         {"SEARCH LedgerDaySum USING PRIMARY KEY (rq>? AND rq<?)", "COVERING INDEX IX_PJ_CK_Business", "IX_M_Money_Date", "IX_Wxjl_Settled"}},
+        // The ledger's part from its sums by day, which hold the branch.
+        {"month of a branch", business::summarySql(month), {"SEARCH LedgerDaySum USING PRIMARY KEY (rq>? AND rq<?)", "IX_PJ_CK_Business"}},
+        {"breakdown", business::breakdownSql(day, "2025-11-03"), {"SEARCH LedgerDaySum USING PRIMARY KEY (rq>? AND rq<?)", "IX_PJ_CK_Business", "IX_M_Money_Date"}},
         {"own shift", shift::summarySql(mine), {"IX_StockChange_Operator", "IX_PJ_CK_Operator", "IX_M_Money_Operator"}},
         {"own shift's breakdown", shift::breakdownSql(mine), {"IX_StockChange_Operator", "IX_PJ_CK_Operator", "IX_M_Money_Operator"}},
         {"every operator's shift", shift::summarySql(all), {"COVERING INDEX IX_StockChange_Report", "IX_PJ_CK_Business", "IX_M_Money_Date"}},

@@ -154,19 +154,21 @@ TEST(GoodsAnalysisPlans, ReadTheLedgerThroughItsIndexes)
         QStringList steps;   // every one in the plan
     };
     const Case cases[] = {
-        {"purchases by month", *monthSql(Side::Purchases, f, 2026), {"COVERING INDEX IX_StockChange_Report (Zt=? AND Date_Time>? AND"}},
-        {"sales by month", *monthSql(Side::Sales, f, 2026), {"COVERING INDEX IX_StockChange_Report (Zt=? AND Date_Time>? AND"}},
+        // The pivots and the slow sellers from the ledger's sums by month and by year.
+        {"purchases by month", *monthSql(Side::Purchases, f, 2026), {"SEARCH LedgerGoodsSum USING PRIMARY KEY (lv=? AND rq>? AND rq<?)"}},
+        {"sales by month", *monthSql(Side::Sales, f, 2026), {"SEARCH LedgerGoodsSum USING PRIMARY KEY (lv=? AND rq>? AND rq<?)"}},
         // Any index by kind and date serves the lines, which are read from the table anyway.
         {"purchase prices", *priceLinesSql(prices), {"(Zt=? AND Date_Time>? AND Date_Time<?)"}},
         {"last purchases", lastPurchasesSql(), {"COVERING INDEX IX_StockChange_KindPartPartner (Zt=?)"}},
         {"last sales", lastSalesSql(), {"COVERING INDEX IX_StockChange_KindPartPartner (Zt=?)"}},
-        {"slow sellers", slowSellersSql(f), {"COVERING INDEX IX_StockChange_KindWarePart (Zt=? AND W_Name=?)"}},
+        {"slow sellers", slowSellersSql(f), {"SEARCH LedgerGoodsSum USING PRIMARY KEY (lv=?)"}},
     };
     for (const Case& c : cases) {
         const QStringList steps = test::planOf(*db, c.sql).split(QLatin1Char('\n'));
         const QString all = steps.join('\n');
         for (const QString& s : c.steps) EXPECT_TRUE(all.contains(s)) << c.name << ":\n" << all.toStdString();
         EXPECT_FALSE(all.contains("SCAN StockChange\n") || all.endsWith("SCAN StockChange")) << c.name << ":\n" << all.toStdString();
+        EXPECT_FALSE(all.contains("SCAN PartBasic")) << c.name << ":\n" << all.toStdString();
     }
 }
 

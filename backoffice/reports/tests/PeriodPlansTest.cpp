@@ -44,11 +44,11 @@ TEST(PeriodPlans, TheStatementsUseTheirIndexes)
     };
     const Case cases[] = {
         {"daily", period::summarySql(*bar.from, *bar.to, period::Span::Day, {}),
-         {"COVERING INDEX IX_StockChange_Report", "COVERING INDEX IX_PJ_CK_Takings"}},
+         {"SEARCH LedgerDaySum USING PRIMARY KEY (rq>? AND rq<?)", "COVERING INDEX IX_PJ_CK_Takings"}},
         {"monthly of the year", period::summarySql(QDate(2025, 1, 1), QDate(2025, 12, 31), period::Span::Month, {}),
-         {"COVERING INDEX IX_StockChange_Report", "COVERING INDEX IX_PJ_CK_Takings"}},
+         {"SEARCH LedgerDaySum USING PRIMARY KEY (rq>? AND rq<?)", "COVERING INDEX IX_PJ_CK_Takings"}},
         {"daily of every day", period::summarySql(QDate(2000, 1, 1), QDate(2025, 12, 31), period::Span::Day, {}),
-         {"COVERING INDEX IX_StockChange_Report", "COVERING INDEX IX_PJ_CK_Takings"}},
+         {"SEARCH LedgerDaySum USING PRIMARY KEY (rq>? AND rq<?)", "COVERING INDEX IX_PJ_CK_Takings"}},
         {"daily lines", period::linesSql(QStringLiteral("2025-11-15"), period::Span::Day), {"IX_StockChange_"}},
         {"receipts", pos::receiptsSql(counter), {"INDEX IX_PJ_CK_"}},
         {"a cashier's receipts", pos::receiptsSql(cashier), {"IX_PJ_CK_OperatorDate"}},

@@ -284,7 +284,8 @@ TEST(ReportPlans, SummariesAndDrillDownsUseTheLedgerIndexes)
         const char* index;
     };
     const Case cases[] = {
-        {"sales by goods", *sales::summarySql(sales::ByGoods, f), "COVERING INDEX IX_StockChange_Report"},
+        // By goods from the ledger's sums: the month's key.
+        {"sales by goods", *sales::summarySql(sales::ByGoods, f), "USING PRIMARY KEY (lv=? AND rq>? AND rq<?)"},
         {"sales by customer", *sales::summarySql(sales::ByCustomer, f), "COVERING INDEX IX_StockChange_Report"},
         {"purchases by supplier", *purchase::summarySql(purchase::BySupplier, f), "COVERING INDEX IX_StockChange_Report"},
         {"goods lines", sales::detailSql(sales::ByGoods, f, row), "IX_StockChange_PartKindDate"},
@@ -295,6 +296,8 @@ TEST(ReportPlans, SummariesAndDrillDownsUseTheLedgerIndexes)
     for (const Case& c : cases) {
         const QStringList steps = test::planOf(*db, c.sql).split(QLatin1Char('\n'));
         EXPECT_TRUE(steps.join('\n').contains(QString::fromLatin1(c.index))) << c.name << ":\n" << steps.join('\n').toStdString();
+        // The goods are found by their code (a key compared under another collation scans them).
+        EXPECT_FALSE(steps.join('\n').contains("SCAN PartBasic")) << c.name << ":\n" << steps.join('\n').toStdString();
     }
 }
 

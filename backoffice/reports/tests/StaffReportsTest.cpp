@@ -179,7 +179,7 @@ namespace {
 
 // The customer and staff analyses' reads go through their indexes: each customer's last sale
 // by partner and kind, the customers' sums and the month's commissions from their indexes
-// alone, the ranking by kind and date, the staff summary by each active member, kind and date.
+// alone, the ranking from the sums by customer, the staff summary by each active member, kind and date.
 TEST(CustomerAndStaffPlans, ReadThroughTheirIndexes)
 {
     QString error;
@@ -197,7 +197,8 @@ TEST(CustomerAndStaffPlans, ReadThroughTheirIndexes)
     const Case cases[] = {
         {"customer list", customers::trackingSql(),
          {"IX_StockChange_PartnerKindDate (DW_ID=? AND Zt=?)", "COVERING INDEX IX_PJ_CK_CustomerSums"}},
-        {"ranking by customer", *customers::rankingSql(customers::ByCustomer, f, {}), {"(Zt=? AND Date_Time>? AND Date_Time<?)"}},
+        // The ranking from the ledger's sums by customer: the month's key.
+        {"ranking by customer", *customers::rankingSql(customers::ByCustomer, f, {}), {"USING PRIMARY KEY (lv=? AND rq>? AND rq<?)"}},
         {"events", customers::eventsSql(f, 0), {"IX_PJ_CK_Date"}},
         {"line commissions", staff::lineCommissionsSql(f), {"COVERING INDEX IX_StockChange_Commission"}},
         {"staff summary", *staff::summarySql(f), {"IX_StockChange_StaffKindDate (Personnel_Name=? AND Zt=? AND Date_Time>?"}},

@@ -1,0 +1,16 @@
+#pragma once
+// The ledger's summaries (server/schema/LedgerSummaries.h) against the ledger itself.
+#include <QString>
+#include <vector>
+
+namespace qm::sql {
+class Database;
+}
+
+namespace qm::posting {
+
+// Every key whose summary row differs from the ledger's rows of that key (a row missing on
+// either side included), one text each; empty when they agree.
+std::vector<QString> summaryViolations(sql::Database& db);
+
+} // namespace qm::posting

@@ -1,0 +1,130 @@
+// The ledger's summaries against the ledger: after every kind of document, its reversal and its
+// deletion; after client SQL changes a line's price; rebuilt for an account set that had none.
+#include "server/posting/Documents.h"
+#include "server/posting/Summaries.h"
+#include "server/posting/tests/PostingFixture.h"
+#include "server/schema/LedgerSummaries.h"
+#include "platform/sql/SqlDatabase.h"
+
+using namespace qm::posting;
+using namespace qm::posting::test;
+
+namespace {
+
+struct Case {
+    const char* name;
+    DocumentKind kind;
+    const char* partner;
+    double due;
+    std::vector<DocumentLine> lines;
+    const char* toWarehouse = "";
+};
+
+std::vector<Case> cases()
+{
+    return {
+        {"Sale", DocumentKind::Sale, "K0002", 2598 + 329, {line("00001", 2, 1299), line("00002", 1, 329)}},
+        {"SalesReturnWithoutItsSale", DocumentKind::SalesReturn, "K0002", 1299, {line("00001", 1, 1299)}},
+        {"Receipt", DocumentKind::Receipt, "G0001", 3600 + 250, {line("00001", 3, 1200), line("00002", 1, 250, "SN-S1")}},
+        {"PurchaseReturn", DocumentKind::PurchaseReturn, "G0001", 2100, {line("00001", 2, 1050)}},
+        {"Loss", DocumentKind::Loss, "", 0, {line("00001", 1, 1050)}},
+        {"Overage", DocumentKind::Overage, "", 0, {line("00001", 2, 1050)}},
+        {"Transfer", DocumentKind::Transfer, "", 0, {line("00001", 4, 1050)}, "门市仓库"},
+        {"LendOut", DocumentKind::LendOut, "K0002", 0, {line("00001", 3, 1299)}},
+        {"ServiceSale", DocumentKind::Sale, "K0002", 50, {line("00003", 1, 50)}},
+    };
+}
+
+// What both summaries hold, as text.
+QString summaries(qm::sql::Database& db)
+{
+    QString out;
+    for (const char* t : {"LedgerGoodsSum", "LedgerDaySum", "LedgerPartnerSum"})
+        for (const auto& row : db.queryNative(QStringLiteral("select * from %1 order by 1, 2, 3, 4, 5").arg(QLatin1String(t))).packet.rows) {
+            for (const auto& v : row) out += v.toString() + '|';
+            out += '\n';
+        }
+    return out;
+}
+
+class SummaryUpkeep : public PostingFixture {
+protected:
+    void expectSummaries(const char* step)
+    {
+        for (const QString& v : summaryViolations(*db)) ADD_FAILURE() << step << ": " << v.toStdString();
+    }
+};
+
+class Summaries : public SummaryUpkeep, public ::testing::WithParamInterface<std::tuple<Case, bool>> {};
+
+TEST_P(Summaries, MoveWithEachDocumentAndBackWithItsUndo)
+{
+    const auto& [c, deletion] = GetParam();
+    const QString before = summaries(*db);
+    DocumentHead h = documentHead(c.kind, c.partner, c.due, 0);
+    h.toWarehouse = QString::fromUtf8(c.toWarehouse);
+    if (c.kind == DocumentKind::PurchaseReturn || c.kind == DocumentKind::Loss || c.kind == DocumentKind::Overage
+        || c.kind == DocumentKind::Transfer || c.kind == DocumentKind::LendOut)
+        h.settlement.clear();
+    PostResult r;
+    QString error;
+    ASSERT_TRUE(postDocument(*db, admin, h, c.lines, &r, &error)) << error.toStdString();
+    expectSummaries("posted");
+    expectInvariants("posted");
+    // The document's own day is there, by goods (purchases and sales) and by day (every kind).
+    const QString day = QStringLiteral("lv = 0 and rq = '2026-12-16'");
+    const double goodsRows = scalar(QStringLiteral("select ifnull(sum(n), 0) from LedgerGoodsSum where ") + day);
+    const double ledgerRows = scalar("select count(*) from StockChange where Zt between 1 and 5 and Date_Time like '2026-12-16%'");
+    EXPECT_EQ(goodsRows, ledgerRows);
+    EXPECT_GE(scalar("select ifnull(sum(n), 0) from LedgerDaySum where rq = '2026-12-16'"), double(c.lines.size()));
+    EXPECT_NE(summaries(*db), before);
+
+    ASSERT_TRUE(undoDocument(*db, admin, r.number, QStringLiteral("测试"), deletion, &error)) << error.toStdString();
+    expectSummaries(deletion ? "deleted" : "reversed");
+    expectInvariants(deletion ? "deleted" : "reversed");
+    EXPECT_EQ(summaries(*db), before) << "the summaries came back to what they were";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, Summaries, ::testing::Combine(::testing::ValuesIn(cases()), ::testing::Bool()),
+                         [](const auto& p) {
+                             return std::string(std::get<0>(p.param).name) + (std::get<1>(p.param) ? "Deleted" : "Reversed");
+                         });
+
+// Client SQL may correct a line's price: the sums follow it, and a line's day moved by hand
+// moves its sums to the other day, month and year.
+TEST_F(SummaryUpkeep, ALineChangedInPlaceMovesItsSums)
+{
+    PostResult r;
+    QString error;
+    ASSERT_TRUE(postDocument(*db, admin, documentHead(DocumentKind::Sale, "K0002", 2598, 0), {line("00001", 2, 1299)}, &r, &error))
+        << error.toStdString();
+    ASSERT_TRUE(db->exec(QStringLiteral("update StockChange set dj = 1199 where id = '%1'").arg(r.number)).ok);
+    EXPECT_EQ(scalar("select je from LedgerGoodsSum where lv = 2 and rq = '2026' and Zt = 4 and P_ID = '00001' and T_P_Unit = "
+                     "(select ifnull(T_P_Unit, '') from StockChange where id = '" + r.number + "')"),
+              2398);
+    ASSERT_TRUE(db->execNative(QStringLiteral("update StockChange set Date_Time = '2025-03-01 10:00:00' where id = '%1'").arg(r.number)).ok);
+    EXPECT_EQ(scalar("select count(*) from LedgerGoodsSum where P_ID = '00001' and Zt = 4 and rq in ('2025-03-01', '2025-03', '2025')"), 3);
+    expectSummaries("changed in place");
+}
+
+// An account set from before the summaries gets them from its ledger.
+TEST_F(SummaryUpkeep, AreBuiltFromTheLedgerOfAnAccountSetWithout)
+{
+    PostResult r;
+    QString error;
+    ASSERT_TRUE(postDocument(*db, admin, documentHead(DocumentKind::Sale, "K0002", 1299, 0), {line("00001", 1, 1299)}, &r, &error))
+        << error.toStdString();
+    const QString kept = summaries(*db);
+    // A month's key lost, or a figure off, is a violation.
+    ASSERT_TRUE(db->execNative(QStringLiteral("update LedgerDaySum set cb = cb + 0.01")).ok);
+    ASSERT_TRUE(db->execNative(QStringLiteral("delete from LedgerGoodsSum where lv = 1")).ok);
+    EXPECT_GE(summaryViolations(*db).size(), 2u);
+    for (const char* s : {"drop trigger qm_ledger_sum_insert", "drop trigger qm_ledger_sum_delete", "drop trigger qm_ledger_sum_update",
+                          "drop table LedgerGoodsSum", "drop table LedgerDaySum", "drop table LedgerPartnerSum"})
+        ASSERT_TRUE(db->execNative(QString::fromLatin1(s)).ok) << s;
+    ASSERT_TRUE(qm::schema::buildLedgerSummaries(*db, &error)) << error.toStdString();
+    EXPECT_EQ(summaries(*db), kept);
+    expectSummaries("rebuilt");
+}
+
+} // namespace

@@ -1,0 +1,239 @@
+#include "server/schema/LedgerSummaries.h"
+#include "platform/sql/SqlDatabase.h"
+
+#include <span>
+
+namespace qm::schema {
+
+namespace {
+
+using sql::Database;
+using sql::Result;
+
+// A column of a summary and what one ledger row adds to it; %1 is the row ("NEW.", "OLD.",
+// "c." or nothing for the ledger's own rows). Text keys compare as the ledger's columns do
+// (QM_CI), so that a key groups what the ledger's own statements group.
+struct Column {
+    const char* name;
+    const char* expr;
+};
+
+constexpr Column kZt{"Zt", "ifnull(%1Zt, 0)"};
+constexpr Column kWarehouse{"W_Name", "ifnull(%1W_Name, '') COLLATE QM_CI"};
+constexpr Column kGoodsKeys[] = {kZt, {"P_ID", "ifnull(%1P_ID, '') COLLATE QM_CI"}, kWarehouse,
+                                 {"T_P_Unit", "ifnull(%1T_P_Unit, '') COLLATE QM_CI"}};
+constexpr Column kDayKeys[] = {
+    {"rq", "ifnull(substr(%1Date_Time, 1, 10), '')"}, kZt, kWarehouse,
+    {"Chain_id", "ifnull(%1Chain_id, '') COLLATE QM_CI"}, {"U_Name", "ifnull(%1U_Name, '') COLLATE QM_CI"}};
+constexpr Column kPartnerKeys[] = {kZt, {"DW_ID", "ifnull(%1DW_ID, '') COLLATE QM_CI"},
+                                   {"DW_Name", "ifnull(%1DW_Name, '') COLLATE QM_CI"}};
+
+constexpr Column kSl{"sl", "ifnull(%1Sl, 0)"};
+constexpr Column kAsl{"asl", "ifnull(abs(%1Sl), 0)"};
+constexpr Column kJe{"je", "ifnull(%1Dj * %1dzl * %1Sl, 0)"};
+constexpr Column kAje{"aje", "ifnull(%1Dj * %1dzl * abs(%1Sl), 0)"};
+constexpr Column kPje{"pje", "ifnull(%1Dj * %1Sl, 0)"};
+constexpr Column kPaje{"paje", "ifnull(%1Dj * abs(%1Sl), 0)"};
+constexpr Column kCb{"cb", "ifnull(%1Cb * %1Unit_SL, 0)"};
+constexpr Column kGoodsFigures[] = {kSl, kAsl, kJe, kAje, kCb};
+constexpr Column kDayFigures[] = {kSl, kJe, kAje, kPje, kPaje, kCb};
+constexpr Column kPartnerFigures[] = {kSl, kJe, kCb};
+
+// A summary: its table, keys and figures, the ledger rows it sums (%1 the row; null: every
+// row), and whether it is kept by day, month and year (`lv`, `rq`) with its oldest row
+// (`first_id`, found again by the ledger's index on `lead`, kind and date when that row goes).
+struct Summary {
+    const char* table;
+    std::span<const Column> keys;
+    std::span<const Column> figures;
+    const char* rows;
+    bool levelled;
+    const char* lead;
+};
+
+constexpr Summary kGoods{"LedgerGoodsSum", kGoodsKeys, kGoodsFigures, "%1Zt BETWEEN 1 AND 5", true, "P_ID"};
+constexpr Summary kDay{"LedgerDaySum", kDayKeys, kDayFigures, nullptr, false, nullptr};
+// The customers' back-office sales and returns: counter tickets are no customer's.
+constexpr Summary kPartner{"LedgerPartnerSum", kPartnerKeys, kPartnerFigures,
+                           "%1Zt IN (4, 5) AND substr(%1id, 1, 2) <> 'LS'", true, "DW_ID"};
+constexpr const Summary* kSummaries[] = {&kGoods, &kDay, &kPartner};
+
+// The levels: the day, the month and the year of the row's date.
+struct Level {
+    int lv;
+    int length;
+};
+constexpr Level kLevels[] = {{0, 10}, {1, 7}, {2, 4}};
+const char* const kLevelRows = "(SELECT 0 AS lv, 10 AS len UNION ALL SELECT 1, 7 UNION ALL SELECT 2, 4) l";
+
+// The ledger columns the sums read: a change of any other moves nothing.
+const char* const kReadColumns = "Zt, id, Date_Time, P_ID, W_Name, T_P_Unit, Chain_id, U_Name, DW_ID, DW_Name, Sl, Dj, dzl, Cb, Unit_SL";
+
+QString L(const char* s) { return QString::fromLatin1(s); }
+QString of(const Column& c, const QString& row) { return L(c.expr).arg(row); }
+QString rowsOf(const Summary& s, const QString& row) { return s.rows ? L(s.rows).arg(row) : QStringLiteral("1 = 1"); }
+QString rqOf(int length, const QString& row) { return QStringLiteral("ifnull(substr(%1Date_Time, 1, %2), '')").arg(row).arg(length); }
+
+QStringList names(std::span<const Column> columns)
+{
+    QStringList out;
+    for (const Column& c : columns) out << L(c.name);
+    return out;
+}
+
+QStringList exprs(std::span<const Column> columns, const QString& row)
+{
+    QStringList out;
+    for (const Column& c : columns) out << of(c, row);
+    return out;
+}
+
+QStringList keyNames(const Summary& s)
+{
+    return (s.levelled ? QStringList{QStringLiteral("lv"), QStringLiteral("rq")} : QStringList()) + names(s.keys);
+}
+
+QStringList figureNames(const Summary& s)
+{
+    return QStringList{QStringLiteral("n")} + names(s.figures)
+         + (s.levelled ? QStringList{QStringLiteral("first_id")} : QStringList());
+}
+
+QString keyMatch(const Summary& s, const QString& row)
+{
+    QStringList m;
+    for (const Column& k : s.keys) m << QStringLiteral("%1 = %2").arg(L(k.name), of(k, row));
+    return m.join(QStringLiteral(" AND "));
+}
+
+QString columnsDdl(const Summary& s)
+{
+    QStringList d;
+    if (s.levelled) d << QStringLiteral("lv int NOT NULL") << QStringLiteral("rq varchar(10) NOT NULL");
+    for (const Column& k : s.keys) {
+        const QString name = L(k.name);
+        if (name == QLatin1String("Zt")) d << QStringLiteral("Zt int NOT NULL");
+        else if (name == QLatin1String("rq")) d << QStringLiteral("rq varchar(10) NOT NULL");
+        else d << QStringLiteral("%1 varchar(200) COLLATE QM_CI NOT NULL").arg(name);
+    }
+    d << QStringLiteral("n int NOT NULL DEFAULT 0");
+    for (const Column& f : s.figures) d << QStringLiteral("%1 float DEFAULT 0").arg(L(f.name));
+    if (s.levelled) d << QStringLiteral("first_id int");
+    return d.join(QStringLiteral(", "));
+}
+
+// A row's sums in: one key, or its day's, month's and year's.
+QString added(const Summary& s, const QString& row)
+{
+    QStringList set{QStringLiteral("n = n + excluded.n")};
+    for (const Column& f : s.figures) set << QStringLiteral("%1 = %1 + excluded.%1").arg(L(f.name));
+    if (s.levelled) set << QStringLiteral("first_id = min(first_id, excluded.first_id)");
+    const QString values = (QStringList{} << exprs(s.keys, row) << QStringLiteral("1") << exprs(s.figures, row)).join(QStringLiteral(", "));
+    const QString target = keyNames(s).join(QStringLiteral(", "));
+    const QString into = QStringLiteral("INSERT INTO %1 (%2, %3)")
+                             .arg(L(s.table), target, figureNames(s).join(QStringLiteral(", ")));
+    if (!s.levelled)
+        return into + QStringLiteral(" SELECT %1 WHERE %2 ON CONFLICT (%3) DO UPDATE SET %4")
+                          .arg(values, rowsOf(s, row), target, set.join(QStringLiteral(", ")));
+    QStringList levels;
+    for (const Level& l : kLevels)
+        levels << into + QStringLiteral(" SELECT %1, %2, %3, %4auto_id WHERE %5 ON CONFLICT (%6) DO UPDATE SET %7")
+                             .arg(QString::number(l.lv), rqOf(l.length, row), values, row, rowsOf(s, row), target,
+                                  set.join(QStringLiteral(", ")));
+    return levels.join(QStringLiteral("; "));
+}
+
+// A row's sums out; at each level its oldest row found again when it was the oldest; a key
+// without rows removed.
+QStringList removed(const Summary& s, const QString& row)
+{
+    QStringList set{QStringLiteral("n = n - 1")};
+    for (const Column& f : s.figures) set << QStringLiteral("%1 = %1 - %2").arg(L(f.name), of(f, row));
+    if (!s.levelled) {
+        const QString where = keyMatch(s, row) + QStringLiteral(" AND ") + rowsOf(s, row);
+        return {QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(L(s.table), set.join(QStringLiteral(", ")), where),
+                QStringLiteral("DELETE FROM %1 WHERE %2 AND n <= 0").arg(L(s.table), where)};
+    }
+    QStringList out;
+    for (const Level& l : kLevels) {
+        const QString rq = rqOf(l.length, row);
+        const QString where = QStringLiteral("lv = %1 AND rq = %2 AND %3 AND %4").arg(l.lv).arg(rq, keyMatch(s, row), rowsOf(s, row));
+        QStringList same{QStringLiteral("c.%1 IS %2%1").arg(L(s.lead), row), QStringLiteral("c.Zt = %1Zt").arg(row),
+                         QStringLiteral("c.Date_Time >= %1 AND c.Date_Time < %1 || '~'").arg(rq), rowsOf(s, QStringLiteral("c."))};
+        for (const Column& k : s.keys) same << QStringLiteral("%1 = %2").arg(of(k, QStringLiteral("c.")), of(k, row));
+        const QString oldest = QStringLiteral("(SELECT min(c.auto_id) FROM StockChange c WHERE %1)").arg(same.join(QStringLiteral(" AND ")));
+        out << QStringLiteral("UPDATE %1 SET %2, first_id = CASE WHEN first_id = %3auto_id THEN %4 ELSE first_id END WHERE %5")
+                   .arg(L(s.table), set.join(QStringLiteral(", ")), row, oldest, where)
+            << QStringLiteral("DELETE FROM %1 WHERE %2 AND n <= 0").arg(L(s.table), where);
+    }
+    return out;
+}
+
+QString fromLedger(const Summary& s)
+{
+    QStringList keys = exprs(s.keys, QString());
+    QStringList figures{QStringLiteral("count(*)")};
+    for (const Column& f : s.figures) figures << QStringLiteral("sum(%1)").arg(of(f, QString()));
+    if (!s.levelled)
+        return QStringLiteral("SELECT %1, %2 FROM StockChange WHERE %3 GROUP BY %1")
+            .arg(keys.join(QStringLiteral(", ")), figures.join(QStringLiteral(", ")), rowsOf(s, QString()));
+    keys.prepend(QStringLiteral("ifnull(substr(Date_Time, 1, l.len), '')"));
+    keys.prepend(QStringLiteral("l.lv"));
+    return QStringLiteral("SELECT %1, %2, min(auto_id) FROM StockChange, %3 WHERE %4 GROUP BY %1")
+        .arg(keys.join(QStringLiteral(", ")), figures.join(QStringLiteral(", ")), L(kLevelRows), rowsOf(s, QString()));
+}
+
+bool run(Database& db, const QString& sql, QString* error)
+{
+    const Result r = db.execNative(sql);
+    if (!r.ok && error) *error = r.error;
+    return r.ok;
+}
+
+SummaryTable tableOf(const Summary& s) { return {L(s.table), keyNames(s), figureNames(s), fromLedger(s)}; }
+
+} // namespace
+
+std::vector<SummaryTable> ledgerSummaries()
+{
+    std::vector<SummaryTable> out;
+    for (const Summary* s : kSummaries) out.push_back(tableOf(*s));
+    return out;
+}
+
+bool buildLedgerSummaries(Database& db, QString* error)
+{
+    for (const char* t : {"qm_ledger_sum_insert", "qm_ledger_sum_delete", "qm_ledger_sum_update"})
+        if (!run(db, QStringLiteral("DROP TRIGGER IF EXISTS ") + L(t), error)) return false;
+    QStringList onInsert, onDelete;
+    for (const Summary* s : kSummaries) {
+        const QString create = QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2, PRIMARY KEY (%3)) WITHOUT ROWID")
+                                   .arg(L(s->table), columnsDdl(*s), keyNames(*s).join(QStringLiteral(", ")));
+        if (!run(db, create, error)) return false;
+        onInsert << added(*s, QStringLiteral("NEW."));
+        onDelete << removed(*s, QStringLiteral("OLD."));
+    }
+    QStringList changed;
+    for (const QString& c : L(kReadColumns).split(QStringLiteral(", "))) changed << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(c);
+    const QStringList triggers{
+        QStringLiteral("CREATE TRIGGER qm_ledger_sum_insert AFTER INSERT ON StockChange BEGIN %1; END")
+            .arg(onInsert.join(QStringLiteral("; "))),
+        QStringLiteral("CREATE TRIGGER qm_ledger_sum_delete AFTER DELETE ON StockChange BEGIN %1; END")
+            .arg(onDelete.join(QStringLiteral("; "))),
+        QStringLiteral("CREATE TRIGGER qm_ledger_sum_update AFTER UPDATE OF %1 ON StockChange WHEN %2 BEGIN %3; %4; END")
+            .arg(L(kReadColumns), changed.join(QStringLiteral(" OR ")), onDelete.join(QStringLiteral("; ")),
+                 onInsert.join(QStringLiteral("; "))),
+    };
+    for (const QString& t : triggers)
+        if (!run(db, t, error)) return false;
+    for (const SummaryTable& t : ledgerSummaries())
+        if (!run(db, QStringLiteral("DELETE FROM ") + t.table, error)
+            || !run(db,
+                    QStringLiteral("INSERT INTO %1 (%2, %3) %4")
+                        .arg(t.table, t.keys.join(QStringLiteral(", ")), t.figures.join(QStringLiteral(", ")), t.fromLedger),
+                    error))
+            return false;
+    return true;
+}
+
+} // namespace qm::schema
