@@ -22,6 +22,17 @@ bool TableInfo::hasReversedIndex(const QString& lowerName) const
     return std::find(reversedIndexed.begin(), reversedIndexed.end(), lowerName) != reversedIndexed.end();
 }
 
+bool TableInfo::hasSubstringIndex(const QString& lowerName) const
+{
+    return std::find(substringIndexed.begin(), substringIndexed.end(), lowerName) != substringIndexed.end();
+}
+
+namespace {
+const QLatin1StringView kSubstringPrefix("qm_text_");
+} // namespace
+
+QString substringIndexOf(const QString& table) { return kSubstringPrefix + table; }
+
 ColumnInfo describeDeclaredType(const QString& decl)
 {
     ColumnInfo c;
@@ -154,6 +165,16 @@ Catalog Catalog::load(sqlite3* db)
     for (auto& [table, column] : reversedKeys) {
         auto it = cat.m_tables.find(table);
         if (it != cat.m_tables.end() && it->second.columnLower(column)) it->second.reversedIndexed.push_back(column);
+    }
+    for (const auto& [name, sql] : tables) {
+        if (!name.startsWith(kSubstringPrefix, Qt::CaseInsensitive) || !sql.contains(QLatin1String("fts5"), Qt::CaseInsensitive))
+            continue;
+        auto base = cat.m_tables.find(name.mid(kSubstringPrefix.size()).toLower());
+        const auto index = cat.m_tables.find(name.toLower());
+        if (base == cat.m_tables.end() || index == cat.m_tables.end()) continue;
+        base->second.substringIndex = name;
+        for (const ColumnInfo& c : index->second.columns)
+            if (base->second.columnLower(c.name.toLower())) base->second.substringIndexed.push_back(c.name.toLower());
     }
     return cat;
 }

@@ -39,10 +39,19 @@ struct TableInfo {
     // Lower-case names of the columns with an index on "reverse(col) COLLATE QM_CI" (its first
     // key): a search for a text's tail can be served as a range of that index.
     std::vector<QString> reversedIndexed;
+    // The trigram index of its texts (the FTS5 table qm_text_<table>, the server's triggers keep
+    // it) and the lower-case names of the columns it holds, folded (searchFold): a search for a
+    // part of three characters or more is served by it. Empty when the table has none.
+    QString substringIndex;
+    std::vector<QString> substringIndexed;
     const ColumnInfo* column(const QString& name) const;
     const ColumnInfo* columnLower(const QString& lowerName) const;
     bool hasReversedIndex(const QString& lowerName) const;
+    bool hasSubstringIndex(const QString& lowerName) const;
 };
+
+// The name of the substring index of a table.
+QString substringIndexOf(const QString& table);
 
 // Maps a declared type to its class, size and scale.
 ColumnInfo describeDeclaredType(const QString& decl);
@@ -51,8 +60,8 @@ QString sqlServerTypeName(const ColumnInfo& c);
 
 class Catalog {
 public:
-    // Reads every table of the main schema and its reversed-column indexes. The fingerprint
-    // changes with any change of either.
+    // Reads every table of the main schema, its reversed-column indexes and its substring
+    // index. The fingerprint changes with any change of them.
     static Catalog load(sqlite3* db);
     const TableInfo* table(const QString& name) const;
     const TableInfo* tableLower(const QString& lowerName) const;

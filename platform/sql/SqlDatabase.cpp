@@ -479,7 +479,11 @@ struct Database::Impl {
                 return deny(QString("the function %1").arg(QString::fromUtf8(name)));
             return SQLITE_OK;
         }
-        case SQLITE_PRAGMA: return deny(QString("PRAGMA %1").arg(QString::fromUtf8(a ? a : "")));
+        case SQLITE_PRAGMA:
+            // The substring indexes (FTS5) ask it of their own statements to know whether their
+            // cached structure is still current; it only reads a counter.
+            if (first.compare(QLatin1String("data_version"), Qt::CaseInsensitive) == 0 && !b) return SQLITE_OK;
+            return deny(QString("PRAGMA %1").arg(QString::fromUtf8(a ? a : "")));
         case SQLITE_ATTACH: case SQLITE_DETACH: return deny("ATTACH/DETACH");
         case SQLITE_CREATE_VTABLE: case SQLITE_DROP_VTABLE: return deny("a virtual table");
         case SQLITE_CREATE_TRIGGER: case SQLITE_CREATE_TEMP_TRIGGER: case SQLITE_DROP_TRIGGER:

@@ -61,6 +61,14 @@ int compareText(const char* a, int na, const char* b, int nb)
     return na == nb ? 0 : (na < nb ? -1 : 1);
 }
 
+QString searchFold(const QString& text)
+{
+    // One character at a time, as likeMatch folds them (a pair of surrogates stays as it is).
+    QString out(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) out[i] = text[i].toCaseFolded();
+    return out;
+}
+
 std::optional<qm::Currency> moneyInRange(double value)
 {
     // The bound first keeps Currency's own refusal (an exception) off every ordinary path.
@@ -1085,6 +1093,12 @@ bool likeMatch(const QString& pattern, const QString& text, QChar escape)
     return p == m;
 }
 
+void fnFold(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (isNull(a[0])) return sqlite3_result_null(c);
+    resultText(c, searchFold(textArg(a[0])));
+}
+
 void fnLike(sqlite3_context* c, int argc, sqlite3_value** a)
 {
     if (isNull(a[0]) || isNull(a[1]) || (argc == 3 && isNull(a[2]))) return sqlite3_result_null(c);
@@ -1267,6 +1281,7 @@ int registerDialect(sqlite3* db)
         {"qm_decadd", 2, guarded<fnDecAddSub<true>>, true}, {"qm_decsub", 2, guarded<fnDecAddSub<false>>, true},
         {"qm_decmul", 3, guarded<fnDecMul>, true},    {"qm_decdiv", 3, guarded<fnDecDiv>, true},
         {"round", 2, guarded<fnRound>, true},         {"round", 3, guarded<fnRound>, true},
+        {"qm_fold", 1, guarded<fnFold>, true},
     };
     for (const Fn& f : fns)
         if (rc == SQLITE_OK)

@@ -27,6 +27,10 @@ constexpr qm::Currency kSmallestMoney = qm::Currency::fromRaw(-INT64_MAX);
 // do not count.
 int compareText(const char* a, int na, const char* b, int nb);
 
+// A text as the substring indexes hold it (qm_fold() in SQL): every character folded as LIKE
+// folds it, so that a part the LIKE finds is a part of the folded text, and nothing else is.
+QString searchFold(const QString& text);
+
 // Date texts as the system writes them ("yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss", also with "/" or
 // "T", fractions of seconds, or "yyyymmdd"); nullopt when the text is not a date.
 std::optional<QDateTime> parseDateText(const QString& text);

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <functional>
 #include "platform/sql/SqlTranslator.h"
+#include "platform/sql/SqlFunctions.h"
 #include <QRegularExpression>
 
 #include <QHash>
@@ -1611,6 +1612,16 @@ void rewriteSetCollation(Nodes& v, const Ctx& ctx)
     collateTerms(b, e, true);
 }
 
+// Where the column at i (a name, or qualifier.name) starts, and its qualifier in lower case.
+std::size_t columnStart(const Nodes& v, std::size_t i, QString* qualifier)
+{
+    if (i >= 2 && v[i - 1].kind == Tk::Dot && v[i - 2].kind == Tk::Ident) {
+        *qualifier = v[i - 2].lower;
+        return i - 2;
+    }
+    return i;
+}
+
 // The text a LIKE pattern asks to start with, when it asks nothing else: 'head%' whose head
 // is ASCII without wildcards and without blanks at its end. None otherwise.
 std::optional<QString> headOfPattern(const QString& pattern)
@@ -1640,12 +1651,8 @@ void rewritePrefixLike(Nodes& v, const Ctx& ctx)
     for (std::size_t i = 0; i + 2 < v.size(); ++i) {
         if (!isKw(v[i + 1], "like") || v[i + 2].kind != Tk::String || v[i].kind != Tk::Ident || isBoundaryKeyword(v[i]))
             continue;
-        std::size_t b = i;
         QString qualifier;
-        if (b >= 2 && v[b - 1].kind == Tk::Dot && v[b - 2].kind == Tk::Ident) {
-            b -= 2;
-            qualifier = v[b].lower;
-        }
+        const std::size_t b = columnStart(v, i, &qualifier);
         if (b > 0) {
             const Node& p = v[b - 1];
             const bool alone = p.kind == Tk::Ident && !p.quoted && p.keyword &&
@@ -1675,6 +1682,174 @@ void rewritePrefixLike(Nodes& v, const Ctx& ctx)
         v.erase(v.begin() + std::ptrdiff_t(b), v.begin() + std::ptrdiff_t(i + 3));
         v.insert(v.begin() + std::ptrdiff_t(b), Node::paren(std::move(r)));
         i = b;
+    }
+}
+
+// The text a LIKE pattern asks to contain (or to end with), when it asks nothing else and is
+// long enough for the trigram index: '%part%' or '%part' whose part holds no wildcard and three
+// characters or more. None otherwise (a shorter part is searched row by row), and none for a
+// tail the reversed indexes serve (tailOfPattern), which keeps its own shape.
+std::optional<QString> partOfPattern(const QString& pattern)
+{
+    if (pattern.size() < 4 || pattern.front() != '%') return std::nullopt;
+    if (pattern.back() != '%' && tailOfPattern(pattern)) return std::nullopt;
+    const QString part = pattern.back() == '%' ? pattern.mid(1, pattern.size() - 2) : pattern.mid(1);
+    for (QChar c : part)
+        if (c == '%' || c == '_' || c == '[') return std::nullopt;
+    if (part.toUcs4().size() < 3) return std::nullopt;
+    return part;
+}
+
+// The FTS5 query of the index that finds the rows whose folded text holds the part: one
+// phrase, the trigrams of the part in a row.
+QString substringQuery(const QString& part)
+{
+    return QLatin1Char('"') + searchFold(part).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+// One table source of a SELECT's FROM: its table (nullptr for a derived table or a name the
+// catalog lacks) and the name the statement reads it by (empty when it cannot be written).
+struct ScopeSource {
+    const TableInfo* table = nullptr;
+    QString ref;
+};
+
+std::vector<ScopeSource> scopeSources(const Nodes& v, std::size_t b, std::size_t e, const Catalog& cat)
+{
+    auto joinWord = [](const Node& n) {
+        return isKw(n, "join") || isKw(n, "inner") || isKw(n, "left") || isKw(n, "right") || isKw(n, "full") ||
+               isKw(n, "cross") || isKw(n, "outer");
+    };
+    std::vector<ScopeSource> out;
+    std::size_t i = b;
+    while (i < e) {
+        while (i < e && (joinWord(v[i]) || v[i].kind == Tk::Comma)) ++i;
+        if (i >= e) break;
+        ScopeSource s;
+        std::size_t n = i;
+        if (v[i].kind == Tk::Ident && !v[i].keyword) {
+            while (n + 2 < e && v[n + 1].kind == Tk::Dot && v[n + 2].kind == Tk::Ident) n += 2;   // dbo.T
+            s.table = cat.tableLower(v[n].lower);
+            if (!v[n].quoted) s.ref = v[n].text;
+        }
+        std::size_t a = n + 1;
+        if (a < e && isKw(v[a], "as")) ++a;
+        if (a < e && v[a].kind == Tk::Ident && !v[a].keyword) s.ref = v[a].quoted ? QString() : v[a].text;
+        out.push_back(std::move(s));
+        i = a;
+        while (i < e && !joinWord(v[i]) && v[i].kind != Tk::Comma) ++i;   // the alias, ON and its condition
+    }
+    return out;
+}
+
+// The source a column of the scope belongs to, when the scope tells it for certain.
+const ScopeSource* sourceOf(const std::vector<ScopeSource>& sources, const QString& qualifier, const QString& column)
+{
+    if (!qualifier.isEmpty()) {
+        for (const ScopeSource& s : sources)
+            if (!s.ref.isEmpty() && s.ref.compare(qualifier, Qt::CaseInsensitive) == 0) return &s;
+        return nullptr;
+    }
+    const ScopeSource* found = nullptr;
+    for (const ScopeSource& s : sources) {
+        if (!s.table) return nullptr;   // a derived table's columns are not known
+        if (!s.table->columnLower(column)) continue;
+        if (found) return nullptr;
+        found = &s;
+    }
+    return found;
+}
+
+// Within a condition that only AND and OR join: col LIKE '%part%' (or '%part') on a column its table's
+// substring index holds becomes (T.rowid IN (the index's rows whose folded column holds the
+// part) AND col LIKE '%part%'). The index finds every row the LIKE can match (it holds the texts
+// folded as the LIKE folds them), and the LIKE still decides, so the rows are the same; an OR of
+// such terms is read as the union of the indexes' rows. Not under NOT: a NULL column there
+// would be true for the one form and unknown for the other.
+void rewriteContainsIn(Nodes& v, const std::vector<ScopeSource>& sources)
+{
+    auto joins = [&](std::size_t k) { return isKw(v[k], "and") || isKw(v[k], "or"); };
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        Node& n = v[i];
+        if (n.kind == Tk::Group && n.group != Grp::Case && (i == 0 || joins(i - 1))
+            && !(n.kids.size() > 0 && (isKw(n.kids[0], "select") || isKw(n.kids[0], "with")))) {
+            rewriteContainsIn(n.kids, sources);
+            continue;
+        }
+        if (n.kind != Tk::Ident || n.keyword || i + 2 >= v.size() || !isKw(v[i + 1], "like") || v[i + 2].kind != Tk::String)
+            continue;
+        QString qualifier;
+        const std::size_t b = columnStart(v, i, &qualifier);
+        if ((b > 0 && !joins(b - 1)) || (i + 3 < v.size() && !joins(i + 3))) continue;
+        const ScopeSource* s = sourceOf(sources, qualifier, n.lower);
+        if (!s || !s->table || s->ref.isEmpty() || !s->table->hasSubstringIndex(n.lower)) continue;
+        Node query;
+        if (const std::optional<QString> stem = markedPattern(v[i + 2].text, 'c')) {
+            query = boundMarker(*stem, "q");
+        } else {
+            const std::optional<QString> part = partOfPattern(unquoteLiteral(v[i + 2].text));
+            if (!part) continue;
+            query = Node::str(literal(substringQuery(*part)));
+        }
+        Node dot;
+        dot.kind = Tk::Dot;
+        dot.text = QStringLiteral(".");
+        const QString& index = s->table->substringIndex;
+        Nodes inner = {Node::ident("SELECT"), Node::ident("rowid"), Node::ident("FROM"), Node::ident(index),
+                       Node::ident("WHERE"), Node::ident(index), dot, Node::ident(n.text), Node::ident("MATCH"), query};
+        Nodes r = {Node::ident(s->ref), dot, Node::ident("rowid"), Node::ident("IN"), Node::paren(std::move(inner)),
+                   Node::ident("AND")};
+        r.insert(r.end(), v.begin() + std::ptrdiff_t(b), v.begin() + std::ptrdiff_t(i + 3));
+        v.erase(v.begin() + std::ptrdiff_t(b), v.begin() + std::ptrdiff_t(i + 3));
+        v.insert(v.begin() + std::ptrdiff_t(b), Node::paren(std::move(r)));
+        i = b;
+    }
+}
+
+// Every SELECT of the statement, each arm of a UNION on its own: the searches of its WHERE
+// through the substring indexes of its tables.
+void rewriteSubstringSearches(Nodes& v, const Catalog& cat)
+{
+    for (Node& n : v)
+        if (n.kind == Tk::Group) rewriteSubstringSearches(n.kids, cat);
+    if (v.empty() || !isKw(v[0], "select")) return;
+    auto ends = [](const Node& n) {
+        return isKw(n, "group") || isKw(n, "order") || isKw(n, "having") || isKw(n, "union") || isKw(n, "limit") ||
+               isKw(n, "except") || isKw(n, "intersect");
+    };
+    std::size_t armStart = 0;
+    while (armStart < v.size()) {
+        std::size_t armEnd = armStart + 1;
+        while (armEnd < v.size() && !isKw(v[armEnd], "union") && !isKw(v[armEnd], "except") && !isKw(v[armEnd], "intersect"))
+            ++armEnd;
+        std::size_t from = armStart, where = armEnd;
+        for (std::size_t k = armStart; k < armEnd; ++k) {
+            if (from == armStart && isKw(v[k], "from")) from = k;
+            else if (from != armStart && isKw(v[k], "where")) { where = k; break; }
+        }
+        if (from != armStart && where < armEnd) {
+            std::size_t sourcesEnd = where;
+            const std::vector<ScopeSource> sources = scopeSources(v, from + 1, sourcesEnd, cat);
+            std::size_t condEnd = where + 1;
+            while (condEnd < armEnd && !ends(v[condEnd])) ++condEnd;
+            bool any = false;
+            for (const ScopeSource& s : sources) any |= s.table && !s.table->substringIndex.isEmpty();
+            if (any) {
+                Nodes cond(std::make_move_iterator(v.begin() + std::ptrdiff_t(where + 1)),
+                           std::make_move_iterator(v.begin() + std::ptrdiff_t(condEnd)));
+                const std::size_t before = cond.size();
+                rewriteContainsIn(cond, sources);
+                v.erase(v.begin() + std::ptrdiff_t(where + 1), v.begin() + std::ptrdiff_t(condEnd));
+                v.insert(v.begin() + std::ptrdiff_t(where + 1), std::make_move_iterator(cond.begin()),
+                         std::make_move_iterator(cond.end()));
+                armEnd = armEnd - before + cond.size();
+            }
+        }
+        armStart = armEnd;
+        while (armStart < v.size() && (isKw(v[armStart], "union") || isKw(v[armStart], "all") || isKw(v[armStart], "except")
+                                       || isKw(v[armStart], "intersect")))
+            ++armStart;
+        if (armStart < v.size() && !isKw(v[armStart], "select")) break;
     }
 }
 
@@ -2256,6 +2431,7 @@ std::shared_ptr<const Translation> translate(const QString& text, const Catalog&
             if (first == "drop" && v.size() > 2 && isKw(v[1], "index") && v.size() > 4 && v[3].kind == Tk::Dot)
                 v.erase(v.begin() + 2, v.begin() + 4);   // drop index t.ix
             processExpressions(v, ctx);
+            if (first == "select" || first == "with") rewriteSubstringSearches(v, catalog);
             rewriteSystemObjects(v, catalog);
             if (first == "update") rewriteUpdate(v, ctx);
             else if (first == "insert") rewriteInsert(v, ctx);
@@ -2312,8 +2488,11 @@ std::shared_ptr<const Translation> translateCached(const QString& text, const Ca
 namespace {
 // How translateQuery takes a text literal out of a text: not at all, or as a value the
 // translation passes through as it stands whatever it holds, or as a LIKE pattern that asks for
-// a head or a tail alone, which the translation also reads as a range of an index.
-enum class Lift : std::uint8_t { None, Plain, Head, Tail };
+// a head or a tail alone, which the translation also reads as a range of an index, or a part
+// the substring index may find.
+enum class Lift : std::uint8_t { None, Plain, Head, Tail, Contains };
+bool ranged(Lift l) { return l == Lift::Head || l == Lift::Tail; }
+bool searched(Lift l) { return l == Lift::Contains; }
 
 bool conditionWord(const Node& n)
 {
@@ -2359,6 +2538,7 @@ Lift liftOf(const Nodes& t, std::size_t i)
     const QString pattern = unquoteLiteral(t[i].text);
     if (tailOfPattern(pattern)) return Lift::Tail;
     if (headOfPattern(pattern)) return Lift::Head;
+    if (partOfPattern(pattern)) return Lift::Contains;
     return Lift::Plain;
 }
 
@@ -2374,7 +2554,7 @@ QString markerText(int n, QLatin1StringView which)
 }
 QString literalMarker(int n, Lift lift)
 {
-    return markerText(n, QLatin1StringView(lift == Lift::Head ? "h" : lift == Lift::Tail ? "t" : ""));
+    return markerText(n, QLatin1StringView(lift == Lift::Head ? "h" : lift == Lift::Tail ? "t" : lift == Lift::Contains ? "c" : ""));
 }
 QString boundMarkerText(int n, const char* which) { return markerText(n, QLatin1StringView(which)); }
 
@@ -2384,17 +2564,19 @@ struct Lifted {
 };
 
 // The values of the parameters of a shaped text: its literals in order, then the two bounds of
-// each head or tail pattern among them.
+// each head or tail pattern among them, then the index query of each part among them.
 QStringList parameterValues(const Nodes& toks, const std::vector<Lifted>& lifted)
 {
     QStringList values;
     for (const Lifted& l : lifted) values << unquoteLiteral(toks[l.token].text);
     for (std::size_t k = 0; k < lifted.size(); ++k) {
-        if (lifted[k].lift != Lift::Head && lifted[k].lift != Lift::Tail) continue;
+        if (!ranged(lifted[k].lift)) continue;
         const QString& pattern = values[qsizetype(k)];
-        const auto [lo, hi] = lifted[k].lift == Lift::Tail ? tailRange(*tailOfPattern(pattern)) : headRange(*headOfPattern(pattern));
+        const auto [lo, hi] = lifted[k].lift != Lift::Head ? tailRange(*tailOfPattern(pattern)) : headRange(*headOfPattern(pattern));
         values << lo << hi;
     }
+    for (std::size_t k = 0; k < lifted.size(); ++k)
+        if (searched(lifted[k].lift)) values << substringQuery(*partOfPattern(values[qsizetype(k)]));
     return values;
 }
 
@@ -2412,13 +2594,20 @@ std::optional<QString> parameterized(QString sql, const std::vector<Lifted>& lif
     }
     for (int n = 1; n <= count; ++n) {
         const Lift lift = lifted[std::size_t(n - 1)].lift;
-        if (lift != Lift::Head && lift != Lift::Tail) continue;
+        if (!ranged(lift)) continue;
         for (const char* which : {"lo", "hi"}) {
             const QString marker = boundMarkerText(n, which);
             ++bound;
             if (sql.count(marker) > 1) return std::nullopt;
             sql.replace(marker, ':' + literalParameterName(bound));
         }
+    }
+    for (int n = 1; n <= count; ++n) {
+        if (!searched(lifted[std::size_t(n - 1)].lift)) continue;
+        const QString marker = boundMarkerText(n, "q");
+        ++bound;
+        if (sql.count(marker) > 1) return std::nullopt;
+        sql.replace(marker, ':' + literalParameterName(bound));
     }
     return sql;
 }

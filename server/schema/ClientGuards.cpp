@@ -57,6 +57,13 @@ const ClientGuard kGuards[] = {
     // Operators and their rights: the operator methods; the one password statement a client
     // sends is answered by the server (answerPasswordChange).
     {"Users", false, false, AllBut, "", "Update_User, Update_User_qx, Delete_User"},
+    // The substring indexes of the searched texts follow their tables through the server's
+    // triggers; clients read them, never write them (their shadow tables are SQLite's own,
+    // read-only to every statement but the index's).
+    {"qm_text_CustomerBasic", false, false, AllBut, "", "the triggers of CustomerBasic"},
+    {"qm_text_ProvideBasic", false, false, AllBut, "", "the triggers of ProvideBasic"},
+    {"qm_text_PartBasic", false, false, AllBut, "", "the triggers of PartBasic"},
+    {"qm_text_Style", false, false, AllBut, "", "the triggers of Style"},
 };
 
 // The forms behind each table client texts write, and the rights they test before they write.

@@ -2,6 +2,7 @@
 #include "server/schema/AccountMovements.h"
 #include "server/schema/PaymentKinds.h"
 #include "platform/pinyin/Pinyin.h"
+#include "platform/sql/SqlCatalog.h"
 
 // Column names are the system's own. A column that two tables could both hold is kept in one
 // only when the programs join those tables without a prefix (StockChange and PartBasic share
@@ -959,6 +960,83 @@ bool courierInitials(sql::Database& db, QString* error)
 
 } // namespace
 
+// The technician statistics read the settled in-store orders of a period from an index alone,
+// the summary per technician with the completion figures and the detail with the columns it
+// lists; the cash window's account summary the settled orders' account and amount.
+const char* const SettledRepairIndexes = R"SQL(
+create index IX_Wxjl_KindSettled on Wxjl (Wxjl_Khwxzt, Wxjl_Wxzt, Wxjl_Qj_Qjrq, Wxjl_Pg_Yg, Wxjl_Wg_cb, Wxjl_Wg_je,
+  Wxjl_Qj_Ygtc, Wxjl_ID, Wxjl_jrrq, Wxjl_Qj_je, Wxjl_Gj_Wxxm, Wxjl_Qj_jbr, Wxjl_Qj_bz);
+drop index Wxjl.IX_Wxjl_StateSettled;
+create index IX_Wxjl_StateSettled on Wxjl (Wxjl_Khwxzt, Wxjl_Qj_Qjrq, Wxjl_Qj_Fkfs, Wxjl_Qj_je)
+)SQL";
+
+// The template manager finds a template by the end of its number, name, initials or remark: a
+// tail of letters and digits is a range of these (the trigram index serves the others).
+const char* const TemplateTailIndexes =
+    "create index IX_Style_IdTail on Style (reverse(Style_ID) COLLATE QM_CI);"
+    "create index IX_Style_NameTail on Style (reverse(Style_Name) COLLATE QM_CI);"
+    "create index IX_Style_ShortTail on Style (reverse(Style_NameShort) COLLATE QM_CI);"
+    "create index IX_Style_RemarkTail on Style (reverse(Style_bz) COLLATE QM_CI)";
+
+namespace {
+
+// The texts a search for a part of a name, code, phone or initials reads, by table: each
+// table's trigram index qm_text_<table> (FTS5) holds them folded as LIKE folds them
+// (qm_fold()), under the table's rowid, and the server's triggers keep it, so that client texts
+// and the methods that write the table keep it right. The translator reads a col LIKE '%part%'
+// of three characters or more through it (platform/sql SqlCatalog.h).
+struct SubstringIndex {
+    const char* table;
+    QStringList columns;
+};
+
+const std::vector<SubstringIndex>& substringIndexes()
+{
+    static const std::vector<SubstringIndex> all = {
+        {"CustomerBasic", {"C_ID", "C_Name", "C_NameShort", "C_Tel", "CarNO"}},
+        {"ProvideBasic", {"Provide_id", "Provide_Name", "Provide_NameShort", "Provide_Tel"}},
+        {"PartBasic", {"P_ID", "P_Name", "P_NameShort", "P_Brand", "P_Tm", "P_Type"}},
+        {"Style", {"Style_ID", "Style_Name", "Style_NameShort", "Style_bz"}},
+    };
+    return all;
+}
+
+bool buildSubstringIndexes(sql::Database& db, QString* error)
+{
+    for (const SubstringIndex& x : substringIndexes()) {
+        const QString table = QString::fromLatin1(x.table), index = sql::substringIndexOf(table);
+        QStringList folded, fromNew, changed;
+        for (const QString& c : x.columns) {
+            folded << QStringLiteral("qm_fold(%1)").arg(c);
+            fromNew << QStringLiteral("qm_fold(NEW.%1)").arg(c);
+            // Byte for byte: under the columns' own collation a changed case or trailing blank
+            // would count as no change.
+            changed << QStringLiteral("OLD.%1 IS NOT NEW.%1 COLLATE BINARY").arg(c);
+        }
+        const QString cols = x.columns.join(QStringLiteral(", "));
+        const QString insertNew = QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (NEW.rowid, %3)").arg(index, cols, fromNew.join(QStringLiteral(", ")));
+        const QString dropOld = QStringLiteral("DELETE FROM %1 WHERE rowid = OLD.rowid").arg(index);
+        const QStringList statements = {
+            QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, tokenize = 'trigram case_sensitive 1')").arg(index, cols),
+            QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %3 FROM %4").arg(index, cols, folded.join(QStringLiteral(", ")), table),
+            QStringLiteral("CREATE TRIGGER %1_add AFTER INSERT ON %2 BEGIN %3; END").arg(index, table, insertNew),
+            QStringLiteral("CREATE TRIGGER %1_drop AFTER DELETE ON %2 BEGIN %3; END").arg(index, table, dropOld),
+            QStringLiteral("CREATE TRIGGER %1_set AFTER UPDATE OF %2 ON %3 WHEN %4 OR OLD.rowid <> NEW.rowid BEGIN %5; %6; END")
+                .arg(index, cols, table, changed.join(QStringLiteral(" OR ")), dropOld, insertNew),
+        };
+        for (const QString& st : statements) {
+            const sql::Result r = db.execNative(st);
+            if (!r.ok) {
+                if (error) *error = r.error;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 // Every account is of one payment kind, and every sales-side head carries the money through its
 // account in that kind's column; a counter sale's parts paid into other accounts than its head's
 // move those accounts on rows of their own. The reports' ledger index holds the units that left
@@ -1065,6 +1143,9 @@ const std::vector<Migration>& migrations()
         {74, "the payment kind of every account, the sales heads' payment columns, counter sales' parts on their own accounts",
          PaymentKindsAndParts, "", settlePaymentKinds},
         {77, "pinyin initials of the couriers entered without them", "", "", courierInitials},
+        {79, "trigram indexes of the texts searched for a part: customers, suppliers, goods, templates; settled repairs "
+             "by kind and period with their figures; templates by the tails of their texts", SettledRepairIndexes,
+         TemplateTailIndexes, buildSubstringIndexes},
     };
     return all;
 }

@@ -2,7 +2,10 @@
 // both tracks by settlement date under the branch rule; the technician statistics count the
 // settled in-store orders per dispatched technician, every branch, both ends of the range.
 #include "backoffice/repair/SettledForms.h"
+#include "backoffice/cashflow/CashLogic.h"
+#include "backoffice/repair/RepairOrders.h"
 #include "backoffice/repair/tests/PickupTestSupport.h"
+#include "server/schema/Schema.h"
 #include <QTabWidget>
 
 using namespace qm;
@@ -141,6 +144,44 @@ TEST_F(SettledQueries, SettledRepairQueryListsBothTracksBySettlementDateUnderThe
     form.Page->Edit_Search->setText(f);
     ASSERT_TRUE(form.Page->query());
     EXPECT_FALSE(form.Page->hasRow());
+}
+
+// Over a year of orders of both tracks and every state (with the planner figures the server
+// makes), the statistics' summary and detail read the settled in-store orders of the period
+// from their index alone, the cash window's summary the settled orders' account and
+// amount from theirs.
+TEST(SettledRepairPlans, TheStatisticsAndTheCashSummaryReadTheirIndexes)
+{
+    QString error;
+    auto db = sql::Database::open(QStringLiteral(":memory:"), &error);
+    ASSERT_TRUE(db && schema::migrate(*db, &error)) << error.toStdString();
+    for (const char* s : {"insert into Settlement (Settlement) values ('现金')",
+                          "with recursive n(i) as (select 0 union all select i + 1 from n where i < 5999)"
+                          " insert into Wxjl (Wxjl_ID, Wxjl_Wxzt, Wxjl_Khwxzt, Wxjl_Pg_Yg, Wxjl_Qj_Qjrq, Wxjl_Qj_Fkfs, Wxjl_Qj_je)"
+                          " select 'W' || i, i % 3, case when i % 10 < 7 then 3 else i % 3 end, 'Y' || (i % 5),"
+                          " case when i % 10 < 7 then date('2025-01-01', '+' || (i % 365) || ' days') else '' end, '现金', 10 from n",
+                          "ANALYZE"})
+    {
+        const sql::Result r = db->execNative(QString::fromUtf8(s));
+        ASSERT_TRUE(r.ok) << s << ": " << r.error.toStdString();
+    }
+    const auto plan = [&](const QString& clientSql) {
+        const sql::Result r = db->queryNative(QStringLiteral("EXPLAIN QUERY PLAN ") + db->translate(clientSql, &error));
+        QStringList steps;
+        for (const auto& row : r.packet.rows) steps << row.back().toString();
+        return steps.join(QLatin1Char('\n'));
+    };
+    const QDate from(2025, 1, 1), to(2025, 12, 31);
+    const std::pair<QString, const char*> cases[] = {
+        {technicianSummarySql(from, to, QString()), "COVERING INDEX IX_Wxjl_KindSettled"},
+        {technicianDetailSql(from, to, QStringLiteral("Y1")), "COVERING INDEX IX_Wxjl_KindSettled"},
+        {cashflow::accountSummarySql({QDate(2000, 1, 1), QDate(2099, 12, 31), true, QString(), true}),
+         "COVERING INDEX IX_Wxjl_StateSettled"},
+    };
+    for (const auto& [sql, index] : cases) {
+        const QString p = plan(sql);
+        EXPECT_TRUE(p.contains(QLatin1String(index)) && !p.contains(QLatin1String("SCAN Wxjl"))) << index << ":\n" << p.toStdString();
+    }
 }
 
 } // namespace

@@ -297,3 +297,102 @@ TEST(SqlTranslator, PatternsAndParenthesisedConditionsAreTakenOutWithTheSameRows
 }
 
 } // namespace
+
+namespace {
+
+// Goods of mixed case, Chinese names, phone-like codes; one database with the substring index
+// of the server's account sets, one without: every search answers the same rows in both.
+std::unique_ptr<Database> goods(bool indexed)
+{
+    QString error;
+    auto db = Database::open(":memory:", &error);
+    EXPECT_TRUE(db) << error.toStdString();
+    EXPECT_TRUE(db->exec("create table PartBasic (P_ID varchar(50) not null unique, P_Name varchar(200), P_NameShort varchar(200),"
+                         " P_Tm varchar(50), P_StopUse bit default 0, P_Specifications varchar(50));"
+                         "create table Part_Class (id int identity(1,1) primary key, Child_Num varchar(50), NoteName varchar(50))").ok);
+    if (indexed) {
+        for (const char* sql : {
+                 "CREATE VIRTUAL TABLE qm_text_PartBasic USING fts5(P_ID, P_Name, P_NameShort, tokenize = 'trigram case_sensitive 1')",
+                 "CREATE TRIGGER qm_text_PartBasic_add AFTER INSERT ON PartBasic BEGIN INSERT INTO qm_text_PartBasic"
+                 " (rowid, P_ID, P_Name, P_NameShort) VALUES (NEW.rowid, qm_fold(NEW.P_ID), qm_fold(NEW.P_Name), qm_fold(NEW.P_NameShort)); END"})
+            EXPECT_TRUE(db->execNative(QString::fromUtf8(sql)).ok) << sql;
+    }
+    EXPECT_TRUE(db->exec("insert into Part_Class (Child_Num, NoteName) values ('01', '笔记本'), ('02', '显示器');"
+                         "insert into PartBasic (P_ID, P_Name, P_NameShort, P_Tm, P_Specifications, P_StopUse) values"
+                         " ('SP0001', '联想ThinkPad笔记本电脑', 'LXTHINKPAD', '6901234567890', '01', 0),"
+                         " ('sp0002', '联想拯救者笔记本', 'lxzjz', '6901234567891', '01', 0),"
+                         " ('SP0003', 'Dell 显示器 U2723QE', 'DELLXSQ', NULL, '02', 0),"
+                         " ('SP0004', 'thinkpad 电源适配器', 'THINKPADDY', '13812345678', '02', 1),"
+                         " ('SP0005', NULL, 'ΣΊΣΥΦΟΣ', 'x%y_z', '02', 0),"
+                         " ('SP0006', 'It''s a \"quoted\" name', 'ITS', '', '01', 0)").ok);
+    return db;
+}
+
+} // namespace
+
+// A search for a part of a name, code or initials reads the substring index where the
+// account set has one, with the rows a LIKE over every row finds: letters in any case, Chinese,
+// digits, quotes, parts too short for the index, negations and unions.
+TEST(SqlTranslator, SearchesForAPartReadTheSubstringIndexWithTheSameRows)
+{
+    auto indexed = goods(true);
+    auto plain = goods(false);
+    const QString base = QStringLiteral("select P_ID from PartBasic left join Part_Class on P_Specifications=Child_Num where P_ID<>''");
+    const QString any = QStringLiteral(" and (P_ID like %1 or P_Name like %1 or P_NameShort like %1)");
+    QStringList texts;
+    for (const char* part : {"thinkpad", "THINKPAD", "ThinkPad", "联想", "联想拯", "笔记本", "123456", "2345678", "sp000",
+                             "σίσυφος", "ΣΊΣ", "p", "Th", "x%y", "a \"quoted", "It''s", "  ", "zzzz", "PAD", "0003",
+                             "本电脑", "quoted\" name"}) {
+        const QString p = QStringLiteral("'%") + QString::fromUtf8(part) + QStringLiteral("%'");
+        const QString tail = QStringLiteral("'%") + QString::fromUtf8(part) + QStringLiteral("'");
+        texts << base + any.arg(tail);
+        texts << base + any.arg(p) << base + QStringLiteral(" and P_Name like ") + p + QStringLiteral(" and P_StopUse=0")
+              << base + QStringLiteral(" and not (P_Name like ") + p + QStringLiteral(")")
+              << QStringLiteral("select a.P_ID from PartBasic a where a.P_NameShort like ") + p
+              << QStringLiteral("select * from (select P_ID, P_Name from PartBasic) as t where P_Name like ") + p
+              << QStringLiteral("select P_ID from PartBasic where P_Name like ") + p +
+                     QStringLiteral(" union all select P_ID from PartBasic where P_ID like ") + p;
+    }
+    const auto rows = [](Database& db, const QString& text) {
+        const Result r = db.query(text);
+        EXPECT_TRUE(r.ok) << text.toStdString() << ": " << r.error.toStdString();
+        QStringList out;
+        for (const auto& row : r.packet.rows) out << row[0].toString();
+        out.sort();
+        return out.join('|');
+    };
+    for (const QString& t : texts) EXPECT_EQ(rows(*indexed, t).toStdString(), rows(*plain, t).toStdString()) << t.toStdString();
+    // Not one search found nothing everywhere: the fixture's rows are found.
+    EXPECT_EQ(rows(*indexed, base + any.arg("'%thinkPAD%'")).toStdString(), "SP0001|SP0004");
+    EXPECT_EQ(rows(*indexed, base + any.arg("'%ΣΊΣ%'")).toStdString(), "SP0005");
+    EXPECT_EQ(rows(*indexed, base + any.arg("'%PAD'")).toStdString(), "SP0001");
+    EXPECT_EQ(rows(*indexed, base + any.arg("'%笔记本'")).toStdString(), "sp0002");
+    // The index serves a part of three characters or more, not a shorter one, nor a tail of
+    // letters and digits (the reversed indexes' where a column has one).
+    QString error;
+    EXPECT_FALSE(indexed->translate(base + any.arg("'%PAD'"), &error).contains("MATCH"));
+    EXPECT_TRUE(indexed->translate(base + any.arg("'%笔记本'"), &error).contains("MATCH"));
+    EXPECT_TRUE(indexed->translate(base + any.arg("'%联想拯%'"), &error).contains("MATCH"));
+    EXPECT_FALSE(indexed->translate(base + any.arg("'%联想%'"), &error).contains("MATCH"));
+    EXPECT_FALSE(plain->translate(base + any.arg("'%联想拯%'"), &error).contains("MATCH"));
+    // One shape for every part long enough, its index query a parameter beside the pattern's.
+    const Catalog catalog = Catalog::load(indexed->handle());
+    QStringList literals;
+    const auto a = translateQuery(base + any.arg("'%ThinkPad%'"), catalog, &literals, &error);
+    const auto b = translateQuery(base + any.arg("'%联想拯救%'"), catalog, &literals, &error);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a, b);
+    EXPECT_TRUE(a->statements[0].sql.contains("MATCH :qm_lit")) << a->statements[0].sql.toStdString();
+    EXPECT_EQ(literals.size(), 7);
+    EXPECT_EQ(literals.back(), QStringLiteral("\"联想拯救\""));
+    // A tail of letters and digits keeps the shape of the tails the reversed indexes serve; one of
+    // Chinese is a part for the index.
+    const auto tailA = translateQuery(base + any.arg("'%拯救者笔记本'"), catalog, &literals, &error);
+    ASSERT_TRUE(tailA);
+    EXPECT_EQ(tailA, a);
+    const auto shortPart = translateQuery(base + any.arg("'%联想%'"), catalog, &literals, &error);
+    ASSERT_TRUE(shortPart);
+    EXPECT_NE(shortPart, a);
+    const QString p = plan(*indexed, base + any.arg("'%thinkpad%'"));
+    EXPECT_TRUE(p.contains("MULTI-INDEX OR") && p.contains("VIRTUAL TABLE") && !p.contains("SCAN PartBasic")) << p.toStdString();
+}

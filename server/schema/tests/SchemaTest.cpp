@@ -6,6 +6,7 @@
 #include "server/schema/References.h"
 #include "server/schema/TableClasses.h"
 #include <QSet>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -133,10 +134,10 @@ TEST(Schema, DemoAccountSetFillsTheBackOfficeLists)
 // ---- operator columns and the master-key references
 
 // A database migrated up to (not including) migration `upTo`, as an older account set is.
-std::unique_ptr<Database> migratedUpTo(int upTo)
+std::unique_ptr<Database> migratedUpTo(int upTo, const QString& file = QStringLiteral(":memory:"))
 {
     QString error;
-    auto db = Database::open(":memory:", &error);
+    auto db = Database::open(file, &error);
     EXPECT_TRUE(db->execNative("CREATE TABLE schema_version (version INTEGER PRIMARY KEY, name TEXT, applied TEXT)").ok);
     for (const qm::schema::Migration& m : qm::schema::migrations()) {
         if (m.number >= upTo) break;
@@ -281,7 +282,9 @@ TEST(References, EveryColumnNamedLikeAKeyIsListedOrExcluded)
         EXPECT_FALSE(db->columnType(e.table, e.column).isEmpty()) << e.table << "." << e.column;
         known.insert(key(e.table, e.column));
     }
-    const qm::sql::Result tables = db->queryNative("SELECT name FROM sqlite_master WHERE type = 'table'");
+    // The substring indexes (qm_text_…) hold folded copies that their tables' triggers keep.
+    const qm::sql::Result tables = db->queryNative(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'qm\\_text\\_%' ESCAPE '\\'");
     ASSERT_TRUE(tables.ok);
     for (const auto& row : tables.packet.rows) {
         const QString table = row[0].toString();
@@ -383,8 +386,11 @@ TEST(TableClasses, EveryTableOfAnAccountSetIsClassedOnceAndEveryClassedOneExists
         EXPECT_FALSE(classed.contains(QString::fromLatin1(t.name).toLower())) << t.name << " is classed twice";
         classed.insert(QString::fromLatin1(t.name).toLower());
     }
-    const qm::sql::Result tables =
-        db->queryNative("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'");
+    // The substring indexes (qm_text_…, with FTS5's own tables) follow their tables' rows
+    // through the triggers: an initialisation that clears a table clears its index.
+    const qm::sql::Result tables = db->queryNative(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'"
+        " AND name NOT LIKE 'qm\\_text\\_%' ESCAPE '\\'");
     ASSERT_TRUE(tables.ok);
     for (const auto& row : tables.packet.rows)
         EXPECT_TRUE(classed.contains(row[0].toString().toLower()))
@@ -422,6 +428,92 @@ TEST(Schema, CouriersEnteredWithoutInitialsGetThemAndTypedOnesStay)
     EXPECT_EQ(initials[QStringLiteral("顺丰速运")], QStringLiteral("sfsy"));
     EXPECT_EQ(initials[QStringLiteral("EMS 邮政")], QStringLiteral("EMS yz"));
     EXPECT_EQ(initials[QStringLiteral("韵达快递")], QStringLiteral("YD"));
+}
+
+// Each table's substring index holds its rows' texts folded, row for row: built for the rows an
+// older account set has, and kept by the triggers through the writes of client texts after.
+void expectIndexesFollowTheirTables(Database& db, const char* step)
+{
+    const std::pair<const char*, QStringList> indexes[] = {
+        {"CustomerBasic", {"C_ID", "C_Name", "C_NameShort", "C_Tel", "CarNO"}},
+        {"ProvideBasic", {"Provide_id", "Provide_Name", "Provide_NameShort", "Provide_Tel"}},
+        {"PartBasic", {"P_ID", "P_Name", "P_NameShort", "P_Brand", "P_Tm", "P_Type"}},
+        {"Style", {"Style_ID", "Style_Name", "Style_NameShort", "Style_bz"}}};
+    for (const auto& [table, columns] : indexes) {
+        QStringList same;
+        for (const QString& c : columns) same << QStringLiteral("i.%1 IS qm_fold(t.%1)").arg(c);
+        const qm::sql::Result r = db.queryNative(
+            QStringLiteral("SELECT (SELECT count(*) FROM %1), (SELECT count(*) FROM qm_text_%1),"
+                           " (SELECT count(*) FROM %1 t JOIN qm_text_%1 i ON i.rowid = t.rowid WHERE %2)")
+                .arg(QLatin1String(table), same.join(QStringLiteral(" AND "))));
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        const qint64 rows = r.packet.rows[0][0].toInt();
+        EXPECT_EQ(r.packet.rows[0][1].toInt(), rows) << step << ": " << table;
+        EXPECT_EQ(r.packet.rows[0][2].toInt(), rows) << step << ": " << table;
+    }
+}
+
+TEST(Schema, SubstringIndexesAreBuiltForTheRowsThereAndFollowClientTexts)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("set.db"));
+    auto db = migratedUpTo(79, file);
+    ASSERT_TRUE(db->exec("insert into CustomerBasic (C_ID, C_Name, C_NameShort, C_Tel, C_Stop) values"
+                         " ('K0001', '华强北 Computer City', 'HQBCC', '13812345678', 0), ('k0002', '联想专卖店', 'lxzmd', '0755-8888', 0);"
+                         "insert into PartBasic (P_ID, P_Name, P_NameShort, P_Tm) values ('SP01', 'ThinkPad 笔记本', 'TPBJB', '690123'),"
+                         " ('SP02', 'Dell 显示器', 'DELLXSQ', NULL);"
+                         "insert into Style (Style_ID, Style_Name, Style_NameShort) values ('MB20260101', '游戏主机', 'YXZJ')").ok);
+    QString error;
+    ASSERT_TRUE(qm::schema::migrate(*db, &error)) << error.toStdString();
+    expectIndexesFollowTheirTables(*db, "built");
+    // Opened again as the server opens an account set: the index's own statements are first
+    // made inside a client's text.
+    db.reset();
+    db = Database::open(file, &error);
+    ASSERT_TRUE(db) << error.toStdString();
+    ASSERT_TRUE(qm::schema::guardClientSql(*db, &error)) << error.toStdString();
+    const auto found = [&](const QString& sql) {
+        const qm::sql::Result r = db->query(sql);
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        QStringList ids;
+        for (const auto& row : r.packet.rows) ids << row[0].toString();
+        ids.sort();
+        return ids.join(QLatin1Char(','));
+    };
+    const QString customers = QStringLiteral("select C_ID from CustomerBasic where C_Stop=0 and (C_ID like '%1' or "
+                                             "C_Name like '%1' or C_NameShort like '%1' or C_Tel like '%1')");
+    {
+        Database::ClientScope client(*db);
+        EXPECT_EQ(found(customers.arg("%computer%")), QStringLiteral("K0001"));
+        EXPECT_EQ(found(customers.arg("%2345%")), QStringLiteral("K0001"));
+        for (const char* sql : {"update CustomerBasic set C_Name = '赛格电脑城', C_Tel = '13900001111' where C_ID = 'K0001'",
+                                "update PartBasic set P_Name = 'THINKPAD X1 Carbon' where P_ID = 'SP01'",
+                                "update CustomerBasic set C_NameShort = 'LXZMD ' where C_ID = 'k0002'",
+                                "update PartBasic set P_ID = 'SP03' where P_ID = 'SP02'",
+                                "insert into PartBasic (P_ID, P_Name, P_NameShort) values ('SP04', '华硕主板', 'HSZB')",
+                                "delete from PartBasic where P_ID = 'SP03'",
+                                "update Style set Style_Name = '办公主机' where Style_ID = 'MB20260101'",
+                                "insert into Style (Style_ID, Style_Name) values ('MB20260102', '游戏主机二')"}) {
+            const qm::sql::Result r = db->exec(QString::fromUtf8(sql));
+            EXPECT_TRUE(r.ok) << sql << ": " << r.error.toStdString();
+        }
+        // The index itself is the server's: a client text neither writes it nor its tables.
+        for (const char* sql : {"delete from qm_text_PartBasic", "delete from qm_text_PartBasic_data",
+                                "insert into qm_text_PartBasic (qm_text_PartBasic) values ('rebuild')",
+                                "update qm_text_CustomerBasic set C_Name = 'x'"})
+            EXPECT_FALSE(db->exec(QString::fromUtf8(sql)).ok) << sql;
+    }
+    expectIndexesFollowTheirTables(*db, "after client texts");
+    EXPECT_EQ(found(customers.arg("%computer%")), QString());
+    EXPECT_EQ(found(customers.arg("%赛格电%")), QStringLiteral("K0001"));
+    EXPECT_EQ(found(customers.arg("%0000111%")), QStringLiteral("K0001"));
+    EXPECT_EQ(found(customers.arg("%zmd %")), QStringLiteral("k0002"));
+    const QString goods = QStringLiteral("select P_ID from PartBasic where P_ID like '%1' or P_Name like '%1' or P_NameShort like '%1'");
+    EXPECT_EQ(found(goods.arg("%x1 car%")), QStringLiteral("SP01"));
+    EXPECT_EQ(found(goods.arg("%显示器%")), QString());
+    EXPECT_EQ(found(goods.arg("%华硕主%")), QStringLiteral("SP04"));
+    EXPECT_EQ(found(QStringLiteral("select Style_ID from Style where Style_Name like '%主机%'")), QStringLiteral("MB20260101,MB20260102"));
+    EXPECT_EQ(found(QStringLiteral("select Style_ID from Style where Style_Name like '%游戏主机%'")), QStringLiteral("MB20260102"));
 }
 
 TEST(Schema, TheDemoMemberWithAPasswordHasOne)
