@@ -489,6 +489,30 @@ const Booking kBookings[] = {
                             {"ce", Currency::fromInt(30)}, {"bz", ""}, {"ch", unit}, {"Auto_ID", row}}));
          };
      }},
+    {"Update_ChangeCB", [](WriteFault& t) -> Call {
+         const QString g = t.stockedGoods("G", 40, 10);
+         return [g] {
+             PublicState& s = pub();
+             return s._Server->Update_ChangeCB(s.Client_Database, s.Result_Str,
+                                               rowPacket({{"p_id", g}, {"U_Name", "admin"}, {"W_Name", "主仓库"},
+                                                          {"y_cb", Currency::fromInt(40)}, {"cb", Currency::fromInt(45)},
+                                                          {"sl", Currency::fromInt(10)}}));
+         };
+     }},
+    {"Spxx_Qcjz", [](WriteFault& t) -> Call {
+         const QString g = t.goods("G");
+         return [g] {
+             DataSet units;   // a count of goods without serials: no units named
+             for (const char* field : {"ch", "ys", "pz"}) units.addFieldDef(QString::fromLatin1(field), FieldType::String, 100);
+             units.addFieldDef("dj", FieldType::Currency);
+             units.createDataSet();
+             PublicState& s = pub();
+             return s._Server.pos()->Spxx_Qcjz(s.Client_Database, s.Result_Str,
+                                               rowPacket({{"p_id", g}, {"w_name", "主仓库"}, {"Part_CB", Currency::fromInt(40)},
+                                                          {"Part_Sl", Currency::fromInt(5)}}),
+                                               packetOf(units));
+         };
+     }},
 };
 
 std::string methodOf(const ::testing::TestParamInfo<Booking>& p) { return p.param.method; }
