@@ -75,7 +75,7 @@ QToolButton* topButton(QWidget* parent, const char* name, QStyle::StandardPixmap
 
 QPushButton* panelButton(QWidget* parent, const char* name, const QString& text)
 {
-    return makeDeskButton(parent, QLatin1String(name), text);
+    return makeButton(parent, name, text);
 }
 
 } // namespace

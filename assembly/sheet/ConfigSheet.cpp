@@ -1,7 +1,9 @@
 #include "assembly/sheet/ConfigSheet.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/types/Format.h"
+#include "core/pricing/Pricing.h"
 #include <algorithm>
+#include <stdexcept>
 
 namespace qm::desk {
 
@@ -34,7 +36,17 @@ void ConfigSheet::setCell(int r, int c, const QString& text)
 void ConfigSheet::recompute(int r)
 {
     SheetRow& row = m_rows.at(std::size_t(r));
-    row[ColAmount] = moneyText(cellNumber(row[ColPrice]) * cellNumber(row[ColQty]));
+    row[ColAmount] = moneyText(rowAmount(*this, r).toDouble());
+}
+
+Currency rowAmount(const ConfigSheet& sheet, int r)
+{
+    try {
+        const Currency price = Currency::fromDouble(cellNumber(sheet.cell(r, ColPrice)));
+        return pricing::lineAmount(price, cellNumber(sheet.cell(r, ColQty))).value_or(Currency());
+    } catch (const std::overflow_error&) {   // a price beyond what money holds
+        return Currency();
+    }
 }
 
 bool ConfigSheet::hasPart(int r) const
@@ -136,9 +148,9 @@ QString ConfigSheet::footerQuantity() const
 
 QString ConfigSheet::footerAmount() const
 {
-    double sum = 0;
-    for (const SheetRow& row : m_rows) sum += cellNumber(row[ColAmount]);
-    return moneyText(sum);
+    Currency sum;
+    for (int r = 0; r < rowCount(); ++r) sum += rowAmount(*this, r);
+    return moneyText(sum.toDouble());
 }
 
 QString ConfigSheet::GetStr(int column) const

@@ -3,6 +3,7 @@
 // them), the rules of a new row, the amount of a row, the footer, and what a template, the
 // blank template and the row commands do to the rows. The main window's grid shows a sheet and
 // hands every edit back here.
+#include "platform/types/Currency.h"
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -81,5 +82,9 @@ private:
     void recompute(int r);
     std::vector<SheetRow> m_rows;
 };
+
+// Row r's amount: its price times its quantity by the one line rule (pricing::lineAmount), as
+// the sale sends it and the server adds it up; zero beyond what money holds.
+Currency rowAmount(const ConfigSheet& sheet, int r);
 
 } // namespace qm::desk

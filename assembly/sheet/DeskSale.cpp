@@ -74,7 +74,7 @@ std::optional<Currency> sheetDue(const ConfigSheet& sheet)
     for (int r = 0; r < sheet.rowCount(); ++r) {
         if (!sheet.hasPart(r)) continue;
         any = true;
-        total += Currency::fromDouble(cellNumber(sheet.cell(r, ColPrice))) * cellNumber(sheet.cell(r, ColQty));
+        total += rowAmount(sheet, r);
     }
     if (!any) return std::nullopt;
     return total.rounded(2);
@@ -108,7 +108,7 @@ void fillSheetLines(DataSet& lines, const ConfigSheet& sheet, bool finalSave)
         setText(lines, QStringLiteral("P_Name"), sheet.cell(r, ColName).trimmed());
         lines.setValue(QStringLiteral("dj"), Value(cellNumber(sheet.cell(r, ColPrice))));
         lines.setValue(QStringLiteral("sl"), Value(cellNumber(sheet.cell(r, ColQty))));
-        lines.setValue(QStringLiteral("zje"), Value(cellNumber(sheet.cell(r, ColAmount))));
+        lines.setValue(QStringLiteral("zje"), Value(rowAmount(sheet, r)));
         setText(lines, QStringLiteral("bz"), sheet.cell(r, ColNote).trimmed());
         lines.setValue(QStringLiteral("dzl"), Value(1.0));
         lines.setValue(QStringLiteral("Kc_SP"), Value(finalSave ? Get_Kc_SP(id) : 0));
@@ -250,7 +250,7 @@ void fillPrintRows(DataSet& rows, const ConfigSheet& sheet)
         setText(rows, QStringLiteral("P_Brand"), brand);
         rows.setValue(QStringLiteral("dj"), Value(Currency::fromDouble(cellNumber(sheet.cell(r, ColPrice)))));
         rows.setValue(QStringLiteral("sl"), Value(cellNumber(sheet.cell(r, ColQty))));
-        rows.setValue(QStringLiteral("zje"), Value(Currency::fromDouble(cellNumber(sheet.cell(r, ColAmount)))));
+        rows.setValue(QStringLiteral("zje"), Value(rowAmount(sheet, r)));
         setText(rows, QStringLiteral("Bxsm"), sheet.cell(r, ColNote).trimmed());
         setText(rows, QStringLiteral("p_nr"), name + QLatin1Char('/') + brand);
         rows.post();

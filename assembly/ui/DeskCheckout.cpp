@@ -13,11 +13,6 @@ namespace qm::desk {
 
 namespace {
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    return makeDeskButton(parent, QLatin1String(name), text);
-}
-
 Currency boxAmount(const NumericEdit* box)
 {
     return Currency::parse(box->text().trimmed()).value_or(Currency());
@@ -45,8 +40,8 @@ TF_Money::TF_Money(QWidget* parent) : FormBase(QStringLiteral("F_Money"), QStrin
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     CheckBox1 = makeCheckBox(this, QStringLiteral("CheckBox1"), QStringLiteral("保存后打印配置单"));
-    Button1 = button(this, "Button1", QStringLiteral("确定(F5)"));
-    Button2 = button(this, "Button2", QStringLiteral("退出(Esc)"));
+    Button1 = makeButton(this, "Button1", QStringLiteral("确定(F5)"));
+    Button2 = makeButton(this, "Button2", QStringLiteral("退出(Esc)"));
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("应收金额："), this), 0, 0);
@@ -109,8 +104,8 @@ TF_save::TF_save(QWidget* parent) : FormBase(QStringLiteral("F_save"), QStringLi
     RadioButton1 = makeRadioButton(this, QStringLiteral("RadioButton1"), QStringLiteral("装机端保存时直接过账"));
     RadioButton2 = makeRadioButton(this, QStringLiteral("RadioButton2"), QStringLiteral("装机端保存时直接存为临时单据"));
     RadioButton1->setChecked(true);
-    Button1 = button(this, "Button1", QStringLiteral("确定(F5)"));
-    Button2 = button(this, "Button2", QStringLiteral("取消(Esc)"));
+    Button1 = makeButton(this, "Button1", QStringLiteral("确定(F5)"));
+    Button2 = makeButton(this, "Button2", QStringLiteral("取消(Esc)"));
     auto* l = new QVBoxLayout(this);
     l->addWidget(new QLabel(QStringLiteral("选择该单据保存的方式："), this));
     l->addWidget(RadioButton1);

@@ -25,14 +25,6 @@
 
 namespace qm::desk {
 
-QPushButton* makeDeskButton(QWidget* parent, const QString& name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 void showPartPicture(const QString& pictureSql, QWidget* parent)
 {
     DataSet picture;
@@ -49,11 +41,6 @@ void showPartPicture(const QString& pictureSql, QWidget* parent)
 }
 
 namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    return makeDeskButton(parent, QLatin1String(name), text);
-}
 
 bool refuse(const QString& text, QWidget* focus)
 {
@@ -102,8 +89,8 @@ TF_Set_CustomerAdd::TF_Set_CustomerAdd(const QTreeWidget* typeTree, QWidget* par
     CheckBox1 = makeCheckBox(this, QStringLiteral("CheckBox1"), QStringLiteral("禁用该客户"));
     CheckBox2 = makeCheckBox(this, QStringLiteral("CheckBox2"), QStringLiteral("默认客户"));
     CheckBox3 = makeCheckBox(this, QStringLiteral("CheckBox3"), QStringLiteral("保存后继续添加"), true);
-    Button_Save = button(this, "Button_Save", QStringLiteral("保存(F5)"));
-    Button_Exit = button(this, "Button_Exit", QStringLiteral("退出"));
+    Button_Save = makeButton(this, "Button_Save", QStringLiteral("保存(F5)"));
+    Button_Exit = makeButton(this, "Button_Exit", QStringLiteral("退出"));
 
     auto* grid = new QGridLayout(this);
     const QList<QPair<QString, QWidget*>> rows{
@@ -144,7 +131,7 @@ TF_Set_CustomerAdd::TF_Set_CustomerAdd(const QTreeWidget* typeTree, QWidget* par
     TreeView_Type->setObjectName(QStringLiteral("TreeView_Type"));
     TreeView_Type->setHeaderHidden(true);
     pl->addWidget(TreeView_Type);
-    auto* ok = button(Panel_Type, "Button_TypeOk", QStringLiteral("确定"));
+    auto* ok = makeButton(Panel_Type, "Button_TypeOk", QStringLiteral("确定"));
     pl->addWidget(ok);
     Panel_Type->resize(260, 300);
     if (typeTree) CopyTree(typeTree, TreeView_Type);
@@ -286,8 +273,8 @@ TF_Set_SettlementAdd::TF_Set_SettlementAdd(QWidget* parent)
     Edit1->setMaxLength(50);
     Edit2 = makeAmountEdit(this, QStringLiteral("Edit2"));
     Edit2->setText(QStringLiteral("0.00"));
-    Button1 = button(this, "Button1", QStringLiteral("保存"));
-    Button2 = button(this, "Button2", QStringLiteral("退出"));
+    Button1 = makeButton(this, "Button1", QStringLiteral("保存"));
+    Button2 = makeButton(this, "Button2", QStringLiteral("退出"));
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("付款方式："), this), 0, 0);
     grid->addWidget(Edit1, 0, 1);
@@ -320,17 +307,17 @@ TF_Unit::TF_Unit(QWidget* parent) : FormBase(QStringLiteral("F_Unit"), QStringLi
 {
     DBGridEh1 = new DataGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    Button_Add = button(this, "Button_Add", QStringLiteral("添加"));
-    Button_Change = button(this, "Button_Change", QStringLiteral("修改"));
-    Button_Delete = button(this, "Button_Delete", QStringLiteral("删除"));
-    Button_Exit = button(this, "Button_Exit", QStringLiteral("退出"));
+    Button_Add = makeButton(this, "Button_Add", QStringLiteral("添加"));
+    Button_Change = makeButton(this, "Button_Change", QStringLiteral("修改"));
+    Button_Delete = makeButton(this, "Button_Delete", QStringLiteral("删除"));
+    Button_Exit = makeButton(this, "Button_Exit", QStringLiteral("退出"));
     Panel_Edit = new QWidget(this);
     Panel_Edit->setObjectName(QStringLiteral("Panel_Edit"));
     Label_Edit = makeLabel(Panel_Edit, QStringLiteral("Label_Edit"), QStringLiteral("保修说明："));
     Edit1 = makeEdit(Panel_Edit, QStringLiteral("Edit1"));
     Edit1->setMaxLength(100);
-    Button_Save = button(Panel_Edit, "Button_Save", QStringLiteral("保存"));
-    Button_Cancel = button(Panel_Edit, "Button_Cancel", QStringLiteral("取消"));
+    Button_Save = makeButton(Panel_Edit, "Button_Save", QStringLiteral("保存"));
+    Button_Cancel = makeButton(Panel_Edit, "Button_Cancel", QStringLiteral("取消"));
     auto* pl = new QHBoxLayout(Panel_Edit);
     pl->addWidget(Label_Edit);
     pl->addWidget(Edit1, 1);

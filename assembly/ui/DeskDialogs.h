@@ -110,8 +110,6 @@ private:
     bool reload();
 };
 
-// A push button of the desk's dialogs: named, never the default button (Enter walks fields).
-QPushButton* makeDeskButton(QWidget* parent, const QString& name, const QString& text);
 // The JPEG picture the statement reads (one row, the picture first) in TF_Image "浏览图片";
 // "该配件没有图片！" when there is none. Nothing after a failed query.
 void showPartPicture(const QString& pictureSql, QWidget* parent);

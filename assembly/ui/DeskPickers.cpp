@@ -33,13 +33,6 @@ namespace {
 
 const QString kRootCode = QStringLiteral("00000001");
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text, const QString& hint = {})
-{
-    QPushButton* b = makeDeskButton(parent, QLatin1String(name), text);
-    if (!hint.isEmpty()) b->setToolTip(hint);
-    return b;
-}
-
 QGroupBox* categoryGroup(QWidget* parent, QTreeWidget* tree, const QTreeWidget* source)
 {
     auto* group = new QGroupBox(QStringLiteral("配件类型"), parent);
@@ -96,8 +89,8 @@ TF_SelectSP::TF_SelectSP(const QTreeWidget* categories, const QString& warehouse
     AdvEdit1 = makeEdit(this, QStringLiteral("AdvEdit1"));
     DBGridEh1 = new DataGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    Button_Choose = button(this, "Button_Choose", QStringLiteral("选中"), QStringLiteral("按F5选中"));
-    Button_Exit = button(this, "Button_Exit", QStringLiteral("退出"));
+    Button_Choose = makeButton(this, "Button_Choose", QStringLiteral("选中"), QStringLiteral("按F5选中"));
+    Button_Exit = makeButton(this, "Button_Exit", QStringLiteral("退出"));
 
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("输入配件名称或简码查询："), this));
@@ -241,8 +234,8 @@ TF_SelectSPLX::TF_SelectSPLX(const QTreeWidget* categories, QWidget* parent)
 {
     RzTreeView1 = new QTreeWidget(this);
     RzTreeView1->setObjectName(QStringLiteral("RzTreeView1"));
-    Button_Choose = button(this, "Button_Choose", QStringLiteral("选中(F5)"));
-    Button_Exit = button(this, "Button_Exit", QStringLiteral("退出(Esc)"));
+    Button_Choose = makeButton(this, "Button_Choose", QStringLiteral("选中(F5)"));
+    Button_Exit = makeButton(this, "Button_Exit", QStringLiteral("退出(Esc)"));
     auto* l = new QVBoxLayout(this);
     l->addWidget(categoryGroup(this, RzTreeView1, categories), 1);
     auto* buttons = new QHBoxLayout;

@@ -74,8 +74,8 @@ TF_Style_Add::TF_Style_Add(const PartPricing& pricing, const QStringList& notes,
     Memo1->setObjectName(QStringLiteral("Memo1"));
     CheckBox1 = makeCheckBox(this, QStringLiteral("CheckBox1"), QStringLiteral("该模板为公共模板"));
     CheckBox2 = makeCheckBox(this, QStringLiteral("CheckBox2"), QStringLiteral("该模板为该操作员的默认模板"));
-    Button_Save = makeDeskButton(this, QStringLiteral("Button_Save"), QStringLiteral("保存"));
-    Button_Exit = makeDeskButton(this, QStringLiteral("Button_Exit"), QStringLiteral("退出"));
+    Button_Save = makeButton(this, QStringLiteral("Button_Save"), QStringLiteral("保存"));
+    Button_Exit = makeButton(this, QStringLiteral("Button_Exit"), QStringLiteral("退出"));
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("模板名称："), this), 0, 0);
     g->addWidget(AdvEdit1, 0, 1);
@@ -186,12 +186,12 @@ TF_Style::TF_Style(QComboBox* templateList, const PartPricing& pricing, const QS
     : FormBase(QStringLiteral("F_Style"), QStringLiteral("模板管理"), parent),
       m_templateList(templateList), m_pricing(pricing), m_notes(notes)
 {
-    Button_Add = makeDeskButton(this, QStringLiteral("Button_Add"), QStringLiteral("添加模板"));
-    Button_Change = makeDeskButton(this, QStringLiteral("Button_Change"), QStringLiteral("修改模板"));
-    Button_Delete = makeDeskButton(this, QStringLiteral("Button_Delete"), QStringLiteral("删除模板"));
-    Button_Export = makeDeskButton(this, QStringLiteral("Button_Export"), QStringLiteral("导出模板"));
-    Button_Preview = makeDeskButton(this, QStringLiteral("Button_Preview"), QStringLiteral("预览模板"));
-    Button_Exit = makeDeskButton(this, QStringLiteral("Button_Exit"), QStringLiteral("退出"));
+    Button_Add = makeButton(this, QStringLiteral("Button_Add"), QStringLiteral("添加模板"));
+    Button_Change = makeButton(this, QStringLiteral("Button_Change"), QStringLiteral("修改模板"));
+    Button_Delete = makeButton(this, QStringLiteral("Button_Delete"), QStringLiteral("删除模板"));
+    Button_Export = makeButton(this, QStringLiteral("Button_Export"), QStringLiteral("导出模板"));
+    Button_Preview = makeButton(this, QStringLiteral("Button_Preview"), QStringLiteral("预览模板"));
+    Button_Exit = makeButton(this, QStringLiteral("Button_Exit"), QStringLiteral("退出"));
     auto* changeMenu = new QMenu(this);
     changeMenu->setObjectName(QStringLiteral("PopupMenu_Change"));
     changeMenu->addAction(QStringLiteral("修改模板信息"), this, &TF_Style::changeHeader);
@@ -206,8 +206,8 @@ TF_Style::TF_Style(QComboBox* templateList, const PartPricing& pricing, const QS
     DateTimePicker2 = makeDateEdit(this, QStringLiteral("DateTimePicker2"), today);
     AdvEdit1 = makeEdit(this, QStringLiteral("AdvEdit1"));
     AdvEdit1->setPlaceholderText(QStringLiteral("模板编号、名称、简码或备注的结尾"));
-    Button_Query = makeDeskButton(this, QStringLiteral("Button_Query"), QStringLiteral("查询"));
-    Button_Choose = makeDeskButton(this, QStringLiteral("Button_Choose"), QStringLiteral("选中"));
+    Button_Query = makeButton(this, QStringLiteral("Button_Query"), QStringLiteral("查询"));
+    Button_Choose = makeButton(this, QStringLiteral("Button_Choose"), QStringLiteral("选中"));
     Button_Period = makePeriodPresetButton(this, QStringLiteral("Button_Period"), DateTimePicker1, DateTimePicker2, Button_Query);
     auto* bar = new QHBoxLayout;
     bar->addWidget(new QLabel(QStringLiteral("查询日期："), this));

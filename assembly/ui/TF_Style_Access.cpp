@@ -93,12 +93,12 @@ TF_Style_Access::TF_Style_Access(const QTreeWidget* categories, QWidget* parent)
     AdvStringGrid1->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
                                     QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked);
 
-    Button_Add = makeDeskButton(this, QStringLiteral("Button_Add"), QStringLiteral("新增"));
-    Button_Delete = makeDeskButton(this, QStringLiteral("Button_Delete"), QStringLiteral("删除"));
-    Button_Up = makeDeskButton(this, QStringLiteral("Button_Up"), QStringLiteral("上移"));
-    Button_Down = makeDeskButton(this, QStringLiteral("Button_Down"), QStringLiteral("下移"));
-    Button_Save = makeDeskButton(this, QStringLiteral("Button_Save"), QStringLiteral("保存"));
-    Button_Exit = makeDeskButton(this, QStringLiteral("Button_Exit"), QStringLiteral("退出"));
+    Button_Add = makeButton(this, QStringLiteral("Button_Add"), QStringLiteral("新增"));
+    Button_Delete = makeButton(this, QStringLiteral("Button_Delete"), QStringLiteral("删除"));
+    Button_Up = makeButton(this, QStringLiteral("Button_Up"), QStringLiteral("上移"));
+    Button_Down = makeButton(this, QStringLiteral("Button_Down"), QStringLiteral("下移"));
+    Button_Save = makeButton(this, QStringLiteral("Button_Save"), QStringLiteral("保存"));
+    Button_Exit = makeButton(this, QStringLiteral("Button_Exit"), QStringLiteral("退出"));
     auto* buttons = new QVBoxLayout;
     for (QPushButton* b : {Button_Add, Button_Delete, Button_Up, Button_Down}) buttons->addWidget(b);
     buttons->addStretch();
@@ -246,8 +246,8 @@ TF_Style_Access_Add::TF_Style_Access_Add(int tag, const ConfigSheet& target, QWi
     AdvComboBox1->setEditable(true);
     AdvComboBox1->setInsertPolicy(QComboBox::NoInsert);
     AdvComboBox1->lineEdit()->setMaxLength(50);
-    Button_OK = makeDeskButton(this, QStringLiteral("Button_OK"), QStringLiteral("确定"));
-    Button_Exit = makeDeskButton(this, QStringLiteral("Button_Exit"), QStringLiteral("退出"));
+    Button_OK = makeButton(this, QStringLiteral("Button_OK"), QStringLiteral("确定"));
+    Button_Exit = makeButton(this, QStringLiteral("Button_Exit"), QStringLiteral("退出"));
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("配件类型："), this));
     row->addWidget(AdvComboBox1, 1);

@@ -19,14 +19,14 @@ namespace qm::desk {
 TF_Style_Mod::TF_Style_Mod(const PartPricing& pricing, const QStringList& notes, QWidget* parent)
     : FormBase(QStringLiteral("F_Style_Mod"), QStringLiteral("编辑模板配件"), parent), m_pricing(pricing), m_notes(notes)
 {
-    Button_AddType = makeDeskButton(this, QStringLiteral("Button_AddType"), QStringLiteral("增加类型"));
-    Button_DelType = makeDeskButton(this, QStringLiteral("Button_DelType"), QStringLiteral("删除类型"));
-    Button_Up = makeDeskButton(this, QStringLiteral("Button_Up"), QStringLiteral("位置上移"));
-    Button_Down = makeDeskButton(this, QStringLiteral("Button_Down"), QStringLiteral("位置下移"));
-    Button_Preview = makeDeskButton(this, QStringLiteral("Button_Preview"), QStringLiteral("模板预览"));
-    Button_Export = makeDeskButton(this, QStringLiteral("Button_Export"), QStringLiteral("模板导出"));
-    Button_Save = makeDeskButton(this, QStringLiteral("Button_Save"), QStringLiteral("保存修改"));
-    Button_Exit = makeDeskButton(this, QStringLiteral("Button_Exit"), QStringLiteral("退出"));
+    Button_AddType = makeButton(this, QStringLiteral("Button_AddType"), QStringLiteral("增加类型"));
+    Button_DelType = makeButton(this, QStringLiteral("Button_DelType"), QStringLiteral("删除类型"));
+    Button_Up = makeButton(this, QStringLiteral("Button_Up"), QStringLiteral("位置上移"));
+    Button_Down = makeButton(this, QStringLiteral("Button_Down"), QStringLiteral("位置下移"));
+    Button_Preview = makeButton(this, QStringLiteral("Button_Preview"), QStringLiteral("模板预览"));
+    Button_Export = makeButton(this, QStringLiteral("Button_Export"), QStringLiteral("模板导出"));
+    Button_Save = makeButton(this, QStringLiteral("Button_Save"), QStringLiteral("保存修改"));
+    Button_Exit = makeButton(this, QStringLiteral("Button_Exit"), QStringLiteral("退出"));
     auto* tools = new QHBoxLayout;
     for (QPushButton* b : {Button_AddType, Button_DelType, Button_Up, Button_Down, Button_Preview, Button_Export, Button_Save,
                            Button_Exit})

@@ -135,15 +135,15 @@ QWidget* TF_djcx::buildPage(bool temporary, const QStringList& salespeople)
     page->setObjectName(temporary ? QStringLiteral("TabSheet2") : QStringLiteral("TabSheet1"));
     const QString n = temporary ? QStringLiteral("2") : QStringLiteral("1");
     auto* tools = new QHBoxLayout;
-    QPushButton* exportButton = makeDeskButton(page, QStringLiteral("Button_Export") + n, QStringLiteral("导出"));
-    QPushButton* printButton = makeDeskButton(page, QStringLiteral("Button_Print") + n, QStringLiteral("打印"));
-    QPushButton* viewButton = makeDeskButton(page, QStringLiteral("Button_View") + n, QStringLiteral("查看单据"));
-    QPushButton* exitButton = makeDeskButton(page, QStringLiteral("Button_Exit") + n, QStringLiteral("退出"));
+    QPushButton* exportButton = makeButton(page, QStringLiteral("Button_Export") + n, QStringLiteral("导出"));
+    QPushButton* printButton = makeButton(page, QStringLiteral("Button_Print") + n, QStringLiteral("打印"));
+    QPushButton* viewButton = makeButton(page, QStringLiteral("Button_View") + n, QStringLiteral("查看单据"));
+    QPushButton* exitButton = makeButton(page, QStringLiteral("Button_Exit") + n, QStringLiteral("退出"));
     for (QPushButton* b : {exportButton, printButton, viewButton}) tools->addWidget(b);
     if (temporary) {
-        Button_Submit = makeDeskButton(page, QStringLiteral("Button_Submit"), QStringLiteral("装机提交"));
-        Button_Change = makeDeskButton(page, QStringLiteral("Button_Change"), QStringLiteral("修改单据"));
-        Button_Delete = makeDeskButton(page, QStringLiteral("Button_Delete"), QStringLiteral("删除单据"));
+        Button_Submit = makeButton(page, QStringLiteral("Button_Submit"), QStringLiteral("装机提交"));
+        Button_Change = makeButton(page, QStringLiteral("Button_Change"), QStringLiteral("修改单据"));
+        Button_Delete = makeButton(page, QStringLiteral("Button_Delete"), QStringLiteral("删除单据"));
         for (QPushButton* b : {Button_Submit, Button_Change, Button_Delete}) tools->addWidget(b);
     }
     tools->addWidget(exitButton);
@@ -160,7 +160,7 @@ QWidget* TF_djcx::buildPage(bool temporary, const QStringList& salespeople)
     QLineEdit* searchBox = makeEdit(page, QStringLiteral("AdvEdit") + n);
     searchBox->setPlaceholderText(QStringLiteral("也可以输入其它的相关信息进行查询"));
     searchBox->setToolTip(searchBox->placeholderText());
-    QPushButton* query = makeDeskButton(page, QStringLiteral("Button_Query") + n, QStringLiteral("查询"));
+    QPushButton* query = makeButton(page, QStringLiteral("Button_Query") + n, QStringLiteral("查询"));
     auto* bar = new QHBoxLayout;
     bar->addWidget(new QLabel(QStringLiteral("查询日期："), page));
     bar->addWidget(from);

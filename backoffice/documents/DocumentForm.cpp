@@ -21,22 +21,6 @@
 
 namespace qm::documents {
 
-namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-// Money in the line packet is Float; a line amount after a document discount is dj × sl × dzl
-// to four decimals, as an edit in the grid stores it.
-double lineAmount(double dj, double sl, double dzl) { return round4(dj * sl * dzl); }
-
-} // namespace
-
 DocumentForm::DocumentForm(const QString& formName, const QString& caption, docs::FormKind kind,
                            docs::PacketLayout lineLayout, QWidget* parent)
     : FormBase(formName, caption, parent), m_kind(kind), m_lineLayout(lineLayout)
@@ -57,9 +41,9 @@ DocumentForm::DocumentForm(const QString& formName, const QString& caption, docs
     m_discount = makeNumericEdit(this, QStringLiteral("AdvEdit_zk"), 3, false);
     m_discount->setText(QStringLiteral("1.000"));
     tools->addWidget(m_discount);
-    m_add = button(this, "Button_Add", QStringLiteral("添加商品(F8)"));
-    m_change = button(this, "Button_Edit", QStringLiteral("修改商品(F9)"));
-    m_delete = button(this, "Button_Delete", QStringLiteral("删除商品(F10)"));
+    m_add = makeButton(this, "Button_Add", QStringLiteral("添加商品(F8)"));
+    m_change = makeButton(this, "Button_Edit", QStringLiteral("修改商品(F9)"));
+    m_delete = makeButton(this, "Button_Delete", QStringLiteral("删除商品(F10)"));
     tools->addWidget(m_add);
     tools->addWidget(m_change);
     tools->addWidget(m_delete);
@@ -75,8 +59,8 @@ DocumentForm::DocumentForm(const QString& formName, const QString& caption, docs
     m_print = makeCheckBox(this, QStringLiteral("CheckBox2"), QStringLiteral("保存后打印单据"), true);
     bottom->addWidget(m_print);
     bottom->addStretch(1);
-    m_save = button(this, "Button1", QStringLiteral("保存(F5)"));
-    m_exit = button(this, "Button2", QStringLiteral("退出(Esc)"));
+    m_save = makeButton(this, "Button1", QStringLiteral("保存(F5)"));
+    m_exit = makeButton(this, "Button2", QStringLiteral("退出(Esc)"));
     bottom->addWidget(m_save);
     bottom->addWidget(m_exit);
     layout->addLayout(bottom);
@@ -170,15 +154,6 @@ void DocumentForm::appendLine(const QHash<QString, Value>& values)
     m_lines.post();
 }
 
-Currency DocumentForm::linesTotal() const
-{
-    Currency total;
-    const int zje = m_lines.fieldIndex(QStringLiteral("zje"));
-    if (zje < 0) return total;
-    for (int r = 0; r < m_lines.recordCount(); ++r) total += m_lines.valueAt(r, zje).toCurrency();
-    return total;
-}
-
 void DocumentForm::linesTouched()
 {
     const bool empty = m_lines.isEmpty();
@@ -188,7 +163,7 @@ void DocumentForm::linesTouched()
         temporarySource.clear();
         orderSource.clear();
     }
-    if (m_amounts) m_amounts->linesChanged(linesTotal());
+    if (m_amounts) m_amounts->linesChanged(docs::linesTotal(m_lines));
     emit linesChanged();
 }
 
@@ -203,8 +178,7 @@ void DocumentForm::Update_Bdzk()
         m_lines.setRecNo(r + 1);
         m_lines.edit();
         m_lines.setValue(QStringLiteral("dzl"), factor);
-        m_lines.setValue(QStringLiteral("zje"), lineAmount(m_lines.fieldByName(QStringLiteral("dj")).asFloat(),
-                                                           m_lines.fieldByName(QStringLiteral("sl")).asFloat(), factor));
+        docs::setLineAmount(m_lines);
         m_lines.post();
     }
 }

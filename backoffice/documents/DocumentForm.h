@@ -163,7 +163,6 @@ private:
     void linesTouched();
     bool chooseSaveMode(bool* temporary);
     bool send(bool temporary, QString* number);
-    Currency linesTotal() const;
 
     docs::FormKind m_kind;
     docs::PacketLayout m_lineLayout;

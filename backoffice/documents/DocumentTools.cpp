@@ -1,7 +1,9 @@
 #include "backoffice/documents/DocumentTools.h"
 #include "core/staff/ui/TF_Set_PersonnelAdd.h"
 #include "backoffice/settings/SettlementForms.h"
+#include "core/docs/DocumentPackets.h"
 #include "core/forms/DataGrid.h"
+#include "core/lists/ui/ListFillers.h"
 #include "platform/dataset/DataSet.h"
 
 #include <QApplication>
@@ -75,11 +77,7 @@ public:
         d.edit();
         d.setValue(m_field, round4(typed));
         // The return of lent goods carries no amount.
-        if (d.hasField(QStringLiteral("zje"))) {
-            const double amount = d.fieldByName(QStringLiteral("sl")).asFloat() * d.fieldByName(QStringLiteral("dj")).asFloat()
-                                * d.fieldByName(QStringLiteral("dzl")).asFloat();
-            d.setValue(QStringLiteral("zje"), round4(amount));
-        }
+        if (d.hasField(QStringLiteral("zje"))) docs::setLineAmount(d);
         d.post();
     }
 
@@ -177,6 +175,18 @@ QPushButton* makeAddPaymentMethodButton(QWidget* parent, QComboBox* methods, QLi
         methods->setCurrentIndex(at);
     });
     return b;
+}
+
+void loadPaymentMethods(QComboBox* methods, QList<bool>& onCredit, CreditSide side)
+{
+    onCredit = QList<bool>(51, false);
+    Load_Settlement(methods, onCredit, side == CreditSide::Sale ? 1 : 0);
+}
+
+bool creditMethodChosen(const QComboBox* methods, const QList<bool>& onCredit)
+{
+    const int i = methods->currentIndex();
+    return i >= 0 && i < onCredit.size() && onCredit[i];
 }
 
 void addCellButton(DataGrid* grid, const QString& fieldName, const QString& text, std::function<void(int row)> action)

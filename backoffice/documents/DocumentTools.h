@@ -33,6 +33,11 @@ enum class CreditSide { Purchase, Sale };
 // saved there is added to the box with its on-credit flag (of `side`) in `onCredit` at its
 // position, then chosen, so that the box's change runs the form's payment rule with the flag.
 QPushButton* makeAddPaymentMethodButton(QWidget* parent, QComboBox* methods, QList<bool>* onCredit, CreditSide side);
+// The payment-method box filled with the methods, and `onCredit` (the forms' Settlement_qk) with
+// each one's on-credit flag of the side, at its position in the box.
+void loadPaymentMethods(QComboBox* methods, QList<bool>& onCredit, CreditSide side);
+// Whether the method chosen in the box is one on credit.
+bool creditMethodChosen(const QComboBox* methods, const QList<bool>& onCredit);
 
 // A button at the right of every cell of the column: a click on it runs the action with the
 // row (0-based). A column may also follow the line rule below; both live in one delegate.

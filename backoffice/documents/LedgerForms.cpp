@@ -54,14 +54,6 @@ namespace {
 
 QString U(const char* s) { return QString::fromUtf8(s); }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 bool customerSide(const ledgers::LedgerSide& s) { return s.side == Side::Customer; }
 
 // The thirteen (supplier: twelve) columns of a document list.
@@ -144,7 +136,6 @@ void showPayingDocument(const ledgers::LedgerSide& s, int kind, const QString& n
 
 } // namespace
 
-
 // ---- the ledger ------------------------------------------------------------------------------
 
 LedgerForm::LedgerForm(Side side, QWidget* parent)
@@ -206,8 +197,8 @@ void LedgerForm::buildFilterRow()
     nameButton = new QToolButton(this);
     nameButton->setObjectName(nameBox->objectName() + QStringLiteral("_Button"));
     nameButton->setText(QStringLiteral("…"));
-    Button_More = button(this, "Button_More", QStringLiteral("更多查询"));
-    Button_Query = button(this, "Button_Query", QStringLiteral("查询"));
+    Button_More = makeButton(this, "Button_More", QStringLiteral("更多查询"));
+    Button_Query = makeButton(this, "Button_Query", QStringLiteral("查询"));
     auto* presets = new QMenu(this);
     presets->setObjectName(QStringLiteral("PopupMenu_Date"));
     const char* names[] = {"今天", "昨天", "前天", "本周", "上周", "本月", "上月", "所有"};
@@ -256,11 +247,11 @@ void LedgerForm::buildFilterRow()
         options->addWidget(CheckBox_qkdj);
     }
     options->addSpacing(20);
-    Button_Pay = button(this, "Button_Pay", c ? QStringLiteral("收款(F2)") : QStringLiteral("付款(F2)"));
-    Button_Export = button(this, "Button_Export", QStringLiteral("导出(F3)"));
-    Button_Print = button(this, "Button_Print", QStringLiteral("打印(F4)"));
-    Button_View = button(this, "Button_View", QStringLiteral("查看单据(F5)"));
-    Button_Exit = button(this, "Button_Exit", QStringLiteral("退出(Esc)"));
+    Button_Pay = makeButton(this, "Button_Pay", c ? QStringLiteral("收款(F2)") : QStringLiteral("付款(F2)"));
+    Button_Export = makeButton(this, "Button_Export", QStringLiteral("导出(F3)"));
+    Button_Print = makeButton(this, "Button_Print", QStringLiteral("打印(F4)"));
+    Button_View = makeButton(this, "Button_View", QStringLiteral("查看单据(F5)"));
+    Button_Exit = makeButton(this, "Button_Exit", QStringLiteral("退出(Esc)"));
     for (QPushButton* b : {Button_Pay, Button_Export, Button_Print, Button_View, Button_Exit}) options->addWidget(b);
     options->addStretch();
     layout->addLayout(options);
@@ -723,8 +714,8 @@ PaymentDialog::PaymentDialog(Side side, QWidget* parent)
     foot->addWidget(Edit_bz, 1, 1, 1, 5);
     layout->addLayout(foot);
     auto* buttons = new QHBoxLayout;
-    Button_Save = button(this, "Button_Save", QStringLiteral("保存(F5)"));
-    Button_Cancel = button(this, "Button_Cancel", QStringLiteral("取消(Esc)"));
+    Button_Save = makeButton(this, "Button_Save", QStringLiteral("保存(F5)"));
+    Button_Cancel = makeButton(this, "Button_Cancel", QStringLiteral("取消(Esc)"));
     buttons->addWidget(CheckBox1);
     buttons->addStretch();
     buttons->addWidget(Button_Save);
@@ -913,8 +904,8 @@ PaymentHistory::PaymentHistory(Side side, QWidget* parent)
                               col("Settlement", "付款方式", 90)}));
     layout->addWidget(DBGridEh1, 1);
     auto* buttons = new QHBoxLayout;
-    auto* view = button(this, "Button_View", QStringLiteral("查看单据"));
-    auto* exit = button(this, "Button_Exit", QStringLiteral("退出(Esc)"));
+    auto* view = makeButton(this, "Button_View", QStringLiteral("查看单据"));
+    auto* exit = makeButton(this, "Button_Exit", QStringLiteral("退出(Esc)"));
     buttons->addStretch();
     buttons->addWidget(view);
     buttons->addWidget(exit);

@@ -2,6 +2,7 @@
 #include "core/net/U_Public.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/sql/SqlDatabase.h"
+#include "core/docs/DocumentPackets.h"
 
 #include <QSet>
 
@@ -108,7 +109,7 @@ void appendLine(DataSet& lines, DataSet& from, const char* bh, double quantity, 
     lines.setValue(QStringLiteral("Kc_SP"), 0);
     if (sale) {
         lines.setValue(QStringLiteral("dj"), Currency::fromDouble(dj));
-        lines.setValue(QStringLiteral("zje"), Currency::fromDouble(dj * quantity));
+        docs::setLineAmount(lines);
     }
     lines.post();
 }

@@ -69,10 +69,7 @@ void OrderForm::attachQueryPage(const OrderQueryPage& page, const QString& print
 void OrderForm::followLinesTotal()
 {
     connect(this, &DocumentForm::linesChanged, this, [this] {
-        double total = 0;
-        const int zje = lines().fieldIndex(QStringLiteral("zje"));
-        for (int r = 0; r < lines().recordCount(); ++r) total += lines().valueAt(r, zje).toDouble();
-        AdvEdit_dhje->setText(QString::number(total, 'f', 2));
+        AdvEdit_dhje->setText(docs::linesTotal(lines()).toFixed(2));
     });
 }
 

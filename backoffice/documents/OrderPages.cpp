@@ -17,14 +17,6 @@ namespace qm::documents {
 
 namespace {
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 DataGrid* grid(QWidget* parent, const char* name, DataSet* data, const QList<GridColumn>& columns)
 {
     auto* g = new DataGrid(parent);
@@ -51,7 +43,7 @@ QList<QWidget*> entryWidgets(QVBoxLayout* outer)
 
 QPushButton* makePeriodButton(QWidget* parent, const char* name, QDateEdit* from, QDateEdit* to, QPushButton* query)
 {
-    auto* more = button(parent, name, QStringLiteral("更多查询"));
+    auto* more = makeButton(parent, name, QStringLiteral("更多查询"));
     auto* periods = new QMenu(more);
     const char* const presets[] = {"今天", "昨天", "前天", "本周", "上周", "本月", "上月", "所有"};
     for (int i = 0; i < 8; ++i)
@@ -79,7 +71,7 @@ OrderQueryPage buildOrderQueryPage(QWidget* form, QVBoxLayout* outer, const Orde
     p.from = makeDateEdit(page, QString::fromLatin1(n.from));
     p.to = makeDateEdit(page, QString::fromLatin1(n.to));
     p.text = makeEdit(page, QString::fromLatin1(n.text));
-    p.query = button(page, n.query, QStringLiteral("查询"));
+    p.query = makeButton(page, n.query, QStringLiteral("查询"));
     p.received = makeCheckBox(page, QString::fromLatin1(n.received), n.receivedCaption);
     QPushButton* more = makePeriodButton(page, n.more, p.from, p.to, p.query);
     bar->addWidget(new QLabel(n.dateCaption, page));
@@ -93,13 +85,13 @@ OrderQueryPage buildOrderQueryPage(QWidget* form, QVBoxLayout* outer, const Orde
     bar->addWidget(p.received);
     q->addLayout(bar);
     auto* commands = new QHBoxLayout;
-    p.exportList = button(page, n.exportList, QStringLiteral("导出"));
-    p.print = button(page, n.print, QStringLiteral("打印"));
-    p.quit = button(page, n.quit, QStringLiteral("退出"));
-    p.view = button(page, n.view, QStringLiteral("查看单据"));
-    p.change = button(page, n.change, QStringLiteral("修改"));
-    p.remove = button(page, n.remove, QStringLiteral("删除"));
-    p.post = button(page, n.post, n.postCaption);
+    p.exportList = makeButton(page, n.exportList, QStringLiteral("导出"));
+    p.print = makeButton(page, n.print, QStringLiteral("打印"));
+    p.quit = makeButton(page, n.quit, QStringLiteral("退出"));
+    p.view = makeButton(page, n.view, QStringLiteral("查看单据"));
+    p.change = makeButton(page, n.change, QStringLiteral("修改"));
+    p.remove = makeButton(page, n.remove, QStringLiteral("删除"));
+    p.post = makeButton(page, n.post, n.postCaption);
     commands->addStretch(1);
     for (QPushButton* b : {p.exportList, p.print, p.view, p.change, p.remove, p.post, p.quit}) commands->addWidget(b);
     q->addLayout(commands);
@@ -112,7 +104,7 @@ OrderQueryPage buildOrderQueryPage(QWidget* form, QVBoxLayout* outer, const Orde
     p.lines = grid(page, "DBGridEh3", lines, lineColumns);
     q->addWidget(p.lines, 2);
     if (n.exportLines) {
-        p.exportLines = button(page, n.exportLines, QStringLiteral("导出"));
+        p.exportLines = makeButton(page, n.exportLines, QStringLiteral("导出"));
         q->addWidget(p.exportLines, 0, Qt::AlignRight);
     }
     outer->insertWidget(0, p.pages);

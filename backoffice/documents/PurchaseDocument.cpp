@@ -15,6 +15,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/sql/SqlDatabase.h"
 #include "platform/types/Format.h"
+#include "core/docs/DocumentPackets.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -36,14 +37,6 @@ namespace qm::documents {
 namespace {
 
 QLabel* caption(QWidget* parent, const QString& text) { return new QLabel(text, parent); }
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 using sales::amountBox;
 
@@ -126,7 +119,7 @@ PurchaseDocumentForm::PurchaseDocumentForm(const Setup& setup, QWidget* parent)
     auto* g = new QGridLayout(head);
     AdvEdit_ghsmc = makeEdit(head, QStringLiteral("AdvEdit_ghsmc"));
     AdvEdit_ghsmc->setToolTip(QStringLiteral("可以输入供货商编号、名称或名称简拼查询"));
-    SpeedButton1 = button(head, "SpeedButton1", QStringLiteral("查找"));
+    SpeedButton1 = makeButton(head, "SpeedButton1", QStringLiteral("查找"));
     SpeedButton1->setToolTip(QStringLiteral("查找供货商"));
     AdvEdit_lxr = makeEdit(head, QStringLiteral("AdvEdit_lxr"), {}, true);
     AdvEdit_lxdh = makeEdit(head, QStringLiteral("AdvEdit_lxdh"), {}, true);
@@ -188,8 +181,8 @@ PurchaseDocumentForm::PurchaseDocumentForm(const Setup& setup, QWidget* parent)
     auto* outer = static_cast<QVBoxLayout*>(layout());
     outer->insertWidget(outer->count() - 1, money);
 
-    SpeedButton5 = button(this, "SpeedButton5", QStringLiteral("打印单据"));
-    SpeedButton17 = button(this, "SpeedButton17", QStringLiteral("其它操作"));
+    SpeedButton5 = makeButton(this, "SpeedButton5", QStringLiteral("打印单据"));
+    SpeedButton17 = makeButton(this, "SpeedButton17", QStringLiteral("其它操作"));
     if (auto* tools = qobject_cast<QHBoxLayout*>(outer->itemAt(1)->layout())) {
         tools->addWidget(SpeedButton17);
         tools->addWidget(SpeedButton5);
@@ -216,8 +209,7 @@ PurchaseDocumentForm::PurchaseDocumentForm(const Setup& setup, QWidget* parent)
     // Opening: the lists, the stored choices, the default supplier, today.
     AdvComboBox_ck->addItems(pub().Ware_Name);
     Load_Ygxx(AdvComboBox_jbr, 0);
-    Settlement_qk = QList<bool>(51, false);
-    Load_Settlement(AdvComboBox_fkfs, Settlement_qk, 0);
+    documents::loadPaymentMethods(AdvComboBox_fkfs, Settlement_qk, documents::CreditSide::Purchase);
     lockWarehouseWhileLines(AdvComboBox_ck);
     rememberChoices({AdvComboBox_ck, AdvComboBox_fkfs});
     if (pub().Ht_Myyg.isEmpty()) rememberChoices({AdvComboBox_jbr});
@@ -317,8 +309,7 @@ void PurchaseDocumentForm::cellEdited(int row, const QString& field, const QStri
     l.edit();
     if (number) {
         l.setValue(field, value);
-        l.setValue(QStringLiteral("zje"), purchase::fixedLineAmount(l.fieldByName(QStringLiteral("dj")).asFloat(),
-                                                                     l.fieldByName(QStringLiteral("sl")).asFloat()));
+        docs::setLineAmount(l, false);
     } else {
         l.setValue(field, field == QLatin1String("bz") ? text : text.trimmed());
     }
@@ -348,15 +339,14 @@ void PurchaseDocumentForm::Update_CDS(const DataSet& row)
         v.insert(QString::fromLatin1(f), row.valueIfAny(QString::fromLatin1(f)));
     v.insert(QStringLiteral("bz"), v.value(QStringLiteral("bz")).toString().trimmed());
     v.insert(QStringLiteral("dzl"), 1.0);
-    v.insert(QStringLiteral("zje"), row.valueIfAny(QStringLiteral("dj")).toDouble() * row.valueIfAny(QStringLiteral("sl")).toDouble());
+    v.insert(QStringLiteral("zje"), docs::lineAmount(v.value(QStringLiteral("dj")), v.value(QStringLiteral("sl"))));
     appendLine(v);
     if (m_setup.normalisesOnAppend) yzCDS_Ch(lines());
 }
 
 bool PurchaseDocumentForm::creditMethod() const
 {
-    const int i = AdvComboBox_fkfs->currentIndex();
-    return i >= 0 && i < Settlement_qk.size() && Settlement_qk[i];
+    return documents::creditMethodChosen(AdvComboBox_fkfs, Settlement_qk);
 }
 
 void PurchaseDocumentForm::paymentChanged()

@@ -43,11 +43,6 @@ QString balanceAfterText(const QString& shownCaption, Currency shownValue, Curre
     return b > Currency() ? QStringLiteral("我方欠款：") + b.toFixed(2) : QStringLiteral("我方预付：") + (-b).toFixed(2);
 }
 
-double fixedLineAmount(double dj, double sl)
-{
-    return (Currency::fromDouble(dj) * Currency::fromDouble(sl).toDouble()).toDouble();
-}
-
 QString receiptLinesSql(const QString& number)
 {
     return QStringLiteral("select StockChange.P_ID, p_name, SL, DJ, StockChange.bz, P_Unit as T_P_Unit, ch, ys, pz,"

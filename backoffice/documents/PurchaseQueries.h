@@ -29,10 +29,6 @@ Currency balanceShown(const Supplier& s);
 // the amount without sign (so exactly 0 reads "我方预付：0.00").
 QString balanceAfterText(const QString& shownCaption, Currency shownValue, Currency owing, Currency deducted);
 
-// dj × sl with both taken to four decimals and the product rounded to four decimals: the
-// amount a price or quantity typed into the line grid gives.
-double fixedLineAmount(double dj, double sl);
-
 // The lines of a posted receipt (StockChange rows of the number, quantity not 0), in the
 // document line layout with zje = dj × sl.
 QString receiptLinesSql(const QString& number);

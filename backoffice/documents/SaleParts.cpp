@@ -9,10 +9,12 @@
 #include "core/net/U_Public.h"
 #include "core/pickers/PickerLogic.h"
 #include "core/pickers/Pickers.h"
+#include "core/pricing/CreditLimit.h"
 #include "backoffice/mainwindow/FormRegistry.h"
 #include "core/forms/FormBase.h"
 #include "core/session/Session.h"
 #include "core/ui/UiService.h"
+#include "core/docs/DocumentPackets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -67,8 +69,7 @@ void chooseLinePrice(QWidget* parent, DataSet& lines, const std::optional<std::v
     lines.setRecNo(row);
     lines.edit();
     lines.setValue(QStringLiteral("dj"), dj);
-    lines.setValue(QStringLiteral("zje"), dj * lines.fieldByName(QStringLiteral("sl")).asFloat()
-                                              * lines.fieldByName(QStringLiteral("dzl")).asFloat());
+    docs::setLineAmount(lines);
     lines.post();
 }
 
@@ -224,17 +225,16 @@ QPushButton* makeCustomerDetailsButton(QWidget* parent, const std::function<void
     return b;
 }
 
-bool creditLimitAllows(double limit, bool owes, Currency owedWithThis)
+bool creditLimitAllows(Currency limit, Currency balance, Currency owing)
 {
-    if (limit == 0 || !owes || owedWithThis < Currency::fromDouble(limit)) return true;
-    const QString text = QStringLiteral("欠款金额已经达到该客户的信用额度[") + shortNumber(limit);
-    switch (pub().Setup_Xyed) {
-    case 0: return ui::confirm(text + QStringLiteral("]元，是否确定继续?"));
-    case 1:
-        ui::messageBox(text + QStringLiteral("]元，该单据不能保存。"), ui::kCaptionInfo, ui::Icon::Information);
+    switch (pricing::creditLimitStep(pub().Setup_Xyed, limit, balance, owing)) {
+    case pricing::CreditLimitStep::Ask: return ui::confirm(pricing::creditLimitQuestion(limit));
+    case pricing::CreditLimitStep::Refuse:
+        ui::messageBox(pricing::creditLimitRefusal(limit), ui::kCaptionInfo, ui::Icon::Information);
         return false;
-    default: return true;
+    case pricing::CreditLimitStep::Pass: break;
     }
+    return true;
 }
 
 } // namespace qm::sales

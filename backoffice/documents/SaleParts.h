@@ -109,9 +109,9 @@ void showCustomerAccounts(QWidget* parent, const QString& customerName);
 QPushButton* makeCustomerDetailsButton(QWidget* parent, const std::function<void()>& showDetails,
                                        const std::function<QString()>& customerName);
 
-// The credit-limit check of a final save: only for a customer who owes (not one who prepaid)
-// with a limit, when what he owes with this document reaches it; Setup_Xyed decides.
-bool creditLimitAllows(double limit, bool owes, Currency owedWithThis);
+// The credit-limit warning of a final save, by the rule the server refuses with
+// (core/pricing/CreditLimit.h): `balance` as the customer was picked, `owing` this document's.
+bool creditLimitAllows(Currency limit, Currency balance, Currency owing);
 
 } // namespace sales
 } // namespace qm

@@ -45,7 +45,7 @@ Customer loadCustomer(const QString& customerId)
     c.salesman = s("C_Personnel_Name");
     c.priceLevel = d.fieldByName(QStringLiteral("mrsj")).asInteger();
     c.discount = d.fieldByName(QStringLiteral("xszk")).isNull() ? 1.0 : d.fieldByName(QStringLiteral("xszk")).asFloat();
-    c.creditLimit = d.fieldByName(QStringLiteral("C_Xyed")).asFloat();
+    c.creditLimit = d.fieldByName(QStringLiteral("C_Xyed")).asCurrency();
     c.balance = d.fieldByName(QStringLiteral("C_Money")).asCurrency();
     return c;
 }
@@ -97,6 +97,5 @@ Currency levelPrice(DataSet& row, int level, const QString& customerId, const QS
     }
 }
 
-QString shortNumber(double v) { return QString::number(v, 'g', 15); }
 
 } // namespace qm::sales

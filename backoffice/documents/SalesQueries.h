@@ -19,7 +19,7 @@ struct Customer {
     QString id, name, linkman, phone, address, remark, typeName, salesman;
     int priceLevel = 0;       // mrsj
     double discount = 1;      // xszk
-    double creditLimit = 0;   // C_Xyed, 0 none
+    Currency creditLimit;     // C_Xyed, 0 none
     Currency balance;         // C_Money
 };
 // The first row of customerSql(id); not found when the query failed or found none.
@@ -48,6 +48,5 @@ QString sourceLinesSql(const QString& number, bool withoutZero);
 Currency levelPrice(DataSet& row, int level, const QString& customerId, const QString& goodsId);
 
 // The limit as the message shows it (5000, 2500.5).
-QString shortNumber(double v);
 
 } // namespace qm::sales

@@ -31,14 +31,6 @@ namespace {
 
 QLabel* label(QWidget* parent, const QString& text) { return new QLabel(text, parent); }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 TF_S_DD::TF_S_DD(QWidget* parent)
@@ -59,7 +51,7 @@ TF_S_DD::TF_S_DD(QWidget* parent)
     QWidget* head = headPanel();
     auto* g = new QGridLayout(head);
     AdvEdit_khmc = makeEdit(head, QStringLiteral("AdvEdit_khmc"));
-    auto* find = button(head, "Button_khmc", QStringLiteral("查找客户"));
+    auto* find = makeButton(head, "Button_khmc", QStringLiteral("查找客户"));
     AdvEdit_lxdh = makeEdit(head, QStringLiteral("AdvEdit_lxdh"), {}, true);
     AdvEdit_lxr = makeEdit(head, QStringLiteral("AdvEdit_lxr"), {}, true);
     AdvEdit_lxdz = makeEdit(head, QStringLiteral("AdvEdit_lxdz"), {}, true);
@@ -89,7 +81,7 @@ TF_S_DD::TF_S_DD(QWidget* parent)
         if (w) g->addWidget(w, row, caption ? col + 1 : col, 1, caption ? 1 : 2);
         ++i;
     }
-    Button_Print = button(this, "Button_Print", QStringLiteral("打印单据"));
+    Button_Print = makeButton(this, "Button_Print", QStringLiteral("打印单据"));
     if (auto* tools = qobject_cast<QHBoxLayout*>(outer->itemAt(1)->layout())) tools->addWidget(Button_Print);
 
     // The query page, shown in place of the entry's widgets.

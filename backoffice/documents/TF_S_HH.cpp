@@ -29,25 +29,7 @@ namespace {
 
 QLabel* label(QWidget* parent, const QString& text) { return new QLabel(text, parent); }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text, const QString& hint)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    b->setToolTip(hint);
-    return b;
-}
-
 using sales::amountBox;
-
-Currency total(const DataSet& d)
-{
-    Currency t;
-    const int zje = d.fieldIndex(QStringLiteral("zje"));
-    if (zje < 0) return t;
-    for (int r = 0; r < d.recordCount(); ++r) t += d.valueAt(r, zje).toCurrency();
-    return t;
-}
 
 // Both lists alike; price and discount editable only with the exchange's price right.
 QList<GridColumn> lineColumns(bool prices)
@@ -99,7 +81,6 @@ TF_S_HH::TF_S_HH(QWidget* parent)
     DateTimePicker_hkrq->setEnabled(false);
     g->addWidget(label(head, QStringLiteral("单据日期：")), 1, 0);
     g->addWidget(DateTimePicker_djrq, 1, 1);
-    Settlement_qk = QList<bool>(51, false);
     g->addWidget(label(head, QStringLiteral("经办人：")), 1, 3);
     g->addWidget(documents::withButton(AdvComboBox_jbr, documents::makeAddEmployeeButton(head, AdvComboBox_jbr)), 1, 4);
     g->addWidget(label(head, QStringLiteral("付款方式：")), 1, 5);
@@ -118,9 +99,9 @@ TF_S_HH::TF_S_HH(QWidget* parent)
     RzPageControl1->addTab(outPage, QStringLiteral("选择要换出的商品"));
     auto* b = new QVBoxLayout(backPage);
     auto* backTools = new QHBoxLayout;
-    auto* addBack = button(backPage, "Button_Add_t", QStringLiteral("添加商品"), QStringLiteral("快捷键F8"));
-    auto* changeBack = button(backPage, "Button_Edit_t", QStringLiteral("修改商品"), QStringLiteral("快捷键F9"));
-    auto* deleteBack = button(backPage, "Button_Delete_t", QStringLiteral("删除商品"), QStringLiteral("快捷键F10"));
+    auto* addBack = makeButton(backPage, "Button_Add_t", QStringLiteral("添加商品"), QStringLiteral("快捷键F8"));
+    auto* changeBack = makeButton(backPage, "Button_Edit_t", QStringLiteral("修改商品"), QStringLiteral("快捷键F9"));
+    auto* deleteBack = makeButton(backPage, "Button_Delete_t", QStringLiteral("删除商品"), QStringLiteral("快捷键F10"));
     AdvEdit_ch_t = makeEdit(backPage, QStringLiteral("AdvEdit_ch_t"));
     AdvEdit_ch_t->setToolTip(QStringLiteral("可以快速使用条码输入"));
     AdvComboBox_ck_t = makeComboBox(backPage, QStringLiteral("AdvComboBox_ck_t"));
@@ -217,13 +198,13 @@ TF_S_HH::TF_S_HH(QWidget* parent)
     m->addWidget(label(money, QStringLiteral("备注：")), 1, 2);
     m->addWidget(AdvEdit_bz, 1, 3, 1, 7);
     outer->insertWidget(outer->count() - 1, money);
-    auto* print = button(this, "Button_Print", QStringLiteral("打印"), QString());
+    auto* print = makeButton(this, "Button_Print", QStringLiteral("打印"), QString());
     if (auto* bottom = qobject_cast<QHBoxLayout*>(outer->itemAt(outer->count() - 1)->layout())) bottom->insertWidget(2, print);
 
     setAmounts(documents::DocumentAmounts::Mode::Exchange);
     for (QComboBox* w : {AdvComboBox_ck_t, AdvComboBox_ck_s}) w->addItems(pub().Ware_Name);
     Load_Ygxx(AdvComboBox_jbr, 0);
-    Load_Settlement(AdvComboBox_fkfs, Settlement_qk, 1);
+    documents::loadPaymentMethods(AdvComboBox_fkfs, Settlement_qk, documents::CreditSide::Sale);
     rememberChoices({AdvComboBox_ck_t, AdvComboBox_ck_s, AdvComboBox_fkfs});
     if (pub().Ht_Myyg.isEmpty()) rememberChoices({AdvComboBox_jbr});
     else connect(AdvComboBox_jbr, &QComboBox::currentIndexChanged, this, [this] { saveLastChoices({AdvComboBox_jbr}); });
@@ -279,12 +260,11 @@ TF_S_HH::TF_S_HH(QWidget* parent)
 
 bool TF_S_HH::creditMethod() const
 {
-    const int i = AdvComboBox_fkfs->currentIndex();
-    return i >= 0 && i < Settlement_qk.size() && Settlement_qk[i];
+    return documents::creditMethodChosen(AdvComboBox_fkfs, Settlement_qk);
 }
 
-Currency TF_S_HH::backTotal() const { return total(CDS_XSTH); }
-Currency TF_S_HH::outTotal() const { return total(const_cast<TF_S_HH*>(this)->lines()); }
+Currency TF_S_HH::backTotal() const { return docs::linesTotal(CDS_XSTH); }
+Currency TF_S_HH::outTotal() const { return docs::linesTotal(const_cast<TF_S_HH*>(this)->lines()); }
 
 void TF_S_HH::totalsChanged()
 {
@@ -319,7 +299,7 @@ void TF_S_HH::SelectKH(const QString& customerId)
     KhID = c.id;
     sales::showCustomer(m_customerRow, c, AdvComboBox_jbr);
     lxdz = c.address;
-    C_Xyed = c.found ? c.creditLimit : 0;
+    C_Xyed = c.found ? c.creditLimit : Currency();
 }
 
 bool TF_S_HH::backShown() const { return RzPageControl1->currentIndex() == 0; }
@@ -334,6 +314,7 @@ void TF_S_HH::Update_CDS(DataSet& target, DataSet& source)
         if (source.hasField(name) && target.hasField(name)) target.setValue(name, source.fieldByName(name).value());
     }
     if (target.fieldByName(QStringLiteral("dzl")).isNull()) target.setValue(QStringLiteral("dzl"), 1.0);
+    if (target.hasField(QStringLiteral("zje"))) docs::setLineAmount(target);
     target.post();
 }
 
@@ -416,8 +397,7 @@ QList<documents::DocumentForm::SaveCheck> TF_S_HH::saveChecks()
 
 bool TF_S_HH::CheckXyed()
 {
-    return sales::creditLimitAllows(C_Xyed, Label_khqk->text() == QStringLiteral("客户欠款："),
-                                    sales::balanceShown(m_customer) + amounts()->owing());
+    return sales::creditLimitAllows(C_Xyed, m_customer.balance, amounts()->owing());
 }
 
 bool TF_S_HH::beforePost()

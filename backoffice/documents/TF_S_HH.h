@@ -27,7 +27,7 @@ public:
 
     QString KhID;
     QString lxdz;
-    double C_Xyed = 0;
+    Currency C_Xyed;
     QList<bool> Settlement_qk;
     DataSet CDS_XSTH;          // taken back
     DataSet& CDS_XS;           // given out

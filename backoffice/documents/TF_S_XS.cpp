@@ -15,6 +15,7 @@
 #include "core/ui/UiService.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sql/SqlDatabase.h"
+#include "core/docs/DocumentPackets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -157,7 +158,6 @@ TF_S_XS::TF_S_XS(QWidget* parent)
     g->addWidget(DateTimePicker_hkrq, 1, 8);
     g->addWidget(label(head, QStringLiteral("出货仓库：")), 2, 0);
     g->addWidget(AdvComboBox_ck, 2, 1);
-    Settlement_qk = QList<bool>(51, false);
     g->addWidget(label(head, QStringLiteral("经办人：")), 2, 3);
     g->addWidget(documents::withButton(AdvComboBox_jbr, documents::makeAddEmployeeButton(head, AdvComboBox_jbr)), 2, 4);
     g->addWidget(label(head, QStringLiteral("付款方式：")), 2, 5);
@@ -296,7 +296,7 @@ TF_S_XS::TF_S_XS(QWidget* parent)
     // Opening: the lists, the stored choices, the default customer.
     AdvComboBox_ck->addItems(pub().Ware_Name);
     Load_Ygxx(AdvComboBox_jbr, 0);
-    Load_Settlement(AdvComboBox_fkfs, Settlement_qk, 1);
+    documents::loadPaymentMethods(AdvComboBox_fkfs, Settlement_qk, documents::CreditSide::Sale);
     Load_Kdxx(AdvComboBox_Kdmc);
     lockWarehouseWhileLines(AdvComboBox_ck);
     rememberChoices({AdvComboBox_ck, AdvComboBox_fkfs});
@@ -346,7 +346,7 @@ TF_S_XS::TF_S_XS(QWidget* parent)
     showAmounts();
 }
 
-bool TF_S_XS::creditMethod() const { return AdvComboBox_fkfs->currentIndex() >= 0 && AdvComboBox_fkfs->currentIndex() < Settlement_qk.size() && Settlement_qk[AdvComboBox_fkfs->currentIndex()]; }
+bool TF_S_XS::creditMethod() const { return documents::creditMethodChosen(AdvComboBox_fkfs, Settlement_qk); }
 
 void TF_S_XS::showAmounts()
 {
@@ -374,7 +374,7 @@ void TF_S_XS::SelectKH(const QString& customerId)
     AdvEdit_kh_ywy->setText(c.salesman);
     khmrsj = c.found ? c.priceLevel : 0;
     xszk = c.found ? c.discount : 1;
-    C_Xyed = c.found ? c.creditLimit : 0;
+    C_Xyed = c.found ? c.creditLimit : Currency();
     discountBox()->setText(QString::number(xszk, 'f', 3));
     amounts()->setPrepaymentAvailable(c.balance < Currency(), sales::balanceShown(c));
     amounts()->setPrepaymentTicked(false);
@@ -388,9 +388,8 @@ void TF_S_XS::Update_CDS(DataSet& row)
         const QString name = QString::fromLatin1(f);
         if (row.hasField(name)) v.insert(name, row.fieldByName(name).value());
     }
-    const double dzl = v.value(QStringLiteral("dzl")).isNull() ? 1.0 : v.value(QStringLiteral("dzl")).toDouble();
-    v.insert(QStringLiteral("dzl"), dzl);
-    v.insert(QStringLiteral("zje"), v.value(QStringLiteral("sl")).toDouble() * v.value(QStringLiteral("dj")).toDouble() * dzl);
+    if (v.value(QStringLiteral("dzl")).isNull()) v.insert(QStringLiteral("dzl"), 1.0);
+    v.insert(QStringLiteral("zje"), docs::lineAmount(v.value(QStringLiteral("dj")), v.value(QStringLiteral("sl")), v.value(QStringLiteral("dzl"))));
     appendLine(v);
 }
 
@@ -488,8 +487,7 @@ QStringList TF_S_XS::hintCaptions() const
 
 bool TF_S_XS::CheckXyed()
 {
-    return sales::creditLimitAllows(C_Xyed, Label_khqk->text() == QStringLiteral("客户欠款："),
-                                    sales::balanceShown(m_customer) + amounts()->owing());
+    return sales::creditLimitAllows(C_Xyed, m_customer.balance, amounts()->owing());
 }
 
 bool TF_S_XS::beforePost() { return CheckXyed(); }

@@ -29,7 +29,7 @@ public:
     QString KhID;
     int khmrsj = 0;
     double xszk = 1;
-    double C_Xyed = 0;
+    Currency C_Xyed;
     QString lxdz;
     QString& XSDD_ID;
     QString& Temp_id;

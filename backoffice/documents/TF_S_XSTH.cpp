@@ -19,6 +19,7 @@
 #include "core/session/Session.h"
 #include "core/ui/UiService.h"
 #include "platform/sql/SqlDatabase.h"
+#include "core/docs/DocumentPackets.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -37,14 +38,6 @@ namespace qm::documents {
 namespace {
 
 QLabel* caption(QWidget* parent, const QString& text) { return new QLabel(text, parent); }
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 const QString kLineColumns = QStringLiteral(
     "StockChange.P_ID, PartBasic.P_Name as p_name, StockChange.Sl as sl, StockChange.Dj as dj, StockChange.dzl, StockChange.bz, "
@@ -87,7 +80,6 @@ TF_S_XSTH::TF_S_XSTH(QWidget* parent)
     AdvComboBox_ck = makeComboBox(RzGroupBox2, QStringLiteral("AdvComboBox_ck"));
     AdvComboBox_jbr = makeComboBox(RzGroupBox2, QStringLiteral("AdvComboBox_jbr"));
     AdvComboBox_fkfs = makeComboBox(RzGroupBox2, QStringLiteral("AdvComboBox_fkfs"));
-    Settlement_qk = QList<bool>(51, false);
     doc->addWidget(caption(RzGroupBox2, QStringLiteral("单据日期：")));
     doc->addWidget(DateTimePicker1);
     doc->addWidget(caption(RzGroupBox2, QStringLiteral("退货仓库：")));
@@ -111,7 +103,7 @@ TF_S_XSTH::TF_S_XSTH(QWidget* parent)
         details->addWidget(caption(RzGroupBox6, QString::fromUtf8(text)));
         details->addWidget(edit, 1);
     }
-    auto* hide = button(RzGroupBox6, "Button_HideDetails", QStringLiteral("隐藏"));
+    auto* hide = makeButton(RzGroupBox6, "Button_HideDetails", QStringLiteral("隐藏"));
     hide->setToolTip(QStringLiteral("隐藏详细信息"));
     details->addWidget(hide);
     g->addWidget(RzGroupBox6, 1, 3, 1, 7);
@@ -145,8 +137,8 @@ TF_S_XSTH::TF_S_XSTH(QWidget* parent)
     outer->insertWidget(outer->count() - 1, money);
 
     // 打印单据 and 其它操作 beside the line buttons; the same menu on the grid.
-    Button_Other = button(this, "Button_Other", QStringLiteral("其它操作"));
-    Button_Print = button(this, "Button_Print", QStringLiteral("打印单据"));
+    Button_Other = makeButton(this, "Button_Other", QStringLiteral("其它操作"));
+    Button_Print = makeButton(this, "Button_Print", QStringLiteral("打印单据"));
     if (auto* tools = qobject_cast<QHBoxLayout*>(outer->itemAt(1)->layout())) {
         tools->addWidget(Button_Other);
         tools->addWidget(Button_Print);
@@ -166,7 +158,7 @@ TF_S_XSTH::TF_S_XSTH(QWidget* parent)
 
     AdvComboBox_ck->addItems(pub().Ware_Name);
     Load_Ygxx(AdvComboBox_jbr, 0);
-    Load_Settlement(AdvComboBox_fkfs, Settlement_qk, 1);
+    loadPaymentMethods(AdvComboBox_fkfs, Settlement_qk, CreditSide::Sale);
     setAmounts(DocumentAmounts::Mode::Return);
     lockWarehouseWhileLines(AdvComboBox_ck);
     rememberChoices({AdvComboBox_ck, AdvComboBox_jbr, AdvComboBox_fkfs});
@@ -253,10 +245,7 @@ void TF_S_XSTH::Update_CDS(const DataSet& source)
     QHash<QString, Value> v;
     for (const char* f : {"p_id", "p_name", "T_P_Unit", "dj", "sl", "dzl", "bz", "ys", "ch", "pz", "p_gn", "Kc_SP", "P_Brand"})
         v.insert(QString::fromLatin1(f), source.valueIfAny(QString::fromLatin1(f)));
-    const double dj = source.valueIfAny(QStringLiteral("dj")).toDouble();
-    const double sl = source.valueIfAny(QStringLiteral("sl")).toDouble();
-    const Value dzl = source.valueIfAny(QStringLiteral("dzl"));
-    v.insert(QStringLiteral("zje"), dj * sl * (dzl.isNull() ? 1.0 : dzl.toDouble()));
+    v.insert(QStringLiteral("zje"), docs::lineAmountOf(source));
     appendLine(v);
 }
 
@@ -483,8 +472,7 @@ QStringList TF_S_XSTH::hintCaptions() const
 
 void TF_S_XSTH::paymentChanged()
 {
-    const int i = AdvComboBox_fkfs->currentIndex();
-    amounts()->paymentMethodChosen(i >= 0 && i < Settlement_qk.size() && Settlement_qk[i]);
+    amounts()->paymentMethodChosen(creditMethodChosen(AdvComboBox_fkfs, Settlement_qk));
     showAmounts();
 }
 

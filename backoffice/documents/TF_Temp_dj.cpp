@@ -24,15 +24,6 @@ namespace qm {
 
 namespace {
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text, const QString& hint = {})
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    if (!hint.isEmpty()) b->setToolTip(hint);
-    return b;
-}
-
 bool supplierKinds(int zt) { return zt == 2 || zt == 3 || zt == 6; }
 
 // The form that posts a temporary document of each kind.
@@ -56,20 +47,20 @@ TF_Temp_dj::TF_Temp_dj(QWidget* parent) : FormBase(QStringLiteral("F_Temp_dj"), 
     DateTimePicker1 = makeDateEdit(this, QStringLiteral("DateTimePicker1"), QDate(2000, 1, 1));
     DateTimePicker2 = makeDateEdit(this, QStringLiteral("DateTimePicker2"));
     Edit1 = makeEdit(this, QStringLiteral("Edit1"));
-    Button_Query = button(this, "Button_Query", QStringLiteral("查询"));
+    Button_Query = makeButton(this, "Button_Query", QStringLiteral("查询"));
     CheckBox1 = makeCheckBox(this, QStringLiteral("CheckBox1"), QStringLiteral("显示已过账单据"));
-    auto* more = button(this, "Button_More", QStringLiteral("更多查询"));
+    auto* more = makeButton(this, "Button_More", QStringLiteral("更多查询"));
     auto* periods = new QMenu(more);
     const char* const names[] = {"今天", "昨天", "前天", "本周", "上周", "本月", "上月", "所有"};
     for (int i = 0; i < 8; ++i)
         periods->addAction(QString::fromUtf8(names[i]), this,
                            [this, i] { Set_Select_Date(DateTimePicker1, DateTimePicker2, Button_Query, i); });
     more->setMenu(periods);
-    auto* exportList = button(this, "Button_Export", QStringLiteral("导出"), QStringLiteral("快捷键是：F2"));
-    auto* print = button(this, "Button_Print", QStringLiteral("打印"), QStringLiteral("快捷键是：F3"));
-    auto* quit = button(this, "Button_Exit", QStringLiteral("退出"), QStringLiteral("快捷键是：Esc"));
-    Button_Post = button(this, "Button_Post", QStringLiteral("过账"), QStringLiteral("快捷键是：F4"));
-    Button_Delete = button(this, "Button_Delete", QStringLiteral("删除"), QStringLiteral("快捷键是：F4"));
+    auto* exportList = makeButton(this, "Button_Export", QStringLiteral("导出"), QStringLiteral("快捷键是：F2"));
+    auto* print = makeButton(this, "Button_Print", QStringLiteral("打印"), QStringLiteral("快捷键是：F3"));
+    auto* quit = makeButton(this, "Button_Exit", QStringLiteral("退出"), QStringLiteral("快捷键是：Esc"));
+    Button_Post = makeButton(this, "Button_Post", QStringLiteral("过账"), QStringLiteral("快捷键是：F4"));
+    Button_Delete = makeButton(this, "Button_Delete", QStringLiteral("删除"), QStringLiteral("快捷键是：F4"));
     bar->addWidget(new QLabel(QStringLiteral("查询日期："), this));
     bar->addWidget(DateTimePicker1);
     bar->addWidget(new QLabel(QStringLiteral("至"), this));
@@ -103,7 +94,7 @@ TF_Temp_dj::TF_Temp_dj(QWidget* parent) : FormBase(QStringLiteral("F_Temp_dj"), 
     auto* linesBar = new QHBoxLayout;
     Label_id = new QLabel(QStringLiteral("该单据的订货明细  单据号："), this);
     Label_id->setObjectName(QStringLiteral("Label_id"));
-    auto* exportLines = button(this, "Button_ExportLines", QStringLiteral("导出"));
+    auto* exportLines = makeButton(this, "Button_ExportLines", QStringLiteral("导出"));
     linesBar->addWidget(Label_id, 1);
     linesBar->addWidget(exportLines);
     layout->addLayout(linesBar);

@@ -34,14 +34,6 @@ GridColumn sum(const char* field, const char* title, int width = 80)
     return {QString::fromLatin1(field), QString::fromUtf8(title), width, true, QStringLiteral("0.00"), FooterKind::Sum, {}};
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 TF_Xs_Kdcx::TF_Xs_Kdcx(QWidget* parent)
@@ -51,8 +43,8 @@ TF_Xs_Kdcx::TF_Xs_Kdcx(QWidget* parent)
     auto* row = new QHBoxLayout;
     DateTimePicker1 = makeDateEdit(this, QStringLiteral("DateTimePicker1"));
     DateTimePicker2 = makeDateEdit(this, QStringLiteral("DateTimePicker2"));
-    Button_More = button(this, "Button_More", QStringLiteral("更多查询"));
-    Button_Query = button(this, "Button_Query", QStringLiteral("查询"));
+    Button_More = makeButton(this, "Button_More", QStringLiteral("更多查询"));
+    Button_Query = makeButton(this, "Button_Query", QStringLiteral("查询"));
     auto* presets = new QMenu(this);
     const char* names[] = {"今天", "昨天", "前天", "本周", "上周", "本月", "上月", "所有"};
     for (int i = 0; i < 8; ++i)
@@ -86,12 +78,12 @@ TF_Xs_Kdcx::TF_Xs_Kdcx(QWidget* parent)
     row->addStretch();
     layout->addLayout(row);
     auto* tools = new QHBoxLayout;
-    Button_Export = button(this, "Button_Export", QStringLiteral("导出"));
-    Button_Print = button(this, "Button_Print", QStringLiteral("打印"));
-    Button_View = button(this, "Button_View", QStringLiteral("查看单据"));
-    Button_Kd = button(this, "Button_Kd", QStringLiteral("修改快递单"));
-    Button_PrintKd = button(this, "Button_PrintKd", QStringLiteral("打印快递单"));
-    Button_Exit = button(this, "Button_Exit", QStringLiteral("退出"));
+    Button_Export = makeButton(this, "Button_Export", QStringLiteral("导出"));
+    Button_Print = makeButton(this, "Button_Print", QStringLiteral("打印"));
+    Button_View = makeButton(this, "Button_View", QStringLiteral("查看单据"));
+    Button_Kd = makeButton(this, "Button_Kd", QStringLiteral("修改快递单"));
+    Button_PrintKd = makeButton(this, "Button_PrintKd", QStringLiteral("打印快递单"));
+    Button_Exit = makeButton(this, "Button_Exit", QStringLiteral("退出"));
     for (QPushButton* b : {Button_Export, Button_Print, Button_View, Button_Kd, Button_PrintKd, Button_Exit}) tools->addWidget(b);
     tools->addStretch();
     layout->addLayout(tools);

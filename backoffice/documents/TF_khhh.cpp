@@ -21,18 +21,6 @@
 
 namespace qm {
 
-namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
-
 LendingSettleForm::LendingSettleForm(const QString& formName, const QString& caption, docs::FormKind kind,
                                      docs::PacketLayout lineLayout, const QString& warehouseCaption, QWidget* parent)
     : DocumentForm(formName, caption, kind, lineLayout, parent), m_sale(kind == docs::FormKind::LendToSale)
@@ -49,7 +37,7 @@ LendingSettleForm::LendingSettleForm(const QString& formName, const QString& cap
     AdvComboBox_ck->setEnabled(false);
     AdvEdit_bz = makeEdit(head, QStringLiteral("AdvEdit_bz"));
     // The return's "+" carries no action; the sale's adds an employee.
-    SpeedButton_jbr = m_sale ? documents::makeAddEmployeeButton(head, AdvComboBox_jbr) : button(head, "SpeedButton_jbr", QStringLiteral("+"));
+    SpeedButton_jbr = m_sale ? documents::makeAddEmployeeButton(head, AdvComboBox_jbr) : makeButton(head, "SpeedButton_jbr", QStringLiteral("+"));
     SpeedButton_jbr->setFixedWidth(26);
     const std::pair<const char*, QWidget*> cells[] = {
         {"客户名称：", AdvEdit_khmc}, {"联系人：", AdvEdit_lxr}, {"联系电话：", AdvEdit_lxdh},
@@ -73,7 +61,7 @@ LendingSettleForm::LendingSettleForm(const QString& formName, const QString& cap
     if (QWidget* change = findChild<QWidget*>(QStringLiteral("Button_Edit"))) change->setVisible(m_sale);
     printAfterSave()->hide();
     printAfterSave()->setChecked(false);
-    Button_Scan = button(this, "Button_Scan", m_sale ? QStringLiteral("扫描序号") : QStringLiteral("扫描序列号"));
+    Button_Scan = makeButton(this, "Button_Scan", m_sale ? QStringLiteral("扫描序号") : QStringLiteral("扫描序列号"));
     if (auto* outer = qobject_cast<QVBoxLayout*>(layout()))
         if (auto* tools = qobject_cast<QHBoxLayout*>(outer->itemAt(1)->layout())) {
             tools->insertWidget(0, Button_Scan);
@@ -112,9 +100,9 @@ LendingSettleForm::LendingSettleForm(const QString& formName, const QString& cap
     PageControl_Ch->addTab(Memo_Ch, QStringLiteral("粘贴序列号"));
     pl->addWidget(PageControl_Ch, 1);
     auto* pb = new QHBoxLayout;
-    Button_All = button(Panel_Ch, "Button_All", QStringLiteral("全选"));
-    Button_ChOK = button(Panel_Ch, "Button_ChOK", QStringLiteral("确定"));
-    Button_ChCancel = button(Panel_Ch, "Button_ChCancel", QStringLiteral("取消"));
+    Button_All = makeButton(Panel_Ch, "Button_All", QStringLiteral("全选"));
+    Button_ChOK = makeButton(Panel_Ch, "Button_ChOK", QStringLiteral("确定"));
+    Button_ChCancel = makeButton(Panel_Ch, "Button_ChCancel", QStringLiteral("取消"));
     pb->addWidget(Button_All);
     pb->addStretch(1);
     pb->addWidget(Button_ChOK);

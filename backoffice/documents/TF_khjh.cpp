@@ -41,14 +41,6 @@ namespace {
 
 const QString kAllCustomers = QStringLiteral("所有客户");
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 QString U(const char* s) { return QString::fromUtf8(s); }
 
 } // namespace
@@ -84,7 +76,7 @@ TF_khjh::TF_khjh(QWidget* parent)
     Load_Ygxx(AdvComboBox_jbr, 0);
     DateTimePicker_djrq = makeDateEdit(head, QStringLiteral("DateTimePicker_djrq"));
     AdvEdit_bz = makeEdit(head, QStringLiteral("AdvEdit_bz"));
-    Button_Print = button(head, "Button_Print", QStringLiteral("打印单据"));
+    Button_Print = makeButton(head, "Button_Print", QStringLiteral("打印单据"));
     const int row = g->rowCount();
     g->addWidget(new QLabel(QStringLiteral("联系地址："), head), row, 0);
     g->addWidget(AdvEdit_lxdz, row, 1, 1, 2);
@@ -133,7 +125,7 @@ TF_khjh::TF_khjh(QWidget* parent)
     PopupMenu1->addAction(QStringLiteral("打印单据"));
     PopupMenu1->addAction(QStringLiteral("导出Excel"), this, [this] { SaveExcel(grid()); });
     PopupMenu1->addAction(QStringLiteral("保存"), this, [this] { save(); });
-    Button_Other = button(this, "Button_Other", QStringLiteral("其它操作"));
+    Button_Other = makeButton(this, "Button_Other", QStringLiteral("其它操作"));
     Button_Other->setMenu(PopupMenu1);
     if (auto* tools = qobject_cast<QHBoxLayout*>(outer->itemAt(1)->layout())) tools->addWidget(Button_Other);
     m_entry << Button_Other;
@@ -202,8 +194,8 @@ TF_khjh::QueryPage TF_khjh::buildQueryPage(QWidget* page, bool lent, DataSet* da
     p.typeTree->setHeaderHidden(true);
     pl->addWidget(p.typeTree);
     auto* pb = new QHBoxLayout;
-    QPushButton* ok = button(p.typePanel, lent ? "Button_khlxOK1" : "Button_khlxOK2", QStringLiteral("确定"));
-    QPushButton* cancel = button(p.typePanel, lent ? "Button_khlxCancel1" : "Button_khlxCancel2", QStringLiteral("取消"));
+    QPushButton* ok = makeButton(p.typePanel, lent ? "Button_khlxOK1" : "Button_khlxOK2", QStringLiteral("确定"));
+    QPushButton* cancel = makeButton(p.typePanel, lent ? "Button_khlxCancel1" : "Button_khlxCancel2", QStringLiteral("取消"));
     pb->addStretch(1);
     pb->addWidget(ok);
     pb->addWidget(cancel);
@@ -223,9 +215,9 @@ TF_khjh::QueryPage TF_khjh::buildQueryPage(QWidget* page, bool lent, DataSet* da
     }
     QPushButton* view = nullptr;
     if (lent) {
-        view = button(page, "Button_View", QStringLiteral("查看单据"));
-        QPushButton* back = button(page, "Button_Return", QStringLiteral("客户还货"));
-        QPushButton* sell = button(page, "Button_Sell", QStringLiteral("借转销售"));
+        view = makeButton(page, "Button_View", QStringLiteral("查看单据"));
+        QPushButton* back = makeButton(page, "Button_Return", QStringLiteral("客户还货"));
+        QPushButton* sell = makeButton(page, "Button_Sell", QStringLiteral("借转销售"));
         ReturnMenu = new QMenu(back);
         ReturnMenu->setObjectName(QStringLiteral("ReturnMenu"));
         SaleMenu = new QMenu(sell);
@@ -242,9 +234,9 @@ TF_khjh::QueryPage TF_khjh::buildQueryPage(QWidget* page, bool lent, DataSet* da
         sell->setMenu(SaleMenu);
         for (QPushButton* b : {view, back, sell}) commands->addWidget(b);
     }
-    QPushButton* exportList = button(page, lent ? "Button_Export1" : "Button_Export2", QStringLiteral("导出"));
-    QPushButton* print = button(page, lent ? "Button_PrintList1" : "Button_PrintList2", QStringLiteral("打印"));
-    QPushButton* quit = button(page, lent ? "Button_Exit1" : "Button_Exit2", QStringLiteral("退出"));
+    QPushButton* exportList = makeButton(page, lent ? "Button_Export1" : "Button_Export2", QStringLiteral("导出"));
+    QPushButton* print = makeButton(page, lent ? "Button_PrintList1" : "Button_PrintList2", QStringLiteral("打印"));
+    QPushButton* quit = makeButton(page, lent ? "Button_Exit1" : "Button_Exit2", QStringLiteral("退出"));
     for (QPushButton* b : {exportList, print, quit}) commands->addWidget(b);
     v->addLayout(commands);
 

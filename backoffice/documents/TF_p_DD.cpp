@@ -16,6 +16,7 @@
 #include "core/ui/UiService.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sql/SqlDatabase.h"
+#include "core/docs/DocumentPackets.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -40,14 +41,6 @@ using documents::supplierSql;
 namespace {
 
 QLabel* label(QWidget* parent, const QString& text) { return new QLabel(text, parent); }
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QString dayText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
@@ -75,7 +68,7 @@ TF_p_DD::TF_p_DD(QWidget* parent)
     auto* g = new QGridLayout(head);
     AdvEdit_ghsmc = makeEdit(head, QStringLiteral("AdvEdit_ghsmc"));
     AdvEdit_ghsmc->setToolTip(QStringLiteral("可以输入供货商编号、名称或名称简拼查询"));
-    SpeedButton1 = button(head, "SpeedButton1", QStringLiteral("查找供货商"));
+    SpeedButton1 = makeButton(head, "SpeedButton1", QStringLiteral("查找供货商"));
     AdvEdit_lxr = makeEdit(head, QStringLiteral("AdvEdit_lxr"), {}, true);
     AdvEdit_lxdh = makeEdit(head, QStringLiteral("AdvEdit_lxdh"), {}, true);
     AdvEdit_lxdz = makeEdit(head, QStringLiteral("AdvEdit_lxdz"));
@@ -109,8 +102,8 @@ TF_p_DD::TF_p_DD(QWidget* parent)
         if (w) g->addWidget(w, row, caption ? col + 1 : col, 1, caption ? 1 : 2);
         ++i;
     }
-    SpeedButton5 = button(this, "SpeedButton5", QStringLiteral("打印单据"));
-    SpeedButton17 = button(this, "SpeedButton17", QStringLiteral("其它操作"));
+    SpeedButton5 = makeButton(this, "SpeedButton5", QStringLiteral("打印单据"));
+    SpeedButton17 = makeButton(this, "SpeedButton17", QStringLiteral("其它操作"));
     if (auto* tools = qobject_cast<QHBoxLayout*>(outer->itemAt(1)->layout())) {
         tools->addWidget(SpeedButton17);
         tools->addWidget(SpeedButton5);
@@ -194,8 +187,7 @@ TF_p_DD::TF_p_DD(QWidget* parent)
         if (from.column() != to.column() || (field != QLatin1String("dj") && field != QLatin1String("sl"))) return;
         lines().setRecNo(from.row() + 1);
         lines().edit();
-        lines().setValue(QStringLiteral("zje"), lines().fieldByName(QStringLiteral("dj")).asFloat()
-                                                     * lines().fieldByName(QStringLiteral("sl")).asFloat());
+        docs::setLineAmount(lines(), false);
         lines().post();
     });
 
@@ -289,7 +281,7 @@ void TF_p_DD::changeLine()
     lines().setValue(QStringLiteral("dj"), r->dj);
     lines().setValue(QStringLiteral("sl"), r->sl);
     lines().setValue(QStringLiteral("bz"), r->bz);
-    lines().setValue(QStringLiteral("zje"), r->dj.toDouble() * r->sl);
+    docs::setLineAmount(lines(), false);
     lines().post();
 }
 
@@ -365,8 +357,9 @@ bool TF_p_DD::takeOrderLines(const QString& number)
         QHash<QString, Value> v;
         for (const char* f : {"P_ID", "P_Name", "T_P_Unit", "bz", "P_Brand"})
             v.insert(QString::fromLatin1(f), source.fieldByName(QString::fromLatin1(f)).value());
-        for (const char* f : {"dj", "sl", "zje"})
+        for (const char* f : {"dj", "sl"})
             v.insert(QString::fromLatin1(f), Currency::fromDouble(source.fieldByName(QString::fromLatin1(f)).asFloat()).toDouble());
+        v.insert(QStringLiteral("zje"), docs::lineAmount(v.value(QStringLiteral("dj")), v.value(QStringLiteral("sl"))));
         v.insert(QStringLiteral("dzl"), 1.0);
         appendLine(v);
     }

@@ -4,6 +4,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/sql/SqlDatabase.h"
 #include "platform/types/Currency.h"
+#include "core/docs/DocumentPackets.h"
 
 namespace qm::inventory {
 
@@ -91,11 +92,9 @@ bool applyTypedNumber(DataSet& lines, int row, const QString& field, const QStri
     lines.setRecNo(row + 1);
     const bool price = field.compare(QLatin1String("dj"), Qt::CaseInsensitive) == 0;
     if (!price && !lines.fieldByName(QStringLiteral("ch")).asString().trimmed().isEmpty()) return true;
-    const Currency dj = price ? *typed : Currency::fromDouble(lines.fieldByName(QStringLiteral("dj")).asFloat());
-    const Currency sl = price ? Currency::fromDouble(lines.fieldByName(QStringLiteral("sl")).asFloat()) : *typed;
     lines.edit();
     lines.setValue(price ? QStringLiteral("dj") : QStringLiteral("sl"), typed->toDouble());
-    lines.setValue(QStringLiteral("zje"), (dj * sl.toDouble()).toDouble());
+    docs::setLineAmount(lines, false);
     lines.post();
     return true;
 }

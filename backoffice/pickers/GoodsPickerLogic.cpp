@@ -1,4 +1,5 @@
 #include "backoffice/pickers/GoodsPickerLogic.h"
+#include "core/docs/DocumentPackets.h"
 #include "core/pickers/PickerLogic.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/sql/SqlDatabase.h"
@@ -103,15 +104,6 @@ GoodsLine GoodsLine::of(const DataSet& goods)
     return g;
 }
 
-double round4(double v) { return std::round(v * 10000.0) / 10000.0; }
-
-double lineTotal(double dj, double sl, double dzl, Amount kind)
-{
-    if (kind == Amount::Plain)
-        return round4(dj * sl);
-    return round4(round4(dj) * round4(sl) * round4(dzl));
-}
-
 void appendLine(DataSet& lines, const GoodsLine& g, const pickers::SerialRow& serial, double sl, double dzl,
                 const QString& bz, Amount kind)
 {
@@ -129,7 +121,7 @@ void appendLine(DataSet& lines, const GoodsLine& g, const pickers::SerialRow& se
     lines.setValue(QStringLiteral("dj"), dj);
     lines.setValue(QStringLiteral("sl"), serial.ch.isEmpty() ? sl : 1.0);
     lines.setValue(QStringLiteral("dzl"), dzl);
-    lines.setValue(QStringLiteral("zje"), lineTotal(dj, serial.ch.isEmpty() ? sl : 1.0, dzl, kind));
+    docs::setLineAmount(lines, kind == Amount::Discounted);
     lines.setValue(QStringLiteral("bz"), bz);
     lines.post();
 }
@@ -158,17 +150,6 @@ void appendOutgoing(DataSet& lines, const GoodsLine& g, const OutgoingLineResult
     appendLine(lines, g, {.ch = {}, .dj = r.price, .ys = {}, .pz = {}}, r.quantity, dzl, r.remark, kind);
 }
 
-namespace {
-
-void recompute(DataSet& lines, Amount kind)
-{
-    const double dzl = kind == Amount::Discounted ? lines.value(QStringLiteral("dzl")).toDouble() : 1.0;
-    lines.setValue(QStringLiteral("zje"), lineTotal(lines.value(QStringLiteral("dj")).toDouble(),
-                                                    lines.value(QStringLiteral("sl")).toDouble(), dzl, kind));
-}
-
-} // namespace
-
 bool editChosenLine(DataSet& lines, const QString& field, const QString& text, Amount kind)
 {
     if (!lines.active() || lines.isEmpty() || lines.fieldIndex(field) < 0)
@@ -181,19 +162,24 @@ bool editChosenLine(DataSet& lines, const QString& field, const QString& text, A
         v = text.trimmed().toDouble(&ok);
         if (!ok || !std::isfinite(v))
             return false;
+        // A sales price is money: four decimals, halves away from zero.
+        if (f == QLatin1String("dj") && kind == Amount::Discounted) {
+            const std::optional<Currency> price = Currency::parse(text);
+            if (!price)
+                return false;
+            v = price->toDouble();
+        }
         if (f == QLatin1String("sl") && !lines.value(QStringLiteral("ch")).toString().isEmpty())
             return false;   // one serial unit per line
     } else if (f == QLatin1String("zje")) {
         return false;
     }
     lines.edit();
-    if (f == QLatin1String("dj"))
-        lines.setValue(field, kind == Amount::Discounted ? round4(v) : v);
-    else if (number)
+    if (number)
         lines.setValue(field, v);
     else
         lines.setValue(field, text);
-    recompute(lines, kind);
+    docs::setLineAmount(lines, kind == Amount::Discounted);
     lines.post();
     return true;
 }
@@ -203,8 +189,8 @@ void setChosenPrice(DataSet& lines, Currency price, Amount kind)
     if (!lines.active() || lines.isEmpty())
         return;
     lines.edit();
-    lines.setValue(QStringLiteral("dj"), round4(price.toDouble()));
-    recompute(lines, kind);
+    lines.setValue(QStringLiteral("dj"), price.toDouble());
+    docs::setLineAmount(lines, kind == Amount::Discounted);
     lines.post();
 }
 

@@ -28,11 +28,9 @@ struct GoodsLine {
     static GoodsLine of(const DataSet& goods);   // the current row
 };
 
-// How a line's amount is worked out: dj x sl (purchase side and stock), dj x sl x dzl with
-// every factor and the product rounded to four decimals (sales).
+// How a line's amount is worked out, by the one line rule (docs::lineAmount): dj x sl (purchase
+// side and stock), dj x sl x dzl (sales).
 enum class Amount { Plain, Discounted };
-double lineTotal(double dj, double sl, double dzl, Amount kind);
-double round4(double v);
 
 // Appends one chosen line and posts it.
 void appendLine(DataSet& lines, const GoodsLine& g, const pickers::SerialRow& serial, double sl, double dzl,

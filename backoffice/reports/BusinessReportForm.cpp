@@ -44,13 +44,6 @@ const char* const kNote = "说明：本报表只统计营业数据和营业产�
                           "其它收入、费用支出这些数据。如果需要更精确的数据，请到“钱流管理”-->\n"
                           "“经营情况表”中查询。";
 
-QPushButton* button(QWidget* parent, const QString& name, const QString& text, const QString& hint = {})
-{
-    QPushButton* b = makeButton(parent, name, text);
-    b->setToolTip(hint);
-    return b;
-}
-
 // The day word of a caption on the month tab: "当日报损：" reads "当月报损：" there.
 QString worded(const char* dayCaption, int tab)
 {
@@ -78,9 +71,9 @@ TF_yybb::TF_yybb(QWidget* parent) : FormBase(QStringLiteral("F_yybb"), QStringLi
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(4, 4, 4, 4);
     auto* tools = new QHBoxLayout;
-    Button_Export = button(this, QStringLiteral("Button_Export"), QStringLiteral("导出"), QStringLiteral("快捷键是：F2"));
-    Button_Print = button(this, QStringLiteral("Button_Print"), QStringLiteral("打印"), QStringLiteral("快捷键是：F3"));
-    Button_Exit = button(this, QStringLiteral("Button_Exit"), QStringLiteral("退出"), QStringLiteral("快捷键是：Esc"));
+    Button_Export = makeButton(this, QStringLiteral("Button_Export"), QStringLiteral("导出"), QStringLiteral("快捷键是：F2"));
+    Button_Print = makeButton(this, QStringLiteral("Button_Print"), QStringLiteral("打印"), QStringLiteral("快捷键是：F3"));
+    Button_Exit = makeButton(this, QStringLiteral("Button_Exit"), QStringLiteral("退出"), QStringLiteral("快捷键是：Esc"));
     tools->addWidget(Button_Export);
     tools->addWidget(Button_Print);
     tools->addWidget(Button_Exit);
@@ -109,8 +102,8 @@ TF_yybb::TF_yybb(QWidget* parent) : FormBase(QStringLiteral("F_yybb"), QStringLi
     Memo_Tel->setPlainText(pub().Yybb_Tel);
     pl->addWidget(Memo_Tel);
     auto* pb = new QHBoxLayout;
-    auto* save = button(Panel_Tel, QStringLiteral("Button_Save"), QStringLiteral("保存"));
-    auto* cancel = button(Panel_Tel, QStringLiteral("Button_Cancel"), QStringLiteral("取消"));
+    auto* save = makeButton(Panel_Tel, QStringLiteral("Button_Save"), QStringLiteral("保存"));
+    auto* cancel = makeButton(Panel_Tel, QStringLiteral("Button_Cancel"), QStringLiteral("取消"));
     pb->addStretch();
     pb->addWidget(save);
     pb->addWidget(cancel);
@@ -167,13 +160,13 @@ QWidget* TF_yybb::buildTab(int tab)
     }
     p.warehouse->setCurrentIndex(0);
     p.branch->setCurrentIndex(0);
-    p.queryButton = button(sheet, QStringLiteral("BitBtn") + n, QStringLiteral("查询"));
+    p.queryButton = makeButton(sheet, QStringLiteral("BitBtn") + n, QStringLiteral("查询"));
     p.smsLink = makeLabel(sheet, QStringLiteral("Label_sms") + n, QStringLiteral("<a href=\"#\">给老板发短信</a>"));
-    p.phoneButton = button(sheet, QStringLiteral("Button_Tel") + n, QStringLiteral("设置电话"));
+    p.phoneButton = makeButton(sheet, QStringLiteral("Button_Tel") + n, QStringLiteral("设置电话"));
     if (day) {
         p.moreButton = makePeriodPresetButton(sheet, QStringLiteral("SpeedButton1"), p.from, p.to, p.queryButton);
     } else {
-        p.moreButton = button(sheet, QStringLiteral("SpeedButton2"), QStringLiteral("更多查询"));
+        p.moreButton = makeButton(sheet, QStringLiteral("SpeedButton2"), QStringLiteral("更多查询"));
         auto* menu = new QMenu(p.moreButton);
         menu->setObjectName(QStringLiteral("PopupMenu2"));
         const char* const items[] = {"本月", "上月", "本年"};
@@ -225,7 +218,7 @@ QWidget* TF_yybb::buildTab(int tab)
     p.sheetScroll->setWidget(p.sheet);
     rl->addWidget(p.sheetScroll, 1);
     auto* pr = new QHBoxLayout;
-    p.sheetPrint = button(right, QStringLiteral("Button_mxdy") + n, QStringLiteral("打印"));
+    p.sheetPrint = makeButton(right, QStringLiteral("Button_mxdy") + n, QStringLiteral("打印"));
     pr->addStretch();
     pr->addWidget(p.sheetPrint);
     rl->addLayout(pr);
@@ -546,8 +539,8 @@ TF_yybb_sms::TF_yybb_sms(QWidget* parent) : FormBase(QStringLiteral("F_yybb_sms"
     layout->addWidget(Memo_tel, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    Button_Send = button(this, QStringLiteral("Button_Send"), QStringLiteral("发送"));
-    Button_Exit = button(this, QStringLiteral("Button_Exit"), QStringLiteral("退出"));
+    Button_Send = makeButton(this, QStringLiteral("Button_Send"), QStringLiteral("发送"));
+    Button_Exit = makeButton(this, QStringLiteral("Button_Exit"), QStringLiteral("退出"));
     buttons->addWidget(Button_Send);
     buttons->addWidget(Button_Exit);
     layout->addLayout(buttons);

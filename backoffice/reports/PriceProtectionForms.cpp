@@ -36,14 +36,6 @@ using documents::querycolumns::sum;
 
 namespace {
 
-QPushButton* button(QWidget* parent, const char* name, const char* text)
-{
-    auto* b = new QPushButton(QString::fromUtf8(text), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 GridColumn money(const char* field, const char* title, bool editable = false)
 {
     GridColumn c = col(field, title, 80);
@@ -142,9 +134,9 @@ TF_Ghsjb_je::TF_Ghsjb_je(const QString& supplierId, const Goods& goods, QWidget*
     Edit_dj = makeNumericEdit(this, QStringLiteral("Edit_dj"), 2, false);
     Edit_dj->setText(QStringLiteral("0.00"));
     Edit_dj->setEmptyText(QStringLiteral("0.00"));
-    Button_Ok = button(this, "Button_Ok", "确定");
-    Button_Save = button(this, "Button_Save", "保存");
-    Button_Exit = button(this, "Button_Exit", "退出(Esc)");
+    Button_Ok = makeButton(this, "Button_Ok", "确定");
+    Button_Save = makeButton(this, "Button_Save", "保存");
+    Button_Exit = makeButton(this, "Button_Exit", "退出(Esc)");
     pp::createUnits(CDS_Units);
     QList<GridColumn> columns{col("zt", "选中", 44), fixed("rq", "进货日期", 150), fixed("ch", "序列号", 140),
                               money("dj", "原始进价"), money("dj1", "调整后进价", true), fixed("ys", "颜色", 50)};
@@ -239,10 +231,10 @@ TF_Ghsjb_spxx::TF_Ghsjb_spxx(const QString& supplierId, const QString& supplierN
 {
     setWindowTitle(windowTitle() + QStringLiteral("[供货商：") + supplierName + QStringLiteral("]"));
     Edit_cx = makeEdit(this, QStringLiteral("Edit_cx"));
-    Button_Query = button(this, "Button_Query", "查询");
-    Button_Pick = button(this, "Button_Pick", "选中");
-    Button_Save = button(this, "Button_Save", "保存");
-    Button_Exit = button(this, "Button_Exit", "退出");
+    Button_Query = makeButton(this, "Button_Query", "查询");
+    Button_Pick = makeButton(this, "Button_Pick", "选中");
+    Button_Save = makeButton(this, "Button_Save", "保存");
+    Button_Exit = makeButton(this, "Button_Exit", "退出");
     DBGridEh1 = makeGrid(this, "DBGridEh1", &CDS_Sp,
                          counted({col("P_ID", "商品编码"), col("P_Name", "商品名称", 150), col("P_Unit", "单位", 50),
                                   col("P_Pz", "基本配置", 120), col("P_Gn", "主要功能", 120), col("cx", "商品类型"),
@@ -370,7 +362,7 @@ QWidget* TF_Ghsjb::buildEntryPage()
     Edit_ghsmc = makeEdit(page, QStringLiteral("Edit_ghsmc"), {}, true);
     Edit_lxr = makeEdit(page, QStringLiteral("Edit_lxr"), {}, true);
     Edit_lxdh = makeEdit(page, QStringLiteral("Edit_lxdh"), {}, true);
-    Button_Ghs = button(page, "Button_Ghs", "查找供货商");
+    Button_Ghs = makeButton(page, "Button_Ghs", "查找供货商");
     AdvComboBox_jbr = makeComboBox(page, QStringLiteral("AdvComboBox_jbr"));
     AdvComboBox_fkfs = makeComboBox(page, QStringLiteral("AdvComboBox_fkfs"));
     RadioButton_xj = makeRadioButton(page, QStringLiteral("RadioButton_xj"), QStringLiteral("支付现金"));
@@ -385,11 +377,11 @@ QWidget* TF_Ghsjb::buildEntryPage()
     Edit_ch = makeEdit(page, QStringLiteral("Edit_ch"));
     Edit_ch->installEventFilter(this);
     Edit_ghsmc->installEventFilter(this);
-    Button_Add = button(page, "Button_Add", "添加商品");
-    Button_Delete = button(page, "Button_Delete", "删除商品");
-    Button_Save = button(page, "Button_Save", "保存");
-    Button_PrintDj = button(page, "Button_PrintDj", "打印单据");
-    Button_Exit = button(page, "Button_Exit", "退出");
+    Button_Add = makeButton(page, "Button_Add", "添加商品");
+    Button_Delete = makeButton(page, "Button_Delete", "删除商品");
+    Button_Save = makeButton(page, "Button_Save", "保存");
+    Button_PrintDj = makeButton(page, "Button_PrintDj", "打印单据");
+    Button_Exit = makeButton(page, "Button_Exit", "退出");
 
     pp::createLines(ClientDataSet1);
     DBGridEh1 = makeGrid(page, "DBGridEh1", &ClientDataSet1, lineColumns(true), true);
@@ -444,7 +436,7 @@ QWidget* TF_Ghsjb::buildHistoryPage()
     auto* page = new QWidget(RzPageControl1);
     page->setObjectName(QStringLiteral("TabSheet2"));
     const QDate today = QDate::currentDate();
-    BitBtn1 = button(page, "BitBtn1", "查询");
+    BitBtn1 = makeButton(page, "BitBtn1", "查询");
     DateTimePicker1 = makeDateEdit(page, QStringLiteral("DateTimePicker1"), QDate(today.year(), today.month(), 1));
     DateTimePicker2 = makeDateEdit(page, QStringLiteral("DateTimePicker2"), today);
     SpeedButton1 = makePeriodPresetButton(page, QStringLiteral("SpeedButton1"), DateTimePicker1, DateTimePicker2, BitBtn1);
@@ -456,9 +448,9 @@ QWidget* TF_Ghsjb::buildHistoryPage()
     AdvEditBtn_ghs_Button->setText(QStringLiteral(">"));
     Edit_cx = makeEdit(page, QStringLiteral("Edit_cx"));
     Edit_cx->installEventFilter(this);
-    Button_Export = button(page, "Button_Export", "导出");
-    Button_Print = button(page, "Button_Print", "打印");
-    Button_Exit2 = button(page, "Button_Exit2", "退出");
+    Button_Export = makeButton(page, "Button_Export", "导出");
+    Button_Print = makeButton(page, "Button_Print", "打印");
+    Button_Exit2 = makeButton(page, "Button_Exit2", "退出");
     DBGridEh2 = makeGrid(page, "DBGridEh2", &CDS_Jbjl,
                          {col("rq", "日期", 150), footed(col("dw_id", "供货商编号"), FooterKind::Text, "记录数："),
                           footed(col("dw_name", "供货商名称", 150), FooterKind::Count), sum("yfje", "应付金额"),

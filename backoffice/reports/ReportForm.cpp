@@ -49,15 +49,6 @@ namespace {
 
 QLabel* caption(QWidget* parent, const QString& text) { return new QLabel(text, parent); }
 
-QPushButton* button(QWidget* parent, const QString& name, const QString& text, const QString& hint = {})
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    b->setToolTip(hint);
-    return b;
-}
-
 // An edit with its ">" button, as the drop-down boxes of the filter bar are.
 QToolButton* dropButton(QWidget* parent, QLineEdit* box)
 {
@@ -90,16 +81,16 @@ ReportForm::ReportForm(ReportLayout layout, QWidget* parent)
     buildFilterBar(main);
 
     auto* tools = m_tools = new QHBoxLayout;
-    Button_Export = button(this, QStringLiteral("Button_Export"), QStringLiteral("导出"), QStringLiteral("快捷键是：F2"));
-    Button_Print = button(this, QStringLiteral("Button_Print"), QStringLiteral("打印"), QStringLiteral("快捷键是：F3"));
+    Button_Export = makeButton(this, QStringLiteral("Button_Export"), QStringLiteral("导出"), QStringLiteral("快捷键是：F2"));
+    Button_Print = makeButton(this, QStringLiteral("Button_Print"), QStringLiteral("打印"), QStringLiteral("快捷键是：F3"));
     tools->addWidget(Button_Export);
     tools->addWidget(Button_Print);
     if (m_layout.documentPreview) {
-        Button_View = button(this, QStringLiteral("Button_View"), QStringLiteral("查看单据"));
+        Button_View = makeButton(this, QStringLiteral("Button_View"), QStringLiteral("查看单据"));
         tools->addWidget(Button_View);
         connect(Button_View, &QPushButton::clicked, this, &ReportForm::previewDocument);
     }
-    Button_Exit = button(this, QStringLiteral("Button_Exit"), QStringLiteral("退出"), QStringLiteral("快捷键是：Esc"));
+    Button_Exit = makeButton(this, QStringLiteral("Button_Exit"), QStringLiteral("退出"), QStringLiteral("快捷键是：Esc"));
     tools->addWidget(Button_Exit);
     tools->addStretch();
     const bool charts = std::any_of(m_layout.tabs.cbegin(), m_layout.tabs.cend(),
@@ -143,7 +134,7 @@ void ReportForm::buildFilterBar(QVBoxLayout* layout)
 {
     auto* first = new QHBoxLayout;
     auto* second = m_filterRow = new QHBoxLayout;
-    BitBtn1 = button(this, QStringLiteral("BitBtn1"), QStringLiteral("查询"));
+    BitBtn1 = makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("查询"));
     if (m_layout.period) {
         const QDate today = QDate::currentDate();
         DateTimePicker1 = makeDateEdit(this, QStringLiteral("DateTimePicker1"), QDate(today.year(), today.month(), 1));

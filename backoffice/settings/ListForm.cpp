@@ -9,14 +9,6 @@
 
 namespace qm {
 
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QHBoxLayout* saveExitRow(QWidget* parent, QPushButton*& save, QPushButton*& exit, QWidget* left)
 {
     auto* row = new QHBoxLayout;

@@ -3,6 +3,7 @@
 // function key, a double click that changes the row, and the standard grid look.
 #include "core/forms/DataGrid.h"
 #include "core/forms/FormBase.h"
+#include "core/forms/Widgets.h"
 #include "platform/dataset/DataSet.h"
 #include <QHash>
 #include <functional>
@@ -13,8 +14,6 @@ class QVBoxLayout;
 
 namespace qm {
 
-// A button of the settings forms: named, never the dialog's default (Enter is the form's).
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption);
 // "保存(F5)" as Button1 and "退出(Esc)" as Button2 at the right of a row; left (if any) at its left.
 QHBoxLayout* saveExitRow(QWidget* parent, QPushButton*& save, QPushButton*& exit, QWidget* left = nullptr);
 

@@ -1,5 +1,8 @@
 #include "core/docs/DocumentPackets.h"
 #include "core/docs/SerialNumbers.h"
+#include "core/pricing/Pricing.h"
+
+#include <stdexcept>
 
 namespace qm::docs {
 
@@ -149,6 +152,32 @@ void createLines(DataSet& lines, PacketLayout layout)
     lines.clearFieldDefs();
     for (const FieldDef& f : packetFields(layout)) lines.addFieldDef(f.name, f.type, f.size);
     lines.createDataSet();
+}
+
+Currency lineAmount(const Value& dj, const Value& sl, const Value& dzl)
+{
+    try {
+        return pricing::lineAmount(dj.toCurrency(), sl.toDouble(), dzl.isNull() ? 1.0 : dzl.toDouble()).value_or(Currency());
+    } catch (const std::overflow_error&) {   // a price beyond what money holds
+        return Currency();
+    }
+}
+
+Currency lineAmountOf(const DataSet& lines, bool discounted)
+{
+    return lineAmount(lines.valueIfAny(QStringLiteral("dj")), lines.valueIfAny(QStringLiteral("sl")),
+                      discounted ? lines.valueIfAny(QStringLiteral("dzl")) : Value());
+}
+
+void setLineAmount(DataSet& lines, bool discounted) { lines.setValue(QStringLiteral("zje"), lineAmountOf(lines, discounted)); }
+
+Currency linesTotal(const DataSet& lines)
+{
+    Currency total;
+    const int zje = lines.fieldIndex(QStringLiteral("zje"));
+    if (zje < 0) return total;
+    for (int r = 0; r < lines.recordCount(); ++r) total += lines.valueAt(r, zje).toCurrency();
+    return total;
 }
 
 void buildHeader(DataSet& header, PacketLayout layout, const QHash<QString, Value>& values)

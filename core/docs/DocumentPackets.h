@@ -47,6 +47,18 @@ void buildHeader(DataSet& header, PacketLayout layout, const QHash<QString, Valu
 // An empty line data set of the layout.
 void createLines(DataSet& lines, PacketLayout layout);
 
+// A line's amount from its price (dj), quantity (sl) and discount (dzl, 1 when null), by the one
+// line rule the server checks the due with (pricing::lineAmount). Zero when beyond what money
+// holds: the server refuses such a line with its own message.
+Currency lineAmount(const Value& dj, const Value& sl, const Value& dzl = Value());
+// The same of the current line of a line set; without `discounted` (the purchase side and the
+// stock documents, whose lines carry no discount) dzl is not read.
+Currency lineAmountOf(const DataSet& lines, bool discounted = true);
+// zje of the current line, which is in edit, set to lineAmountOf.
+void setLineAmount(DataSet& lines, bool discounted = true);
+// The sum of the lines' zje: a document's due as the server adds it up. Zero without zje.
+Currency linesTotal(const DataSet& lines);
+
 enum class FormKind {
     Sale, SalesReturn, Exchange, PurchaseReceipt, PurchaseReturn, SalesOrder, PurchaseOrder,
     Loss, Overage, Transfer, Lending, LendReturn, LendToSale, Bundle, Split, Stocktake, StockAlarm,

@@ -1,4 +1,5 @@
 #include "core/docs/SerialNumbers.h"
+#include "core/docs/DocumentPackets.h"
 #include "core/net/U_Public.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/sql/SqlDatabase.h"
@@ -14,10 +15,7 @@ void yzCDS_Ch(DataSet& cds)
         if (!cds.value(QStringLiteral("ch")).toString().isEmpty() && cds.value(QStringLiteral("sl")).toDouble() != 1.0) {
             cds.edit();
             cds.setValue(QStringLiteral("sl"), 1);
-            // Price and discount as the money values of four decimals the line keeps.
-            const Currency dj = cds.value(QStringLiteral("dj")).toCurrency();
-            const Currency dzl = cds.value(QStringLiteral("dzl")).toCurrency();
-            cds.setValue(QStringLiteral("zje"), dj * dzl.toDouble());
+            docs::setLineAmount(cds);
             cds.post();
         }
         cds.next();

@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -292,6 +293,15 @@ QDateEdit* makeDateEdit(QWidget* parent, const QString& name, const QDate& date)
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     d->setCalendarPopup(true);
     return d;
+}
+
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text, const QString& hint)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    if (!hint.isEmpty()) b->setToolTip(hint);
+    return b;
 }
 
 QToolButton* makePictureButton(QWidget* parent, const QString& name, const QIcon& icon,

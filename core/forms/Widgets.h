@@ -14,6 +14,7 @@ class QComboBox;
 class QDateEdit;
 class QIcon;
 class QLabel;
+class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QToolButton;
@@ -116,6 +117,9 @@ RadioGroup* makeRadioGroup(QWidget* parent, const QString& name, const QString& 
                            const QStringList& items, int columns = 1);
 // Shows and takes dates as "yyyy-mm-dd", with a calendar drop-down; starts on today.
 QDateEdit* makeDateEdit(QWidget* parent, const QString& name, const QDate& date = QDate::currentDate());
+// A push button that leaves Enter to the form (never the default button); the hint, when
+// given, as its tooltip.
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text, const QString& hint = {});
 // A picture button: icon, optional caption under it, the hint as tooltip.
 QToolButton* makePictureButton(QWidget* parent, const QString& name, const QIcon& icon,
                                const QString& hint, const QString& caption = {});

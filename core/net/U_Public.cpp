@@ -354,7 +354,11 @@ void Open_Server()
         const int softVer = IniFile::sysSetup().readInteger(QStringLiteral("user"), QStringLiteral("SoftVer"), 0);
         if (softVer != 1 && softVer != 2) return;
         if (!FindProcess(QStringLiteral("Quilmar_Tavo.exe"))) startProgram(QStringLiteral("Quilmar_Tavo.exe"));
+    } catch (const std::exception& e) {
+        // The sign-in goes on and reports the server it cannot reach; the cause is in the log.
+        qWarning() << "starting the local server program failed:" << e.what();
     } catch (...) {
+        qWarning() << "starting the local server program failed";
     }
 }
 

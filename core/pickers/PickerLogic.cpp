@@ -1,5 +1,6 @@
 #include "core/pickers/PickerLogic.h"
 #include "core/docs/Amounts.h"
+#include "core/docs/DocumentPackets.h"
 #include "core/net/U_Public.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/sql/SqlDatabase.h"
@@ -18,7 +19,6 @@ const QString kXz = QStringLiteral("xz");
 // Marks the rows a quick selection shows; the data set's filter compares fields, not parts
 // of texts, so the match is worked out here and the filter only reads the mark.
 const QString kShown = QStringLiteral("qsel");
-
 
 std::optional<std::vector<PriceRow>> priceRows(const QString& sql, const QStringList& titles)
 {
@@ -142,15 +142,6 @@ std::optional<std::vector<PriceRow>> salesPrices(const QString& goodsCode, const
 }
 
 bool tooLarge(double entry) { return entry > kLargestEntry; }
-
-Currency lineAmount(Currency price, double discount, double quantity)
-{
-    try {
-        return price * discount * quantity;
-    } catch (const std::overflow_error&) {
-        return Currency();
-    }
-}
 
 QString lineConfiguration(const QString& text) { return text.left(kLineConfigurationLength); }
 
@@ -388,14 +379,14 @@ void applyLineEdit(DataSet& lines, const LineEditResult& result, LineKind kind)
     case LineKind::Sales:
         lines.setValue(kDj, result.dj);
         if (has(QStringLiteral("dzl"))) lines.setValue(QStringLiteral("dzl"), result.dzl);
-        lines.setValue(QStringLiteral("zje"), lineAmount(result.dj, result.dzl, result.sl));
+        docs::setLineAmount(lines);
         break;
     case LineKind::Purchase:
         lines.setValue(kDj, result.dj);
-        lines.setValue(QStringLiteral("zje"), lineAmount(result.dj, 1, result.sl));
+        docs::setLineAmount(lines, false);
         break;
     case LineKind::Transfer:
-        lines.setValue(QStringLiteral("zje"), lineAmount(lines.value(kDj).toCurrency(), 1, result.sl));
+        docs::setLineAmount(lines, false);
         break;
     case LineKind::Lending:
         break;

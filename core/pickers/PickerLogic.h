@@ -63,9 +63,6 @@ inline const QString kPriceTooLarge = QStringLiteral("价格金额过大，请�
 inline const QString kUnitPriceTooLarge = QStringLiteral("单价金额过大，请重新输入！");
 inline const QString kQuantityTooLarge = QStringLiteral("数量过大，请重新输入！");
 bool tooLarge(double entry);
-// price x discount x quantity; an amount beyond the money range shows as 0 (the save then
-// refuses the entry that caused it).
-Currency lineAmount(Currency price, double discount, double quantity);
 
 // What a goods line keeps of a configuration text: its pz field holds 100 characters.
 inline constexpr int kLineConfigurationLength = 100;

@@ -1,4 +1,5 @@
 #include "core/pickers/TF_Temp_SL1.h"
+#include "core/pricing/Pricing.h"
 #include "core/forms/DataGrid.h"
 #include "core/forms/CheckListCombo.h"
 #include "core/forms/Widgets.h"
@@ -178,7 +179,7 @@ TF_Temp_SL1::TF_Temp_SL1(QWidget* parent) : LineDialog(QStringLiteral("F_Temp_SL
 
     connect(AdvEdit1, &QLineEdit::textChanged, this, [this] { priceChanged(); });
     connect(AdvEdit2, &QLineEdit::textChanged, this, [this] {
-        setMoney(AdvEdit3, lineAmount(moneyOf(AdvEdit1), 1, AdvEdit2->value()));
+        setMoney(AdvEdit3, pricing::lineAmount(moneyOf(AdvEdit1), AdvEdit2->value()).value_or(Currency()));
     });
     connect(CheckBox1, &QCheckBox::toggled, this, [this] { serialSwitched(); });
     connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) { Pages->setCurrentIndex(on ? 0 : 1); });
@@ -213,7 +214,7 @@ TF_Temp_SL1::~TF_Temp_SL1() { DBGridEh1->setDataSet(nullptr); }
 void TF_Temp_SL1::priceChanged()
 {
     AdvEdit5->setText(AdvEdit1->text());
-    setMoney(AdvEdit3, lineAmount(moneyOf(AdvEdit1), 1, AdvEdit2->value()));
+    setMoney(AdvEdit3, pricing::lineAmount(moneyOf(AdvEdit1), AdvEdit2->value()).value_or(Currency()));
 }
 
 void TF_Temp_SL1::serialSwitched()

@@ -1,4 +1,5 @@
 #include "core/pickers/TF_Temp_SL2.h"
+#include "core/pricing/Pricing.h"
 #include "core/forms/DataGrid.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ui/GridTools.h"
@@ -151,7 +152,7 @@ void TF_Temp_SL2::setSerialPriceVisible(bool visible)
 
 void TF_Temp_SL2::amountChanged()
 {
-    setMoney(AdvEdit4, lineAmount(moneyOf(AdvEdit1), AdvEdit2->value(), AdvEdit3->value()));
+    setMoney(AdvEdit4, pricing::lineAmount(moneyOf(AdvEdit1), AdvEdit3->value(), AdvEdit2->value()).value_or(Currency()));
 }
 
 void TF_Temp_SL2::setQuantity(int n)

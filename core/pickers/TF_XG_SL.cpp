@@ -1,4 +1,5 @@
 #include "core/pickers/TF_XG_SL.h"
+#include "core/pricing/Pricing.h"
 #include "core/forms/CheckListCombo.h"
 #include "core/forms/Widgets.h"
 #include "core/pickers/LineDialogParts.h"
@@ -132,7 +133,7 @@ LineEditResult TF_XG_SL::editResult() const
 void TF_XG_SL::amountChanged()
 {
     const double discount = AdvEdit1->text().trimmed().isEmpty() ? 1.0 : AdvEdit1->value();
-    setMoney(AdvEdit4, lineAmount(moneyOf(AdvEdit2), discount, AdvEdit3->value()));
+    setMoney(AdvEdit4, pricing::lineAmount(moneyOf(AdvEdit2), AdvEdit3->value(), discount).value_or(Currency()));
 }
 
 void TF_XG_SL::showEvent(QShowEvent* event)

@@ -1,7 +1,9 @@
 #include "core/pricing/Pricing.h"
+#include "platform/types/DecimalDigits.h"
 #include "platform/types/Format.h"
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace qm::pricing {
 
@@ -79,6 +81,40 @@ std::vector<GiftLine> giftLines(const std::vector<GiftPlan>& plans, const QStrin
     if (multiples <= 0) return out;
     for (const Gift& g : plan->gifts) out.push_back({g.goodsId, g.zssl * double(multiples)});
     return out;
+}
+
+namespace {
+
+// quantity × discount as a double whose shortest decimal is the exact product of their shortest
+// decimals (3 × 0.1 is 0.3, where the binary product is 0.30000000000000004), so that money times
+// it rounds the true figure. Products of more than fifteen digits, which no shop types, stay the
+// binary product.
+double decimalProduct(double quantity, double discount)
+{
+    const qm::detail::ShortestDecimal a = qm::detail::shortestDecimal(quantity);
+    const qm::detail::ShortestDecimal b = qm::detail::shortestDecimal(discount);
+    constexpr std::uint64_t kExactDigits = 1'000'000'000'000'000;   // 10^15
+    if (a.mantissa == 0 || b.mantissa == 0) return 0.0;
+    if (b.mantissa > kExactDigits / a.mantissa) return quantity * discount;
+    const QString text = QStringLiteral("%1%2e%3")
+                             .arg(a.negative != b.negative ? QStringLiteral("-") : QString())
+                             .arg(a.mantissa * b.mantissa)
+                             .arg(a.exponent + b.exponent);
+    bool ok = false;
+    const double product = text.toDouble(&ok);
+    return ok ? product : quantity * discount;
+}
+
+} // namespace
+
+std::optional<qm::Currency> lineAmount(qm::Currency price, double quantity, double discount)
+{
+    if (!std::isfinite(quantity) || !std::isfinite(discount)) return std::nullopt;
+    try {
+        return price * decimalProduct(quantity, discount);
+    } catch (const std::overflow_error&) {
+        return std::nullopt;
+    }
 }
 
 QString cxfsText(double buyQuantity, const std::vector<double>& giftQuantities)

@@ -2,6 +2,8 @@
 // The counter's price and gift rules, in one place for the back office's preview, the
 // server's online answer and the point of sale's offline query, so that all three agree.
 // Pure functions on plain values: no SQL, no widgets; the callers read the rows.
+// The line amount of every document lives here too: the forms, the line editors, the counter,
+// the desk and the server's check of a booked document all take it from one function.
 #include "platform/types/Currency.h"
 #include <QDate>
 #include <QString>
@@ -52,6 +54,16 @@ bool specialPriceHolds(const PriceRule& rule, const QDate& day);
 // there is none (ignored for non-members).
 Price promotionPrice(const std::optional<PriceRule>& rule, std::optional<double> memberTypeFactor,
                      const GoodsPrices& goods, const Buyer& buyer, const QDate& day);
+
+// ---- document lines
+
+// The amount of a document line: price × quantity × discount, the quantity and the discount
+// taken as the decimals they show (3 and 0.559, not the binary fractions nearest them), the
+// product exact and rounded half away from zero to a ten-thousandth: 94.35 × 3 × 0.559 =
+// 158.22495 gives 158.2250. The server compares a document's due with the sum of these in
+// cents, so a form that shows the due from them is never refused for a cent. None when a
+// quantity or discount is not a number or the amount is beyond what money holds.
+std::optional<qm::Currency> lineAmount(qm::Currency price, double quantity, double discount = 1.0);
 
 // ---- buy-N-get-gift plans
 

@@ -4,6 +4,7 @@
 #include "core/ui/UiService.h"
 #include "platform/sms/SmsLibrary.h"
 #include <QCoreApplication>
+#include <QDebug>
 #include <QThread>
 
 namespace qm {
@@ -92,9 +93,13 @@ void SmsSendQueue::abandon(Entry& e)
     SmsSendOutcome out;
     out.abandoned = true;
     out.resultText = abandonedResultText();
+    // The promise is kept whatever the handler does, so that no caller waits for ever.
     try {
         m_abandoned(e.job, out);
+    } catch (const std::exception& ex) {
+        qWarning() << "recording an unsent message failed:" << ex.what();
     } catch (...) {
+        qWarning() << "recording an unsent message failed";
     }
     e.promise.set_value(out);
 }
@@ -125,6 +130,8 @@ void SmsSendQueue::run()
         } catch (const std::exception& ex) {
             out.resultText = QString::fromUtf8(ex.what());
         } catch (...) {
+            out.resultText = QStringLiteral("发送短信时出现未知错误！");
+            qWarning() << "sending a message failed with an unknown error";
         }
         e.promise.set_value(out);
     }

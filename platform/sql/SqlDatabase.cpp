@@ -1,5 +1,6 @@
 #include "platform/sql/SqlDatabase.h"
 #include "platform/sql/SqlFiles.h"
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 #include "platform/sql/SqlText.h"
@@ -10,6 +11,7 @@
 #include <QDebug>
 #include <sqlite3.h>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -293,6 +295,46 @@ private:
 
 } // namespace
 
+// ---- the test-only write fault
+//
+// Armed in the process by failWriteOfNextTransaction, or from outside through the file that
+// QM_TEST_FAIL_WRITE names (a test's server): the next write transaction takes the count and
+// disarms it. Disarmed, a statement pays one comparison of an int.
+namespace {
+
+std::atomic<int> g_armedFault{0};
+
+const QString& faultFile()
+{
+    static const QString path = qEnvironmentVariable("QM_TEST_FAIL_WRITE");
+    return path;
+}
+
+int takeWriteFault()
+{
+    if (const int n = g_armedFault.exchange(0)) return n;
+    const QString& path = faultFile();
+    if (path.isEmpty()) return 0;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const int n = f.readAll().trimmed().toInt();
+    f.close();
+    f.remove();
+    return std::max(n, 0);
+}
+
+// The test that armed the fault from outside learns that it struck: "<file>.struck".
+void noteWriteFault()
+{
+    if (faultFile().isEmpty()) return;
+    QFile mark(faultFile() + QStringLiteral(".struck"));
+    if (mark.open(QIODevice::WriteOnly)) mark.write("1");
+}
+
+} // namespace
+
+void failWriteOfNextTransaction(int n) { g_armedFault.store(std::max(n, 0)); }
+
 struct Database::Impl {
     sqlite3* db = nullptr;
     Catalog catalog;
@@ -308,6 +350,9 @@ struct Database::Impl {
         QStringList literals;
     } lastQuery;
     int savepoints = 0;
+    // The test-only write fault of the current write transaction: its faultAt-th write fails.
+    int faultAt = 0;
+    int writesSeen = 0;
     bool untrusted = false;                  // a client's text is being prepared or run
     bool insertedInBatch = false;            // scope_identity(): NULL until the text inserts
     QString refusal;                         // why the authorizer refused the last statement
@@ -560,6 +605,12 @@ struct Database::Impl {
     {
         // A statement kept from before a schema change is compiled again inside its first step,
         // so "select *" may have more columns then than now: the count is read after stepping.
+        if (faultAt > 0 && !sqlite3_stmt_readonly(st) && ++writesSeen == faultAt) {
+            faultAt = 0;
+            noteWriteFault();
+            r = Result::failure(QStringLiteral("SQL error: disk I/O error"));
+            return false;
+        }
         int cols = sqlite3_column_count(st);
         collect = collect && cols > 0;
         std::vector<std::vector<Value>> rows;
@@ -1067,6 +1118,8 @@ Database::Transaction::Transaction(Database* db, bool write) : m_db(db)
     Impl& d = *db->d;
     if (sqlite3_get_autocommit(d.db)) {
         m_ok = d.execRaw(write ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED", &m_error);
+        d.faultAt = m_ok && write ? takeWriteFault() : 0;
+        d.writesSeen = 0;
     } else {
         m_savepoint = QString("qm_sp%1").arg(++d.savepoints);
         m_ok = d.execRaw(("SAVEPOINT " + m_savepoint).toUtf8().constData(), &m_error);
@@ -1091,6 +1144,7 @@ bool Database::Transaction::commit()
     Impl& d = *m_db->d;
     bool ok;
     if (m_savepoint.isEmpty()) {
+        d.faultAt = 0;
         ok = d.execRaw("COMMIT", &m_error);
         if (!ok) d.execRaw("ROLLBACK", nullptr);
     } else {
@@ -1107,6 +1161,7 @@ void Database::Transaction::rollback()
     if (m_done) return;
     Impl& d = *m_db->d;
     if (m_savepoint.isEmpty()) {
+        d.faultAt = 0;
         if (!sqlite3_get_autocommit(d.db)) d.execRaw("ROLLBACK", nullptr);
     } else {
         d.execRaw(("ROLLBACK TO " + m_savepoint + "; RELEASE " + m_savepoint).toUtf8().constData(), nullptr);
@@ -1207,6 +1262,7 @@ bool Database::settle()
         if (sqlite3_stmt_busy(st)) sqlite3_reset(st);
     if (!sqlite3_get_autocommit(d->db)) d->execRaw("ROLLBACK", nullptr);
     d->savepoints = 0;
+    d->faultAt = 0;
     d->interruptReason.clear();
     for (sqlite3_stmt* st = sqlite3_next_stmt(d->db, nullptr); st; st = sqlite3_next_stmt(d->db, st))
         if (sqlite3_stmt_busy(st)) return false;

@@ -185,6 +185,13 @@ QString quote(const QString& text);
 // The text a client is told when the database stays busy past the busy timeout.
 QString busyText();
 
+// For tests only: the n-th write statement (from 1) of the next write transaction that begins
+// in this process fails as a failed write does ("SQL error: disk I/O error"), nothing of it
+// written; 0 disarms. A server a test starts is armed from outside instead: with
+// QM_TEST_FAIL_WRITE naming a file, a write transaction that finds the file takes n from it and
+// removes it, and the write that fails creates "<file>.struck".
+void failWriteOfNextTransaction(int n);
+
 // SQLite's heap limit for the whole process: an allocation past it fails its statement.
 void setHeapLimit(qint64 bytes);
 

@@ -1,9 +1,11 @@
 #include "platform/sql/SqlFunctions.h"
 
 #include "platform/types/Currency.h"
+#include "platform/types/DecimalDigits.h"
 #include <QTimeZone>
 #include <QUuid>
 #include <cmath>
+#include <charconv>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -376,10 +378,284 @@ void fnYmd(sqlite3_context* c, int, sqlite3_value** a)
     sqlite3_result_int(c, Part == 0 ? x->date().year() : Part == 1 ? x->date().month() : x->date().day());
 }
 
-double roundAway(double v, int decimals)
+// ---- exact decimals
+//
+// SQL Server computes decimal and numeric values exactly, at a scale each operation's types
+// decide. Here such a value travels between functions as the double nearest to it, which
+// stands for exactly one decimal of up to 15 significant digits: the shortest decimal that
+// reads back as the double is the value. Each step takes its operands as those decimals,
+// computes on scaled 128-bit integers and hands on the double nearest the exact result, so
+// 0.1 + 0.2 is the double of 0.3 and compares equal to the literal 0.3.
+
+__extension__ typedef __int128 i128;
+
+struct Exact {
+    i128 units = 0;   // the value times 10^scale
+    int scale = 0;
+};
+
+constexpr int kMaxDecimalDigits = 38;
+
+i128 pow10Exact(int n)
 {
-    const double f = std::pow(10.0, decimals);
-    return std::round(v * f) / f;   // half away from zero
+    i128 r = 1;
+    for (int i = 0; i < n; ++i) r *= 10;
+    return r;
+}
+
+// a / b, half away from zero; b != 0.
+i128 quotientAway(i128 a, i128 b)
+{
+    if (b < 0) { a = -a; b = -b; }
+    const bool negative = a < 0;
+    const i128 m = negative ? -a : a;
+    i128 q = m / b;
+    if ((m % b) * 2 >= b) ++q;
+    return negative ? -q : q;
+}
+
+int digitCount(i128 v)
+{
+    if (v < 0) v = -v;
+    int n = 1;
+    while (v >= 10) { v /= 10; ++n; }
+    return n;
+}
+
+// The value at the given scale, half away from zero when decimals are dropped; false past
+// 38 digits.
+bool atScale(Exact& x, int scale)
+{
+    if (scale < x.scale) {
+        x.units = quotientAway(x.units, pow10Exact(x.scale - scale));
+    } else if (scale > x.scale) {
+        if (scale - x.scale > kMaxDecimalDigits) return false;
+        if (__builtin_mul_overflow(x.units, pow10Exact(scale - x.scale), &x.units)) return false;
+    }
+    x.scale = scale;
+    return digitCount(x.units) <= kMaxDecimalDigits;
+}
+
+std::optional<Exact> exactOfDouble(double d)
+{
+    if (!std::isfinite(d)) return std::nullopt;
+    // Most values are amounts of at most four decimals: below 1e10 the doubles lie far closer
+    // together than 0.0001, so a whole number of ten-thousandths that reads back as this
+    // double is its value.
+    if (std::fabs(d) < 1e10) {
+        const double units = std::nearbyint(d * 10000.0);
+        if (units / 10000.0 == d) return Exact{i128(units), 4};
+    }
+    const detail::ShortestDecimal s = detail::shortestDecimal(d);
+    Exact x{i128(s.mantissa), 0};
+    if (s.exponent < 0) {
+        x.scale = -s.exponent;
+        if (x.scale > kMaxDecimalDigits) return std::nullopt;
+    } else if (!atScale(x, 0) || s.exponent > kMaxDecimalDigits - 17
+               || __builtin_mul_overflow(x.units, pow10Exact(s.exponent), &x.units)) {
+        return std::nullopt;
+    }
+    if (s.negative) x.units = -x.units;
+    return x;
+}
+
+// "12", "-0.125", " 3.50 ": the decimal as written; anything else (an exponent) by way of
+// its double.
+std::optional<Exact> exactOfText(const QString& text)
+{
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    const bool negative = i < t.size() && t[i] == '-';
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
+    Exact x;
+    int digits = 0;
+    bool point = false, any = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c == '.' && !point) { point = true; continue; }
+        if (c.unicode() < '0' || c.unicode() > '9') break;
+        any = true;
+        if (digits > 0 || c != '0') ++digits;
+        if (digits > kMaxDecimalDigits) return std::nullopt;
+        x.units = x.units * 10 + (c.unicode() - '0');
+        if (point) ++x.scale;
+    }
+    if (i == t.size() && any) {
+        if (negative) x.units = -x.units;
+        return x;
+    }
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    return ok ? exactOfDouble(d) : std::nullopt;
+}
+
+std::optional<Exact> exactOf(sqlite3_value* v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return Exact{i128(sqlite3_value_int64(v)), 0};
+    case SQLITE_FLOAT: return exactOfDouble(sqlite3_value_double(v));
+    default: return exactOfText(textArg(v));
+    }
+}
+
+// The same value without the zeros its decimals end in: 12.5000 as 12.5.
+Exact trimmed(Exact x)
+{
+    while (x.scale > 0 && x.units % 10 == 0) {
+        x.units /= 10;
+        --x.scale;
+    }
+    return x;
+}
+
+// The double nearest the exact value.
+double nearestDouble(const Exact& x)
+{
+    const i128 magnitude = x.units < 0 ? -x.units : x.units;
+    if (magnitude < (i128(1) << 53) && x.scale <= 22) {
+        // both exact as doubles, so the one division rounds correctly
+        static const double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        return double(x.units) / powers[x.scale];
+    }
+    char text[64];
+    char* p = text + sizeof text;
+    i128 m = magnitude;
+    do {
+        *--p = char('0' + int(m % 10));
+        m /= 10;
+    } while (m != 0);
+    const std::size_t n = std::size_t(text + sizeof text - p);
+    std::string s(p, n);
+    s += 'e';
+    s += std::to_string(-x.scale);
+    double d = 0;
+    std::from_chars(s.data(), s.data() + s.size(), d);
+    return x.units < 0 ? -d : d;
+}
+
+void resultExact(sqlite3_context* c, const Exact& x) { sqlite3_result_double(c, nearestDouble(x)); }
+
+constexpr const char* kNumericOverflow = "Arithmetic overflow error converting expression to data type numeric.";
+
+// How a step takes its two operands: as exact decimals; as doubles, when one is a number no
+// decimal of 38 digits holds (1e300); or not at all, the result already given (a NULL, or the
+// statement failed on a text that is no number).
+enum class Operands : std::uint8_t { Exact, Doubles, Done };
+
+double doubleOf(sqlite3_value* v) { return isNumber(v) ? sqlite3_value_double(v) : textNumber(textArg(v)).value_or(0.0); }
+
+Operands exactOperands(sqlite3_context* c, sqlite3_value** a, Exact* x, Exact* y)
+{
+    if (isNull(a[0]) || isNull(a[1])) {
+        sqlite3_result_null(c);
+        return Operands::Done;
+    }
+    const std::optional<Exact> ex = exactOf(a[0]), ey = exactOf(a[1]);
+    if (ex && ey) {
+        *x = trimmed(*ex);
+        *y = trimmed(*ey);
+        return Operands::Exact;
+    }
+    for (int i = 0; i < 2; ++i)
+        if (!isNumber(a[i]) && !textNumber(textArg(a[i]))) {
+            fail(c, "Error converting data type varchar to numeric.");
+            return Operands::Done;
+        }
+    return Operands::Doubles;
+}
+
+// qm_decadd(a, b) and qm_decsub(a, b): exact at the larger scale.
+template <bool Plus>
+void fnDecAddSub(sqlite3_context* c, int, sqlite3_value** a)
+{
+    Exact x, y;
+    switch (exactOperands(c, a, &x, &y)) {
+    case Operands::Done: return;
+    case Operands::Doubles:
+        return sqlite3_result_double(c, Plus ? doubleOf(a[0]) + doubleOf(a[1]) : doubleOf(a[0]) - doubleOf(a[1]));
+    case Operands::Exact: break;
+    }
+    const int scale = std::max(x.scale, y.scale);
+    Exact r{0, scale};
+    if (!atScale(x, scale) || !atScale(y, scale)
+        || (Plus ? __builtin_add_overflow(x.units, y.units, &r.units) : __builtin_sub_overflow(x.units, y.units, &r.units))
+        || digitCount(r.units) > kMaxDecimalDigits)
+        return fail(c, kNumericOverflow);
+    resultExact(c, r);
+}
+
+// qm_decmul(a, b, scale): the exact product, rounded to the scale SQL Server gives it.
+void fnDecMul(sqlite3_context* c, int, sqlite3_value** a)
+{
+    Exact x, y;
+    switch (exactOperands(c, a, &x, &y)) {
+    case Operands::Done: return;
+    case Operands::Doubles: return sqlite3_result_double(c, doubleOf(a[0]) * doubleOf(a[1]));
+    case Operands::Exact: break;
+    }
+    Exact r{0, x.scale + y.scale};
+    if (__builtin_mul_overflow(x.units, y.units, &r.units)) return fail(c, kNumericOverflow);
+    const int scale = sqlite3_value_int(a[2]);
+    if (r.scale > scale && !atScale(r, scale)) return fail(c, kNumericOverflow);
+    if (digitCount(r.units) > kMaxDecimalDigits) return fail(c, kNumericOverflow);
+    resultExact(c, r);
+}
+
+// qm_decdiv(a, b, scale): the quotient rounded half away from zero to the scale SQL Server
+// gives it (at least six decimals).
+void fnDecDiv(sqlite3_context* c, int, sqlite3_value** a)
+{
+    Exact x, y;
+    switch (exactOperands(c, a, &x, &y)) {
+    case Operands::Done: return;
+    case Operands::Doubles:
+        if (doubleOf(a[1]) == 0) return fail(c, "Divide by zero error encountered.");
+        return sqlite3_result_double(c, doubleOf(a[0]) / doubleOf(a[1]));
+    case Operands::Exact: break;
+    }
+    if (y.units == 0) return fail(c, "Divide by zero error encountered.");
+    // x / y at `scale` decimals: x.units * 10^(scale - x.scale + y.scale) / y.units. Where that
+    // passes 128 bits the quotient is taken at fewer decimals: past the 17th digit they no
+    // longer change the double it is handed on as.
+    for (int scale = sqlite3_value_int(a[2]); scale >= 0; --scale) {
+        const int shift = scale - x.scale + y.scale;
+        i128 num = x.units, den = y.units;
+        if (shift >= 0) {
+            if (shift > kMaxDecimalDigits || __builtin_mul_overflow(num, pow10Exact(shift), &num)) continue;
+        } else if (-shift > kMaxDecimalDigits || __builtin_mul_overflow(den, pow10Exact(-shift), &den)) {
+            return resultExact(c, Exact{0, scale});   // smaller than the scale shows
+        }
+        return resultExact(c, Exact{quotientAway(num, den), scale});
+    }
+    fail(c, kNumericOverflow);
+}
+
+// round(x, n) and round(x, n, f) as SQL Server's: half away from zero at n decimals (n < 0
+// rounds to tens, hundreds ...), or cut there when f is not 0; an integer stays an integer.
+void fnRound(sqlite3_context* c, int argc, sqlite3_value** a)
+{
+    if (isNull(a[0]) || isNull(a[1])) return sqlite3_result_null(c);
+    const int n = std::clamp(sqlite3_value_int(a[1]), -kMaxDecimalDigits, kMaxDecimalDigits);
+    const bool cut = argc > 2 && !isNull(a[2]) && sqlite3_value_int(a[2]) != 0;
+    std::optional<Exact> x = exactOf(a[0]);
+    if (!x) {
+        if (!isNumber(a[0]) && !textNumber(textArg(a[0]))) return fail(c, "Error converting data type varchar to float.");
+        return sqlite3_result_double(c, doubleOf(a[0]));   // past what a decimal holds: no decimals left to round
+    }
+    if (n < x->scale) {
+        const i128 unit = pow10Exact(x->scale - n);
+        i128 q = cut ? x->units / unit : quotientAway(x->units, unit);
+        if (n < 0) {
+            if (__builtin_mul_overflow(q, pow10Exact(-n), &q)) return fail(c, kNumericOverflow);
+            *x = Exact{q, 0};
+        } else {
+            *x = Exact{q, n};
+        }
+    }
+    if (sqlite3_value_type(a[0]) == SQLITE_INTEGER && x->scale == 0 && x->units >= INT64_MIN && x->units <= INT64_MAX)
+        return sqlite3_result_int64(c, sqlite3_int64(x->units));
+    resultExact(c, *x);
 }
 
 bool bitOf(sqlite3_context* c, sqlite3_value* v, int* out)
@@ -622,23 +898,25 @@ void fnConvert(sqlite3_context* c, int argc, sqlite3_value** a)
         return;
     }
     if (base == "decimal" || base == "numeric") {
-        double d = 0;
-        if (isNumber(v)) d = sqlite3_value_double(v);
-        else if (const auto t = textNumber(textArg(v))) d = *t;
-        else return fail(c, "Error converting data type varchar to numeric.");
-        if (!std::isfinite(d)) return fail(c, "Arithmetic overflow error converting float to data type numeric.");
-        const int s = scale < 0 ? 0 : scale;
-        if (s <= 4) {
-            if (const std::optional<qm::Currency> m = moneyInRange(d)) {
-                const qm::Currency r = m->rounded(s);
-                if (s == 0) return sqlite3_result_int64(c, r.raw() / 10000);
-                return sqlite3_result_double(c, double(r.raw()) / 10000.0);
-            }
-            // past what four decimals hold exactly the decimals no longer count
-            if (s == 0 && std::fabs(d) < 9.2e18) return sqlite3_result_int64(c, sqlite3_int64(std::round(d)));
-            return sqlite3_result_double(c, std::round(d));
+        // decimal(p, s): the value rounded half away from zero to s decimals, refused when its
+        // whole part needs more than p - s digits; decimal alone is decimal(18, 0).
+        const int precision = n > 0 ? std::min(n, kMaxDecimalDigits) : 18;
+        const int s = std::clamp(scale < 0 ? 0 : scale, 0, precision);
+        std::optional<Exact> x = exactOf(v);
+        if (!x) {
+            if (!isNumber(v) && !textNumber(textArg(v))) return fail(c, "Error converting data type varchar to numeric.");
+            const double d = doubleOf(v);
+            if (!std::isfinite(d)) return fail(c, "Arithmetic overflow error converting float to data type numeric.");
+            return sqlite3_result_double(c, d);   // past 38 digits no decimals are left to round
         }
-        return sqlite3_result_double(c, roundAway(d, s));
+        if (x->scale > s) atScale(*x, s);
+        // The widest, decimal(38, s), is what a write to a money column goes through: what
+        // passes what the column holds is refused there, naming the column.
+        if (precision < kMaxDecimalDigits && digitCount(x->units) > precision - s + x->scale)
+            return fail(c, "Arithmetic overflow error converting numeric to data type numeric.");
+        if (s == 0 && x->scale == 0 && x->units >= INT64_MIN && x->units <= INT64_MAX)
+            return sqlite3_result_int64(c, sqlite3_int64(x->units));
+        return resultExact(c, *x);
     }
     if (base == "float" || base == "real") {
         if (isNumber(v)) return sqlite3_result_double(c, sqlite3_value_double(v));
@@ -1000,6 +1278,9 @@ int registerDialect(sqlite3* db)
         {"like", 2, guarded<fnLike>, true},           {"like", 3, guarded<fnLike>, true},          {"replace", 3, guarded<fnReplace>, true},
         {"datalength", 1, guarded<fnDatalength>, true}, {"stuff", 4, guarded<fnStuff>, true},      {"reverse", 1, guarded<fnReverse>, true},
         {"isnumeric", 1, guarded<fnIsnumeric>, true}, {"qm_moneytext", 1, guarded<fnMoneyText>, true},
+        {"qm_decadd", 2, guarded<fnDecAddSub<true>>, true}, {"qm_decsub", 2, guarded<fnDecAddSub<false>>, true},
+        {"qm_decmul", 3, guarded<fnDecMul>, true},    {"qm_decdiv", 3, guarded<fnDecDiv>, true},
+        {"round", 2, guarded<fnRound>, true},         {"round", 3, guarded<fnRound>, true},
         {"qm_fold", 1, guarded<fnFold>, true},
     };
     for (const Fn& f : fns)

@@ -35,6 +35,7 @@ struct Node {
     qsizetype at = 0;        // offset of a token in the source text
     QString lower;           // identifiers: the name in lower case, for keyword and catalog lookups
     bool keyword = false;    // an unquoted identifier that is one of the words ending an operand
+    std::int8_t precision = -1, scale = -1;   // an exact step's decimal(precision, scale)
     std::vector<Node> kids;
 
     static Node ident(const QString& s) { Node n; n.kind = Tk::Ident; n.setName(s); return n; }
@@ -937,7 +938,8 @@ bool moneyExpression(const Ctx& ctx, const Nodes& x, std::size_t xb, std::size_t
         }
         if (n.kind != Tk::Ident) return false;
         if (i + 1 < xe && isParen(x[i + 1])) {
-            static const QSet<QString> keep = {"sum", "min", "max", "ifnull", "coalesce", "abs", "round", "qm_nz", "qm_money"};
+            static const QSet<QString> keep = {"sum", "min", "max", "ifnull", "coalesce", "abs", "round", "floor", "ceiling",
+                                               "qm_nz", "qm_money"};
             if (!keep.contains(n.lower)) return false;
             // round(2.345, 2) keeps the decimal type of its literal, which this system hands out
             // as money (four decimals at most).
@@ -1043,69 +1045,329 @@ bool intExpression(const Ctx& ctx, const Nodes& v, std::size_t b, std::size_t e)
     }
 }
 
+// Operands joined by + - * / % at one level of a text: where each operand lies, and the
+// operators between them.
+struct Chain {
+    struct Operand {
+        std::size_t b, e;
+    };
+    std::vector<Operand> operands;
+    std::vector<Node> ops;
+    std::size_t end() const { return operands.back().e; }
+    Nodes operand(const Nodes& v, std::size_t n) const
+    {
+        return Nodes(v.begin() + std::ptrdiff_t(operands[n].b), v.begin() + std::ptrdiff_t(operands[n].e));
+    }
+};
+
+// The chain starting at i, a sign included; empty when no operand starts there or i is inside
+// an operand or a chain already.
+Chain chainAt(const Nodes& v, std::size_t i)
+{
+    Chain c;
+    const bool sign = isOp(v[i], "-") || isOp(v[i], "+");
+    if (!startsOperand(v[i]) && !sign) return c;
+    if (i > 0 && (endsOperand(v[i - 1]) || isArithmetic(v[i - 1]) || v[i - 1].kind == Tk::Dot)) return c;
+    std::size_t k = i;
+    for (;;) {
+        const std::size_t ue = unaryEnd(v, k);
+        if (ue == k) break;
+        c.operands.push_back({k, ue});
+        if (ue + 1 >= v.size() || !isArithmetic(v[ue]) || unaryEnd(v, ue + 1) == ue + 1) break;
+        c.ops.push_back(v[ue]);
+        k = ue + 1;
+    }
+    return c;
+}
+
+// The chain rebuilt from its steps: * / % bind before + and -, so the terms first, then the
+// sum of the terms. `step` makes one step of two operands.
+template <class Step>
+Nodes foldChain(const Nodes& v, const Chain& c, Step step)
+{
+    std::vector<Nodes> terms{c.operand(v, 0)};
+    std::vector<Node> sums;
+    for (std::size_t n = 0; n < c.ops.size(); ++n) {
+        if (isOp(c.ops[n], "+") || isOp(c.ops[n], "-")) {
+            sums.push_back(c.ops[n]);
+            terms.push_back(c.operand(v, n + 1));
+        } else {
+            terms.back() = step(std::move(terms.back()), c.ops[n], c.operand(v, n + 1));
+        }
+    }
+    Nodes acc = std::move(terms[0]);
+    for (std::size_t n = 0; n < sums.size(); ++n) acc = step(std::move(acc), sums[n], std::move(terms[n + 1]));
+    return acc;
+}
+
+void replaceChain(Nodes& v, std::size_t& i, const Chain& c, Nodes with)
+{
+    v.erase(v.begin() + std::ptrdiff_t(i), v.begin() + std::ptrdiff_t(c.end()));
+    v.insert(v.begin() + std::ptrdiff_t(i), with.begin(), with.end());
+    i += with.size() - 1;
+}
+
 // SQL Server computes int with int as int and raises an overflow past its range; SQLite goes
 // on in 64 bits. Each step whose operands are known ints is checked (qm_int), so a write or
 // a filter fails as it fails there, while bigint, money and float arithmetic and operands of
 // unknown type run as they are.
-void rewriteIntSteps(Nodes& v, const Ctx& ctx)
+bool rewriteIntSteps(Nodes& v, std::size_t& i, const Chain& c, const Ctx& ctx)
+{
+    bool allInt = true;
+    for (const Chain::Operand& o : c.operands) allInt = allInt && intOperand(ctx, v, o.b, o.e);
+    if (!allInt) return false;
+    auto step = [](Nodes a, const Node& op, Nodes b) {
+        Nodes x = wrapped(std::move(a));
+        x.push_back(op);
+        Nodes y = wrapped(std::move(b));
+        x.insert(x.end(), y.begin(), y.end());
+        Node call1 = call("qm_int", {std::move(x)});
+        call1.ty = Ty::Num;
+        return Nodes{std::move(call1)};
+    };
+    replaceChain(v, i, c, foldChain(v, c, step));
+    return true;
+}
+
+// ---- exact decimals
+
+// The SQL Server type of an exact operand: decimal(precision, scale), int as decimal(10, 0),
+// money as decimal(19, 4); `decimal` tells a decimal literal, a money or decimal column or a
+// conversion to decimal, numeric or money is in it, which is what makes the arithmetic exact
+// rather than the int or float arithmetic the rest of the text keeps.
+struct ExactType {
+    int precision = 1;
+    int scale = 0;
+    bool decimal = false;
+    bool wide = false;   // a decimal wider than money holds (decimal(38, 2)) is in it
+};
+
+constexpr int kMaxPrecision = 38;
+
+// Past 38 digits SQL Server keeps the whole part and as many decimals as are left, but at
+// least six (or the scale, when smaller).
+ExactType capped(int precision, int scale, bool decimal, bool wide)
+{
+    if (precision > kMaxPrecision) {
+        const int whole = precision - scale;
+        scale = std::max(kMaxPrecision - whole, std::min(scale, 6));
+        precision = kMaxPrecision;
+    }
+    return {precision, std::max(scale, 0), decimal, wide};
+}
+
+ExactType exactStep(const ExactType& a, const Node& op, const ExactType& b)
+{
+    const bool decimal = a.decimal || b.decimal, wide = a.wide || b.wide;
+    if (isOp(op, "*")) return capped(a.precision + b.precision + 1, a.scale + b.scale, decimal, wide);
+    if (isOp(op, "/")) {
+        const int scale = std::max(6, a.scale + b.precision + 1);
+        return capped(a.precision - a.scale + b.scale + scale, scale, decimal, wide);
+    }
+    const int scale = std::max(a.scale, b.scale);
+    return capped(std::max(a.precision - a.scale, b.precision - b.scale) + scale + 1, scale, decimal, wide);
+}
+
+std::optional<ExactType> exactChainType(const Ctx& ctx, const Nodes& v, std::size_t b, std::size_t e);
+
+// A literal number: 2.50 is decimal(3, 2), 12 an int; 1e5 is a float.
+std::optional<ExactType> literalType(const QString& text)
+{
+    if (text.contains('e', Qt::CaseInsensitive)) return std::nullopt;
+    // an int constant counts with its own digits: 1.0 / 3 is 0.333333
+    const qsizetype point = text.indexOf('.');
+    int whole = 0;
+    for (qsizetype k = 0; k < (point < 0 ? text.size() : point); ++k)
+        if (whole > 0 || text[k] != '0') ++whole;
+    const int scale = point < 0 ? 0 : int(text.size() - point - 1);
+    if (whole + scale > kMaxPrecision) return std::nullopt;
+    return ExactType{std::max(1, whole + scale), scale, point >= 0, whole > 15};
+}
+
+// A column by its table or alias and name: an alias's column is the statement's one column of
+// that name, or one of several alike (the same class and scale).
+const ColumnInfo* exactColumn(const Ctx& ctx, const QString& qualifier, const QString& name)
+{
+    if (const ColumnInfo* c = knownColumn(ctx, qualifier, name)) return c;
+    if (!qualifier.isEmpty() && ctx.cat.tableLower(qualifier)) return nullptr;
+    const ColumnInfo* found = nullptr;
+    for (const TableInfo* t : ctx.tables)
+        if (const ColumnInfo* c = t->columnLower(name)) {
+            if (found && (found->cls != c->cls || found->scale != c->scale || found->decl != c->decl)) return nullptr;
+            found = c;
+        }
+    return found;
+}
+
+std::optional<ExactType> columnType(const ColumnInfo* c)
+{
+    if (!c) return std::nullopt;
+    switch (c->cls) {
+    case ColumnClass::Integer:
+        return ExactType{c->decl.startsWith(QLatin1String("BIGINT"), Qt::CaseInsensitive) ? 19 : 10, 0, false};
+    case ColumnClass::Bit: return ExactType{1, 0, false};
+    // money is exact on SQL Server: je - ss - yh of a paid document is 0, not a binary residue
+    case ColumnClass::Money: return ExactType{c->decl.contains(QLatin1String("MONEY"), Qt::CaseInsensitive) ? 19 : 18, c->scale < 0 ? 0 : c->scale, true};
+    default: return std::nullopt;
+    }
+}
+
+// What a conversion gives: decimal(p, s) and numeric(p, s), money, the int types.
+std::optional<ExactType> convertedType(const QString& typeLiteral)
+{
+    const QString t = unquoteLiteral(typeLiteral).toLower().remove(' ');
+    const QString base = t.section('(', 0, 0);
+    if (base == QLatin1String("money") || base == QLatin1String("smallmoney")) return ExactType{19, 4, true};
+    if (base == QLatin1String("int") || base == QLatin1String("integer") || base == QLatin1String("smallint")
+        || base == QLatin1String("tinyint"))
+        return ExactType{10, 0, false};
+    if (base == QLatin1String("bigint")) return ExactType{19, 0, false};
+    if (base != QLatin1String("decimal") && base != QLatin1String("numeric")) return std::nullopt;
+    const QString args = t.section('(', 1).section(')', 0, 0);
+    const int precision = args.isEmpty() ? 18 : std::clamp(args.section(',', 0, 0).toInt(), 1, kMaxPrecision);
+    const int scale = std::clamp(args.section(',', 1, 1).toInt(), 0, precision);
+    return ExactType{precision, scale, true, precision > 19};
+}
+
+// The first argument of a call, as an exact operand.
+std::optional<ExactType> firstArgumentType(const Ctx& ctx, const Nodes& args)
+{
+    return exactChainType(ctx, args, 0, nextComma(args, 0));
+}
+
+std::optional<ExactType> callType(const Ctx& ctx, const QString& f, const Nodes& args, const Node& call)
+{
+    if (f == QLatin1String("qm_convert"))
+        return !args.empty() && args[0].kind == Tk::String ? convertedType(args[0].text) : std::nullopt;
+    if (f == QLatin1String("qm_decadd") || f == QLatin1String("qm_decsub") || f == QLatin1String("qm_decmul")
+        || f == QLatin1String("qm_decdiv"))
+        return ExactType{call.precision, call.scale, true};
+    if (f == QLatin1String("qm_int")) return ExactType{10, 0, false};
+    if (f == QLatin1String("qm_money")) return ExactType{19, 4, false};
+    if (f == QLatin1String("round") || f == QLatin1String("abs") || f == QLatin1String("qm_nz") || f == QLatin1String("min")
+        || f == QLatin1String("max"))
+        return firstArgumentType(ctx, args);
+    if (f == QLatin1String("sum")) {
+        std::optional<ExactType> t = firstArgumentType(ctx, args);
+        if (t) t->precision = kMaxPrecision;
+        return t;
+    }
+    if (f == QLatin1String("floor") || f == QLatin1String("ceiling")) {
+        std::optional<ExactType> t = firstArgumentType(ctx, args);
+        if (t) t->scale = 0;
+        return t;
+    }
+    if (f == QLatin1String("ifnull") || f == QLatin1String("coalesce")) {
+        std::optional<ExactType> out;
+        for (const Nodes& a : splitCommas(args)) {
+            const std::optional<ExactType> t = exactChainType(ctx, a, 0, a.size());
+            if (!t) return std::nullopt;
+            out = out ? ExactType{std::max(out->precision, t->precision), std::max(out->scale, t->scale),
+                                  out->decimal || t->decimal, out->wide || t->wide}
+                      : *t;
+        }
+        return out;
+    }
+    return std::nullopt;
+}
+
+// An operand (signs and a primary) that SQL Server computes exactly, and its type.
+std::optional<ExactType> exactOperandType(const Ctx& ctx, const Nodes& v, std::size_t b, std::size_t e)
+{
+    while (b < e && (isOp(v[b], "-") || isOp(v[b], "+"))) ++b;
+    if (b >= e) return std::nullopt;
+    const Node& n = v[b];
+    if (e - b == 1) {
+        switch (n.kind) {
+        case Tk::Number: return literalType(n.text);
+        case Tk::Group:
+            if (n.group == Grp::Paren) return exactChainType(ctx, n.kids, 0, n.kids.size());
+            if (n.group == Grp::Seq && n.kids.size() == 2 && n.kids[0].kind == Tk::Ident && isParen(n.kids[1]))
+                return callType(ctx, n.kids[0].lower, n.kids[1].kids, n);
+            return std::nullopt;
+        case Tk::Ident:
+            if (!n.quoted && n.keyword) return std::nullopt;
+            return columnType(exactColumn(ctx, QString(), n.lower));
+        default: return std::nullopt;
+        }
+    }
+    if (n.kind != Tk::Ident) return std::nullopt;
+    if (e - b == 2 && isParen(v[b + 1]) && !n.quoted) return callType(ctx, n.lower, v[b + 1].kids, n);
+    if (e - b == 3 && v[b + 1].kind == Tk::Dot && v[b + 2].kind == Tk::Ident)
+        return columnType(exactColumn(ctx, n.lower, v[b + 2].lower));
+    return std::nullopt;
+}
+
+// A whole expression of exact operands joined by + - * /, and its type.
+std::optional<ExactType> exactChainType(const Ctx& ctx, const Nodes& v, std::size_t b, std::size_t e)
+{
+    std::optional<ExactType> acc;
+    std::optional<ExactType> term;
+    std::vector<std::pair<Node, ExactType>> pending;   // terms and the + or - before each
+    std::size_t k = b;
+    Node sumOp = Node::op("+");
+    for (;;) {
+        const std::size_t ue = unaryEnd(v, k);
+        if (ue == k || ue > e) return std::nullopt;
+        const std::optional<ExactType> t = exactOperandType(ctx, v, k, ue);
+        if (!t) return std::nullopt;
+        term = term ? exactStep(*term, v[k - 1], *t) : *t;
+        if (ue == e) break;
+        const Node& op = v[ue];
+        if (isOp(op, "+") || isOp(op, "-")) {
+            acc = acc ? exactStep(*acc, sumOp, *term) : *term;
+            sumOp = op;
+            term.reset();
+        } else if (!isOp(op, "*") && !isOp(op, "/")) {
+            return std::nullopt;
+        }
+        k = ue + 1;
+    }
+    return acc ? exactStep(*acc, sumOp, *term) : *term;
+}
+
+// Decimal literals, money and decimal columns, conversions to decimal, numeric and money, and
+// what is computed from them with ints are exact in SQL Server: 0.1 + 0.2 = 0.3 holds there.
+// Such a chain is computed by the exact steps qm_decadd, qm_decsub, qm_decmul and qm_decdiv,
+// each at the scale SQL Server gives it; a chain with a float, a text, a parameter or an
+// operand of unknown type in it stays as it is, and so does a chain of ints alone.
+bool rewriteExactSteps(Nodes& v, std::size_t& i, const Chain& c, const Ctx& ctx)
+{
+    bool exact = true, decimal = false;
+    for (std::size_t n = 0; exact && n < c.operands.size(); ++n) {
+        const std::optional<ExactType> t = exactOperandType(ctx, v, c.operands[n].b, c.operands[n].e);
+        exact = t.has_value();
+        decimal = decimal || (t && t->decimal);
+    }
+    for (const Node& op : c.ops) exact = exact && !isOp(op, "%");
+    if (!exact || !decimal) return false;
+    auto step = [&ctx](Nodes a, const Node& op, Nodes b) {
+        const ExactType t = exactStep(*exactChainType(ctx, a, 0, a.size()), op, *exactChainType(ctx, b, 0, b.size()));
+        const char* f = isOp(op, "+") ? "qm_decadd" : isOp(op, "-") ? "qm_decsub" : isOp(op, "*") ? "qm_decmul" : "qm_decdiv";
+        std::vector<Nodes> args{wrapped(std::move(a)), wrapped(std::move(b))};
+        if (!isOp(op, "+") && !isOp(op, "-")) {
+            Node scale;
+            scale.kind = Tk::Number;
+            scale.text = QString::number(t.scale);
+            args.push_back({scale});
+        }
+        Node step1 = call(QString::fromLatin1(f), std::move(args));
+        step1.ty = Ty::Num;
+        step1.precision = std::int8_t(t.precision);
+        step1.scale = std::int8_t(t.scale);
+        return Nodes{std::move(step1)};
+    };
+    replaceChain(v, i, c, foldChain(v, c, step));
+    return true;
+}
+
+// Each chain of arithmetic once: checked as int, else computed exactly, else left as it is.
+void rewriteArithmetic(Nodes& v, const Ctx& ctx)
 {
     for (std::size_t i = 0; i < v.size(); ++i) {
-        const bool sign = isOp(v[i], "-") || isOp(v[i], "+");
-        if (!startsOperand(v[i]) && !sign) continue;
-        if (i > 0 && (endsOperand(v[i - 1]) || isArithmetic(v[i - 1]) || v[i - 1].kind == Tk::Dot)) continue;
-        struct Operand {
-            std::size_t b, e;
-        };
-        std::vector<Operand> operands;
-        std::vector<Node> ops;
-        std::size_t k = i;
-        bool allInt = true;
-        for (;;) {
-            const std::size_t ue = unaryEnd(v, k);
-            if (ue == k) break;
-            operands.push_back({k, ue});
-            allInt = allInt && intOperand(ctx, v, k, ue);
-            if (ue + 1 >= v.size() || !isArithmetic(v[ue]) || unaryEnd(v, ue + 1) == ue + 1) {
-                k = ue;
-                break;
-            }
-            ops.push_back(v[ue]);
-            k = ue + 1;
-        }
-        if (operands.empty()) continue;
-        const std::size_t end = operands.back().e;
-        if (ops.empty() || !allInt) {
-            i = end - 1;
-            continue;
-        }
-        auto operand = [&](std::size_t n) {
-            return Nodes(v.begin() + std::ptrdiff_t(operands[n].b), v.begin() + std::ptrdiff_t(operands[n].e));
-        };
-        auto step = [](Nodes a, const Node& op, Nodes b) {
-            Nodes x = wrapped(std::move(a));
-            x.push_back(op);
-            Nodes y = wrapped(std::move(b));
-            x.insert(x.end(), y.begin(), y.end());
-            Node c = call("qm_int", {std::move(x)});
-            c.ty = Ty::Num;
-            return Nodes{std::move(c)};
-        };
-        // * / % bind before + and -: terms first, then the sum of the terms.
-        std::vector<Nodes> terms{operand(0)};
-        std::vector<Node> sums;
-        for (std::size_t n = 0; n < ops.size(); ++n) {
-            if (isOp(ops[n], "+") || isOp(ops[n], "-")) {
-                sums.push_back(ops[n]);
-                terms.push_back(operand(n + 1));
-            } else {
-                terms.back() = step(std::move(terms.back()), ops[n], operand(n + 1));
-            }
-        }
-        Nodes acc = std::move(terms[0]);
-        for (std::size_t n = 0; n < sums.size(); ++n) acc = step(std::move(acc), sums[n], std::move(terms[n + 1]));
-        v.erase(v.begin() + std::ptrdiff_t(i), v.begin() + std::ptrdiff_t(end));
-        v.insert(v.begin() + std::ptrdiff_t(i), acc.begin(), acc.end());
-        i += acc.size() - 1;
+        const Chain c = chainAt(v, i);
+        if (c.operands.empty()) continue;
+        if (c.ops.empty() || (!rewriteIntSteps(v, i, c, ctx) && !rewriteExactSteps(v, i, c, ctx))) i = c.end() - 1;
     }
 }
 
@@ -1601,7 +1863,7 @@ void processExpressions(Nodes& v, const Ctx& ctx, bool inCase = false)
     rewriteFunctions(v, ctx);
     rewriteOperators(v, ctx);
     rewriteMoneySteps(v, ctx);
-    rewriteIntSteps(v, ctx);
+    rewriteArithmetic(v, ctx);
     rewritePlus(v, ctx);
     rewriteTop(v);
     rewriteCollation(v, inCase);
@@ -2108,6 +2370,11 @@ std::vector<std::optional<qm::FieldDef>> resultHints(const Nodes& v, const Ctx& 
         bool saw = false;
         const bool single = (ie - ib == 1 && v[ib].kind != Tk::Group) || (ie - ib == 3 && v[ib + 1].kind == Tk::Dot);
         if (!single && ie > ib && money(v, ib, ie, saw) && saw)
+            hints.emplace_back(qm::FieldDef{QString(), qm::FieldType::Currency, 0});
+        else if (const std::optional<ExactType> exact = ie > ib && !(single && v[ib].kind != Tk::Number)
+                                                            ? exactChainType(ctx, v, ib, ie) : std::nullopt;
+                 exact && exact->decimal && !exact->wide && exact->scale <= 4)
+            // a decimal of four decimals at most is money here, as a numeric(10,2) column is
             hints.emplace_back(qm::FieldDef{QString(), qm::FieldType::Currency, 0});
         else if (const int size = textSize(ib, ie); size > 0)
             hints.emplace_back(qm::FieldDef{QString(), qm::FieldType::String, size});

@@ -5,6 +5,7 @@
 #include "core/net/U_Public.h"
 #include "core/ui/UiService.h"
 #include "platform/sql/SqlDatabase.h"
+#include "core/pricing/Pricing.h"
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -116,7 +117,7 @@ QString openGoodsSql(const QString& goodsId, const QString& warehouse)
            + quote(warehouse) + QStringLiteral(" and (ch is null or ch='') and Ztsm='POS销售'");
 }
 
-Currency returnAmount(Currency dj, double dzl, double sl) { return dj * dzl * sl; }
+Currency returnAmount(Currency dj, double dzl, double sl) { return pricing::lineAmount(dj, sl, dzl).value_or(Currency()); }
 
 // The window's list, then the sale a line takes back and what that sale still has open; goods
 // not kept in stock (kc_sp) move no stock when the offline save books the return.
@@ -304,7 +305,7 @@ void ReturnList::appendTo(DataSet& CDS_Ls) const
         set(CDS_Ls, "P_Member_Price", at(row, "P_Member_Price").toCurrency());
         set(CDS_Ls, "th_id", at(row, "th_id"));
         set(CDS_Ls, "kc_sp", int(at(row, "kc_sp").toInt()));
-        setLinePrice(CDS_Ls, dj, dzl);   // zhj = dj × DZL, zje = sl × zhj
+        setLinePrice(CDS_Ls, dj, dzl);   // zhj = dj × DZL, zje the line amount
         CDS_Ls.post();
     }
 }

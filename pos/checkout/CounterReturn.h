@@ -82,7 +82,7 @@ private:
     std::optional<double> openForGoods(const QString& goodsId, const QString& goodsName);
 };
 
-// 单价 × 折扣 × 数量, each as typed, to a ten-thousandth.
+// 单价 × 折扣 × 数量 by the one line rule (pricing::lineAmount); zero beyond what money holds.
 Currency returnAmount(Currency dj, double dzl, double sl);
 
 } // namespace qm::pos

@@ -1,5 +1,6 @@
 #include "pos/checkout/SaleModel.h"
 #include "pos/checkout/Settlement.h"
+#include "core/pricing/Pricing.h"
 #include <cmath>
 
 namespace qm::pos {
@@ -65,9 +66,11 @@ void createFrom(DataSet& ds, const std::vector<FieldSpec>& fields)
 
 void applyLineRule(DataSet& lines)
 {
-    const Currency zhj = lines.value(QStringLiteral("dj")).toCurrency() * lines.value(QStringLiteral("DZL")).toDouble();
-    lines.setValue(QStringLiteral("zhj"), zhj);
-    lines.setValue(QStringLiteral("zje"), zhj * lines.value(QStringLiteral("sl")).toDouble());
+    const Currency dj = lines.value(QStringLiteral("dj")).toCurrency();
+    const double dzl = lines.value(QStringLiteral("DZL")).toDouble();
+    lines.setValue(QStringLiteral("zhj"), dj * dzl);
+    lines.setValue(QStringLiteral("zje"),
+                   pricing::lineAmount(dj, lines.value(QStringLiteral("sl")).toDouble(), dzl).value_or(Currency()));
 }
 
 void setLinePrice(DataSet& lines, Currency dj, double dzl)
@@ -181,8 +184,7 @@ void yzCDS_Ch(DataSet& lines)
             if (lines.value(QStringLiteral("ch")).toString().isEmpty() || sl == 1 || sl == -1) continue;
             lines.edit();
             lines.setValue(QStringLiteral("sl"), 1.0);
-            lines.setValue(QStringLiteral("zje"),
-                           lines.value(QStringLiteral("dj")).toCurrency() * lines.value(QStringLiteral("DZL")).toDouble());
+            applyLineRule(lines);
             lines.post();
         }
     }

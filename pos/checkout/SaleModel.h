@@ -2,7 +2,7 @@
 // The sale being rung up at the counter: the line data set CDS_Ls, the head CDS_DJ and the
 // price query packet CDS_Xsdj, each made from one field table (they travel to the server as
 // they are), and the line rules every writer of a line keeps:
-//   zhj = dj x DZL and zje = sl x zhj, each to a ten-thousandth;
+//   zhj = dj x DZL to a ten-thousandth, zje the line amount of dj, sl and DZL (pricing::lineAmount);
 //   a gift ("赠送") has DZL 0, zhj 0, zje 0 and its retail price in dj.
 #include "platform/dataset/DataSet.h"
 #include "platform/types/Currency.h"

@@ -21,8 +21,8 @@ bool readHead(const PacketReader& p, PartnerSide side, posting::PaymentHead* h, 
     h->side = side;
     h->partnerId = p.text(0, QString::fromLatin1(id));
     h->partnerName = p.text(0, QString::fromLatin1(name));
-    h->amount = qm::Currency::fromDouble(p.number(0, "fkje"));
-    h->discount = qm::Currency::fromDouble(p.number(0, "yhje"));
+    if (!p.money(0, QStringLiteral("fkje"), what, &h->amount, error) || !p.money(0, QStringLiteral("yhje"), what, &h->discount, error))
+        return false;
     h->settlement = p.text(0, "fkfs");
     h->employee = p.text(0, "ygmc");
     h->date = p.text(0, "rq");
@@ -35,9 +35,13 @@ bool readRows(const PacketReader& p, std::vector<posting::PaymentRow>* rows, QSt
 {
     if (p.rows() == 0) return true;
     if (!p.require({"fk_zt", "id", "hkje", "yhje"}, QStringLiteral("单据明细"), error)) return false;
-    for (int i = 0; i < p.rows(); ++i)
-        rows->push_back({p.value(i, "fk_zt").toBool(), p.text(i, "id"), qm::Currency::fromDouble(p.number(i, "hkje")),
-                         qm::Currency::fromDouble(p.number(i, "yhje"))});
+    const QString what = QStringLiteral("单据明细");
+    for (int i = 0; i < p.rows(); ++i) {
+        posting::PaymentRow r{p.value(i, "fk_zt").toBool(), p.text(i, "id"), {}, {}};
+        if (!p.money(i, QStringLiteral("hkje"), what, &r.repaid, error) || !p.money(i, QStringLiteral("yhje"), what, &r.discount, error))
+            return false;
+        rows->push_back(r);
+    }
     return true;
 }
 

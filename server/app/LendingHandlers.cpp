@@ -1,7 +1,6 @@
 // Update_Khjh, Update_Khhh and Save_JzXs: the lending line packet, then the header, booked
 // through the engine's lending steps; the number comes back in djid.
 #include "server/app/PostingHandlers.h"
-#include "server/posting/InputRules.h"
 #include "server/posting/Lending.h"
 
 namespace qm::server {
@@ -24,8 +23,7 @@ PostingHandler lending(DocumentKind kind, Booking book)
         if (!readPacket(c, "v1", QStringLiteral("单据明细"), &linesPacket, &error)
             || !readPacket(c, "v2", QStringLiteral("单据表头"), &headPacket, &error)
             || !readDocumentHead(headPacket, kind, &head, &error)
-            || !readDocumentLines(linesPacket, QStringLiteral("单据明细"), &lines, &error)
-            || !posting::input::bookedDocument(*c.db, head, lines, &error))
+            || !readDocumentLines(linesPacket, QStringLiteral("单据明细"), &lines, &error))
             return c.refuse(error);
         posting::PostResult result;
         if (!book(*c.db, op, head, lines, &result, &error)) return c.refuse(error);

@@ -35,11 +35,7 @@ const QString kAutoCodeRows =
     QStringLiteral("M_ID glob 'M[0-9]*' and M_ID not glob 'M*[^0-9]*' and length(M_ID) <= 18");
 const QString kAutoNumber = QStringLiteral("cast(substr(M_ID, 2) as integer)");
 
-bool fail(QString* error, const QString& text)
-{
-    *error = text;
-    return false;
-}
+using posting::fail;
 
 // One value of a query's first row; none (error set on a failed query) when it has no row.
 std::optional<Value> single(Database& db, const QString& sql, const QList<Value>& params, QString* error)

@@ -420,7 +420,7 @@ int updateKhxx(CallContext& c)
     if (!(discount > 0 && discount <= 1)) return c.refuse(QStringLiteral("销售折扣必须大于0且不大于1！"));
     const qint64 level = f("mrsj", Value(0)).toInt();
     if (level < 0 || level > 4) return c.refuse(QStringLiteral("默认售价[%1]不正确！").arg(level));
-    const Currency limit = Currency::fromDouble(f("C_Xyed", Value(0.0)).toDouble());
+    const Currency limit = f("C_Xyed", Value(Currency())).toCurrency();
     if (limit < Currency()) return c.refuse(QStringLiteral("信用额度不能为负数！"));
     const QString salesman = f("C_Personnel_Name", Value(QString())).toString().trimmed();
     if (!salesman.isEmpty() &&

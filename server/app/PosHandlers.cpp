@@ -64,10 +64,10 @@ bool readCounterLines(const PacketReader& p, std::vector<posting::PosSaleLine>* 
         posting::PosSaleLine l;
         l.goodsId = p.text(i, "P_id");
         l.unit = p.text(i, "T_P_Unit");
-        l.price = qm::Currency::fromDouble(p.number(i, "dj"));
+        if (!p.money(i, QStringLiteral("dj"), what, &l.price, error) || !p.money(i, QStringLiteral("zje"), what, &l.amount, error))
+            return false;
         l.discount = p.isNull(i, "DZL") ? 1.0 : p.number(i, "DZL");
         l.quantity = p.number(i, "sl");
-        l.amount = qm::Currency::fromDouble(p.number(i, "zje"));
         l.serial = p.text(i, "ch");
         l.colour = text(i, "ys");
         l.config = text(i, "pz");
@@ -91,7 +91,6 @@ bool readCounterHead(const PacketReader& p, posting::PosSaleHead* h, QString* er
                        "POS_LocalID"},
                       what, error))
         return false;
-    auto money = [&](const char* f) { return qm::Currency::fromDouble(p.number(0, f)); };
     h->partnerId = p.text(0, "ghs_id");
     h->partnerName = p.text(0, "ghs_Name");
     h->date = p.text(0, "rq");
@@ -99,18 +98,14 @@ bool readCounterHead(const PacketReader& p, posting::PosSaleHead* h, QString* er
     h->employee = p.text(0, "ygmc");
     h->operatorName = p.text(0, "U_name");
     h->settlement = p.text(0, "fkfs");
-    h->xj = money("xj");
-    h->czk = money("czk");
-    h->xyk = money("xyk");
-    h->djq = money("djq");
-    h->jf = money("jf");
-    h->yh = money("yh");
-    h->due = money("yfje");
-    h->paid = money("sfje");
-    h->zfb = money("zfb");
-    h->wx = money("wx");
-    h->qt1 = money("qt1");
-    h->qt2 = money("qt2");
+    const struct {
+        const char* field;
+        qm::Currency* into;
+    } amounts[] = {{"xj", &h->xj},     {"czk", &h->czk},  {"xyk", &h->xyk}, {"djq", &h->djq}, {"jf", &h->jf},
+                   {"yh", &h->yh},     {"yfje", &h->due}, {"sfje", &h->paid}, {"zfb", &h->zfb}, {"wx", &h->wx},
+                   {"qt1", &h->qt1},   {"qt2", &h->qt2}};
+    for (const auto& a : amounts)
+        if (!p.money(0, QString::fromLatin1(a.field), what, a.into, error)) return false;
     h->invoice = p.text(0, "InvoiceNO");
     h->source = p.text(0, "old_id");
     h->reference = p.text(0, "ZfbWx_ID");

@@ -1,8 +1,8 @@
 #include "server/app/PostingHandlers.h"
 #include "server/posting/Documents.h"
-#include "server/posting/InputRules.h"
 #include "server/posting/PacketReader.h"
 #include "server/posting/SaveKeys.h"
+#include "server/posting/Ledger.h"
 #include "platform/dataset/ContentDigest.h"
 
 #include "server/posting/Ledger.h"
@@ -87,7 +87,7 @@ bool readDocumentLines(const PacketReader& p, const QString& what, std::vector<p
         l.config = p.text(i, "pz");
         l.remark = p.text(i, "bz");
         l.quantity = p.number(i, "sl");
-        l.price = qm::Currency::fromDouble(p.number(i, "dj"));
+        if (!p.money(i, QStringLiteral("dj"), what, &l.price, error)) return false;
         l.discount = p.has("dzl") && !p.isNull(i, "dzl") ? p.number(i, "dzl") : 1.0;
         l.settlesRow = p.has("bh") ? p.integer(i, "bh") : 0;
         if (p.has("Useful_Life")) l.partType = p.text(i, "Useful_Life");
@@ -104,7 +104,6 @@ bool readDocumentHead(const PacketReader& p, posting::DocumentKind kind, posting
         return false;
     if (kind == posting::DocumentKind::Transfer && !p.require({"ckmc1"}, what, error)) return false;
     if (kind == posting::DocumentKind::Exchange && !p.require({"ckmc_t", "ckmc_s"}, what, error)) return false;
-    auto money = [&](const char* f) { return qm::Currency::fromDouble(p.number(0, f)); };
     h->kind = kind;
     h->partnerId = p.text(0, "ghs_id");
     h->partnerName = p.text(0, "Ghs_Name");
@@ -121,11 +120,12 @@ bool readDocumentHead(const PacketReader& p, posting::DocumentKind kind, posting
     h->repayDate = p.text(0, "HK_Date_Time");
     h->courier = p.text(0, "Kdmc");
     h->waybill = p.text(0, "kddh");
-    h->courierFee = p.has("kdje") ? money("kdje") : qm::Currency();
-    h->due = money("yfje");
-    h->paid = money("sfje");
-    h->discount = money("yhje");
-    h->prepaid = money("yfk");
+    const struct {
+        const char* field;
+        qm::Currency* into;
+    } amounts[] = {{"kdje", &h->courierFee}, {"yfje", &h->due}, {"sfje", &h->paid}, {"yhje", &h->discount}, {"yfk", &h->prepaid}};
+    for (const auto& a : amounts)
+        if (!p.money(0, QString::fromLatin1(a.field), what, a.into, error)) return false;   // kdje only on the sale
     return true;
 }
 
@@ -184,9 +184,10 @@ int spxxQcjz(CallContext& c, const posting::Operator& op)
     const QString goodsId = goods.text(0, "p_id");
     const QString warehouse = goods.text(0, "w_name");
     const double quantity = goods.number(0, "Part_Sl");
-    const double cost = goods.number(0, "Part_CB");
+    qm::Currency cost;
+    if (!goods.money(0, QStringLiteral("Part_CB"), QStringLiteral("商品"), &cost, &error)) return c.refuse(error);
     if (!std::isfinite(quantity) || quantity < 0) return c.refuse(QStringLiteral("期初数量不能为负数！"));
-    if (!std::isfinite(cost) || cost < 0) return c.refuse(QStringLiteral("成本价格不能为负数！"));
+    if (cost < qm::Currency()) return c.refuse(QStringLiteral("成本价格不能为负数！"));
     const sql::Result stopped =
         c.db->queryNative(QStringLiteral("select P_StopUse from PartBasic where P_ID = ?1"), {goodsId});
     if (!stopped.ok) return c.refuse(stopped.error);
@@ -198,16 +199,16 @@ int spxxQcjz(CallContext& c, const posting::Operator& op)
     for (int i = 0; i < serials.rows(); ++i) {
         const QString serial = serials.text(i, "ch");
         if (serial.isEmpty()) continue;   // the placeholder row sent without serials
-        const double unitCost = serials.number(i, "dj");
-        if (!std::isfinite(unitCost) || unitCost < 0)
-            return c.refuse(QStringLiteral("序列号 %1 的成本不能为负数！").arg(serial));
+        qm::Currency unitCost;
+        if (!serials.money(i, QStringLiteral("dj"), QStringLiteral("序列号"), &unitCost, &error)) return c.refuse(error);
+        if (unitCost < qm::Currency()) return c.refuse(QStringLiteral("序列号 %1 的成本不能为负数！").arg(serial));
         if (seen.contains(serial.toCaseFolded())) return c.refuse(QStringLiteral("序列号 %1 重复！").arg(serial));
         seen.insert(serial.toCaseFolded());
-        lines.push_back({goodsId, warehouse, 1, qm::Currency::fromDouble(unitCost), serial, {}});
+        lines.push_back({goodsId, warehouse, 1, unitCost, serial, {}});
         looks.push_back({serials.text(i, "ys"), serials.text(i, "pz")});
     }
     if (lines.empty() && quantity > 0)
-        lines.push_back({goodsId, warehouse, quantity, qm::Currency::fromDouble(cost), {}, {}});
+        lines.push_back({goodsId, warehouse, quantity, cost, {}, {}});
     QString number;
     if (!posting::replaceOpeningStock(*c.db, op, goodsId, warehouse, lines, looks, &number, &error)) return c.refuse(error);
     double booked = 0;
@@ -228,11 +229,7 @@ int spxxQcjz(CallContext& c, const posting::Operator& op)
 
 using posting::DocumentKind;
 
-bool refused(QString* error, const QString& text)
-{
-    *error = text;
-    return false;
-}
+constexpr auto refused = &posting::fail;
 
 // A return carries no prepayment. A temporary return made from a sale names it in DD_ID, and
 // a posting from it without TH_ID keeps that link, so the sale is settled and marked returned.
@@ -261,11 +258,10 @@ PostingHandler posting(DocumentKind kind)
             || !readPacket(c, "v2", QStringLiteral("单据表头"), &headPacket, &error)
             || !readDocumentHead(headPacket, kind, &head, &error)
             || !readDocumentLines(linesPacket, QStringLiteral("单据明细"), &lines, &error)
-            || (kind == DocumentKind::SalesReturn && !salesReturnHead(c, &head, &error))
-            || !posting::input::bookedDocument(*c.db, head, lines, &error))
+            || (kind == DocumentKind::SalesReturn && !salesReturnHead(c, &head, &error)))
             return c.refuse(error);
         posting::PostResult result;
-        if (!posting::postDocument(*c.db, op, head, lines, &result, &error))
+        if (!posting::bookDocument(*c.db, op, head, lines, &result, &error))
             return c.refuse(error, result.code ? result.code : 1);
         pauseForTests();
         c.set("djid", rpc::Variant(qm::Value(result.number)));
@@ -274,65 +270,17 @@ PostingHandler posting(DocumentKind kind)
     };
 }
 
-using posting::input::linesTotal;
-
 } // namespace
 
-// A sale: the engine's booking, then what the sale's head keeps of its own: the courier fee
-// in the cost, its caption and no return yet.
+// The sale: the engine decides its head (the courier fee in its cost, its caption) and writes
+// nothing after it here.
 int saveSale(CallContext& c, const posting::Operator& op)
 {
-    PacketReader linesPacket(qm::PacketContent{}), headPacket(qm::PacketContent{});
-    QString error;
-    posting::DocumentHead head;
-    std::vector<posting::DocumentLine> lines;
-    if (!readPacket(c, "v1", QStringLiteral("单据明细"), &linesPacket, &error)
-        || !readPacket(c, "v2", QStringLiteral("单据表头"), &headPacket, &error)
-        || !readDocumentHead(headPacket, DocumentKind::Sale, &head, &error)
-        || !readDocumentLines(linesPacket, QStringLiteral("单据明细"), &lines, &error)
-        || !posting::input::bookedDocument(*c.db, head, lines, &error))
-        return c.refuse(error);
-    posting::PostResult result;
-    if (!posting::postDocument(*c.db, op, head, lines, &result, &error)) return c.refuse(error);
-    const qm::sql::Result r = c.db->execNative(
-        QStringLiteral("update PJ_CK set XS_CB = XS_CB + Kdje, sm = '商品销售', th_zt = 0 where id = ?1"), {result.number});
-    if (!r.ok) return c.refuse(r.error);
-    pauseForTests();
-    c.set("djid", rpc::Variant(qm::Value(result.number)));
-    c.setReply(QString());
-    return 0;
+    static const PostingHandler sale = posting(DocumentKind::Sale);
+    return sale(c, op);
 }
 
 namespace {
-
-// The exchange's amounts carry the sign of the balance: the due is what the goods given out
-// are worth more than those taken back, and what is paid or let off goes the same way.
-bool checkExchangeAmounts(const posting::DocumentHead& h, const std::vector<posting::DocumentLine>& back,
-                          const std::vector<posting::DocumentLine>& out, QString* error)
-{
-    const std::optional<qm::Currency> given = linesTotal(out), taken = linesTotal(back);
-    if (!given || !taken) {
-        *error = QStringLiteral("商品总金额超出范围！");
-        return false;
-    }
-    const qm::Currency difference = *given - *taken;
-    if (h.due.cents() != difference.cents()) {
-        *error = QStringLiteral("应收金额 %1 与换出和退回商品的差额 %2 不符！").arg(h.due.toFixed(2), difference.toFixed(2));
-        return false;
-    }
-    if (h.courierFee < qm::Currency()) {
-        *error = QStringLiteral("单据金额不能为负数！");
-        return false;
-    }
-    const qm::Currency zero;
-    const bool against = (h.due > zero && (h.paid < zero || h.discount < zero))
-                      || (h.due < zero && (h.paid > zero || h.discount > zero));
-    if (against) {
-        *error = QStringLiteral("实收（实退）金额和优惠金额必须与应收金额同号！");
-        return false;
-    }
-    return true;
-}
 
 // Header, goods taken back, goods given out.
 int updateXshh(CallContext& c, const posting::Operator& op)
@@ -347,8 +295,6 @@ int updateXshh(CallContext& c, const posting::Operator& op)
         || !readDocumentHead(headPacket, DocumentKind::Exchange, &head, &error)
         || !readDocumentLines(backPacket, QStringLiteral("退回商品"), &back, &error)
         || !readDocumentLines(outPacket, QStringLiteral("换出商品"), &out, &error))
-        return c.refuse(error);
-    if (!posting::input::exchange(*c.db, head, back, out, &error) || !checkExchangeAmounts(head, back, out, &error))
         return c.refuse(error);
     posting::PostResult result;
     if (!posting::postExchange(*c.db, op, head, back, out, &result, &error)) return c.refuse(error);
@@ -389,8 +335,7 @@ bool customerDocumentMatches(CallContext& c, const PacketReader& p, const QStrin
     const int djZt = int(r.packet.rows[0][0].toInt());
     if (djZt != 1 && djZt != 2)
         return refused(error, QStringLiteral("单据 %1 不是销售单或销售退货单！").arg(number));
-    if (p.isNull(0, "Dj_zt") || p.integer(0, "Dj_zt") != djZt
-        || qm::Currency::fromDouble(p.number(0, "YF_je")) != r.packet.rows[0][1].toCurrency())
+    if (p.isNull(0, "Dj_zt") || p.integer(0, "Dj_zt") != djZt || p.money(0, QStringLiteral("YF_je")) != r.packet.rows[0][1].toCurrency())
         return refused(error, QStringLiteral("单据 %1 已经被修改，请重新查询后再操作！").arg(number));
     return true;
 }
@@ -408,8 +353,7 @@ bool supplierDocumentMatches(CallContext& c, const PacketReader& p, const QStrin
     }
     const int djZt = int(r.packet.rows[0][0].toInt());
     if (djZt != 1 && djZt != 2) return refused(error, QStringLiteral("单据 %1 不是采购入库单或采购退货单！").arg(number));
-    if (p.isNull(0, "Dj_zt") || p.integer(0, "Dj_zt") != djZt
-        || qm::Currency::fromDouble(p.number(0, "YF_je")) != r.packet.rows[0][1].toCurrency())
+    if (p.isNull(0, "Dj_zt") || p.integer(0, "Dj_zt") != djZt || p.money(0, QStringLiteral("YF_je")) != r.packet.rows[0][1].toCurrency())
         return refused(error, QStringLiteral("单据 %1 已经被修改，请重新查询后再操作！").arg(number));
     return true;
 }

@@ -28,9 +28,9 @@ bool readDocumentHead(const posting::PacketReader& p, posting::DocumentKind kind
 bool readDocumentLines(const posting::PacketReader& p, const QString& what, std::vector<posting::DocumentLine>* lines,
                        QString* error);
 
-// The sale of Save_PfXs (lines, then header; the number in djid): the engine's input rule,
-// the due against the lines, postDocument, then the head's caption "商品销售". The front
-// desk's Save_RiloXs books through it too.
+// The sale of Save_PfXs (lines, then header; the number in djid), booked by postDocument with
+// its head as the engine decides it (caption "商品销售", the courier fee in the cost, the credit
+// limit). The front desk's Save_RiloXs books through it too.
 int saveSale(CallContext& c, const posting::Operator& op);
 
 // A test stops a save here, after it wrote everything and before its commit.

@@ -53,16 +53,19 @@ struct PromotionRow {
     int zsz_zt = 0;
 };
 
-bool checkAmount(double value, const QString& name, QString* error)
+// An amount field of the record as sent: money, not too large, not negative.
+bool readAmount(const PacketReader& p, int row, const char* field, const QString& name, Currency* out, QString* error)
 {
-    if (!std::isfinite(value) || value > kLargestAmount) {
+    const std::optional<Currency> value = p.money(row, QString::fromLatin1(field));
+    if (!value || *value > Currency::fromDouble(kLargestAmount)) {
         *error = QStringLiteral("%1金额过大，请重新输入！").arg(name);
         return false;
     }
-    if (value < 0) {
+    if (*value < Currency()) {
         *error = QStringLiteral("%1不能为负数！").arg(name);
         return false;
     }
+    *out = *value;
     return true;
 }
 
@@ -86,11 +89,9 @@ bool readPromotionRow(const PacketReader& p, int i, bool refuseNoWeekday, Promot
         return false;
     }
     out->sptj = p.integer(i, "sptj") != 0;
-    const double tjje = p.number(i, "tjje"), hytjje = p.number(i, "hytjje");
-    if (!checkAmount(tjje, QStringLiteral("普通特价"), error) || !checkAmount(hytjje, QStringLiteral("会员特价"), error))
+    if (!readAmount(p, i, "tjje", QStringLiteral("普通特价"), &out->tjje, error)
+        || !readAmount(p, i, "hytjje", QStringLiteral("会员特价"), &out->hytjje, error))
         return false;
-    out->tjje = Currency::fromDouble(tjje);
-    out->hytjje = Currency::fromDouble(hytjje);
     const qint64 kind = p.integer(i, "rq_zt");
     if (kind < 1 || kind > 3) {
         *error = QStringLiteral("特价期限方式不正确！");
@@ -244,8 +245,9 @@ int updateCxsptj(CallContext& c, const posting::Operator& op)
         || !readPromotionRow(record, 0, true, &row, &error) || !goodsExists(*c.db, row.goodsId, &error)
         || !readMemberTypeRows(*c.db, memberRows, &types, &error))
         return c.refuse(error);
-    const double retail = record.number(0, "P_RetailPrice"), member = record.number(0, "P_Member_Price");
-    if (!checkAmount(retail, QStringLiteral("零售价格"), &error) || !checkAmount(member, QStringLiteral("会员售价"), &error))
+    Currency retail, member;
+    if (!readAmount(record, 0, "P_RetailPrice", QStringLiteral("零售价格"), &retail, &error)
+        || !readAmount(record, 0, "P_Member_Price", QStringLiteral("会员售价"), &member, &error))
         return c.refuse(error);
     const bool byMemberType = record.integer(0, "hydjyh") != 0;
     const bool typesToCategory = record.integer(0, "hydjyh_splx") != 0;
@@ -254,11 +256,10 @@ int updateCxsptj(CallContext& c, const posting::Operator& op)
 
     if (!storeRule(*c.db, row, op.chainId, &error)
         || !execute(*c.db, QStringLiteral("update PartBasic set P_RetailPrice = ?1, P_Member_Price = ?2 where P_ID = ?3"),
-                    {Currency::fromDouble(retail), Currency::fromDouble(member), row.goodsId}, &error)
+                    {retail, member, row.goodsId}, &error)
         || !replaceMemberTypeRows(*c.db, row.goodsId, byMemberType ? &types : nullptr, &error))
         return c.refuse(error);
-    QString text = QStringLiteral("零售价%1，会员价%2，%3").arg(Currency::fromDouble(retail).toString(),
-                                                              Currency::fromDouble(member).toString(), ruleText(row));
+    QString text = QStringLiteral("零售价%1，会员价%2，%3").arg(retail.toString(), member.toString(), ruleText(row));
     if (byMemberType) text += QStringLiteral("，按会员等级分类优惠");
     if (!logChange(*c.db, row.goodsId, op.name, text, &error)) return c.refuse(error);
 
@@ -393,8 +394,10 @@ int getXsje(CallContext& c)
     buyer.member = !p.text(0, "m_id").isEmpty();
     buyer.hyzk = p.isNull(0, "hyzk") ? 1.0 : p.number(0, "hyzk");
     buyer.hylx = p.text(0, "hylx");
-    const pricing::GoodsPrices prices{Currency::fromDouble(p.number(0, "P_RetailPrice")),
-                                      Currency::fromDouble(p.number(0, "P_Member_Price"))};
+    pricing::GoodsPrices prices;
+    if (!p.money(0, QStringLiteral("P_RetailPrice"), what, &prices.retail, &error)
+        || !p.money(0, QStringLiteral("P_Member_Price"), what, &prices.member, &error))
+        return c.refuse(error);
     const std::optional<pricing::PriceRule> rule = pricing::storedRule(*c.db, goodsId, &error);
     std::optional<double> typeFactor;
     if (error.isEmpty() && buyer.member) typeFactor = pricing::memberTypeFactor(*c.db, goodsId, buyer.hylx, &error);

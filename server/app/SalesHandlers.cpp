@@ -28,14 +28,14 @@ bool orderHead(const PacketReader& p, OrderHead* h, QString* error)
     h->remark = p.text(0, "bz");
     h->replaces = p.text(0, "old_id");
     h->delivery = p.text(0, "JhRQ");
-    h->deposit = qm::Currency::fromDouble(p.number(0, "yfje"));
-    return true;
+    return p.money(0, QStringLiteral("yfje"), what, &h->deposit, error);
 }
 
 struct OrderLine {
     posting::Goods goods;
     QString unit, serial, colour, config, remark;
-    double price = 0, quantity = 0, discount = 1;
+    qm::Currency price;
+    double quantity = 0, discount = 1;
 };
 
 bool orderLines(sql::Database& db, const PacketReader& p, const OrderKind& kind, std::vector<OrderLine>* out,
@@ -55,12 +55,12 @@ bool orderLines(sql::Database& db, const PacketReader& p, const OrderKind& kind,
         l.colour = p.text(i, "ys");
         l.config = p.text(i, "pz");
         l.remark = p.text(i, "bz");
-        l.price = p.number(i, "dj");
+        if (!p.money(i, QStringLiteral("dj"), what, &l.price, error)) return false;
         l.quantity = p.number(i, "sl");
         l.discount = p.has("dzl") && !p.isNull(i, "dzl") ? p.number(i, "dzl") : 1.0;
         // A line of 0 is kept: the order records it, a sale made from it leaves it out.
         if (l.quantity < 0) return posting::fail(error, QStringLiteral("商品 %1 的数量不能为负数！").arg(g->id));
-        if (l.price < 0) return posting::fail(error, QStringLiteral("商品 %1 的单价不能为负数！").arg(g->id));
+        if (l.price < qm::Currency()) return posting::fail(error, QStringLiteral("商品 %1 的单价不能为负数！").arg(g->id));
         if (l.discount <= 0) return posting::fail(error, QStringLiteral("商品 %1 的折扣率必须大于0！").arg(g->id));
         if (!kind.serials && !l.serial.isEmpty())
             return posting::fail(error, QStringLiteral("订单中的商品 %1 不能带序列号！").arg(g->id));

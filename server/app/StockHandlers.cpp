@@ -21,11 +21,12 @@ int updateChangeCb(CallContext& c, const posting::Operator& op)
     if (!readPacket(c, "v1", what, &p, &error) || !p.requireOneRow(what, &error)
         || !p.require({"p_id", "W_Name", "y_cb", "cb"}, what, &error))
         return c.refuse(error);
-    const double cost = p.number(0, "cb");
-    if (p.isNull(0, "cb") || !std::isfinite(cost)) return c.refuse(QStringLiteral("请输入新的成本均价！"));
-    if (cost < 0) return c.refuse(QStringLiteral("成本均价不能为负数！"));
-    if (!posting::changeAverageCost(*c.db, op, p.text(0, "p_id"), p.text(0, "W_Name"), qm::Currency::fromDouble(cost),
-                                    qm::Currency::fromDouble(p.number(0, "y_cb")), &error))
+    const std::optional<qm::Currency> cost = p.money(0, QStringLiteral("cb"));
+    if (p.isNull(0, "cb") || !cost) return c.refuse(QStringLiteral("请输入新的成本均价！"));
+    if (*cost < qm::Currency()) return c.refuse(QStringLiteral("成本均价不能为负数！"));
+    qm::Currency seen;
+    if (!p.money(0, QStringLiteral("y_cb"), what, &seen, &error)
+        || !posting::changeAverageCost(*c.db, op, p.text(0, "p_id"), p.text(0, "W_Name"), *cost, seen, &error))
         return c.refuse(error);
     c.setReply(QString());
     return 0;
@@ -56,10 +57,12 @@ PostingHandler assembly(posting::AssemblyKind kind)
         head.quantity = headPacket.number(0, "sl");
         head.saveRecipe = headPacket.value(0, "Save_zt").toBool();
         std::vector<posting::AssemblyLine> lines;
-        for (int i = 0; i < linesPacket.rows(); ++i)
+        for (int i = 0; i < linesPacket.rows(); ++i) {
+            qm::Currency price;
+            if (!linesPacket.money(i, QStringLiteral("dj"), linesWhat, &price, &error)) return c.refuse(error);
             lines.push_back({linesPacket.text(i, "P_ID"), linesPacket.text(i, "ckmc"), linesPacket.number(i, "sl"),
-                             linesPacket.number(i, "zsl"), qm::Currency::fromDouble(linesPacket.number(i, "dj")),
-                             linesPacket.text(i, "bz")});
+                             linesPacket.number(i, "zsl"), price, linesPacket.text(i, "bz")});
+        }
         QString number;
         if (!posting::postAssembly(*c.db, op, head, lines, &number, &error)) return c.refuse(error);
         c.setReply(QString());

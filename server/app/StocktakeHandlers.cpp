@@ -31,7 +31,7 @@ int updateKcpdTemp(CallContext& c, const posting::Operator& op)
         l.serial = list.text(i, "ch");
         l.recorded = list.number(i, "kcsl");
         l.counted = list.number(i, "pdsl");
-        l.value = qm::Currency::fromDouble(list.number(i, "dj"));
+        if (!list.money(i, QStringLiteral("dj"), listWhat, &l.value, &error)) return c.refuse(error);
         l.countedFlag = list.value(i, "zt").toBool();
         lines.push_back(l);
     }
@@ -65,8 +65,9 @@ int saveKcPd(CallContext& c, const posting::Operator& op)
         l.serial = list.text(i, "ch");
         l.recorded = list.number(i, "kcsl");
         l.counted = list.number(i, "pdsl");
-        l.value = qm::Currency::fromDouble(list.number(i, "dj"));
-        l.cost = qm::Currency::fromDouble(list.number(i, "kccb"));
+        if (!list.money(i, QStringLiteral("dj"), linesWhat, &l.value, &error)
+            || !list.money(i, QStringLiteral("kccb"), linesWhat, &l.cost, &error))
+            return c.refuse(error);
         l.countedFlag = true;
         lines.push_back(l);
     }

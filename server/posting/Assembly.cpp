@@ -14,9 +14,6 @@ using sql::Result;
 
 namespace {
 
-constexpr double kEpsilon = 1e-9;
-
-QString figure(double v) { return QString::number(v, 'g', 12); }
 
 struct Words {
     const char* prefix;

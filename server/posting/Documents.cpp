@@ -2,6 +2,7 @@
 #include "server/posting/AccountBook.h"
 #include "server/posting/InputRules.h"
 #include "server/posting/Ledger.h"
+#include "core/pricing/CreditLimit.h"
 
 #include <QSet>
 #include <array>
@@ -26,20 +27,22 @@ struct DocumentRules {
     int tempKind;      // the temporary documents it may be made from
     int orderKind;     // the orders it may be made from
     bool money;
+    const char* caption;   // the head's sm; none: left empty
+    bool creditLimited;    // raises what the customer owes: held to his credit limit
 };
 
 constexpr std::array<DocumentRules, 11> kDocuments = {{
-    {DocumentKind::Sale, "CK", 4, Side::Customer, 1, 1, 4, 44, true},
-    {DocumentKind::SalesReturn, "XT", 5, Side::Customer, 2, -1, 5, 0, true},
-    {DocumentKind::Receipt, "JH", 2, Side::Supplier, 1, 1, 2, 22, true},
-    {DocumentKind::PurchaseReturn, "CT", 3, Side::Supplier, 2, -1, 3, 0, true},
-    {DocumentKind::Loss, "BS", 9, Side::None, 0, 1, 0, 0, false},
-    {DocumentKind::Overage, "BY", 10, Side::None, 0, 1, 0, 0, false},
-    {DocumentKind::Transfer, "DB", 7, Side::None, 0, 1, 0, 0, false},
-    {DocumentKind::LendOut, "JC", 15, Side::Customer, 0, 1, 0, 0, false},
-    {DocumentKind::LendReturn, "HC", 16, Side::Customer, 0, 1, 0, 0, false},
-    {DocumentKind::LendToSale, "CK", 4, Side::Customer, 1, 1, 0, 0, true},
-    {DocumentKind::Exchange, "HH", 4, Side::Customer, 1, 1, 0, 0, true},
+    {DocumentKind::Sale, "CK", 4, Side::Customer, 1, 1, 4, 44, true, "商品销售", true},
+    {DocumentKind::SalesReturn, "XT", 5, Side::Customer, 2, -1, 5, 0, true, "销售退货", false},
+    {DocumentKind::Receipt, "JH", 2, Side::Supplier, 1, 1, 2, 22, true, "采购入库", false},
+    {DocumentKind::PurchaseReturn, "CT", 3, Side::Supplier, 2, -1, 3, 0, true, "采购退货", false},
+    {DocumentKind::Loss, "BS", 9, Side::None, 0, 1, 0, 0, false, nullptr, false},
+    {DocumentKind::Overage, "BY", 10, Side::None, 0, 1, 0, 0, false, nullptr, false},
+    {DocumentKind::Transfer, "DB", 7, Side::None, 0, 1, 0, 0, false, nullptr, false},
+    {DocumentKind::LendOut, "JC", 15, Side::Customer, 0, 1, 0, 0, false, nullptr, false},
+    {DocumentKind::LendReturn, "HC", 16, Side::Customer, 0, 1, 0, 0, false, nullptr, false},
+    {DocumentKind::LendToSale, "CK", 4, Side::Customer, 1, 1, 0, 0, true, "借货转销售", true},
+    {DocumentKind::Exchange, "HH", 4, Side::Customer, 1, 1, 0, 0, true, nullptr, true},
 }};
 
 const DocumentRules& rulesOf(DocumentKind k)
@@ -140,7 +143,7 @@ bool checkLines(Database& db, const std::vector<DocumentLine>& lines, QString* e
         if (!findGoods(db, l.goodsId, error)) return false;
         if (!(l.quantity > 0)) return fail(error, QStringLiteral("商品 %1 的数量必须大于 0！").arg(l.goodsId));
         if (l.serial.isEmpty()) continue;
-        if (std::abs(l.quantity - 1) > 1e-9)
+        if (std::abs(l.quantity - 1) > kEpsilon)
             return fail(error, QStringLiteral("有序列号的商品 %1 每行数量必须为 1！").arg(l.goodsId));
         if (serials.contains(l.serial)) return fail(error, QStringLiteral("序列号 %1 重复！").arg(l.serial));
         serials.insert(l.serial);
@@ -223,6 +226,47 @@ bool checkReturnOf(Database& db, const DocumentRules& rules, const DocumentHead&
     return true;
 }
 
+// What the customer owes with this document against his credit limit, by the rule the forms warn
+// with, on the balance as it stands in this transaction: a second workstation's sale booked since
+// the form read it counts. The shop's setting decides; asking is the form's, so the server books
+// what an operator confirmed and refuses only where the setting says the document cannot be saved.
+bool checkCreditLimit(Database& db, const DocumentRules& rules, const DocumentHead& h, QString* error)
+{
+    if (!rules.creditLimited) return true;
+    const Result r = db.queryNative(
+        QStringLiteral("select ifnull((select Setup_Xyed from Sys_Setup order by id limit 1), 0), ifnull(C_Xyed, 0) "
+                       "from CustomerBasic where C_ID = ?1"),
+        {h.partnerId});
+    if (!r.ok) return fail(error, r.error);
+    if (r.packet.rows.empty()) return true;   // checkHead refused an unknown customer already
+    const int mode = int(r.packet.rows[0][0].toInt());
+    const qm::Currency limit = r.packet.rows[0][1].toCurrency();
+    if (limit == qm::Currency()) return true;
+    qm::Currency balance;
+    if (!partnerBalance(db, PartnerSide::Customer, h.partnerId, &balance, error)) return false;
+    const qm::Currency owing = h.due - h.paid - h.discount - h.prepaid;
+    if (pricing::creditLimitStep(mode, limit, balance, owing) != pricing::CreditLimitStep::Refuse) return true;
+    return fail(error, pricing::creditLimitRefusal(limit));
+}
+
+// The exchange's amounts carry the sign of the balance: the due is what the goods given out
+// are worth more than those taken back, and what is paid or let off goes the same way.
+bool checkExchangeAmounts(const DocumentHead& h, const std::vector<DocumentLine>& back, const std::vector<DocumentLine>& out,
+                          QString* error)
+{
+    const std::optional<qm::Currency> given = input::linesTotal(out), taken = input::linesTotal(back);
+    if (!given || !taken) return fail(error, QStringLiteral("商品总金额超出范围！"));
+    const qm::Currency difference = *given - *taken;
+    if (h.due.cents() != difference.cents())
+        return fail(error, QStringLiteral("应收金额 %1 与换出和退回商品的差额 %2 不符！").arg(h.due.toFixed(2), difference.toFixed(2)));
+    if (h.courierFee < qm::Currency()) return fail(error, QStringLiteral("单据金额不能为负数！"));
+    const qm::Currency zero;
+    const bool against = (h.due > zero && (h.paid < zero || h.discount < zero))
+                      || (h.due < zero && (h.paid > zero || h.discount > zero));
+    if (against) return fail(error, QStringLiteral("实收（实退）金额和优惠金额必须与应收金额同号！"));
+    return true;
+}
+
 // ---- book lines ----------------------------------------------------------------------------
 
 // A unit coming back from the customer: the sale (or lending) row it takes back and its cost.
@@ -287,12 +331,12 @@ bool salesReturnRows(Database& db, const DocumentHead& h, const DocumentLine& l,
     if (!r.ok) return fail(error, r.error);
     double left = l.quantity;
     for (const auto& row : r.packet.rows) {
-        if (left <= 1e-9) break;
+        if (left <= kEpsilon) break;
         const double take = std::min(left, row[1].toDouble());
         out->push_back({row[0].toInt(), take, row[2].toCurrency()});
         left -= take;
     }
-    if (left > 1e-9) {
+    if (left > kEpsilon) {
         if (!h.returnOf.isEmpty())
             return fail(error, QStringLiteral("商品 %1 的退货数量 %2 超过原销售单 %3 未退回的数量！")
                                    .arg(l.goodsId, QString::number(l.quantity), h.returnOf));
@@ -337,7 +381,7 @@ bool bookSalesReturnLine(Database& db, const DocumentHead& h, const RowHead& hea
     };
     for (const TakenBack& t : rows)
         if (!book(t.quantity, t.row, t.cost)) return false;
-    if (unsettled > 1e-9) {
+    if (unsettled > kEpsilon) {
         if (!book(unsettled, 0, returnCostOf(db, l.goodsId, h.warehouse))) return false;
     }
     return true;
@@ -443,7 +487,7 @@ bool bookTakenBack(Database& db, const DocumentHead& h, const RowHead& head, con
         if (!open.ok) return fail(error, open.error);
         double left = l.quantity;
         for (const auto& row : open.packet.rows) {
-            if (left <= 1e-9) break;
+            if (left <= kEpsilon) break;
             LedgerLine part = line;
             part.quantity = std::min(left, row[2].toDouble());
             part.settlesRow = row[0].toInt();
@@ -451,7 +495,7 @@ bool bookTakenBack(Database& db, const DocumentHead& h, const RowHead& head, con
             if (!book(part)) return false;
             left -= part.quantity;
         }
-        if (left > 1e-9) {
+        if (left > kEpsilon) {
             LedgerLine rest = line;
             rest.quantity = left;
             if (!atStockCost(rest)) return false;
@@ -521,24 +565,24 @@ bool writeHead(Database& db, const DocumentRules& rules, const DocumentHead& h, 
     const Result head = db.execNative(
         QStringLiteral("insert into %1 (id, Date_Time, %2, %3, W_Name, InvoiceNO, %4, %5, YH_je, yfk_je, %6, "
                        "Personnel_Name, Settlement, bz, %7, Chain_ID, %8, Dj_zt, HK_Date_Time, dqje, old_id, "
-                       "DD_ID, TH_ID, YH) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, "
-                       "?15, ?16, ?17, ?18, ?19, 0, ?20, ?21, ?22, 0)")
+                       "DD_ID, TH_ID, YH, sm) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, "
+                       "?15, ?16, ?17, ?18, ?19, 0, ?20, ?21, ?22, 0, ?23)")
             .arg(L(b.head), L(b.partner), L(b.name), L(b.due), L(b.paid), L(b.cash), L(b.op), L(b.entered)),
         {number, h.date, h.partnerId, h.partnerName, h.warehouse, h.invoice, withSign(h.due, s), cash,
          withSign(h.discount, s), withSign(h.prepaid, s), cash, h.employee, h.settlement, h.remark, op.name, op.chainId,
-         now, rules.djZt, h.repayDate, h.source, order, h.returnOf});
+         now, rules.djZt, h.repayDate, h.source, order, h.returnOf,
+         rules.caption ? qm::Value(QString::fromUtf8(rules.caption)) : qm::Value()});
     if (!head.ok) return fail(error, head.error);
     AccountBook book(db);
     if (!book.book(rules.side == Side::Customer ? Movement::SaleSide : Movement::PurchaseSide, head.lastInsertId, nullptr,
                    error)
         || (rules.side == Side::Customer && !book.fillPaymentColumns(number, error)))
         return false;
+    // The courier fee is the shop's cost of the sale: the head's cost carries it (CourierFee.h
+    // moves it when the courier changes later).
     if (rules.side == Side::Customer
         && !execute(db, QStringLiteral("update PJ_CK set XS_CB = ?1, Kdmc = ?2, Kdje = ?3, Kddh = ?4 where id = ?5"),
-                {withSign(cost, s), h.courier, h.courierFee, h.waybill, number}, error))
-        return false;
-    if (rules.kind == DocumentKind::SalesReturn
-        && !execute(db, QStringLiteral("update PJ_CK set sm = ?1 where id = ?2"), {QStringLiteral("销售退货"), number}, error))
+                {withSign(cost, s) + h.courierFee, h.courier, h.courierFee, h.waybill, number}, error))
         return false;
     // Money paid with the document pays the document itself.
     if (h.paid != qm::Currency() || h.discount != qm::Currency())
@@ -576,7 +620,7 @@ bool post(Database& db, const Operator& op, const DocumentHead& h, const std::ve
     if (!checkHead(db, rules, h, error) || !checkLines(db, lines, error, takenBack != nullptr)
         || (takenBack && !checkLines(db, *takenBack, error, true)) || !checkReturnOf(db, rules, h, error)
         || !checkSource(db, rules, h, &source, error)
-        || (isStockDocument(rules.kind) && !checkStockLines(db, lines, error)))
+        || (isStockDocument(rules.kind) && !checkStockLines(db, lines, error)) || !checkCreditLimit(db, rules, h, error))
         return false;
     if (rules.kind == DocumentKind::Receipt || rules.kind == DocumentKind::Overage) {
         const QStringList taken = serialsAlreadyThere(db, lines);
@@ -625,13 +669,22 @@ bool postDocument(Database& db, const Operator& op, const DocumentHead& h, const
     return post(db, op, h, nullptr, lines, result, error);
 }
 
+bool bookDocument(Database& db, const Operator& op, const DocumentHead& h, const std::vector<DocumentLine>& lines,
+                  PostResult* result, QString* error, const std::function<bool(QString*)>& checks)
+{
+    if (h.kind == DocumentKind::Exchange) return fail(error, QStringLiteral("换货单有退回和换出两组商品！"));
+    if (!input::bookedDocument(db, h, lines, error) || (checks && !checks(error))) return false;
+    return post(db, op, h, nullptr, lines, result, error);
+}
+
 bool postExchange(Database& db, const Operator& op, const DocumentHead& h, const std::vector<DocumentLine>& takenBack,
                   const std::vector<DocumentLine>& givenOut, PostResult* result, QString* error)
 {
     DocumentHead head = h;
     head.kind = DocumentKind::Exchange;
     if (takenBack.empty() && givenOut.empty()) return fail(error, QStringLiteral("单据中没有商品！"));
-    if (!input::exchange(db, head, takenBack, givenOut, error)) return false;
+    if (!input::exchange(db, head, takenBack, givenOut, error) || !checkExchangeAmounts(head, takenBack, givenOut, error))
+        return false;
     return post(db, op, head, &takenBack, givenOut, result, error);
 }
 

@@ -4,6 +4,7 @@
 // sources), number, book the lines, settle the lots, move the balances, close the sources.
 #include "server/posting/Posting.h"
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace qm::posting {
@@ -53,11 +54,19 @@ struct PostResult {
     QStringList serials;          // with code 1: those serials
 };
 
+// Books a document whose figures pass the input rules (InputRules.h: amounts, quantities,
+// dates, texts); its due is taken as given.
 bool postDocument(sql::Database& db, const Operator& op, const DocumentHead& head,
                   const std::vector<DocumentLine>& lines, PostResult* result, QString* error);
+// A document as a booking method receives it from a form: the input rules once, with the due
+// against the lines where the kind has one (input::bookedDocument), then `checks` (a wrapper's
+// own, which want the input sound), then the booking.
+bool bookDocument(sql::Database& db, const Operator& op, const DocumentHead& head, const std::vector<DocumentLine>& lines,
+                  PostResult* result, QString* error, const std::function<bool(QString*)>& checks = {});
 
 // An exchange: the goods taken back into head.returnWarehouse, the goods given out of
-// head.warehouse, one HH document.
+// head.warehouse, one HH document. Its due is the given-out total less the taken-back one to the
+// cent; what is paid or let off has the due's sign.
 bool postExchange(sql::Database& db, const Operator& op, const DocumentHead& head,
                   const std::vector<DocumentLine>& takenBack, const std::vector<DocumentLine>& givenOut,
                   PostResult* result, QString* error);

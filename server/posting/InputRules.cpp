@@ -5,6 +5,7 @@
 #include "server/posting/Stocktake.h"
 #include "server/posting/Ledger.h"
 #include "server/posting/PosSale.h"
+#include "core/pricing/Pricing.h"
 #include "platform/sql/SqlDatabase.h"
 
 #include <QDateTime>
@@ -20,11 +21,8 @@ namespace {
 constexpr double kMoneyColumnLimit = 900'000'000'000'000.0;
 
 
-bool refuse(QString* error, const QString& text)
-{
-    if (error) *error = text;
-    return false;
-}
+// A refusal sets the text and answers false, as every step of the engine does.
+constexpr auto refuse = &fail;
 
 struct Text {
     const QString& value;
@@ -50,7 +48,9 @@ bool lineFigures(const QString& goodsId, double quantityValue, qm::Currency pric
         return false;
     if (!std::isfinite(discount) || discount < 0) return refuse(error, QStringLiteral("商品 %1 的折扣不正确！").arg(goodsId));
     if (price < qm::Currency()) return refuse(error, QStringLiteral("商品 %1 的单价不能为负数！").arg(goodsId));
-    return amount(price.toDouble() * quantityValue * discount, goods + QStringLiteral("金额"), error);
+    const std::optional<qm::Currency> lineAmount = qm::pricing::lineAmount(price, quantityValue, discount);
+    if (!lineAmount) return refuse(error, goods + QStringLiteral("金额超出允许的范围！"));
+    return amount(*lineAmount, goods + QStringLiteral("金额"), error);
 }
 
 // Kinds whose lines bring goods to a customer or from a supplier: goods no longer sold have no
@@ -187,16 +187,16 @@ bool notStopped(sql::Database& db, const QString& goodsId, QString* error)
     return refuse(error, QStringLiteral("商品 %1（%2）已经停用，不能使用！").arg(goodsId, r.packet.rows[0][0].toString()));
 }
 
-// The lines' money as the forms' due box shows it: each line price × quantity × discount.
+// The lines' money as the forms' due box shows it: the sum of the line amounts.
 std::optional<qm::Currency> linesTotal(const std::vector<DocumentLine>& lines)
 {
-    try {
-        qm::Currency total;
-        for (const DocumentLine& l : lines) total += l.price * (l.quantity * l.discount);
-        return total;
-    } catch (const std::exception&) {
-        return std::nullopt;
+    qm::Currency total;
+    for (const DocumentLine& l : lines) {
+        const std::optional<qm::Currency> a = qm::pricing::lineAmount(l.price, l.quantity, l.discount);
+        if (!a) return std::nullopt;
+        total += *a;
     }
+    return total;
 }
 
 bool dueMatchesLines(const DocumentHead& h, const std::vector<DocumentLine>& lines, QString* error)

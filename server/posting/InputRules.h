@@ -53,9 +53,8 @@ bool fits(sql::Database& db, const QString& table, const QString& column, const 
 // Goods that are still sold (PartBasic.P_StopUse = 0); unknown goods are left to the caller.
 bool notStopped(sql::Database& db, const QString& goodsId, QString* error);
 
-// The money of the lines to the cent (price × quantity × discount summed), as the forms' due
-// box shows it.
-// The lines' money, each price × quantity × discount; nullopt when it passes what money holds.
+// The lines' money, the sum of their amounts by the one line rule (pricing::lineAmount), as the
+// forms' due box shows it; nullopt when it passes what money holds.
 std::optional<qm::Currency> linesTotal(const std::vector<DocumentLine>& lines);
 // A document's due is its lines' money to the cent (a sale, a sales return, a purchase receipt
 // or return, a lend-to-sale); one text for all of them.

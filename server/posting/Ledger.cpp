@@ -13,8 +13,6 @@ using sql::Result;
 
 namespace {
 
-constexpr double kEpsilon = 1e-9;
-
 constexpr std::array<Kind, 16> kKinds = {{
     {1, "期初建帐", true, 1, false},
     {2, "采购入库", true, 1, false},
@@ -36,8 +34,6 @@ constexpr std::array<Kind, 16> kKinds = {{
 
 // Kinds whose serial arrives as new stock, not as a unit coming back from a customer.
 bool arrivesAsNewStock(int zt) { return zt == 1 || zt == 2 || zt == 10 || zt == 12 || zt == 13; }
-
-QString figure(double v) { return QString::number(v, 'g', 12); }
 
 struct StockRow {
     qint64 id = 0;
@@ -206,6 +202,8 @@ std::vector<OutboundRow> namedRows(const LedgerLine& line, const std::vector<Dra
 }
 
 } // namespace
+
+QString figure(double v) { return QString::number(v, 'g', 12); }
 
 const Kind* kindOf(int zt)
 {

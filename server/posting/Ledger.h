@@ -10,6 +10,9 @@
 
 namespace qm::posting {
 
+// Quantities are doubles (the packets type them so): two nearer than this are the same.
+inline constexpr double kEpsilon = 1e-9;
+
 // A ledger movement kind (StockChange.Zt). `inbound` decides the stock direction, never the
 // sign of a quantity; `sign` is how the quantity is stored in Sl (a sale keeps its quantity
 // positive, a sales return or a purchase return the negative of the document it undoes).
@@ -27,6 +30,9 @@ QString lotKindsList();
 // The open lots of one goods in one warehouse, the document's own (?3) first, then units without
 // a serial, then oldest first; ?1 goods, ?2 warehouse.
 QString openLotsSql();
+// A quantity in the engine's refusals and notes: at most twelve significant digits, no
+// trailing zeros ("3", "2.5", "0.333333333333").
+QString figure(double v);
 
 struct Goods {
     QString id;

@@ -10,8 +10,6 @@ using sql::Result;
 
 namespace {
 
-constexpr double kEpsilon = 1e-9;
-
 QString quantityText(double v) { return QString::number(v, 'g', 12); }
 
 } // namespace
@@ -25,7 +23,7 @@ bool postLending(Database& db, const Operator& op, const DocumentHead& head, con
     std::vector<DocumentLine> out = lines;
     // A bh on a lending line would turn it into a sale of lent units.
     for (DocumentLine& l : out) l.settlesRow = 0;
-    return postDocument(db, op, h, out, result, error);
+    return bookDocument(db, op, h, out, result, error);
 }
 
 bool checkLentRows(Database& db, const DocumentHead& head, const std::vector<DocumentLine>& lines, QString* error)
@@ -67,8 +65,7 @@ bool postLendingReturn(Database& db, const Operator& op, const DocumentHead& hea
     DocumentHead h = head;
     h.kind = DocumentKind::LendReturn;
     h.settlement.clear();
-    if (!checkLentRows(db, h, lines, error)) return false;
-    return postDocument(db, op, h, lines, result, error);
+    return checkLentRows(db, h, lines, error) && bookDocument(db, op, h, lines, result, error);
 }
 
 bool postLendToSale(Database& db, const Operator& op, const DocumentHead& head, const std::vector<DocumentLine>& lines,
@@ -76,9 +73,7 @@ bool postLendToSale(Database& db, const Operator& op, const DocumentHead& head, 
 {
     DocumentHead h = head;
     h.kind = DocumentKind::LendToSale;
-    if (!checkLentRows(db, h, lines, error) || !postDocument(db, op, h, lines, result, error)) return false;
-    return execute(db, QStringLiteral("update PJ_CK set sm = ?1, th_zt = 0 where id = ?2"),
-                   {QStringLiteral("借货转销售"), result->number}, error);
+    return checkLentRows(db, h, lines, error) && bookDocument(db, op, h, lines, result, error);
 }
 
 } // namespace qm::posting

@@ -59,4 +59,14 @@ std::optional<qm::Currency> PacketReader::money(int row, const QString& field) c
     }
 }
 
+bool PacketReader::money(int row, const QString& field, const QString& what, qm::Currency* out, QString* error) const
+{
+    if (const std::optional<qm::Currency> m = money(row, field)) {
+        *out = *m;
+        return true;
+    }
+    if (error) *error = QStringLiteral("%1的 %2 不是有效的金额！").arg(what, field);
+    return false;
+}
+
 } // namespace qm::posting

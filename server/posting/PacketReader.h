@@ -29,6 +29,8 @@ public:
     // An amount exactly as sent: a money or number field, or the text of a number; empty is 0.
     // None for anything else (a text that is no number, a number too large for money).
     std::optional<qm::Currency> money(int row, const QString& field) const;
+    // The same for a field that must hold an amount: false with "<what>的 <field> 不是有效的金额！".
+    bool money(int row, const QString& field, const QString& what, qm::Currency* out, QString* error) const;
 
 private:
     int column(const QString& field) const;

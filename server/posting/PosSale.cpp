@@ -23,9 +23,6 @@ using sql::Result;
 
 namespace {
 
-constexpr double kEpsilon = 1e-9;
-
-QString figure(double v) { return QString::number(v, 'g', 12); }
 
 bool isUpload(const PosSaleHead& h) { return !h.localId.isEmpty(); }
 

@@ -138,6 +138,17 @@ bool settlePartnerBalance(Database& db, PartnerSide side, const QString& partner
     return r.ok || fail(error, r.error);
 }
 
+bool partnerBalance(Database& db, PartnerSide side, const QString& partnerId, qm::Currency* balance, QString* error)
+{
+    const PartnerTable& t = tableOf(side);
+    const Result r = db.queryNative(QStringLiteral("select %1 from %2 where %3 = ?1")
+                                        .arg(outstandingSum(t), QLatin1String(t.table), QLatin1String(t.key)),
+                                    {partnerId});
+    if (!r.ok) return fail(error, r.error);
+    *balance = r.packet.rows.empty() ? qm::Currency() : r.packet.rows[0][0].toCurrency();
+    return true;
+}
+
 bool bookOpeningDebt(Database& db, const Operator& op, PartnerSide side, const QString& partnerId,
                      const QString& partnerName, qm::Currency amount, QString* number, QString* error)
 {
@@ -232,12 +243,16 @@ std::vector<QString> invariantViolations(Database& db)
         const qm::Currency cost = row[3].toCurrency();
         if (cost < qm::Currency())
             out.push_back(QStringLiteral("%1 in %2: cost %3 below 0").arg(row[0].toString(), row[1].toString(), cost.toString()));
-        if (row[6].toDouble() < -1e-9) continue;
-        const double stockValue = row[2].toDouble() * cost.toDouble();
-        if (std::abs(stockValue - row[4].toDouble()) > 0.005 + 0.00005 * row[5].toDouble())
+        if (row[6].toDouble() < -kEpsilon) continue;
+        const qm::Currency stockValue = cost * row[2].toDouble();
+        const qm::Currency rowsValue = row[4].toCurrency();
+        // Half a cent, and half a ten-thousandth for every unit moved at a rounded average.
+        const qm::Currency allowed = qm::Currency::fromRaw(50) + qm::Currency::fromRaw(1) * (row[5].toDouble() / 2);
+        const qm::Currency gap = stockValue > rowsValue ? stockValue - rowsValue : rowsValue - stockValue;
+        if (gap > allowed)
             out.push_back(QStringLiteral("%1 in %2: stock value %3 × %4, rows %5")
-                              .arg(row[0].toString(), row[1].toString()).arg(row[2].toDouble()).arg(cost.toString())
-                              .arg(row[4].toDouble(), 0, 'f', 4));
+                              .arg(row[0].toString(), row[1].toString()).arg(row[2].toDouble()).arg(cost.toString(),
+                                                                                                   rowsValue.toFixed(4)));
     }
     const Result negative = db.queryNative(QStringLiteral("select auto_id, id, T_SL from StockChange where T_SL < -1e-9"));
     for (const auto& row : negative.packet.rows)

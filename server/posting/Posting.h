@@ -76,6 +76,9 @@ bool changeOpeningDebt(sql::Database& db, const Operator& op, PartnerSide side, 
 
 // Sets the partner's balance to the sum of its documents' outstanding amounts.
 bool settlePartnerBalance(sql::Database& db, PartnerSide side, const QString& partnerId, QString* error);
+// That sum as it stands in the caller's transaction: what the partner owes (the shop, on the
+// supplier side), below 0 what he has paid in advance.
+bool partnerBalance(sql::Database& db, PartnerSide side, const QString& partnerId, qm::Currency* balance, QString* error);
 
 // A temporarily saved document (TempSheet, kinds 2 purchase receipt, 3 purchase return,
 // 4 sale, 5 sales return, 41 a sale held at the counter): touches neither stock nor money.

@@ -1,5 +1,4 @@
 #include "server/posting/Purchase.h"
-#include "server/posting/InputRules.h"
 #include "server/posting/Ledger.h"
 
 #include <QHash>
@@ -12,8 +11,6 @@ using sql::Database;
 using sql::Result;
 
 namespace {
-
-constexpr double kEpsilon = 1e-9;
 
 // The ledger compares serials without regard to case or trailing blanks; so does the packet.
 QString serialKey(const QString& serial)
@@ -121,11 +118,6 @@ bool checkLinesAgainstReceipt(Database& db, const DocumentHead& h, const std::ve
     return true;
 }
 
-bool captionHead(Database& db, const QString& number, const QString& caption, QString* error)
-{
-    return execute(db, QStringLiteral("update PJ_RK set sm = ?1, TH_Zt = 0 where id = ?2"), {caption, number}, error);
-}
-
 } // namespace
 
 bool postReceipt(Database& db, const Operator& op, const DocumentHead& head, const std::vector<DocumentLine>& lines,
@@ -134,16 +126,16 @@ bool postReceipt(Database& db, const Operator& op, const DocumentHead& head, con
     DocumentHead h = head;
     h.kind = DocumentKind::Receipt;
     result->code = 0;
-    // The factors, then nonsense in the figures told as such, then the due against the lines.
-    if (!checkDiscounts(lines, error) || !input::document(db, h, lines, error) || !input::dueMatchesLines(h, lines, error))
-        return false;
-    const QStringList refused = serialsRefused(db, lines);
-    if (!refused.isEmpty()) {
+    // The factors, then nonsense in the figures told as such, then the due against the lines,
+    // then every serial that cannot come in.
+    auto serialsCanComeIn = [&](QString* e) {
+        const QStringList refused = serialsRefused(db, lines);
+        if (refused.isEmpty()) return true;
         result->code = 1;
         result->serials = refused;
-        return fail(error, QStringLiteral("以下序列号已经存在：%1").arg(refused.join(QStringLiteral("，"))));
-    }
-    return postDocument(db, op, h, lines, result, error) && captionHead(db, result->number, QStringLiteral("采购入库"), error)
+        return fail(e, QStringLiteral("以下序列号已经存在：%1").arg(refused.join(QStringLiteral("，"))));
+    };
+    return checkDiscounts(lines, error) && bookDocument(db, op, h, lines, result, error, serialsCanComeIn)
         && setLatestPurchasePrices(db, lines, error);
 }
 
@@ -154,14 +146,15 @@ bool postPurchaseReturn(Database& db, const Operator& op, const DocumentHead& he
     h.kind = DocumentKind::PurchaseReturn;
     result->code = 0;
     if (h.prepaid != qm::Currency()) return fail(error, QStringLiteral("退货单不能扣除预付款！"));
-    if (!checkDiscounts(lines, error) || !input::document(db, h, lines, error)) return false;
-    for (const qm::Currency v : {h.due, h.paid, h.discount})
-        if (v < qm::Currency()) return fail(error, QStringLiteral("单据金额不能为负数！"));
-    if (h.due - h.paid - h.discount < qm::Currency()) return fail(error, QStringLiteral("欠款金额不能为负数！"));
-    if (!input::dueMatchesLines(h, lines, error) || !receiptOfTemporarySource(db, &h, error) || !checkReturnedReceipt(db, h, error)
-        || !checkLinesAgainstReceipt(db, h, lines, error))
-        return false;
-    return postDocument(db, op, h, lines, result, error) && captionHead(db, result->number, QStringLiteral("采购退货"), error);
+    // The receipt it returns may come from its temporary source (h.returnOf set here, before
+    // the booking reads it).
+    auto returnable = [&](QString* e) {
+        for (const qm::Currency v : {h.due, h.paid, h.discount})
+            if (v < qm::Currency()) return fail(e, QStringLiteral("单据金额不能为负数！"));
+        if (h.due - h.paid - h.discount < qm::Currency()) return fail(e, QStringLiteral("欠款金额不能为负数！"));
+        return receiptOfTemporarySource(db, &h, e) && checkReturnedReceipt(db, h, e) && checkLinesAgainstReceipt(db, h, lines, e);
+    };
+    return checkDiscounts(lines, error) && bookDocument(db, op, h, lines, result, error, returnable);
 }
 
 } // namespace qm::posting

@@ -12,8 +12,6 @@ using sql::Result;
 
 namespace {
 
-constexpr double kEpsilon = 1e-9;
-
 // PDZT of the rows already stored under the number: open (0) rows' warehouse and first save
 // time, and whether any posted row exists.
 struct Stored {

@@ -65,11 +65,11 @@ bool checkTempLines(Database& db, const TempHead& h, const std::vector<TempLine>
             // A returned unit stands on the sale with -1.
             if (!std::isfinite(l.quantity) || l.quantity == 0)
                 return fail(error, QStringLiteral("商品 %1 的数量不能为 0！").arg(l.goodsId));
-            if (!l.serial.isEmpty() && std::abs(std::abs(l.quantity) - 1) > 1e-9)
+            if (!l.serial.isEmpty() && std::abs(std::abs(l.quantity) - 1) > kEpsilon)
                 return fail(error, QStringLiteral("有序列号的商品 %1 每行数量必须为 1！").arg(l.goodsId));
         } else {
             if (!(l.quantity > 0)) return fail(error, QStringLiteral("商品 %1 的数量必须大于 0！").arg(l.goodsId));
-            if (!l.serial.isEmpty() && std::abs(l.quantity - 1) > 1e-9)
+            if (!l.serial.isEmpty() && std::abs(l.quantity - 1) > kEpsilon)
                 return fail(error, QStringLiteral("有序列号的商品 %1 每行数量必须为 1！").arg(l.goodsId));
         }
         goods->push_back(*g);

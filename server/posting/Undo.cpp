@@ -12,8 +12,6 @@ using sql::Result;
 
 namespace {
 
-constexpr double kEpsilon = 1e-9;
-
 
 struct Posted {
     QString number;

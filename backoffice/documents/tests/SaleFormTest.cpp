@@ -80,7 +80,8 @@ protected:
         return id;
     }
     // A line as the picker hands it over.
-    static void addLine(TF_S_XS& f, const QString& goods, double price, double quantity, const QString& serial = {})
+    static void addLine(TF_S_XS& f, const QString& goods, double price, double quantity, const QString& serial = {},
+                        double discount = 1.0)
     {
         DataSet row;
         docs::createLines(row, docs::PacketLayout::Lines);
@@ -89,7 +90,7 @@ protected:
         row.setValue("P_Name", "商品" + goods);
         row.setValue("dj", price);
         row.setValue("sl", quantity);
-        row.setValue("dzl", 1.0);
+        row.setValue("dzl", discount);
         row.setValue("ch", serial);
         row.post();
         f.Update_CDS(row);
@@ -311,6 +312,38 @@ TEST_F(SaleForm, SerialsAndTheDocumentDiscount)
     ASSERT_EQ(f->save(), documents::DocumentForm::Outcome::Saved) << sink.texts().join('|').toStdString();
     EXPECT_EQ(rows("select Sl, Dj * dzl from StockChange where Zt = 4 and ch = " + q(tag + "-SN2")), "1|810|\n");
     EXPECT_EQ(scalar("select YS_je from PJ_CK where id = " + last(k)), 810);
+}
+
+// Lines whose amount lies on half a ten-thousandth or rounds apart when the factors are
+// multiplied in another order: 3 × 94.35 at 0.559 is 158.22495, 5 × 1.05 at 0.559 is 2.93475.
+// Whether the discount comes with the line or from the document discount box, the due the form
+// shows is the one the server adds up, and the sale is booked with it.
+TEST_F(SaleForm, AwkwardDiscountsSaveWithTheDueTheFormShows)
+{
+    const struct {
+        const char* goods;
+        double price, quantity;
+        const char* shown;
+        const char* stored;
+    } cases[] = {{"A", 94.35, 3, "158.23", "158.23|158.23|\n"}, {"B", 1.05, 5, "2.93", "2.93|2.93|\n"}};
+    const QString k = customer("K");
+    for (const auto& c : cases) {
+        const QString g = goods(c.goods, c.price, 10);
+        for (const bool documentDiscount : {false, true}) {
+            SCOPED_TRACE(std::string(c.goods) + (documentDiscount ? " document discount" : " line discount"));
+            auto f = sale(k);
+            addLine(*f, g, c.price, c.quantity, {}, documentDiscount ? 1.0 : 0.559);
+            if (documentDiscount) {
+                f->discountBox()->setText("0.559");
+                f->Update_Bdzk();
+            }
+            EXPECT_EQ(f->AdvEdit_ysje->text(), QString::fromLatin1(c.shown));
+            sink.shown.clear();
+            answerHint(true);
+            ASSERT_EQ(f->save(), documents::DocumentForm::Outcome::Saved) << sink.texts().join('|').toStdString();
+            EXPECT_EQ(rows("select YS_je, SS_je from PJ_CK where id = " + last(k)), QString::fromLatin1(c.stored));
+        }
+    }
 }
 
 // A temporary sale posted from the docked list closes it and the list forgets it; the modal

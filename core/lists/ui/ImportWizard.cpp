@@ -16,18 +16,6 @@
 
 namespace qm {
 
-namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);   // Enter is the form's
-    return b;
-}
-
-} // namespace
-
 ImportWizard::ImportWizard(const QString& formName, const QString& caption, const QStringList& targets, int firstNumber,
                            QWidget* parent)
     : FormBase(formName, caption, parent), m_targets(int(targets.size()))
@@ -48,14 +36,14 @@ ImportWizard::ImportWizard(const QString& formName, const QString& caption, cons
     fl->addWidget(StringGrid1, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    Button_Import = button(first, "Button_Import", QStringLiteral("导入"));
-    QPushButton* exit = button(first, "Button_Exit", QStringLiteral("退出"));
+    Button_Import = makeButton(first, "Button_Import", QStringLiteral("导入"));
+    QPushButton* exit = makeButton(first, "Button_Exit", QStringLiteral("退出"));
     buttons->addWidget(Button_Import);
     buttons->addWidget(exit);
     fl->addLayout(buttons);
     PageControl1->addTab(first, QStringLiteral("选择文件"));
 
-    QPushButton* done = button(nullptr, "Button_Done", QStringLiteral("完成"));
+    QPushButton* done = makeButton(nullptr, "Button_Done", QStringLiteral("完成"));
     const importpages::LogPage second = importpages::makeLogPage(done);
     Memo1 = second.log;
     PageControl1->addTab(second.page, QStringLiteral("导入完成"));

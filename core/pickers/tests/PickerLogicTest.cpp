@@ -1,5 +1,6 @@
 // The pickers' arithmetic, serial lists and line write-back, without a window or a server.
 #include "core/pickers/PickerLogic.h"
+#include "core/pricing/Pricing.h"
 #include "platform/dataset/DataSet.h"
 #include <gtest/gtest.h>
 
@@ -29,12 +30,8 @@ void tickList(DataSet& list, const QStringList& chs)
     list.first();
 }
 
-TEST(LineAmount, IsPriceTimesDiscountTimesQuantity)
+TEST(LineEntry, LargestEntry)
 {
-    EXPECT_EQ(lineAmount(Currency::fromInt(100), 0.8, 2), Currency::fromInt(160));
-    EXPECT_EQ(lineAmount(*Currency::parse("12.35"), 1, 3.3), *Currency::parse("40.755"));
-    // Beyond the money range: no amount, the save refuses the entry that caused it.
-    EXPECT_EQ(lineAmount(Currency::fromInt(999999999), 1, 999999999), Currency());
     EXPECT_FALSE(tooLarge(999999999));
     EXPECT_TRUE(tooLarge(1000000000));
 }
@@ -198,6 +195,37 @@ TEST(ApplyLineEdit, WritesWhatEachLineKindTakes)
                 EXPECT_EQ(lines.value(QStringLiteral("pz")).toString().size(), 100) << c.name;
             }
         }
+    }
+}
+
+// The amount the line editor writes back is the one the server adds up for the due.
+TEST(ApplyLineEdit, AmountIsTheServersLineAmount)
+{
+    const struct {
+        const char* name;
+        const char* price;
+        double dzl, sl;
+        const char* zje;
+    } cases[] = {
+        {"discount 0.8", "100", 0.8, 2, "160"},
+        {"fractional quantity", "12.35", 1, 3.3, "40.755"},
+        // Price times discount first, each product rounded, gave 158.2251 and 2.9350.
+        {"three at 94.35 less 44.1%", "94.35", 0.559, 3, "158.225"},
+        {"five at 1.05 less 44.1%", "1.05", 0.559, 5, "2.9348"},
+        // Beyond the money range: no amount, the save refuses the entry that caused it.
+        {"beyond the money range", "999999999", 1, 999999999, "0"},
+    };
+    for (const auto& c : cases) {
+        DataSet lines;
+        documentLine(lines, true);
+        LineEditResult r;
+        r.dj = *Currency::parse(QString::fromLatin1(c.price));
+        r.dzl = c.dzl;
+        r.sl = c.sl;
+        applyLineEdit(lines, r, LineKind::Sales);
+        EXPECT_EQ(lines.value(QStringLiteral("zje")).toCurrency(), *Currency::parse(QString::fromLatin1(c.zje))) << c.name;
+        EXPECT_EQ(lines.value(QStringLiteral("zje")).toCurrency(), pricing::lineAmount(r.dj, r.sl, r.dzl).value_or(Currency()))
+            << c.name;
     }
 }
 

@@ -1,6 +1,9 @@
 // The counter's price and gift rules as tables of the cases a shop checks at the till.
 #include "core/pricing/Pricing.h"
 #include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
+#include <random>
 
 using namespace qm::pricing;
 using qm::Currency;
@@ -171,6 +174,66 @@ TEST(GiftLines, ModeText)
     EXPECT_EQ(cxfsText(2, {1, 0.5}), QStringLiteral("买2送1.5"));
     EXPECT_EQ(cxfsText(3, {1}), QStringLiteral("买3送1"));
     EXPECT_EQ(cxfsText(1.5, {}), QStringLiteral("买1.5送0"));
+}
+
+// ---- line amounts
+
+Currency money(const char* text) { return *Currency::parse(QString::fromLatin1(text)); }
+
+TEST(LineAmount, FiguresAShopChecks)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* name;
+        const char* price;
+        double quantity, discount;
+        std::optional<Currency> expected;
+    } cases[] = {
+        // Computed in binary 158.2249 (refused as 158.22) or, the discount first, 158.2251.
+        {"three at 94.35 less 44.1%", "94.35", 3, 0.559, money("158.2250")},
+        // Price times discount rounded first gives 0.5870 × 5 = 2.935, a cent too much.
+        {"five at 1.05 less 44.1%", "1.05", 5, 0.559, money("2.9348")},
+        {"two at 100 less 20%", "100", 2, 0.8, money("160")},
+        {"fractional quantity", "12.35", 3.3, 1, money("40.755")},
+        // 128.66665 exactly: the binary product 0.35 × 0.4 lies just below 0.14.
+        {"half a ten-thousandth rounds up", "919.0475", 0.35, 0.4, money("128.6667")},
+        {"half through a small factor", "7211.4375", 0.15, 0.176, money("190.382")},
+        {"return line rounds away from zero", "94.35", -3, 0.559, money("-158.2250")},
+        {"no discount given", "0.0001", 1, 1, money("0.0001")},
+        {"free line", "94.35", 3, 0, Currency()},
+        {"quantity not a number", "1", nan, 1, std::nullopt},
+        {"discount infinite", "1", 1, std::numeric_limits<double>::infinity(), std::nullopt},
+        {"beyond what money holds", "999999999", 999999999, 1, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(lineAmount(money(c.price), c.quantity, c.discount), c.expected) << c.name;
+}
+
+// Prices of four decimals, quantities of two and discounts of three, from a fixed seed: every
+// amount is the exact decimal product rounded half away from zero, so a form adding them and
+// the server adding them can only agree.
+TEST(LineAmount, ExactForGeneratedAwkwardLines)
+{
+    __extension__ typedef __int128 i128;
+    std::mt19937_64 random(20261217);
+    std::uniform_int_distribution<std::int64_t> priceRaw(1, 100'000'000);   // 0.0001 .. 10000
+    std::uniform_int_distribution<int> quantityHundredths(-2000, 20000);    // -20 .. 200
+    std::uniform_int_distribution<int> discountThousandths(1, 1000);        // 0.001 .. 1
+    int mismatches = 0;
+    for (int i = 0; i < 50'000 && mismatches < 5; ++i) {
+        const std::int64_t p = priceRaw(random);
+        const int q = quantityHundredths(random), d = discountThousandths(random);
+        const i128 exact = i128(p) * q * d;   // in units of 10^-9
+        const i128 magnitude = exact < 0 ? -exact : exact;
+        i128 rounded = magnitude / 100000 + (magnitude % 100000 >= 50000 ? 1 : 0);
+        if (exact < 0) rounded = -rounded;
+        const std::optional<Currency> a = lineAmount(Currency::fromRaw(p), q / 100.0, d / 1000.0);
+        if (!a || a->raw() != std::int64_t(rounded)) {
+            ++mismatches;
+            ADD_FAILURE() << Currency::fromRaw(p).toString().toStdString() << " x " << q / 100.0 << " x " << d / 1000.0
+                          << " gave " << (a ? a->toString().toStdString() : "none") << ", exact "
+                          << Currency::fromRaw(std::int64_t(rounded)).toString().toStdString();
+        }
+    }
 }
 
 } // namespace

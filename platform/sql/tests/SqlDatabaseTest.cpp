@@ -16,6 +16,28 @@ using qm::sql::Result;
 
 namespace {
 
+struct Case {
+    const char* what;
+    const char* sql;
+    const char* sqlServer;    // what SQL Server answers
+    const char* type = "";    // and the field type it gives the column, where it matters: "String(10)", "Currency", ...
+};
+
+QString typeName(const qm::FieldDef& f)
+{
+    switch (f.type) {
+    case qm::FieldType::String: return QString("String(%1)").arg(f.size);
+    case qm::FieldType::WideString: return QString("WideString(%1)").arg(f.size);
+    case qm::FieldType::Memo: return "Memo";
+    case qm::FieldType::Integer: return "Integer";
+    case qm::FieldType::SmallInt: return "SmallInt";
+    case qm::FieldType::Float: return "Float";
+    case qm::FieldType::Currency: return "Currency";
+    case qm::FieldType::Boolean: return "Boolean";
+    default: return QString("type %1").arg(int(f.type));
+    }
+}
+
 // Three rows that show the traps: a bit written as -1, a name that differs only in case and
 // trailing blanks, a quote inside a name, a sale at 23:59:59 on the last day of a month, nulls.
 class ShopTable : public ::testing::Test {
@@ -46,30 +68,22 @@ protected:
         for (const auto& row : r.packet.rows) cells << (row[0].isNull() ? QString("NULL") : row[0].toString());
         return cells.join('|');
     }
+    // Each case's answer, and its column's type where the case names one.
+    template <std::size_t N>
+    void expectAnswers(const Case (&cases)[N])
+    {
+        for (const Case& c : cases) {
+            const QString sql = QString::fromUtf8(c.sql);
+            EXPECT_EQ(answer(sql).toStdString(), c.sqlServer) << c.what << ": " << c.sql;
+            if (*c.type) {
+                const Result r = db->query(sql);
+                ASSERT_TRUE(r.ok && !r.packet.fields.isEmpty()) << c.what;
+                EXPECT_EQ(typeName(r.packet.fields[0]).toStdString(), c.type) << c.what << ": " << c.sql;
+            }
+        }
+    }
     std::unique_ptr<Database> db;
 };
-
-struct Case {
-    const char* what;
-    const char* sql;
-    const char* sqlServer;    // what SQL Server answers
-    const char* type = "";    // and the field type it gives the column, where it matters: "String(10)", "Currency", ...
-};
-
-QString typeName(const qm::FieldDef& f)
-{
-    switch (f.type) {
-    case qm::FieldType::String: return QString("String(%1)").arg(f.size);
-    case qm::FieldType::WideString: return QString("WideString(%1)").arg(f.size);
-    case qm::FieldType::Memo: return "Memo";
-    case qm::FieldType::Integer: return "Integer";
-    case qm::FieldType::SmallInt: return "SmallInt";
-    case qm::FieldType::Float: return "Float";
-    case qm::FieldType::Currency: return "Currency";
-    case qm::FieldType::Boolean: return "Boolean";
-    default: return QString("type %1").arg(int(f.type));
-    }
-}
 
 TEST_F(ShopTable, AnswersAsSqlServerDoes)
 {
@@ -171,15 +185,53 @@ TEST_F(ShopTable, AnswersAsSqlServerDoes)
         {"int past its range overflows", "select 2147483647+1", "ERROR SQL error: Arithmetic overflow error converting expression to data type int."},
         {"int column past its range overflows", "select n*2147483647 from T where id=1", "ERROR SQL error: Arithmetic overflow error converting expression to data type int."},
     };
-    for (const Case& c : cases) {
-        const QString sql = QString::fromUtf8(c.sql);
-        EXPECT_EQ(answer(sql).toStdString(), c.sqlServer) << c.what << ": " << c.sql;
-        if (*c.type) {
-            const Result r = db->query(sql);
-            ASSERT_TRUE(r.ok && !r.packet.fields.isEmpty()) << c.what;
-            EXPECT_EQ(typeName(r.packet.fields[0]).toStdString(), c.type) << c.what << ": " << c.sql;
-        }
-    }
+    expectAnswers(cases);
+}
+
+// Decimal literals, conversions to decimal and money and what is computed from them are exact,
+// at the scale SQL Server gives each step, and come back as money where four decimals hold them.
+TEST_F(ShopTable, DecimalsAreExactAsInSqlServer)
+{
+    const Case cases[] = {
+        {"a sum of literals equals its literal", "select case when 0.1+0.2=0.3 then 1 else 0 end", "1"},
+        {"a difference of literals", "select case when 0.3-0.1=0.2 then 1 else 0 end", "1"},
+        {"a product of a decimal and an int", "select case when cast(0.1 as decimal(10,2))*3 = 0.3 then 1 else 0 end", "1"},
+        {"a filter on a computed amount", "select count(*) from T where je + 0.2 = 0.3", "1"},
+        {"money columns add exactly", "select count(*) from T a join T b on a.id=1 and b.id=2 where a.je+b.je-0.3 = 0", "1"},
+        {"an amount owed less what was paid", "select count(*) from T where id=1 and je*3-je-je-je = 0", "1"},
+        {"money converted, then added", "select case when cast(0.1 as money)+cast(0.2 as money)=0.3 then 1 else 0 end", "1"},
+        {"a sign before a literal", "select -0.1+0.3", "0.2", "Currency"},
+        {"a decimal sum is a decimal", "select 0.1+0.2", "0.3", "Currency"},
+        {"a decimal literal is a decimal", "select 2.50", "2.5", "Currency"},
+        {"a literal past four decimals is no money", "select 0.12345+0.00001", "0.12346", "Float"},
+        {"decimals multiply at the sum of their scales", "select 0.005*0.05", "0.00025", "Float"},
+        {"a decimal division has six decimals", "select 1.0/3", "0.333333", "Float"},
+        {"a division then a product", "select case when 1.0/3*3 = 0.999999 then 1 else 0 end", "1"},
+        {"a division by money at many decimals", "select cast(1 as decimal(10,2))/je from T where id=3", "0.0810005184033178", "Float"},
+        {"a conversion to decimal is money", "select cast(2.345 as decimal(10,2))", "2.35", "Currency"},
+        {"a conversion of text to decimal", "select convert(numeric(10,2), '-2.345')", "-2.35", "Currency"},
+        {"a conversion wider than money", "select cast(1.234567 as decimal(18,6))", "1.234567", "Float"},
+        {"a conversion rounds half away from zero", "select cast(1.005 as decimal(10,2))", "1.01"},
+        {"a conversion past its precision overflows", "select cast(123.4 as decimal(4,2))",
+         "ERROR SQL error: Arithmetic overflow error converting numeric to data type numeric."},
+        {"a decimal divided by zero", "select 1.5/(n-n) from T where id=1", "ERROR SQL error: Divide by zero error encountered."},
+        {"a decimal with a money column", "select je+0.05 from T where id=3", "12.3956", "Currency"},
+        {"a decimal with an int column", "select n*0.1 from T where id=1", "0.7", "Currency"},
+        {"a float stays a float", "select sl+0.1 from T where id=1", "0.6", "Float"},
+        {"round of a half", "select round(1.005,2)", "1.01", "Currency"},
+        {"round to tens", "select round(125,-1)", "130", "Integer"},
+        {"round that cuts", "select round(-2.349,1,1)", "-2.3", "Currency"},
+        {"floor of money is money", "select floor(je) from T where id=3", "12", "Currency"},
+        {"ceiling of money is money", "select ceiling(-je) from T where id=3", "-12", "Currency"},
+        {"floor of a decimal", "select floor(-2.5)", "-3", "Currency"},
+        {"ceiling of a decimal", "select ceiling(2.1)", "3", "Currency"},
+        {"a stored amount plus a decimal", "select sum(je)+0.0001 from T", "12.6457", "Currency"},
+        {"a null in decimal arithmetic", "select 0.5+null", "NULL"},
+    };
+    expectAnswers(cases);
+    // a stored amount computed exactly is the amount: 0.1 + 0.2 written is the 0.3 asked for
+    run("update T set je = je + 0.2 where id = 1");
+    EXPECT_EQ(answer("select count(*) from T where je = 0.3"), "1");
 }
 
 // A decimal column keeps what SQL Server keeps: the value rounded to its scale, half away from
@@ -195,6 +247,12 @@ TEST_F(ShopTable, DecimalColumnsStoreAtTheirScale)
     EXPECT_EQ(answer("select je from D where id=1").toStdString(), "12.3457");
     run("update D set n = n / 3 where id=1");
     EXPECT_EQ(answer("select n from D where id=1").toStdString(), "4.12");
+    // past what the column holds the write is refused naming the column, however wide the figure
+    for (const char* huge : {"1e16", "1e300", "12345678901234567890123456789012345678.5"}) {
+        const Result r = db->exec(QStringLiteral("update D set n = %1 where id=1").arg(QLatin1String(huge)));
+        EXPECT_FALSE(r.ok) << huge;
+        EXPECT_TRUE(r.error.contains(QStringLiteral("不能写入 n"))) << huge << ": " << r.error.toStdString();
+    }
 }
 
 TEST_F(ShopTable, UpdatesAndDeletesThroughAJoin)
@@ -940,3 +998,28 @@ TEST(SqlDatabase, ABoundValueThatIsNoFiniteNumberIsRefused)
     ASSERT_TRUE(count.ok);
     EXPECT_EQ(count.packet.rows[0][0].toInt(), 0);
 }
+
+namespace {
+
+// The test-only fault: the n-th write of the next write transaction fails as a failed write
+// does, the transaction is rolled back whole, and the fault is spent.
+TEST_F(ShopTable, AnArmedWriteFaultFailsThatWriteOfTheNextTransactionOnly)
+{
+    const QString text = "insert into T (name) values ('a'); update T set n = 1 where name = 'a'; delete from T where id = 1";
+    const QString before = answer("select count(*) from T") + "/" + answer("select sum(n) from T");
+    for (int n = 1; n <= 3; ++n) {
+        qm::sql::failWriteOfNextTransaction(n);
+        const Result r = db->exec(text);
+        EXPECT_FALSE(r.ok) << n;
+        EXPECT_EQ(r.error, "SQL error: disk I/O error") << n;
+        EXPECT_EQ(answer("select count(*) from T") + "/" + answer("select sum(n) from T"), before) << n;
+    }
+    // reads do not count, and the fault is spent on the transaction that took it
+    qm::sql::failWriteOfNextTransaction(1);
+    EXPECT_EQ(answer("select count(*) from T"), "3");
+    EXPECT_FALSE(db->exec("update T set n = n where id = 2").ok);
+    EXPECT_TRUE(db->exec(text).ok);
+    EXPECT_EQ(answer("select count(*) from T"), "3");
+}
+
+} // namespace

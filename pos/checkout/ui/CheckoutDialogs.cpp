@@ -39,14 +39,6 @@ GridColumn gridColumn(const char* field, const char* title, int width, const cha
     return c;
 }
 
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 namespace {
 
 QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons)

@@ -5,6 +5,7 @@
 // one but the lock screen without a result.
 #include "pos/data/ui/PosDialog.h"
 #include "core/forms/DataGrid.h"
+#include "core/forms/Widgets.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/types/Currency.h"
 
@@ -28,10 +29,6 @@ namespace qm::pos {
 // A column of the counter's grids: titles in the system's words, footers as asked.
 GridColumn gridColumn(const char* field, const char* title, int width, const char* format = "",
                       FooterKind footer = FooterKind::None, const char* footerText = "");
-
-// The counter dialogs' buttons: named, never clicked by Enter on their own (the form's Enter
-// chain decides).
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text);
 
 // The head the four line dialogs share: "商品信息" with code, name, unit and the value before.
 struct LineHead {

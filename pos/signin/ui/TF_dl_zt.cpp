@@ -22,14 +22,6 @@ namespace qm::pos {
 
 namespace {
 
-QPushButton* button(QWidget* parent, const QString& name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons)
 {
     auto* row = new QHBoxLayout;
@@ -69,12 +61,12 @@ TF_dl_zt::TF_dl_zt(QWidget* parent) : PosDialog(QStringLiteral("F_dl_zt"), wizar
     Edit_Port = makeEdit(GroupBox1, QStringLiteral("Edit_Port"));
     Edit_Port->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Edit_Port));
     g->addWidget(Edit_Port, 1, 1);
-    Button_Test = button(GroupBox1, QStringLiteral("Button_Test"), QStringLiteral("测试连接(F9)"));
+    Button_Test = makeButton(GroupBox1, QStringLiteral("Button_Test"), QStringLiteral("测试连接(F9)"));
     g->addWidget(Button_Test, 2, 1, Qt::AlignRight);
     l1->addWidget(GroupBox1);
     l1->addStretch();
-    Button_Next1 = button(p1, QStringLiteral("Button_Next1"), QStringLiteral("下一步(F4)"));
-    Button_Exit = button(this, QStringLiteral("Button_Exit"), QStringLiteral("退出(Esc)"));
+    Button_Next1 = makeButton(p1, QStringLiteral("Button_Next1"), QStringLiteral("下一步(F4)"));
+    Button_Exit = makeButton(this, QStringLiteral("Button_Exit"), QStringLiteral("退出(Esc)"));
     l1->addLayout(buttonRow({Button_Next1}));
     PageControl1->addWidget(p1);
 
@@ -91,8 +83,8 @@ TF_dl_zt::TF_dl_zt(QWidget* parent) : PosDialog(QStringLiteral("F_dl_zt"), wizar
     l2->addWidget(DBGridEh1);
     auto* hint = new QLabel(QStringLiteral("请在账套列表中用光标选择您要管理的账套，如果您没有\r\n选择，系统默认为选择第一套。"), p2);
     l2->addWidget(hint);
-    Button_Back2 = button(p2, QStringLiteral("Button_Back2"), QStringLiteral("上一步(F3)"));
-    Button_Next2 = button(p2, QStringLiteral("Button_Next2"), QStringLiteral("下一步(F4)"));
+    Button_Back2 = makeButton(p2, QStringLiteral("Button_Back2"), QStringLiteral("上一步(F3)"));
+    Button_Next2 = makeButton(p2, QStringLiteral("Button_Next2"), QStringLiteral("下一步(F4)"));
     l2->addLayout(buttonRow({Button_Back2, Button_Next2}));
     PageControl1->addWidget(p2);
 
@@ -104,10 +96,10 @@ TF_dl_zt::TF_dl_zt(QWidget* parent) : PosDialog(QStringLiteral("F_dl_zt"), wizar
     CheckBox_NoUpdate =
         makeCheckBox(p3, QStringLiteral("CheckBox_NoUpdate"), QStringLiteral("我不使用断网状态，以后不需要更新数据(F6)"));
     l3->addWidget(CheckBox_NoUpdate);
-    Button_Back3 = button(p3, QStringLiteral("Button_Back3"), QStringLiteral("上一步(F3)"));
-    Button_Start = button(p3, QStringLiteral("Button_Start"), QStringLiteral("开始更新数据(F5)"));
-    Button_Skip = button(p3, QStringLiteral("Button_Skip"), QStringLiteral("跳过本次更新(F4)"));
-    Button_Next3 = button(p3, QStringLiteral("Button_Next3"), QStringLiteral("下一步(F4)"));
+    Button_Back3 = makeButton(p3, QStringLiteral("Button_Back3"), QStringLiteral("上一步(F3)"));
+    Button_Start = makeButton(p3, QStringLiteral("Button_Start"), QStringLiteral("开始更新数据(F5)"));
+    Button_Skip = makeButton(p3, QStringLiteral("Button_Skip"), QStringLiteral("跳过本次更新(F4)"));
+    Button_Next3 = makeButton(p3, QStringLiteral("Button_Next3"), QStringLiteral("下一步(F4)"));
     l3->addLayout(buttonRow({Button_Back3, Button_Start, Button_Skip, Button_Next3}));
     PageControl1->addWidget(p3);
 
@@ -131,12 +123,12 @@ TF_dl_zt::TF_dl_zt(QWidget* parent) : PosDialog(QStringLiteral("F_dl_zt"), wizar
     Label_Status->setObjectName(QStringLiteral("Label_Status"));
     l4->addWidget(Label_Status);
     l4->addStretch();
-    Link_Update = button(p4, QStringLiteral("Link_Update"), QStringLiteral("更新本地数据库"));
+    Link_Update = makeButton(p4, QStringLiteral("Link_Update"), QStringLiteral("更新本地数据库"));
     Link_Update->setFlat(true);
     Link_Update->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
     Link_Update->setCursor(Qt::PointingHandCursor);
-    Button_Back4 = button(p4, QStringLiteral("Button_Back4"), QStringLiteral("上一步(F3)"));
-    Button_Login = button(p4, QStringLiteral("Button_Login"), QStringLiteral("登录(F4)"));
+    Button_Back4 = makeButton(p4, QStringLiteral("Button_Back4"), QStringLiteral("上一步(F3)"));
+    Button_Login = makeButton(p4, QStringLiteral("Button_Login"), QStringLiteral("登录(F4)"));
     auto* row4 = buttonRow({Button_Back4, Button_Login});
     row4->insertWidget(0, Link_Update);
     l4->addLayout(row4);

@@ -7,6 +7,7 @@
 #include "platform/rpc/Errors.h"
 #include "platform/sql/SqlDatabase.h"
 #include "server/app/ServerRights.h"
+#include "server/app/tests/AccountSetDump.h"
 #include "tests/fixture/SignIn.h"
 #include "tests/fixture/TestServer.h"
 #include <QCryptographicHash>
@@ -137,23 +138,13 @@ protected:
         qm::testing::signInWith(server(), QString::fromUtf8(name), qm::testing::passwordOf(server(), QStringLiteral("admin")));
     }
 
-    // Every row of every table, hashed: a refusal must leave it as it was. SQLite's own tables
-    // are left out (the planner's figures are made when an account set is first used).
+    // Every row of every table, hashed: a refusal must leave it as it was.
     static QByteArray fingerprint(const QString& account = server().account())
     {
-        QString error;
-        std::unique_ptr<sql::Database> db =
-            sql::Database::open(server().dataFolder() + QLatin1Char('/') + account + QStringLiteral(".db"), &error);
-        if (!db) return error.toUtf8();
         QCryptographicHash hash(QCryptographicHash::Sha256);
-        const sql::Result tables = db->queryNative(QStringLiteral("select name from sqlite_master where type='table' and name not like 'sqlite%' order by name"));
-        for (const auto& t : tables.packet.rows) {
-            const QString name = t[0].toString();
-            const sql::Result rows = db->queryNative(QStringLiteral("select * from \"%1\"").arg(name));
-            hash.addData(name.toUtf8());
-            for (const auto& row : rows.packet.rows)
-                for (const qm::Value& v : row) hash.addData(v.toString().toUtf8() + '\x1f');
-        }
+        const QMap<QString, QString> dump =
+            test::accountSetDump(server().dataFolder() + QLatin1Char('/') + account + QStringLiteral(".db"));
+        for (auto it = dump.constBegin(); it != dump.constEnd(); ++it) hash.addData((it.key() + it.value()).toUtf8());
         return hash.result();
     }
 };

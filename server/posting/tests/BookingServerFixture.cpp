@@ -22,7 +22,7 @@ void fill(DataSet& lines, docs::PacketLayout layout, const std::vector<Line>& li
         lines.setValue("sl", l.quantity);
         lines.setValue("dj", l.price);
         lines.setValue("dzl", l.discount);
-        lines.setValue("zje", l.price * l.quantity * l.discount);
+        docs::setLineAmount(lines);
         lines.setValue("ch", l.serial);
         lines.post();
     }

@@ -23,7 +23,7 @@ struct Line {
     double discount = 1;
 };
 
-// The lines into a line packet of the layout, each amount sl × dj × dzl.
+// The lines into a line packet of the layout, each amount by the forms' line rule.
 void fill(DataSet& lines, docs::PacketLayout layout, const std::vector<Line>& list);
 
 class BookingServerTest : public qm::testing::ServerTest {

@@ -1,10 +1,13 @@
 // The sales methods on the real server: a sale with its head, courier fee, prepayment and
-// balance; the refusals of bad figures; temporary sales and orders as sources; orders kept in
-// TempSheet; the exchange with its signed head and the sale rows it settles.
+// balance; the refusals of bad figures; the credit limit held by the server; temporary sales and
+// orders as sources; orders kept in TempSheet; the exchange with its signed head and the sale
+// rows it settles.
 #include "core/docs/DocumentPackets.h"
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
 #include "platform/sql/SqlDatabase.h"
+#include "server/posting/Documents.h"
+#include "server/posting/InputRules.h"
 #include "server/posting/tests/BookingServerFixture.h"
 #include "tests/fixture/SignIn.h"
 #include "tests/fixture/TestServer.h"
@@ -15,6 +18,7 @@
 
 #include <latch>
 #include <memory>
+#include <random>
 #include <thread>
 
 using namespace qm;
@@ -127,6 +131,56 @@ TEST_F(SalesServer, SaleBooksItsHeadStockCostAndTheCustomersBalance)
 }
 
 // Each refused with its text, nothing written.
+// Lines whose amounts fall on half a ten-thousandth, or come out apart when the factors are
+// multiplied in another order: the due the forms add up from their line amounts is booked.
+TEST_F(SalesServer, AwkwardLinesAreBookedWithTheFormsDue)
+{
+    const QString g = goods("A", 10, 100);
+    const QString k = customer("K");
+    const std::vector<std::vector<Line>> sales = {
+        {{g, 3, 94.35, {}, 0.559}},
+        {{g, 5, 1.05, {}, 0.559}},
+        {{g, 0.35, 919.0475, {}, 0.4}, {g, 3, 94.35, {}, 0.559}, {g, 5, 1.05, {}, 0.559}},
+    };
+    for (const std::vector<Line>& list : sales) {
+        DataSet lines;
+        fill(lines, PacketLayout::Lines, list);
+        const Currency due = linesTotal(lines);
+        EXPECT_EQ(sell(k, list, {{"yfje", due}, {"sfje", due}}), 0) << pub().Result_Str.toStdString();
+    }
+}
+
+// The same agreement over generated documents of one to five awkward lines (prices of four
+// decimals, quantities of two, discounts of three): the due the form's line set adds up is
+// never refused by the server's check of it.
+TEST(DueOfTheLines, AFormsDueIsNeverRefusedForRounding)
+{
+    std::mt19937 random(76);
+    std::uniform_int_distribution<int> lineCount(1, 5), priceRaw(1, 99'999'999), hundredths(1, 5000), thousandths(1, 1000);
+    QString error;
+    for (int d = 0; d < 3000; ++d) {
+        DataSet lines;
+        createLines(lines, PacketLayout::Lines);
+        std::vector<posting::DocumentLine> sent;
+        for (int n = lineCount(random); n > 0; --n) {
+            posting::DocumentLine l;
+            l.price = Currency::fromRaw(priceRaw(random));
+            l.quantity = hundredths(random) / 100.0;
+            l.discount = thousandths(random) / 1000.0;
+            lines.append();
+            lines.setValue("dj", l.price.toDouble());
+            lines.setValue("sl", l.quantity);
+            lines.setValue("dzl", l.discount);
+            setLineAmount(lines);
+            lines.post();
+            sent.push_back(l);
+        }
+        posting::DocumentHead head;
+        head.due = linesTotal(lines);
+        ASSERT_TRUE(posting::input::dueMatchesLines(head, sent, &error)) << error.toStdString();
+    }
+}
+
 TEST_F(SalesServer, BadFiguresAreRefusedAndNothingIsWritten)
 {
     const QString g = goods("A", 80, 10);
@@ -333,6 +387,125 @@ TEST_F(SalesServer, ExchangeRefusesUnsettledFiguresAndAnotherCustomersSerial)
     ASSERT_EQ(exchange(owner, {{g, 1, 900, tag + "-SN1"}}, {}, {{"yfje", -900.0}, {"sfje", -900.0}}), 0)
         << pub().Result_Str.toStdString();
     EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = " + q(g)), 1);
+}
+
+// The credit limit is the server's too: Setup_Xyed 1 refuses a sale that brings what the
+// customer owes to his limit, on the balance as it stands when the sale is booked.
+class CreditLimitServer : public SalesServer {
+protected:
+    void TearDown() override
+    {
+        setMode(0);
+        SalesServer::TearDown();
+    }
+    static void setMode(int mode)
+    {
+        ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("update Sys_Setup set Setup_Xyed = %1").arg(mode)));
+    }
+    static QString refusal(int limit)
+    {
+        return QStringLiteral("欠款金额已经达到该客户的信用额度[%1]元，该单据不能保存。").arg(limit);
+    }
+};
+
+// The first workstation's sale leaves him owing 800 of 1000; the second, whose form read a
+// balance of 0 when the customer was picked, sends 300 more on credit straight through the
+// proxy: refused, nothing booked. 150 more passes; then 50 reaches the limit exactly.
+TEST_F(CreditLimitServer, ASecondWorkstationCannotSellPastTheLimitTheFirstLeft)
+{
+    setMode(1);
+    const QString g = goods("A", 80, 20);
+    const QString k = customer("K", 1000);
+    ASSERT_EQ(sell(k, {{g, 8, 100}}, {{"yfje", 800.0}}), 0) << pub().Result_Str.toStdString();
+    std::vector<qm::testing::Workstation> other = qm::testing::openWorkstations(server(), 1, pub().Client_Database);
+    auto sendFromOther = [&](double due, QString* text) {
+        const auto p = salePackets(k, {{g, due / 100, 100}}, {{"yfje", due}});
+        QString number;
+        return other[0].client->Save_PfXs(pub().Client_Database, *text, number, p.first, p.second);
+    };
+    QString text;
+    const QString before = written();
+    EXPECT_NE(sendFromOther(300, &text), 0);
+    EXPECT_EQ(text, refusal(1000));
+    EXPECT_EQ(written(), before);
+    expectServerInvariants("the refused sale");
+
+    EXPECT_EQ(sendFromOther(150, &text), 0) << text.toStdString();
+    EXPECT_EQ(scalar("select C_Money from CustomerBasic where C_ID = " + q(k)), 950);
+    EXPECT_NE(sendFromOther(50, &text), 0);
+    EXPECT_EQ(text, refusal(1000)) << "the limit counts as reached at equality";
+    EXPECT_EQ(scalar("select C_Money from CustomerBasic where C_ID = " + q(k)), 950);
+    expectServerInvariants("after the second workstation");
+}
+
+// What each setting does with a sale that reaches the limit, and who is never held: a customer
+// without a limit, one who has paid in advance, a sale below the limit.
+TEST_F(CreditLimitServer, TheSettingDecidesWhatTheServerBooks)
+{
+    struct Case {
+        const char* name;
+        int mode;
+        double limit;
+        double prepaid;   // paid over on an earlier sale: his balance below 0
+        double owing;
+        bool booked;
+    };
+    const Case cases[] = {
+        {"ask: the form asked, the server books", 0, 1000, 0, 1000, true},
+        {"refuse at the limit", 1, 1000, 0, 1000, false},
+        {"refuse past the limit", 1, 1000, 0, 1500, false},
+        {"below the limit", 1, 1000, 0, 999.99, true},
+        {"another setting holds nothing", 2, 1000, 0, 1500, true},
+        {"no limit", 1, 0, 0, 1500, true},
+        {"a customer in credit is never held", 1, 1000, 300, 1500, true},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setMode(c.mode);
+        const QByteArray suffix = QByteArray("K") + QByteArray::number(i++);
+        const QString g = goods(suffix.constData(), 80, 30);
+        const QString k = customer(suffix.constData(), c.limit);
+        if (c.prepaid > 0) {
+            ASSERT_EQ(sell(k, {{g, 1, 100}}, {{"yfje", 100.0}, {"sfje", 100 + c.prepaid}}), 0) << pub().Result_Str.toStdString();
+        }
+        const QString before = written();
+        // Two lines: the due is 1000 of goods, paid down to what is left owing.
+        const int r = sell(k, {{g, 10, 100}, {g, 5, 100}}, {{"yfje", 1500.0}, {"sfje", 1500 - c.owing}});
+        EXPECT_EQ(r == 0, c.booked) << pub().Result_Str.toStdString();
+        if (!c.booked) {
+            EXPECT_EQ(pub().Result_Str, refusal(int(c.limit)));
+            EXPECT_EQ(written(), before);
+        }
+    }
+    expectServerInvariants("the settings");
+}
+
+// The front desk's sale and the exchange are held like the back office's sale; the desk's sale
+// keeps its courier fee in the cost and its caption, as the engine books the head.
+TEST_F(CreditLimitServer, TheDeskSaleAndTheExchangeAreHeldToo)
+{
+    setMode(1);
+    const QString g = goods("A", 80, 20);
+    const QString k = customer("K", 1000);
+    auto desk = [&](double due, double paid, QString* number) {
+        const auto p = salePackets(k, {{g, due / 100, 100}}, {{"yfje", due}, {"sfje", paid}, {"Kdmc", "顺丰速运"},
+                                                              {"kdje", Currency::fromInt(12)}, {"kddh", "SF9"}});
+        PublicState& s = pub();
+        return s._Server.desk()->Save_RiloXs(s.Client_Database, s.Result_Str, *number, p.first, p.second);
+    };
+    QString number;
+    ASSERT_EQ(desk(900, 0, &number), 0) << pub().Result_Str.toStdString();
+    EXPECT_EQ(rows("select XS_CB, Kdje, sm, th_zt from PJ_CK where id = " + q(number)), "732|12|商品销售|0");
+    const QString before = written();
+    EXPECT_NE(desk(100, 0, &number), 0);
+    EXPECT_EQ(pub().Result_Str, refusal(1000));
+    EXPECT_NE(exchange(k, {}, {{g, 1, 100}}, {{"yfje", 100.0}}), 0);
+    EXPECT_EQ(pub().Result_Str, refusal(1000));
+    EXPECT_EQ(written(), before);
+    ASSERT_EQ(exchange(k, {}, {{g, 1, 100}}, {{"yfje", 100.0}, {"sfje", 100.0}}), 0)
+        << "paid in full it leaves him below the limit: " << pub().Result_Str.toStdString();
+    expectServerInvariants("the desk and the exchange");
 }
 
 } // namespace
