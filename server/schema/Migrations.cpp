@@ -1148,6 +1148,9 @@ const std::vector<Migration>& migrations()
         {79, "trigram indexes of the texts searched for a part: customers, suppliers, goods; settled repairs "
              "by kind and period with their figures; templates by the tails of their texts", SettledRepairIndexes,
          TemplateTailIndexes, buildSubstringIndexes},
+        {80, "the templates' lines out of the substring indexes (an account set made while 79 held them)", "",
+         "DROP TRIGGER IF EXISTS qm_text_Style_add; DROP TRIGGER IF EXISTS qm_text_Style_drop;"
+         " DROP TRIGGER IF EXISTS qm_text_Style_set; DROP TABLE IF EXISTS qm_text_Style"},
     };
     return all;
 }
