@@ -972,7 +972,7 @@ create index IX_Wxjl_StateSettled on Wxjl (Wxjl_Khwxzt, Wxjl_Qj_Qjrq, Wxjl_Qj_Fk
 )SQL";
 
 // The template manager finds a template by the end of its number, name, initials or remark: a
-// tail of letters and digits is a range of these (the trigram index serves the others).
+// tail of letters and digits is a range of these.
 const char* const TemplateTailIndexes =
     "create index IX_Style_IdTail on Style (reverse(Style_ID) COLLATE QM_CI);"
     "create index IX_Style_NameTail on Style (reverse(Style_Name) COLLATE QM_CI);"
@@ -981,7 +981,10 @@ const char* const TemplateTailIndexes =
 
 namespace {
 
-// The texts a search for a part of a name, code, phone or initials reads, by table: each
+// The texts a search for a part of a name, code, phone or initials reads, by table (the
+// templates' lines are not among them: a template is saved as all its lines again, and an index
+// of each line's header texts made that save four times as slow; the manager finds a template
+// by the tail of its texts, TemplateTailIndexes): each
 // table's trigram index qm_text_<table> (FTS5) holds them folded as LIKE folds them
 // (qm_fold()), under the table's rowid, and the server's triggers keep it, so that client texts
 // and the methods that write the table keep it right. The translator reads a col LIKE '%part%'
@@ -997,7 +1000,6 @@ const std::vector<SubstringIndex>& substringIndexes()
         {"CustomerBasic", {"C_ID", "C_Name", "C_NameShort", "C_Tel", "CarNO"}},
         {"ProvideBasic", {"Provide_id", "Provide_Name", "Provide_NameShort", "Provide_Tel"}},
         {"PartBasic", {"P_ID", "P_Name", "P_NameShort", "P_Brand", "P_Tm", "P_Type"}},
-        {"Style", {"Style_ID", "Style_Name", "Style_NameShort", "Style_bz"}},
     };
     return all;
 }
@@ -1145,9 +1147,12 @@ const std::vector<Migration>& migrations()
          PaymentKindsAndParts, "", settlePaymentKinds},
         {77, "pinyin initials of the couriers entered without them", "", "", courierInitials},
         {78, "the ledger's summaries by goods, by day and by customer, kept by the ledger's triggers", "", "", buildLedgerSummaries},
-        {79, "trigram indexes of the texts searched for a part: customers, suppliers, goods, templates; settled repairs "
+        {79, "trigram indexes of the texts searched for a part: customers, suppliers, goods; settled repairs "
              "by kind and period with their figures; templates by the tails of their texts", SettledRepairIndexes,
          TemplateTailIndexes, buildSubstringIndexes},
+        {80, "the templates' lines out of the substring indexes (an account set made while 79 held them)", "",
+         "DROP TRIGGER IF EXISTS qm_text_Style_add; DROP TRIGGER IF EXISTS qm_text_Style_drop;"
+         " DROP TRIGGER IF EXISTS qm_text_Style_set; DROP TABLE IF EXISTS qm_text_Style"},
     };
     return all;
 }

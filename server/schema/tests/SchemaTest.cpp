@@ -437,8 +437,7 @@ void expectIndexesFollowTheirTables(Database& db, const char* step)
     const std::pair<const char*, QStringList> indexes[] = {
         {"CustomerBasic", {"C_ID", "C_Name", "C_NameShort", "C_Tel", "CarNO"}},
         {"ProvideBasic", {"Provide_id", "Provide_Name", "Provide_NameShort", "Provide_Tel"}},
-        {"PartBasic", {"P_ID", "P_Name", "P_NameShort", "P_Brand", "P_Tm", "P_Type"}},
-        {"Style", {"Style_ID", "Style_Name", "Style_NameShort", "Style_bz"}}};
+        {"PartBasic", {"P_ID", "P_Name", "P_NameShort", "P_Brand", "P_Tm", "P_Type"}}};
     for (const auto& [table, columns] : indexes) {
         QStringList same;
         for (const QString& c : columns) same << QStringLiteral("i.%1 IS qm_fold(t.%1)").arg(c);
