@@ -147,7 +147,9 @@ function(qm_build_speed)
   if(QM_LEAN_DEBUG)
     set(_split -gsplit-dwarf -gno-pubnames)
     set(_lines -g1)
-    set(_tests_opt -Og)
+    # GCC's maybe-uninitialized analysis reports Qt's own QString copies inside std::variant
+    # at -Og, where nothing is uninitialised; the product's -O2 keeps the warning.
+    set(_tests_opt -Og -Wno-maybe-uninitialized)
   endif()
   set(_product_pch <QString> <QStringList> <QList> <QHash> <QMap> <QSet> <QVariant> <QDate> <QDateTime>
     <QFile> <QDir> <QFileInfo> <QObject> <QTimer> <QRegularExpression> <QByteArray> <QCoreApplication>

@@ -75,10 +75,11 @@ TEST_F(SupplierReports, GoodsSalesFoldsPurchasesSalesToAnyoneAndStock)
     form.AdvEditBtn_ghs->setText(s.name);
     form.query();
     const QString n = s.name;
-    EXPECT_EQ(rowsOf(form.summary(0), kGoodsSales),
-              QStringList({a + "|" + n + "|0|0|1|30|10|20|1|10", b + "|" + n + "|0|0|0|0|0|0|0|0",
-                           g + "|" + n + "|4|36|1|25|11.2|13.8|4|44.8"})
-                  );
+    // The rows come sorted as texts, and the goods codes need not have as many digits each.
+    QStringList want = {a + "|" + n + "|0|0|1|30|10|20|1|10", b + "|" + n + "|0|0|0|0|0|0|0|0",
+                        g + "|" + n + "|4|36|1|25|11.2|13.8|4|44.8"};
+    want.sort();
+    EXPECT_EQ(rowsOf(form.summary(0), kGoodsSales), want);
     // The row written last is current and drilled; the detail lists every movement of the goods.
     EXPECT_EQ(form.keyLabel(0)->text(), form.summary(0).value("spid").toString());
     ASSERT_TRUE(form.summary(0).locate("spid", g));
@@ -157,10 +158,22 @@ TEST_F(SupplierReports, EventsListTheDocumentsNewestFirstWithWhatIsStillOwed)
     EXPECT_EQ(order, QStringList({"4", "2采购退货", "1采购进货"}));
     EXPECT_EQ(rowsOf(list, {"Dj_zt", "qk"}), QStringList({"1|70", "2|0", "4|0"}));
 
-    // The receipt's template, empty, where the program looks for it.
-    QDir().mkpath(programFolder() + "/report");
+    // The receipt's template, empty, where the program looks for it; taken away again, since the
+    // program folder outlives the test and the other tests print with the shipped templates.
+    const QString folder = programFolder() + "/report";
+    const bool made = !QDir(folder).exists();
+    QDir().mkpath(folder);
+    struct Cleanup {
+        QString folder;
+        bool made;
+        ~Cleanup()
+        {
+            QFile::remove(folder + "/rkd.qmr");
+            if (made) QDir().rmdir(folder);
+        }
+    } cleanup{folder, made};
     QString error;
-    ASSERT_TRUE(report::Template().save(programFolder() + "/report/rkd.qmr", &error)) << error.toStdString();
+    ASSERT_TRUE(report::Template().save(folder + "/rkd.qmr", &error)) << error.toStdString();
     int previews = 0;
     const print::DocumentOutput before = print::setDocumentOutput([&](report::Report&, bool) { ++previews; });
     list.first();

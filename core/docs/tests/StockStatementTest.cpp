@@ -137,11 +137,8 @@ protected:
     void SetUp() override
     {
         ServerTest::SetUp();
-        static bool loaded = false;
-        if (!loaded) {
-            ASSERT_TRUE(loadFixture()) << sink.texts().join(QLatin1Char('\n')).toStdString();
-            loaded = true;
-        }
+        // Every test starts from a fresh account set: the ledger is loaded for each one.
+        ASSERT_TRUE(loadFixture()) << sink.texts().join(QLatin1Char('\n')).toStdString();
         statementLayout(result);
     }
 
