@@ -11,11 +11,13 @@
 // BM_CounterSaveIdle, BM_CounterSaveBesideMonthTab: a counter's Save_HyXs of one line from a
 // workstation of its own, alone and while another workstation runs the year's month tab
 // again and again; counter "median_ms".
+// BM_BusinessMonthTabYearRaw / …Beside, BM_ReminderOpenRaw / …Beside: their statements run
+// straight in SQLite, and a counter sale beside them against one alone (CounterBeside.h).
 #include "backoffice/reports/BusinessReport.h"
 #include "backoffice/reports/BusinessReportForm.h"
 #include "backoffice/reports/ReminderForm.h"
 #include "backoffice/reports/ShiftSummaryForm.h"
-#include "bench/reports/CounterBeside.h"
+#include "bench/support/CounterBeside.h"
 #include "bench/support/BenchShop.h"
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
@@ -75,14 +77,21 @@ void BM_BusinessDayTabMonth(benchmark::State& state)
     if (form.summary(TF_yybb::Day).recordCount() != 30) state.SkipWithError("not a row a day");
 }
 
+// 营业月报表 of the year, ready to query.
+std::shared_ptr<TF_yybb> monthTabYear()
+{
+    auto form = std::make_shared<TF_yybb>();
+    onPeriod(*form, TF_yybb::Month, QDate(2025, 1, 1), QDate(2025, 12, 31));
+    return form;
+}
+
 void BM_BusinessMonthTabYear(benchmark::State& state)
 {
     if (!ready(state)) return;
-    TF_yybb form;
-    onPeriod(form, TF_yybb::Month, QDate(2025, 1, 1), QDate(2025, 12, 31));
-    for (auto _ : state) form.query(TF_yybb::Month);
-    state.counters["rows"] = form.summary(TF_yybb::Month).recordCount();
-    if (form.summary(TF_yybb::Month).recordCount() != 12) state.SkipWithError("not a row a month");
+    const std::shared_ptr<TF_yybb> form = monthTabYear();
+    for (auto _ : state) form->query(TF_yybb::Month);
+    state.counters["rows"] = form->summary(TF_yybb::Month).recordCount();
+    if (form->summary(TF_yybb::Month).recordCount() != 12) state.SkipWithError("not a row a month");
 }
 
 void BM_BusinessBreakdown(benchmark::State& state)
@@ -96,15 +105,19 @@ void BM_BusinessBreakdown(benchmark::State& state)
     if (form.sheetText(TF_yybb::Day, QStringLiteral("销售出库：")).isEmpty()) state.SkipWithError("no breakdown");
 }
 
+// The reminder window as it opens: made, with its birthdays; the rows it lists.
+int openReminders()
+{
+    qm::reports::TF_Remind form;
+    form.queryBirthdays();
+    return form.list(qm::reports::TF_Remind::Alarm).recordCount() + form.list(qm::reports::TF_Remind::Birthdays).recordCount();
+}
+
 void BM_ReminderOpen(benchmark::State& state)
 {
     if (!ready(state)) return;
     int rows = 0;
-    for (auto _ : state) {
-        qm::reports::TF_Remind form;
-        form.queryBirthdays();
-        rows = form.list(qm::reports::TF_Remind::Alarm).recordCount() + form.list(qm::reports::TF_Remind::Birthdays).recordCount();
-    }
+    for (auto _ : state) rows = openReminders();
     state.counters["rows"] = rows;
 }
 
@@ -146,6 +159,15 @@ void BM_CounterSaveIdle(benchmark::State& state) { runCounter(state, false); }
 void BM_CounterSaveBesideMonthTab(benchmark::State& state) { runCounter(state, true); }
 
 } // namespace
+
+// Each one's statements run raw, and a counter sale beside them.
+const bool kTwins = qm::bench::addReportTwins(
+    ready, {{"BM_BusinessMonthTabYear",
+             [] {
+                 const std::shared_ptr<TF_yybb> form = monthTabYear();
+                 return std::function<void()>([form] { form->query(TF_yybb::Month); });
+             }},
+            {"BM_ReminderOpen", [] { return std::function<void()>([] { openReminders(); }); }}});
 
 BENCHMARK(BM_BusinessDayTabMonth)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BusinessMonthTabYear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -9,10 +9,13 @@
 // BM_SavePfXs20LinesWithCommission: a 20-line Save_PfXs of goods of the three commission modes.
 // BM_SaleBesideTrackingLoad: that sale from a workstation of its own while another loads the
 // customer list again and again (a sale must not wait for a report); counter "median_ms".
+// BM_CustomerRankingMonthRaw / …Beside: its statements run straight in SQLite, and a counter
+// sale beside them against one alone (CounterBeside.h).
 #include "backoffice/reports/CustomerForms.h"
 #include "backoffice/reports/CustomerReports.h"
 #include "backoffice/reports/StaffForms.h"
 #include "bench/support/BenchShop.h"
+#include "bench/support/CounterBeside.h"
 #include "core/docs/DocumentPackets.h"
 #include "core/forms/Widgets.h"
 #include "core/net/DataModule.h"
@@ -56,7 +59,7 @@ QStringList spreadOverStaff()
 qm::bench::ShopServer* ready(benchmark::State& state)
 {
     qm::bench::ServerOptions o(kShop);
-    o.more = spreadOverStaff();
+    o.more = spreadOverStaff() + qm::bench::counterGoods();
     o.allRights = true;
     return qm::bench::shopServer(state, o);
 }
@@ -103,12 +106,18 @@ void BM_CustomerTrackingFilter(benchmark::State& state)
     state.counters["rows"] = form.summary(0).recordCount();
 }
 
+// 按客户排行 for November, ready to query.
+std::shared_ptr<qm::reports::TF_s_khxfnl> rankingMonth()
+{
+    auto form = std::make_shared<qm::reports::TF_s_khxfnl>();
+    november(*form);
+    return form;
+}
+
 void BM_CustomerRankingMonth(benchmark::State& state)
 {
     if (!ready(state)) return;
-    qm::reports::TF_s_khxfnl form;
-    november(form);
-    runTab(state, form, 0);
+    runTab(state, *rankingMonth(), 0);
 }
 
 void BM_StaffCommissionMonth(benchmark::State& state)
@@ -206,6 +215,10 @@ void BM_SaleBesideTrackingLoad(benchmark::State& state)
 }
 
 } // namespace
+
+// Its statements run raw, and a counter sale beside them.
+const bool kTwins = qm::bench::addReportTwins([](benchmark::State& state) { return ready(state) != nullptr; },
+                                              {{"BM_CustomerRankingMonth", [] { return qm::bench::queryOf(rankingMonth()); }}});
 
 BENCHMARK(BM_CustomerTrackingFirstLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_CustomerTrackingFilter)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -10,11 +10,15 @@
 // painted and freed.
 // BM_CounterSaveBesideSalesMonths: a counter's sale while another workstation runs the sales
 // side's year pivot again and again; counter "median_ms" against BM_CounterSaveIdle's.
+// BM_PurchaseMonthsYearRaw / …Beside, BM_SalesMonthsYearRaw / …Beside, BM_SlowSellersAllRaw /
+// …Beside: their statements run straight in SQLite, and a counter sale beside them against
+// one alone (CounterBeside.h).
 #include "backoffice/reports/GoodsAnalysisForms.h"
 #include "backoffice/reports/TrendChart.h"
 #include "backoffice/mainwindow/StartUp.h"
 #include "bench/reports/ReportsBench.h"
 #include "bench/support/BenchShop.h"
+#include "bench/support/CounterBeside.h"
 #include "core/net/U_Public.h"
 #include "core/session/Session.h"
 #include "platform/sql/SqlDatabase.h"
@@ -66,13 +70,20 @@ void runForm(benchmark::State& state, Form& form, int fewestRows)
     if (form.summary(0).recordCount() < fewestRows) state.SkipWithError("the list has too few rows");
 }
 
+// A year pivot of 2025, ready to query.
+template <typename Form>
+std::shared_ptr<Form> months()
+{
+    auto form = std::make_shared<Form>();
+    form->year = 2025;
+    return form;
+}
+
 template <typename Form>
 void runMonths(benchmark::State& state)
 {
     if (!stocked(state)) return;
-    Form form;
-    form.year = 2025;
-    runForm(state, form, goodsShare(4, 5));
+    runForm(state, *months<Form>(), goodsShare(4, 5));
 }
 
 void BM_PurchaseMonthsYear(benchmark::State& state) { runMonths<qm::reports::TF_p_jhyfx>(state); }
@@ -133,6 +144,12 @@ void BM_CounterSaveBesideSalesMonths(benchmark::State& state)
 }
 
 } // namespace
+
+// Each one's statements run raw, and a counter sale beside them.
+const bool kTwins = qm::bench::addReportTwins(
+    stocked, {{"BM_PurchaseMonthsYear", [] { return qm::bench::queryOf(months<qm::reports::TF_p_jhyfx>()); }},
+              {"BM_SalesMonthsYear", [] { return qm::bench::queryOf(months<qm::reports::TF_s_xsyfx>()); }},
+              {"BM_SlowSellersAll", [] { return qm::bench::queryOf(std::make_shared<qm::reports::TF_s_zxsptj>()); }}});
 
 BENCHMARK(BM_PurchaseMonthsYear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_SalesMonthsYear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -12,10 +12,12 @@
 // BM_HistoryMonth: 经营历程 of every kind for November; BM_HistoryMonthStatement its statement alone.
 // BM_CounterSaveBesideMonthlyYear: a counter's Save_HyXs of 10 lines from a workstation of its
 // own while another workstation runs the year's 销售月报 statement again and again; "median_ms".
+// BM_MonthlyYearRaw / …Beside, BM_HistoryMonthRaw / …Beside: their statements run straight in
+// SQLite, and a counter sale beside them against one alone (CounterBeside.h).
 #include "backoffice/reports/BusinessHistoryForm.h"
 #include "backoffice/reports/PosSalesForm.h"
 #include "backoffice/reports/SalesPeriodForms.h"
-#include "bench/reports/CounterBeside.h"
+#include "bench/support/CounterBeside.h"
 #include "bench/support/BenchShop.h"
 #include "core/net/U_Public.h"
 #include "tests/fixture/TestServer.h"
@@ -118,12 +120,22 @@ void BM_DailyMonth(benchmark::State& state)
     runQuery(state, form, 0, 30);
 }
 
+// A report form over the period, ready to query.
+template <class Form>
+std::shared_ptr<Form> over(const QDate& from, const QDate& to)
+{
+    auto form = std::make_shared<Form>();
+    period(*form, from, to);
+    return form;
+}
+
+const QDate kYear(2025, 1, 1);
+const QDate kYearEnd(2025, 12, 31);
+
 void BM_MonthlyYear(benchmark::State& state)
 {
     if (!ready(state)) return;
-    qm::reports::TF_s_xsyb form;
-    period(form, QDate(2025, 1, 1), QDate(2025, 12, 31));
-    runQuery(state, form, 0, 12);
+    runQuery(state, *over<qm::reports::TF_s_xsyb>(kYear, kYearEnd), 0, 12);
 }
 
 void BM_DailyRowLines(benchmark::State& state)
@@ -158,9 +170,7 @@ void BM_PosCashiersMonth(benchmark::State& state)
 void BM_HistoryMonth(benchmark::State& state)
 {
     if (!ready(state)) return;
-    qm::reports::TFzhcx form;
-    period(form, kNovember, kNovemberEnd);
-    runQuery(state, form, 0, ofCounterSales(1000));
+    runQuery(state, *over<qm::reports::TFzhcx>(kNovember, kNovemberEnd), 0, ofCounterSales(1000));
 }
 
 // The statement alone through Select_SQL: what the server and the packet take of the above.
@@ -181,6 +191,11 @@ void BM_CounterSaveBesideMonthlyYear(benchmark::State& state)
 }
 
 } // namespace
+
+// Each one's statements run raw, and a counter sale beside them.
+const bool kTwins = qm::bench::addReportTwins(
+    ready, {{"BM_MonthlyYear", [] { return qm::bench::queryOf(over<qm::reports::TF_s_xsyb>(kYear, kYearEnd)); }},
+            {"BM_HistoryMonth", [] { return qm::bench::queryOf(over<qm::reports::TFzhcx>(kNovember, kNovemberEnd)); }}});
 
 BENCHMARK(BM_DailyMonth)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MonthlyYear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

@@ -5,13 +5,15 @@
 // BM_SalesByGoodsMonth, BM_SalesByGoodsYear: 按商品汇总 of the sales summary for November / the year.
 // BM_SalesDrillDown: the drill-down of the month's current goods row.
 // BM_PurchaseBySupplierMonth: 按供货商汇总 of the purchase summary for November.
+// BM_SalesByGoodsMonthRaw / …Beside, BM_SalesByGoodsYearRaw / …Beside: their statements run
+// straight in SQLite, and a counter sale beside them against one alone (CounterBeside.h).
 // BM_CounterSaveIdle, BM_CounterSaveBesideYearQuery: a counter's Save_HyXs of 10 lines from a
 // workstation of its own, alone and while another workstation runs the year's sales summary
 // statement again and again (the counter must not wait for a report); counter "median_ms".
 #include "backoffice/reports/SalesSummary.h"
 #include "bench/reports/ReportsBench.h"
 #include "backoffice/reports/SummaryForms.h"
-#include "bench/reports/CounterBeside.h"
+#include "bench/support/CounterBeside.h"
 #include "bench/support/BenchShop.h"
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
@@ -60,20 +62,30 @@ void runQuery(benchmark::State& state, qm::reports::ReportForm& form, int tab)
     if (form.summary(tab).isEmpty()) state.SkipWithError("the summary is empty");
 }
 
+// 按商品汇总 of the sales summary over the period, ready to query.
+std::shared_ptr<qm::reports::TF_s_xshz> salesByGoods(const QDate& from, const QDate& to)
+{
+    auto form = std::make_shared<qm::reports::TF_s_xshz>();
+    period(*form, from, to);
+    form->RzPageControl1->setCurrentIndex(0);
+    return form;
+}
+
+const QDate kNovember(2025, 11, 1);
+const QDate kNovemberEnd(2025, 11, 30);
+const QDate kYear(2025, 1, 1);
+const QDate kYearEnd(2025, 12, 31);
+
 void BM_SalesByGoodsMonth(benchmark::State& state)
 {
     if (!ready(state)) return;
-    qm::reports::TF_s_xshz form;
-    period(form, QDate(2025, 11, 1), QDate(2025, 11, 30));
-    runQuery(state, form, 0);
+    runQuery(state, *salesByGoods(kNovember, kNovemberEnd), 0);
 }
 
 void BM_SalesByGoodsYear(benchmark::State& state)
 {
     if (!ready(state)) return;
-    qm::reports::TF_s_xshz form;
-    period(form, QDate(2025, 1, 1), QDate(2025, 12, 31));
-    runQuery(state, form, 0);
+    runQuery(state, *salesByGoods(kYear, kYearEnd), 0);
 }
 
 void BM_SalesDrillDown(benchmark::State& state)
@@ -120,6 +132,11 @@ bool ready(benchmark::State& state) { return ::ready(state); }
 ShopSize builtSize() { return builtShop(kShop); }
 void counterBeside(benchmark::State& state, const QString& sql) { runCounter(state, true, sql); }
 } // namespace qm::bench::reports
+
+// Each one's statements run raw, and a counter sale beside them.
+const bool kTwins = qm::bench::addReportTwins(
+    ::ready, {{"BM_SalesByGoodsMonth", [] { return qm::bench::queryOf(salesByGoods(kNovember, kNovemberEnd)); }},
+              {"BM_SalesByGoodsYear", [] { return qm::bench::queryOf(salesByGoods(kYear, kYearEnd)); }}});
 
 BENCHMARK(BM_SalesByGoodsMonth)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SalesByGoodsYear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
