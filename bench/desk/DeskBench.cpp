@@ -6,10 +6,13 @@
 //   templates), the first sheet with the default template and the window shown.
 // BM_TemplateChange30Lines: choosing a 30-line template in the template list.
 // BM_ChooserSearch: one search of the customer chooser over the 50,000 customers.
+// BM_ChooserSearchRaw / …Beside: its statements run straight in SQLite, and a counter sale
+// beside them against one alone (CounterBeside.h).
 #include "assembly/app/DeskStartUp.h"
 #include "assembly/app/TForm1.h"
 #include "assembly/sheet/DeskSession.h"
 #include "bench/support/BenchShop.h"
+#include "bench/support/CounterBeside.h"
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
 #include "core/session/Session.h"
@@ -35,6 +38,7 @@ qm::bench::ServerOptions shop()
                              "select 'MBB' || printf('%04d', i / 30), '基准模板' || printf('%04d', i / 30), 'JZMB',"
                              " '2025-06-01 10:00:00', 1, case when i / 30 = 0 then 1 else 0 end, 'admin', '',"
                              " 'CPU', 'B' || printf('%05d', i % 100 + 1), 100, 1, '一年保修' from n")};
+    o.more << qm::bench::counterGoods();
     o.signIn = false;
     return o;
 }
@@ -91,27 +95,49 @@ void BM_TemplateChange30Lines(benchmark::State& state)
     }
 }
 
+// "客户1234" on the full shop (客户12340 … 客户12349), the same ten of a smaller one's names.
+QString chooserText()
+{
+    const int customers = qm::bench::builtShop(kShop).customers;
+    return QStringLiteral("客户") + QStringLiteral("%1").arg(customers * 1234 / 5000, 5, 10, QLatin1Char('0')).left(4);
+}
+
+// The chooser shown on the front desk's window, ready to search.
+std::shared_ptr<qm::desk::TForm1> chooser()
+{
+    auto form = std::make_shared<qm::desk::TForm1>();
+    form->showCustomerPanel();
+    return form;
+}
+
 void BM_ChooserSearch(benchmark::State& state)
 {
     qm::testing::TestServer* server = ready(state);
     if (!server || !signIn(*server)) return;
-    qm::desk::TForm1 form;
-    form.showCustomerPanel();
-    // "客户1234" on the full shop (客户12340 … 客户12349), the same ten of a smaller one's names.
-    const int customers = qm::bench::builtShop(kShop).customers;
-    const QString text =
-        QStringLiteral("客户") + QStringLiteral("%1").arg(customers * 1234 / 5000, 5, 10, QLatin1Char('0')).left(4);
+    const std::shared_ptr<qm::desk::TForm1> form = chooser();
+    const QString text = chooserText();
     for (auto _ : state) {
-        form.searchCustomers(text);
-        if (form.CDS_Khxx.recordCount() < 1) {
+        form->searchCustomers(text);
+        if (form->CDS_Khxx.recordCount() < 1) {
             state.SkipWithError("nothing found");
             return;
         }
     }
-    state.counters["rows"] = form.CDS_Khxx.recordCount();
+    state.counters["rows"] = form->CDS_Khxx.recordCount();
 }
 
 } // namespace
+
+// The chooser's search: its statements run raw, and a counter sale beside them.
+const bool kTwins = qm::bench::addReportTwins(
+    [](benchmark::State& state) {
+        qm::testing::TestServer* server = ready(state);
+        return server && signIn(*server);
+    },
+    {{"BM_ChooserSearch", [] {
+          const std::shared_ptr<qm::desk::TForm1> form = chooser();
+          return std::function<void()>([form] { form->searchCustomers(chooserText()); });
+      }}});
 
 BENCHMARK(BM_AccountSetToSheet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TemplateChange30Lines)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,8 @@
 // file's own, 12 lines each (60,000 rows, one a day over the last 5,000 days, public, admin's).
 // BM_ManagerQuery5000: the template manager's query over every date: the 5,000 templates listed
 //   one row each with their totals (and the demo's two), then the lines of the first one.
+// BM_ManagerQuery5000Raw / …Beside: its statements run straight in SQLite, and a counter sale
+//   beside them against one alone (CounterBeside.h).
 // BM_UpdateStyle30Lines: Update_Style of a 30-line template that exists, from the packet filled
 //   to the answer: its lines replaced in the order sent.
 #include "assembly/app/DeskStartUp.h"
@@ -11,6 +13,7 @@
 #include "assembly/ui/TF_Style.h"
 #include "bench/desk/DeskShop.h"
 #include "bench/support/BenchShop.h"
+#include "bench/support/CounterBeside.h"
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
 #include "core/session/Session.h"
@@ -35,6 +38,7 @@ qm::bench::ServerOptions shop()
                              "select 'MBT' || printf('%05d', i / 12), '模板' || printf('%05d', i / 12), 'MB',"
                              " date('now', '-' || (i / 12) || ' days') || ' 10:00:00', 1, 0, 'admin', '备注',"
                              " '类型' || (i % 12), 'B' || printf('%05d', i % 500 + 1), 100, 1, '一年保修' from n")};
+    o.more << qm::bench::counterGoods();
     o.signIn = false;
     return o;
 }
@@ -44,20 +48,33 @@ bool ready(benchmark::State& state)
     return qm::bench::deskShopReady(state, shop());
 }
 
+// The template manager over every date, ready to query (with the template list it fills).
+struct Manager {
+    QComboBox list;
+    qm::desk::TF_Style form{&list, {}, {}};
+    void query() { form.query(); }
+};
+
+std::shared_ptr<Manager> manager()
+{
+    auto m = std::make_shared<Manager>();
+    m->form.DateTimePicker1->setDate(QDate(2000, 1, 1));
+    return m;
+}
+
 void BM_ManagerQuery5000(benchmark::State& state)
 {
     if (!ready(state)) return;
-    QComboBox list;
-    qm::desk::TF_Style manager(&list, {}, {});
-    manager.DateTimePicker1->setDate(QDate(2000, 1, 1));
+    const std::shared_ptr<Manager> m = manager();
+    const qm::desk::TF_Style& form = m->form;
     for (auto _ : state) {
-        manager.query();
-        if (manager.CDS_List.recordCount() < kTemplates || manager.CDS_Mx.recordCount() == 0) {
+        m->query();
+        if (form.CDS_List.recordCount() < kTemplates || form.CDS_Mx.recordCount() == 0) {
             state.SkipWithError("the templates were not listed");
             return;
         }
     }
-    state.counters["rows"] = manager.CDS_List.recordCount();
+    state.counters["rows"] = form.CDS_List.recordCount();
 }
 
 void BM_UpdateStyle30Lines(benchmark::State& state)
@@ -83,6 +100,9 @@ void BM_UpdateStyle30Lines(benchmark::State& state)
 }
 
 } // namespace
+
+// The manager's query: its statements run raw, and a counter sale beside them.
+const bool kTwins = qm::bench::addReportTwins(ready, {{"BM_ManagerQuery5000", [] { return qm::bench::queryOf(manager()); }}});
 
 BENCHMARK(BM_ManagerQuery5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateStyle30Lines)->Unit(benchmark::kMillisecond);

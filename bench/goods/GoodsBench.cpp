@@ -1,15 +1,19 @@
 // The goods list and the goods server methods at a large shop's size: 100,000 goods against
 // the real Quilmar_Tavo on loopback (1,000 goods and an import of 200 rows on the smoke run's
 // small shop).
+// BM_TextSearchIntoTheGridRaw / …Beside: the search's statements run straight in SQLite, and a
+// counter sale beside them against one alone (CounterBeside.h).
 #include "backoffice/goods/PriceChange.h"
 #include "backoffice/goods/TF_M_Input_new.h"
 #include "backoffice/goods/TF_Part.h"
 #include "bench/support/BenchShop.h"
+#include "bench/support/CounterBeside.h"
 #include "core/forms/DataGrid.h"
 #include "core/lists/ui/CategoryTreeView.h"
 #include "core/net/U_Public.h"
 #include "core/session/Session.h"
 #include "platform/dataset/DataSet.h"
+#include "tests/fixture/AccountFile.h"
 #include "tests/fixture/TestServer.h"
 
 #include <QApplication>
@@ -57,7 +61,10 @@ bool fill()
                           rows.join(QLatin1Char(','))))
             return false;
     }
-    return qm::Exec_SQL(QStringLiteral("update Sys_Setup set SPid=1, SPidws=6"));
+    if (!qm::Exec_SQL(QStringLiteral("update Sys_Setup set SPid=1, SPidws=6"))) return false;
+    // The counter's goods and their stock, past the server's guard of the stock tables.
+    QString error;
+    return qm::bench::runStraight(*qm::testing::openAccountFile(*g_server), qm::bench::counterGoods(), &error);
 }
 
 bool ready(benchmark::State& state)
@@ -87,19 +94,31 @@ QTreeWidgetItem* node(const QString& code)
     return nullptr;
 }
 
-// Search, query, load and show: what the operator waits for after Enter.
+// Search, query, load and show: what the operator waits for after Enter. By name, or by initials.
+void textSearch(bool byInitials)
+{
+    g_list->Edit_Search->setText(byInitials ? QStringLiteral("lxtjk") : QStringLiteral("特价款"));
+    g_list->query();
+    QApplication::processEvents();
+}
+
 void BM_TextSearchIntoTheGrid(benchmark::State& state)
 {
     if (!ready(state)) return;
     g_list->chooseCategory(node(QStringLiteral("00000001")));
-    for (auto _ : state) {
-        g_list->Edit_Search->setText(state.range(0) ? QStringLiteral("lxtjk") : QStringLiteral("特价款"));
-        g_list->query();
-        QApplication::processEvents();
-    }
+    for (auto _ : state) textSearch(state.range(0) != 0);
     state.counters["rows"] = g_list->CDS_Spxx.recordCount();
 }
 BENCHMARK(BM_TextSearchIntoTheGrid)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The search by name: its statements run raw, and a counter sale beside them.
+std::function<void()> searchByName()
+{
+    g_list->chooseCategory(node(QStringLiteral("00000001")));
+    return [] { textSearch(false); };
+}
+const bool kTwins =
+    qm::bench::addReportTwins(ready, {{"BM_TextSearchIntoTheGrid", searchByName}}, [] { return g_server.get(); });
 
 void BM_SubtreeOf2000Goods(benchmark::State& state)
 {

@@ -14,6 +14,9 @@
 // BM_TechnicianStatisticsYear: the technician statistics' summary and detail over the year.
 // BM_CashSummaryWithRepairs: the cash window's account summary over every date, the settled
 //   orders (140,000, all on 现金) among the movements.
+// BM_TechnicianStatisticsYearRaw / …Beside, BM_CashSummaryWithRepairsRaw / …Beside: their
+//   statements run straight in SQLite, and a counter sale beside them against one alone
+//   (CounterBeside.h).
 #include "backoffice/cashflow/CashLogic.h"
 #include "backoffice/repair/InStoreSteps.h"
 #include "backoffice/repair/PickupSteps.h"
@@ -21,6 +24,7 @@
 #include "backoffice/repair/RepairOrders.h"
 #include "backoffice/repair/RepairSteps.h"
 #include "bench/support/BenchShop.h"
+#include "bench/support/CounterBeside.h"
 #include "core/net/U_Public.h"
 #include "platform/dataset/DataSet.h"
 
@@ -60,6 +64,7 @@ qm::bench::ServerOptions shop()
                   " case when kind = 2 and state in (3, 5, 6) then '王强' else '' end, 10, 100,"
                   " case when state = 3 then day else '' end, case when state = 3 then 100 else 0 end,"
                   " case when kind = 2 and state = 3 then 5 else 0 end, case when state = 3 then '现金' else '' end from o")};
+    o.more << qm::bench::counterGoods();
     return o;
 }
 
@@ -180,28 +185,54 @@ void BM_PickupSettle(benchmark::State& state)
     }
 }
 
+// The technician statistics of the year, summary then detail; false when either failed.
+bool technicianStatistics(qm::DataSet& summary, qm::DataSet& detail)
+{
+    const QDate from(2025, 1, 1), to(2025, 12, 31);
+    return qm::Select_SQL(technicianSummarySql(from, to, QString()), summary) &&
+           qm::Select_SQL(technicianDetailSql(from, to, QString()), detail);
+}
+
 void BM_TechnicianStatisticsYear(benchmark::State& state)
 {
     if (!ready(state)) return;
-    const QDate from(2025, 1, 1), to(2025, 12, 31);
     qm::DataSet summary, detail;
     for (auto _ : state)
-        if (!qm::Select_SQL(technicianSummarySql(from, to, QString()), summary) ||
-            !qm::Select_SQL(technicianDetailSql(from, to, QString()), detail)) {
+        if (!technicianStatistics(summary, detail)) {
             state.SkipWithError("the statistics failed");
             return;
         }
     state.counters["rows"] = detail.recordCount();
 }
 
+QString cashSummarySql()
+{
+    return qm::cashflow::accountSummarySql({QDate(2000, 1, 1), QDate(2099, 12, 31), true, QString(), true});
+}
+
 void BM_CashSummaryWithRepairs(benchmark::State& state)
 {
     if (!ready(state)) return;
-    qm::cashflow::AccountFilter f{QDate(2000, 1, 1), QDate(2099, 12, 31), true, QString(), true};
-    qm::bench::selectEachRun(state, qm::cashflow::accountSummarySql(f), 1);
+    qm::bench::selectEachRun(state, cashSummarySql(), 1);
 }
 
 } // namespace
+
+// Each one's statements run raw, and a counter sale beside them.
+const bool kTwins = qm::bench::addReportTwins(
+    ready, {{"BM_TechnicianStatisticsYear",
+             [] {
+                 return std::function<void()>([] {
+                     qm::DataSet summary, detail;
+                     technicianStatistics(summary, detail);
+                 });
+             }},
+            {"BM_CashSummaryWithRepairs", [] {
+                 return std::function<void()>([] {
+                     qm::DataSet rows;
+                     qm::Select_SQL(cashSummarySql(), rows);
+                 });
+             }}});
 
 BENCHMARK(BM_IntakeListMonthWithSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepListMonth)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include "pos/checkout/SaleModel.h"
 #include "pos/checkout/SaleSave.h"
 #include "platform/sql/SqlDatabase.h"
+#include "tests/fixture/AccountFile.h"
 #include "tests/fixture/TestServer.h"
 
 #include <sqlite3.h>
@@ -130,9 +131,9 @@ bool timedSale(benchmark::State& state, Workstation& counter, std::vector<double
     return true;
 }
 
-std::unique_ptr<Workstation> counterOf(benchmark::State& state, const QString& counterId)
+std::unique_ptr<Workstation> counterOf(benchmark::State& state, testing::TestServer& server, const QString& counterId)
 {
-    std::unique_ptr<Workstation> counter = currentShopServer()->workstation(counterId);
+    auto counter = std::make_unique<Workstation>(server, counterId);
     if (!counter->signedIn()) {
         state.SkipWithError("the counter could not sign in");
         return nullptr;
@@ -144,10 +145,10 @@ std::unique_ptr<Workstation> counterOf(benchmark::State& state, const QString& c
 
 void runCounterBeside(benchmark::State& state, const QString& counterId, const QString& statement)
 {
-    std::unique_ptr<Workstation> counter = counterOf(state, counterId);
+    testing::TestServer& server = currentShopServer()->server();
+    std::unique_ptr<Workstation> counter = counterOf(state, server, counterId);
     if (!counter) return;
-    ReportLoop report(currentShopServer()->server(), counterId + QStringLiteral("-report"),
-                      statement.isEmpty() ? QStringList{} : QStringList{statement});
+    ReportLoop report(server, counterId + QStringLiteral("-report"), statement.isEmpty() ? QStringList{} : QStringList{statement});
     std::vector<double> ms;
     for (auto _ : state)
         if (!timedSale(state, *counter, ms)) break;
@@ -155,14 +156,15 @@ void runCounterBeside(benchmark::State& state, const QString& counterId, const Q
     if (!ms.empty()) state.counters["median_ms"] = p50(ms);
 }
 
-void runBesideAgainstIdle(benchmark::State& state, const QString& counterId, const QStringList& texts)
+void runBesideAgainstIdle(benchmark::State& state, testing::TestServer& server, const QString& counterId,
+                          const QStringList& texts)
 {
-    std::unique_ptr<Workstation> counter = counterOf(state, counterId);
+    std::unique_ptr<Workstation> counter = counterOf(state, server, counterId);
     if (!counter) return;
     std::vector<double> idle;
     for (benchmark::IterationCount i = 0; i < state.max_iterations; ++i)
         if (!timedSale(state, *counter, idle)) return;
-    ReportLoop report(currentShopServer()->server(), counterId + QStringLiteral("-report"), texts);
+    ReportLoop report(server, counterId + QStringLiteral("-report"), texts);
     std::vector<double> beside;
     for (auto _ : state)
         if (!timedSale(state, *counter, beside)) break;
@@ -232,12 +234,14 @@ std::optional<qint64> stepAll(sqlite3* db, const QByteArray& sqlite, QString* er
 
 } // namespace
 
-void runRaw(benchmark::State& state, const QStringList& texts)
+void runRaw(benchmark::State& state, testing::TestServer& server, const QStringList& texts)
 {
     QString error;
-    std::unique_ptr<sql::Database> db = currentShopServer()->openFile(&error);
-    if (!db) {
-        state.SkipWithError(qPrintable(QStringLiteral("the shop's file did not open: ") + error));
+    std::unique_ptr<sql::Database> db;
+    try {
+        db = testing::openAccountFile(server);
+    } catch (const std::exception& e) {
+        state.SkipWithError((std::string("the account set's file did not open: ") + e.what()).c_str());
         return;
     }
     std::vector<QByteArray> statements;
@@ -268,8 +272,12 @@ void runRaw(benchmark::State& state, const QStringList& texts)
     state.counters["statements"] = double(texts.size());
 }
 
-bool addReportTwins(const std::function<bool(benchmark::State&)>& ready, std::initializer_list<ReportTwin> reports)
+bool addReportTwins(const std::function<bool(benchmark::State&)>& ready, std::initializer_list<ReportTwin> reports,
+                    const std::function<testing::TestServer*()>& server)
 {
+    const auto serverOf = [server]() -> testing::TestServer& {
+        return server ? *server() : currentShopServer()->server();
+    };
     for (const ReportTwin& r : reports) {
         // Taken at the first twin's run, once the shop is there; kept for the other.
         auto texts = std::make_shared<std::optional<QStringList>>();
@@ -285,13 +293,14 @@ bool addReportTwins(const std::function<bool(benchmark::State&)>& ready, std::in
             return &**texts;
         };
         const std::string name = r.name;
-        benchmark::RegisterBenchmark((name + "Raw").c_str(), [ready, taken](benchmark::State& state) {
+        benchmark::RegisterBenchmark((name + "Raw").c_str(), [ready, taken, serverOf](benchmark::State& state) {
             if (!ready(state)) return;
-            if (const QStringList* t = taken(state)) runRaw(state, *t);
+            if (const QStringList* t = taken(state)) runRaw(state, serverOf(), *t);
         })->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark((name + "Beside").c_str(), [ready, taken](benchmark::State& state) {
+        benchmark::RegisterBenchmark((name + "Beside").c_str(), [ready, taken, serverOf](benchmark::State& state) {
             if (!ready(state)) return;
-            if (const QStringList* t = taken(state)) runBesideAgainstIdle(state, QStringLiteral("counter-beside"), *t);
+            if (const QStringList* t = taken(state))
+                runBesideAgainstIdle(state, serverOf(), QStringLiteral("counter-beside"), *t);
         })->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(shopRuns(20));
     }
     return true;

@@ -22,6 +22,10 @@ namespace benchmark {
 class State;
 }
 
+namespace qm::testing {
+class TestServer;
+}
+
 namespace qm::bench {
 
 class Workstation;
@@ -36,16 +40,17 @@ void runCounterBeside(benchmark::State& state, const QString& counterId, const Q
 
 // The texts `run` sends through Select_SQL, in the order sent; the server still answers each.
 QStringList selectsOf(const std::function<void()>& run);
-// Each iteration runs `texts` straight in SQLite on a connection of its own to the shop's
-// file: each translated as the server translates it, every row stepped and every cell read,
+// Each iteration runs `texts` straight in SQLite on a connection of its own to the server's
+// account set: each translated as the server translates it, every row stepped and every cell read,
 // all in one transaction that is rolled back (a text's work tables go with it). Counters
 // "rows" (of the last statement of each text, summed) and "statements".
-void runRaw(benchmark::State& state, const QStringList& texts);
-// As many counterSale on "counterId" as the benchmark has iterations with nothing beside them,
+void runRaw(benchmark::State& state, testing::TestServer& server, const QStringList& texts);
+// As many counterSale on "counterId" of `server` as the benchmark has iterations with nothing beside them,
 // then each iteration one while another workstation runs `texts` in turn without pause (the
 // first run over before the sales begin). Counters "idle_p50_ms", "beside_p50_ms",
 // "beside_over_idle" and "report_runs".
-void runBesideAgainstIdle(benchmark::State& state, const QString& counterId, const QStringList& texts);
+void runBesideAgainstIdle(benchmark::State& state, testing::TestServer& server, const QString& counterId,
+                          const QStringList& texts);
 
 // A report as its form benchmark runs it: `open` makes the form and sets it up (what the form
 // reads when it is made is not the report's) and gives back the query to run.
@@ -55,8 +60,10 @@ struct ReportTwin {
 };
 // Registers "<name>Raw" (runRaw) and "<name>Beside" (runBesideAgainstIdle) for each report:
 // each makes the program's shop through `ready` first; the statements of one query of the
-// form are taken once a program.
-bool addReportTwins(const std::function<bool(benchmark::State&)>& ready, std::initializer_list<ReportTwin> reports);
+// form are taken once a program. They run on `server`'s account set, by default the shop's
+// (BenchShop.h), whose counter goods the program's shop must hold (counterGoods).
+bool addReportTwins(const std::function<bool(benchmark::State&)>& ready, std::initializer_list<ReportTwin> reports,
+                    const std::function<testing::TestServer*()>& server = {});
 // The query of a form made ready, for ReportTwin::open.
 template <class Form>
 std::function<void()> queryOf(std::shared_ptr<Form> form)
