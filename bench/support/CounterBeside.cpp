@@ -301,7 +301,7 @@ bool addReportTwins(const std::function<bool(benchmark::State&)>& ready, std::in
             if (!ready(state)) return;
             if (const QStringList* t = taken(state))
                 runBesideAgainstIdle(state, serverOf(), QStringLiteral("counter-beside"), *t);
-        })->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(shopRuns(20));
+        })->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(shopRuns(40));
     }
     return true;
 }
