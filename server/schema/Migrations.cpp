@@ -1038,6 +1038,47 @@ bool buildSubstringIndexes(sql::Database& db, QString* error)
     return true;
 }
 
+// The template manager's list, one row per template (per header, should the lines of one
+// number differ in it) with its total, so that the list reads a row a template instead of every
+// line. The server's triggers on Style make each row again from the template's lines, through
+// the lines' list index in its order, so that the total is the same sum in the same order a
+// grouping of the lines gives, whatever writes the lines.
+const char* const TemplateListTable = R"SQL(
+create table StyleList (
+  Style_ID varchar(20) not null, Style_Name varchar(100), Style_NameShort varchar(100), Date_Time varchar(20),
+  Style_Public bit, Style_Default bit, U_Name varchar(20), Style_bz varchar(800), zje float);
+create index IX_StyleList on StyleList (Style_ID, Style_Name, Style_NameShort, Date_Time, Style_Public, Style_Default,
+  U_Name, Style_bz)
+)SQL";
+
+bool buildTemplateList(sql::Database& db, QString* error)
+{
+    const QString header = QStringLiteral("Style_ID, Style_Name, Style_NameShort, Date_Time, Style_Public, Style_Default, U_Name, Style_bz");
+    const QString fromLines = QStringLiteral("INSERT INTO StyleList (%1, zje) SELECT %1, sum(dj * sl) FROM Style INDEXED BY IX_Style_List")
+                                  .arg(header);
+    // Under the column's own collation, as the grouping compares the numbers.
+    const auto remake = [&](const QString& id) {
+        return QStringLiteral("DELETE FROM StyleList WHERE Style_ID = %1; %2 WHERE Style_ID = %1 GROUP BY %3").arg(id, fromLines, header);
+    };
+    const QStringList statements = {
+        fromLines + QStringLiteral(" GROUP BY ") + header,
+        QStringLiteral("CREATE TRIGGER qm_style_list_add AFTER INSERT ON Style BEGIN %1; END").arg(remake(QStringLiteral("NEW.Style_ID"))),
+        QStringLiteral("CREATE TRIGGER qm_style_list_drop AFTER DELETE ON Style BEGIN %1; END").arg(remake(QStringLiteral("OLD.Style_ID"))),
+        QStringLiteral("CREATE TRIGGER qm_style_list_set AFTER UPDATE OF %1, dj, sl ON Style BEGIN %2; "
+                       "DELETE FROM StyleList WHERE Style_ID = NEW.Style_ID AND NEW.Style_ID <> OLD.Style_ID; "
+                       "%3 WHERE Style_ID = NEW.Style_ID AND NEW.Style_ID <> OLD.Style_ID GROUP BY %1; END")
+            .arg(header, remake(QStringLiteral("OLD.Style_ID")), fromLines),
+    };
+    for (const QString& st : statements) {
+        const sql::Result r = db.execNative(st);
+        if (!r.ok) {
+            if (error) *error = r.error;
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 // Every account is of one payment kind, and every sales-side head carries the money through its
@@ -1153,6 +1194,8 @@ const std::vector<Migration>& migrations()
         {80, "the templates' lines out of the substring indexes (an account set made while 79 held them)", "",
          "DROP TRIGGER IF EXISTS qm_text_Style_add; DROP TRIGGER IF EXISTS qm_text_Style_drop;"
          " DROP TRIGGER IF EXISTS qm_text_Style_set; DROP TABLE IF EXISTS qm_text_Style"},
+        {81, "the template manager's list, a row a template with its total, kept by the triggers of the lines",
+         TemplateListTable, "", buildTemplateList},
     };
     return all;
 }
