@@ -430,6 +430,21 @@ TEST(Schema, CouriersEnteredWithoutInitialsGetThemAndTypedOnesStay)
     EXPECT_EQ(initials[QStringLiteral("韵达快递")], QStringLiteral("YD"));
 }
 
+// The file closed and opened again as the server opens an account set, the guards of client
+// texts on; null when it cannot be.
+std::unique_ptr<Database> openedForClients(std::unique_ptr<Database> db, const QString& file)
+{
+    db.reset();
+    QString error;
+    db = Database::open(file, &error);
+    EXPECT_TRUE(db) << error.toStdString();
+    if (db && !qm::schema::guardClientSql(*db, &error)) {
+        ADD_FAILURE() << error.toStdString();
+        db.reset();
+    }
+    return db;
+}
+
 // Each table's substring index holds its rows' texts folded, row for row: built for the rows an
 // older account set has, and kept by the triggers through the writes of client texts after.
 void expectIndexesFollowTheirTables(Database& db, const char* step)
@@ -467,10 +482,8 @@ TEST(Schema, SubstringIndexesAreBuiltForTheRowsThereAndFollowClientTexts)
     expectIndexesFollowTheirTables(*db, "built");
     // Opened again as the server opens an account set: the index's own statements are first
     // made inside a client's text.
-    db.reset();
-    db = Database::open(file, &error);
-    ASSERT_TRUE(db) << error.toStdString();
-    ASSERT_TRUE(qm::schema::guardClientSql(*db, &error)) << error.toStdString();
+    db = openedForClients(std::move(db), file);
+    ASSERT_TRUE(db);
     const auto found = [&](const QString& sql) {
         const qm::sql::Result r = db->query(sql);
         EXPECT_TRUE(r.ok) << r.error.toStdString();
@@ -558,10 +571,8 @@ TEST(Schema, TemplateListIsBuiltForTheLinesThereAndFollowsEveryWrite)
     QString error;
     ASSERT_TRUE(qm::schema::migrate(*db, &error)) << error.toStdString();
     expectTemplateListFollowsTheLines(*db, "built");
-    db.reset();
-    db = Database::open(file, &error);
-    ASSERT_TRUE(db) << error.toStdString();
-    ASSERT_TRUE(qm::schema::guardClientSql(*db, &error)) << error.toStdString();
+    db = openedForClients(std::move(db), file);
+    ASSERT_TRUE(db);
     Database::ClientScope client(*db);
     for (const char* sql : {
              "update Style set Style_Public = 1 where Style_ID = 'MB1'",
