@@ -152,21 +152,19 @@ QString lineColumns()
 QString templateListSql(const TemplateFilter& f, const QString& operatorName)
 {
     // The first ten characters within the period: from the first day on, before the day after
-    // the last.
+    // the last. The list holds a row per template with its total, in the order of its index.
     const QDate to = QDate::fromString(f.to, kDate);
     const QString end = to.isValid() ? to.addDays(1).toString(kDate) : f.to;
-    QString out = QStringLiteral(
-                      "select Style_ID,Style_Name,Style_NameShort,Date_Time,Style_Public,Style_Default,U_Name,Style_bz,"
-                      "sum(dj*sl) as zje from Style where Date_Time>=%1 and Date_Time<%2 and %3")
-                      .arg(quote(f.from), quote(end), templateVisibility(operatorName));
+    const QString header = QStringLiteral("Style_ID,Style_Name,Style_NameShort,Date_Time,Style_Public,Style_Default,U_Name,Style_bz");
+    QString out = QStringLiteral("select %1,zje from StyleList where Date_Time>=%2 and Date_Time<%3 and %4")
+                      .arg(header, quote(f.from), quote(end), templateVisibility(operatorName));
     const QString t = f.search.trimmed();
     if (!t.isEmpty()) {
         QStringList any;
         for (const char* c : {"Style_ID", "Style_Name", "Style_NameShort", "Style_bz"}) any << sql::endsWithRule(QLatin1String(c), t);
         out += QStringLiteral(" and (") + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
     }
-    return out + QStringLiteral(" group by Style_ID,Style_Name,Style_NameShort,Date_Time,Style_Public,Style_Default,U_Name,"
-                                "Style_bz");
+    return out + QStringLiteral(" order by ") + header;
 }
 
 QString templateLinesByIdSql(const QString& id)

@@ -6,31 +6,23 @@
 
 namespace qm::inventory {
 
-namespace {
-
-QString alarmPart(bool upper, const QString& text)
-{
-    const QString limit = upper ? QStringLiteral("P_StockUp") : QStringLiteral("P_StockDown");
-    return QStringLiteral("select t.p_id, p_name, P_Unit, P_Type, t.sl, P_StockUp, P_StockDown, %1 as lx,"
-                          " Lately_PurchasePrice, P_TM from (select P_ID as p_id, sum(Part_SL) as sl from Stock"
-                          " group by P_ID) t inner join PartBasic on t.p_id = PartBasic.P_ID where t.sl %2 %3"
-                          " and %3 <> 0")
-               .arg(sql::quote(upper ? kAboveUpper : kBelowLower), upper ? QStringLiteral(">") : QStringLiteral("<"),
-                    limit)
-           + textRule(text, {QStringLiteral("t.p_id"), QStringLiteral("p_name"), QStringLiteral("P_NameShort"),
-                             QStringLiteral("P_tm")});
-}
-
-} // namespace
-
 QString stockAlarmSql(AlarmKind kind, const QString& text)
 {
-    switch (kind) {
-    case AlarmKind::Upper: return alarmPart(true, text);
-    case AlarmKind::Lower: return alarmPart(false, text);
-    case AlarmKind::All: break;
-    }
-    return alarmPart(true, text) + QStringLiteral(" union all ") + alarmPart(false, text);
+    // Only goods with a limit can alarm, and few have one: their stock is summed goods by goods
+    // through the stock's goods index, once whatever the kinds (a goods without stock rows has
+    // no total and never alarms). Each kind asked for is a row of its own that a goods joins
+    // when its total lies beyond that kind's limit, so a goods beyond both is listed under each.
+    QStringList kinds;
+    if (kind != AlarmKind::Lower) kinds << QStringLiteral("select 1 as n, %1 as lx").arg(sql::quote(kAboveUpper));
+    if (kind != AlarmKind::Upper) kinds << QStringLiteral("select 2 as n, %1 as lx").arg(sql::quote(kBelowLower));
+    return QStringLiteral("select t.p_id, p_name, P_Unit, P_Type, t.sl, P_StockUp, P_StockDown, k.lx, Lately_PurchasePrice,"
+                          " P_TM from (select P_ID as p_id, P_Name, P_Unit, P_Type, P_StockUp, P_StockDown,"
+                          " Lately_PurchasePrice, P_Tm, (select sum(Part_SL) from Stock where Stock.P_ID = PartBasic.P_ID)"
+                          " as sl from PartBasic where (P_StockUp <> 0 or P_StockDown <> 0)%1) t inner join (%2) k on"
+                          " (k.n = 1 and t.sl > P_StockUp and P_StockUp <> 0) or (k.n = 2 and t.sl < P_StockDown and"
+                          " P_StockDown <> 0) order by k.n, t.p_id")
+        .arg(textRule(text, {QStringLiteral("P_ID"), QStringLiteral("p_name"), QStringLiteral("P_NameShort"), QStringLiteral("P_tm")}),
+             kinds.join(QStringLiteral(" union all ")));
 }
 
 QString alarmLimitSql(bool upper, const QString& goodsId, qint64 limit)

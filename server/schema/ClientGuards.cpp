@@ -66,6 +66,8 @@ const ClientGuard kGuards[] = {
     {"qm_text_CustomerBasic", false, false, AllBut, "", "the triggers of CustomerBasic"},
     {"qm_text_ProvideBasic", false, false, AllBut, "", "the triggers of ProvideBasic"},
     {"qm_text_PartBasic", false, false, AllBut, "", "the triggers of PartBasic"},
+    // The template manager's list follows the templates' lines through the server's triggers.
+    {"StyleList", false, false, AllBut, "", "the triggers of Style"},
 };
 
 // The forms behind each table client texts write, and the rights they test before they write.

@@ -971,8 +971,9 @@ drop index Wxjl.IX_Wxjl_StateSettled;
 create index IX_Wxjl_StateSettled on Wxjl (Wxjl_Khwxzt, Wxjl_Qj_Qjrq, Wxjl_Qj_Fkfs, Wxjl_Qj_je)
 )SQL";
 
-// The template manager finds a template by the end of its number, name, initials or remark: a
-// tail of letters and digits is a range of these.
+// The template manager's search for the end of a template's number, name, initials or remark
+// over the lines: a tail of letters and digits is a range of these (its list, StyleList, took
+// the search over and dropped them).
 const char* const TemplateTailIndexes =
     "create index IX_Style_IdTail on Style (reverse(Style_ID) COLLATE QM_CI);"
     "create index IX_Style_NameTail on Style (reverse(Style_Name) COLLATE QM_CI);"
@@ -981,10 +982,24 @@ const char* const TemplateTailIndexes =
 
 namespace {
 
+// SQLite statements in order, each whole (a trigger's body holds ";"); stops at the first that
+// fails.
+bool runNative(sql::Database& db, const QStringList& statements, QString* error)
+{
+    for (const QString& st : statements) {
+        const sql::Result r = db.execNative(st);
+        if (!r.ok) {
+            if (error) *error = r.error;
+            return false;
+        }
+    }
+    return true;
+}
+
 // The texts a search for a part of a name, code, phone or initials reads, by table (the
 // templates' lines are not among them: a template is saved as all its lines again, and an index
 // of each line's header texts made that save four times as slow; the manager finds a template
-// by the tail of its texts, TemplateTailIndexes): each
+// by the tail of its texts in its list, StyleList): each
 // table's trigram index qm_text_<table> (FTS5) holds them folded as LIKE folds them
 // (qm_fold()), under the table's rowid, and the server's triggers keep it, so that client texts
 // and the methods that write the table keep it right. The translator reads a col LIKE '%part%'
@@ -1027,15 +1042,49 @@ bool buildSubstringIndexes(sql::Database& db, QString* error)
             QStringLiteral("CREATE TRIGGER %1_set AFTER UPDATE OF %2 ON %3 WHEN %4 OR OLD.rowid <> NEW.rowid BEGIN %5; %6; END")
                 .arg(index, cols, table, changed.join(QStringLiteral(" OR ")), dropOld, insertNew),
         };
-        for (const QString& st : statements) {
-            const sql::Result r = db.execNative(st);
-            if (!r.ok) {
-                if (error) *error = r.error;
-                return false;
-            }
-        }
+        if (!runNative(db, statements, error)) return false;
     }
     return true;
+}
+
+// The template manager's list, one row per template (per header, should the lines of one
+// number differ in it) with its total, so that the list reads a row a template instead of every
+// line. The server's triggers on Style make each row again from the template's lines, through
+// the lines' list index in its order, so that the total is the same sum in the same order a
+// grouping of the lines gives, whatever writes the lines. The manager's search for the tail of
+// a template's texts reads the list as well, so the lines' reversed indexes serve nothing and
+// would only cost every save.
+const char* const TemplateListTable = R"SQL(
+create table StyleList (
+  Style_ID varchar(20) not null, Style_Name varchar(100), Style_NameShort varchar(100), Date_Time varchar(20),
+  Style_Public bit, Style_Default bit, U_Name varchar(20), Style_bz varchar(800), zje float);
+create index IX_StyleList on StyleList (Style_ID, Style_Name, Style_NameShort, Date_Time, Style_Public, Style_Default,
+  U_Name, Style_bz);
+drop index Style.IX_Style_IdTail;
+drop index Style.IX_Style_NameTail;
+drop index Style.IX_Style_ShortTail;
+drop index Style.IX_Style_RemarkTail
+)SQL";
+
+bool buildTemplateList(sql::Database& db, QString* error)
+{
+    const QString header = QStringLiteral("Style_ID, Style_Name, Style_NameShort, Date_Time, Style_Public, Style_Default, U_Name, Style_bz");
+    const QString fromLines = QStringLiteral("INSERT INTO StyleList (%1, zje) SELECT %1, sum(dj * sl) FROM Style INDEXED BY IX_Style_List")
+                                  .arg(header);
+    // Under the column's own collation, as the grouping compares the numbers.
+    const auto remake = [&](const QString& id) {
+        return QStringLiteral("DELETE FROM StyleList WHERE Style_ID = %1; %2 WHERE Style_ID = %1 GROUP BY %3").arg(id, fromLines, header);
+    };
+    const QStringList statements = {
+        fromLines + QStringLiteral(" GROUP BY ") + header,
+        QStringLiteral("CREATE TRIGGER qm_style_list_add AFTER INSERT ON Style BEGIN %1; END").arg(remake(QStringLiteral("NEW.Style_ID"))),
+        QStringLiteral("CREATE TRIGGER qm_style_list_drop AFTER DELETE ON Style BEGIN %1; END").arg(remake(QStringLiteral("OLD.Style_ID"))),
+        QStringLiteral("CREATE TRIGGER qm_style_list_set AFTER UPDATE OF %1, dj, sl ON Style BEGIN %2; "
+                       "DELETE FROM StyleList WHERE Style_ID = NEW.Style_ID AND NEW.Style_ID <> OLD.Style_ID; "
+                       "%3 WHERE Style_ID = NEW.Style_ID AND NEW.Style_ID <> OLD.Style_ID GROUP BY %1; END")
+            .arg(header, remake(QStringLiteral("OLD.Style_ID")), fromLines),
+    };
+    return runNative(db, statements, error);
 }
 
 } // namespace
@@ -1153,6 +1202,8 @@ const std::vector<Migration>& migrations()
         {80, "the templates' lines out of the substring indexes (an account set made while 79 held them)", "",
          "DROP TRIGGER IF EXISTS qm_text_Style_add; DROP TRIGGER IF EXISTS qm_text_Style_drop;"
          " DROP TRIGGER IF EXISTS qm_text_Style_set; DROP TABLE IF EXISTS qm_text_Style"},
+        {81, "the template manager's list, a row a template with its total, kept by the triggers of the lines",
+         TemplateListTable, "", buildTemplateList},
     };
     return all;
 }

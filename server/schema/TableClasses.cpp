@@ -45,6 +45,7 @@ constexpr ClassedTable kTables[] = {
     {"Wxd", TableClass::Master},       // outside repair stations
     {"Style", TableClass::Master},     // the front desk's assembly templates
     {"Style_Access", TableClass::Master},   // its part-type order
+    {"StyleList", TableClass::Master},   // its list, a row a template, kept by the triggers of Style
 
     {"Stock", TableClass::Stock},
     {"StockChange", TableClass::Stock},

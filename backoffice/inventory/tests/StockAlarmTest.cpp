@@ -104,6 +104,17 @@ TEST_F(StockAlarm, ListsTheGoodsOutsideTheirLimitsByKindAndText)
     EXPECT_EQ(listed(form), "00002 超出下限 25");
 }
 
+// A goods is totalled from its stock rows: a row of 0 is a total of 0 below the lower limit,
+// a goods without any row (00006, a service) has no total and is never listed.
+TEST_F(StockAlarm, AGoodsWithoutStockRowsIsNeverListed)
+{
+    setLimits("00004", 0, 1);
+    setLimits("00006", 0, 1);
+    TF_KC_BJ form;
+    form.ComboBox_lx->setCurrentIndex(2);
+    EXPECT_EQ(listed(form), "00002 超出下限 25, 00004 超出下限 0, 00005 超出下限 3");
+}
+
 TEST_F(StockAlarm, TheLimitDialogChangesTheLimitOfItsRowsKind)
 {
     TF_KC_BJ form;

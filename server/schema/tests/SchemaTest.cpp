@@ -430,6 +430,21 @@ TEST(Schema, CouriersEnteredWithoutInitialsGetThemAndTypedOnesStay)
     EXPECT_EQ(initials[QStringLiteral("韵达快递")], QStringLiteral("YD"));
 }
 
+// The file closed and opened again as the server opens an account set, the guards of client
+// texts on; null when it cannot be.
+std::unique_ptr<Database> openedForClients(std::unique_ptr<Database> db, const QString& file)
+{
+    db.reset();
+    QString error;
+    db = Database::open(file, &error);
+    EXPECT_TRUE(db) << error.toStdString();
+    if (db && !qm::schema::guardClientSql(*db, &error)) {
+        ADD_FAILURE() << error.toStdString();
+        db.reset();
+    }
+    return db;
+}
+
 // Each table's substring index holds its rows' texts folded, row for row: built for the rows an
 // older account set has, and kept by the triggers through the writes of client texts after.
 void expectIndexesFollowTheirTables(Database& db, const char* step)
@@ -467,10 +482,8 @@ TEST(Schema, SubstringIndexesAreBuiltForTheRowsThereAndFollowClientTexts)
     expectIndexesFollowTheirTables(*db, "built");
     // Opened again as the server opens an account set: the index's own statements are first
     // made inside a client's text.
-    db.reset();
-    db = Database::open(file, &error);
-    ASSERT_TRUE(db) << error.toStdString();
-    ASSERT_TRUE(qm::schema::guardClientSql(*db, &error)) << error.toStdString();
+    db = openedForClients(std::move(db), file);
+    ASSERT_TRUE(db);
     const auto found = [&](const QString& sql) {
         const qm::sql::Result r = db->query(sql);
         EXPECT_TRUE(r.ok) << r.error.toStdString();
@@ -513,6 +526,74 @@ TEST(Schema, SubstringIndexesAreBuiltForTheRowsThereAndFollowClientTexts)
     EXPECT_EQ(found(goods.arg("%华硕主%")), QStringLiteral("SP04"));
     EXPECT_EQ(found(QStringLiteral("select Style_ID from Style where Style_Name like '%主机%'")), QStringLiteral("MB20260101,MB20260102"));
     EXPECT_EQ(found(QStringLiteral("select Style_ID from Style where Style_Name like '%游戏主机%'")), QStringLiteral("MB20260102"));
+}
+
+// The template manager's list holds what grouping the lines by their header gives, row for row
+// in the same order and each total to the last bit: built for the lines an older account set
+// has, and kept by the triggers through every write of a client text after.
+QStringList templateRows(Database& db, const QString& nativeSql)
+{
+    const qm::sql::Result r = db.queryNative(nativeSql);
+    EXPECT_TRUE(r.ok) << r.error.toStdString();
+    QStringList rows;
+    for (const auto& row : r.packet.rows) {
+        QStringList cells;
+        for (std::size_t i = 0; i + 1 < row.size(); ++i) cells << (row[i].isNull() ? QStringLiteral("null") : row[i].toString());
+        cells << (row.back().isNull() ? QStringLiteral("null") : QString::number(row.back().toDouble(), 'g', 17));
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+void expectTemplateListFollowsTheLines(Database& db, const char* step)
+{
+    const QString header = QStringLiteral("Style_ID, Style_Name, Style_NameShort, Date_Time, Style_Public, Style_Default, U_Name, Style_bz");
+    const QStringList grouped = templateRows(db, QStringLiteral("SELECT %1, sum(dj * sl) FROM Style GROUP BY %1").arg(header));
+    EXPECT_FALSE(grouped.isEmpty()) << step;
+    EXPECT_EQ(templateRows(db, QStringLiteral("SELECT %1, zje FROM StyleList ORDER BY %1").arg(header)), grouped) << step;
+}
+
+TEST(Schema, TemplateListIsBuiltForTheLinesThereAndFollowsEveryWrite)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("set.db"));
+    auto db = migratedUpTo(81, file);
+    // Totals whose last bit depends on the order of the sum (0.1 × 3 + 0.2 + 0.7), a number in
+    // two cases, a line whose header differs from its template's, a line without a price.
+    ASSERT_TRUE(db->exec("insert into Style (Style_ID, Style_Name, Date_Time, Style_Public, U_Name, P_ID, dj, sl) values"
+                         " ('MB1', '游戏主机', '2026-01-05 10:00:00', 0, 'admin', 'P1', 0.7, 1),"
+                         " ('MB1', '游戏主机', '2026-01-05 10:00:00', 0, 'admin', 'P2', 0.1, 3),"
+                         " ('MB1', '游戏主机', '2026-01-05 10:00:00', 0, 'admin', 'P3', 0.2, 1),"
+                         " ('MB1', '游戏主机 旧', '2026-01-05 10:00:00', 0, 'admin', 'P4', 5, 2),"
+                         " ('mb2', '办公主机', '2026-02-01 09:00:00', 1, '小王', 'P1', 1000, 1),"
+                         " ('MB2', '办公主机', '2026-02-01 09:00:00', 1, '小王', 'P2', 99.99, 2),"
+                         " ('MB2', '办公主机', '2026-02-01 09:00:00', 1, '小王', 'P3', null, 1)").ok);
+    QString error;
+    ASSERT_TRUE(qm::schema::migrate(*db, &error)) << error.toStdString();
+    expectTemplateListFollowsTheLines(*db, "built");
+    db = openedForClients(std::move(db), file);
+    ASSERT_TRUE(db);
+    Database::ClientScope client(*db);
+    for (const char* sql : {
+             "update Style set Style_Public = 1 where Style_ID = 'MB1'",
+             "update Style set Style_Name = '游戏主机' where Style_ID = 'MB1'",
+             "update Style set dj = dj + 0.1 where Style_ID = 'MB1' and P_ID = 'P3'",
+             "update Style set Style_ID = 'MB3' where Style_ID = 'MB2' and P_ID = 'P2'",
+             "insert into Style (Style_ID, Style_Name, Date_Time, Style_Public, U_Name, P_ID, dj, sl)"
+             " select 'MB4', Style_Name, '2026-03-01 08:00:00', Style_Public, U_Name, P_ID, dj, sl from Style where Style_ID = 'MB1'",
+             "delete from Style where id = (select min(id) from Style where Style_ID = 'MB4')",
+             "delete from Style where Style_ID = 'mb1'",
+             "insert into Style (Style_ID, Style_Name, P_ID, dj, sl) values ('MB5', '新模板', 'P1', 1.5, 2)"}) {
+        const qm::sql::Result r = db->exec(QString::fromUtf8(sql));
+        ASSERT_TRUE(r.ok) << sql << ": " << r.error.toStdString();
+        expectTemplateListFollowsTheLines(*db, sql);
+    }
+    EXPECT_EQ(count(*db, "select count(*) from StyleList where Style_ID = 'MB1'"), 0);
+    // The list is the server's: a client text never writes it.
+    for (const char* sql : {"delete from StyleList", "update StyleList set zje = 0",
+                            "insert into StyleList (Style_ID, zje) values ('MB9', 1)"})
+        EXPECT_FALSE(db->exec(QString::fromUtf8(sql)).ok) << sql;
+    expectTemplateListFollowsTheLines(*db, "after the refused writes");
 }
 
 TEST(Schema, TheDemoMemberWithAPasswordHasOne)
