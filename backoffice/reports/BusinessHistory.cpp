@@ -8,12 +8,24 @@ namespace {
 
 const QString kLine = QStringLiteral("StockChange.");
 
-// The line columns a row is grouped by, qualified: the heads carry columns of the same names.
-QString lineKey()
+// The columns a document's row is keyed by, in the order of the ledger's history index
+// (date, number, kind, ...), so that the lines of a period are grouped as the index walks them,
+// without a sort of the period's lines.
+const char* const kKey[] = {"Date_Time", "id", "Zt", "Ztsm", "U_Name", "W_Name", "DW_Name", "Personnel_Name", "Settlement"};
+
+QString keyOf(const QString& prefix)
+{
+    QStringList c;
+    for (const char* n : kKey) c << prefix + QString::fromLatin1(n);
+    return c.join(QStringLiteral(", "));
+}
+
+// The shown order of a row's key columns.
+QString shownKey(const QString& prefix)
 {
     QStringList c;
     for (const char* n : {"id", "Zt", "Ztsm", "Date_Time", "U_Name", "W_Name", "DW_Name", "Personnel_Name", "Settlement"})
-        c << kLine + QString::fromLatin1(n);
+        c << prefix + QString::fromLatin1(n);
     return c.join(QStringLiteral(", "));
 }
 
@@ -26,16 +38,15 @@ QString lineConditions(const HistoryFilter& f)
     return w;
 }
 
-// A side of documents with heads: the lines joined to the head on the number.
-QString headSide(const char* head, const char* due, const char* paid, const QString& where)
+// A side of documents with heads: each key of the period's lines (`k`) joined to its head on the
+// number. The keys are distinct, so the joined rows are too.
+QString headSide(const char* head, const char* due, const char* paid)
 {
     const QString h = QString::fromLatin1(head), d = h + '.' + QString::fromLatin1(due), p = h + '.' + QString::fromLatin1(paid);
     const QString yh = h + QStringLiteral(".YH_je"), yfk = h + QStringLiteral(".yfk_je"), bz = h + QStringLiteral(".bz");
-    // Nothing is summed on this side: the distinct rows are its groups, and a distinct set costs
-    // the server less than a sort of the month's lines.
-    return QStringLiteral("select distinct %1, %2 as bz, %3 as ys, %4 as ss, %5 as yh_je, %6 as yfk_je, %3 - %4 - %5 - %6 as qkje"
-                          " from StockChange inner join %7 on StockChange.id = %7.id where %8")
-        .arg(lineKey(), bz, d, p, yh, yfk, h, where);
+    return QStringLiteral("select %1, %2 as bz, %3 as ys, %4 as ss, %5 as yh_je, %6 as yfk_je, %3 - %4 - %5 - %6 as qkje"
+                          " from k inner join %7 on k.id = %7.id")
+        .arg(shownKey(QStringLiteral("k.")), bz, d, p, yh, yfk, h);
 }
 
 } // namespace
@@ -55,15 +66,20 @@ QList<int> kindsOf(int item)
 
 QString documentsSql(const HistoryFilter& f)
 {
-    const QString where = lineConditions(f);
-    const QString stock = QStringLiteral("select %1, StockChange.bz as bz, sum(Dj * abs(Sl)) as ys, sum(Dj * abs(Sl)) as ss,"
-                                         " 0 as yh_je, 0 as yfk_je, 0 as qkje from StockChange"
-                                         " where StockChange.Zt >= 7 and StockChange.Zt <= 14 and %2 group by %1, StockChange.bz")
-                              .arg(lineKey(), where);
-    QString sql = QStringLiteral("select id, Zt as zt, Ztsm as ztsm, Date_Time, U_Name, W_Name, DW_Name, Personnel_Name,"
-                                 " Settlement, bz, ys, ss, yh_je, yfk_je, qkje from (")
-                + headSide("PJ_CK", "YS_je", "SS_je", where) + QStringLiteral(" union all ")
-                + headSide("PJ_RK", "YF_je", "SF_je", where) + QStringLiteral(" union all ") + stock + QStringLiteral(") a");
+    // The period's lines are read once: grouped by key and line remark with the stock documents'
+    // value (`g`), and those groups by key alone (`k`) for the sides with heads. A side joining
+    // every line to its head and making its rows distinct read and sorted the period's lines
+    // three times.
+    const QString lines = keyOf(kLine) + QStringLiteral(", StockChange.bz");
+    QString sql = QStringLiteral("with g as (select %1, sum(Dj * abs(Sl)) as je from StockChange where %2 group by %1),"
+                                 " k as (select %3 from g group by %3)")
+                      .arg(lines, lineConditions(f), keyOf(QString()));
+    sql += QStringLiteral(" select id, Zt as zt, Ztsm as ztsm, Date_Time, U_Name, W_Name, DW_Name, Personnel_Name,"
+                          " Settlement, bz, ys, ss, yh_je, yfk_je, qkje from (")
+         + headSide("PJ_CK", "YS_je", "SS_je") + QStringLiteral(" union all ") + headSide("PJ_RK", "YF_je", "SF_je")
+         + QStringLiteral(" union all select %1, g.bz as bz, g.je as ys, g.je as ss, 0 as yh_je, 0 as yfk_je, 0 as qkje"
+                          " from g where g.Zt >= 7 and g.Zt <= 14) a")
+               .arg(shownKey(QStringLiteral("g.")));
     const QList<int> kinds = kindsOf(f.kindItem);
     if (!kinds.isEmpty()) {
         QStringList k;

@@ -2,6 +2,7 @@
 #include "backoffice/reports/BusinessReport.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/sql/SqlDatabase.h"
+#include "platform/types/Format.h"
 
 #include <QFile>
 
@@ -30,6 +31,33 @@ Currency money(const DataSet& ds, int row, const char* field)
     return ds.valueAt(row, ds.fieldIndex(QLatin1String(field))).toCurrency();
 }
 
+QString byOperator(const ShiftFilter& f)
+{
+    return f.operatorName.isEmpty() ? QString() : QStringLiteral(" and U_Name = %1").arg(sql::quote(f.operatorName));
+}
+
+// The ledger's rows between the two times as rows of Zt, pje Σ Dj×Sl, je Σ Dj×dzl×Sl and aje
+// Σ Dj×dzl×|Sl|: the ledger's sums by day (LedgerDaySum) over the days of both ends, less the
+// rows of the first day before `from` and of the last day after `to`. A row between the times
+// lies on one of those days, and a row of them outside the times is before `from` on the first
+// or after `to` on the last, so the figures are the rows' own; a shift of whole days reads its
+// sums and two empty ranges. Times that are not in order read the rows themselves.
+QString ledgerRows(const ShiftFilter& f)
+{
+    const std::optional<QDateTime> from = fmt::parseDateTime(f.from), to = fmt::parseDateTime(f.to);
+    const QString kinds = QStringLiteral(" and Zt in (1,2,3,4,5,6,7,8,9,10)");
+    if (!from || !to || f.from > f.to)
+        return QStringLiteral("(select Zt, Dj*Sl as pje, Dj*dzl*Sl as je, Dj*dzl*abs(Sl) as aje from StockChange where %1%2) l")
+            .arg(within(f, "Date_Time"), kinds);
+    const QString op = byOperator(f), first = sql::quote(f.from.left(10)), last = sql::quote(f.to.left(10));
+    const QString outside = QStringLiteral(" union all select Zt, -(Dj*Sl), -(Dj*dzl*Sl), -(Dj*dzl*abs(Sl)) from StockChange"
+                                           " where left(Date_Time,10) = %1 and Date_Time %2 %3%4%5");
+    return QStringLiteral("(select Zt, pje, je, aje from LedgerDaySum where rq >= %1 and rq <= %2%3%4")
+               .arg(first, last, op, kinds)
+         + outside.arg(first, QStringLiteral("<"), sql::quote(f.from), op, kinds)
+         + outside.arg(last, QStringLiteral(">"), sql::quote(f.to), op, kinds) + QStringLiteral(") l");
+}
+
 } // namespace
 
 QString summarySql(const ShiftFilter& f)
@@ -39,15 +67,15 @@ QString summarySql(const ShiftFilter& f)
                "select sum(rkje) as rkje, sum(ckje) as ckje, sum(bsje) as bsje, sum(byje) as byje, sum(xsje) as xsje,"
                " sum(xscb) as xscb, sum(yhje) as yhje, sum(qkje) as qkje, sum(lrje) as lrje, sum(yyje) as yyje,"
                " sum(hyjf) as hyjf from ("
-               "select sum(case when Zt in (1,2,3,8,10) then Dj*Sl else 0 end) as rkje,"
-               " sum(case when Zt in (4,7,9) then Dj*dzl*abs(Sl) when Zt = 5 then Dj*Sl*dzl else 0 end) as ckje,"
-               " sum(case when Zt = 9 then Dj*Sl else 0 end) as bsje, sum(case when Zt = 10 then Dj*Sl else 0 end) as byje,"
+               "select sum(case when Zt in (1,2,3,8,10) then pje else 0 end) as rkje,"
+               " sum(case when Zt in (4,7,9) then aje when Zt = 5 then je else 0 end) as ckje,"
+               " sum(case when Zt = 9 then pje else 0 end) as bsje, sum(case when Zt = 10 then pje else 0 end) as byje,"
                " 0 as xsje, 0 as xscb, 0 as yhje, 0 as qkje, 0 as lrje, 0 as yyje, 0 as hyjf"
-               " from StockChange where %1 and Zt in (1,2,3,4,5,7,8,9,10)"
+               " from %4 where Zt in (1,2,3,4,5,7,8,9,10)"
                " union all select 0, 0, 0, 0, sum(YS_je), sum(XS_CB), sum(YH_je), sum(YS_je-SS_je-YH_je-yfk_je),"
                " sum(YS_je-YH_je-XS_CB), sum(%3), 0 from PJ_CK where %1"
                " union all select 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, sum(M_M_Money) from M_Money where %2) t")
-        .arg(ledger, within(f, "M_DataTime"), business::takingsSql());
+        .arg(ledger, within(f, "M_DataTime"), business::takingsSql(), ledgerRows(f));
 }
 
 QString breakdownSql(const ShiftFilter& f)
@@ -60,19 +88,20 @@ QString breakdownSql(const ShiftFilter& f)
                     .arg(n)
                     .arg(amount, from);
     };
+    const QString lines = ledgerRows(f);
     auto ledger = [&](int n, int kind, const char* a) {
-        one(n, QLatin1String(a), QStringLiteral("StockChange where Zt = %1 and %2").arg(kind).arg(w));
+        one(n, QLatin1String(a), QStringLiteral("%1 where Zt = %2").arg(lines).arg(kind));
     };
-    ledger(1, 1, "sum(Dj*Sl)");
-    ledger(2, 2, "sum(Dj*Sl)");
-    ledger(3, 3, "sum(Dj*Sl)");
-    ledger(4, 8, "sum(Dj*Sl)");
-    ledger(5, 10, "sum(Dj*Sl)");
-    ledger(6, 4, "sum(Dj*Sl*dzl)");
-    ledger(7, 5, "sum(Dj*Sl*dzl)");
-    ledger(8, 6, "sum(Dj*Sl*dzl)");
-    ledger(9, 7, "sum(Dj*Sl*dzl)");
-    ledger(10, 9, "sum(Dj*Sl*dzl)");
+    ledger(1, 1, "sum(pje)");
+    ledger(2, 2, "sum(pje)");
+    ledger(3, 3, "sum(pje)");
+    ledger(4, 8, "sum(pje)");
+    ledger(5, 10, "sum(pje)");
+    ledger(6, 4, "sum(je)");
+    ledger(7, 5, "sum(je)");
+    ledger(8, 6, "sum(je)");
+    ledger(9, 7, "sum(je)");
+    ledger(10, 9, "sum(je)");
     one(11, QStringLiteral("sum(XS_CB)"), QStringLiteral("PJ_CK where Dj_zt in (1,4) and ") + w);
     one(12, QStringLiteral("sum(XS_CB)"), QStringLiteral("PJ_CK where Dj_zt = 2 and ") + w);
     rows << QStringLiteral("select 13 as n, isnull(sum(FK_Xj),0), isnull(sum(FK_Czk),0), isnull(sum(FK_Xyk),0),"

@@ -2389,6 +2389,14 @@ Translation::Kind kindOf(const Nodes& v)
 {
     if (v.empty()) return Translation::Kind::Write;
     if (isKw(v[0], "select")) return Translation::Kind::Query;
+    // with ... as (...): the statement after the named queries decides; SQLite's named queries
+    // themselves only read.
+    if (isKw(v[0], "with")) {
+        for (const Node& n : v)
+            if (isKw(n, "select")) return Translation::Kind::Query;
+            else if (isKw(n, "insert") || isKw(n, "update") || isKw(n, "delete")) break;
+        return Translation::Kind::Write;
+    }
     if (isKw(v[0], "create") || isKw(v[0], "alter") || isKw(v[0], "drop")) return Translation::Kind::Schema;
     return Translation::Kind::Write;
 }

@@ -122,6 +122,45 @@ TEST_F(ShiftSummary, EveryFigureOfOneOperatorsShift)
     EXPECT_TRUE(sink.shown.empty()) << sink.texts().join('|').toStdString();
 }
 
+// Shifts over several days and parts of days: the ledger's rows between the two times and no
+// other, whatever the time of a row (a row of a date alone sorts before that day's times).
+TEST_F(ShiftSummary, TheLedgerRowsBetweenTheTimesOverDaysAndPartsOfDays)
+{
+    const QDate d1(2033, 3, 10), d2 = d1.addDays(1), d3 = d1.addDays(2);
+    const auto stamp = [](const QDate& d, const char* time) { return fmt::date(d) + QLatin1String(time); };
+    // One purchase line of a price of its own each: the sum names the lines it took.
+    const QList<QPair<QString, int>> lines = {{stamp(d1, " 07:00:00"), 1}, {stamp(d1, ""), 2},  {stamp(d1, " 09:00:00"), 4},
+                                              {stamp(d2, ""), 8},          {stamp(d2, " 12:00:00"), 16},
+                                              {stamp(d3, ""), 32},         {stamp(d3, " 17:00:00"), 64},
+                                              {stamp(d3, " 19:00:00"), 128}};
+    for (const auto& [time, price] : lines)
+        server().execStraight(QStringLiteral("insert into StockChange (id, Zt, P_ID, Dj, Sl, dzl, W_Name, Date_Time, U_Name)"
+                                             " values ('JBD', 2, 'X', %1, 1, 1, '主仓库', %2, 'admin')")
+                                  .arg(price)
+                                  .arg(sql::quote(time)));
+    struct Case {
+        const char* what;
+        QDateTime from, to;
+        const char* purchases;
+    };
+    const Case cases[] = {
+        {"three days from and to a time", QDateTime(d1, QTime(8, 0)), QDateTime(d3, QTime(18, 0)), "124.00"},
+        {"a whole first day", QDateTime(d1, QTime(0, 0)), QDateTime(d1, QTime(23, 59, 59)), "5.00"},
+        {"a whole middle day", QDateTime(d2, QTime(0, 0)), QDateTime(d2, QTime(23, 59, 59)), "16.00"},
+        {"the end of the last day", QDateTime(d3, QTime(18, 0)), QDateTime(d3, QTime(23, 59, 59)), "128.00"},
+        {"the times the wrong way round", QDateTime(d3, QTime(18, 0)), QDateTime(d1, QTime(8, 0)), "0.00"},
+    };
+    pub().U_Name = QStringLiteral("admin");
+    TF_jb form;
+    for (const Case& c : cases) {
+        form.AdvDateTimePicker1->setDateTime(c.from);
+        form.AdvDateTimePicker2->setDateTime(c.to);
+        form.query();
+        EXPECT_EQ(form.variable("进货入库"), c.purchases) << c.what;
+        EXPECT_EQ(form.variable("入库总额"), c.purchases) << c.what;
+    }
+}
+
 TEST_F(ShiftSummary, OperatorBoxAndAnEmptyShift)
 {
     struct Case {

@@ -299,6 +299,24 @@ TEST_F(ShopTable, StreamedPacketsAreThePacketsOfTheRows)
     EXPECT_TRUE(capped.error.startsWith(QStringLiteral("查询结果过大"))) << capped.error.toStdString();
 }
 
+// A statement of named queries is a query when a select follows them and a write when a write
+// does: the first may run beside the writer and stream its rows, the second must not.
+TEST_F(ShopTable, NamedQueriesBeforeASelectReadAndBeforeAWriteWrite)
+{
+    const QString read = "with a as (select id, je from T where id < 3), b as (select id from a where id > 1)"
+                         " select count(*) from a union all select count(*) from b";
+    EXPECT_TRUE(db->readsOnly(read));
+    QByteArray packet;
+    const Result r = db->queryPacket(read, 1 << 20, &packet);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(answer(read), "2|1");
+    const QString write = "with a as (select id from T where id = 1) delete from T where id in (select id from a)";
+    EXPECT_FALSE(db->readsOnly(write));
+    EXPECT_FALSE(db->queryPacket(write, 1 << 20, &packet).ok);
+    run(write);
+    EXPECT_EQ(answer("select count(*) from T where id = 1"), "0");
+}
+
 TEST_F(ShopTable, ScopeIdentityIsTheBatchsOwn)
 {
     Result r = db->exec("insert into T (name) values ('new'); select scope_identity()");
