@@ -50,6 +50,21 @@ namespace {
 constexpr int StatementCacheLimit = 256;
 constexpr int kBusyTimeoutMs = 10000;
 
+// A statement that fires triggers (the ledger's sums, the guards) keeps the first image of every
+// page it changes in a statement journal, so that it alone can be undone inside its
+// transaction. Past SQLite's 64 KiB default that journal goes to a temporary file: one ledger
+// row's insert touches some thirty pages of the row and its indexes, and each of them was one
+// more write and read of that file. A larger statement still spills past this size.
+constexpr int kStatementJournalInMemory = 4 * 1024 * 1024;
+
+// Process-wide settings, which SQLite takes only before its first connection; every connection
+// of the process is opened here.
+void configureSqliteOnce()
+{
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, kStatementJournalInMemory) == SQLITE_OK;
+    (void)configured;
+}
+
 QString errorText(sqlite3* db)
 {
     const int code = sqlite3_extended_errcode(db) & 0xff;
@@ -834,6 +849,7 @@ Database::~Database() = default;
 
 std::unique_ptr<Database> Database::open(const QString& path, QString* error)
 {
+    configureSqliteOnce();
     std::unique_ptr<Database> db(new Database());
     const QByteArray p = path.toUtf8();
     // A "file:" URI asking to read only (openReadOnly) opens the file as it stands: no journal
