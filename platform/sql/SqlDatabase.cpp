@@ -53,9 +53,12 @@ constexpr int kBusyTimeoutMs = 10000;
 // A statement that fires triggers (the ledger's sums, the guards) keeps the first image of every
 // page it changes in a statement journal, so that it alone can be undone inside its
 // transaction. Past SQLite's 64 KiB default that journal goes to a temporary file: one ledger
-// row's insert touches some thirty pages of the row and its indexes, and each of them was one
-// more write and read of that file. A larger statement still spills past this size.
-constexpr int kStatementJournalInMemory = 4 * 1024 * 1024;
+// row's insert with its sums journals some forty pages, each of them one more write of that
+// file. A bounded journal above 128 KiB cannot be had (this SQLite writes a spilled journal in
+// chunks of the bound and fails a write above 128 KiB as a full disk), so the journal stays in
+// memory: at most the pages one statement changes that were there before it, which only the
+// statements over a whole table (clearing an account set, a migration) make large.
+constexpr int kStatementJournalInMemory = -1;
 
 // Process-wide settings, which SQLite takes only before its first connection; every connection
 // of the process is opened here.

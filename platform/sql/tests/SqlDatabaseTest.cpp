@@ -1023,3 +1023,67 @@ TEST_F(ShopTable, AnArmedWriteFaultFailsThatWriteOfTheNextTransactionOnly)
 }
 
 } // namespace
+
+namespace {
+
+// The default VFS with every open of a statement journal's file counted.
+struct SubjournalFiles {
+    static inline sqlite3_vfs* base = nullptr;
+    static inline int opened = 0;
+    static int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
+    {
+        if (flags & SQLITE_OPEN_SUBJOURNAL) ++opened;
+        return base->xOpen(base, name, file, flags, outFlags);
+    }
+    static const char* registered()
+    {
+        static sqlite3_vfs vfs = [] {
+            base = sqlite3_vfs_find(nullptr);
+            sqlite3_vfs v = *base;
+            v.zName = "qm_subjournal_count";
+            v.xOpen = open;
+            return v;
+        }();
+        static const bool done = sqlite3_vfs_register(&vfs, 0) == SQLITE_OK;
+        return done ? vfs.zName : nullptr;
+    }
+};
+
+// A row's insert inside a transaction whose trigger and indexes change more pages than SQLite's
+// default 64 KiB statement journal holds (as a ledger row with its sums does) keeps that journal
+// in memory: a file written and read for each page was most of what the trigger cost.
+TEST(SqlDatabase, AStatementFiringTriggersKeepsItsJournalInMemory)
+{
+    QTemporaryDir dir;
+    QString error;
+    // The first connection of the process sets SQLite up; the counting VFS comes after it.
+    ASSERT_TRUE(Database::open(":memory:", &error)) << error.toStdString();
+    const char* vfs = SubjournalFiles::registered();
+    ASSERT_TRUE(vfs);
+    auto db = Database::open(QStringLiteral("file:%1?vfs=%2").arg(dir.filePath("j.db"), QString::fromLatin1(vfs)), &error);
+    ASSERT_TRUE(db) << error.toStdString();
+    constexpr int kIndexes = 40;
+    QStringList columns, values;
+    for (int i = 0; i < kIndexes; ++i) {
+        columns << QStringLiteral("c%1").arg(i);
+        values << QStringLiteral("substr(hex(randomblob(40)), 1, 60)");
+    }
+    ASSERT_TRUE(db->execNative(QStringLiteral("create table L (id integer primary key, %1)").arg(columns.join(", "))).ok);
+    ASSERT_TRUE(db->execNative("create table S (k text primary key, n int) without rowid").ok);
+    for (int i = 0; i < kIndexes; ++i)
+        ASSERT_TRUE(db->execNative(QStringLiteral("create index IX_L_%1 on L (c%1)").arg(i)).ok);
+    ASSERT_TRUE(db->execNative("create trigger L_sum after insert on L begin insert into S values (substr(NEW.c0, 1, 2), 1)"
+                               " on conflict (k) do update set n = n + 1; end").ok);
+    const QString insert = QStringLiteral("insert into L (%1) select %2").arg(columns.join(", "), values.join(", "));
+    ASSERT_TRUE(db->execNative(QStringLiteral("insert into L (%1) select %2 from (with recursive r(i) as (select 1 union all"
+                                              " select i + 1 from r where i < 2000) select i from r)")
+                                   .arg(columns.join(", "), values.join(", "))).ok);
+    SubjournalFiles::opened = 0;
+    auto tx = db->transaction();
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(db->execNative(insert).ok);
+    ASSERT_TRUE(tx.commit());
+    EXPECT_EQ(SubjournalFiles::opened, 0);
+    EXPECT_EQ(db->queryNative("select sum(n) from S").packet.rows.at(0).at(0).toInt(), 2005);
+}
+
+} // namespace
