@@ -50,24 +50,6 @@ namespace {
 constexpr int StatementCacheLimit = 256;
 constexpr int kBusyTimeoutMs = 10000;
 
-// A statement that fires triggers (the ledger's sums, the guards) keeps the first image of every
-// page it changes in a statement journal, so that it alone can be undone inside its
-// transaction. Past SQLite's 64 KiB default that journal goes to a temporary file: one ledger
-// row's insert with its sums journals some forty pages, each of them one more write of that
-// file. A bounded journal above 128 KiB cannot be had (this SQLite writes a spilled journal in
-// chunks of the bound and fails a write above 128 KiB as a full disk), so the journal stays in
-// memory: at most the pages one statement changes that were there before it, which only the
-// statements over a whole table (clearing an account set, a migration) make large.
-constexpr int kStatementJournalInMemory = -1;
-
-// Process-wide settings, which SQLite takes only before its first connection; every connection
-// of the process is opened here.
-void configureSqliteOnce()
-{
-    static const bool configured = sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, kStatementJournalInMemory) == SQLITE_OK;
-    (void)configured;
-}
-
 QString errorText(sqlite3* db)
 {
     const int code = sqlite3_extended_errcode(db) & 0xff;
@@ -852,7 +834,6 @@ Database::~Database() = default;
 
 std::unique_ptr<Database> Database::open(const QString& path, QString* error)
 {
-    configureSqliteOnce();
     std::unique_ptr<Database> db(new Database());
     const QByteArray p = path.toUtf8();
     // A "file:" URI asking to read only (openReadOnly) opens the file as it stands: no journal
