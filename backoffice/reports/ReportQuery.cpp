@@ -152,32 +152,38 @@ void orderByAmount(DataSet& summary)
     summary.setIndexName(QStringLiteral("px"));
 }
 
-Value GroupRow::operator[](const QString& field) const
-{
-    const int i = m_rows.fieldIndex(field);
-    return i < 0 ? Value() : m_rows.valueAt(m_row, i);
-}
+Value GroupRow::operator[](const QString& field) const { return at(m_rows.fieldIndex(field)); }
 
-int GroupRow::kind() const { return int((*this)[QStringLiteral("zt")].toInt()); }
+void addNumber(DataSet& row, int field, double v) { row.field(field).setValue(row.value(field).toDouble() + v); }
+
+void addMoney(DataSet& row, int field, Currency v) { row.field(field).setValue(row.value(field).toCurrency() + v); }
 
 void foldGroups(const DataSet& groups, const QString& groupKey, const QList<int>& kinds, DataSet& summary,
                 const QString& summaryKey, const FoldStep& step)
 {
-    QHash<QString, int> rowOf;   // key -> recNo; the summary stays in natural order while it is filled
-    const int keyField = groups.fieldIndex(groupKey);
     const int rows = groups.active() ? groups.recordCount() : 0;
+    QHash<QString, int> rowOf;   // key -> recNo; the summary stays in natural order while it is filled
+    rowOf.reserve(rows);
+    const int keyField = groups.fieldIndex(groupKey);
+    const int kindField = groups.fieldIndex(QStringLiteral("zt"));
+    const int summaryKeyField = summary.fieldIndex(summaryKey);
+    if (summaryKeyField < 0 && rows > 0) summary.fieldByName(summaryKey);   // throws: no such field
+    // The numbers a new row starts from.
+    std::vector<std::pair<int, Value>> zeros;
+    const QList<FieldDef>& defs = summary.fieldDefs();
+    for (int i = 0; i < defs.size(); ++i)
+        if (defs[i].type == FieldType::Float) zeros.emplace_back(i, Value(0.0));
+        else if (defs[i].type == FieldType::Currency) zeros.emplace_back(i, Value(Currency()));
     for (int r = 0; r < rows; ++r) {
-        const GroupRow group(groups, r);
+        const GroupRow group(groups, r, kindField);
         if (!kinds.isEmpty() && !kinds.contains(group.kind())) continue;
         const QString key = keyField < 0 ? QString() : groups.valueAt(r, keyField).toString();
         const auto found = rowOf.constFind(key);
         const bool isNew = found == rowOf.constEnd();
         if (isNew) {
             summary.append();
-            for (const FieldDef& d : summary.fieldDefs())
-                if (d.type == FieldType::Float) summary.setValue(d.name, 0.0);
-                else if (d.type == FieldType::Currency) summary.setValue(d.name, Currency());
-            summary.setValue(summaryKey, key);
+            for (const auto& [field, zero] : zeros) summary.field(field).setValue(zero);
+            summary.field(summaryKeyField).setValue(key);
         } else {
             summary.setRecNo(*found);
             summary.edit();
@@ -199,31 +205,33 @@ void setGoodsNames(DataSet& row, const GroupRow& g)
 
 void foldInOut(const DataSet& groups, DataSet& summary, const InOutFold& s)
 {
-    foldGroups(groups, s.groupKey, {s.inKind, s.outKind}, summary, s.summaryKey,
-               [&s](DataSet& row, const GroupRow& g, bool isNew) {
-                   if (isNew)
-                       for (const auto& [to, from] : s.names) row.setValue(to, g[from]);
-                   const auto addNumber = [&row](const QString& field, double v) {
-                       row.setValue(field, row.value(field).toDouble() + v);
-                   };
-                   const auto addMoney = [&row](const QString& field, Currency v) {
-                       row.setValue(field, row.value(field).toCurrency() + v);
-                   };
-                   const double q = g.number(s.groupQty);
-                   const Currency a = g.money(s.groupAmount);
-                   if (g.kind() == s.inKind) {
-                       addNumber(s.inQty, q);
-                       addMoney(s.inAmount, a);
-                       addNumber(s.netQty, q);
-                       addMoney(s.netAmount, a);
-                   } else {
-                       addNumber(s.outQty, s.outSign * q);
-                       addMoney(s.outAmount, a * double(s.outSign));
-                       addNumber(s.netQty, -s.outSign * q);
-                       addMoney(s.netAmount, a * double(-s.outSign));
-                   }
-                   for (const QString& f : s.sums) addMoney(f, g.money(f));
-               });
+    const auto in = [&summary](const QString& f) { return summary.fieldIndex(f); };
+    const auto from = [&groups](const QString& f) { return groups.fieldIndex(f); };
+    std::vector<std::pair<int, int>> names;   // summary field, group field
+    for (const auto& [to, name] : s.names) names.emplace_back(in(to), from(name));
+    std::vector<std::pair<int, int>> sums;
+    for (const QString& f : s.sums) sums.emplace_back(in(f), from(f));
+    const int inQty = in(s.inQty), inAmount = in(s.inAmount), outQty = in(s.outQty), outAmount = in(s.outAmount);
+    const int netQty = in(s.netQty), netAmount = in(s.netAmount);
+    const int groupQty = from(s.groupQty), groupAmount = from(s.groupAmount);
+    foldGroups(groups, s.groupKey, {s.inKind, s.outKind}, summary, s.summaryKey, [&](DataSet& row, const GroupRow& g, bool isNew) {
+        if (isNew)
+            for (const auto& [to, field] : names) row.field(to).setValue(g.at(field));
+        const double q = g.at(groupQty).toDouble();
+        const Currency a = g.at(groupAmount).toCurrency();
+        if (g.kind() == s.inKind) {
+            addNumber(row, inQty, q);
+            addMoney(row, inAmount, a);
+            addNumber(row, netQty, q);
+            addMoney(row, netAmount, a);
+        } else {
+            addNumber(row, outQty, s.outSign * q);
+            addMoney(row, outAmount, a * double(s.outSign));
+            addNumber(row, netQty, -s.outSign * q);
+            addMoney(row, netAmount, a * double(-s.outSign));
+        }
+        for (const auto& [to, field] : sums) addMoney(row, to, g.at(field).toCurrency());
+    });
 }
 
 } // namespace qm::reports

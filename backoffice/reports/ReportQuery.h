@@ -85,17 +85,27 @@ void orderByAmount(DataSet& summary);
 // One grouped row of the server's answer while it is folded.
 class GroupRow {
 public:
-    GroupRow(const DataSet& rows, int row) : m_rows(rows), m_row(row) {}
+    GroupRow(const DataSet& rows, int row) : GroupRow(rows, row, rows.fieldIndex(QStringLiteral("zt"))) {}
+    // `kindField`: the index of zt in `rows`, looked up once for a whole walk.
+    GroupRow(const DataSet& rows, int row, int kindField) : m_rows(rows), m_row(row), m_kindField(kindField) {}
     Value operator[](const QString& field) const;
+    // By the field's index in the rows; -1 (a field the answer lacks) gives null.
+    Value at(int field) const { return field < 0 ? Value() : m_rows.valueAt(m_row, field); }
     double number(const QString& field) const { return (*this)[field].toDouble(); }
     Currency money(const QString& field) const { return (*this)[field].toCurrency(); }
     QString text(const QString& field) const { return (*this)[field].toString(); }
-    int kind() const;   // zt
+    int kind() const { return int(at(m_kindField).toInt()); }   // zt
 
 private:
     const DataSet& m_rows;
     int m_row;
+    int m_kindField;
 };
+
+// Adds `v` to field `field` (an index) of the summary row being edited. A fold over tens of
+// thousands of groups resolves its field names once and adds by index.
+void addNumber(DataSet& row, int field, double v);
+void addMoney(DataSet& row, int field, Currency v);
 
 // Walks the groups in the server's order. A group of a kind outside `kinds` is skipped (no
 // kinds: groups without a kind, none skipped). The

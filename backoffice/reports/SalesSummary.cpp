@@ -89,26 +89,24 @@ std::optional<QString> summarySql(Tab tab, const ReportFilter& f)
 void fold(Tab tab, const DataSet& groups, DataSet& summary)
 {
     if (tab == ByGoods) {
+        const auto in = [&summary](const char* f) { return summary.fieldIndex(QString::fromLatin1(f)); };
+        const auto from = [&groups](const char* f) { return groups.fieldIndex(QString::fromLatin1(f)); };
+        const int sold = in("xssl"), returned = in("thsl"), net = in("zsl");
+        const int soldGroup = from("cksl"), returnedGroup = from("thsl");
+        const std::pair<int, int> sums[] = {{in("zje"), from("zje")}, {in("cb"), from("cb")}, {in("lr"), from("lr")}};
         foldGroups(groups, QStringLiteral("P_ID"), kKinds, summary, QStringLiteral("spid"),
-                   [](DataSet& row, const GroupRow& g, bool isNew) {
+                   [&](DataSet& row, const GroupRow& g, bool isNew) {
                        if (isNew) setGoodsNames(row, g);
-                       const auto add = [&row](const char* field, double v) {
-                           row.setValue(QString::fromLatin1(field), row.value(QString::fromLatin1(field)).toDouble() + v);
-                       };
-                       const auto addMoney = [&row, &g](const char* field) {
-                           const QString f = QString::fromLatin1(field);
-                           row.setValue(f, row.value(f).toCurrency() + g.money(f));
-                       };
                        if (g.kind() == 4) {
-                           add("xssl", g.number(QStringLiteral("cksl")));
-                           add("zsl", g.number(QStringLiteral("cksl")));
+                           const double q = g.at(soldGroup).toDouble();
+                           addNumber(row, sold, q);
+                           addNumber(row, net, q);
                        } else {
-                           add("thsl", g.number(QStringLiteral("thsl")));
-                           add("zsl", -g.number(QStringLiteral("thsl")));
+                           const double q = g.at(returnedGroup).toDouble();
+                           addNumber(row, returned, q);
+                           addNumber(row, net, -q);
                        }
-                       addMoney("zje");
-                       addMoney("cb");
-                       addMoney("lr");
+                       for (const auto& [to, field] : sums) addMoney(row, to, g.at(field).toCurrency());
                    });
         return;
     }
