@@ -65,11 +65,11 @@ void fold(Tab tab, const DataSet& groups, DataSet& summary)
         // zje at the lines' own prices, without the discount: each group's quantity times its
         // average price. The names and the shown average are the first group's.
         foldGroups(groups, QStringLiteral("P_ID"), kKinds, summary, QStringLiteral("spid"),
-                   [](DataSet& row, const GroupRow& g, bool isNew) {
+                   [names = GoodsNames(summary, groups)](DataSet& row, const GroupRow& g, bool isNew) {
                        const bool purchase = g.kind() == 2;
                        const double q = purchase ? g.number(QStringLiteral("rksl")) : -g.number(QStringLiteral("thsl"));
                        const Currency dj = g.money(QStringLiteral("dj"));
-                       if (isNew) setGoodsNames(row, g);
+                       if (isNew) names.set(row, g);
                        const QString in = purchase ? QStringLiteral("jhsl") : QStringLiteral("thsl");
                        row.setValue(in, row.value(in).toDouble() + (purchase ? q : -q));
                        row.setValue(QStringLiteral("zsl"), row.value(QStringLiteral("zsl")).toDouble() + q);

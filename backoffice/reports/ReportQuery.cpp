@@ -194,13 +194,19 @@ void foldGroups(const DataSet& groups, const QString& groupKey, const QList<int>
     }
 }
 
-void setGoodsNames(DataSet& row, const GroupRow& g)
+GoodsNames::GoodsNames(const DataSet& summary, const DataSet& groups)
 {
-    row.setValue(QStringLiteral("spmc"), g[QStringLiteral("P_Name")]);
-    row.setValue(QStringLiteral("dw"), g[QStringLiteral("T_P_Unit")]);
-    row.setValue(QStringLiteral("gg"), g[QStringLiteral("P_Type")]);
-    row.setValue(QStringLiteral("splx"), g[QStringLiteral("NoteName")]);
-    row.setValue(QStringLiteral("dj"), g.money(QStringLiteral("dj")));
+    const auto pair = [&](const char* to, const char* from) {
+        return qMakePair(summary.fieldIndex(QString::fromLatin1(to)), groups.fieldIndex(QString::fromLatin1(from)));
+    };
+    m_texts = {pair("spmc", "P_Name"), pair("dw", "T_P_Unit"), pair("gg", "P_Type"), pair("splx", "NoteName")};
+    m_price = pair("dj", "dj");
+}
+
+void GoodsNames::set(DataSet& row, const GroupRow& g) const
+{
+    for (const auto& [to, from] : m_texts) row.field(to).setValue(g.at(from));
+    row.field(m_price.first).setValue(g.at(m_price.second).toCurrency());
 }
 
 void foldInOut(const DataSet& groups, DataSet& summary, const InOutFold& s)

@@ -116,8 +116,17 @@ void foldGroups(const DataSet& groups, const QString& groupKey, const QList<int>
                 const QString& summaryKey, const FoldStep& step);
 
 // A new by-goods row's descriptive fields from its first group: spmc, dw, gg, splx and the
-// shown average price dj (from P_Name, T_P_Unit, P_Type, NoteName, dj).
-void setGoodsNames(DataSet& row, const GroupRow& group);
+// shown average price dj (from P_Name, T_P_Unit, P_Type, NoteName, dj), the fields looked up
+// once for a walk of `groups` into `summary`.
+class GoodsNames {
+public:
+    GoodsNames(const DataSet& summary, const DataSet& groups);
+    void set(DataSet& row, const GroupRow& group) const;
+
+private:
+    QList<QPair<int, int>> m_texts;   // summary field, group field
+    QPair<int, int> m_price;
+};
 
 // The common fold of a grouped quantity `sl` and amount `je`: an in-kind group (purchase,
 // sale) adds them to the in columns, an out-kind group (return) to the out columns, both to

@@ -94,9 +94,10 @@ void fold(Tab tab, const DataSet& groups, DataSet& summary)
         const int sold = in("xssl"), returned = in("thsl"), net = in("zsl");
         const int soldGroup = from("cksl"), returnedGroup = from("thsl");
         const std::pair<int, int> sums[] = {{in("zje"), from("zje")}, {in("cb"), from("cb")}, {in("lr"), from("lr")}};
+        const GoodsNames names(summary, groups);
         foldGroups(groups, QStringLiteral("P_ID"), kKinds, summary, QStringLiteral("spid"),
                    [&](DataSet& row, const GroupRow& g, bool isNew) {
-                       if (isNew) setGoodsNames(row, g);
+                       if (isNew) names.set(row, g);
                        if (g.kind() == 4) {
                            const double q = g.at(soldGroup).toDouble();
                            addNumber(row, sold, q);
