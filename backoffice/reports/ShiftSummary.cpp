@@ -14,11 +14,15 @@ namespace qm::reports::shift {
 
 namespace {
 
+QString byOperator(const ShiftFilter& f)
+{
+    return f.operatorName.isEmpty() ? QString() : QStringLiteral(" and U_Name = %1").arg(sql::quote(f.operatorName));
+}
+
 QString within(const ShiftFilter& f, const char* column)
 {
-    QString w = QStringLiteral("%1 >= %2 and %1 <= %3").arg(QLatin1String(column), sql::quote(f.from), sql::quote(f.to));
-    if (!f.operatorName.isEmpty()) w += QStringLiteral(" and U_Name = %1").arg(sql::quote(f.operatorName));
-    return w;
+    return QStringLiteral("%1 >= %2 and %1 <= %3").arg(QLatin1String(column), sql::quote(f.from), sql::quote(f.to))
+         + byOperator(f);
 }
 
 QString amount(const DataSet& ds, int row, const char* field)
@@ -29,11 +33,6 @@ QString amount(const DataSet& ds, int row, const char* field)
 Currency money(const DataSet& ds, int row, const char* field)
 {
     return ds.valueAt(row, ds.fieldIndex(QLatin1String(field))).toCurrency();
-}
-
-QString byOperator(const ShiftFilter& f)
-{
-    return f.operatorName.isEmpty() ? QString() : QStringLiteral(" and U_Name = %1").arg(sql::quote(f.operatorName));
 }
 
 // The ledger's rows between the two times as rows of Zt, pje Σ Dj×Sl, je Σ Dj×dzl×Sl and aje
@@ -50,12 +49,15 @@ QString ledgerRows(const ShiftFilter& f)
         return QStringLiteral("(select Zt, Dj*Sl as pje, Dj*dzl*Sl as je, Dj*dzl*abs(Sl) as aje from StockChange where %1%2) l")
             .arg(within(f, "Date_Time"), kinds);
     const QString op = byOperator(f), first = sql::quote(f.from.left(10)), last = sql::quote(f.to.left(10));
+    // A day's rows as a range of the date index: from the day up to the day followed by '~',
+    // which sorts after every time of it.
     const QString outside = QStringLiteral(" union all select Zt, -(Dj*Sl), -(Dj*dzl*Sl), -(Dj*dzl*abs(Sl)) from StockChange"
-                                           " where left(Date_Time,10) = %1 and Date_Time %2 %3%4%5");
+                                           " where Date_Time %1 and Date_Time %2%3%4");
     return QStringLiteral("(select Zt, pje, je, aje from LedgerDaySum where rq >= %1 and rq <= %2%3%4")
                .arg(first, last, op, kinds)
-         + outside.arg(first, QStringLiteral("<"), sql::quote(f.from), op, kinds)
-         + outside.arg(last, QStringLiteral(">"), sql::quote(f.to), op, kinds) + QStringLiteral(") l");
+         + outside.arg(QStringLiteral(">= ") + first, QStringLiteral("< ") + sql::quote(f.from), op, kinds)
+         + outside.arg(QStringLiteral("> ") + sql::quote(f.to), QStringLiteral("< ") + sql::quote(f.to.left(10) + QLatin1Char('~')), op, kinds)
+         + QStringLiteral(") l");
 }
 
 } // namespace
