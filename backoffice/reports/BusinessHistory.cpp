@@ -12,22 +12,18 @@ const QString kLine = QStringLiteral("StockChange.");
 // (date, number, kind, ...), so that the lines of a period are grouped as the index walks them,
 // without a sort of the period's lines.
 const char* const kKey[] = {"Date_Time", "id", "Zt", "Ztsm", "U_Name", "W_Name", "DW_Name", "Personnel_Name", "Settlement"};
-
-QString keyOf(const QString& prefix)
-{
-    QStringList c;
-    for (const char* n : kKey) c << prefix + QString::fromLatin1(n);
-    return c.join(QStringLiteral(", "));
-}
-
 // The shown order of a row's key columns.
-QString shownKey(const QString& prefix)
+const char* const kShownKey[] = {"id", "Zt", "Ztsm", "Date_Time", "U_Name", "W_Name", "DW_Name", "Personnel_Name", "Settlement"};
+
+QString columns(const char* const (&names)[9], const QString& prefix)
 {
     QStringList c;
-    for (const char* n : {"id", "Zt", "Ztsm", "Date_Time", "U_Name", "W_Name", "DW_Name", "Personnel_Name", "Settlement"})
-        c << prefix + QString::fromLatin1(n);
+    for (const char* n : names) c << prefix + QString::fromLatin1(n);
     return c.join(QStringLiteral(", "));
 }
+
+QString keyOf(const QString& prefix) { return columns(kKey, prefix); }
+QString shownKey(const QString& prefix) { return columns(kShownKey, prefix); }
 
 QString lineConditions(const HistoryFilter& f)
 {
