@@ -82,41 +82,122 @@ std::optional<QString> monthSql(Side side, const ReportFilter& f, int year)
     const QString partner = f.partner.isEmpty()           ? QString()
                           : f.partner.trimmed().isEmpty() ? QStringLiteral(" and 1 = 0")
                                                           : QStringLiteral(" and DW_Name = ") + sql::quote(f.partner);
-    // Grouped by the goods' code and the month alone, the names joined after: a year's lines
-    // are sorted by two short codes, not by the goods' names too. Without a partner the
-    // ledger's sums by month hold the same figures, one key a goods and month.
+    // The year's figures by goods and month first, then one row a goods of the catalogue with
+    // its names and no month: foldMonths puts them together by the goods' code. Neither are the
+    // names repeated on every month, nor are a year of sums sorted to be grouped again.
+    const QString names = QStringLiteral(" as P_Name, convert(varchar(50), null) as P_Unit,"
+                                         " convert(varchar(50), null) as P_Type");
+    const QString catalogue =
+        QStringLiteral(" union all select P_ID, null, null, null, P_Name, P_Unit, P_Type from PartBasic where 1 = 1")
+        + goodsRules(f);
+    // Without a partner the ledger's sums by month hold the figures: a row a goods, month, kind,
+    // warehouse and unit, added up by the fold.
     if (f.partner.isEmpty())
-        return QStringLiteral("select a.P_ID, P_Name, P_Unit, P_Type, rq, sl, je from (select P_ID, rq, sum(sl) as sl,"
-                              " sum(je) as je from LedgerGoodsSum where lv = 1 and rq >= %1 and rq <= %2 and Zt in (%3)")
+        return QStringLiteral("select P_ID, rq, sl, je, convert(varchar(200), null)") + names
+             + QStringLiteral(" from LedgerGoodsSum where lv = 1 and rq >= %1 and rq <= %2 and Zt in (%3)")
                    .arg(sql::quote(QString::number(year) + QStringLiteral("-01")),
                         sql::quote(QString::number(year) + QStringLiteral("-12")), kindList(kindsOf(side)))
-             + warehouseRule(f) + goodsRules(f)
-             + QStringLiteral(" group by P_ID, rq) a inner join PartBasic on a.P_ID = PartBasic.P_ID");
-    return QStringLiteral("select a.P_ID, P_Name, P_Unit, P_Type, rq, sl, je from (select P_ID, left(Date_Time,7) as rq,"
-                          " sum(sl) as sl, sum(sl * dj * dzl) as je from StockChange where Zt in (%1) and Date_Time like %2")
+             + warehouseRule(f) + goodsRules(f) + catalogue;
+    return QStringLiteral("select P_ID, left(Date_Time,7) as rq, sum(sl) as sl, sum(sl * dj * dzl) as je,"
+                          " convert(varchar(200), null)")
+         + names
+         + QStringLiteral(" from StockChange where Zt in (%1) and Date_Time like %2")
                .arg(kindList(kindsOf(side)), sql::quote(QString::number(year) + QLatin1Char('%')))
-         + warehouseRule(f) + partner + goodsRules(f)
-         + QStringLiteral(" group by P_ID, left(Date_Time,7)) a inner join PartBasic on a.P_ID = PartBasic.P_ID");
+         + warehouseRule(f) + partner + goodsRules(f) + QStringLiteral(" group by P_ID, left(Date_Time,7)") + catalogue;
 }
+
+namespace {
+
+// A goods' code as the ledger's collation compares it: without trailing blanks, case folded.
+QString codeKey(const QString& code)
+{
+    qsizetype n = code.size();
+    while (n > 0 && code.at(n - 1) == QLatin1Char(' ')) --n;
+    return code.left(n).toCaseFolded();
+}
+
+struct MonthRow {
+    int names = -1;             // the goods' row of names in the answer
+    double sl[12] = {};
+    double je[12] = {};
+};
+
+} // namespace
 
 void foldMonths(const DataSet& groups, DataSet& pivot)
 {
-    foldGroups(groups, QStringLiteral("P_ID"), {}, pivot, QStringLiteral("spid"),
-               [](DataSet& row, const GroupRow& g, bool isNew) {
-                   if (isNew) {
-                       row.setValue(QStringLiteral("spmc"), g[QStringLiteral("P_Name")]);
-                       row.setValue(QStringLiteral("dw"), g[QStringLiteral("P_Unit")]);
-                       row.setValue(QStringLiteral("gg"), g[QStringLiteral("P_Type")]);
-                   }
-                   const int m = g.text(QStringLiteral("rq")).mid(5, 2).toInt();
-                   if (m < 1 || m > 12) return;
-                   const double sl = g.number(QStringLiteral("sl"));
-                   const Currency je = g.money(QStringLiteral("je"));
-                   row.setValue(field("sl", m), sl);
-                   row.setValue(field("je", m), je);
-                   row.setValue(QStringLiteral("zsl"), row.value(QStringLiteral("zsl")).toDouble() + sl);
-                   row.setValue(QStringLiteral("zje"), row.value(QStringLiteral("zje")).toCurrency() + je);
-               });
+    const int rows = groups.active() ? groups.recordCount() : 0;
+    const int id = groups.fieldIndex(QStringLiteral("P_ID")), rq = groups.fieldIndex(QStringLiteral("rq"));
+    const int sl = groups.fieldIndex(QStringLiteral("sl")), je = groups.fieldIndex(QStringLiteral("je"));
+    // The catalogue's rows by code: the same bytes first, the collation's equality after.
+    QHash<QString, int> namesOf, foldedNamesOf;
+    namesOf.reserve(rows / 4);
+    for (int r = 0; r < rows; ++r)
+        if (groups.valueAt(r, rq).isNull()) namesOf.insert(groups.valueAt(r, id).toString(), r);
+    const auto namesRow = [&](const QString& code) {
+        const auto exact = namesOf.constFind(code);
+        if (exact != namesOf.constEnd()) return *exact;
+        if (foldedNamesOf.isEmpty())
+            for (auto i = namesOf.cbegin(); i != namesOf.cend(); ++i) foldedNamesOf.insert(codeKey(i.key()), i.value());
+        return foldedNamesOf.value(codeKey(code), -1);
+    };
+    // The figures by the catalogue's row: a goods the catalogue does not hold is left out, as
+    // the ledger's own statements join the goods.
+    std::vector<MonthRow> goods;
+    QHash<int, int> goodsOf;   // names row -> index in goods
+    for (int r = 0; r < rows; ++r) {
+        const Value month = groups.valueAt(r, rq);
+        if (month.isNull()) continue;
+        const int m = month.toString().mid(5, 2).toInt();
+        if (m < 1 || m > 12) continue;
+        const int names = namesRow(groups.valueAt(r, id).toString());
+        if (names < 0) continue;
+        auto at = goodsOf.find(names);
+        if (at == goodsOf.end()) {
+            at = goodsOf.insert(names, int(goods.size()));
+            goods.push_back({names, {}, {}});
+        }
+        MonthRow& g = goods[std::size_t(*at)];
+        g.sl[m - 1] += groups.valueAt(r, sl).toDouble();
+        g.je[m - 1] += groups.valueAt(r, je).toDouble();
+    }
+    // In the order of the goods' codes, as the collation orders them.
+    const int name = groups.fieldIndex(QStringLiteral("P_Name")), unit = groups.fieldIndex(QStringLiteral("P_Unit")),
+              type = groups.fieldIndex(QStringLiteral("P_Type"));
+    std::vector<std::pair<QString, const MonthRow*>> order;
+    order.reserve(goods.size());
+    for (const MonthRow& g : goods) order.emplace_back(groups.valueAt(g.names, id).toString(), &g);
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+        return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
+    });
+    const int spid = pivot.fieldIndex(QStringLiteral("spid")), spmc = pivot.fieldIndex(QStringLiteral("spmc")),
+              dw = pivot.fieldIndex(QStringLiteral("dw")), gg = pivot.fieldIndex(QStringLiteral("gg")),
+              zsl = pivot.fieldIndex(QStringLiteral("zsl")), zje = pivot.fieldIndex(QStringLiteral("zje"));
+    int slAt[12], jeAt[12];
+    for (int m = 1; m <= 12; ++m) {
+        slAt[m - 1] = pivot.fieldIndex(field("sl", m));
+        jeAt[m - 1] = pivot.fieldIndex(field("je", m));
+    }
+    for (const auto& [code, g] : order) {
+        pivot.append();
+        pivot.field(spid).setValue(code);
+        pivot.field(spmc).setValue(groups.valueAt(g->names, name));
+        pivot.field(dw).setValue(groups.valueAt(g->names, unit));
+        pivot.field(gg).setValue(groups.valueAt(g->names, type));
+        double yearQty = 0;
+        Currency yearAmount;
+        for (int m = 0; m < 12; ++m) {
+            // A month's amount is rounded once, from its rows' sum, as the ledger's own sum is.
+            const Currency amount = Value(g->je[m]).toCurrency();
+            pivot.field(slAt[m]).setValue(g->sl[m]);
+            pivot.field(jeAt[m]).setValue(amount);
+            yearQty += g->sl[m];
+            yearAmount += amount;
+        }
+        pivot.field(zsl).setValue(yearQty);
+        pivot.field(zje).setValue(yearAmount);
+        pivot.post();
+    }
 }
 
 QString monthTitle(int month) { return QString::fromUtf8(kMonths[month - 1]) + QStringLiteral("月份"); }

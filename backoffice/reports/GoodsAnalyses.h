@@ -22,11 +22,14 @@ enum class Side { Purchases, Sales };
 // Opening entries, receipts and returns (1, 2, 3) or sales and their returns (4, 5).
 QList<int> kindsOf(Side side);
 QList<FieldDef> monthFields();
-// The lines of the year grouped by goods and month: sl = Σ sl, je = Σ sl × dj × dzl, with the
-// goods type, warehouse, partner (equal to the box whenever it holds anything, blanks too)
-// and free text. nullopt: the goods type is refused.
+// The year's figures by goods and month (sl = Σ sl, je = Σ sl × dj × dzl; one row or more a
+// goods and month), with the goods type, warehouse, partner (equal to the box whenever it holds
+// anything, blanks too) and free text; then a row without rq for each goods of the goods type
+// and free text, with its names. nullopt: the goods type is refused.
 std::optional<QString> monthSql(Side side, const ReportFilter& f, int year);
-// A row a goods, its month's figures from the group of "yyyy-mm", the year's their sums.
+// A row a goods of the catalogue that has figures, in the order of the codes: each month's
+// figures summed from its rows of "yyyy-mm", the year's their sums, the names from the goods'
+// own row.
 void foldMonths(const DataSet& groups, DataSet& pivot);
 // The twelve points of the pivot's current row, "一月" … "十二月", hidden months too.
 QList<ChartBar> monthPoints(const DataSet& pivot, bool amounts);

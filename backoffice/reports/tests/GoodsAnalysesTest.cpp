@@ -47,33 +47,52 @@ TEST(PricePoints, FollowTheListsOrderKeepSameDayLabelsAndSkipOtherGoods)
     EXPECT_TRUE(pricePoints(lines, "C").isEmpty());
 }
 
-TEST(MonthPivot, SetsEachMonthSumsTheYearAndChartsTwelveMonths)
+TEST(MonthPivot, SumsEachMonthsRowsNamesTheGoodsFromTheCatalogueAndChartsTwelveMonths)
 {
+    // The figures come first, a row or more a goods and month (kinds, warehouses and units
+    // apart); then the catalogue's rows, without a month.
+    const Value none;
     DataSet groups;
-    fill(groups, {textField("P_ID", 20), textField("P_Name", 20), textField("P_Unit", 20), textField("P_Type", 20),
-                                  textField("rq", 7), quantityField("sl"), moneyField("je")},
-                                 {{"A", "甲", "个", "X1", "2026-03", 5, 50}, {"B", "乙", "台", "X2", "2026-01", 1, 10},
-                                  {"A", "甲", "个", "X1", "2026-05", -2, -20}});
+    fill(groups, {textField("P_ID", 20), textField("rq", 7), quantityField("sl"), {"je", FieldType::Float, 0},
+                  textField("P_Name", 20), textField("P_Unit", 20), textField("P_Type", 20)},
+         {{"B", "2026-03", 4, 40, none, none, none},
+          {"B", "2026-03", 1, 10, none, none, none},        // another warehouse of the same month
+          {"B", "2026-05", -2, -20, none, none, none},      // a return in its own month
+          {"a ", "2026-01", 1, 0.00005, none, none, none},  // the catalogue's "A" as the ledger spelt it
+          {"A", "2026-01", 0, 0.00005, none, none, none},
+          {"Z", "2026-02", 9, 90, none, none, none},         // no longer in the catalogue
+          {"B", none, none, none, "甲", "个", "X1"},
+          {"A", none, none, none, "乙", "台", "X2"},
+          {"C", none, none, none, "丙", "台", "X3"}});       // nothing this year
     DataSet pivot;
     declare(pivot, monthFields());
     foldMonths(groups, pivot);
-    ASSERT_EQ(pivot.recordCount(), 2);
+    QStringList codes;
+    for (int r = 0; r < pivot.recordCount(); ++r) codes << pivot.valueAt(r, pivot.fieldIndex("spid")).toString();
+    EXPECT_EQ(codes, QStringList({"A", "B"}));
     ASSERT_TRUE(pivot.locate("spid", "A"));
+    EXPECT_EQ(pivot.value("spmc").toString(), "乙");
+    EXPECT_DOUBLE_EQ(pivot.value("sl1").toDouble(), 1);
+    // The month's amount is its rows' sum rounded once: 0.00005 twice is 0.0001, not 0.0002.
+    EXPECT_EQ(pivot.value("je1").toCurrency(), Currency::fromRaw(1));
+    EXPECT_EQ(pivot.value("zje").toCurrency(), Currency::fromRaw(1));
+    ASSERT_TRUE(pivot.locate("spid", "B"));
     EXPECT_EQ(pivot.value("spmc").toString(), "甲");
     EXPECT_EQ(pivot.value("dw").toString(), "个");
     EXPECT_EQ(pivot.value("gg").toString(), "X1");
     EXPECT_DOUBLE_EQ(pivot.value("sl3").toDouble(), 5);
-    EXPECT_DOUBLE_EQ(pivot.value("je5").toDouble(), -20);
+    EXPECT_EQ(pivot.value("je3").toCurrency(), Currency::fromInt(50));
+    EXPECT_EQ(pivot.value("je5").toCurrency(), Currency::fromInt(-20));
     EXPECT_DOUBLE_EQ(pivot.value("sl4").toDouble(), 0);
     EXPECT_DOUBLE_EQ(pivot.value("zsl").toDouble(), 3);
-    EXPECT_DOUBLE_EQ(pivot.value("zje").toDouble(), 30);
-    ASSERT_TRUE(pivot.locate("spid", "B"));
+    EXPECT_EQ(pivot.value("zje").toCurrency(), Currency::fromInt(30));
+    ASSERT_TRUE(pivot.locate("spid", "A"));
     const QList<ChartBar> amounts = monthPoints(pivot, true);
     ASSERT_EQ(amounts.size(), 12);
     EXPECT_EQ(amounts[0].label, "一月");
     EXPECT_EQ(amounts[10].label, "十一月");
     EXPECT_EQ(amounts[11].label, "十二月");
-    EXPECT_DOUBLE_EQ(amounts[0].value, 10);
+    EXPECT_DOUBLE_EQ(amounts[0].value, 0.0001);
     for (int m = 1; m < 12; ++m) EXPECT_DOUBLE_EQ(amounts[m].value, 0) << m;
     EXPECT_EQ(amounts[9].colour, ysColor(0));   // October starts the colours again
     EXPECT_EQ(amounts[11].colour, ysColor(2));
@@ -135,7 +154,7 @@ TEST(SalesAnalysis, ListsWhatWasBoughtLongEnoughAgoAndNotSoldSince)
     EXPECT_DOUBLE_EQ(out.value("kcsl").toDouble(), 0);
 }
 
-// The year's pivot reads the kinds' range of the year from the ledger index by kind and date;
+// The year's pivot reads the year's months from the ledger's sums, and the catalogue once;
 // the all-time and slow-seller sums read the ledger by kind and goods, never its rows.
 TEST(GoodsAnalysisPlans, ReadTheLedgerThroughItsIndexes)
 {
@@ -152,11 +171,12 @@ TEST(GoodsAnalysisPlans, ReadTheLedgerThroughItsIndexes)
         const char* name;
         QString sql;
         QStringList steps;   // every one in the plan
+        bool wholeCatalogue = false;   // the pivots name their goods from one pass of the catalogue
     };
     const Case cases[] = {
         // The pivots and the slow sellers from the ledger's sums by month and by year.
-        {"purchases by month", *monthSql(Side::Purchases, f, 2026), {"SEARCH LedgerGoodsSum USING PRIMARY KEY (lv=? AND rq>? AND rq<?)"}},
-        {"sales by month", *monthSql(Side::Sales, f, 2026), {"SEARCH LedgerGoodsSum USING PRIMARY KEY (lv=? AND rq>? AND rq<?)"}},
+        {"purchases by month", *monthSql(Side::Purchases, f, 2026), {"SEARCH LedgerGoodsSum USING PRIMARY KEY (lv=? AND rq>? AND rq<?)"}, true},
+        {"sales by month", *monthSql(Side::Sales, f, 2026), {"SEARCH LedgerGoodsSum USING PRIMARY KEY (lv=? AND rq>? AND rq<?)"}, true},
         // Any index by kind and date serves the lines, which are read from the table anyway.
         {"purchase prices", *priceLinesSql(prices), {"(Zt=? AND Date_Time>? AND Date_Time<?)"}},
         {"last purchases", lastPurchasesSql(), {"COVERING INDEX IX_StockChange_KindPartPartner (Zt=?)"}},
@@ -168,7 +188,7 @@ TEST(GoodsAnalysisPlans, ReadTheLedgerThroughItsIndexes)
         const QString all = steps.join('\n');
         for (const QString& s : c.steps) EXPECT_TRUE(all.contains(s)) << c.name << ":\n" << all.toStdString();
         EXPECT_FALSE(all.contains("SCAN StockChange\n") || all.endsWith("SCAN StockChange")) << c.name << ":\n" << all.toStdString();
-        EXPECT_FALSE(all.contains("SCAN PartBasic")) << c.name << ":\n" << all.toStdString();
+        EXPECT_FALSE(!c.wholeCatalogue && all.contains("SCAN PartBasic")) << c.name << ":\n" << all.toStdString();
     }
 }
 
