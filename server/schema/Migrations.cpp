@@ -888,6 +888,15 @@ drop index StockChange.IX_StockChange_Personnel;
 drop index StockChange.IX_StockChange_Date
 )SQL";
 
+// Two ledger indexes the ledger's summaries left without a reader of their own: kind, warehouse
+// and goods (its look-ups by goods, warehouse and kind are the open-rows index's) and the
+// business report's by date (its days are LedgerDaySum's; a range of dates is the history
+// index's). Each costs every ledger row a page of the statement journal besides its own write.
+const char* const LedgerIndexesTheSumsServe = R"SQL(
+drop index StockChange.IX_StockChange_KindWarePart;
+drop index StockChange.IX_StockChange_Business
+)SQL";
+
 // A save key belongs to one content: each key keeps a digest of what it booked, so that the
 // same key with other content is refused rather than answered with the first number. The price
 // protections of a unit are read by its purchase line, newest first.
@@ -1204,6 +1213,7 @@ const std::vector<Migration>& migrations()
          " DROP TRIGGER IF EXISTS qm_text_Style_set; DROP TABLE IF EXISTS qm_text_Style"},
         {81, "the template manager's list, a row a template with its total, kept by the triggers of the lines",
          TemplateListTable, "", buildTemplateList},
+        {82, "the ledger without the indexes by kind, warehouse and goods and by date for the business report", LedgerIndexesTheSumsServe},
     };
     return all;
 }
