@@ -85,7 +85,7 @@ std::optional<QString> monthSql(Side side, const ReportFilter& f, int year)
     // The year's figures by goods and month first, then one row a goods of the catalogue with
     // its names and no month: foldMonths puts them together by the goods' code. Neither are the
     // names repeated on every month, nor are a year of sums sorted to be grouped again.
-    const QString names = QStringLiteral(" as P_Name, convert(varchar(50), null) as P_Unit,"
+    const QString names = QStringLiteral(" convert(varchar(200), null) as P_Name, convert(varchar(50), null) as P_Unit,"
                                          " convert(varchar(50), null) as P_Type");
     const QString catalogue =
         QStringLiteral(" union all select P_ID, null, null, null, P_Name, P_Unit, P_Type from PartBasic where 1 = 1")
@@ -93,14 +93,12 @@ std::optional<QString> monthSql(Side side, const ReportFilter& f, int year)
     // Without a partner the ledger's sums by month hold the figures: a row a goods, month, kind,
     // warehouse and unit, added up by the fold.
     if (f.partner.isEmpty())
-        return QStringLiteral("select P_ID, rq, sl, je, convert(varchar(200), null)") + names
+        return QStringLiteral("select P_ID, rq, sl, je,") + names
              + QStringLiteral(" from LedgerGoodsSum where lv = 1 and rq >= %1 and rq <= %2 and Zt in (%3)")
                    .arg(sql::quote(QString::number(year) + QStringLiteral("-01")),
                         sql::quote(QString::number(year) + QStringLiteral("-12")), kindList(kindsOf(side)))
              + warehouseRule(f) + goodsRules(f) + catalogue;
-    return QStringLiteral("select P_ID, left(Date_Time,7) as rq, sum(sl) as sl, sum(sl * dj * dzl) as je,"
-                          " convert(varchar(200), null)")
-         + names
+    return QStringLiteral("select P_ID, left(Date_Time,7) as rq, sum(sl) as sl, sum(sl * dj * dzl) as je,") + names
          + QStringLiteral(" from StockChange where Zt in (%1) and Date_Time like %2")
                .arg(kindList(kindsOf(side)), sql::quote(QString::number(year) + QLatin1Char('%')))
          + warehouseRule(f) + partner + goodsRules(f) + QStringLiteral(" group by P_ID, left(Date_Time,7)") + catalogue;
@@ -117,7 +115,7 @@ QString codeKey(const QString& code)
 }
 
 struct MonthRow {
-    int names = -1;             // the goods' row of names in the answer
+    int names = -1;   // the goods' row of names in the answer
     double sl[12] = {};
     double je[12] = {};
 };
@@ -144,7 +142,7 @@ void foldMonths(const DataSet& groups, DataSet& pivot)
     // The figures by the catalogue's row: a goods the catalogue does not hold is left out, as
     // the ledger's own statements join the goods.
     std::vector<MonthRow> goods;
-    QHash<int, int> goodsOf;   // names row -> index in goods
+    std::vector<int> goodsOf(std::size_t(rows), -1);   // by the names row: the index in goods
     for (int r = 0; r < rows; ++r) {
         const Value month = groups.valueAt(r, rq);
         if (month.isNull()) continue;
@@ -152,12 +150,12 @@ void foldMonths(const DataSet& groups, DataSet& pivot)
         if (m < 1 || m > 12) continue;
         const int names = namesRow(groups.valueAt(r, id).toString());
         if (names < 0) continue;
-        auto at = goodsOf.find(names);
-        if (at == goodsOf.end()) {
-            at = goodsOf.insert(names, int(goods.size()));
+        int& at = goodsOf[std::size_t(names)];
+        if (at < 0) {
+            at = int(goods.size());
             goods.push_back({names, {}, {}});
         }
-        MonthRow& g = goods[std::size_t(*at)];
+        MonthRow& g = goods[std::size_t(at)];
         g.sl[m - 1] += groups.valueAt(r, sl).toDouble();
         g.je[m - 1] += groups.valueAt(r, je).toDouble();
     }
