@@ -2,6 +2,10 @@
 // (bench/support's shop in a file of its own; until it was shared the same rows came from
 // this file's own fill, the history in 门市仓库 and without quantities).
 // BM_Sale20Lines: a 20-line sale (8 serial units, a prepayment deducted) booked and committed.
+// BM_Sale20LinesWithoutSums: the same sale on the same shop with the ledger's insert trigger
+// dropped for its run, so that the two show what the summaries cost a booking (run them with
+// --benchmark_repetitions and --benchmark_enable_random_interleaving for a fair pair); the
+// summaries are built again from the ledger afterwards.
 // BM_EightConnectionsSaving: 8 connections posting sales at once; every save kept, no number twice.
 // BM_EightWorkstationsSavingThroughTheServer: the same through Save_PfXs of the real server, each
 // thread a workstation with its own connection and sign-in.
@@ -9,6 +13,7 @@
 #include "core/docs/DocumentPackets.h"
 #include "core/net/ServerMethodsClient.h"
 #include "server/posting/Documents.h"
+#include "server/schema/LedgerSummaries.h"
 
 #include <QSet>
 #include <benchmark/benchmark.h>
@@ -21,10 +26,10 @@ using qm::Currency;
 
 namespace {
 
-// 50,000 goods of 1,000 units each from their opening lot; the first eight also hold 25,000
+// 50,000 goods of 4,000 units each from their opening lot; the first eight also hold 25,000
 // serial units each; two years of settled sales behind them; a customer holding a large
 // prepayment.
-const qm::bench::ShopSize kShop{.firstDay = QDate(2024, 1, 1), .days = 700, .goods = 50000, .stockPerGoods = 1000,
+const qm::bench::ShopSize kShop{.firstDay = QDate(2024, 1, 1), .days = 700, .goods = 50000, .stockPerGoods = 4000,
                                 .serialUnits = 200000, .salesLedgerRows = 750000};
 
 qm::bench::ShopFile& shop()
@@ -69,29 +74,50 @@ std::vector<DocumentLine> saleLines()
     return lines;
 }
 
-void BM_Sale20Lines(benchmark::State& state)
+// Books the 20-line sale once an iteration; *serial is the next unit to sell (SN<n> belongs to
+// goods n % 8 + 1: the serial line names the goods it was taken in for).
+void bookSales(benchmark::State& state, qm::sql::Database& db, int* serial)
 {
     qm::bench::ShopFile& s = shop();
     QString error;
-    auto db = s.open();
-    static int serial = 8;   // SN8 onwards: each unit goes once
     for (auto _ : state) {
-        auto tx = db->transaction();
+        auto tx = db.transaction();
         PostResult r;
-        // SN<n> belongs to goods n % 8 + 1: the serial line names the goods it was taken in for.
         std::vector<DocumentLine> lines = saleLines();
-        for (int i = 0; i < 8; ++i, ++serial) {
-            lines[size_t(i)].serial = QStringLiteral("SN%1").arg(serial);
-            lines[size_t(i)].goodsId = QStringLiteral("B%1").arg(serial % 8 + 1, 5, 10, QChar('0'));
+        for (int i = 0; i < 8; ++i, ++*serial) {
+            lines[size_t(i)].serial = QStringLiteral("SN%1").arg(*serial);
+            lines[size_t(i)].goodsId = QStringLiteral("B%1").arg(*serial % 8 + 1, 5, 10, QChar('0'));
         }
-        if (!postDocument(*db, s.admin(), saleHead(Currency::fromInt(400), Currency::fromInt(100)), lines, &r, &error)
+        if (!postDocument(db, s.admin(), saleHead(Currency::fromInt(400), Currency::fromInt(100)), lines, &r, &error)
             || !tx.commit()) {
             state.SkipWithError(qPrintable(error));
             break;
         }
     }
 }
+
+void BM_Sale20Lines(benchmark::State& state)
+{
+    auto db = shop().open();
+    static int serial = 8;   // SN8 onwards: each unit goes once
+    bookSales(state, *db, &serial);
+}
 BENCHMARK(BM_Sale20Lines)->Unit(benchmark::kMillisecond)->Iterations(qm::bench::shopRuns(200));
+
+void BM_Sale20LinesWithoutSums(benchmark::State& state)
+{
+    auto db = shop().open();
+    // The second half of the serial units, which BM_Sale20Lines does not reach.
+    static int serial = qm::bench::builtShop(kShop).serialUnits / 16 * 8;
+    if (!db->execNative(QStringLiteral("drop trigger qm_ledger_sum_insert")).ok) {
+        state.SkipWithError("the ledger's insert trigger could not be dropped");
+        return;
+    }
+    bookSales(state, *db, &serial);
+    QString error;
+    if (!qm::schema::buildLedgerSummaries(*db, &error)) state.SkipWithError(qPrintable(error));
+}
+BENCHMARK(BM_Sale20LinesWithoutSums)->Unit(benchmark::kMillisecond)->Iterations(qm::bench::shopRuns(200));
 
 void BM_EightConnectionsSaving(benchmark::State& state)
 {

@@ -7,6 +7,7 @@
 
 #include "platform/sql/SqlCatalog.h"
 #include "platform/sql/SqlFunctions.h"
+#include "platform/sql/SqlJournal.h"
 #include "platform/sql/SqlTranslator.h"
 #include <QDebug>
 #include <sqlite3.h>
@@ -826,6 +827,7 @@ QString diskFullText()
 
 void setHeapLimit(qint64 bytes)
 {
+    configureSqlite();
     sqlite3_hard_heap_limit64(bytes);
 }
 
@@ -834,6 +836,7 @@ Database::~Database() = default;
 
 std::unique_ptr<Database> Database::open(const QString& path, QString* error)
 {
+    configureSqlite();
     std::unique_ptr<Database> db(new Database());
     const QByteArray p = path.toUtf8();
     // A "file:" URI asking to read only (openReadOnly) opens the file as it stands: no journal

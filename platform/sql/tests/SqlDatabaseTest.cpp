@@ -3,6 +3,7 @@
 #include "platform/sql/SqlDatabase.h"
 #include "platform/sql/SqlFiles.h"
 #include "platform/sql/SqlFunctions.h"
+#include "platform/sql/SqlJournal.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QSet>
@@ -807,6 +808,39 @@ TEST(SqlDatabase, TailSearchesUseTheReversedIndexAndFindTheSameRows)
     }
     // Without the index the text runs as written.
     EXPECT_FALSE(plain->translate("select id from S where ch like '%1234'", &error).contains("reverse"));
+}
+
+// A statement that fires a trigger inside a transaction keeps a journal of the pages it changes.
+// One over a whole table outgrows the part kept in memory and goes on in a temporary file: the
+// statement is kept, and a later one that fails at its last row is undone from that file,
+// leaving the first as it was.
+TEST(SqlDatabase, AStatementJournalPastItsMemoryGoesToAFileAndStillUndoesItsStatement)
+{
+    QTemporaryDir dir;
+    QString error;
+    auto db = Database::open(dir.filePath("journal.db"), &error);
+    ASSERT_TRUE(db) << error.toStdString();
+    ASSERT_TRUE(db->execNative("create table J (id integer primary key, v text not null)").ok);
+    ASSERT_TRUE(db->execNative("create table JLog (id int)").ok);
+    ASSERT_TRUE(db->execNative("create trigger J_log after update on J begin insert into JLog values (new.id); end").ok);
+    // Twice the journal's memory in pages of the table.
+    const int rows = 2 * qm::sql::kStatementJournalInMemory / 500;
+    ASSERT_TRUE(db->execNative(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                                              "insert into J select i, printf('%.500c', 'a') from n").arg(rows)).ok);
+    {
+        Database::Transaction tx = db->transaction();
+        ASSERT_TRUE(tx.ok());
+        const Result whole = db->execNative("update J set v = replace(v, 'a', 'b')");
+        ASSERT_TRUE(whole.ok) << whole.error.toStdString();
+        const Result failing = db->execNative("update J set v = case when id = ?1 then null else v || 'c' end", {rows});
+        EXPECT_FALSE(failing.ok);
+        ASSERT_TRUE(tx.commit());
+    }
+    const Result r = db->queryNative("select count(*), sum(v = printf('%.500c', 'b')), (select count(*) from JLog) from J");
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.packet.rows[0][0].toInt(), rows);
+    EXPECT_EQ(r.packet.rows[0][1].toInt(), rows);
+    EXPECT_EQ(r.packet.rows[0][2].toInt(), rows);
 }
 
 // A full disk (here the file's page limit) is told as such, in both of the ways statements
