@@ -6,6 +6,9 @@ namespace qm::sql {
 
 namespace {
 
+// The longest write passed on to the stock layer in one call.
+constexpr int kLongestJournalWrite = 64 * 1024;
+
 // A journal's temporary file: our methods in front, the stock layer's file behind.
 struct JournalFile {
     sqlite3_file base;

@@ -15,8 +15,6 @@ namespace qm::sql {
 
 // Bytes of a statement journal kept in memory before it goes to a temporary file.
 inline constexpr int kStatementJournalInMemory = 4 * 1024 * 1024;
-// The longest write the journal layer passes on in one call.
-inline constexpr int kLongestJournalWrite = 64 * 1024;
 
 // Sets the library up once, before its first connection or any other call that starts it.
 // False when SQLite was started elsewhere first (the bound and the layer are then not in place).
