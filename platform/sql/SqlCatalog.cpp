@@ -149,17 +149,24 @@ Catalog Catalog::load(sqlite3* db)
         t.name = name;
         const bool autoinc = sql.contains("AUTOINCREMENT", Qt::CaseInsensitive);
         const QByteArray pragma = "PRAGMA table_info(\"" + QString(name).replace('"', "\"\"").toUtf8() + "\")";
+        int keyColumns = 0;
+        int integerKey = -1;
         if (sqlite3_prepare_v2(db, pragma.constData(), -1, &st, nullptr) == SQLITE_OK) {
             while (sqlite3_step(st) == SQLITE_ROW) {
                 ColumnInfo c = describeDeclaredType(columnText(st, 2));
                 c.name = columnText(st, 1);
-                c.autoIncrement = autoinc && sqlite3_column_int(st, 5) == 1
-                                  && c.decl.compare("INTEGER", Qt::CaseInsensitive) == 0;
+                const bool key = sqlite3_column_int(st, 5) > 0;
+                const bool integer = c.decl.compare("INTEGER", Qt::CaseInsensitive) == 0;
+                c.autoIncrement = autoinc && sqlite3_column_int(st, 5) == 1 && integer;
+                if (key) ++keyColumns;
+                if (key && integer) integerKey = int(t.columns.size());
                 t.index.emplace(c.name.toLower(), int(t.columns.size()));
                 t.columns.push_back(std::move(c));
             }
         }
         sqlite3_finalize(st);
+        if (keyColumns == 1 && integerKey >= 0 && !sql.contains("WITHOUT ROWID", Qt::CaseInsensitive))
+            t.columns[std::size_t(integerKey)].rowIdAlias = true;
         cat.m_tables.emplace(name.toLower(), std::move(t));
     }
     for (auto& [table, column] : reversedKeys) {

@@ -30,6 +30,7 @@ struct ColumnInfo {
     int size = 0;          // characters of a char/varchar column
     int scale = -1;        // decimals of a decimal/numeric column, -1 when not given
     bool autoIncrement = false;
+    bool rowIdAlias = false;   // the table's INTEGER PRIMARY KEY: the row's identity itself
 };
 
 struct TableInfo {

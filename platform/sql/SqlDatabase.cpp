@@ -1,6 +1,7 @@
 #include "platform/sql/SqlDatabase.h"
 #include "platform/sql/SqlFiles.h"
 #include <QFile>
+#include <cstring>
 #include <QFileInfo>
 #include <QUrl>
 #include "platform/sql/SqlText.h"
@@ -407,7 +408,35 @@ struct Database::Impl {
     }
 
     // Client texts may do what the programs' SQL does and nothing that reaches past the data.
-    int authorize(int action, const char* a, const char* b, const char* inner)
+    // A row written by the database's own bookkeeping rather than the client's statement: the
+    // connection's temporary tables (the client's work tables), the schema's own table (every
+    // schema change has its own action, checked below) and the shadow tables of the server's
+    // substring indexes, which the index module writes with statements of its own while a
+    // trigger of the server's feeds it (SQLite's DEFENSIVE mode keeps them read-only to every
+    // other statement).
+    static bool bookkeeping(const char* table, const char* schema)
+    {
+        if (schema && std::strcmp(schema, "temp") == 0) return true;
+        const QByteArray t = QByteArray(table ? table : "").toLower();
+        if (t == "sqlite_master" || t == "sqlite_temp_master" || t == "sqlite_schema" || t == "sqlite_temp_schema") return true;
+        if (!t.startsWith("qm_")) return false;
+        for (const char* shadow : {"_data", "_idx", "_content", "_docsize", "_config"})
+            if (t.endsWith(shadow)) return true;
+        return false;
+    }
+
+    // The row's identity (rowid, or the INTEGER PRIMARY KEY that is its alias): the indexes the
+    // server's triggers keep follow it, and a client text never moves it.
+    bool rowIdentity(const char* table, const char* column) const
+    {
+        const QString c = QString::fromUtf8(column ? column : "");
+        if (c.compare(QLatin1String("ROWID"), Qt::CaseInsensitive) == 0) return true;
+        const TableInfo* t = catalog.table(QString::fromUtf8(table ? table : ""));
+        const ColumnInfo* info = t ? t->column(c) : nullptr;
+        return info && info->rowIdAlias;
+    }
+
+    int authorize(int action, const char* a, const char* b, const char* schema, const char* inner)
     {
         if (!untrusted) return SQLITE_OK;
         auto deny = [&](const QString& what) {
@@ -430,6 +459,8 @@ struct Database::Impl {
             if (inner || !writer.refusal) return QString();
             return writer.refusal(w, first, column);
         };
+        if ((action == SQLITE_INSERT || action == SQLITE_DELETE || action == SQLITE_UPDATE) && bookkeeping(a, schema))
+            return SQLITE_OK;
         switch (action) {
         case SQLITE_INSERT:
             if (const Guard* g = guardOf(a); g && !g->mayInsert && !serverTrigger)
@@ -471,6 +502,7 @@ struct Database::Impl {
             if (serverTrigger) return SQLITE_OK;
             if (const Guard* g = guardOf(a); g && g->owns(second.toLower()))
                 return refuse(QStringLiteral("%1.%2 由服务器记账，不能用 SQL 修改！").arg(g->table, second));
+            if (!inner && rowIdentity(a, b)) return refuse(QStringLiteral("%1 的行标识 %2 不能用 SQL 修改！").arg(first, second));
             if (const QString r = operatorRefusal(Write::Update, second); !r.isEmpty()) return refuse(r);
             return SQLITE_OK;
         case SQLITE_FUNCTION: {
@@ -750,11 +782,11 @@ struct Database::Impl {
 namespace {
 // The callbacks below run inside SQLite's frames: what they raise ends their statement with
 // an error there, never unwinds through SQLite.
-int authorizerCallback(void* p, int action, const char* a, const char* b, const char*, const char* inner) noexcept
+int authorizerCallback(void* p, int action, const char* a, const char* b, const char* schema, const char* inner) noexcept
 {
     auto* d = static_cast<Database::Impl*>(p);
     try {
-        return d->authorize(action, a, b, inner);
+        return d->authorize(action, a, b, schema, inner);
     } catch (...) {
         try {
             d->refusal = QStringLiteral("SQL error: the statement could not be checked");

@@ -1,6 +1,7 @@
 #include "server/app/ServerRights.h"
 #include "server/app/HandlerTools.h"
 #include "server/app/MethodDispatcher.h"
+#include "server/schema/References.h"
 #include "platform/sql/SqlDatabase.h"
 
 namespace qm::server {
@@ -190,13 +191,18 @@ QString grantedRows(const OperatorRights* op)
 QString clientWriteRefusal(const OperatorRights& op, sql::Database::ClientWriter::Write write, const QString& table,
                            const QString& column)
 {
+    using Write = sql::Database::ClientWriter::Write;
+    // A key other rows name is renamed by the server's methods, which carry it everywhere.
+    if (write == Write::Update)
+        if (const schema::refs::Master* m = schema::refs::masterKeyedBy(table, column); m && !m->clientRenames)
+            return QStringLiteral("%1.%2 是其它记录引用的编码，不能用 SQL 修改！").arg(table, column);
     const std::vector<const schema::ClientWriteRight*> rows = schema::rightsFor(write, table, column);
+    if (rows.empty()) return schema::notWrittenByClientsText(write, table, column);
     const schema::ClientWriteRight* flagHeld = nullptr;
     for (const schema::ClientWriteRight* w : rows) {
         if (doorGranted(op, w->door, w->right)) return QString();
         if (!flagHeld && flagOf(op, w->door)) flagHeld = w;
     }
-    if (rows.empty()) return QString();
     if (!flagHeld) return flagRefusal(op, rows.front()->door);
     return rightRefusal(flagHeld->right);
 }
@@ -210,8 +216,9 @@ ClientWriterScope::ClientWriterScope(sql::Database& db, const std::optional<QStr
     if (known) writer.operatorName = op.name;
     writer.key = grantedRows(known ? &op : nullptr);
     writer.refusal = [known, op](sql::Database::ClientWriter::Write write, const QString& table, const QString& column) {
+        // Before sign-in a text may only read.
         if (known) return clientWriteRefusal(op, write, table, column);
-        return schema::rightsFor(write, table, column).empty() ? QString() : signInRequiredText();
+        return signInRequiredText();
     };
     db.setClientWriter(std::move(writer));
 }

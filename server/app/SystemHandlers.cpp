@@ -153,11 +153,28 @@ std::optional<int> answerCourierChange(CallContext& c, const QString& sqlText)
 {
     const std::optional<sql::CourierChange> change = sql::courierChange(sqlText);
     if (!change) return std::nullopt;
-    if (!c.signIn()) return c.refuse(signInRequiredText());
+    const std::optional<SignIn> who = c.signIn();
+    if (!who) return c.refuse(signInRequiredText());
+    // The right of the forms that send it, from the one list of client writes; the change moves
+    // the sale's cost, so the log keeps who made it.
+    OperatorRights op;
+    QString error;
+    if (!readOperatorRights(*c.db, who->operatorName, &op, &error))
+        return c.refuse(error.isEmpty() ? signInRequiredText() : error);
+    for (const char* column : {"Kdmc", "Kdje", "XS_CB", "Kddh"})
+        if (const QString refusal = clientWriteRefusal(op, sql::Database::ClientWriter::Write::Update,
+                                                       QStringLiteral("PJ_CK"), QLatin1String(column));
+            !refusal.isEmpty())
+            return c.refuse(refusal);
     const std::optional<qm::Currency> fee = qm::Currency::parse(change->fee);
     if (!fee) return c.refuse(QStringLiteral("快递费用必须是数字，请重新输入！"));
-    QString error;
     if (!posting::changeCourierFee(*c.db, change->number, change->courier, *fee, change->waybill, &error))
+        return c.refuse(error);
+    if (!writeLog(*c.db, who->operatorName,
+                  QStringLiteral("修改销售单%1的快递信息：%2，快递费%3，快递单号%4")
+                      .arg(change->number, change->courier.isEmpty() ? QStringLiteral("无") : change->courier,
+                           fee->toFixed(2), change->waybill),
+                  &error))
         return c.refuse(error);
     c.setReply(QString());
     return 0;

@@ -68,40 +68,133 @@ const ClientGuard kGuards[] = {
     {"qm_text_PartBasic", false, false, AllBut, "", "the triggers of PartBasic"},
     // The template manager's list follows the templates' lines through the server's triggers.
     {"StyleList", false, false, AllBut, "", "the triggers of Style"},
+    // The migrations applied: the server reads it at every start to know the file is whole.
+    {"schema_version", false, false, AllBut, "", "migrate"},
 };
 
-// The forms behind each table client texts write, and the rights they test before they write.
-// Several rows for one write are ways in: one granted is enough.
+// Every write a client text may make: the forms that write each table with client texts, and
+// the right each tests before it writes. Several rows for one write are ways in: one granted is
+// enough. A write no row covers is refused, whoever sends it, so a table a form does not write
+// stays the server's. A row without a right is what every operator of that program may write
+// (a form its menu opens for everybody, a list of options the program keeps).
 using namespace qm::rights;
 constexpr Door BO = Door::BackOffice;
+constexpr Door POS = Door::Counter;
+constexpr Door Desk = Door::Desk;
+constexpr Requirement anyone{};
+constexpr unsigned All = Adds | Deletes | Updates;
 constexpr ClientWriteRight kWriteRights[] = {
+    // ---- settings
+    // The system parameters; the other columns of the one settings row are lists of options and
+    // settings of the forms that keep them.
+    {"Sys_Setup", Updates,
+     "PurchasePrice_TS, P_MinimumPrice_TS, Fkc, CK_TS, SelectMH, POSws, POSws_zt, SPid, SPidws, MemberID, SMS_TX, xjyh, ckmc,"
+     " Setup_ygxx, Setup_Kcdb, Setup_Kcdb_Cbj, Setup_Mrkh, Setup_Xyed, qtdj",
+     BO, need(Parameters), "参数设置"},
+    {"Sys_Setup", Updates, "p_pz, p_ys, p_gn, P_Gzsm, P_Wxcs", BO, anyone, "商品、序列号、单据行和维修的选项列表"},
+    {"Sys_Setup", Updates, "Tm_lx", BO, anyone, "条码打印"},
+    {"Sys_Setup", Updates, "IC, IC_LX, IC_DK, IC_MM", BO, anyone, "会员IC卡设置"},
+    {"Sys_Setup", Updates, "jfbz_add, jfbz_dec", BO, need(MemberPoints), "会员积分管理"},
+    {"Sys_Setup", Updates, "Tel", BO, need(BusinessReport), "经营报告"},
+    {"Sys_Setup", Updates, "POSbz", POS, anyone, "修改备注"},
+    // Branches and payment accounts are added and changed by their methods; the lists delete
+    // one no record names (the delete guards refuse the others).
+    {"Chain", Deletes, "", BO, need(Branches), "分店设置"},
+    {"Chain", Deletes, "", BO, need(Operators), "操作员设置"},
+    {"Settlement", Deletes, "", BO, need(PaymentAccounts), "付款方式设置"},
+    {"Settlement", Deletes, "", BO, need(AccountListFromCash), "现金银行"},
+    // Couriers.
+    {"Kdxx", All, "", BO, anyone, "快递或物流设置"},
+    // The SMS centre: gateway account, switches and templates (the repair steps' template too),
+    // and the record of what was sent, which every program that sends adds to.
+    {"SMS_SYS", Updates, "", BO, anyone, "短信中心"},
+    {"SMS_Record", Adds, "", BO, anyone, "短信"},
+    {"SMS_Record", Adds, "", POS, anyone, "短信"},
+    {"SMS_Record", Deletes, "", BO, anyone, "短信中心"},
+    // ---- goods
+    {"PartBasic", Updates, "P_PurchasePrice*, P_TradePrice*, P_RetailPrice, P_MinimumPrice, P_Member_Price", BO,
+     need(BatchPriceChange), "批量调价"},
+    {"PartBasic", Updates, "P_StopUse", BO, need(ViewGoods), "禁用0库存商品"},
+    {"PartBasic", Updates, "P_StopUse", BO, need(StockQuery), "库存综合查询"},
+    {"PartBasic", Updates, "P_StockUp, P_StockDown", BO, need(StockAlarm), "库存报警"},
+    {"PartBasic", Updates, "tm_sl", BO, anyone, "条码打印"},
+    {"PartBasic", Updates, "p_jf, p_jf_zt", BO, need(MemberPointsPlans), "会员积分方案"},
+    // The goods editor's option lists (a rename carries into the goods that name it).
+    {"P_Unit", All, "", BO, need(AddGoods), "编辑信息"},
+    {"P_Unit", All, "", BO, need(ChangeGoods), "编辑信息"},
+    {"P_Brand", All, "", BO, need(AddGoods), "编辑信息"},
+    {"P_Brand", All, "", BO, need(ChangeGoods), "编辑信息"},
+    {"P_bxsm", All, "", BO, need(AddGoods), "编辑信息"},
+    {"P_bxsm", All, "", BO, need(ChangeGoods), "编辑信息"},
+    {"P_bxsm", All, "", Desk, anyone, "保修说明"},
+    // The category trees: goods categories from the goods list and editor, customer and
+    // supplier types from their lists; a category's points rate from the points plan.
+    {"Part_Class", All, "Father_Num, Child_Num, NoteName, Folder, FileType", BO, need(ViewGoods), "商品设置"},
+    {"Part_Class", All, "Father_Num, Child_Num, NoteName, Folder, FileType", BO, need(AddGoods), "添加商品信息"},
+    {"Part_Class", All, "Father_Num, Child_Num, NoteName, Folder, FileType", BO, need(ChangeGoods), "添加商品信息"},
+    {"Part_Class", Updates, "jf", BO, need(MemberPointsPlans), "会员积分方案"},
+    {"Customer_Type", All, "", BO, need(Customers), "客户设置"},
+    {"Provide_Type", All, "", BO, need(Suppliers), "供货商设置"},
+    // ---- purchase and sales
+    // Temporary documents and orders are saved by Save_Temp_Dj; their lists delete one, the
+    // counter a held sale, the front desk a temporary sheet.
+    {"TempSheet", Deletes, "", BO, need(PurchaseOrderQuery), "临时保存记录"},
+    {"TempSheet", Deletes, "", BO, need(SaleOrderQuery), "临时保存记录"},
+    {"TempSheet", Deletes, "", BO, need(ChooseTemporaryPurchase), "临时保存记录"},
+    {"TempSheet", Deletes, "", BO, need(ChooseTemporaryPurchaseReturn), "临时保存记录"},
+    {"TempSheet", Deletes, "", BO, need(ChooseTemporarySale), "临时保存记录"},
+    {"TempSheet", Deletes, "", BO, need(ChooseTemporarySaleReturn), "临时保存记录"},
+    {"TempSheet", Deletes, "", BO, need(ChangeDeletePurchaseOrder), "采购订单"},
+    {"TempSheet", Deletes, "", BO, need(ChangeDeleteSaleOrder), "销售订单"},
+    {"TempSheet", Deletes, "", POS, anyone, "挂单取单"},
+    {"TempSheet", Deletes, "", Desk, need(DeskDeleteTemporary), "单据查询"},
+    {"cxfa", Updates, "zt", BO, need(Promotions), "促销方案"},
+    // The courier change of a sale (快递单查询, the sales query's courier dialog), which the
+    // server recognises and books itself from the stored cost (PJ_CK is the engine's).
+    {"PJ_CK", Updates, "Kdmc, Kdje, XS_CB, Kddh", BO, anyone, "快递单查询"},
+    // ---- stock
+    // Serial units: colour, configuration and price from the serial stock lists, the serial
+    // itself from the serial change, which logs it.
+    {"StockChange", Updates, "ys, pz, dj", BO, need(StockQueryChangeColours), "修改信息"},
+    {"StockChange", Updates, "ch", BO, need(SerialChange), "序列号变更"},
+    {"chbg", All, "", BO, need(SerialChange), "序列号变更"},
+    // A stocktake sheet not yet posted.
+    {"StockPD", Deletes, "", BO, need(EnterStocktake), "库存盘点"},
+    // ---- staff
+    {"PersonnelBasic", Deletes, "", BO, need(Staff), "员工设置"},
+    {"PersonnelBasic", Updates, "Personnel_Stop", BO, need(Staff), "员工设置"},
+    // ---- members
+    // The top-up bonus tiers, from the stored-value window and the member centre; the points
+    // plan; the birthday greeting's mark.
+    {"hyczyh", All, "", BO, anyone, "会员基本信息、会员储值卡管理"},
+    {"Member_JF", Updates, "", BO, need(MemberPointsPlans), "会员积分方案"},
+    {"Member", Updates, "SrSMS_ZT", BO, anyone, "会员生日短信"},
+    // ---- money
+    {"Fy_Sr", Deletes, "", BO, need(Expenses), "费用支出"},
+    {"Fy_Sr", Deletes, "", BO, need(OtherIncome), "其它收入"},
+    {"Fy_Sr_jl", Deletes, "", BO, need(DeleteExpense), "费用支出"},
+    {"Fy_Sr_jl", Deletes, "", BO, need(DeleteOtherIncome), "其它收入"},
+    {"Xj_Yh_jl", Deletes, "", BO, need(DeleteCashMovement), "现金银行"},
+    // ---- repair
     // A repair order: each step's group is written by its step, the state by every step; the
     // intake's own columns and its delete by the registration (Update_Wxjldj adds orders).
-    {"Wxjl", Adds | Deletes | Updates, "", BO, need(RepairRegistration), "维修登记"},
+    {"Wxjl", All, "", BO, need(RepairRegistration), "维修登记"},
     {"Wxjl", Updates, "Wxjl_Gj_*, Wxjl_Khwxzt", BO, need(RepairEstimate), "维修估价"},
     {"Wxjl", Updates, "Wxjl_Pg_*, Wxjl_Khwxzt", BO, need(RepairAssignment), "维修派工"},
     {"Wxjl", Updates, "Wxjl_Wg_*, Wxjl_Khwxzt", BO, need(RepairDone), "维修完工"},
     {"Wxjl", Updates, "Wxjl_Fc_*, Wxjl_Khwxzt", BO, need(RepairToFactory), "送厂(维修点)维修"},
     {"Wxjl", Updates, "Wxjl_Fh_*, Wxjl_Khwxzt", BO, need(RepairBackFromFactory), "送厂(维修点)返回"},
     {"Wxjl", Updates, "Wxjl_Qj_*, Wxjl_Khwxzt", BO, need(RepairCollection), "取机结算"},
-    {"Wxxmjl", Adds | Deletes | Updates, "", BO, need(RepairEstimate), "维修估价"},
+    {"Wxxmjl", All, "", BO, need(RepairEstimate), "维修估价"},
     // Repair items (Update_Wxxm adds and changes them) and stations; the send editor opens
     // the station editor too.
-    {"Wxxm", Adds | Deletes | Updates, "", BO, need(RepairItems), "维修项目"},
-    {"Wxd", Adds | Deletes | Updates, "", BO, need(RepairPoints), "维修点设置"},
-    {"Wxd", Adds | Deletes | Updates, "", BO, need(RepairToFactory), "送厂(维修点)维修"},
-    {"fcwx", Adds | Deletes | Updates, "", BO, need(RepairManagement), "配件维修登记"},
-    // Serial units: colour, configuration and price from the serial stock lists, the serial
-    // itself from the serial change, which logs it.
-    {"StockChange", Updates, "ys, pz, dj", BO, need(StockQueryChangeColours), "修改信息"},
-    {"StockChange", Updates, "ch", BO, need(SerialChange), "序列号变更"},
-    {"chbg", Adds | Deletes | Updates, "", BO, need(SerialChange), "序列号变更"},
-    // Goods prices: the batch price change (the goods editor goes through Update_Spxx).
-    {"PartBasic", Updates, "P_PurchasePrice*, P_TradePrice*, P_RetailPrice, P_MinimumPrice, P_Member_Price", BO,
-     need(BatchPriceChange), "批量调价"},
-    // The front desk's templates: deleted under right 3; pasted and flagged by any fitter.
-    {"Style", Deletes, "", Door::Desk, need(DeskDeleteTemplate), "模板管理"},
-    {"Style", Adds | Updates, "", Door::Desk, {}, "模板管理"},
+    {"Wxxm", All, "", BO, need(RepairItems), "维修项目"},
+    {"Wxd", All, "", BO, need(RepairPoints), "维修点设置"},
+    {"Wxd", All, "", BO, need(RepairToFactory), "送厂(维修点)维修"},
+    {"fcwx", All, "", BO, need(RepairManagement), "配件维修登记"},
+    // ---- the front desk's templates: deleted under right 3; pasted and flagged by any fitter.
+    {"Style", Deletes, "", Desk, need(DeskDeleteTemplate), "模板管理"},
+    {"Style", Adds | Updates, "", Desk, anyone, "模板管理"},
 };
 
 // Money columns the programs' texts write, and the dates of the repair steps. The settled
@@ -196,12 +289,24 @@ std::vector<const ClientWriteRight*> rightsFor(sql::Database::ClientWriter::Writ
     std::vector<const ClientWriteRight*> named, anyColumn;
     for (const ClientWriteRight& w : kWriteRights) {
         if (!(w.writes & kind) || table.compare(QLatin1String(w.table), Qt::CaseInsensitive) != 0) continue;
-        if (!*w.columns)
+        // A row's columns say what it updates; a row added or deleted is the row's whole.
+        if (kind != Updates || !*w.columns)
             anyColumn.push_back(&w);
-        else if (kind == Updates && namesColumn(w, column))
+        else if (namesColumn(w, column))
             named.push_back(&w);
     }
     return named.empty() ? anyColumn : named;
+}
+
+QString notWrittenByClientsText(sql::Database::ClientWriter::Write write, const QString& table, const QString& column)
+{
+    using Write = sql::Database::ClientWriter::Write;
+    switch (write) {
+    case Write::Insert: return QStringLiteral("%1 的记录不能用 SQL 添加！").arg(table);
+    case Write::Delete: return QStringLiteral("%1 的记录不能用 SQL 删除！").arg(table);
+    case Write::Update: break;
+    }
+    return QStringLiteral("%1.%2 不能用 SQL 修改！").arg(table, column);
 }
 
 const ClientGuard* clientGuardOf(const QString& table)

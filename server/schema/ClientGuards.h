@@ -46,11 +46,13 @@ struct Requirement {
 constexpr Requirement need(rights::Right r) { return {rights::Str(int(r.module) - 1), r.position}; }
 constexpr Requirement need(rights::ProgramRight r) { return {r.string, r.position}; }
 
-// What the forms that write a table with client texts ask of their operator: rows added,
-// deleted, or the columns updated (a name ending in "*" stands for every column it begins). A
-// write is granted when one of its rows is: a column named by rows of its own takes those,
-// every other update the rows naming no column. A write no row covers is open to every
-// signed-in operator.
+// Every write client texts may make, and what the forms that make it ask of their operator:
+// rows added, deleted, or the columns updated (a name ending in "*" stands for every column it
+// begins). A write is granted when one of its rows is: an update of a column named by rows of
+// its own takes those, every other update the rows naming no column; a row's columns do not
+// narrow what it adds or deletes. A write no row covers is refused for every operator (the
+// server's own tables are never written by a client); a row without a right is open to every
+// operator of its program.
 enum ClientWrites : unsigned { Adds = 1, Deletes = 2, Updates = 4 };
 struct ClientWriteRight {
     const char* table;
@@ -62,10 +64,12 @@ struct ClientWriteRight {
 };
 std::span<const ClientWriteRight> clientWriteRights();
 
-// The rows that decide a write (column empty for a row added or deleted); empty: no right
-// asked.
+// The rows that decide a write (column empty for a row added or deleted); empty: no row covers
+// it, and it is refused.
 std::vector<const ClientWriteRight*> rightsFor(sql::Database::ClientWriter::Write write, const QString& table,
                                                const QString& column);
+// The refusal of a write no row covers, naming the table (and the column updated).
+QString notWrittenByClientsText(sql::Database::ClientWriter::Write write, const QString& table, const QString& column);
 
 // A figure client texts write: money within what the booking methods take (not negative
 // unless allowed), a count, or a date stored as "yyyy-mm-dd" ('' while its step has not run).

@@ -119,6 +119,18 @@ const std::vector<Reference> kReferences = {
     {Kind::GoodsCode, "ghsjb", "p_id", Use::Guard, nullptr},
     {Kind::AccountName, "ghsjb", "fkfs", Use::Guard, nullptr},
     {Kind::EmployeeName, "ghsjb", "ygmc", Use::Guard, nullptr},
+    // The goods editor's option lists are plain names the goods hold as text: a renamed unit,
+    // model or warranty text is the goods' own, and a unit's name is also what the ledger, the
+    // temporary documents and the stocktake sheets sold or counted it in (the counter tells a
+    // split unit by its name).
+    {Kind::UnitName, "PartBasic", "P_Unit", Use::Follow, nullptr},
+    {Kind::UnitName, "PartBasic", "P_A_Unit", Use::Follow, nullptr},
+    {Kind::UnitName, "StockChange", "T_P_Unit", Use::Follow, nullptr},
+    {Kind::UnitName, "TempSheet", "T_P_Unit", Use::Follow, nullptr},
+    {Kind::UnitName, "StockPD", "P_Unit", Use::Follow, nullptr},
+    {Kind::UnitName, "StockPD", "T_P_Unit", Use::Follow, nullptr},
+    {Kind::BrandName, "PartBasic", "P_Brand", Use::Follow, nullptr},
+    {Kind::WarrantyText, "PartBasic", "p_bxsm", Use::Follow, nullptr},
 };
 
 const std::vector<Master> kMasters = {
@@ -135,6 +147,10 @@ const std::vector<Master> kMasters = {
     // Deleting a member is the member methods' business: they refuse a card with stored value.
     {Kind::MemberCode, "Member", "M_ID", nullptr},
     {Kind::MoneyItemName, "Fy_Sr", "mc", "该名称已经在使用，不能删除！"},
+    // A name of the option lists may be deleted while goods hold it: the goods keep their text.
+    {Kind::UnitName, "P_Unit", "P_Unit", nullptr, nullptr, nullptr, true},
+    {Kind::BrandName, "P_Brand", "P_Brand", nullptr, nullptr, nullptr, true},
+    {Kind::WarrantyText, "P_bxsm", "P_bxsm", nullptr, nullptr, nullptr, true},
 };
 
 const std::vector<Exclusion> kExclusions = {
@@ -153,6 +169,7 @@ const std::vector<Exclusion> kExclusions = {
     {"LedgerDaySum", "W_Name", "the ledger's sums, moved by its triggers when its rows change"},
     {"LedgerDaySum", "Chain_id", "the ledger's sums, moved by its triggers when its rows change"},
     {"LedgerPartnerSum", "DW_ID", "the ledger's sums, moved by its triggers when its rows change"},
+    {"LedgerGoodsSum", "T_P_Unit", "the ledger's sums, moved by its triggers when its rows change"},
 };
 
 struct KeyNames {
@@ -170,6 +187,9 @@ const KeyNames kKeyNames[] = {
     {Kind::GoodsCode, "p_id"},
     {Kind::MemberTypeName, "m_type hylx"},
     {Kind::MemberCode, "m_id"},
+    {Kind::UnitName, "p_unit p_a_unit t_p_unit"},
+    {Kind::BrandName, "p_brand"},
+    {Kind::WarrantyText, "p_bxsm"},
 };
 
 QString ident(const char* name) { return QLatin1Char('"') + QLatin1String(name) + QLatin1Char('"'); }
@@ -184,6 +204,11 @@ QString rowFilter(const Reference& r, const QString& valueExpr)
 QString triggerName(const Master& m)
 {
     return QStringLiteral("qm_guard_") + QLatin1String(m.table) + QLatin1Char('_') + QLatin1String(m.column);
+}
+
+QString renameTriggerName(const Master& m)
+{
+    return QStringLiteral("qm_rename_") + QLatin1String(m.table) + QLatin1Char('_') + QLatin1String(m.column);
 }
 
 } // namespace
@@ -204,6 +229,15 @@ const Master* masterOf(Kind kind)
 {
     for (const Master& m : kMasters)
         if (m.kind == kind) return &m;
+    return nullptr;
+}
+
+const Master* masterKeyedBy(const QString& table, const QString& column)
+{
+    for (const Master& m : kMasters)
+        if (table.compare(QLatin1String(m.table), Qt::CaseInsensitive) == 0 &&
+            column.compare(QLatin1String(m.column), Qt::CaseInsensitive) == 0)
+            return &m;
     return nullptr;
 }
 
@@ -261,19 +295,43 @@ bool renameKey(sql::Database& db, Kind kind, const QString& oldValue, const QStr
 
 bool dropDeleteGuards(sql::Database& db, QString* error)
 {
-    for (const Master& m : kMasters) {
-        const sql::Result r = db.execNative(QStringLiteral("DROP TRIGGER IF EXISTS ") + triggerName(m));
-        if (!r.ok) {
-            if (error) *error = r.error;
-            return false;
+    for (const Master& m : kMasters)
+        for (const QString& name : {triggerName(m), renameTriggerName(m)}) {
+            const sql::Result r = db.execNative(QStringLiteral("DROP TRIGGER IF EXISTS ") + name);
+            if (!r.ok) {
+                if (error) *error = r.error;
+                return false;
+            }
         }
-    }
     return true;
 }
+
+namespace {
+
+// A key a client text renamed, carried into every row that names it by the same statement.
+bool createRenameCarrier(sql::Database& db, const Master& m, QString* error)
+{
+    const QString name = renameTriggerName(m);
+    QStringList carries;
+    for (const Reference& ref : kReferences)
+        if (ref.kind == m.kind && db.hasTable(QString::fromLatin1(ref.table)))
+            carries << QStringLiteral("UPDATE ") + ident(ref.table) + QStringLiteral(" SET ") + ident(ref.column) +
+                           QStringLiteral(" = NEW.") + ident(m.column) + QStringLiteral(" WHERE ") +
+                           rowFilter(ref, QStringLiteral("OLD.") + ident(m.column));
+    sql::Result r = db.execNative(QStringLiteral("DROP TRIGGER IF EXISTS ") + name);
+    if (r.ok && m.clientRenames && !carries.isEmpty() && db.hasTable(QString::fromLatin1(m.table)))
+        r = db.execNative(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 WHEN OLD.%2 IS NOT NEW.%2 BEGIN %4; END")
+                              .arg(name, ident(m.column), ident(m.table), carries.join(QStringLiteral("; "))));
+    if (!r.ok && error) *error = r.error;
+    return r.ok;
+}
+
+} // namespace
 
 bool createDeleteGuards(sql::Database& db, QString* error)
 {
     for (const Master& m : kMasters) {
+        if (!createRenameCarrier(db, m, error)) return false;
         QStringList cascades;
         for (const Reference& ref : kReferences)
             if (ref.kind == m.kind && ref.use == Use::Cascade && db.hasTable(QString::fromLatin1(ref.table)))

@@ -24,6 +24,9 @@ enum class Kind {
     MemberTypeName,
     MemberCode,
     MoneyItemName,   // an expense or income name (Fy_Sr.mc); records name it by text
+    UnitName,        // a unit of measure of the goods editor's list (P_Unit)
+    BrandName,       // a model of that list (P_Brand)
+    WarrantyText,    // a warranty text of that list (P_bxsm)
 };
 
 enum class Use {
@@ -49,6 +52,10 @@ struct Master {
     const char* inUseText;
     const char* fixedKey = nullptr;    // a record that is never deleted ("01", the head office)
     const char* fixedText = nullptr;
+    // A client text may rename the key (the goods editor's option lists do): the server's
+    // trigger carries the new name into every row that names it, in the same statement. Every
+    // other key is renamed by the server's methods only (renameKey); client texts may not.
+    bool clientRenames = false;
 };
 
 // A column named like a key that deliberately is not a reference, and why.
@@ -62,6 +69,8 @@ const std::vector<Reference>& references();
 std::vector<Reference> referencesOf(Kind kind);
 const std::vector<Master>& masters();
 const Master* masterOf(Kind kind);
+// The master whose key the column of the table is (letter case aside); nullptr when none.
+const Master* masterKeyedBy(const QString& table, const QString& column);
 const std::vector<Exclusion>& exclusions();
 // Lower-case column names that hold a key of the kind wherever they occur (the check that every
 // such column is listed or excluded reads them).
@@ -79,9 +88,10 @@ bool renameKey(sql::Database& db, Kind kind, const QString& oldValue, const QStr
                QString* error = nullptr);
 
 // (Re)creates the delete guard of every master with an in-use text: a trigger refusing the
-// delete with that text while a guarding row names the key; and for the masters with cascading
-// rows a trigger deleting those rows after the record. Run by migrate after the migrations, so
-// a row added to the list takes effect in existing account sets too.
+// delete with that text while a guarding row names the key; for the masters with cascading
+// rows a trigger deleting those rows after the record; and for the masters client texts
+// rename, a trigger carrying the new key into every listed row. Run by migrate after the
+// migrations, so a row added to the list takes effect in existing account sets too.
 bool createDeleteGuards(sql::Database& db, QString* error = nullptr);
 // Drops them: migrate does so before it applies migrations, so that a migration rebuilding a
 // listed table never trips over a guard that names it.
