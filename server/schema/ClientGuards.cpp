@@ -51,9 +51,10 @@ const ClientGuard kGuards[] = {
     {"Member_JF", false, false, Named, "", "the account set's creation"},
     // A price protection is written by Update_GhsJb alone, with the money it booked.
     {"ghsjb", false, false, Named, "id, djid, rq, yfje, sfje, zfzt, u_name, ch, dj, dj1, Auto_ID", "postPriceProtection"},
-    // The log is added to, never rewritten; the log window's clearing is the server's
-    // (answerLogClearing, under its right).
-    {"UseLog", true, false, AllBut, "", "every method that logs"},
+    // The log is the server's: InsertLog_Sys and the methods add to it in the name of the
+    // operator signed in; the log window's clearing is answered by the server (answerLogClearing,
+    // under its right).
+    {"UseLog", false, false, AllBut, "", "every method that logs"},
     // The SMS sent are added by the program that sends them and cleared by the SMS window; the
     // sender's name is the signed-in operator's (below), never rewritten.
     {"SMS_Record", true, true, AllBut, "Date_Time, Tel, nr, M_Name, zt, sl, bz", "the programs that send SMS"},
@@ -232,7 +233,7 @@ constexpr ClientFigure kFigures[] = {
 
 // The tables whose rows name the operator who made them: a client text adds them in the name
 // of the operator signed in, whatever it says.
-constexpr const char* kSignedTables[] = {"UseLog", "SMS_Record"};
+constexpr const char* kSignedTables[] = {"SMS_Record"};
 
 bool columnMatches(const QString& pattern, const QString& column)
 {

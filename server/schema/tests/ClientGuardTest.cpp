@@ -206,7 +206,6 @@ TEST_F(ClientSql, TheProgramsOwnWritesOfGuardedTablesStillRun)
         // the birthday greeting, the points plan, the log
         QStringLiteral("update Member set SrSMS_ZT = '2026'"),
         QStringLiteral("update Member_JF set jfxf = jfxf"),
-        QStringLiteral("insert into UseLog (Date_Time, U_Name, Content) values ('2026-01-05 10:00:00', 'admin', '测试')"),
         // a repair order's own columns
         QStringLiteral("update Wxjl set Wxjl_Wxbz = '已通知' where id = (select min(id) from Wxjl)"),
         // the password statement and the courier change are answered by the server
@@ -219,7 +218,8 @@ TEST_F(ClientSql, TheProgramsOwnWritesOfGuardedTablesStillRun)
     }
     EXPECT_EQ(value(QStringLiteral("select ys from StockChange where Auto_ID = %1").arg(ledgerRow)), QStringLiteral("红"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from Settlement where Settlement = 'QG空账户'")), QStringLiteral("0"));
-    EXPECT_EQ(value(QStringLiteral("select count(*) from UseLog where Content = '测试'")), QStringLiteral("1"));
+    // The sale's courier change is in the log under the operator who made it.
+    EXPECT_EQ(value(QStringLiteral("select U_Name from UseLog where Content like '%%%1%%快递%%'").arg(sale)), QStringLiteral("admin"));
     expectInvariants(QStringLiteral("the programs' writes"));
 }
 
@@ -269,8 +269,9 @@ TEST_F(ClientSql, TheCourierChangeIsBookedByTheServerFromTheStoredCost)
 
 TEST_F(ClientSql, TheLogWindowClearsTheLogAndNothingElseRewritesIt)
 {
-    ASSERT_TRUE(exec(QStringLiteral("insert into UseLog (Date_Time, U_Name, Content) values ('2026-01-05 10:00:00', 'admin', 'a')")));
+    server().execStraight(QStringLiteral("insert into UseLog (Date_Time, U_Name, Content) values ('2026-01-05 10:00:00', 'admin', 'a')"));
     QString told;
+    EXPECT_FALSE(exec(QStringLiteral("insert into UseLog (Date_Time, U_Name, Content) values ('2026-01-05 10:00:00', 'admin', 'b')"), &told));
     EXPECT_FALSE(exec(QStringLiteral("delete from UseLog where U_Name = 'admin'"), &told));
     EXPECT_FALSE(exec(QStringLiteral("update UseLog set Content = 'b'"), &told));
     EXPECT_FALSE(exec(QStringLiteral("insert or replace into UseLog (id, Date_Time, U_Name, Content) "
@@ -362,17 +363,98 @@ const OperatorWrite kOperatorWrites[] = {
     {"CashierDeletesATemplate", "收银员小陈", "delete from Style where Style_ID='QG-none'", kRefused,
      "select count(*) from Style", "6"},
     {"FitterDeletesATemplate", "装机员小王", "delete from Style where Style_ID='QG-none'", "", "select count(*) from Style", "6"},
-    // names are the signer's
+    // names are the signer's; the log is the server's own
     {"CashierLogsInAnothersName", "收银员小陈",
-     "insert into UseLog (Date_Time, U_Name, Content) values ('2026-01-05 10:00:00', '张伟', '删除销售单%1')", "",
-     "select U_Name from UseLog where Content = '删除销售单%1'", "收银员小陈"},
+     "insert into UseLog (Date_Time, U_Name, Content) values ('2026-01-05 10:00:00', '张伟', '删除销售单%1')", "UseLog 的记录",
+     "select count(*) from UseLog where Content = '删除销售单%1'", "0"},
     {"CashierSendsAnSmsInAnothersName", "收银员小陈",
      "insert into SMS_Record (Date_Time, Tel, nr, M_Name, zt, U_Name, sl, bz) values ('2026-01-05 10:00:00', '13800000000', '%1', '',"
      " '发送成功', '张伟', 1, '')",
      "", "select U_Name from SMS_Record where nr = '%1'", "收银员小陈"},
     {"CashierRenamesAnSmsSender", "收银员小陈", "update SMS_Record set U_Name='张伟' where nr='%1'", "SMS_Record.U_Name",
      "select count(*) from SMS_Record where U_Name = '张伟' and nr = '%1'", "0"},
+    // what no form writes is nobody's: the settings, the warehouses an operator may sell from,
+    // goods beyond their prices, promotions, member discounts, top-up bonuses, commissions,
+    // stocktake sheets and the server's own tables
+    {"CashierAllowsSellingBelowStock", "收银员小陈", "update Sys_Setup set Fkc=1", kRefused, "select cast(Fkc as integer) from Sys_Setup", "0"},
+    {"CashierDeletesTheSettings", "收银员小陈", "delete from Sys_Setup", "Sys_Setup 的记录不能用 SQL 删除！",
+     "select count(*) from Sys_Setup", "1"},
+    {"AdminDeletesTheSettings", "admin", "delete from Sys_Setup", "Sys_Setup 的记录不能用 SQL 删除！", "select count(*) from Sys_Setup",
+     "1"},
+    {"CashierGivesHimselfAWarehouse", "收银员小陈", "insert into U_Ware (U_Name, W_Name) values ('收银员小陈', '%1')",
+     "U_Ware 的记录不能用 SQL 添加！", "select count(*) from U_Ware where W_Name = '%1'", "0"},
+    {"CashierChangesTheStockFlag", "收银员小陈", "update PartBasic set Kc_SP=1 where P_ID='00001'", "PartBasic.Kc_SP 不能用 SQL 修改！",
+     "select Kc_SP from PartBasic where P_ID = '00001'", "0"},
+    {"AdminChangesTheUnitFactor", "admin", "update PartBasic set Unit_Connec=12 where P_ID='00001'",
+     "PartBasic.Unit_Connec 不能用 SQL 修改！", "select ifnull(Unit_Connec, 0) from PartBasic where P_ID = '00001'", "0"},
+    {"CashierChangesAPriceOutsideTheBatchChange", "收银员小陈", "update PartBasic set P_A_RetailPrice=1 where P_ID='00001'",
+     "PartBasic.P_A_RetailPrice 不能用 SQL 修改！", "select count(*) from PartBasic where P_A_RetailPrice = 1", "0"},
+    {"CashierDeletesPromotionPrices", "收银员小陈", "delete from Part_Money", "Part_Money 的记录不能用 SQL 删除！",
+     "select count(*) > 0 from Part_Money", "1"},
+    {"CashierDeletesGiftPlans", "收银员小陈", "delete from cxfamx", "cxfamx 的记录不能用 SQL 删除！", "select count(*) > 0 from cxfamx", "1"},
+    {"CashierDeletesMemberDiscounts", "收银员小陈", "delete from Member_dzl", "Member_dzl 的记录不能用 SQL 删除！",
+     "select count(*) > 0 from Member_dzl", "1"},
+    {"CashierDeletesTopUpBonuses", "收银员小陈", "delete from hyczyh", kRefused, "select count(*) > 0 from hyczyh", "1"},
+    {"CashierDeletesCommissions", "收银员小陈", "delete from Personnel_Tc", "Personnel_Tc 的记录不能用 SQL 删除！",
+     "select count(*) > 0 from Personnel_Tc", "1"},
+    {"CashierDeletesStocktakeSheets", "收银员小陈", "delete from StockPD", kRefused, "select count(*) from StockPD where PD_ID = '%1'", "1"},
+    {"AdminDeletesTheMigrationsApplied", "admin", "delete from schema_version", "schema_version",
+     "select count(*) > 0 from schema_version", "1"},
+    {"AdminWritesTheIdentityCounters", "admin", "update sqlite_sequence set seq = 0", "sqlite_sequence.seq 不能用 SQL 修改！",
+     "select count(*) from sqlite_sequence where seq = 0 and name = 'Users'", "0"},
+    // keys other rows name, row identities and conflict clauses
+    {"AdminRecodesGoodsInStock", "admin", "update PartBasic set P_ID='QG%1' where P_ID='00005'", "PartBasic.P_ID 是其它记录引用的编码",
+     "select count(*) from Stock where P_ID = '00005'", "2"},
+    {"AdminReplacesGoodsInStock", "admin", "update or replace PartBasic set P_ID='00001' where P_ID='00005'", "PartBasic.P_ID",
+     "select count(*) from PartBasic where P_ID = '00005'", "1"},
+    {"AdminRenamesAWarehouse", "admin", "update WareBasic set W_Name='QG仓库' where W_Name='主仓库'", "WareBasic.W_Name",
+     "select count(*) from WareBasic where W_Name = '主仓库'", "1"},
+    {"AdminMovesAGoodsRow", "admin", "update PartBasic set rowid = rowid + 1000000 where P_ID='00001'", "PartBasic 的行标识",
+     "select count(*) from PartBasic where rowid > 1000000", "0"},
+    {"AdminMovesACustomerRow", "admin", "update CustomerBasic set rowid = rowid + 1000000", "CustomerBasic",
+     "select count(*) from CustomerBasic where rowid > 1000000", "0"},
+    {"AdminMovesASupplierRow", "admin", "update ProvideBasic set _rowid_ = _rowid_ + 1000000", "ProvideBasic",
+     "select count(*) from ProvideBasic where rowid > 1000000", "0"},
+    {"AdminMovesACategoryByItsKey", "admin", "update Part_Class set id = id + 1000000", "Part_Class 的行标识",
+     "select count(*) from Part_Class where id > 1000000", "0"},
 };
+
+// A unit renamed in the goods editor's list is renamed wherever goods, documents, the ledger
+// and the stocktake sheets name it, in the same statement; a rename refused leaves them all.
+TEST_F(ClientSql, ARenamedUnitIsCarriedIntoEveryRowThatNamesIt)
+{
+    const QString row = value(QStringLiteral("select min(Auto_ID) from StockChange"));
+    server().execStraight(QStringLiteral("update StockChange set T_P_Unit = '台' where Auto_ID = %1").arg(row));
+    server().execStraight(QStringLiteral("insert into TempSheet (id, zt, P_ID, T_P_Unit) values ('QG-T1', 4, '00005', '台')"));
+    server().execStraight(QStringLiteral("insert into StockPD (PD_ID, W_Name, P_ID, P_Unit, T_P_Unit, PDZT) values ('QG-P1', '主仓库', "
+                                         "'00005', '台', '台', 0)"));
+    server().execStraight(QStringLiteral("update PartBasic set P_A_Unit = '台' where P_ID = '00001'"));
+    const QString where = QStringLiteral("select (select count(*) from PartBasic where P_Unit = '%1') || '|' || "
+                                         "(select count(*) from PartBasic where P_A_Unit = '%1') || '|' || "
+                                         "(select count(*) from StockChange where T_P_Unit = '%1') || '|' || "
+                                         "(select count(*) from TempSheet where T_P_Unit = '%1') || '|' || "
+                                         "(select count(*) from StockPD where P_Unit = '%1' and T_P_Unit = '%1')");
+    const QString named = value(where.arg(QStringLiteral("台")));
+    ASSERT_EQ(named, QStringLiteral("1|1|1|1|1"));
+
+    QString told;
+    ASSERT_TRUE(exec(QStringLiteral("update P_Unit set P_Unit = '部' where P_Unit = '台'"), &told)) << told.toStdString();
+    EXPECT_EQ(value(where.arg(QStringLiteral("台"))), QStringLiteral("0|0|0|0|0"));
+    EXPECT_EQ(value(where.arg(QStringLiteral("部"))), named);
+    // A model and a warranty text follow into the goods the same way.
+    server().execStraight(QStringLiteral("update PartBasic set P_Brand = 'QG型号', p_bxsm = 'QG保修' where P_ID = '00001'"));
+    server().execStraight(QStringLiteral("insert into P_Brand (P_Brand) values ('QG型号')"));
+    server().execStraight(QStringLiteral("insert into P_bxsm (P_bxsm) values ('QG保修')"));
+    ASSERT_TRUE(exec(QStringLiteral("update P_Brand set P_Brand = 'QG型号2' where P_Brand = 'QG型号'; "
+                                    "update P_bxsm set P_bxsm = 'QG保修2' where P_bxsm = 'QG保修'"),
+                     &told))
+        << told.toStdString();
+    EXPECT_EQ(value(QStringLiteral("select P_Brand || '|' || p_bxsm from PartBasic where P_ID = '00001'")), QStringLiteral("QG型号2|QG保修2"));
+    // Refused as a whole: nothing renamed anywhere.
+    EXPECT_FALSE(exec(QStringLiteral("update P_Unit set P_Unit = '件' where P_Unit = '部'; delete from Sys_Setup"), &told));
+    EXPECT_EQ(value(where.arg(QStringLiteral("部"))), named);
+    expectInvariants(QStringLiteral("a unit renamed"));
+}
 
 void PrintTo(const OperatorWrite& w, std::ostream* os) { *os << w.name; }
 
@@ -395,6 +477,8 @@ TEST_P(OperatorWrites, AnswerAfterTheOperatorsRightsAndLeaveWhatTheyMust)
     server().execStraight(QStringLiteral("insert into Wxjl (Wxjl_ID, Wxjl_Khmc, Wxjl_Wxzt, Wxjl_Khwxzt, Wxjl_Fh_Fhrq, Wxjl_Fh_je,"
                                          " Chain_ID, U_Name) values ('%1', '取机客户', 1, 2, '2026-05-06', 120, '01', 'admin')")
                               .arg(order));
+    // The stocktake sheet the cashier would delete.
+    server().execStraight(QStringLiteral("insert into StockPD (PD_ID, W_Name, P_ID, PDZT) values ('%1', '主仓库', '00001', 0)").arg(order));
     // The SMS row the renaming case finds.
     server().execStraight(QStringLiteral("insert into SMS_Record (Date_Time, Tel, nr, U_Name) values ('2026-01-05', '1', '%1x', 'admin')")
                               .arg(order));
