@@ -258,11 +258,14 @@ std::vector<QString> invariantViolations(Database& db)
     const Result negative = db.queryNative(QStringLiteral("select auto_id, id, T_SL from StockChange where T_SL < -1e-9"));
     for (const auto& row : negative.packet.rows)
         out.push_back(QStringLiteral("row %1 of %2: T_SL %3").arg(row[0].toInt()).arg(row[1].toString()).arg(row[2].toDouble()));
+    // A serial is one unit of its goods: the same text on other goods is another unit.
     const Result serials = db.queryNative(QStringLiteral(
-        "select ch, count(*) from StockChange where ifnull(ch, '') <> '' and T_SL > 0 and Zt in (%1) group by ch having count(*) > 1")
-                                              .arg(lots));
+        "select P_ID, ch, count(*) from StockChange where ifnull(ch, '') <> '' and T_SL > 0 and Zt in (%1) "
+        "group by P_ID, ch having count(*) > 1").arg(lots));
+    if (!serials.ok) out.push_back(serials.error);
     for (const auto& row : serials.packet.rows)
-        out.push_back(QStringLiteral("serial %1 has %2 open rows").arg(row[0].toString()).arg(row[1].toInt()));
+        out.push_back(QStringLiteral("serial %1 of %2 has %3 open rows")
+                          .arg(row[1].toString(), row[0].toString()).arg(row[2].toInt()));
     // A lot is drawn only by rows of its own goods, so a serial never moves between goods.
     const Result crossed = db.queryNative(QStringLiteral(
         "select b.id, b.P_ID, o.P_ID, ifnull(o.ch, '') from StockTrace t join StockChange b on b.auto_id = t.By_ID "

@@ -127,9 +127,9 @@ bool changeAverageCost(sql::Database& db, const Operator& op, const QString& goo
                        qm::Currency newCost, qm::Currency seenCost, QString* error);
 
 // What must hold after every call: per goods and warehouse the open lots (T_SL of inbound
-// rows) sum to Stock.Part_SL (to 0 while stock is below zero) and none is negative; a serial unit has at most one open row;
-// every partner's balance equals the sum of its documents' outstanding amounts. One text per
-// violation; empty when all hold.
+// rows) sum to Stock.Part_SL (to 0 while stock is below zero) and none is negative; a serial
+// of a goods has at most one open row; every partner's balance equals the sum of its
+// documents' outstanding amounts. One text per violation; empty when all hold.
 std::vector<QString> invariantViolations(sql::Database& db);
 
 } // namespace qm::posting

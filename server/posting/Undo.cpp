@@ -2,6 +2,8 @@
 #include "server/posting/Documents.h"
 #include "server/posting/Ledger.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
 
@@ -132,6 +134,30 @@ bool checkMoneyUntouched(Database& db, const Posted& p, QString* error)
                {p.number}, &n, error))
         return false;
     if (n) return fail(error, QStringLiteral("单据 %1 已经有退货，不能反结账或删除！").arg(p.number));
+    return true;
+}
+
+// A reversal gives every lot its drawing rows took back. A serial lot must then be its goods'
+// one unit of that serial in stock: a unit renamed meanwhile, or a file an older tool wrote,
+// may have put the serial on another open lot of those goods (or on a second lot the same
+// document drew), and reopening it would leave one serial in stock twice.
+bool checkSerialsReturnAlone(Database& db, const QString& number, QString* error)
+{
+    const Result r = db.queryNative(
+        QStringLiteral("select lot.P_ID, lot.ch, exists (select 1 from StockChange o where o.P_ID = lot.P_ID and o.ch = lot.ch "
+                       "and o.auto_id <> lot.auto_id and o.id <> ?1 and o.T_SL > 0 and o.Zt in (%1)) "
+                       "from StockChange b join StockTrace t on t.By_ID = b.auto_id join StockChange lot on lot.auto_id = t.Of_ID "
+                       "where b.id = ?1 and lot.id <> ?1 and lot.Zt in (%1) and ifnull(lot.ch, '') <> '' order by b.auto_id")
+            .arg(lotKindsList()),
+        {number});
+    if (!r.ok) return fail(error, r.error);
+    QSet<QString> reopened;
+    for (const auto& row : r.packet.rows) {
+        const QString unit = row[0].toString() + QChar(0) + row[1].toString();
+        if (row[2].toInt() != 0 || reopened.contains(unit))
+            return fail(error, QStringLiteral("序列号 %1 已经在库存中，不能反结账或删除！").arg(row[1].toString()));
+        reopened.insert(unit);
+    }
     return true;
 }
 
@@ -368,7 +394,8 @@ bool undoDocument(Database& db, const Operator& op, const QString& number, const
 {
     Posted p;
     std::vector<Row> rows;
-    if (!findPosted(db, number, &p, error) || !checkMoneyUntouched(db, p, error) || !loadRows(db, number, &rows, error))
+    if (!findPosted(db, number, &p, error) || !checkMoneyUntouched(db, p, error) || !checkSerialsReturnAlone(db, number, error)
+        || !loadRows(db, number, &rows, error))
         return false;
     std::vector<MovedDraw> moved;
     for (const Row& r : rows)

@@ -370,20 +370,22 @@ bool guardFigures(sql::Database& db, QString* error)
     return true;
 }
 
-// A serial in stock is one unit of its goods: a changed serial may not become that of another
-// unit of the same goods in stock (the serial change refuses a taken serial with this text,
-// before it writes).
+// A serial in stock is one unit of its goods: no row a text renames, open or closed, may take
+// the serial of another unit of the same goods in stock (the serial change refuses a taken
+// serial with this text, before it writes). A closed row counts too: a reversal would reopen
+// it. A statement renaming a whole unit meets its rows in ledger order, and a unit's open lot
+// is its newest row (whatever draws a lot closes it), so the unit's own lot never yet carries
+// the new serial when its older rows change.
 bool guardOpenSerials(sql::Database& db, QString* error)
 {
     if (!db.hasTable(QStringLiteral("StockChange"))) return true;
-    const QString open = QStringLiteral("%1.T_SL > 0 AND %1.Zt IN (1, 2, 5, 8, 10, 12, 16)");
     return runServerSql(
         db,
-        QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS qm_serial_open BEFORE UPDATE OF ch ON main.StockChange "
-                       "WHEN qm_client_text() AND ifnull(NEW.ch, '') <> '' AND NEW.ch IS NOT OLD.ch AND %1 "
+        QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS qm_serial_in_stock BEFORE UPDATE OF ch ON main.StockChange "
+                       "WHEN qm_client_text() AND ifnull(NEW.ch, '') <> '' AND NEW.ch IS NOT OLD.ch "
                        "BEGIN SELECT RAISE(ABORT, '更换后的序列号已经存在，请重新输入！') WHERE EXISTS (SELECT 1 FROM "
-                       "StockChange s WHERE s.ch = NEW.ch AND s.P_ID = NEW.P_ID AND s.rowid <> NEW.rowid AND %2); END")
-            .arg(open.arg(QStringLiteral("NEW")), open.arg(QStringLiteral("s"))),
+                       "StockChange s WHERE s.ch = NEW.ch AND s.P_ID = NEW.P_ID AND s.rowid <> NEW.rowid AND s.T_SL > 0 "
+                       "AND s.Zt IN (1, 2, 5, 8, 10, 12, 13, 16)); END"),
         error);
 }
 

@@ -3,6 +3,8 @@
 #include "server/posting/Documents.h"
 #include "server/posting/tests/PostingFixture.h"
 
+#include <functional>
+
 using namespace qm::posting;
 using namespace qm::posting::test;
 using qm::Currency;
@@ -395,6 +397,70 @@ TEST_F(Documents, UndoCountsALaterCostChangeAsALaterTouch)
         ASSERT_TRUE(undoDocument(*db, admin, jh, "", false, &error)) << error.toStdString();
         EXPECT_NEAR(cost("00001"), c.costAfterUndo, 1e-4);
         EXPECT_EQ(stock("00001"), 10);
+        expectInvariants("undone");
+    }
+}
+
+// Every undo that gives a serial lot its unit back asks first whether another lot of those goods
+// holds that serial in stock (a unit renamed after its lot closed, as an older tool could leave
+// it), or a second lot the same document drew does: refused naming the serial, nothing written.
+// Once the lot carries its own serial again, the same undo goes through.
+TEST_F(Documents, UndoNeverReopensASerialThatIsInStock)
+{
+    struct Case {
+        const char* name;
+        std::function<QString()> takeOut;   // books the document that takes unit A out
+    };
+    auto posted = [this](DocumentHead h, std::vector<DocumentLine> lines) {
+        return [this, h, lines] { return post(h, lines); };
+    };
+    auto transfer = head(DocumentKind::Transfer, "", 0, 0, "");
+    transfer.toWarehouse = QStringLiteral("门市仓库");
+    const Case cases[] = {
+        {"sale", posted(head(DocumentKind::Sale, "K0002", 329, 329), {line("00002", 1, 329, "A")})},
+        {"purchase return", posted(head(DocumentKind::PurchaseReturn, "G0001", 250, 0, ""), {line("00002", 1, 250, "A")})},
+        {"loss", posted(head(DocumentKind::Loss, "", 0, 0, ""), {line("00002", 1, 0, "A")})},
+        {"transfer", posted(transfer, {line("00002", 1, 0, "A")})},
+        {"goods lent", posted(head(DocumentKind::LendOut, "K0002", 0, 0, ""), {line("00002", 1, 329, "A")})},
+        {"exchange",
+         [this] {
+             auto swap = head(DocumentKind::Exchange, "K0002", 329, 329);
+             swap.returnWarehouse = QStringLiteral("主仓库");
+             PostResult r;
+             QString error;
+             EXPECT_TRUE(postExchange(*db, admin, swap, {}, {line("00002", 1, 329, "A")}, &r, &error)) << error.toStdString();
+             return r.number;
+         }},
+        // Both units sold on one document: with A's lot renamed the undo would reopen B twice.
+        {"both units on one sale",
+         posted(head(DocumentKind::Sale, "K0002", 658, 658), {line("00002", 1, 329, "A"), line("00002", 1, 329, "B")})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const QString jh = post(head(DocumentKind::Receipt, "G0001", 0, 0, ""), {line("00002", 1, 250, "A"), line("00002", 1, 250, "B")});
+        const QString lotA = text("select auto_id from StockChange where id = '" + jh + "' and ch = 'A'");
+        const QString number = c.takeOut();
+        ASSERT_FALSE(number.isEmpty());
+        const QString rename = QStringLiteral("update StockChange set ch = '%1' where auto_id = ") + lotA;
+        ASSERT_TRUE(db->execNative(rename.arg("B")).ok);
+        expectInvariants("renamed");
+        const QString before = fingerprint();
+        {
+            qm::sql::Database::Transaction tx = db->transaction();
+            QString error;
+            EXPECT_FALSE(undoDocument(*db, admin, number, "", false, &error));
+            EXPECT_EQ(error, "序列号 B 已经在库存中，不能反结账或删除！");
+        }
+        EXPECT_EQ(fingerprint(), before);
+        expectInvariants("undo refused");
+
+        ASSERT_TRUE(db->execNative(rename.arg("A")).ok);
+        QString error;
+        ASSERT_TRUE(undoDocument(*db, admin, number, "", false, &error)) << error.toStdString();
+        EXPECT_EQ(text("select group_concat(ch || ':' || cast(T_SL as integer), ',') from (select ch, T_SL from StockChange where id = '" + jh
+                       + "' order by auto_id)"),
+                  "A:1,B:1");
         expectInvariants("undone");
     }
 }

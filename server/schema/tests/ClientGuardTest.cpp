@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -302,6 +303,23 @@ const char* const kRefused = "您没有权限操作该功能！";
 // An operator of the back office with every repair right but the pick-up's.
 const char* const kRepairer = "QG维修员";
 
+// The back office's serial change of the demo's sold unit SN1000 (its serial tool): the change
+// logged and every row of the unit renamed in one statement, both only while the old serial
+// exists and the new one does not.
+std::string soldUnitRenamedTo(const char* serial)
+{
+    const QString guard = QStringLiteral(" exists (select 1 from StockChange where ch = 'SN1000')"
+                                         " and not exists (select 1 from StockChange where ch = '%1')")
+                              .arg(QLatin1String(serial));
+    return QStringLiteral("insert into chbg (rq, P_ID, ch1, ch2, ys, pz, u_name, bz, dj_bz) select '2026-01-05 10:00:00', '00005',"
+                          " 'SN1000', '%1', '黑色', '', 'admin', '', 'RK00001;CK00001;' where%2;"
+                          " update StockChange set ch = '%1' where ch = 'SN1000' and%2")
+        .arg(QLatin1String(serial), guard)
+        .toStdString();
+}
+const std::string kSoldUnitToFreeSerial = soldUnitRenamedTo("QG-SOLD");
+const std::string kSoldUnitOntoStock = soldUnitRenamedTo("SN1001");
+
 const OperatorWrite kOperatorWrites[] = {
     // the settlement: the pick-up right of the back office
     {"CashierSettles", "收银员小陈", kSettle, kRefused, kOrderState, "2|0"},
@@ -346,6 +364,19 @@ const OperatorWrite kOperatorWrites[] = {
      "更换后的序列号已经存在，请重新输入！", "select count(*) from StockChange where ch = 'SN1002'", "1"},
     {"AdminGivesTwoUnitsOneSerial", "admin", "update StockChange set ch='QG-ONE' where ch in ('SN1001', 'SN1002')",
      "更换后的序列号已经存在，请重新输入！", "select count(*) from StockChange where ch = 'QG-ONE'", "0"},
+    // SN1000 is sold (its lot closed, its sale row open for a return): a reversal of the sale
+    // would reopen the lot, so none of its rows may take the serial of a unit in stock.
+    {"AdminGivesASoldUnitASerialInStock", "admin", "update StockChange set ch='SN1001' where ch='SN1000'",
+     "更换后的序列号已经存在，请重新输入！", "select count(*) from StockChange where ch = 'SN1000'", "2"},
+    {"AdminGivesASoldUnitsSaleRowASerialInStock", "admin", "update StockChange set ch='SN2001' where ch='SN1000' and Zt=4",
+     "更换后的序列号已经存在，请重新输入！", "select count(*) from StockChange where ch = 'SN1000'", "2"},
+    {"AdminGivesASoldUnitsLotASerialInStockThroughAJoin", "admin",
+     "update a set a.ch='SN1002' from StockChange a inner join PartBasic p on p.P_ID = a.P_ID where a.ch='SN1000' and a.Zt=2",
+     "更换后的序列号已经存在，请重新输入！", "select count(*) from StockChange where ch = 'SN1000'", "2"},
+    {"SerialToolRenamesASoldUnitToAFreeSerial", "admin", kSoldUnitToFreeSerial.c_str(), "",
+     "select group_concat(Zt || ':' || cast(T_SL as integer)) from (select Zt, T_SL from StockChange where ch = 'QG-SOLD' order by auto_id)", "2:0,4:1"},
+    {"SerialToolKeepsASoldUnitOffASerialInStock", "admin", kSoldUnitOntoStock.c_str(), "",
+     "select count(*) from StockChange where ch = 'SN1000'", "2"},
     {"CashierChangesAUnitPrice", "收银员小陈", "update StockChange set dj=dj where ch='SN1001'", kRefused,
      "select dj from StockChange where ch = 'SN1001'", "5600"},
     {"NegativeUnitPrice", "admin", "update StockChange set dj=-1 where ch='SN1001'", "成本单价不能为负数！",
