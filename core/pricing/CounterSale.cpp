@@ -18,6 +18,17 @@ QString posSaleRemark(const PaymentParts& p)
     return text + QLatin1Char(']');
 }
 
+qm::Currency amountToCollect(qm::Currency total, int decimals, bool cutOff)
+{
+    if (decimals < 0 || decimals > 2) return total.rounded(2);
+    return cutOff ? total.truncated(decimals) : total.rounded(decimals);
+}
+
+qm::Currency typedDiscount(qm::Currency total, qm::Currency headDiscount, int decimals, bool cutOff)
+{
+    return headDiscount - (total - amountToCollect(total, decimals, cutOff));
+}
+
 qint64 pointsSpent(qm::Currency pointsPart, int pointsPerYuan)
 {
     return qint64(std::trunc(pointsPart.toDouble() * double(pointsPerYuan)));

@@ -16,12 +16,28 @@ struct PaymentParts {
 // decimal form and ";" + "]", e.g. "POS销售:[现金:30;代金券:20;]".
 QString posSaleRemark(const PaymentParts& parts);
 
+// The amount the counter collects of a sale's total by the shop's rounding rule (Sys_Setup.POSws
+// decimals, 0 to 2, any other value two and rounded; POSws_zt cuts toward zero, otherwise rounds
+// half away from zero). What it leaves of the total is booked in the head's discount beside the
+// discount the cashier types at settlement.
+qm::Currency amountToCollect(qm::Currency total, int decimals, bool cutOff);
+// The discount the cashier typed at settlement: the head's discount less that rounding difference.
+qm::Currency typedDiscount(qm::Currency total, qm::Currency headDiscount, int decimals, bool cutOff);
+
+// What "admin" may let off at settlement: the counter's sign-in gives him no limit of his own.
+inline const qm::Currency kAdminDiscountLimit = qm::Currency::fromInt(1'000'000);
+
 // The points the points part spends: its money times the points that pay one yuan, cut to a
 // whole number.
 qint64 pointsSpent(qm::Currency pointsPart, int pointsPerYuan);
 
 // A ledger row's bz: the line's sale mode, then ";" and the line's remark when it has one.
 QString ledgerRemark(const QString& mode, const QString& remark);
+
+// The sale modes of a counter line (its bz).
+inline const QString kModeSale = QStringLiteral("销售");
+inline const QString kModeReturn = QStringLiteral("退货");
+inline const QString kModeGift = QStringLiteral("赠送");
 
 // Ledger captions of the counter's rows.
 inline const QString kCounterSaleText = QStringLiteral("POS销售");

@@ -4,6 +4,7 @@
 // they are), and the line rules every writer of a line keeps:
 //   zhj = dj x DZL to a ten-thousandth, zje the line amount of dj, sl and DZL (pricing::lineAmount);
 //   a gift ("赠送") has DZL 0, zhj 0, zje 0 and its retail price in dj.
+#include "core/pricing/CounterSale.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/types/Currency.h"
 #include <QString>
@@ -26,9 +27,9 @@ const std::vector<FieldSpec>& priceQueryFields();
 // Closes the data set and opens it empty with the fields.
 void createFrom(DataSet& ds, const std::vector<FieldSpec>& fields);
 
-inline const QString kModeSale = QStringLiteral("销售");
-inline const QString kModeReturn = QStringLiteral("退货");
-inline const QString kModeGift = QStringLiteral("赠送");
+using pricing::kModeGift;
+using pricing::kModeReturn;
+using pricing::kModeSale;
 
 // The current line's zhj and zje from its dj, DZL and sl. The data set must be in Edit or Insert.
 void applyLineRule(DataSet& lines);

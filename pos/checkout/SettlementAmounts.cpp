@@ -1,6 +1,7 @@
 #include "pos/checkout/SettlementAmounts.h"
 #include "pos/checkout/SaleSave.h"
 #include "pos/data/PosState.h"
+#include "core/pricing/CounterSale.h"
 
 namespace qm::pos {
 
@@ -12,12 +13,6 @@ QString money(Currency c) { return c.toFixed(2); }
 
 } // namespace
 
-Currency amountToCollect(Currency ysje, int POSws, bool cutOff)
-{
-    if (POSws < 0 || POSws > 2) return ysje.rounded(2);
-    return cutOff ? ysje.truncated(POSws) : ysje.rounded(POSws);
-}
-
 void SettlementAmounts::open(const Opening& o)
 {
     m_values.fill(Currency());
@@ -26,7 +21,7 @@ void SettlementAmounts::open(const Opening& o)
     Fkfs_Zt = kMixedPayment;
     Fkbz.clear();
     ysje = o.ysje;
-    ssje = amountToCollect(o.ysje, o.POSws, o.POSws_zt);
+    ssje = pricing::amountToCollect(o.ysje, o.POSws, o.POSws_zt);
     yhje = ysje - ssje;
     knje = o.knje;
     hyjf = o.hyjf;

@@ -51,10 +51,6 @@ using KeptPayments = std::vector<ChannelPayment>;
 // WeChat, then the reference of a payment that took the rest; joined by ';'.
 QString joinReferences(const QStringList& references);
 
-// POSws decimals (0, 1, 2; any other value two, rounded) cut toward zero or rounded half away
-// from zero.
-Currency amountToCollect(Currency ysje, int POSws, bool cutOff);
-
 struct SettlementRefusal {
     PayField field;   // the field the focus goes to
     QString message;

@@ -3,7 +3,10 @@
 // due against Σ dj × sl × dzl to the cent, stock, the customer's balance and the payment
 // account; each line keeps its part type (Useful_Life) and warranty note (bz), the head the
 // telephone (InvoiceNO). A recalled temporary sheet sent as old_id closes in the same
-// transaction, so one sheet is sold once.
+// transaction, so one sheet is sold once. Before it, what the desk's screens ask of the fitter:
+// a sheet dated other than today needs right 7 (the date picker is his only with it; the desk
+// dates a sheet when it begins it, so a sheet begun before midnight keeps the day before), and
+// a temporary sheet sold (old_id) right 6, the document query every way to one goes through.
 //
 // The front desk's assembly templates (Update_Style). A packet holds either the line rows of
 // one template (zt 0: the template becomes exactly those lines, in the order sent, its header
@@ -25,6 +28,7 @@
 #include "server/app/PostingHandlers.h"
 #include "server/app/ServerRights.h"
 #include "server/posting/PacketReader.h"
+#include <QDate>
 #include <QDateTime>
 #include <cmath>
 
@@ -166,13 +170,45 @@ int updateStyleAccess(CallContext& c)
     return 0;
 }
 
+// ---- Save_RiloXs ---------------------------------------------------------------------------
+
+// The desk's own rights over the sheet it sells; empty when the fitter holds them. A head the
+// sale cannot read is left to the sale's own refusal.
+QString deskSaleRefusal(CallContext& c, const posting::Operator& op, QString* error)
+{
+    PacketReader headPacket({});
+    posting::DocumentHead head;
+    QString unread;
+    if (!readPacket(c, "v2", QStringLiteral("单据表头"), &headPacket, &unread)
+        || !readDocumentHead(headPacket, posting::DocumentKind::Sale, &head, &unread))
+        return {};
+    const std::optional<QDate> day = qm::fmt::parseDate(head.date.left(10));
+    const QDate today = QDate::currentDate();
+    if (day && *day != today && *day != today.addDays(-1)
+        && !operatorHolds(*c.db, op.name, rights::DeskChangeDocumentDate, error))
+        return programRightRefusal(rights::DeskChangeDocumentDate)
+               + QStringLiteral("单据日期 %1 不是今天 %2。").arg(head.date.left(10), qm::fmt::date(today));
+    if (!head.source.isEmpty() && error->isEmpty() && !operatorHolds(*c.db, op.name, rights::DeskDocumentQuery, error))
+        return programRightRefusal(rights::DeskDocumentQuery);
+    return {};
+}
+
+int saveDeskSale(CallContext& c, const posting::Operator& op)
+{
+    QString error;
+    const QString refusal = deskSaleRefusal(c, op, &error);
+    if (!error.isEmpty()) return c.refuse(error);
+    if (!refusal.isEmpty()) return c.refuse(refusal);
+    return saveSale(c, op);
+}
+
 } // namespace
 
 void registerDeskHandlers(MethodDispatcher& d)
 {
     d.registerHandler("Update_Style", updateStyle);
     d.registerHandler("Update_Style_Access", updateStyleAccess);
-    registerPostingMethod(d, "Save_RiloXs", saveSale);
+    registerPostingMethod(d, "Save_RiloXs", saveDeskSale);
 }
 
 } // namespace qm::server

@@ -3,6 +3,7 @@
 // a counter sale, online or uploaded after an offline day.
 #include "server/app/MethodDispatcher.h"
 #include "server/app/PostingHandlers.h"
+#include "server/app/ServerRights.h"
 #include "server/posting/PosSale.h"
 #include "core/pricing/CounterSale.h"
 #include "platform/dataset/PacketCodec.h"
@@ -114,6 +115,27 @@ bool readCounterHead(const PacketReader& p, posting::PosSaleHead* h, QString* er
     return true;
 }
 
+// The counter's rights of the operator whose sale it is: online the one signed in, for an upload
+// its own seller as his Users row reads now. An operator the account set does not know is
+// granted nothing (the booking refuses him first).
+bool counterRightsOf(sql::Database& db, const QString& name, posting::CounterRights* out, QString* error)
+{
+    OperatorRights op;
+    CounterLimits limits;
+    const bool known = readOperatorRights(db, name, &op, error) && readCounterLimits(db, name, &limits, error);
+    if (!error->isEmpty()) return false;
+    const auto right = [&](rights::ProgramRight r) {
+        return posting::CounterRight{known && programRightHeld(op, r), programRightRefusal(r)};
+    };
+    out->price = right(rights::PosChangePrice);
+    out->discount = right(rights::PosChangeDiscount);
+    out->saleMode = right(rights::PosChangeSaleMode);
+    out->typedDiscount = right(rights::PosDiscountAmount);
+    out->discountLimit = limits.discountLimit;
+    if (!limits.everyWarehouse) out->warehouses = limits.warehouses;
+    return true;
+}
+
 // Lines, then head; the number comes back in djid. A repeat of a sale booked before answers 0
 // with its number and books nothing; an upload's reply tells what went below zero.
 int saveHyXs(CallContext& c, const posting::Operator& op)
@@ -126,8 +148,11 @@ int saveHyXs(CallContext& c, const posting::Operator& op)
         || !readPacket(c, "v2", QStringLiteral("销售单表头"), &headPacket, &error)
         || !readCounterHead(headPacket, &head, &error) || !readCounterLines(linesPacket, &lines, &error))
         return c.refuse(error);
+    posting::CounterRights rights;
+    if (!counterRightsOf(*c.db, head.localId.isEmpty() ? op.name : head.operatorName, &rights, &error))
+        return c.refuse(error);
     posting::PosSaleResult result;
-    if (!posting::bookPosSale(*c.db, op, head, lines, &result, &error)) return c.refuse(error);
+    if (!posting::bookPosSale(*c.db, op, rights, head, lines, &result, &error)) return c.refuse(error);
     if (!result.repeated) {
         pauseForTests();
         c.afterCommit = pauseAfterCommitForTests;
@@ -140,6 +165,8 @@ int saveHyXs(CallContext& c, const posting::Operator& op)
         if (!result.notes.isEmpty()) told << QStringLiteral("已保存，低于零的数据：") + result.notes.join(QStringLiteral("；"));
         if (!result.beyondOpen.isEmpty())
             told << QStringLiteral("已保存，超出可退数量的退货：") + result.beyondOpen.join(QStringLiteral("；"));
+        if (!result.beyondRights.isEmpty())
+            told << QStringLiteral("已保存，与本店现在的价格或操作员权限不符：") + result.beyondRights.join(QStringLiteral("；"));
         c.setReply(told.join(QStringLiteral("。")));
     }
     return 0;

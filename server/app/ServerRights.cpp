@@ -1,7 +1,11 @@
 #include "server/app/ServerRights.h"
 #include "server/app/HandlerTools.h"
 #include "server/app/MethodDispatcher.h"
+<<<<<<< HEAD
 #include "server/schema/References.h"
+=======
+#include "core/pricing/CounterSale.h"
+>>>>>>> h85-counter
 #include "platform/sql/SqlDatabase.h"
 
 namespace qm::server {
@@ -156,12 +160,21 @@ bool requirementMet(const OperatorRights& op, const Requirement& r)
     return positionGranted(op.strings[std::size_t(r.string)], r.position);
 }
 
+QString programCaption(Door door)
+{
+    return door == Door::BackOffice ? QStringLiteral("后台操作权限")
+           : door == Door::Counter  ? QStringLiteral("前台操作权限")
+                                    : QStringLiteral("前台装机操作权限");
+}
+
+Door doorOf(rights::Str string)
+{
+    return string == rights::Str::Zjqx ? Door::Desk : string == rights::Str::POS ? Door::Counter : Door::BackOffice;
+}
+
 QString flagRefusal(const OperatorRights& op, Door door)
 {
-    const QString program = door == Door::BackOffice ? QStringLiteral("后台操作权限")
-                            : door == Door::Counter  ? QStringLiteral("前台操作权限")
-                                                     : QStringLiteral("前台装机操作权限");
-    return QStringLiteral("您没有权限操作该功能！操作员[%1]没有%2。").arg(op.name, program);
+    return QStringLiteral("您没有权限操作该功能！操作员[%1]没有%2。").arg(op.name, programCaption(door));
 }
 
 QString rightRefusal(const Requirement& r)
@@ -304,10 +317,36 @@ bool operatorHolds(sql::Database& db, const QString& operatorName, rights::Progr
 {
     OperatorRights op;
     if (!readOperatorRights(db, operatorName, &op, error)) return false;
-    const Door door = right.string == rights::Str::Zjqx ? Door::Desk
-                      : right.string == rights::Str::POS ? Door::Counter
-                                                         : Door::BackOffice;
-    return flagOf(op, door) && requirementMet(op, need(right));
+    return programRightHeld(op, right);
+}
+
+bool programRightHeld(const OperatorRights& op, rights::ProgramRight right)
+{
+    return flagOf(op, doorOf(right.string)) && requirementMet(op, need(right));
+}
+
+QString programRightRefusal(rights::ProgramRight right)
+{
+    return QStringLiteral("您没有权限操作该功能！（%1：%2）")
+        .arg(programCaption(doorOf(right.string)), rights::positionCaption(right.string, right.position));
+}
+
+bool readCounterLimits(sql::Database& db, const QString& name, CounterLimits* limits, QString* error)
+{
+    if (name == kAdmin) {
+        limits->discountLimit = pricing::kAdminDiscountLimit;
+        limits->everyWarehouse = true;
+        return true;
+    }
+    sql::Result r = db.queryNative(QStringLiteral("select ifnull(yhje, 0) from Users where U_Name = ?1 collate binary"), {name});
+    if (r.ok) limits->discountLimit = r.packet.rows.empty() ? Currency() : r.packet.rows[0][0].toCurrency();
+    if (r.ok) r = db.queryNative(QStringLiteral("select w_name from U_Ware where u_name = ?1 collate binary order by id"), {name});
+    if (!r.ok) {
+        *error = r.error;
+        return false;
+    }
+    for (const auto& row : r.packet.rows) limits->warehouses << row[0].toString();
+    return true;
 }
 
 } // namespace qm::server

@@ -12,6 +12,8 @@
 // flags are read like anyone's.
 #include "core/session/Rights.h"
 #include "server/schema/ClientGuards.h"
+#include "platform/types/Currency.h"
+#include <QStringList>
 #include <QString>
 #include <array>
 #include <optional>
@@ -64,6 +66,22 @@ QString rightsRefusal(sql::Database& db, std::string_view method, const std::opt
 bool operatorHolds(sql::Database& db, const QString& operatorName, rights::Right right, QString* error);
 // The same for a right of the counter's or the front desk's string, under that program's flag.
 bool operatorHolds(sql::Database& db, const QString& operatorName, rights::ProgramRight right, QString* error);
+
+// The same on rights already read: the program's flag and the position ("admin" every one).
+bool programRightHeld(const OperatorRights& op, rights::ProgramRight right);
+// The refusal naming one right of the counter's or the front desk's string as its rights editor
+// lists it: "您没有权限操作该功能！（前台操作权限：1、修改单价）".
+QString programRightRefusal(rights::ProgramRight right);
+
+// What the counter's screens allow an operator beside his U_POS: the highest discount he may
+// type at settlement (Users.yhje; "admin" the counter's own limit for him) and the warehouses
+// its warehouse box lists (his U_Ware rows; "admin" every one).
+struct CounterLimits {
+    Currency discountLimit;
+    bool everyWarehouse = false;
+    QStringList warehouses;
+};
+bool readCounterLimits(sql::Database& db, const QString& name, CounterLimits* limits, QString* error);
 
 // What a client text may write for the operator, after the rights of the guard list
 // (schema::clientWriteRights): empty when the write is granted, else the form's refusal naming

@@ -7,13 +7,16 @@
 #include "core/pricing/CounterSale.h"
 #include "core/pricing/MemberUpgrade.h"
 #include "core/pricing/Points.h"
+#include "core/pricing/Pricing.h"
 #include "core/pricing/StoredRules.h"
 #include "core/util/Calendar.h"
 #include "platform/types/Format.h"
 
 #include <QCryptographicHash>
 #include <QDate>
+#include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 
 namespace qm::posting {
@@ -40,6 +43,23 @@ bool earlierBooking(Database& db, const PosSaleHead& h, const QString& digest, P
     return true;
 }
 
+// An offline sale is, beside its key, its counter's own number: a counter whose local file was
+// rebuilt sends it again under a new key. The same number with the same content is that sale
+// (its earlier number, nothing booked); with other content it is another sale, as two counters
+// of one operator offline on one day number theirs alike.
+bool earlierUpload(Database& db, const PosSaleHead& h, const QString& digest, PosSaleResult* result, QString* error)
+{
+    if (!isUpload(h)) return true;
+    const Result r = db.queryNative(
+        QStringLiteral("select Number from PosSaleKey where POS_LocalID = ?1 and Digest = ?2 order by id limit 1"),
+        {h.localId, digest});
+    if (!r.ok) return fail(error, r.error);
+    if (r.packet.rows.empty()) return true;
+    result->number = r.packet.rows[0][0].toString();
+    result->repeated = true;
+    return true;
+}
+
 // Online the sale is the signed-in operator's; an upload keeps the counter operator who sold.
 bool saleOperator(Database& db, const Operator& signedIn, const PosSaleHead& h, Operator* op, QString* error)
 {
@@ -56,16 +76,28 @@ bool saleOperator(Database& db, const Operator& signedIn, const PosSaleHead& h, 
     return operatorNamed(db, h.operatorName, op, error);
 }
 
+// Money as a refusal shows it: to the cent, to the ten-thousandth where the cents alone would
+// read alike.
+QString shown(qm::Currency c) { return c == c.rounded(2) ? c.toFixed(2) : c.toFixed(4); }
+
 bool checkFigures(const PosSaleHead& h, const std::vector<PosSaleLine>& lines, QString* error)
 {
     if (h.date.isEmpty()) return fail(error, QStringLiteral("销售日期不能为空！"));
     if (lines.empty()) return fail(error, QStringLiteral("单据中没有商品！"));
     qm::Currency total;
     QSet<QString> serials;
-    for (const PosSaleLine& l : lines) {
+    for (size_t row = 0; row < lines.size(); ++row) {
+        const PosSaleLine& l = lines[row];
         if (l.goodsId.isEmpty()) return fail(error, QStringLiteral("商品编码不能为空！"));
         if (!std::isfinite(l.quantity) || !std::isfinite(l.discount))
             return fail(error, QStringLiteral("商品 %1 的数量或折扣不是数字！").arg(l.goodsId));
+        // The counter keeps every line's amount by the one line rule; the due is summed from
+        // these, so an amount of its own would be money no price stands for (a gift: 0).
+        const qm::Currency byRule = pricing::lineAmount(l.price, l.quantity, l.discount).value_or(qm::Currency());
+        if (l.amount != byRule)
+            return fail(error, QStringLiteral("第 %1 行商品 %2 的金额 %3 不等于 单价×数量×折扣 %4！")
+                                   .arg(row + 1)
+                                   .arg(l.goodsId, shown(l.amount), shown(byRule)));
         total += l.amount;
         if (l.serial.isEmpty()) continue;
         if (std::abs(std::abs(l.quantity) - 1) > kEpsilon)
@@ -124,6 +156,255 @@ bool saleMember(Database& db, const PosSaleHead& h, MemberFigures* m, QString* e
     if (m->id.isEmpty() && (h.czk != qm::Currency() || h.jf != qm::Currency()))
         return fail(error, QStringLiteral("没有会员的销售不能使用储值卡或积分付款！"));
     return true;
+}
+
+// ---- what the counter's screens let its operator do -------------------------------------------
+//
+// The counter tests its operator's rights before a line's price, discount or sale mode changes
+// and before a discount is typed at settlement; the server holds the same from the sale itself,
+// as far as a sale tells them. An upload happened with the offline copy's prices and plans,
+// perhaps older than the server's: what only they would refuse is booked and told.
+
+struct RightsCheck {
+    Database& db;
+    const PosSaleHead& h;
+    const CounterRights& rights;
+    const Operator& seller;
+    PosSaleResult* result;
+    QString* error;
+
+    bool breach(const QString& text)
+    {
+        if (!isUpload(h)) return fail(error, text);
+        result->beyondRights << text;
+        return true;
+    }
+};
+
+// The warehouse box lists the operator's own warehouses; without right 4 he keeps the one it
+// opened on, which is one of them too.
+bool sellsFromHisWarehouse(RightsCheck& c)
+{
+    if (!c.rights.warehouses) return true;
+    for (const QString& w : *c.rights.warehouses)
+        if (w.compare(c.h.warehouse, Qt::CaseInsensitive) == 0) return true;
+    return c.breach(QStringLiteral("您没有权限操作该功能！操作员[%1]不能使用仓库[%2]。").arg(c.seller.name, c.h.warehouse));
+}
+
+// A price and factor the counter gives a line, the factor as it takes it: to a ten-thousandth.
+struct Offer {
+    qm::Currency price;
+    qm::Currency factor;
+};
+
+struct HeldLine {
+    QString goodsId;
+    qm::Currency price;
+    double discount = 1;
+};
+
+// The buyers a line may have been priced for: the sale's member first, then the walk-in
+// customer (a line keeps its price when the member comes or goes and its price query fails; a
+// held sale recalled without its member keeps its own).
+bool saleBuyers(Database& db, const PosSaleHead& h, std::vector<pricing::Buyer>* buyers, QString* error)
+{
+    if (!h.partnerId.isEmpty()) {
+        QString card;
+        if (!currentCard(db, h.partnerId, &card, error)) return false;
+        const Result r = db.queryNative(QStringLiteral("select ifnull(m.M_Type, ''), ifnull(t.dzl, 1) from Member m left join "
+                                                       "Member_Type t on t.M_T_Name = m.M_Type where m.M_ID = ?1"),
+                                        {card});
+        if (!r.ok) return fail(error, r.error);
+        if (!r.packet.rows.empty())
+            buyers->push_back({true, r.packet.rows[0][1].toDouble(), r.packet.rows[0][0].toString()});
+    }
+    buyers->push_back(pricing::Buyer{});
+    return true;
+}
+
+// The lines of the held sale the sale was recalled from: the recall keeps their own prices.
+bool heldLines(Database& db, const PosSaleHead& h, std::vector<HeldLine>* held, QString* error)
+{
+    if (h.source.isEmpty()) return true;
+    const Result r =
+        db.queryNative(QStringLiteral("select P_ID, dj, ifnull(dzl, 1) from TempSheet where id = ?1 and zt = 41"), {h.source});
+    if (!r.ok) return fail(error, r.error);
+    for (const auto& row : r.packet.rows) held->push_back({row[0].toString(), row[1].toCurrency(), row[2].toDouble()});
+    return true;
+}
+
+// What the counter offers a line of the goods without rights 1 and 2: the price query
+// (promotionPrice) for each buyer on the server's day and the day before (a sale rung up before
+// midnight), a line of the split unit at that unit's price with the query's factor, and the
+// prices of the held sale it was recalled from. The sale's buyer on this day first.
+bool offersFor(Database& db, const PosSaleLine& l, const std::vector<pricing::Buyer>& buyers,
+               const std::vector<HeldLine>& held, std::vector<Offer>* offers, QString* error)
+{
+    const Result g = db.queryNative(
+        QStringLiteral("select ifnull(P_Unit, ''), ifnull(P_A_Unit, ''), ifnull(P_RetailPrice, 0), ifnull(P_Member_Price, 0), "
+                       "ifnull(P_A_RetailPrice, 0), ifnull(P_A_Member_Price, 0) from PartBasic where P_ID = ?1"),
+        {l.goodsId});
+    if (!g.ok) return fail(error, g.error);
+    if (g.packet.rows.empty()) return true;
+    const auto& goods = g.packet.rows[0];
+    const bool split = !goods[1].toString().isEmpty() && l.unit == goods[1].toString() && l.unit != goods[0].toString();
+    const pricing::GoodsPrices prices{goods[2].toCurrency(), goods[3].toCurrency()};
+    QString readError;
+    const std::optional<pricing::PriceRule> rule = pricing::storedRule(db, l.goodsId, &readError);
+    if (!readError.isEmpty()) return fail(error, readError);
+    const QDate today = QDate::currentDate();
+    for (const QDate& day : {today, today.addDays(-1)})
+        for (const pricing::Buyer& buyer : buyers) {
+            std::optional<double> typeFactor;
+            if (buyer.member) typeFactor = pricing::memberTypeFactor(db, l.goodsId, buyer.hylx, &readError);
+            if (!readError.isEmpty()) return fail(error, readError);
+            const pricing::Price p = pricing::promotionPrice(rule, typeFactor, prices, buyer, day);
+            const qm::Currency factor = qm::Currency::fromDouble(p.factor);
+            if (!split) {
+                offers->push_back({p.price, factor});
+                continue;
+            }
+            // The unit's member price goes by the member's name on the screen, the query by his
+            // number: either may stand beside a member's factor.
+            if (buyer.member) offers->push_back({goods[5].toCurrency(), factor});
+            offers->push_back({goods[4].toCurrency(), factor});
+        }
+    for (const HeldLine& hl : held)
+        if (hl.goodsId == l.goodsId) offers->push_back({hl.price, qm::Currency::fromDouble(hl.discount)});
+    return true;
+}
+
+// A sold line at a price or factor the counter does not offer needs the right to change it. The
+// return window prices its lines as any cashier likes and the sale mode turns one into a sale,
+// so a cashier holding right 3 may bring any price.
+bool pricedAsOffered(RightsCheck& c, size_t row, const PosSaleLine& l, const std::vector<Offer>& offers)
+{
+    const qm::Currency factor = qm::Currency::fromDouble(l.discount);
+    bool price = false, discount = false, both = false;
+    for (const Offer& o : offers) {
+        price = price || o.price == l.price;
+        discount = discount || o.factor == factor;
+        both = both || (o.price == l.price && o.factor == factor);
+    }
+    const CounterRights& r = c.rights;
+    if (both || r.saleMode.granted) return true;
+    const bool priceFine = price || r.price.granted, discountFine = discount || r.discount.granted;
+    if (priceFine && discountFine && (r.price.granted || r.discount.granted)) return true;
+    const Offer usual = offers.empty() ? Offer{l.price, factor} : offers.front();
+    if (!priceFine)
+        return c.breach(r.price.refusal + QStringLiteral("第 %1 行商品 %2 的单价 %3 不是本店的售价 %4。")
+                                              .arg(row + 1)
+                                              .arg(l.goodsId, shown(l.price), shown(usual.price)));
+    return c.breach(r.discount.refusal + QStringLiteral("第 %1 行商品 %2 的折扣 %3 不是本店的折扣 %4。")
+                                             .arg(row + 1)
+                                             .arg(l.goodsId, figure(l.discount), figure(usual.factor.toDouble())));
+}
+
+bool isSold(const PosSaleLine& l) { return l.quantity > kEpsilon && l.mode != pricing::kModeGift; }
+bool isGiven(const PosSaleLine& l) { return l.quantity > kEpsilon && l.mode == pricing::kModeGift; }
+
+bool linesAsOffered(RightsCheck& c, const std::vector<PosSaleLine>& lines)
+{
+    const CounterRights& r = c.rights;
+    if (r.saleMode.granted || (r.price.granted && r.discount.granted)) return true;
+    std::vector<pricing::Buyer> buyers;
+    std::vector<HeldLine> held;
+    if (!saleBuyers(c.db, c.h, &buyers, c.error) || !heldLines(c.db, c.h, &held, c.error)) return false;
+    for (size_t row = 0; row < lines.size(); ++row) {
+        if (!isSold(lines[row])) continue;
+        std::vector<Offer> offers;
+        if (!offersFor(c.db, lines[row], buyers, held, &offers, c.error) || !pricedAsOffered(c, row, lines[row], offers))
+            return false;
+    }
+    return true;
+}
+
+// The buy-N-get-gift plans of the goods, with their gifts.
+bool plansOf(Database& db, const QString& goodsId, std::vector<pricing::GiftPlan>* plans, QString* error)
+{
+    const Result r = db.queryNative(QStringLiteral("select id, p_id, ifnull(xssl, 0), zt, ifnull(ksrq, ''), ifnull(jzrq, '') "
+                                                   "from cxfa where p_id = ?1 and zt <> 0"),
+                                    {goodsId});
+    if (!r.ok) return fail(error, r.error);
+    for (const auto& row : r.packet.rows) {
+        pricing::GiftPlan plan{row[0].toInt(), row[1].toString(), row[2].toDouble(), int(row[3].toInt()),
+                               row[4].toString(), row[5].toString(), {}};
+        const Result gifts =
+            db.queryNative(QStringLiteral("select p_id, ifnull(zssl, 0) from cxfamx where cxfa_id = ?1"), {plan.id});
+        if (!gifts.ok) return fail(error, gifts.error);
+        for (const auto& g : gifts.packet.rows) plan.gifts.push_back({g[0].toString(), g[1].toDouble()});
+        plans->push_back(std::move(plan));
+    }
+    return true;
+}
+
+// The counter adds the gifts a plan owes by itself; any gift beyond them was made by the sale
+// mode (right 3). What a plan owes is counted as the counter counts it: whole units of each
+// line sold, on the server's day or the day before, whichever owes more.
+bool giftsOwed(RightsCheck& c, const std::vector<PosSaleLine>& lines)
+{
+    if (c.rights.saleMode.granted || std::none_of(lines.begin(), lines.end(), isGiven)) return true;
+    QStringList boughtGoods;
+    QHash<QString, qint64> bought;
+    for (const PosSaleLine& l : lines) {
+        if (l.mode != pricing::kModeSale) continue;
+        if (!bought.contains(l.goodsId)) boughtGoods << l.goodsId;
+        bought[l.goodsId] += qint64(l.quantity);
+    }
+    std::vector<pricing::GiftPlan> plans;
+    for (const QString& goodsId : boughtGoods)
+        if (!plansOf(c.db, goodsId, &plans, c.error)) return false;
+    QHash<QString, double> owed;
+    const QDate today = QDate::currentDate();
+    for (const QDate& day : {today, today.addDays(-1)}) {
+        QHash<QString, double> onDay;
+        for (const QString& goodsId : boughtGoods)
+            for (const pricing::GiftLine& g : pricing::giftLines(plans, goodsId, bought[goodsId], day))
+                onDay[g.goodsId] += g.quantity;
+        for (auto it = onDay.begin(); it != onDay.end(); ++it) owed[it.key()] = std::max(owed.value(it.key()), it.value());
+    }
+    QHash<QString, double> given;
+    for (const PosSaleLine& l : lines)
+        if (isGiven(l)) given[l.goodsId] += l.quantity;
+    for (size_t row = 0; row < lines.size(); ++row) {
+        const PosSaleLine& l = lines[row];
+        if (!isGiven(l) || given.value(l.goodsId) <= owed.value(l.goodsId) + kEpsilon) continue;
+        if (!c.breach(c.rights.saleMode.refusal + QStringLiteral("第 %1 行赠送商品 %2 的数量 %3 超过促销方案应送的数量 %4。")
+                                                      .arg(row + 1)
+                                                      .arg(l.goodsId, figure(given.value(l.goodsId)),
+                                                           figure(owed.value(l.goodsId)))))
+            return false;
+        given.remove(l.goodsId);   // told once
+    }
+    return true;
+}
+
+// The settlement window's discount field is the cashier's only with right 6 and never passes his
+// highest discount. The head's discount carries it with the rounding difference of the shop's
+// rule. An upload's counter rounded by its offline copy of the rule, which may be older than the
+// server's: a discount that is the difference of any of the rules is no typed one.
+bool typedDiscountAllowed(RightsCheck& c)
+{
+    const Result r = c.db.queryNative(QStringLiteral("select ifnull(POSws, 0), ifnull(POSws_zt, 0) from Sys_Setup limit 1"));
+    if (!r.ok) return fail(c.error, r.error);
+    const int decimals = r.packet.rows.empty() ? 0 : int(r.packet.rows[0][0].toInt());
+    const bool cutOff = !r.packet.rows.empty() && r.packet.rows[0][1].toInt() != 0;
+    qm::Currency typed = pricing::typedDiscount(c.h.due, c.h.yh, decimals, cutOff);
+    if (isUpload(c.h))
+        for (int d = 0; d <= 2 && typed != qm::Currency(); ++d)
+            for (const bool cut : {false, true})
+                if (pricing::typedDiscount(c.h.due, c.h.yh, d, cut) == qm::Currency()) typed = qm::Currency();
+    if (typed == qm::Currency()) return true;
+    if (!c.rights.typedDiscount.granted) return fail(c.error, c.rights.typedDiscount.refusal);
+    if (c.rights.discountLimit && typed > *c.rights.discountLimit)
+        return fail(c.error, QStringLiteral("优惠金额大于该操作员的最高优惠金额！最高优惠金额为：%1元")
+                                 .arg(c.rights.discountLimit->toFixed(2)));
+    return true;
+}
+
+bool withinRights(RightsCheck& c, const std::vector<PosSaleLine>& lines)
+{
+    return sellsFromHisWarehouse(c) && linesAsOffered(c, lines) && giftsOwed(c, lines) && typedDiscountAllowed(c);
 }
 
 // ---- book lines ----------------------------------------------------------------------------
@@ -508,11 +789,12 @@ QString posSaleDigest(const PosSaleHead& h, const std::vector<PosSaleLine>& line
         QCryptographicHash::hash(parts.join(QChar(0x1f)).toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
-bool bookPosSale(Database& db, const Operator& signedIn, const PosSaleHead& h, const std::vector<PosSaleLine>& lines,
-                 PosSaleResult* result, QString* error)
+bool bookPosSale(Database& db, const Operator& signedIn, const CounterRights& rights, const PosSaleHead& h,
+                 const std::vector<PosSaleLine>& lines, PosSaleResult* result, QString* error)
 {
     const QString digest = posSaleDigest(h, lines);
-    if (!earlierBooking(db, h, digest, result, error)) return false;
+    if (!earlierBooking(db, h, digest, result, error) || (!result->repeated && !earlierUpload(db, h, digest, result, error)))
+        return false;
     if (result->repeated) return true;
 
     Operator op;
@@ -523,6 +805,8 @@ bool bookPosSale(Database& db, const Operator& signedIn, const PosSaleHead& h, c
         return false;
     for (const PosSaleLine& l : lines)
         if (!findGoods(db, l.goodsId, error)) return false;
+    RightsCheck allowed{db, h, rights, op, result, error};
+    if (!withinRights(allowed, lines)) return false;
 
     int pointsPerYuan = 0;
     pricing::PointsPlan plan;

@@ -6,6 +6,7 @@
 #include "server/posting/Posting.h"
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace qm::posting {
@@ -42,20 +43,37 @@ struct PosSaleHead {
     QString localId;        // POS_LocalID: the offline number of an upload, empty online
 };
 
+// What the counter's screens let the operator whose sale it is do, as the caller read it from
+// his Users and U_Ware rows, each right with the refusal that names it. The default grants
+// everything, as "admin" holds it.
+struct CounterRight {
+    bool granted = true;
+    QString refusal;
+};
+struct CounterRights {
+    CounterRight price;              // 1、修改单价
+    CounterRight discount;           // 2、修改折扣率
+    CounterRight saleMode;           // 3、改变销售方式
+    CounterRight typedDiscount;      // 6、结帐时输入优惠金额
+    std::optional<qm::Currency> discountLimit;   // Users.yhje; none: no limit
+    std::optional<QStringList> warehouses;       // U_Ware; none: every warehouse
+};
+
 struct PosSaleResult {
     QString number;
-    bool repeated = false;  // the key was booked before: the earlier number, nothing booked now
+    bool repeated = false;  // booked before (the key, or an upload's own number): nothing booked now
     QStringList notes;      // an upload's stock and balances that went below zero
     QStringList beyondOpen; // an upload's returns booked beyond what their sales still had open
+    QStringList beyondRights;   // what of an upload its operator's rights or the prices now would not give
 };
 
 // The content a key stands for: a repeat with other content is refused.
 QString posSaleDigest(const PosSaleHead& head, const std::vector<PosSaleLine>& lines);
 
 // `signedIn` is the operator of the calling connection: online the sale must be his; an upload
-// keeps its own operator and records him as the uploader. Refusals leave *error and write
-// nothing the caller's rollback would not take back.
-bool bookPosSale(sql::Database& db, const Operator& signedIn, const PosSaleHead& head,
+// keeps its own operator and records him as the uploader. `rights` are those of the sale's
+// operator. Refusals leave *error and write nothing the caller's rollback would not take back.
+bool bookPosSale(sql::Database& db, const Operator& signedIn, const CounterRights& rights, const PosSaleHead& head,
                  const std::vector<PosSaleLine>& lines, PosSaleResult* result, QString* error);
 
 } // namespace qm::posting

@@ -897,6 +897,12 @@ drop index StockChange.IX_StockChange_KindWarePart;
 drop index StockChange.IX_StockChange_Business
 )SQL";
 
+// An upload is found by its counter's own number beside its key: a sale a rebuilt counter sends
+// again under a new key, and the sale an offline return names.
+const char* const CounterSalesByLocalNumber = R"SQL(
+create index IX_PosSaleKey_LocalID on PosSaleKey (POS_LocalID)
+)SQL";
+
 // A save key belongs to one content: each key keeps a digest of what it booked, so that the
 // same key with other content is refused rather than answered with the first number. The price
 // protections of a unit are read by its purchase line, newest first.
@@ -1214,6 +1220,7 @@ const std::vector<Migration>& migrations()
         {81, "the template manager's list, a row a template with its total, kept by the triggers of the lines",
          TemplateListTable, "", buildTemplateList},
         {82, "the ledger without the indexes by kind, warehouse and goods and by date for the business report", LedgerIndexesTheSumsServe},
+        {85, "counter sale keys by the counter's own number", CounterSalesByLocalNumber},
     };
     return all;
 }

@@ -421,7 +421,7 @@ TEST_F(Returns, OfTwoCountersReturningTheLastUnitOneSucceeds)
         l.saleId = sold;
         sql::Database::Transaction tx = db->transaction();
         posting::PosSaleResult r;
-        *booked = tx.ok() && posting::bookPosSale(*db, op, h, {l}, &r, error);
+        *booked = tx.ok() && posting::bookPosSale(*db, op, {}, h, {l}, &r, error);
         if (*booked)
             *booked = tx.commit();
         else

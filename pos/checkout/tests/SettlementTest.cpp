@@ -3,6 +3,7 @@
 #include "pos/checkout/KeyCodes.h"
 #include "pos/checkout/SettlementAmounts.h"
 #include "pos/checkout/tests/CheckoutFixture.h"
+#include "core/pricing/CounterSale.h"
 #include "pos/checkout/ui/CounterCommands.h"
 #include "pos/checkout/ui/PaymentChannels.h"
 #include "pos/checkout/ui/TF_jz.h"
@@ -41,7 +42,7 @@ TEST(SettlementRules, TheAmountToCollectFollowsTheCountersRoundingRule)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.ysje << " POSws " << c.POSws << (c.cut ? " cut" : " round"));
-        EXPECT_EQ(amountToCollect(yuan(c.ysje), c.POSws, c.cut), yuan(c.ssje));
+        EXPECT_EQ(pricing::amountToCollect(yuan(c.ysje), c.POSws, c.cut), yuan(c.ssje));
         const SettlementAmounts a = opened(c.ysje, c.POSws, c.cut);
         EXPECT_EQ(a.yhje, yuan(c.ysje - c.ssje));
         EXPECT_EQ(a.value(F::Cash), yuan(c.ssje));

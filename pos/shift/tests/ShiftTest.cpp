@@ -76,13 +76,15 @@ protected:
         ASSERT_TRUE(Load_Sys());
         posState().Posqx = QString(kAdminPosRightsLength, QLatin1Char('1'));
         // Each test sells under an operator of its own, so the sales of one never fall in
-        // another's shift on the suite's one server.
+        // another's shift on the suite's one server; each may sell from 主仓库 and take up to
+        // 100 yuan off a sale.
         static int run = 0;
         ++run;
         cashier = QStringLiteral("收银员%1").arg(run);
-        server().execStraight(QStringLiteral("insert into Users (id, U_Name, U_Pass, U_Ht, U_Qt, U_POS, Chain_ID, Chain_Name)"
-                                             " values ('%1', %2, '', 0, 1, '111111111', '01', '总店')")
+        server().execStraight(QStringLiteral("insert into Users (id, U_Name, U_Pass, U_Ht, U_Qt, U_POS, Chain_ID, Chain_Name, yhje)"
+                                             " values ('%1', %2, '', 0, 1, '111111111', '01', '总店', 100)")
                                   .arg(QStringLiteral("7%1").arg(run), sql::quote(cashier)));
+        server().execStraight(QStringLiteral("insert into U_Ware (u_name, w_name) values (%1, '主仓库')").arg(sql::quote(cashier)));
         server().signIn(cashier);
         pub().Uses_ID = QStringLiteral("7%1").arg(run);
         pub().Chain_ID = QStringLiteral("01");
