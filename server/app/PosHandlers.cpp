@@ -174,6 +174,13 @@ int saveHyXs(CallContext& c, const posting::Operator& op)
 
 } // namespace
 
+bool counterHoldPriced(CallContext& c, const posting::Operator& op, const posting::TempHead& head,
+                       const std::vector<posting::TempLine>& lines, QString* error)
+{
+    posting::CounterRights rights;
+    return counterRightsOf(*c.db, op.name, &rights, error) && posting::heldSalePriced(*c.db, op, rights, head, lines, error);
+}
+
 void registerPosHandlers(MethodDispatcher& d)
 {
     d.registerHandler("Select_PosCzy", selectPosCzy);

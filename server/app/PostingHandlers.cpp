@@ -163,6 +163,7 @@ int saveTempDj(CallContext& c, const posting::Operator& op)
         || !readPacket(c, "v2", QStringLiteral("临时单据表头"), &headPacket, &error) || !tempHead(headPacket, &head, &error)
         || !readDocumentLines(lines, QStringLiteral("单据明细"), &rows, &error))
         return c.refuse(error);
+    if (head.kind == posting::kHeldSaleKind && !counterHoldPriced(c, op, head, rows, &error)) return c.refuse(error);
     QString number;
     if (!posting::saveTemporary(*c.db, op, head, rows, &number, &error)) return c.refuse(error);
     pauseForTests();

@@ -33,6 +33,11 @@ bool readDocumentLines(const posting::PacketReader& p, const QString& what, std:
 // limit). The front desk's Save_RiloXs books through it too.
 int saveSale(CallContext& c, const posting::Operator& op);
 
+// A sale held at the counter (PosHandlers.cpp): priced as the signed-in operator's counter sale
+// could be (posting::heldSalePriced).
+bool counterHoldPriced(CallContext& c, const posting::Operator& op, const posting::TempHead& head,
+                       const std::vector<posting::TempLine>& lines, QString* error);
+
 // A test stops a save here, after it wrote everything and before its commit.
 void pauseForTests();
 // A test stops a save here, after its commit and before the answer goes out.

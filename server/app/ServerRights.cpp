@@ -1,11 +1,8 @@
 #include "server/app/ServerRights.h"
 #include "server/app/HandlerTools.h"
 #include "server/app/MethodDispatcher.h"
-<<<<<<< HEAD
 #include "server/schema/References.h"
-=======
 #include "core/pricing/CounterSale.h"
->>>>>>> h85-counter
 #include "platform/sql/SqlDatabase.h"
 
 namespace qm::server {

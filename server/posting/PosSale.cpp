@@ -789,6 +789,29 @@ QString posSaleDigest(const PosSaleHead& h, const std::vector<PosSaleLine>& line
         QCryptographicHash::hash(parts.join(QChar(0x1f)).toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
+bool heldSalePriced(Database& db, const Operator& op, const CounterRights& rights, const TempHead& head,
+                    const std::vector<TempLine>& lines, QString* error)
+{
+    PosSaleHead h;
+    h.partnerId = head.partnerId;
+    h.warehouse = head.warehouse;
+    h.source = head.replaces;
+    std::vector<PosSaleLine> sale;
+    for (const TempLine& t : lines) {
+        PosSaleLine l;
+        l.goodsId = t.goodsId;
+        l.unit = t.unit;
+        l.price = t.price;
+        l.discount = t.discount;
+        l.quantity = t.quantity;
+        l.mode = t.remark;
+        sale.push_back(l);
+    }
+    PosSaleResult unused;
+    RightsCheck c{db, h, rights, op, &unused, error};
+    return linesAsOffered(c, sale);
+}
+
 bool bookPosSale(Database& db, const Operator& signedIn, const CounterRights& rights, const PosSaleHead& h,
                  const std::vector<PosSaleLine>& lines, PosSaleResult* result, QString* error)
 {

@@ -76,4 +76,10 @@ QString posSaleDigest(const PosSaleHead& head, const std::vector<PosSaleLine>& l
 bool bookPosSale(sql::Database& db, const Operator& signedIn, const CounterRights& rights, const PosSaleHead& head,
                  const std::vector<PosSaleLine>& lines, PosSaleResult* result, QString* error);
 
+// A sale the counter holds (TempSheet kind 41) keeps its prices through its recall, so it is held
+// only at the prices and factors the sale itself could bring: the shop's, those of the held sale it
+// replaces, or any the operator's rights 1 to 3 allow. False with the line's refusal.
+bool heldSalePriced(sql::Database& db, const Operator& op, const CounterRights& rights, const TempHead& head,
+                    const std::vector<TempLine>& lines, QString* error);
+
 } // namespace qm::posting

@@ -11,6 +11,7 @@
 #include "core/pricing/CounterSale.h"
 #include "core/pricing/Pricing.h"
 #include "platform/types/Format.h"
+#include "server/posting/Posting.h"
 #include "server/posting/tests/BookingServerFixture.h"
 #include "tests/fixture/SignIn.h"
 
@@ -155,6 +156,31 @@ protected:
                                     rpc::Variant::packet(lines.data()), rpc::Variant::packet(head.data()));
     }
 
+    // Save_Temp_Dj of a sale held at the counter (kind 41), in place of the held sale `replaces`.
+    int counterHold(const std::vector<SaleLine>& list, const QString& replaces = {})
+    {
+        DataSet lines, head;
+        docs::createLines(lines, docs::PacketLayout::Lines);
+        for (const SaleLine& l : list) {
+            lines.append();
+            lines.setValue("P_ID", l.goods);
+            lines.setValue("T_P_Unit", l.unit);
+            lines.setValue("sl", l.quantity);
+            lines.setValue("dj", l.price);
+            lines.setValue("dzl", l.discount);
+            lines.setValue("zje", *pricing::lineAmount(Currency::fromDouble(l.price), l.quantity, l.discount));
+            lines.setValue("bz", l.mode);
+            lines.post();
+        }
+        docs::buildHeader(head, docs::PacketLayout::TempHeader,
+                          {{"Ghs_id", QString()}, {"Ghs_Name", "顾客"}, {"rq", fmt::date(QDate::currentDate())},
+                           {"ckmc", "主仓库"}, {"ygmc", "张伟"}, {"fkfs", "现金"}, {"bz", "前台挂单"},
+                           {"zt", posting::kHeldSaleKind}, {"old_id", replaces}});
+        PublicState& s = pub();
+        return s._Server->Save_Temp_Dj(s.Client_Database, s.Result_Str, rpc::Variant::packet(lines.data()),
+                                       rpc::Variant::packet(head.data()));
+    }
+
     // Everything a counter sale writes.
     static QString written()
     {
@@ -284,6 +310,33 @@ TEST_F(CounterRights, ASoldLineAtAPriceTheCounterDoesNotOfferNeedsItsRight)
     }
     EXPECT_EQ(rows("select count(*) from TempSheet where id = " + q(held)), "0") << "the held sale went with its sale";
     expectServerInvariants("the prices");
+}
+
+// A held sale keeps its prices through its recall, so it is held only at what the sale itself
+// could bring: a cashier without right 1 cannot park a price of his own and ring it up later.
+TEST_F(CounterRights, ASaleIsHeldOnlyAtThePricesItsCashierCouldSellAt)
+{
+    const QString a = goods("A", false);
+    const QString none = cashier("N", "000111111", 100), price = cashier("P", "100111111", 100);
+    auto held = [&] { return rows("select count(*), ifnull(sum(dj * sl), 0) from TempSheet where P_ID = " + q(a)); };
+    signInAs(none);
+    const QString before = held();
+    EXPECT_NE(counterHold({{a, 1, 1}}), 0);
+    EXPECT_TRUE(pub().Result_Str.startsWith(kRight1 + QStringLiteral("第 1 行商品 "))) << pub().Result_Str.toStdString();
+    EXPECT_EQ(held(), before);
+    EXPECT_NE(counterHold({{a, 1, 100, 0.5}}), 0);
+    EXPECT_TRUE(pub().Result_Str.startsWith(kRight2)) << pub().Result_Str.toStdString();
+
+    ASSERT_EQ(counterHold({{a, 2, 100}, {a, -1, 5, 1, pricing::kModeReturn}}), 0) << pub().Result_Str.toStdString();
+    const QString number = rows("select id from TempSheet where P_ID = " + q(a) + " limit 1");
+    // His colleague with right 1 lowers the price; the sale recalled keeps it when held again.
+    signInAs(price);
+    ASSERT_EQ(counterHold({{a, 2, 80}}, number), 0) << pub().Result_Str.toStdString();
+    signInAs(none);
+    ASSERT_EQ(counterHold({{a, 1, 80}}, number), 0) << pub().Result_Str.toStdString();
+    EXPECT_EQ(counterSale({{a, 1, 80}}, recalledFrom(number)), 0) << pub().Result_Str.toStdString();
+    EXPECT_EQ(rows("select count(*) from TempSheet where id = " + q(number)), "0");
+    expectServerInvariants("the held sales");
 }
 
 // The counter adds what a buy-N-get-gift plan owes by itself, counted in whole units of each line
