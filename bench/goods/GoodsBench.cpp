@@ -13,11 +13,13 @@
 #include "core/net/U_Public.h"
 #include "core/session/Session.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/sql/SqlDatabase.h"
 #include "tests/fixture/AccountFile.h"
 #include "tests/fixture/TestServer.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDebug>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -43,6 +45,10 @@ bool fill()
                                      "('00000001', '00000101', '笔记本', 1, 0), ('00000101', '00000102', '游戏本', 1, 0), "
                                      "('00000001', '00000103', '杂项', 1, 0)")))
         return false;
+    // The goods past the client-SQL guards (the goods editor adds them one by one through the
+    // server's method), then the counter's goods and their stock.
+    const std::unique_ptr<qm::sql::Database> db = qm::testing::openAccountFile(*g_server);
+    QStringList goods;
     for (int from = 1; from <= kGoods; from += 2000) {
         QStringList rows;
         for (int i = from; i < std::min(from + 2000, kGoods + 1); ++i) {
@@ -56,15 +62,16 @@ bool fill()
             rows << QStringLiteral("('%1','%2','%3','个','%4','DDR4','690%1',10,12,15,0)")
                         .arg(code, name, shortName, category);
         }
-        if (!qm::Exec_SQL(QStringLiteral("insert into PartBasic (P_ID,P_Name,P_NameShort,P_Unit,P_Specifications,P_Brand,"
-                                         "P_Tm,P_PurchasePrice1,P_TradePrice1,P_RetailPrice,P_StopUse) values ") +
-                          rows.join(QLatin1Char(','))))
-            return false;
+        goods << QStringLiteral("insert into PartBasic (P_ID,P_Name,P_NameShort,P_Unit,P_Specifications,P_Brand,"
+                                "P_Tm,P_PurchasePrice1,P_TradePrice1,P_RetailPrice,P_StopUse) values ")
+                     + rows.join(QLatin1Char(','));
     }
-    if (!qm::Exec_SQL(QStringLiteral("update Sys_Setup set SPid=1, SPidws=6"))) return false;
-    // The counter's goods and their stock, past the server's guard of the stock tables.
     QString error;
-    return qm::bench::runStraight(*qm::testing::openAccountFile(*g_server), qm::bench::counterGoods(), &error);
+    if (!qm::bench::runStraight(*db, goods + qm::bench::counterGoods(), &error)) {
+        qWarning().noquote() << error;
+        return false;
+    }
+    return qm::Exec_SQL(QStringLiteral("update Sys_Setup set SPid=1, SPidws=6"));
 }
 
 bool ready(benchmark::State& state)

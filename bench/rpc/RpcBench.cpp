@@ -99,7 +99,8 @@ void fillWideTableOnce()
         create += QStringLiteral(", c%1 %2").arg(c).arg(QLatin1String(type));
     }
     create += QLatin1Char(')');
-    // Client SQL creates no tables: the table goes straight into the account set's file.
+    // Client SQL neither creates a table nor writes one no form writes: the table and its rows
+    // go straight into the account set's file.
     server().execStraight(create);
     for (int batch = 0; batch < 20; ++batch) {
         QString sql;
@@ -116,7 +117,7 @@ void fillWideTableOnce()
             }
             sql += row + QStringLiteral(");");
         }
-        if (!Exec_SQL(sql)) std::abort();
+        server().execStraight(sql);
     }
 }
 
@@ -198,23 +199,34 @@ void BM_GetSearchData10kRowsOwnClients(benchmark::State& state)
 }
 BENCHMARK(BM_GetSearchData10kRowsOwnClients)->Threads(1)->Threads(8)->Iterations(qm::bench::shopRuns(20))->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The counter's one-row calls write and read the couriers' list: a table every back-office
+// operator's texts may write, so that its rows stand for the counter's.
+QString courierAdded(const QString& name) { return QStringLiteral("insert into Kdxx (Kdxx_Mc) values ('%1')").arg(name); }
+
 // A report that keeps SQLite busy for seconds, started again as soon as it ends, on a
-// connection of its own, while a benchmark measures the counter's calls beside it.
-void counterTables()
+// connection of its own, while a benchmark measures the counter's calls beside it. Gives the
+// key of the row the one-row read reads.
+QString counterTables()
 {
+    static QString first;
     static std::once_flag once;
     std::call_once(once, [] {
         OwnClient setup(QStringLiteral("bench-long-setup"));
-        server().execStraight(QStringLiteral("create table bench_long (n int)"));
-        server().execStraight(QStringLiteral("create table bench_counter (id int identity(1,1) primary key, what varchar(20))"));
         // The report reads n⁴ rows: seconds with 120, a tenth of a second with 40 on the smoke
         // run, whose benchmarks wait for its last run to end.
         const int rows = qm::bench::smallShop() ? 40 : 120;
-        QString sql = QStringLiteral("insert into bench_long (n) values (1)");
+        QString sql = QStringLiteral("create table bench_long (n int); insert into bench_long (n) values (1)");
         for (int i = 2; i <= rows; ++i) sql += QStringLiteral(",(%1)").arg(i);
-        if (setup.exec(sql) != 0) std::abort();
-        if (setup.exec(QStringLiteral("insert into bench_counter (what) values ('first')")) != 0) std::abort();
+        server().execStraight(sql);
+        if (setup.exec(courierAdded(QStringLiteral("first"))) != 0) std::abort();
+        OleVariant v;
+        if (setup.query(QStringLiteral("select max(id) from Kdxx where Kdxx_Mc = 'first'"), v) != 0) std::abort();
+        DataSet ds;
+        v.loadInto(ds);
+        ds.first();
+        first = ds.field(0).asString();
     });
+    return first;
 }
 
 class LongRead {
@@ -247,7 +259,7 @@ private:
 void oneRowCalls(benchmark::State& state, bool write, bool besideLongRead)
 {
     server();
-    counterTables();
+    const QString first = counterTables();
     std::unique_ptr<LongRead> report;
     if (besideLongRead) report = std::make_unique<LongRead>();
     OwnClient counter(QStringLiteral("bench-counter"));
@@ -255,8 +267,8 @@ void oneRowCalls(benchmark::State& state, bool write, bool besideLongRead)
     for (auto _ : state) {
         us.push_back(timedUs([&] {
             OleVariant v;
-            const int rc = write ? counter.exec(QStringLiteral("insert into bench_counter (what) values ('sale')"))
-                                 : counter.query(QStringLiteral("select what from bench_counter where id = 1"), v);
+            const int rc = write ? counter.exec(courierAdded(QStringLiteral("sale")))
+                                 : counter.query(QStringLiteral("select Kdxx_Mc from Kdxx where id = ") + first, v);
             if (rc != 0) std::abort();
         }));
     }
@@ -277,10 +289,6 @@ BENCHMARK(BM_InsertBesideLongRead)->Iterations(qm::bench::shopRuns(300))->UseRea
 void BM_EightWritersInserts(benchmark::State& state)
 {
     server();
-    static std::once_flag once;
-    std::call_once(once, [] {
-        server().execStraight(QStringLiteral("create table bench_writes (id int identity(1,1) primary key, w int, k int)"));
-    });
     static std::mutex all;
     static std::vector<double> allUs;
     static std::barrier done(8);
@@ -289,7 +297,7 @@ void BM_EightWritersInserts(benchmark::State& state)
     int k = 0;
     for (auto _ : state) {
         us.push_back(timedUs([&] {
-            if (writer.exec(QStringLiteral("insert into bench_writes (w, k) values (%1, %2)").arg(state.thread_index()).arg(k++)) != 0)
+            if (writer.exec(courierAdded(QStringLiteral("%1-%2").arg(state.thread_index()).arg(k++))) != 0)
                 std::abort();
         }));
     }

@@ -256,14 +256,17 @@ TEST_F(RemoteCallTest, WrongParameterCountOrTypesAreRefused)
 TEST_F(RemoteCallTest, StatementsCommitAndFailedStatementsLeaveNothing)
 {
     PublicState& s = pub();
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("create table t_tx (a int)")));
-    EXPECT_EQ(s._Server->Exe_SQL(s.Client_Database, s.Result_Str, QStringLiteral("insert into t_tx values (1)")), 0);
+    // The couriers' list: a table every back-office operator's texts may write.
+    EXPECT_EQ(s._Server->Exe_SQL(s.Client_Database, s.Result_Str, QStringLiteral("insert into Kdxx (Kdxx_Mc) values ('t_tx')")), 0)
+        << s.Result_Str.toStdString();
     EXPECT_NE(s._Server->Exe_SQL(s.Client_Database, s.Result_Str,
-                                 QStringLiteral("insert into t_tx values (2); insert into no_such_table values (3)")),
+                                 QStringLiteral("insert into Kdxx (Kdxx_Mc) values ('t_tx'); insert into no_such_table values (3)")),
               0);
     EXPECT_FALSE(s.Result_Str.isEmpty());
     OleVariant v;
-    ASSERT_EQ(s._Server->GetSearchData(s.Client_Database, s.Result_Str, QStringLiteral("select count(*) as n from t_tx"), v), 0);
+    ASSERT_EQ(s._Server->GetSearchData(s.Client_Database, s.Result_Str,
+                                       QStringLiteral("select count(*) as n from Kdxx where Kdxx_Mc = 't_tx'"), v),
+              0);
     EXPECT_EQ(decoded(v).rows[0][0].toInt(), 1);
 }
 

@@ -108,14 +108,25 @@ private:
     std::unique_ptr<TServerMethods1Client> m_proxy;
 };
 
-// Numbers 1..n in a table, for queries that take as long as a test needs.
-void fillNumbers(Client& c, const QString& table, int n)
+// Numbers 1..n in a table, for queries that take as long as a test needs (client SQL neither
+// creates a table of the account set nor writes one that no form writes).
+void fillNumbers(const QString& table, int n)
 {
-    // (client SQL creates no tables of the account set)
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("create table %1 (n int)").arg(table)));
-    QString sql = QStringLiteral("insert into %1 (n) values ").arg(table);
+    QString sql = QStringLiteral("create table %1 (n int); insert into %1 (n) values ").arg(table);
     for (int i = 1; i <= n; ++i) sql += QStringLiteral("%1(%2)").arg(i > 1 ? "," : "").arg(i);
-    ASSERT_EQ(c.exec(sql), 0) << c.reply().toStdString();
+    ASSERT_TRUE(qm::testing::execStraight(sql));
+}
+
+// Where the client's own write is what a test watches (its turn, its cancel, the file it
+// grows), the write is a courier added to the couriers' list, a table every back-office
+// operator's texts may write; a test counts the rows it added by their name.
+QString courierAdded(const QString& name, const QString& remark = QString())
+{
+    return QStringLiteral("insert into Kdxx (Kdxx_Mc, Kdxx_bz) values (%1, %2)").arg(sql::quote(name), sql::quote(remark));
+}
+QString couriersNamed(const QString& name)
+{
+    return QStringLiteral("select count(*) from Kdxx where Kdxx_Mc = %1").arg(sql::quote(name));
 }
 
 // Seconds of work for SQLite: a count over a cross join of the numbers with themselves.
@@ -187,9 +198,7 @@ class ServerConcurrencyTest : public ServerTest {};
 
 TEST_F(ServerConcurrencyTest, ALongReadLeavesShortReadsAndWritesTheirPace)
 {
-    Client setup(server(), QStringLiteral("setup"));
-    fillNumbers(setup, QStringLiteral("LongNums"), 100);
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("create table Counter (id int identity(1,1) primary key, what varchar(20))")));
+    fillNumbers(QStringLiteral("LongNums"), 100);
 
     std::atomic<bool> longDone{false};
     auto report = std::async(std::launch::async, [&] {
@@ -204,8 +213,8 @@ TEST_F(ServerConcurrencyTest, ALongReadLeavesShortReadsAndWritesTheirPace)
     // bound on their time would measure the machine's load, not the server.)
     Client counter(server(), QStringLiteral("counter"));
     for (int i = 0; i < 20; ++i) {
-        EXPECT_EQ(counter.first(QStringLiteral("select count(*) from Counter where id > 0")).toInt(), i);
-        EXPECT_EQ(counter.exec(QStringLiteral("insert into Counter (what) values ('sale')")), 0) << counter.reply().toStdString();
+        EXPECT_EQ(counter.first(couriersNamed(QStringLiteral("sale"))).toInt(), i);
+        EXPECT_EQ(counter.exec(courierAdded(QStringLiteral("sale"))), 0) << counter.reply().toStdString();
     }
     EXPECT_FALSE(longDone) << "the counter's calls waited for the report to end";
     // The report ends with its count, or, on a machine loaded enough to take longer than the
@@ -220,7 +229,6 @@ TEST_F(ServerConcurrencyTest, ALongReadLeavesShortReadsAndWritesTheirPace)
 TEST_F(ServerConcurrencyTest, SixtyFourWritersAllGetTheirTurn)
 {
     Client setup(server(), QStringLiteral("setup"));
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("create table Sales64 (id int identity(1,1) primary key, w int, k int)")));
     constexpr int kWriters = 64, kCalls = 100;
     std::atomic<int> failures{0};
     QString firstFailure;
@@ -233,7 +241,7 @@ TEST_F(ServerConcurrencyTest, SixtyFourWritersAllGetTheirTurn)
         writers.emplace_back([&, w] {
             Client& c = *clients[std::size_t(w)];
             for (int k = 0; k < kCalls; ++k) {
-                if (c.exec(QStringLiteral("insert into Sales64 (w, k) values (%1, %2)").arg(w).arg(k)) != 0) {
+                if (c.exec(courierAdded(QStringLiteral("writer"), QStringLiteral("%1-%2").arg(w).arg(k))) != 0) {
                     ++failures;
                     std::lock_guard lock(failureMutex);
                     if (firstFailure.isEmpty()) firstFailure = c.reply();
@@ -243,27 +251,28 @@ TEST_F(ServerConcurrencyTest, SixtyFourWritersAllGetTheirTurn)
     }
     for (auto& t : writers) t.join();
     EXPECT_EQ(failures.load(), 0) << firstFailure.toStdString();
-    EXPECT_EQ(setup.first(QStringLiteral("select count(*) from Sales64")).toInt(), kWriters * kCalls);
-    EXPECT_EQ(setup.first(QStringLiteral("select count(distinct w * 1000 + k) from Sales64")).toInt(), kWriters * kCalls);
+    EXPECT_EQ(setup.first(couriersNamed(QStringLiteral("writer"))).toInt(), kWriters * kCalls);
+    EXPECT_EQ(setup.first(QStringLiteral("select count(distinct Kdxx_bz) from Kdxx where Kdxx_Mc = 'writer'")).toInt(),
+              kWriters * kCalls);
 }
 
 TEST_F(ServerConcurrencyTest, AVanishedClientsLongWriteIsCancelledAndRolledBack)
 {
     Client c(server(), QStringLiteral("setup"));
-    fillNumbers(c, QStringLiteral("VanishNums"), 150);
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("create table Vanished (n int)")));
+    fillNumbers(QStringLiteral("VanishNums"), 150);
     {
         Socket s = rawSignedIn(server());
         sendExeSql(s, server().account(),
-                   QStringLiteral("insert into Vanished (n) values (1); insert into Vanished (n) ") + longQuery(QStringLiteral("VanishNums")));
+                   courierAdded(QStringLiteral("vanished")) + QStringLiteral("; insert into Kdxx (Kdxx_Mc, Kdxx_bz) select 'vanished', (")
+                       + longQuery(QStringLiteral("VanishNums")) + QStringLiteral(")"));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }   // the client goes with its call still running, holding the write turn
     // A write left to run would hold the turn for minutes and then keep its row: the row's
     // absence is the proof; the time only guards a hang.
     const auto t0 = Clock::now();
-    EXPECT_EQ(c.exec(QStringLiteral("insert into Vanished (n) values (2)")), 0) << c.reply().toStdString();
+    EXPECT_EQ(c.exec(courierAdded(QStringLiteral("after"))), 0) << c.reply().toStdString();
     EXPECT_LT(msSince(t0), 60000.0) << "the vanished client's write still held the turn";
-    EXPECT_EQ(c.first(QStringLiteral("select count(*) from Vanished where n = 1")), QStringLiteral("0"));
+    EXPECT_EQ(c.first(couriersNamed(QStringLiteral("vanished"))), QStringLiteral("0"));
 }
 
 TEST_F(ServerConcurrencyTest, ClientSqlReachesNothingBeyondTheData)
@@ -344,11 +353,10 @@ TEST(ServerBounds, RepliesPastTheCapAreRefusedAndMemoryComesBack)
     options.settings = {{QStringLiteral("MaxReplyMiB"), QStringLiteral("4")}};
     server.start(options);
     Client c(server, QStringLiteral("big"));
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("create table Wide (id int primary key, t varchar(200))")));
-    ASSERT_EQ(c.exec(QStringLiteral("insert into Wide (id, t) values (1, replicate('x', 200))")), 0) << c.reply().toStdString();
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("create table Wide (id int primary key, t varchar(200)); "
+                                                         "insert into Wide (id, t) values (1, replicate('x', 200))")));
     for (int doubling = 0; doubling < 15; ++doubling)   // 32768 rows of 200 characters: about 7 MB
-        ASSERT_EQ(c.exec(QStringLiteral("insert into Wide (id, t) select id + (select max(id) from Wide), t from Wide")), 0)
-            << c.reply().toStdString();
+        ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into Wide (id, t) select id + (select max(id) from Wide), t from Wide")));
     EXPECT_EQ(c.first(QStringLiteral("select count(*) from Wide")), QStringLiteral("32768"));   // a reader is warm
     const qint64 idle = residentKiB(server.pid());
     EXPECT_NE(c.query(QStringLiteral("select * from Wide")), 0);
@@ -367,14 +375,16 @@ TEST(ServerBounds, StatementsPastTheTimeLimitAreStopped)
     options.settings = {{QStringLiteral("StatementTimeLimit"), QStringLiteral("1")}};
     server.start(options);
     Client c(server, QStringLiteral("slow"));
-    fillNumbers(c, QStringLiteral("SlowNums"), 150);
+    fillNumbers(QStringLiteral("SlowNums"), 150);
     const auto t0 = Clock::now();
     EXPECT_NE(c.query(longQuery(QStringLiteral("SlowNums"))), 0);
     EXPECT_TRUE(c.reply().contains(QStringLiteral("时间限制"))) << c.reply().toStdString();
     EXPECT_LT(msSince(t0), 60000.0);   // a hang guard: the reply names the limit
-    EXPECT_NE(c.exec(QStringLiteral("insert into SlowNums (n) ") + longQuery(QStringLiteral("SlowNums"))), 0);
+    EXPECT_NE(c.exec(QStringLiteral("insert into Kdxx (Kdxx_Mc, Kdxx_bz) select 'slow', (") + longQuery(QStringLiteral("SlowNums"))
+                     + QStringLiteral(")")),
+              0);
     EXPECT_TRUE(c.reply().contains(QStringLiteral("时间限制"))) << c.reply().toStdString();
-    EXPECT_EQ(c.first(QStringLiteral("select count(*) from SlowNums")), QStringLiteral("150"));
+    EXPECT_EQ(c.first(couriersNamed(QStringLiteral("slow"))), QStringLiteral("0"));
 }
 
 TEST(ServerBounds, SocketsThatNeverSignInLeaveRealClientsTheirPlace)
@@ -666,14 +676,13 @@ TEST(AccountFiles, BackupFinishesUnderSteadyWritesAndAKilledOneLeavesNoCopy)
     server.start();
     ASSERT_NO_FATAL_FAILURE(growAccountSet(server, 150000));
     Client setup(server, QStringLiteral("setup"));
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("create table Sales (id int identity(1,1) primary key, what varchar(200))")));
 
     std::atomic<bool> stop{false};
     std::atomic<int> written{0};
     auto writer = std::async(std::launch::async, [&] {
         Client c(server, QStringLiteral("counter"));
         while (!stop) {
-            if (c.exec(QStringLiteral("insert into Sales (what) values ('%1')").arg(QString(150, QLatin1Char('x')))) != 0) return c.reply();
+            if (c.exec(courierAdded(QStringLiteral("sale"), QString(150, QLatin1Char('x')))) != 0) return c.reply();
             ++written;
         }
         return QString();
@@ -701,7 +710,7 @@ TEST(AccountFiles, BackupFinishesUnderSteadyWritesAndAKilledOneLeavesNoCopy)
     QString error;
     auto db = sql::openReadOnly(target, &error);
     ASSERT_TRUE(db) << error.toStdString();
-    const qint64 inCopy = db->queryNative(QStringLiteral("select count(*) from Sales")).packet.rows.at(0).at(0).toInt();
+    const qint64 inCopy = db->queryNative(QStringLiteral("select count(*) from Kdxx where Kdxx_Mc = 'sale'")).packet.rows.at(0).at(0).toInt();
     EXPECT_GE(inCopy, before);
     EXPECT_LE(inCopy, after);
     EXPECT_EQ(db->queryNative(QStringLiteral("select count(*) from Bulk")).packet.rows.at(0).at(0).toInt(), 150000);
@@ -715,14 +724,13 @@ TEST(AccountFiles, TheWalIsCutBackAfterALongReport)
     TestServer server;
     server.start();
     Client setup(server, QStringLiteral("setup"));
-    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("create table Sales (id int identity(1,1) primary key, what varchar(8000))")));
-    ASSERT_EQ(setup.exec(QStringLiteral("insert into Sales (what) values ('first')")), 0) << setup.reply().toStdString();
+    ASSERT_EQ(setup.exec(courierAdded(QStringLiteral("sale"), QStringLiteral("first"))), 0) << setup.reply().toStdString();
     const QString file = server.dataFolder() + QLatin1Char('/') + server.account() + QStringLiteral(".db");
     QString error;
     std::unique_ptr<sql::Database> report = sql::openReadOnly(file, &error);
     ASSERT_TRUE(report) << error.toStdString();
     ASSERT_TRUE(report->execNative(QStringLiteral("begin")).ok);
-    const sql::Result seen = report->queryNative(QStringLiteral("select count(*) from Sales"));
+    const sql::Result seen = report->queryNative(QStringLiteral("select count(*) from Kdxx where Kdxx_Mc = 'sale'"));
     ASSERT_TRUE(seen.ok) << seen.error.toStdString();
     ASSERT_EQ(seen.packet.rows.at(0).at(0).toInt(), 1);
 
@@ -732,17 +740,17 @@ TEST(AccountFiles, TheWalIsCutBackAfterALongReport)
     // Each sale adds about two pages: the WAL passes its bound after some 600; the cap guards
     // against a WAL that never grows.
     for (int sales = 0; sales < 3000 && largest <= sql::kWalSizeLimit; ++sales) {
-        ASSERT_EQ(counter.exec(QStringLiteral("insert into Sales (what) values ('%1')").arg(QString(7000, QLatin1Char('x')))), 0)
+        ASSERT_EQ(counter.exec(courierAdded(QStringLiteral("sale"), QString(7000, QLatin1Char('x')))), 0)
             << counter.reply().toStdString();
         largest = std::max(largest, QFileInfo(wal).size());
     }
     EXPECT_GT(largest, sql::kWalSizeLimit) << "sales beside the report did not grow the WAL";
-    const sql::Result still = report->queryNative(QStringLiteral("select count(*) from Sales"));
+    const sql::Result still = report->queryNative(QStringLiteral("select count(*) from Kdxx where Kdxx_Mc = 'sale'"));
     ASSERT_TRUE(still.ok) << still.error.toStdString();
     EXPECT_EQ(still.packet.rows.at(0).at(0).toInt(), 1) << "the report lost its snapshot";
     ASSERT_TRUE(report->execNative(QStringLiteral("commit")).ok);
     report.reset();
 
-    for (int i = 0; i < 5; ++i) ASSERT_EQ(counter.exec(QStringLiteral("insert into Sales (what) values ('after')")), 0);
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(counter.exec(courierAdded(QStringLiteral("sale"), QStringLiteral("after"))), 0);
     EXPECT_LE(QFileInfo(wal).size(), sql::kWalSizeLimit);
 }

@@ -102,8 +102,8 @@ protected:
                 ASSERT_TRUE(Exec_SQL("update PartBasic set P_RetailPrice=100 where P_ID=" + q));
                 continue;
             }
-            ASSERT_TRUE(Exec_SQL("insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, Lately_PurchasePrice, Kc_SP, P_StopUse)"
-                                 " values (" + q + ", " + sql::quote("测试商品" + id) + ", '个', 100, 60, 0, 0)"));
+            ASSERT_TRUE(qm::testing::execStraight("insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, Lately_PurchasePrice, Kc_SP, P_StopUse)"
+                                                  " values (" + q + ", " + sql::quote("测试商品" + id) + ", '个', 100, 60, 0, 0)"));
             qm::testing::openingStock(id, 60, 100000);
         }
     }
@@ -182,6 +182,7 @@ TEST_F(HostileSql, TextsThatOnceStoppedTheServerAreRefusedAndTheServerGoesOn)
     Station clerk(server(), QStringLiteral("张伟"));
     Station admin(server(), QStringLiteral("admin"));
     Station anonymous(server(), QString());
+    int alarm = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Station::Answer a = c.write ? clerk.exec(c.sql) : cashier.query(c.sql);
@@ -194,11 +195,12 @@ TEST_F(HostileSql, TextsThatOnceStoppedTheServerAreRefusedAndTheServerGoesOn)
             EXPECT_FALSE(b.exception) << b.text.toStdString();
             EXPECT_NE(b.code, 0);
         }
-        // another operator's writer at once, and reads that see it
-        const Station::Answer w = admin.exec("update PartBasic set P_Name=" + sql::quote("改名" + QString::fromUtf8(c.what))
-                                             + " where P_ID=" + target);
+        // another operator's writer at once (the stock alarm's bound, which admin's texts may
+        // write), and reads that see it
+        const QString bound = QString::number(++alarm);
+        const Station::Answer w = admin.exec("update PartBasic set P_StockUp=" + bound + " where P_ID=" + target);
         EXPECT_EQ(w.code, 0) << w.text.toStdString();
-        EXPECT_EQ(anonymous.first("select P_Name from PartBasic where P_ID=" + target), "改名" + QString::fromUtf8(c.what));
+        EXPECT_EQ(anonymous.first("select P_StockUp from PartBasic where P_ID=" + target), bound);
         EXPECT_EQ(cashier.first("select P_RetailPrice from PartBasic where P_ID=" + target), "100");
         expectASaleBooksAndIsSeen(c.sql);
     }

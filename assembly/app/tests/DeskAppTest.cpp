@@ -275,19 +275,19 @@ TEST_F(DeskTest, TheOperatorsDefaultTemplateOrTheBlankOneStartsTheSheet)
 TEST_F(DeskTest, TheBlankTemplate)
 {
     const QString order = selectedRows(QStringLiteral("select p_id, P_Index from Style_Access order by P_Index"));
-    exec(QStringLiteral("insert into Style_Access (p_id, P_Index) values ('CPU', 5)"));
+    straight(QStringLiteral("insert into Style_Access (p_id, P_Index) values ('CPU', 5)"));
     TForm1& f = started();
     f.CheckBox1->setChecked(true);
     f.CheckBox1Click();
     EXPECT_EQ(sheetTypes(), (QStringList{QStringLiteral("CPU"), QStringLiteral("内存"), QStringLiteral("电脑配件"),
                                          QStringLiteral("整机"), QStringLiteral("CPU")}))
         << "a type twice gives two rows";
-    exec(QStringLiteral("delete from Style_Access"));
+    straight(QStringLiteral("delete from Style_Access"));
     f.Load_Style();
     EXPECT_EQ(f.sheet.rowCount(), 0);
     EXPECT_EQ(f.AdvStringGrid1->rowCount(), 1) << "the footer alone";
     EXPECT_EQ(f.AdvStringGrid1->item(0, ColType)->text(), QStringLiteral("记录数：0"));
-    exec(QStringLiteral("insert into Style_Access (p_id, P_Index) values ('CPU', 1), ('内存', 2), ('电脑配件', 3), ('整机', 4)"));
+    straight(QStringLiteral("insert into Style_Access (p_id, P_Index) values ('CPU', 1), ('内存', 2), ('电脑配件', 3), ('整机', 4)"));
     EXPECT_EQ(selectedRows(QStringLiteral("select p_id, P_Index from Style_Access order by P_Index")), order);
 }
 
@@ -401,7 +401,7 @@ TEST_F(DeskTest, SheetEdgeCases)
 TEST_F(DeskTest, NextSheetWithoutADefaultCustomerKeepsTheLastOne)
 {
     TForm1& f = started();
-    exec(QStringLiteral("update CustomerBasic set mr=0"));
+    straight(QStringLiteral("update CustomerBasic set mr=0"));
     f.KhID = QStringLiteral("K0004");
     f.AdvEdit1->setText(QStringLiteral("番禺远航网络"));
     f.khmrsj = 4;
@@ -410,7 +410,7 @@ TEST_F(DeskTest, NextSheetWithoutADefaultCustomerKeepsTheLastOne)
     EXPECT_EQ(f.AdvEdit1->text(), QStringLiteral("番禺远航网络"));
     EXPECT_EQ(f.AdvEdit3->text(), QString());
     EXPECT_EQ(f.khmrsj, 0);
-    exec(QStringLiteral("update CustomerBasic set mr=1 where C_ID in ('K0001', 'K0004')"));
+    straight(QStringLiteral("update CustomerBasic set mr=1 where C_ID in ('K0001', 'K0004')"));
 }
 
 // ---- customer chooser
@@ -530,8 +530,8 @@ TEST_F(DeskTest, AChangeKeepsWhatTheDeskDoesNotEdit)
     EXPECT_EQ(selectedRows(QStringLiteral("select C_Tel from CustomerBasic where C_ID='K0004'")), QStringLiteral("13822220000"));
     // Saving K0004 as the default customer took the flag off the others.
     EXPECT_EQ(selectedRows(QStringLiteral("select C_ID from CustomerBasic where mr<>0")), QStringLiteral("K0004"));
-    exec(QStringLiteral("update CustomerBasic set C_Tel='13822223333' where C_ID='K0004'"));
-    exec(QStringLiteral("update CustomerBasic set mr=1 where C_ID='K0001'"));
+    straight(QStringLiteral("update CustomerBasic set C_Tel='13822223333' where C_ID='K0004'"));
+    straight(QStringLiteral("update CustomerBasic set mr=1 where C_ID='K0001'"));
 }
 
 TEST_F(DeskTest, APaymentMethodWithoutCreditFlags)
@@ -555,7 +555,7 @@ TEST_F(DeskTest, APaymentMethodWithoutCreditFlags)
     }
     EXPECT_EQ(selectedRows(QStringLiteral("select S_Money, jhqk, xsqk from Settlement where Settlement='京东白条'''")),
               QStringLiteral("12.5|False|False"));
-    exec(QStringLiteral("delete from Settlement where Settlement='京东白条'''"));
+    straight(QStringLiteral("delete from Settlement where Settlement='京东白条'''"));
 }
 
 // The "+" beside 装机顾问: the staff editor without a branch and without continuing, the stop
@@ -603,7 +603,7 @@ TEST_F(DeskTest, TheSalespersonPlusAddsAndChoosesTheNewEmployee)
             EXPECT_EQ(f.AdvComboBox2->currentIndex(), -1);
         }
     }
-    exec(QStringLiteral("delete from PersonnelBasic where Personnel_Name='%1'").arg(fresh));
+    straight(QStringLiteral("delete from PersonnelBasic where Personnel_Name='%1'").arg(fresh));
 }
 
 TEST_F(DeskTest, AQuotedWarrantyNoteIsAddedRenamedAndDeleted)

@@ -46,6 +46,8 @@ protected:
         DemoServerTest::TearDown();
     }
     static void exec(const QString& sql) { ASSERT_TRUE(Exec_SQL(sql)) << sql.toStdString(); }
+    // Rows a test starts from that no desk form writes with its own SQL.
+    static void straight(const QString& sql) { qm::testing::execStraight(sql); }
     // Signed in as the operator, as the sign-in dialog leaves it.
     SignInResult signInAs(const QString& name, const QString& password = {})
     {

@@ -126,7 +126,7 @@ protected:
 TEST_F(TemplateTest, ThePartTypeOrderIsSavedWholeInTheOrderShown)
 {
     // Stored numbers with gaps: the save numbers the list 1…n as shown.
-    exec(QStringLiteral("update Style_Access set P_Index=P_Index*10"));
+    straight(QStringLiteral("update Style_Access set P_Index=P_Index*10"));
     TForm1& f = started();
     TF_Style_Access order(f.RzTreeView1);
     EXPECT_EQ(order.types(), (QStringList{QStringLiteral("CPU"), QStringLiteral("内存"), QStringLiteral("电脑配件"), QStringLiteral("整机")}));

@@ -161,8 +161,8 @@ protected:
         Day d;
         static int run = 0;
         d.goods = QStringLiteral("PS%1").arg(++run);
-        EXPECT_TRUE(Exec_SQL("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications) values (" + q(d.goods)
-                             + ", '机械键盘', '个', '00000003')"));
+        EXPECT_TRUE(qm::testing::execStraight("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications) values (" + q(d.goods)
+                                              + ", '机械键盘', '个', '00000003')"));
         post(Doc::Receipt, d.goods, 10, 40);
         const QString second = post(Doc::Receipt, d.goods, 10, 50);
         d.purchaseReturn = post(Doc::PurchaseReturn, d.goods, 2, 50, {{"TH_ID", second}});
@@ -315,8 +315,8 @@ TEST_F(ProfitStatementServer, CostChangesByHandAreItsCostAdjustmentRows)
     const QString today = fmt::date(QDate::currentDate());
     const auto amounts = [&] { return statementAmounts(today); };
     const QString goods = QStringLiteral("PSC") + QString::number(QCoreApplication::applicationPid());
-    ASSERT_TRUE(Exec_SQL("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications) values (" + q(goods)
-                         + ", '机械键盘', '个', '00000003')"));
+    ASSERT_TRUE(qm::testing::execStraight("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications) values (" + q(goods)
+                                          + ", '机械键盘', '个', '00000003')"));
     post(Doc::Receipt, goods, 4, 50);
     const std::vector<Currency> before = amounts();
     PublicState& s = pub();

@@ -102,8 +102,8 @@ protected:
     {
         const QString id = tag + "G";
         if (!m_goods) {
-            EXPECT_TRUE(Exec_SQL("insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, Kc_SP, P_StopUse) values (" + q(id)
-                                 + ", '账务测试商品', '个', 100, 1, 0)"));
+            EXPECT_TRUE(qm::testing::execStraight("insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, Kc_SP, P_StopUse) values (" + q(id)
+                                                  + ", '账务测试商品', '个', 100, 1, 0)"));
         }
         m_goods = true;
         return id;

@@ -45,8 +45,8 @@ protected:
     QString goods(const char* suffix, double retail, double stock, const QStringList& serials = {})
     {
         const QString id = tag + QString::fromLatin1(suffix);
-        EXPECT_TRUE(Exec_SQL("insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, Kc_SP, P_StopUse) values (" + q(id)
-                             + ", " + q("商品" + id) + ", '台', " + QString::number(retail) + ", 0, 0)"));
+        EXPECT_TRUE(qm::testing::execStraight("insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, Kc_SP, P_StopUse) values (" + q(id)
+                                              + ", " + q("商品" + id) + ", '台', " + QString::number(retail) + ", 0, 0)"));
         qm::testing::openingStock(id, retail / 2, stock, serials);
         return id;
     }

@@ -50,8 +50,8 @@ protected:
     QString goods(const char* suffix)
     {
         const QString id = tag + QString::fromLatin1(suffix);
-        EXPECT_TRUE(Exec_SQL("insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, Kc_SP, P_StopUse) values (" + q(id)
-                             + ", " + q("商品" + id) + ", '个', 100, 0, 0)"));
+        EXPECT_TRUE(qm::testing::execStraight("insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, Kc_SP, P_StopUse) values (" + q(id)
+                                              + ", " + q("商品" + id) + ", '个', 100, 0, 0)"));
         return id;
     }
     // A supplier; a balance below 0 is a prepayment left by an overpaid receipt.
@@ -349,9 +349,9 @@ TEST_F(PurchaseForm, ReceiptSources)
 {
     const QString g = goods("A"), who = supplier("G");
     const QString order = tag + "-CD";
-    ASSERT_TRUE(Exec_SQL("insert into TempSheet (id, zt, SaveZT, Provide_id, W_Name, Date_Time, Personnel_Name, Settlement, "
-                         "P_ID, dj, sl, dzl, yfje, dj_bz) values (" + q(order) + ", 22, 0, " + q(who) + ", '主仓库', "
-                         "'2026-12-15 09:00', '张伟', '现金', " + q(g) + ", 20, 2, 1, 15, '订单备注')"));
+    ASSERT_TRUE(qm::testing::execStraight("insert into TempSheet (id, zt, SaveZT, Provide_id, W_Name, Date_Time, Personnel_Name, Settlement, "
+                                          "P_ID, dj, sl, dzl, yfje, dj_bz) values (" + q(order) + ", 22, 0, " + q(who) + ", '主仓库', "
+                                          "'2026-12-15 09:00', '张伟', '现金', " + q(g) + ", 20, 2, 1, 15, '订单备注')"));
     auto f = open<TF_P_Purchase>(QString());
     f->loadOrderNumber(order);
     EXPECT_EQ(f->CGDD_ID, order);
@@ -377,8 +377,8 @@ TEST_F(PurchaseForm, ReceiptSources)
 
     // Emptied, the document is a new one.
     const QString second = tag + "-CD2";
-    ASSERT_TRUE(Exec_SQL("insert into TempSheet (id, zt, SaveZT, Provide_id, W_Name, Date_Time, P_ID, dj, sl, dzl, yfje) values ("
-                         + q(second) + ", 22, 0, " + q(who) + ", '主仓库', '2026-12-15 09:00', " + q(g) + ", 20, 1, 1, 0)"));
+    ASSERT_TRUE(qm::testing::execStraight("insert into TempSheet (id, zt, SaveZT, Provide_id, W_Name, Date_Time, P_ID, dj, sl, dzl, yfje) values ("
+                                          + q(second) + ", 22, 0, " + q(who) + ", '主仓库', '2026-12-15 09:00', " + q(g) + ", 20, 1, 1, 0)"));
     f->loadOrderNumber(second);
     f->lines().emptyDataSet();
     EXPECT_EQ(f->CGDD_ID, "");
@@ -562,9 +562,9 @@ TEST_F(PurchaseForm, SourcesArePickedInTheQueryAndTheOrderForm)
     EXPECT_EQ(back->lines().recordCount(), 1);
 
     const QString order = tag + "-CD";
-    ASSERT_TRUE(Exec_SQL("insert into TempSheet (id, zt, SaveZT, Provide_id, Provide_Name, W_Name, Date_Time, P_ID, dj, sl, dzl, yfje) "
-                         "values (" + q(order) + ", 22, 0, " + q(who) + ", " + q("供货商" + who) + ", '主仓库', "
-                         + q(QDate::currentDate().toString("yyyy-MM-dd") + " 09:00") + ", " + q(g) + ", 20, 3, 1, 0)"));
+    ASSERT_TRUE(qm::testing::execStraight("insert into TempSheet (id, zt, SaveZT, Provide_id, Provide_Name, W_Name, Date_Time, P_ID, dj, sl, dzl, yfje) "
+                                          "values (" + q(order) + ", 22, 0, " + q(who) + ", " + q("供货商" + who) + ", '主仓库', "
+                                          + q(QDate::currentDate().toString("yyyy-MM-dd") + " 09:00") + ", " + q(g) + ", 20, 3, 1, 0)"));
     auto receiptForm = open<TF_P_Purchase>(QString());
     QTimer::singleShot(0, [&] {
         auto* orders = qobject_cast<TF_p_DD*>(QApplication::activeModalWidget());

@@ -161,7 +161,7 @@ TEST_F(PurchaseOrderForm, AReceivedOrderIsOnlyViewedAndDeleted)
     addLine(form, "00001", 2, 10);
     ASSERT_EQ(form.save(), documents::DocumentForm::Outcome::Saved) << sink.texts().join('\n').toStdString();
     const QString received = lastOrder();
-    ASSERT_TRUE(Exec_SQL("update TempSheet set SaveZT = 1 where id = " + sql::quote(received)));
+    ASSERT_TRUE(qm::testing::execStraight("update TempSheet set SaveZT = 1 where id = " + sql::quote(received)));
     form.SelectGhs(supplierId);   // the next order starts with the default supplier
     addLine(form, "00001", 1, 10);
     ASSERT_EQ(form.save(), documents::DocumentForm::Outcome::Saved);

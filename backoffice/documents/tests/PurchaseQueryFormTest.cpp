@@ -43,9 +43,9 @@ protected:
                                             "Provide_Stop, Provide_Money, mr) values (%1, %2, 'JHCX', '00000002', 0, 0, 0)")
                                  .arg(sql::quote(supplierId), sql::quote(supplierName))));
         for (const auto& [id, category] : {std::pair{cpu, "00000003"}, std::pair{pc, "00000005"}})
-            ASSERT_TRUE(Exec_SQL(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications, Kc_SP, P_StopUse) "
-                                                "values (%1, %2, '个', '%3', 0, 0)")
-                                     .arg(sql::quote(id), sql::quote("查询商品" + id), QLatin1String(category))));
+            ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications, Kc_SP, P_StopUse) "
+                                                                 "values (%1, %2, '个', '%3', 0, 0)")
+                                                      .arg(sql::quote(id), sql::quote("查询商品" + id), QLatin1String(category))));
     }
 
     struct Line {

@@ -44,9 +44,9 @@ protected:
     QString goods(const char* suffix, double price, double stock, const QStringList& serials = {})
     {
         const QString id = tag + QString::fromLatin1(suffix);
-        EXPECT_TRUE(Exec_SQL("insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, P_TradePrice1, Kc_SP, P_StopUse) values ("
-                             + q(id) + ", " + q("商品" + id) + ", '个', " + QString::number(price) + ", "
-                             + QString::number(price * 0.9) + ", 0, 0)"));
+        EXPECT_TRUE(qm::testing::execStraight("insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, P_TradePrice1, Kc_SP, P_StopUse) values ("
+                                              + q(id) + ", " + q("商品" + id) + ", '个', " + QString::number(price) + ", "
+                                              + QString::number(price * 0.9) + ", 0, 0)"));
         qm::testing::openingStock(id, price / 2, stock, serials);
         return id;
     }
@@ -360,9 +360,9 @@ TEST_F(SaleForm, TemporarySalePostedFromTheList)
         ASSERT_EQ(f->save(), documents::DocumentForm::Outcome::Saved);
     }
     const QString temp = text("select max(id) from TempSheet where zt = 4 and Provide_id = " + q(k));
-    ASSERT_TRUE(Exec_SQL("insert into TempSheet (id, zt, Date_Time, Provide_id, P_ID, dj, sl, dzl, SaveZT) values ("
-                         + q(tag + "-POS") + ", 4, '2026-12-16 11:00', '', " + q(g) + ", 100, 1, 1, 0), (" + q(tag + "-RET")
-                         + ", 5, '2026-12-16 11:00', " + q(k) + ", " + q(g) + ", 100, -3, 1, 0)"));
+    ASSERT_TRUE(qm::testing::execStraight("insert into TempSheet (id, zt, Date_Time, Provide_id, P_ID, dj, sl, dzl, SaveZT) values ("
+                                          + q(tag + "-POS") + ", 4, '2026-12-16 11:00', '', " + q(g) + ", 100, 1, 1, 0), (" + q(tag + "-RET")
+                                          + ", 5, '2026-12-16 11:00', " + q(k) + ", " + q(g) + ", 100, -3, 1, 0)"));
 
     TF_Temp_dj modal;
     modal.setKind(4);

@@ -178,7 +178,7 @@ namespace {
 // over: its customer, warehouse and lines, and the number the later post closes.
 TEST_F(SalesReturnForm, ATemporaryReturnFromTheListFillsTheForm)
 {
-    ASSERT_TRUE(Exec_SQL(QStringLiteral(
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral(
         "insert into TempSheet (id, zt, Provide_id, Provide_Name, W_Name, Personnel_Name, Settlement, P_ID, sl, dj, dzl, "
         "Date_Time, SaveZT, dj_bz, ch) values ('ZT-TH-1', 5, 'K0003', '客户', '主仓库', '张伟', '现金', '00001', 2, 1299, 1, "
         "'2026-12-16 10:00:00', 0, '退回两台', '')")));

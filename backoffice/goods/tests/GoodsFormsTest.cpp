@@ -205,7 +205,7 @@ TEST_F(GoodsForms, DraggedRowsMoveToTheNodeAlsoTheirOwnAndTheRoot)
 
     // Onto the category they already have: the server is still asked (it refuses a goods
     // deleted behind the list's back, which it could only do when called).
-    ASSERT_TRUE(exec("delete from PartBasic where P_ID='" + b + "'"));
+    ASSERT_TRUE(qm::testing::execStraight("delete from PartBasic where P_ID='" + b + "'"));
     list.moveToCategory(node(list, QStringLiteral("00000003")), drag->rows());
     ASSERT_EQ(shownTexts().size(), 1);
     EXPECT_TRUE(shownTexts()[0].startsWith(QStringLiteral("服务器返回提示！")));

@@ -68,7 +68,7 @@ TEST_F(GoodsServer, AddAndChangeFillTheServersOwnColumns)
     EXPECT_EQ(scalar("select Tc_Money from PartBasic where P_ID='00002'"), QStringLiteral("5"));
 
     // A change keeps the latest purchase price the postings wrote.
-    ASSERT_TRUE(exec("update PartBasic set Lately_PurchasePrice=250" + key));
+    ASSERT_TRUE(qm::testing::execStraight("update PartBasic set Lately_PurchasePrice=250" + key));
     in.name = QStringLiteral("内存");
     in.wholeCategory = false;
     ASSERT_EQ(saveGoods(in, 1, &reply), 0) << reply.toStdString();

@@ -200,7 +200,7 @@ TEST_F(OpeningStock, TheServerRefusesBadEntriesWithoutAWrite)
     const QString stopped = newGoods();
     const QString service = newGoods();
     ASSERT_TRUE(exec(QStringLiteral("update PartBasic set P_StopUse = 1 where P_ID = '%1'").arg(stopped)));
-    ASSERT_TRUE(exec(QStringLiteral("update PartBasic set Kc_SP = 1 where P_ID = '%1'").arg(service)));
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("update PartBasic set Kc_SP = 1 where P_ID = '%1'").arg(service)));
     struct Case {
         const char* name;
         QString goods, warehouse;

@@ -211,9 +211,9 @@ TEST_F(StockDocumentForms, TransferChecksItsWarehousesAndTheDateFollowsTheRight)
 
 TEST_F(StockDocumentForms, BundleRecipeTotalsAndRefusals)
 {
-    ASSERT_TRUE(Exec_SQL("delete from CfKb where P_ID_1 = '00001'"));
-    ASSERT_TRUE(Exec_SQL("insert into CfKb (P_ID_1, P_ID_2, sl, zt) values ('00001', '00002', 1, 2), "
-                         "('00001', '00004', 2, 2), ('00001', '00005', 0.5, 2)"));
+    ASSERT_TRUE(qm::testing::execStraight("delete from CfKb where P_ID_1 = '00001'"));
+    ASSERT_TRUE(qm::testing::execStraight("insert into CfKb (P_ID_1, P_ID_2, sl, zt) values ('00001', '00002', 1, 2), "
+                                          "('00001', '00004', 2, 2), ('00001', '00005', 0.5, 2)"));
     post(false, "主仓库", "00004", 10, 45, "2026-01-05 09:00");
     TF_KC_Kb form;
     form.AdvEdit2->setText("4");

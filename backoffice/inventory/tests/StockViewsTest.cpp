@@ -92,7 +92,7 @@ TEST_F(StockViewsServer, LedgerCountsEachKindItsWayAndFiltersByDocumentType)
 // ends on its Stock row and on the newest KC_sl.
 TEST_F(StockViewsServer, LedgerOverAllDatesEndsOnTheStockRow)
 {
-    ASSERT_TRUE(Exec_SQL("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications) values ('LV001', '固态硬盘', '块', '00000003')"));
+    ASSERT_TRUE(qm::testing::execStraight("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications) values ('LV001', '固态硬盘', '块', '00000003')"));
     PublicState& s = pub();
     QString djid;
     DataSet lines, head;

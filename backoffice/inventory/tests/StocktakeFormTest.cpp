@@ -44,9 +44,9 @@ protected:
     static void stocked(const QString& code, double quantity, double cost, const QString& serial = {},
                         const QString& shortCode = QStringLiteral("pdt"))
     {
-        ASSERT_TRUE(Exec_SQL(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_Specifications, "
-                                            "P_StopUse, Kc_SP) values (%1, %2, %3, '个', '00000001', 0, 0)")
-                                 .arg(sql::quote(code), sql::quote(QStringLiteral("盘点") + code), sql::quote(shortCode))));
+        ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_Specifications, "
+                                                             "P_StopUse, Kc_SP) values (%1, %2, %3, '个', '00000001', 0, 0)")
+                                                  .arg(sql::quote(code), sql::quote(QStringLiteral("盘点") + code), sql::quote(shortCode))));
         DataSet lines, head;
         docs::createLines(lines, docs::PacketLayout::Lines);
         for (int i = 0; i < (serial.isEmpty() ? 1 : int(quantity)); ++i) {

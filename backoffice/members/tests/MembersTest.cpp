@@ -584,7 +584,7 @@ TEST_F(Members, TheTypeListAddsChangesRenamesAndDeletes)
     members::MemberInput in = validInput(code);
     in.type = name;
     ASSERT_EQ(callUpdate(in, 0), 0) << pub().Result_Str.toStdString();
-    ASSERT_TRUE(Exec_SQL(QStringLiteral("insert into Member_dzl (hylx, p_id, dzl) values ('%1', '00001', 0.8)").arg(name)));
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into Member_dzl (hylx, p_id, dzl) values ('%1', '00001', 0.8)").arg(name)));
     const QString renamed = name + QStringLiteral("（新）");
     list.showEditor = [&](TF_M_TypeBasic& e) {
         EXPECT_EQ(e.windowTitle(), "修改会员类型");

@@ -247,7 +247,7 @@ TEST_F(PartnerServerTest, StaffRecordsRenamesAndDeletes)
 
     // An employee without documents goes, and their brackets with them.
     ASSERT_EQ(updateYgxx({{"Personnel_id", "0902"}, {"Personnel_Name", "临时工"}}, 0), 0);
-    ASSERT_TRUE(Exec_SQL("insert into Personnel_Tc (Personnel_id, tc_zt, Tc_SX, Tc_XX, Tc_JE) values ('0902', 0, 0, 100, 1)"));
+    ASSERT_TRUE(qm::testing::execStraight("insert into Personnel_Tc (Personnel_id, tc_zt, Tc_SX, Tc_XX, Tc_JE) values ('0902', 0, 0, 100, 1)"));
     EXPECT_TRUE(Exec_SQL("delete from PersonnelBasic where Personnel_id='0902'"));
     EXPECT_EQ(count("select count(*) from Personnel_Tc where Personnel_id='0902'"), 0);
 }

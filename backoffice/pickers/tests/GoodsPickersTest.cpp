@@ -394,8 +394,8 @@ TEST_F(GoodsPickerHarness, SearchWithoutMatchSelectsTheTextAndQuotesFindLiterall
 {
     TF_SelectSP picker;
     EXPECT_GE(picker.CDS_Spxx.recordCount(), 6) << "queried at creation";
-    ASSERT_TRUE(Exec_SQL(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Specifications, P_StopUse, Kc_SP)"
-                                        " values ('Q''1', '12'' 显示器', '00000005', 0, 0)")));
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Specifications, P_StopUse, Kc_SP)"
+                                                         " values ('Q''1', '12'' 显示器', '00000005', 0, 0)")));
     type(picker.AdvEdit1, QStringLiteral("没有这个商品"));
     picker.searchEnter();
     EXPECT_EQ(picker.CDS_Spxx.recordCount(), 0);
@@ -403,7 +403,7 @@ TEST_F(GoodsPickerHarness, SearchWithoutMatchSelectsTheTextAndQuotesFindLiterall
     type(picker.AdvEdit1, QStringLiteral("12' 显"));
     picker.SpeedButton6Click();
     EXPECT_EQ(column(picker.CDS_Spxx, "P_ID"), QStringList{QStringLiteral("Q'1")});
-    ASSERT_TRUE(Exec_SQL(QStringLiteral("delete from PartBasic where P_ID='Q''1'")));
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("delete from PartBasic where P_ID='Q''1'")));
 }
 
 TEST_F(GoodsPickerHarness, APartnerCategoryListsItsSubcategoriesAndTheRootClearsTheFilter)
@@ -773,7 +773,7 @@ TEST_F(GoodsPickerHarness, AddGoodsNeedsTheRightAndTheEditor)
         pickerCategories << (*it)->text(0);
     EXPECT_EQ(categories, pickerCategories);
     EXPECT_TRUE(picker.CDS_Spxx.locate(QStringLiteral("P_ID"), QStringLiteral("N0001"))) << "saved and queried again";
-    ASSERT_TRUE(Exec_SQL(QStringLiteral("delete from PartBasic where P_ID='N0001'")));
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("delete from PartBasic where P_ID='N0001'")));
 }
 
 } // namespace

@@ -45,10 +45,10 @@ protected:
     {
         static QAtomicInt counter;
         const QString code = QStringLiteral("CX%1Z").arg(counter.fetchAndAddRelaxed(1) + 1);
-        EXPECT_TRUE(Exec_SQL(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_Specifications, "
-                                            "P_RetailPrice, P_Member_Price, P_StopUse, Kc_SP) values "
-                                            "('%1', '促销测试%1', 'CXCS', '个', '%2', 100, 90, 0, 0)")
-                                 .arg(code, category)));
+        EXPECT_TRUE(qm::testing::execStraight(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_Specifications, "
+                                                             "P_RetailPrice, P_Member_Price, P_StopUse, Kc_SP) values "
+                                                             "('%1', '促销测试%1', 'CXCS', '个', '%2', 100, 90, 0, 0)")
+                                                  .arg(code, category)));
         return code;
     }
     static QString scalar(const QString& sql)

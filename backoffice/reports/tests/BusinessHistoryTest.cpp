@@ -163,7 +163,8 @@ TEST_F(History, PartnerNumberAndInvoiceAreMatchedAsTheFormSaysAndTheRemarkIsNot)
 {
     const Partner s = supplier("同名单位");
     const Partner c{customer("另一客户").id, s.name};
-    ASSERT_TRUE(Exec_SQL(QStringLiteral("update CustomerBasic set C_Name = %1 where C_ID = %2").arg(sql::quote(s.name), sql::quote(c.id))));
+    ASSERT_TRUE(qm::testing::execStraight(
+        QStringLiteral("update CustomerBasic set C_Name = %1 where C_ID = %2").arg(sql::quote(s.name), sql::quote(c.id))));
     const QString g = goods("匹配货");
     const QString receipt = post(Doc::Receipt, s, {{g, 10, 6}});
     const QString sale = post(Doc::Sale, c, {{g, 1, 10}});

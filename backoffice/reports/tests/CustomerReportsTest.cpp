@@ -34,8 +34,8 @@ protected:
     void straight(const QString& sql) { server().execStraight(sql); }
     static void setPhone(const Partner& p, const char* phone)
     {
-        EXPECT_TRUE(Exec_SQL(QStringLiteral("update CustomerBasic set C_Tel = %1 where C_ID = %2")
-                                 .arg(sql::quote(QString::fromLatin1(phone)), sql::quote(p.id))));
+        EXPECT_TRUE(qm::testing::execStraight(QStringLiteral("update CustomerBasic set C_Tel = %1 where C_ID = %2")
+                                                  .arg(sql::quote(QString::fromLatin1(phone)), sql::quote(p.id))));
     }
     // The ids of `ours` the list shows as filtered, in the list's order.
     static QStringList listed(DataSet& list, const QList<Partner>& ours)
@@ -185,7 +185,7 @@ TEST_F(CustomerReports, RankingLeavesOutCounterMembersAndNoPartnerAndPutsANegati
     post(Doc::Receipt, supplier("排行供货商"), {{g, 20, 10}});
     const Partner x = customer("排行甲"), y = customer("排行乙");
     const QString earlier = post(Doc::Sale, x, {{g, 3, 100}});
-    EXPECT_TRUE(Exec_SQL(QStringLiteral("update CustomerBasic set C_Type = '00000003' where C_ID = %1").arg(sql::quote(y.id))));
+    straight(QStringLiteral("update CustomerBasic set C_Type = '00000003' where C_ID = %1").arg(sql::quote(y.id)));
     post(Doc::Sale, x, {{g, 2, 100}});
     post(Doc::SaleReturn, x, {{g, 3, 100}}, QStringLiteral("张伟"), earlier);
     post(Doc::Sale, y, {{g, 1, 300}});

@@ -187,15 +187,15 @@ protected:
     void SetUp() override
     {
         PriceProtection::SetUp();
-        ASSERT_TRUE(Exec_SQL("update ProvideBasic set mr = 0 where mr = 1"));
-        ASSERT_TRUE(Exec_SQL("update ProvideBasic set mr = 1 where Provide_id = " + q(s.id)));
+        ASSERT_TRUE(qm::testing::execStraight("update ProvideBasic set mr = 0 where mr = 1"));
+        ASSERT_TRUE(qm::testing::execStraight("update ProvideBasic set mr = 1 where Provide_id = " + q(s.id)));
         IniFile ini = IniFile::sysSetup();
         ini.writeString("F_Ghsjb", "AdvComboBox_jbr", "李娜");
         ini.writeString("F_Ghsjb", "AdvComboBox_fkfs", "支付宝");
     }
     void TearDown() override
     {
-        Exec_SQL("update ProvideBasic set mr = 0 where Provide_id = " + q(s.id));
+        qm::testing::execStraight("update ProvideBasic set mr = 0 where Provide_id = " + q(s.id));
         IniFile::sysSetup().eraseSection("F_Ghsjb");
         PriceProtection::TearDown();
     }

@@ -31,9 +31,10 @@ void ReportServerTest::SetUp()
 QString ReportServerTest::goods(const char* name, const QString& type)
 {
     const QString id = QStringLiteral("RP%1X").arg(next());
-    EXPECT_TRUE(Exec_SQL(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_Type, P_Specifications, "
-                                        "P_RetailPrice, Kc_SP, P_StopUse) values (%1, %2, %3, '个', 'STD', %4, 20, 0, 0)")
-                             .arg(sql::quote(id), sql::quote(QString::fromUtf8(name) + id), sql::quote(id), sql::quote(type))));
+    EXPECT_TRUE(qm::testing::execStraight(
+        QStringLiteral("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_Type, P_Specifications, "
+                       "P_RetailPrice, Kc_SP, P_StopUse) values (%1, %2, %3, '个', 'STD', %4, 20, 0, 0)")
+            .arg(sql::quote(id), sql::quote(QString::fromUtf8(name) + id), sql::quote(id), sql::quote(type))));
     return id;
 }
 

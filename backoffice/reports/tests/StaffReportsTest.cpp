@@ -106,7 +106,7 @@ class StaffReport : public ReportServerTest {};
 TEST_F(StaffReport, TheCommissionTabReadsTheDocumentsTheSummaryTheLines)
 {
     const QString g = goods("提成商品");
-    EXPECT_TRUE(Exec_SQL(QStringLiteral("update PartBasic set Tc = 1, Tc_Money = 3 where P_ID = %1").arg(sql::quote(g))));
+    server().execStraight(QStringLiteral("update PartBasic set Tc = 1, Tc_Money = 3 where P_ID = %1").arg(sql::quote(g)));
     post(Doc::Receipt, supplier("提成供货商"), {{g, 20, 0}});
     const Partner k = customer("提成客户");
     const QString sale = post(Doc::Sale, k, {{g, 2, 100}});
@@ -142,7 +142,7 @@ TEST_F(StaffReport, TheCommissionTabReadsTheDocumentsTheSummaryTheLines)
     EXPECT_FALSE(tc.locate("ygmc", QStringLiteral("王强")));
 
     // Mode 1: the lines' commissions, and its detail on a click; another mode's row empties it.
-    EXPECT_TRUE(Exec_SQL("update PersonnelBasic set Personnel_Tc = 1 where Personnel_Name = '李娜'"));
+    server().execStraight("update PersonnelBasic set Personnel_Tc = 1 where Personnel_Name = '李娜'");
     form.query();
     ASSERT_TRUE(tc.locate("ygmc", QStringLiteral("李娜")));
     EXPECT_EQ(tc.value("tcje").toCurrency(), Currency::fromInt(3));
@@ -164,7 +164,7 @@ TEST_F(StaffReport, TheCommissionTabReadsTheDocumentsTheSummaryTheLines)
     click(zhangRow);
     EXPECT_TRUE(form.Label_ygmc->text().isEmpty());
     EXPECT_FALSE(form.ClientDataSet3.active());
-    EXPECT_TRUE(Exec_SQL("update PersonnelBasic set Personnel_Tc = 3 where Personnel_Name = '李娜'"));
+    server().execStraight("update PersonnelBasic set Personnel_Tc = 3 where Personnel_Name = '李娜'");
     EXPECT_TRUE(Exec_SQL("update PersonnelBasic set Personnel_Stop = 0 where Personnel_Name = '王强'"));
 
     form.RzPageControl1->setCurrentIndex(0);

@@ -159,10 +159,11 @@ TEST_F(Takings, ASaleByTheSecondUnitCostsTheUnitsThatLeft)
     // A cable kept in boxes of 100 m, bought at 240 a box, sold by the metre at the counter and
     // by the box in the back office.
     const QString cable = QStringLiteral("RPCABLE") + day.toString("yyyyMMdd");
-    ASSERT_TRUE(Exec_SQL(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_A_Unit, Unit_Connec, P_Type, "
-                                        "P_Specifications, P_RetailPrice, Kc_SP, P_StopUse) values (%1, '网线', 'WX', '箱', '米', "
-                                        "100, 'STD', '00000003', 500, 0, 0)")
-                             .arg(sql::quote(cable))));
+    ASSERT_TRUE(qm::testing::execStraight(
+        QStringLiteral("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_A_Unit, Unit_Connec, P_Type, "
+                       "P_Specifications, P_RetailPrice, Kc_SP, P_StopUse) values (%1, '网线', 'WX', '箱', '米', "
+                       "100, 'STD', '00000003', 500, 0, 0)")
+            .arg(sql::quote(cable))));
     post(Doc::Receipt, supplier("网线供货商"), {{cable, 3, 240}});
     const Partner buyer = customer("网线客户");
     const struct {

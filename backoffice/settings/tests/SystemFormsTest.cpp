@@ -453,7 +453,7 @@ TEST_F(Initialization, RefusalsChangeNothing)
         EXPECT_FALSE(pub().Result_Str.isEmpty());
     }
     // A failure half-way: goods with lots that are no longer kept in stock cannot reopen.
-    ASSERT_TRUE(Exec_SQL(QStringLiteral("update PartBasic set Kc_SP=1 where P_ID='00001'")));
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("update PartBasic set Kc_SP=1 where P_ID='00001'")));
     EXPECT_FALSE(initialise(3));
     EXPECT_EQ(count(QStringLiteral("select count(*) from StockChange")), ledger);
     EXPECT_EQ(count(QStringLiteral("select count(*) from PJ_CK")), heads);

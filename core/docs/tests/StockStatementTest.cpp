@@ -105,8 +105,8 @@ bool loadFixture()
                                     {"G", "显卡", "0002"}};
     for (const auto& n : names)
         goods << QStringLiteral("('%1', '%2', '个', '%3')").arg(text(n[0]), text(n[1]), text(n[2]));
-    if (!qm::Exec_SQL(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications) values ") +
-                      goods.join(QStringLiteral(", "))))
+    if (!qm::testing::execStraight(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications) values ") +
+                                   goods.join(QStringLiteral(", "))))
         return false;
     QStringList stock;
     for (const StockRow& s : kStock)
@@ -316,8 +316,8 @@ TEST_F(StockStatement, RepairsLendingFutureRowsAndUnstockedGoods)
         result.addFieldDef(QString::fromLatin1(p) + QStringLiteral("sl"), FieldType::Float);
         result.addFieldDef(QString::fromLatin1(p) + QStringLiteral("je"), FieldType::Currency);
     }
-    ASSERT_TRUE(qm::Exec_SQL(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications, Kc_SP) values "
-                                            "('J', '鼠标', '个', '0004', 0), ('K', '装机服务', '次', '0004', 1)")));
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications, Kc_SP) values "
+                                                         "('J', '鼠标', '个', '0004', 0), ('K', '装机服务', '次', '0004', 1)")));
     ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into Stock (W_Name, P_ID, Part_SL, Part_CB) values ('总仓', 'J', 5, 10)")));
     const Move moves[] = {
         {2, "J", 3, 10, 1, "总仓", 20}, {6, "J", -1, 10, 1, "总仓", 15}, {15, "J", -1, 10, 1, "总仓", 14},

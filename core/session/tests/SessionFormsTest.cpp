@@ -197,7 +197,7 @@ TEST_F(AccountChoice, ChangeFromTheMainWindowReloadsThenAsksForANewSignIn)
 {
     ASSERT_TRUE(Select_Account(0));
     server.signIn();
-    ASSERT_TRUE(Exec_SQL(QStringLiteral("update Company set C_Name='新公司'")));
+    ASSERT_TRUE(testing::execStraight(QStringLiteral("update Company set C_Name='新公司'")));
     pub().C_Name.clear();
     pub().U_Name.clear();
     int reloads = 0;
@@ -493,7 +493,7 @@ TEST_F(Parameters, SetSetupReadsTheRowAndWritesTheCardSettings)
 
 TEST_F(Parameters, SetCompanyTakesTheTextsAndTheLogo)
 {
-    ASSERT_TRUE(Exec_SQL(QStringLiteral("update Company set C_Name='金桥电脑城', C_Tel='020-38880000', C_Image=null")));
+    ASSERT_TRUE(testing::execStraight(QStringLiteral("update Company set C_Name='金桥电脑城', C_Tel='020-38880000', C_Image=null")));
     ASSERT_TRUE(Set_Company());
     EXPECT_EQ(pub().C_Name, QStringLiteral("金桥电脑城"));
     EXPECT_EQ(pub().C_Tel, QStringLiteral("020-38880000"));

@@ -271,9 +271,9 @@ TEST_F(PosData, APriceRuleAndGiftPlansAreFoundByTheGoodsOffline)
         rules << QStringLiteral("('R%1', 0.9)").arg(i);
         plans << QStringLiteral("('2024-01-01', 'R%1', 3, '', '', 1)").arg(i);
     }
-    ASSERT_TRUE(Exec_SQL(QStringLiteral("insert into Part_Money (P_ID, dzl) values ") + rules.join(',')));
-    ASSERT_TRUE(Exec_SQL(QStringLiteral("insert into cxfa (rq, p_id, xssl, ksrq, jzrq, zt) values ") + plans.join(',')));
-    ASSERT_TRUE(Exec_SQL(QStringLiteral("insert into cxfamx (cxfa_id, p_id, zssl) select id, p_id, 1 from cxfa")));
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into Part_Money (P_ID, dzl) values ") + rules.join(',')));
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into cxfa (rq, p_id, xssl, ksrq, jzrq, zt) values ") + plans.join(',')));
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into cxfamx (cxfa_id, p_id, zssl) select id, p_id, 1 from cxfa")));
     ASSERT_EQ(download().filter(QStringLiteral("出错")).join('\n').toStdString(), "");
     sql::Database& db = openLocal();
     const QString lookups[] = {
@@ -427,7 +427,7 @@ TEST_F(PosData, DownloadCopiesTheTablesAndTheOperatorsWithoutClearPasswords)
 TEST_F(PosData, DownloadEdgeCases)
 {
     posState().Net_zt = 1;
-    ASSERT_TRUE(Exec_SQL(QStringLiteral("update PartBasic set P_Name='O''Neil 显示器' where P_ID='00001'")));
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("update PartBasic set P_Name='O''Neil 显示器' where P_ID='00001'")));
     download();
     openLocal();
     EXPECT_EQ(localText(QStringLiteral("select P_Name from PartBasic where P_ID='00001'")), QStringLiteral("O'Neil 显示器"));
@@ -456,7 +456,7 @@ TEST_F(PosData, DownloadEdgeCases)
     DataSet serial;
     ASSERT_TRUE(Select_SQL(QStringLiteral("select count(*) from StockChange where zt in (1,2,5,8,10,12,16) and ch<>'' and t_sl>0"), serial));
     EXPECT_EQ(localText(QStringLiteral("select count(*) from StockChange where zt<>4")), serial.value(0).toString());
-    ASSERT_TRUE(Exec_SQL(QStringLiteral("update PartBasic set P_Name='英特尔 酷睿 i5 处理器' where P_ID='00001'")));
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("update PartBasic set P_Name='英特尔 酷睿 i5 处理器' where P_ID='00001'")));
 }
 
 TEST_F(PosData, AFailingTableKeepsAllItsOldRows)
@@ -497,7 +497,7 @@ TEST_F(PosData, ADownloadKilledInsideATableKeepsItsOldRowsAndTheNextOneCompletes
     openLocal();
     const QString old = goods(true);
     closeLocalDatabase();
-    ASSERT_TRUE(Exec_SQL(QStringLiteral("update PartBasic set P_Name = P_Name + '（新）'")));
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("update PartBasic set P_Name = P_Name + '（新）'")));
     const QString renamed = goods(false);
     ASSERT_NE(renamed, old);
     ASSERT_GE(renamed.count(','), 2) << "the goods must take more than two pages";

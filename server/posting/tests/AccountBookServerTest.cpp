@@ -384,7 +384,8 @@ TEST_F(AccountBookServer, BadInputIsRefusedAndChangesNothing)
     EXPECT_FALSE(Exec_SQL("update Fy_Sr_jl set je = 1 where id=" + QString::number(expense)));
     EXPECT_FALSE(Exec_SQL("update Xj_Yh_jl set mc = " + q(bank) + " where t_id=" + q(withdrawal)));
     EXPECT_FALSE(Exec_SQL("insert into Xj_Yh_jl (t_id, mc, je) values ('CR1', " + q(cash) + ", 5)"));
-    EXPECT_TRUE(Exec_SQL("update Fy_Sr_jl set bz = 'x' where id=" + QString::number(expense)));
+    EXPECT_FALSE(Exec_SQL("update Fy_Sr_jl set bz = 'x' where id=" + QString::number(expense)));
+    EXPECT_TRUE(reply().contains("Fy_Sr_jl.bz 不能用 SQL 修改！")) << reply().toStdString();
     // the client's own delete of a name still in use is refused by the server
     EXPECT_FALSE(Exec_SQL("delete from fy_sr where id=" + rows("select id from Fy_Sr where mc=" + q(item))));
     EXPECT_EQ(rows(state), before);

@@ -210,7 +210,8 @@ TEST_F(BadInput, ARefusedClientWriteShowsTheSystemsMessage)
     ASSERT_TRUE(Exec_SQL("insert into P_Unit (P_Unit) values (" + q(unit) + ")"));
     PublicState& s = pub();
     for (const auto& [sql, shown] : {std::pair{"insert into P_Unit (P_Unit) values (" + q(unit) + ")", QStringLiteral("该单位已经存在！")},
-                                     std::pair{QStringLiteral("delete from WareBasic where W_Name = '主仓库'"), QStringLiteral("该仓库已经在使用，不能删除！")}}) {
+                                     std::pair{QStringLiteral("delete from Settlement where Settlement = '现金'"),
+                                               QStringLiteral("该付款方式已经在使用，不能删除！")}}) {
         EXPECT_NE(s._Server->Exe_SQL(s.Client_Database, s.Result_Str, sql), 0) << sql.toStdString();
         EXPECT_EQ(s.Result_Str, shown);
     }

@@ -75,9 +75,10 @@ QString BookingServerTest::rows(const QString& sql)
 QString BookingServerTest::goods(const char* suffix, bool stocked, double lastPurchasePrice)
 {
     const QString id = tag + QString::fromLatin1(suffix);
-    EXPECT_TRUE(Exec_SQL("insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, Lately_PurchasePrice, Kc_SP, P_StopUse)"
-                         " values (" + q(id) + ", " + q("测试商品" + id) + ", '个', 100, " + QString::number(lastPurchasePrice)
-                         + ", " + (stocked ? "0" : "1") + ", 0)"));
+    EXPECT_TRUE(qm::testing::execStraight(
+        "insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, Lately_PurchasePrice, Kc_SP, P_StopUse) values (" + q(id)
+        + ", " + q("测试商品" + id) + ", '个', 100, " + QString::number(lastPurchasePrice) + ", " + (stocked ? "0" : "1")
+        + ", 0)"));
     return id;
 }
 

@@ -41,10 +41,10 @@ TEST_F(CommissionServer, SaleAndReturnLinesRecordTheGoodsCommission)
         SCOPED_TRACE(c.name);
         const QByteArray suffix = QByteArray("G").append(char('0' + i++));
         const QString g = stockedGoods(suffix.constData(), 80, 10);
-        ASSERT_TRUE(Exec_SQL(QStringLiteral("update PartBasic set Tc = %1, Tc_Money = %2 where P_ID = %3")
-                                 .arg(c.mode)
-                                 .arg(c.rate)
-                                 .arg(q(g))));
+        ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("update PartBasic set Tc = %1, Tc_Money = %2 where P_ID = %3")
+                                                  .arg(c.mode)
+                                                  .arg(c.rate)
+                                                  .arg(q(g))));
         const QString k = customer(suffix.constData());
         QString sale;
         ASSERT_EQ(sell(k, {{g, 3, 100, {}, 0.9}}, {{"yfje", 270.0}, {"sfje", 270.0}}, &sale), 0)

@@ -193,7 +193,7 @@ TEST_F(PostingServer, BadTemporaryDocumentsAreRefusedWithoutAWrite)
         {"replaces a document of another kind", [&](DataSet& l, DataSet& h) { good(l, h, {{"zt", 5}, {"old_id", "ZC-4"}}); },
          "不是同一类的临时单据"},
     };
-    ASSERT_TRUE(Exec_SQL("insert into TempSheet (id, zt, P_ID, sl) values ('ZC-4', 4, '00001', 1)"));
+    ASSERT_TRUE(qm::testing::execStraight("insert into TempSheet (id, zt, P_ID, sl) values ('ZC-4', 4, '00001', 1)"));
     for (const Case& c : cases) {
         DataSet lines, head;
         c.make(lines, head);
@@ -246,7 +246,7 @@ TEST_F(PostingServer, ACountersHeldSaleKeepsItsReturnLinesAndIsReplacedWhenHeldA
     EXPECT_TRUE(renumbered.startsWith("ZC"));
     EXPECT_NE(renumbered, number);
 
-    ASSERT_TRUE(Exec_SQL("insert into TempSheet (id, zt, P_ID, sl) values ('ZC-4', 4, '00001', 1)"));
+    ASSERT_TRUE(qm::testing::execStraight("insert into TempSheet (id, zt, P_ID, sl) values ('ZC-4', 4, '00001', 1)"));
     struct Case {
         const char* name;
         QHash<QString, Value> head;

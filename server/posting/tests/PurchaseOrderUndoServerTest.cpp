@@ -140,13 +140,13 @@ TEST_F(PurchaseOrderAndUndo, OrdersAreKeptAsKind22AndBookNoMoney)
     ASSERT_EQ(order(who, {{g, 5, 9}}, {{"old_id", no}}, &again), 0) << pub().Result_Str.toStdString();
     EXPECT_EQ(again, no);
     EXPECT_EQ(rows("select sl, dj from TempSheet where id = " + q(no)), "5|9");
-    ASSERT_TRUE(Exec_SQL("insert into TempSheet (id, zt, Provide_id, P_ID, sl, dj, SaveZT) values ('XD-T" + tag + "', 44, "
-                         + q(who) + ", " + q(g) + ", 1, 1, 0)"));
+    ASSERT_TRUE(qm::testing::execStraight("insert into TempSheet (id, zt, Provide_id, P_ID, sl, dj, SaveZT) values ('XD-T"
+                                          + tag + "', 44, " + q(who) + ", " + q(g) + ", 1, 1, 0)"));
     EXPECT_NE(order(who, {{g, 1, 10}}, {{"old_id", "XD-T" + tag}}, &again), 0);
     EXPECT_EQ(pub().Result_Str, "单据 XD-T" + tag + " 不是采购订单！");
 
     // A received order stays as it was received.
-    ASSERT_TRUE(Exec_SQL("update TempSheet set SaveZT = 1 where id = " + q(no)));
+    ASSERT_TRUE(qm::testing::execStraight("update TempSheet set SaveZT = 1 where id = " + q(no)));
     EXPECT_NE(order(who, {{g, 1, 10}}, {{"old_id", no}}, &again), 0);
     EXPECT_EQ(pub().Result_Str, "该订单已经入库，不能再修改了！");
     EXPECT_EQ(rows("select sl, dj from TempSheet where id = " + q(no)), "5|9");

@@ -72,9 +72,10 @@ protected:
             static int n = 0;
             const QString id = QStringLiteral("CD%1%2").arg(tag).arg(++n);
             for (const Line& l : list)
-                EXPECT_TRUE(Exec_SQL("insert into TempSheet (id, zt, SaveZT, Provide_id, W_Name, Date_Time, P_ID, dj, sl, dzl, yfje) "
-                                     "values (" + q(id) + ", 22, 0, " + q(who) + ", '主仓库', '2026-12-15 09:00', " + q(l.goods)
-                                     + ", " + QString::number(l.price) + ", " + QString::number(l.quantity) + ", 1, 0)"));
+                EXPECT_TRUE(qm::testing::execStraight(
+                    "insert into TempSheet (id, zt, SaveZT, Provide_id, W_Name, Date_Time, P_ID, dj, sl, dzl, yfje) values ("
+                    + q(id) + ", 22, 0, " + q(who) + ", '主仓库', '2026-12-15 09:00', " + q(l.goods) + ", "
+                    + QString::number(l.price) + ", " + QString::number(l.quantity) + ", 1, 0)"));
             return id;
         }
         DataSet lines, h;
@@ -267,7 +268,7 @@ TEST_F(PurchaseBooking, ReturnRefusalsWriteNothing)
     ASSERT_EQ(giveBack(who, {{g, 1, 10}}, {{"TH_ID", returned}, {"yfje", 10.0}, {"sfje", 10.0}}), 0)
         << pub().Result_Str.toStdString();
     ASSERT_EQ(receive(other, {{g, 1, 10}}, {}, &foreign), 0) << pub().Result_Str.toStdString();
-    ASSERT_TRUE(Exec_SQL("insert into WareBasic (W_Name, W_Bz) values (" + q(tag + "仓") + ", '')"));
+    ASSERT_TRUE(qm::testing::execStraight("insert into WareBasic (W_Name, W_Bz) values (" + q(tag + "仓") + ", '')"));
     const QString sale = rows("select id from PJ_CK where Dj_zt = 1 limit 1");
     ASSERT_FALSE(sale.isEmpty());
 

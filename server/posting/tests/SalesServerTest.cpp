@@ -187,7 +187,8 @@ TEST_F(SalesServer, BadFiguresAreRefusedAndNothingIsWritten)
     const QString k = customer("K");
     QString open;
     ASSERT_EQ(keep(k, {{g, 1, 100}}, &open), 0) << pub().Result_Str.toStdString();
-    ASSERT_TRUE(Exec_SQL("insert into TempSheet (id, zt, P_ID, sl, SaveZT) values (" + q(tag + "-T5") + ", 5, " + q(g) + ", 1, 0)"));
+    ASSERT_TRUE(qm::testing::execStraight("insert into TempSheet (id, zt, P_ID, sl, SaveZT) values (" + q(tag + "-T5") + ", 5, "
+                                          + q(g) + ", 1, 0)"));
     struct Case {
         const char* name;
         std::vector<Line> lines;

@@ -85,8 +85,8 @@ TEST(SaveKeyKilled, TheServerKilledAfterItsCommitBooksTheDocumentOnce)
     qunsetenv("QM_TEST_PAUSE_AFTER_COMMIT");
     server.connectClient();
     server.signIn();
-    ASSERT_TRUE(Exec_SQL("insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, Kc_SP, P_StopUse) values "
-                         "('SKG', '测试商品', '个', 100, 0, 0)"));
+    ASSERT_TRUE(qm::testing::execStraight("insert into PartBasic (P_ID, P_Name, P_Unit, P_RetailPrice, Kc_SP, P_StopUse) values "
+                                          "('SKG', '测试商品', '个', 100, 0, 0)"));
     ASSERT_TRUE(qm::testing::execStraight("insert into CustomerBasic (C_ID, C_Name, C_Stop, xszk, mr, mrsj, C_Xyed) values "
                          "('SKK', '客户SKK', 0, 1, 0, 0, 0)"));
     qm::testing::openingStock(QStringLiteral("SKG"), 50, 10);

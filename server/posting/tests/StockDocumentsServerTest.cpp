@@ -58,10 +58,10 @@ protected:
     // Goods of the test's own, so that no other test's documents change the figures.
     static void addGoods(const QString& code, double retail)
     {
-        ASSERT_TRUE(Exec_SQL(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, P_RetailPrice, "
-                                            "P_StopUse, Kc_SP) values (%1, %2, '', '个', %3, 0, 0)")
-                                 .arg(qm::sql::quote(code), qm::sql::quote(QStringLiteral("测试") + code))
-                                 .arg(retail)));
+        ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into PartBasic (P_ID, P_Name, P_NameShort, P_Unit, "
+                                                             "P_RetailPrice, P_StopUse, Kc_SP) values (%1, %2, '', '个', %3, 0, 0)")
+                                                  .arg(qm::sql::quote(code), qm::sql::quote(QStringLiteral("测试") + code))
+                                                  .arg(retail)));
     }
 
     static int post(Method m, const std::vector<Line>& lines, const Head& h, QString* number = nullptr)
