@@ -663,7 +663,11 @@ TEST(ClientGuards, RightsAndFiguresNameTheSchemasColumnsAndTheEditorsRights)
             });
             EXPECT_TRUE(decides) << w.table << "." << pattern.toStdString();
         }
-        if (w.right.position > 0) {
+        // The account list opened from the cash dialog asks a right past the editor's string,
+        // which only admin holds.
+        const bool adminsOnly = w.right.string == qm::rights::Str::Setup
+                                && w.right.position == qm::rights::AccountListFromCash.position;
+        if (w.right.position > 0 && !adminsOnly) {
             EXPECT_LE(w.right.position, qm::rights::layout(w.right.string).length) << w.table << " " << w.form;
             EXPECT_FALSE(qm::rights::rightText(w.right.string, w.right.position).isEmpty()) << w.table << " " << w.form;
         }
