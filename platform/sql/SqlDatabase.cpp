@@ -602,7 +602,7 @@ struct Database::Impl {
     // without a hint wait for all their values before they get a type. `onFirstRow`: the
     // caller has stepped once already and the statement stands on its first row.
     bool run(sqlite3_stmt* st, Result& r, bool collect, const std::vector<std::optional<FieldDef>>* hints,
-             bool onFirstRow = false)
+             bool onFirstRow = false, const ReplyGrowth* growth = nullptr)
     {
         // A statement kept from before a schema change is compiled again inside its first step,
         // so "select *" may have more columns then than now: the count is read after stepping.
@@ -617,6 +617,7 @@ struct Database::Impl {
         std::vector<std::vector<Value>> rows;
         std::vector<bool> fromValues;   // per column: typed once all its values are in
         bool described = false;
+        qint64 held = 0, asked = kReplyStep;
         int rc;
         while ((rc = onFirstRow ? SQLITE_ROW : sqlite3_step(st)) == SQLITE_ROW) {
             onFirstRow = false;
@@ -625,6 +626,24 @@ struct Database::Impl {
                 cols = sqlite3_column_count(st);
                 fromValues = describe(st, cols, r.packet, hints);
                 described = true;
+            }
+            if (growth && *growth) {
+                // The row's values with their texts in UTF-16 and the allocator's share, asked for
+                // twice: the packet they are encoded into is held beside them for a moment. Read
+                // before the cells, which may convert a column's value.
+                held += 48 + qint64(cols) * qint64(sizeof(Value));
+                for (int i = 0; i < cols; ++i) {
+                    const int kind = sqlite3_column_type(st, i);
+                    if (kind == SQLITE_TEXT || kind == SQLITE_BLOB) held += 2 * qint64(sqlite3_column_bytes(st, i)) + 32;
+                }
+                if (2 * held > asked) {
+                    asked = (2 * held / kReplyStep + 1) * kReplyStep;
+                    if (const QString why = (*growth)(asked); !why.isEmpty()) {
+                        r = Result::failure(why);
+                        sqlite3_reset(st);
+                        return false;
+                    }
+                }
             }
             std::vector<Value>& row = rows.emplace_back();
             row.reserve(std::size_t(cols));
@@ -933,7 +952,7 @@ Result Database::query(const QString& text, const Params& params)
     return r;
 }
 
-Result Database::queryPacket(const QString& text, qint64 maxBytes, QByteArray* packet)
+Result Database::queryPacket(const QString& text, qint64 maxBytes, QByteArray* packet, const ReplyGrowth& growth)
 {
     std::shared_ptr<const Translation> t;
     QString error;
@@ -945,6 +964,7 @@ Result Database::queryPacket(const QString& text, qint64 maxBytes, QByteArray* p
     std::vector<Value> row;
     std::vector<detail::WireCell> wire;
     bool streaming = true;
+    qint64 asked = kReplyStep;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         if (!builder) {
@@ -1017,12 +1037,19 @@ Result Database::queryPacket(const QString& text, qint64 maxBytes, QByteArray* p
             sqlite3_reset(st);
             return Result::failure(QStringLiteral("查询结果过大（超过 %1 字节），请缩小查询范围。").arg(maxBytes));
         }
+        if (growth && builder->size() > asked) {
+            asked = (builder->size() / kReplyStep + 1) * kReplyStep;
+            if (const QString why = growth(asked); !why.isEmpty()) {
+                sqlite3_reset(st);
+                return Result::failure(why);
+            }
+        }
     }
     if (!streaming) {
         // Read on from the row already stepped: a grouped or sorted statement did all its work
         // in that first step, and running it again would do it twice.
         Result all;
-        d->run(st, all, true, &t->columnHints, true);
+        d->run(st, all, true, &t->columnHints, true, &growth);
         if (!all.ok) return all;
         *packet = PacketCodec::encode(all.packet);
         if (packet->size() > maxBytes) {
@@ -1050,7 +1077,17 @@ Result Database::queryPacket(const QString& text, qint64 maxBytes, QByteArray* p
     return r;
 }
 
-Result Database::exec(const QString& text, const Params& params)
+Result Database::exec(const QString& text, const Params& params, const ReplyGrowth& growth)
+{
+    return execBatch(text, params, &growth, true);
+}
+
+Result Database::execWithoutRows(const QString& text)
+{
+    return execBatch(text, {}, nullptr, false);
+}
+
+Result Database::execBatch(const QString& text, const Params& params, const ReplyGrowth* growth, bool keepRows)
 {
     d->insertedInBatch = false;
     d->refreshCatalog();
@@ -1065,9 +1102,9 @@ Result Database::exec(const QString& text, const Params& params)
             const Translation::Statement& s = tr.statements[i];
             sqlite3_stmt* st = d->prepare(s.sql, &error);
             if (!st || !d->bindNamed(st, params, &error)) { r = Result::failure(error); return false; }
-            const bool collect = lastPart && i + 1 == tr.statements.size() && s.kind == Translation::Kind::Query;
+            const bool collect = keepRows && lastPart && i + 1 == tr.statements.size() && s.kind == Translation::Kind::Query;
             Result step;
-            if (!d->run(st, step, collect, &tr.columnHints)) { r = step; return false; }
+            if (!d->run(st, step, collect, &tr.columnHints, false, growth)) { r = step; return false; }
             if (s.kind != Translation::Kind::Query) r.rowsAffected += sqlite3_changes64(d->db);
             if (collect) r.packet = std::move(step.packet);
             if (s.kind == Translation::Kind::Schema) d->refreshCatalog();

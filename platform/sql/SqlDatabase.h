@@ -46,6 +46,13 @@ struct Result {                       // never throws across this API
 // (case-insensitive).
 using Params = QHash<QString, qm::Value>;
 
+// Asked while the rows of a reply are encoded or held, each time they pass another
+// kReplyStep bytes, with the bytes they may reach before the next ask: an empty answer lets
+// them grow on, a text stops the statement with that text (the caller bounds what all the
+// replies being built at once may take, say). A reply under one step is never asked.
+using ReplyGrowth = std::function<QString(qint64 bytes)>;
+inline constexpr qint64 kReplyStep = 1024 * 1024;
+
 class Database {
 public:
     // Opens (creating when missing) the file; ":memory:" gives a private in-memory database.
@@ -60,11 +67,16 @@ public:
     Result query(const QString& sqlServerText, const Params& params = {});
     // The same query encoded as it is stepped, straight into *packet (PacketCodec's bytes), so
     // the rows are never held as cells: the packet is the only copy. Fails with the size
-    // ("… 字节") once the packet would pass maxBytes.
-    Result queryPacket(const QString& sqlServerText, qint64 maxBytes, QByteArray* packet);
+    // ("… 字节") once the packet would pass maxBytes. `growth` is asked as the packet grows
+    // (or as the rows grow, for a result that must be held as values before it is typed).
+    Result queryPacket(const QString& sqlServerText, qint64 maxBytes, QByteArray* packet,
+                       const ReplyGrowth& growth = {});
     // One or more statements (separated by ";") in SQL Server syntax; all or nothing.
-    // rowsAffected sums the statements' changes. A text that ends in a SELECT returns its packet.
-    Result exec(const QString& sqlServerText, const Params& params = {});
+    // rowsAffected sums the statements' changes. A text that ends in a SELECT returns its packet,
+    // `growth` asked as its rows are held.
+    Result exec(const QString& sqlServerText, const Params& params = {}, const ReplyGrowth& growth = {});
+    // The same for a caller that reads no rows: a select at the end runs, its rows are not kept.
+    Result execWithoutRows(const QString& sqlServerText);
 
     // For the server's own handlers: native SQLite SQL, bound parameters (?1.. or :name in order),
     // no translation. queryNative gives a packet typed like query().
@@ -176,6 +188,7 @@ public:
 
 private:
     Database();
+    Result execBatch(const QString& sqlServerText, const Params& params, const ReplyGrowth* growth, bool keepRows);
     std::unique_ptr<Impl> d;
 };
 

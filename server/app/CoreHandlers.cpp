@@ -134,7 +134,7 @@ int exeSql(CallContext& c)
     const std::optional<SignIn> who = c.signIn();
     const ClientWriterScope writer(*c.db, who ? std::optional(who->operatorName) : std::nullopt);
     qm::sql::Database::ClientScope scope(*c.db);
-    const qm::sql::Result r = c.db->exec(text);
+    const qm::sql::Result r = c.db->execWithoutRows(text);
     if (!r.ok) return c.refuse(refusalOfClientWrite(r.error));
     c.setReply(QString());
     return 0;
@@ -157,14 +157,14 @@ int getSearchData(CallContext& c)
     QByteArray packet;
     if (c.db->readsOnly(text)) {
         // Encoded as the rows are stepped: the packet is the only copy of the result.
-        const qm::sql::Result r = c.db->queryPacket(text, c.limits().maxReply, &packet);
+        const qm::sql::Result r = c.db->queryPacket(text, c.limits().maxReply, &packet, c.replyGrowth());
         if (!r.ok) return c.refuse(r.error);
     } else {
         // A batch whose last statement is a select (an insert, then scope_identity()) answers
         // with that select's rows; it runs as a write, in this call's one transaction.
         const std::optional<SignIn> who = c.signIn();
         const ClientWriterScope writer(*c.db, who ? std::optional(who->operatorName) : std::nullopt);
-        qm::sql::Result r = c.db->exec(text);
+        qm::sql::Result r = c.db->exec(text, {}, c.replyGrowth());
         if (!r.ok) return c.refuse(refusalOfClientWrite(r.error));
         blankPasswords(r.packet);
         packet = qm::PacketCodec::encode(r.packet);

@@ -11,6 +11,11 @@
 // and waits its turn in the account set's first-come-first-served write queue. A call whose
 // client has gone, or whose statements run past the time limit, is stopped and rolled back.
 //
+// The replies being built at once share one memory budget (CallLimits::replyBudget): a reply
+// past its first step holds room for its bytes until it has gone out; one that finds none waits
+// a moment for it, then is refused. What a big reply, or a burst of them, freed is handed back to
+// the system once they have gone out.
+//
 // A connection works on an account set once its operator signed in there (Yz_use proved the
 // password on this connection, then czydl); before that, and on any other account set, it may
 // make only the calls of the before-sign-in table (MethodDispatcher.cpp), its client SQL reading
@@ -43,6 +48,7 @@ struct CallLimits {
     int statementLimitMs = 60000;        // a call's SQL together; also the longest wait for a write turn
     qint64 maxSqlText = 1024 * 1024;     // bytes of an Exe_SQL / GetSearchData text
     qint64 maxReply = 256 * 1024 * 1024; // bytes of a reply packet
+    qint64 replyBudget = 1024LL * 1024 * 1024;   // bytes of all the replies being built at once
 };
 
 // The operator whose password a connection proved (Yz_use), on which account set: the one
@@ -128,6 +134,13 @@ public:
 
     const CallLimits& limits() const;
 
+    // Why the call must stop (its time limit passed, its client gone), asked while it works on
+    // its account set; empty while it may go on.
+    std::function<QString()> stop;
+    // The room of the reply the handler builds, for qm::sql's queryPacket and exec: asked as the
+    // reply grows, it waits for room in the replies' budget and answers why not when none came.
+    std::function<QString(qint64 bytes)> replyGrowth() const;
+
     // Run once the call's transaction has been committed, before the answer goes out.
     std::function<void()> afterCommit;
 
@@ -177,9 +190,13 @@ public:
     void setPasswordFailureDelays(int baseMs, int maxMs) { m_passwordFailures.setDelays(baseMs, maxMs); }
 
 private:
+    friend class CallContext;
     struct AccountSet;
+    class ReplyBudget;
     AccountSet& accountSet(const QString& account);
     void runInDatabase(CallContext& ctx, AccountSet& set, int access, const Handler& handler, rpc::Variant& result);
+    // This thread's reply has gone out or been refused: its room in the budget is free.
+    void giveBackReplyRoom();
     void answerPasswordCheck(CallContext& ctx, const QString& account);
     void writeLater(AccountSet& set, std::vector<LaterWrite> writes);
     void writeQueued(AccountSet& set);
@@ -196,6 +213,7 @@ private:
     std::vector<rpc::MethodSpec> m_specs;
     QHash<QString, int> m_byText;
     std::vector<Handler> m_handlers;
+    std::unique_ptr<ReplyBudget> m_budget;
     mutable std::mutex m_signInMutex;
     QHash<quint64, SignIn> m_signIns;
     QHash<quint64, PasswordProof> m_proofs;
