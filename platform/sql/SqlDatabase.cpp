@@ -17,6 +17,7 @@
 #include <cmath>
 #include <limits>
 #include <list>
+#include <thread>
 #include <utility>
 
 namespace qm::sql {
@@ -336,6 +337,48 @@ void noteWriteFault()
 
 void failWriteOfNextTransaction(int n) { g_armedFault.store(std::max(n, 0)); }
 
+namespace {
+
+// QM_TEST_HOLD_TRANSLATION (see the header); false with *error once `stop` gives a reason.
+bool holdTranslationForTest(const QString& text, const std::function<QString()>& stop, QString* error)
+{
+    static const QString path = qEnvironmentVariable("QM_TEST_HOLD_TRANSLATION");
+    if (path.isEmpty()) return true;
+    auto words = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+    };
+    const QString held = words();
+    if (held.isEmpty() || !text.contains(held)) return true;
+    QFile mark(path + QStringLiteral(".reached"));
+    if (mark.open(QIODevice::Append)) mark.write("held\n");
+    mark.close();
+    while (words() == held) {
+        if (const QString why = stop ? stop() : QString(); !why.isEmpty()) {
+            *error = why;
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// What pretranslate() made, kept for the exec() of the same call on this thread: the
+// process-wide cache is cleared whole when it fills, and may have dropped it meanwhile. Each is
+// taken once.
+struct Pretranslated {
+    quint64 fingerprint = 0;
+    QHash<QString, std::shared_ptr<const Translation>> byText;
+};
+
+Pretranslated& pretranslated()
+{
+    thread_local Pretranslated kept;
+    return kept;
+}
+
+} // namespace
+
 struct Database::Impl {
     sqlite3* db = nullptr;
     Catalog catalog;
@@ -558,9 +601,20 @@ struct Database::Impl {
             *literals = lastQuery.literals;
             return lastQuery.translation;
         }
+        if (!holdTranslationForTest(text, interruptCheck, error)) return nullptr;
         auto t = translateQuery(text, catalog, literals, error);
         if (t) lastQuery = {text, catalog.fingerprint(), t, *literals};
         return t;
+    }
+
+    // A batch's translation (or one statement's of it): the one pretranslate() made, if any.
+    std::shared_ptr<const Translation> translateWhole(const QString& text, QString* error)
+    {
+        Pretranslated& kept = pretranslated();
+        if (kept.fingerprint == catalog.fingerprint())
+            if (std::shared_ptr<const Translation> t = kept.byText.take(text)) return t;
+        if (!holdTranslationForTest(text, interruptCheck, error)) return nullptr;
+        return translateCached(text, catalog, error);
     }
 
     bool bindNamed(sqlite3_stmt* st, const Params& params, QString* error)
@@ -1077,6 +1131,39 @@ Result Database::queryPacket(const QString& text, qint64 maxBytes, QByteArray* p
     return r;
 }
 
+// The statements of a batch that changes the schema, each translated when its turn comes.
+static QStringList batchParts(const Translation& t)
+{
+    QStringList sources;
+    for (const auto& s : t.statements)
+        if (sources.isEmpty() || s.source != sources.back()) sources << s.source;
+    return sources;
+}
+
+bool Database::pretranslate(const QString& text, QString* error)
+{
+    d->refreshCatalog();
+    Pretranslated& kept = pretranslated();
+    kept = {d->catalog.fingerprint(), {}};
+    // Asked whether it reads first (GetSearchData), the text has been translated on this
+    // connection already, whole when it writes.
+    const Impl::LastQuery& last = d->lastQuery;
+    std::shared_ptr<const Translation> t =
+        last.translation && last.fingerprint == kept.fingerprint && last.text == text && last.literals.isEmpty()
+            ? last.translation
+            : d->translateWhole(text, error);
+    if (!t) return false;
+    kept.byText.insert(text, t);
+    // The statements after a schema change are translated ahead against the schema as it stands;
+    // one that cannot be yet is left to its turn, where the change before it may have made it one.
+    if (t->changesSchema())
+        for (const QString& part : batchParts(*t)) {
+            QString partError;
+            if (auto p = translateCached(part, d->catalog, &partError)) kept.byText.insert(part, p);
+        }
+    return true;
+}
+
 Result Database::exec(const QString& text, const Params& params, const ReplyGrowth& growth)
 {
     return execBatch(text, params, &growth, true);
@@ -1092,7 +1179,7 @@ Result Database::execBatch(const QString& text, const Params& params, const Repl
     d->insertedInBatch = false;
     d->refreshCatalog();
     QString error;
-    auto t = translateCached(text, d->catalog, &error);
+    auto t = d->translateWhole(text, &error);
     if (!t) return Result::failure(error);
     Transaction tx = transaction();
     if (!tx.ok()) return Result::failure(tx.error());
@@ -1116,11 +1203,9 @@ Result Database::execBatch(const QString& text, const Params& params, const Repl
     } else {
         // Statements after a schema change may name the new columns: each statement is
         // translated against the schema as it stands when its turn comes.
-        QStringList sources;
-        for (const auto& s : t->statements)
-            if (sources.isEmpty() || s.source != sources.back()) sources << s.source;
+        const QStringList sources = batchParts(*t);
         for (qsizetype i = 0; i < sources.size(); ++i) {
-            auto part = translateCached(sources[i], d->catalog, &error);
+            auto part = d->translateWhole(sources[i], &error);
             if (!part) return Result::failure(error);
             if (!runAll(*part, i + 1 == sources.size())) return r;
         }

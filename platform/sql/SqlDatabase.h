@@ -77,6 +77,11 @@ public:
     Result exec(const QString& sqlServerText, const Params& params = {}, const ReplyGrowth& growth = {});
     // The same for a caller that reads no rows: a select at the end runs, its rows are not kept.
     Result execWithoutRows(const QString& sqlServerText);
+    // Translates a text ahead of its run, this connection's interrupt check asked meanwhile (a
+    // write translated on a reader before it waits for the write turn): exec() of the same text
+    // on this thread, on a connection of the same schema, then runs this translation instead of
+    // making one. False with *error, the error exec() would give, when it cannot be translated.
+    bool pretranslate(const QString& sqlServerText, QString* error);
 
     // For the server's own handlers: native SQLite SQL, bound parameters (?1.. or :name in order),
     // no translation. queryNative gives a packet typed like query().
@@ -203,6 +208,11 @@ QString busyText();
 // written; 0 disarms. A server a test starts is armed from outside instead: with
 // QM_TEST_FAIL_WRITE naming a file, a write transaction that finds the file takes n from it and
 // removes it, and the write that fails creates "<file>.struck".
+//
+// Likewise, with QM_TEST_HOLD_TRANSLATION naming a file, the translation of a text that holds the
+// file's words waits until the file holds other words or none (the connection's interrupt check
+// still asked, which may stop it), and each translation held adds a line to "<file>.reached": a
+// translation as slow as a test needs it.
 void failWriteOfNextTransaction(int n);
 
 // SQLite's heap limit for the whole process: an allocation past it fails its statement.

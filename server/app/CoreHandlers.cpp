@@ -122,10 +122,20 @@ QString refusalOfClientWrite(const QString& databaseError)
     return schema::userMessageFor(databaseError);
 }
 
-int exeSql(CallContext& c)
+// Before the write turn, on a reader: a text past its cap is refused before anything parses it,
+// and the text is translated here, so that the turn is not held while it is.
+int exeSqlBeforeTurn(CallContext& c)
 {
     const QString text = c.text("SqlStr");
     if (const auto tooLong = textTooLong(c, text)) return c.refuse(*tooLong);
+    QString error;
+    if (!c.db->pretranslate(text, &error)) return c.refuse(error);
+    return 0;
+}
+
+int exeSql(CallContext& c)
+{
+    const QString text = c.text("SqlStr");
     // The one write of U_Pass client SQL may make, and never as the clear text it names.
     if (const std::optional<int> answer = answerPasswordChange(c, text)) return *answer;
     // The two other statements of the programs that write what the server books.
@@ -140,22 +150,34 @@ int exeSql(CallContext& c)
     return 0;
 }
 
-int getSearchData(CallContext& c)
+// Before the call's database turn, on a reader: the text's size, what it may read before
+// sign-in, and whether it writes; one that writes is translated here, outside the write turn.
+int getSearchDataBeforeTurn(CallContext& c)
 {
     const QString text = c.text("SqlStr");
     if (const auto tooLong = textTooLong(c, text)) return c.refuse(*tooLong);
+    const bool reads = c.db->readsOnly(text);
     if (c.beforeSignIn) {
         // Before sign-in a text may read what the sign-in dialogs read, and write nothing.
         QString error;
-        const std::optional<QStringList> tables = c.db->readsOnly(text) ? qm::sql::tablesRead(*c.db, text, &error)
-                                                                        : std::nullopt;
+        const std::optional<QStringList> tables = reads ? qm::sql::tablesRead(*c.db, text, &error) : std::nullopt;
         if (!tables) return c.refuse(error.isEmpty() ? c.signInRefusal() : error);
         for (const QString& table : *tables)
             if (!MethodDispatcher::tablesReadableBeforeSignIn().contains(table)) return c.refuse(c.signInRefusal());
     }
+    if (reads) return 0;
+    c.writeTurn = true;
+    QString error;
+    if (!c.db->pretranslate(text, &error)) return c.refuse(error);
+    return 0;
+}
+
+int getSearchData(CallContext& c)
+{
+    const QString text = c.text("SqlStr");
     qm::sql::Database::ClientScope scope(*c.db);
     QByteArray packet;
-    if (c.db->readsOnly(text)) {
+    if (!c.writeTurn) {
         // Encoded as the rows are stepped: the packet is the only copy of the result.
         const qm::sql::Result r = c.db->queryPacket(text, c.limits().maxReply, &packet, c.replyGrowth());
         if (!r.ok) return c.refuse(r.error);
@@ -186,8 +208,8 @@ void registerCoreHandlers(MethodDispatcher& d)
     d.registerHandler("Get_Account", getAccount);
     d.registerHandler("Yz_use", yzUse);
     d.registerHandler("InsertLog_Sys", insertLogSys);
-    d.registerHandler("Exe_SQL", exeSql);
-    d.registerHandler("GetSearchData", getSearchData);
+    d.registerHandler("Exe_SQL", exeSql, exeSqlBeforeTurn);
+    d.registerHandler("GetSearchData", getSearchData, getSearchDataBeforeTurn);
     // Registers only the operator whose password this connection proved on this account set;
     // the client id it sends must be the connection's, but proves nothing by itself.
     d.registerHandler("czydl", [&d](CallContext& c) {

@@ -42,7 +42,7 @@ struct AccessRow {
     Access access;
 };
 constexpr AccessRow kAccessTable[] = {
-    {"GetSearchData", Access::ReadUnlessTextWrites},   // a batch with an insert is a write
+    {"GetSearchData", Access::ReadUnlessTextWrites},   // its step before the turn finds a text that writes
     {"czydl", Access::Read},
     {"Yz_use", Access::Read},   // the hash is worked out beside the writers; its writes come after the answer
     {"Get_Zjsj", Access::Read},
@@ -370,13 +370,15 @@ MethodDispatcher::MethodDispatcher(AccountRegistry& registry)
     }
     for (const rpc::MethodSpec& s : m_specs) m_byText.insert(kClassPrefix + s.name, s.id);
     m_handlers.resize(m_specs.size());
+    m_beforeTurn.resize(m_specs.size());
 }
 
-void MethodDispatcher::registerHandler(std::string_view method, Handler handler)
+void MethodDispatcher::registerHandler(std::string_view method, Handler handler, Handler beforeTurn)
 {
     const catalogue::Method* m = catalogue::find(method);
     if (!m) throw std::logic_error("no server method " + std::string(method) + " in the catalogue");
     m_handlers[std::size_t(catalogue::indexOf(*m))] = std::move(handler);
+    m_beforeTurn[std::size_t(catalogue::indexOf(*m))] = std::move(beforeTurn);
 }
 
 bool MethodDispatcher::hasHandler(std::string_view method) const
@@ -492,7 +494,7 @@ MethodDispatcher::AccountSet& MethodDispatcher::accountSet(const QString& accoun
 }
 
 void MethodDispatcher::runInDatabase(CallContext& ctx, AccountSet& set, int accessCode, const Handler& handler,
-                                     rpc::Variant& result)
+                                     const Handler& beforeTurn, rpc::Variant& result)
 {
     const Access access = Access(accessCode);
     auto answer = [&](int code) { result = rpc::Variant(qm::Value(code)); };
@@ -541,13 +543,22 @@ void MethodDispatcher::runInDatabase(CallContext& ctx, AccountSet& set, int acce
         reader.reset();
     };
     ctx.stop = stopReason;
-    bool write = access == Access::Write;
-    if (access != Access::Write) takeReader();
-    if (access == Access::ReadUnlessTextWrites && !reader->readsOnly(ctx.text("SqlStr"))) {
-        // Only a text that reads and nothing else may run beside the writer.
-        giveBackReader();
-        write = true;
+    ctx.writeTurn = access == Access::Write;
+    if (access != Access::Write || beforeTurn) {
+        takeReader();
+        reader->setInterruptCheck(stopReason);
     }
+    if (beforeTurn) {
+        ctx.db = reader.get();
+        if (const int code = beforeTurn(ctx); code != 0) {
+            giveBackReader();
+            answer(code);
+            return;
+        }
+    }
+    // Only a text that reads and nothing else runs beside the writer.
+    const bool write = ctx.writeTurn;
+    if (write && reader) giveBackReader();
     if (write) {
         QString why;
         if (!waitForWriteTurn(set, stopReason, &why)) {
@@ -814,7 +825,7 @@ void MethodDispatcher::invoke(const rpc::Session& session, const rpc::MethodSpec
         ctx.beforeSignIn = true;
     }
     AccountSet& set = accountSet(account);
-    runInDatabase(ctx, set, int(accessOf(m.name)), handler, result);
+    runInDatabase(ctx, set, int(accessOf(m.name)), handler, m_beforeTurn[std::size_t(signature.id)], result);
     writeLater(set, std::move(ctx.laterWrites));
     if (ctx.passwordCheck) answerPasswordCheck(ctx, account);
 }

@@ -469,6 +469,77 @@ TEST(ServerBounds, RepliesBuiltAtOnceShareOneBudgetAndGiveTheirMemoryBack)
     EXPECT_LE(after, warm + 16 * 1024) << "before " << warm << " KiB, after the replies " << after << " KiB";
 }
 
+// A clerk's writing text that takes long to translate is translated before its write waits for
+// the turn: another till's sale is answered meanwhile, and the writer runs that translation
+// instead of making its own in the turn. The server's test hook holds the translation for as
+// long as the test wants, however fast the translator becomes.
+TEST(ServerBounds, AWriteSlowToTranslateHoldsUpNoOtherSale)
+{
+    QTemporaryDir dir;
+    const QString hold = dir.filePath(QStringLiteral("hold"));
+    const QString reached = hold + QStringLiteral(".reached");
+    qputenv("QM_TEST_HOLD_TRANSLATION", hold.toLocal8Bit());
+    TestServer server;
+    server.start();
+    qunsetenv("QM_TEST_HOLD_TRANSLATION");
+    server.execStraight(QStringLiteral("create table Slow (n int); insert into Slow (n) values (0)"));
+    server.execStraight(QStringLiteral("create table Sales (id int identity(1,1) primary key, what varchar(20))"));
+    auto setHold = [&](const QString& words) {
+        QFile f(hold);
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(words.toUtf8()) == words.toUtf8().size();
+    };
+    auto holds = [&] {
+        QFile f(reached);
+        return f.open(QIODevice::ReadOnly) ? int(f.readAll().count('\n')) : 0;
+    };
+    // a long chain of additions inside an update, as a slow text looks
+    QString chain = QStringLiteral("n");
+    for (int i = 0; i < 20; ++i) chain += QStringLiteral(" + 0");
+    struct Case {
+        const char* method;
+        QString text;   // names its two markers: the first holds it, the second would hold it again
+    };
+    const Case cases[] = {
+        {"Exe_SQL", QStringLiteral("update Slow set n = %1 + 1 where 'exe-held' <> 'exe-again'").arg(chain)},
+        {"GetSearchData", QStringLiteral("update Slow set n = %1 + 1 where 'gsd-held' <> 'gsd-again'; select n from Slow").arg(chain)},
+    };
+    Client till(server, QStringLiteral("till"));
+    int sales = 0, updates = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.method);
+        const QString held = k.text.section(QLatin1Char('\''), 1, 1), again = k.text.section(QLatin1Char('\''), 3, 3);
+        QFile::remove(reached);
+        ASSERT_TRUE(setHold(held));
+        const bool exe = QLatin1String(k.method) == QLatin1String("Exe_SQL");
+        auto clerk = std::async(std::launch::async, [&] {
+            Client c(server, QStringLiteral("clerk"));
+            const int rc = exe ? c.exec(k.text) : c.query(k.text);
+            return std::make_pair(rc, c.reply());
+        });
+        // Whatever fails below, the clerk's text is let go, so that its call ends.
+        struct LetGo {
+            const QString& file;
+            ~LetGo() { QFile::remove(file); }
+        } letGo{hold};
+        for (int i = 0; i < 6000 && holds() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(holds(), 1) << "the clerk's text never reached its translation";
+
+        EXPECT_EQ(till.exec(QStringLiteral("insert into Sales (what) values ('sale')")), 0) << till.reply().toStdString();
+        ++sales;
+        EXPECT_EQ(clerk.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
+            << "the clerk's text was no longer held: the sale proves nothing";
+        // Let go; a second translation of the text, in the turn, would be held again until the
+        // clerk's time limit refuses it.
+        ASSERT_TRUE(setHold(again));
+        const auto [rc, reply] = clerk.get();
+        EXPECT_EQ(rc, 0) << reply.toStdString();
+        ++updates;
+        EXPECT_EQ(holds(), 1) << "the text was translated again";
+    }
+    EXPECT_EQ(till.first(QStringLiteral("select n from Slow")), QString::number(updates));
+    EXPECT_EQ(till.first(QStringLiteral("select count(*) from Sales")), QString::number(sales));
+}
+
 TEST(ServerBounds, StatementsPastTheTimeLimitAreStopped)
 {
     TestServer server;
