@@ -335,16 +335,19 @@ void Server::serve(Conn* conn)
                     continue;
                 }
                 ++m_calls;
-                Variant result;
-                Writer w;
-                // Whatever the call kept for later goes once its reply is out, however it ends.
+                // Whatever the call kept for later goes once its reply is out, however it ends, and
+                // after the call's own arguments and answer, declared below so that they go first:
+                // a big packet among them is freed by then, and the dispatcher may hand it back.
                 struct AfterReply {
                     Dispatcher& d;
                     const Session& s;
                     ~AfterReply() { d.replySent(s); }
                 } afterReply{m_dispatcher, conn->session};
+                std::vector<Variant> callArgs = std::move(args);
+                Variant result;
+                Writer w;
                 try {
-                    m_dispatcher.invoke(conn->session, m, args, result);
+                    m_dispatcher.invoke(conn->session, m, callArgs, result);
                     std::uint16_t outs = 0;
                     for (const ParamSpec& p : m.params)
                         if (p.isVar) ++outs;
@@ -352,7 +355,7 @@ void Server::serve(Conn* conn)
                     for (std::size_t i = 0; i < m.params.size(); ++i) {
                         if (!m.params[i].isVar) continue;
                         w.u16(std::uint16_t(i));
-                        w.value(args[i]);
+                        w.value(callArgs[i]);
                     }
                     w.u16(std::uint16_t(m.params.size()));
                     w.value(result);

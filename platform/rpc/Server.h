@@ -58,8 +58,9 @@ public:
     // server exception; the connection stays usable.
     virtual void invoke(const Session& session, const MethodSpec& method, std::vector<Variant>& args,
                         Variant& result) = 0;
-    // The reply to the last invoke on this thread has gone out (or could not be sent): what
-    // the call kept for after its answer may be let go now.
+    // The reply to the last invoke on this thread has gone out (or could not be sent), and the
+    // call's arguments and answer are freed: what the call kept for after its answer may be let
+    // go now.
     virtual void replySent(const Session&) {}
     // The client's connection ended (cleanly or not).
     virtual void sessionEnded(const Session&) {}

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <limits>
 #include <list>
+#include <thread>
 #include <utility>
 
 namespace qm::sql {
@@ -337,6 +338,48 @@ void noteWriteFault()
 
 void failWriteOfNextTransaction(int n) { g_armedFault.store(std::max(n, 0)); }
 
+namespace {
+
+// QM_TEST_HOLD_TRANSLATION (see the header); false with *error once `stop` gives a reason.
+bool holdTranslationForTest(const QString& text, const std::function<QString()>& stop, QString* error)
+{
+    static const QString path = qEnvironmentVariable("QM_TEST_HOLD_TRANSLATION");
+    if (path.isEmpty()) return true;
+    auto words = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+    };
+    const QString held = words();
+    if (held.isEmpty() || !text.contains(held)) return true;
+    QFile mark(path + QStringLiteral(".reached"));
+    if (mark.open(QIODevice::Append)) mark.write("held\n");
+    mark.close();
+    while (words() == held) {
+        if (const QString why = stop ? stop() : QString(); !why.isEmpty()) {
+            *error = why;
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// What pretranslate() made, kept for the exec() of the same call on this thread: the
+// process-wide cache is cleared whole when it fills, and may have dropped it meanwhile. Each is
+// taken once.
+struct Pretranslated {
+    quint64 fingerprint = 0;
+    QHash<QString, std::shared_ptr<const Translation>> byText;
+};
+
+Pretranslated& pretranslated()
+{
+    thread_local Pretranslated kept;
+    return kept;
+}
+
+} // namespace
+
 struct Database::Impl {
     sqlite3* db = nullptr;
     Catalog catalog;
@@ -590,9 +633,20 @@ struct Database::Impl {
             *literals = lastQuery.literals;
             return lastQuery.translation;
         }
+        if (!holdTranslationForTest(text, interruptCheck, error)) return nullptr;
         auto t = translateQuery(text, catalog, literals, error);
         if (t) lastQuery = {text, catalog.fingerprint(), t, *literals};
         return t;
+    }
+
+    // A batch's translation (or one statement's of it): the one pretranslate() made, if any.
+    std::shared_ptr<const Translation> translateWhole(const QString& text, QString* error)
+    {
+        Pretranslated& kept = pretranslated();
+        if (kept.fingerprint == catalog.fingerprint())
+            if (std::shared_ptr<const Translation> t = kept.byText.take(text)) return t;
+        if (!holdTranslationForTest(text, interruptCheck, error)) return nullptr;
+        return translateCached(text, catalog, error);
     }
 
     bool bindNamed(sqlite3_stmt* st, const Params& params, QString* error)
@@ -634,7 +688,7 @@ struct Database::Impl {
     // without a hint wait for all their values before they get a type. `onFirstRow`: the
     // caller has stepped once already and the statement stands on its first row.
     bool run(sqlite3_stmt* st, Result& r, bool collect, const std::vector<std::optional<FieldDef>>* hints,
-             bool onFirstRow = false)
+             bool onFirstRow = false, const ReplyGrowth* growth = nullptr)
     {
         // A statement kept from before a schema change is compiled again inside its first step,
         // so "select *" may have more columns then than now: the count is read after stepping.
@@ -649,6 +703,7 @@ struct Database::Impl {
         std::vector<std::vector<Value>> rows;
         std::vector<bool> fromValues;   // per column: typed once all its values are in
         bool described = false;
+        qint64 held = 0, asked = kReplyStep;
         int rc;
         while ((rc = onFirstRow ? SQLITE_ROW : sqlite3_step(st)) == SQLITE_ROW) {
             onFirstRow = false;
@@ -657,6 +712,24 @@ struct Database::Impl {
                 cols = sqlite3_column_count(st);
                 fromValues = describe(st, cols, r.packet, hints);
                 described = true;
+            }
+            if (growth && *growth) {
+                // The row's values with their texts in UTF-16 and the allocator's share, asked for
+                // twice: the packet they are encoded into is held beside them for a moment. Read
+                // before the cells, which may convert a column's value.
+                held += 48 + qint64(cols) * qint64(sizeof(Value));
+                for (int i = 0; i < cols; ++i) {
+                    const int kind = sqlite3_column_type(st, i);
+                    if (kind == SQLITE_TEXT || kind == SQLITE_BLOB) held += 2 * qint64(sqlite3_column_bytes(st, i)) + 32;
+                }
+                if (2 * held > asked) {
+                    asked = (2 * held / kReplyStep + 1) * kReplyStep;
+                    if (const QString why = (*growth)(asked); !why.isEmpty()) {
+                        r = Result::failure(why);
+                        sqlite3_reset(st);
+                        return false;
+                    }
+                }
             }
             std::vector<Value>& row = rows.emplace_back();
             row.reserve(std::size_t(cols));
@@ -965,7 +1038,7 @@ Result Database::query(const QString& text, const Params& params)
     return r;
 }
 
-Result Database::queryPacket(const QString& text, qint64 maxBytes, QByteArray* packet)
+Result Database::queryPacket(const QString& text, qint64 maxBytes, QByteArray* packet, const ReplyGrowth& growth)
 {
     std::shared_ptr<const Translation> t;
     QString error;
@@ -977,6 +1050,7 @@ Result Database::queryPacket(const QString& text, qint64 maxBytes, QByteArray* p
     std::vector<Value> row;
     std::vector<detail::WireCell> wire;
     bool streaming = true;
+    qint64 asked = kReplyStep;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         if (!builder) {
@@ -1049,12 +1123,19 @@ Result Database::queryPacket(const QString& text, qint64 maxBytes, QByteArray* p
             sqlite3_reset(st);
             return Result::failure(QStringLiteral("查询结果过大（超过 %1 字节），请缩小查询范围。").arg(maxBytes));
         }
+        if (growth && builder->size() > asked) {
+            asked = (builder->size() / kReplyStep + 1) * kReplyStep;
+            if (const QString why = growth(asked); !why.isEmpty()) {
+                sqlite3_reset(st);
+                return Result::failure(why);
+            }
+        }
     }
     if (!streaming) {
         // Read on from the row already stepped: a grouped or sorted statement did all its work
         // in that first step, and running it again would do it twice.
         Result all;
-        d->run(st, all, true, &t->columnHints, true);
+        d->run(st, all, true, &t->columnHints, true, &growth);
         if (!all.ok) return all;
         *packet = PacketCodec::encode(all.packet);
         if (packet->size() > maxBytes) {
@@ -1082,12 +1163,55 @@ Result Database::queryPacket(const QString& text, qint64 maxBytes, QByteArray* p
     return r;
 }
 
-Result Database::exec(const QString& text, const Params& params)
+// The statements of a batch that changes the schema, each translated when its turn comes.
+static QStringList batchParts(const Translation& t)
+{
+    QStringList sources;
+    for (const auto& s : t.statements)
+        if (sources.isEmpty() || s.source != sources.back()) sources << s.source;
+    return sources;
+}
+
+bool Database::pretranslate(const QString& text, QString* error)
+{
+    d->refreshCatalog();
+    Pretranslated& kept = pretranslated();
+    kept = {d->catalog.fingerprint(), {}};
+    // Asked whether it reads first (GetSearchData), the text has been translated on this
+    // connection already, whole when it writes.
+    const Impl::LastQuery& last = d->lastQuery;
+    std::shared_ptr<const Translation> t =
+        last.translation && last.fingerprint == kept.fingerprint && last.text == text && last.literals.isEmpty()
+            ? last.translation
+            : d->translateWhole(text, error);
+    if (!t) return false;
+    kept.byText.insert(text, t);
+    // The statements after a schema change are translated ahead against the schema as it stands;
+    // one that cannot be yet is left to its turn, where the change before it may have made it one.
+    if (t->changesSchema())
+        for (const QString& part : batchParts(*t)) {
+            QString partError;
+            if (auto p = translateCached(part, d->catalog, &partError)) kept.byText.insert(part, p);
+        }
+    return true;
+}
+
+Result Database::exec(const QString& text, const Params& params, const ReplyGrowth& growth)
+{
+    return execBatch(text, params, &growth, true);
+}
+
+Result Database::execWithoutRows(const QString& text)
+{
+    return execBatch(text, {}, nullptr, false);
+}
+
+Result Database::execBatch(const QString& text, const Params& params, const ReplyGrowth* growth, bool keepRows)
 {
     d->insertedInBatch = false;
     d->refreshCatalog();
     QString error;
-    auto t = translateCached(text, d->catalog, &error);
+    auto t = d->translateWhole(text, &error);
     if (!t) return Result::failure(error);
     Transaction tx = transaction();
     if (!tx.ok()) return Result::failure(tx.error());
@@ -1097,9 +1221,9 @@ Result Database::exec(const QString& text, const Params& params)
             const Translation::Statement& s = tr.statements[i];
             sqlite3_stmt* st = d->prepare(s.sql, &error);
             if (!st || !d->bindNamed(st, params, &error)) { r = Result::failure(error); return false; }
-            const bool collect = lastPart && i + 1 == tr.statements.size() && s.kind == Translation::Kind::Query;
+            const bool collect = keepRows && lastPart && i + 1 == tr.statements.size() && s.kind == Translation::Kind::Query;
             Result step;
-            if (!d->run(st, step, collect, &tr.columnHints)) { r = step; return false; }
+            if (!d->run(st, step, collect, &tr.columnHints, false, growth)) { r = step; return false; }
             if (s.kind != Translation::Kind::Query) r.rowsAffected += sqlite3_changes64(d->db);
             if (collect) r.packet = std::move(step.packet);
             if (s.kind == Translation::Kind::Schema) d->refreshCatalog();
@@ -1111,11 +1235,9 @@ Result Database::exec(const QString& text, const Params& params)
     } else {
         // Statements after a schema change may name the new columns: each statement is
         // translated against the schema as it stands when its turn comes.
-        QStringList sources;
-        for (const auto& s : t->statements)
-            if (sources.isEmpty() || s.source != sources.back()) sources << s.source;
+        const QStringList sources = batchParts(*t);
         for (qsizetype i = 0; i < sources.size(); ++i) {
-            auto part = translateCached(sources[i], d->catalog, &error);
+            auto part = d->translateWhole(sources[i], &error);
             if (!part) return Result::failure(error);
             if (!runAll(*part, i + 1 == sources.size())) return r;
         }

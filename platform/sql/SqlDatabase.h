@@ -46,6 +46,13 @@ struct Result {                       // never throws across this API
 // (case-insensitive).
 using Params = QHash<QString, qm::Value>;
 
+// Asked while the rows of a reply are encoded or held, each time they pass another
+// kReplyStep bytes, with the bytes they may reach before the next ask: an empty answer lets
+// them grow on, a text stops the statement with that text (the caller bounds what all the
+// replies being built at once may take, say). A reply under one step is never asked.
+using ReplyGrowth = std::function<QString(qint64 bytes)>;
+inline constexpr qint64 kReplyStep = 1024 * 1024;
+
 class Database {
 public:
     // Opens (creating when missing) the file; ":memory:" gives a private in-memory database.
@@ -60,11 +67,21 @@ public:
     Result query(const QString& sqlServerText, const Params& params = {});
     // The same query encoded as it is stepped, straight into *packet (PacketCodec's bytes), so
     // the rows are never held as cells: the packet is the only copy. Fails with the size
-    // ("… 字节") once the packet would pass maxBytes.
-    Result queryPacket(const QString& sqlServerText, qint64 maxBytes, QByteArray* packet);
+    // ("… 字节") once the packet would pass maxBytes. `growth` is asked as the packet grows
+    // (or as the rows grow, for a result that must be held as values before it is typed).
+    Result queryPacket(const QString& sqlServerText, qint64 maxBytes, QByteArray* packet,
+                       const ReplyGrowth& growth = {});
     // One or more statements (separated by ";") in SQL Server syntax; all or nothing.
-    // rowsAffected sums the statements' changes. A text that ends in a SELECT returns its packet.
-    Result exec(const QString& sqlServerText, const Params& params = {});
+    // rowsAffected sums the statements' changes. A text that ends in a SELECT returns its packet,
+    // `growth` asked as its rows are held.
+    Result exec(const QString& sqlServerText, const Params& params = {}, const ReplyGrowth& growth = {});
+    // The same for a caller that reads no rows: a select at the end runs, its rows are not kept.
+    Result execWithoutRows(const QString& sqlServerText);
+    // Translates a text ahead of its run, this connection's interrupt check asked meanwhile (a
+    // write translated on a reader before it waits for the write turn): exec() of the same text
+    // on this thread, on a connection of the same schema, then runs this translation instead of
+    // making one. False with *error, the error exec() would give, when it cannot be translated.
+    bool pretranslate(const QString& sqlServerText, QString* error);
 
     // For the server's own handlers: native SQLite SQL, bound parameters (?1.. or :name in order),
     // no translation. queryNative gives a packet typed like query().
@@ -176,6 +193,7 @@ public:
 
 private:
     Database();
+    Result execBatch(const QString& sqlServerText, const Params& params, const ReplyGrowth* growth, bool keepRows);
     std::unique_ptr<Impl> d;
 };
 
@@ -190,6 +208,11 @@ QString busyText();
 // written; 0 disarms. A server a test starts is armed from outside instead: with
 // QM_TEST_FAIL_WRITE naming a file, a write transaction that finds the file takes n from it and
 // removes it, and the write that fails creates "<file>.struck".
+//
+// Likewise, with QM_TEST_HOLD_TRANSLATION naming a file, the translation of a text that holds the
+// file's words waits until the file holds other words or none (the connection's interrupt check
+// still asked, which may stop it), and each translation held adds a line to "<file>.reached": a
+// translation as slow as a test needs it.
 void failWriteOfNextTransaction(int n);
 
 // SQLite's heap limit for the whole process: an allocation past it fails its statement.

@@ -122,10 +122,20 @@ QString refusalOfClientWrite(const QString& databaseError)
     return schema::userMessageFor(databaseError);
 }
 
-int exeSql(CallContext& c)
+// Before the write turn, on a reader: a text past its cap is refused before anything parses it,
+// and the text is translated here, so that the turn is not held while it is.
+int exeSqlBeforeTurn(CallContext& c)
 {
     const QString text = c.text("SqlStr");
     if (const auto tooLong = textTooLong(c, text)) return c.refuse(*tooLong);
+    QString error;
+    if (!c.db->pretranslate(text, &error)) return c.refuse(error);
+    return 0;
+}
+
+int exeSql(CallContext& c)
+{
+    const QString text = c.text("SqlStr");
     // The one write of U_Pass client SQL may make, and never as the clear text it names.
     if (const std::optional<int> answer = answerPasswordChange(c, text)) return *answer;
     // The two other statements of the programs that write what the server books.
@@ -134,37 +144,49 @@ int exeSql(CallContext& c)
     const std::optional<SignIn> who = c.signIn();
     const ClientWriterScope writer(*c.db, who ? std::optional(who->operatorName) : std::nullopt);
     qm::sql::Database::ClientScope scope(*c.db);
-    const qm::sql::Result r = c.db->exec(text);
+    const qm::sql::Result r = c.db->execWithoutRows(text);
     if (!r.ok) return c.refuse(refusalOfClientWrite(r.error));
     c.setReply(QString());
+    return 0;
+}
+
+// Before the call's database turn, on a reader: the text's size, what it may read before
+// sign-in, and whether it writes; one that writes is translated here, outside the write turn.
+int getSearchDataBeforeTurn(CallContext& c)
+{
+    const QString text = c.text("SqlStr");
+    if (const auto tooLong = textTooLong(c, text)) return c.refuse(*tooLong);
+    const bool reads = c.db->readsOnly(text);
+    if (c.beforeSignIn) {
+        // Before sign-in a text may read what the sign-in dialogs read, and write nothing.
+        QString error;
+        const std::optional<QStringList> tables = reads ? qm::sql::tablesRead(*c.db, text, &error) : std::nullopt;
+        if (!tables) return c.refuse(error.isEmpty() ? c.signInRefusal() : error);
+        for (const QString& table : *tables)
+            if (!MethodDispatcher::tablesReadableBeforeSignIn().contains(table)) return c.refuse(c.signInRefusal());
+    }
+    if (reads) return 0;
+    c.writeTurn = true;
+    QString error;
+    if (!c.db->pretranslate(text, &error)) return c.refuse(error);
     return 0;
 }
 
 int getSearchData(CallContext& c)
 {
     const QString text = c.text("SqlStr");
-    if (const auto tooLong = textTooLong(c, text)) return c.refuse(*tooLong);
-    if (c.beforeSignIn) {
-        // Before sign-in a text may read what the sign-in dialogs read, and write nothing.
-        QString error;
-        const std::optional<QStringList> tables = c.db->readsOnly(text) ? qm::sql::tablesRead(*c.db, text, &error)
-                                                                        : std::nullopt;
-        if (!tables) return c.refuse(error.isEmpty() ? c.signInRefusal() : error);
-        for (const QString& table : *tables)
-            if (!MethodDispatcher::tablesReadableBeforeSignIn().contains(table)) return c.refuse(c.signInRefusal());
-    }
     qm::sql::Database::ClientScope scope(*c.db);
     QByteArray packet;
-    if (c.db->readsOnly(text)) {
+    if (!c.writeTurn) {
         // Encoded as the rows are stepped: the packet is the only copy of the result.
-        const qm::sql::Result r = c.db->queryPacket(text, c.limits().maxReply, &packet);
+        const qm::sql::Result r = c.db->queryPacket(text, c.limits().maxReply, &packet, c.replyGrowth());
         if (!r.ok) return c.refuse(r.error);
     } else {
         // A batch whose last statement is a select (an insert, then scope_identity()) answers
         // with that select's rows; it runs as a write, in this call's one transaction.
         const std::optional<SignIn> who = c.signIn();
         const ClientWriterScope writer(*c.db, who ? std::optional(who->operatorName) : std::nullopt);
-        qm::sql::Result r = c.db->exec(text);
+        qm::sql::Result r = c.db->exec(text, {}, c.replyGrowth());
         if (!r.ok) return c.refuse(refusalOfClientWrite(r.error));
         blankPasswords(r.packet);
         packet = qm::PacketCodec::encode(r.packet);
@@ -186,8 +208,8 @@ void registerCoreHandlers(MethodDispatcher& d)
     d.registerHandler("Get_Account", getAccount);
     d.registerHandler("Yz_use", yzUse);
     d.registerHandler("InsertLog_Sys", insertLogSys);
-    d.registerHandler("Exe_SQL", exeSql);
-    d.registerHandler("GetSearchData", getSearchData);
+    d.registerHandler("Exe_SQL", exeSql, exeSqlBeforeTurn);
+    d.registerHandler("GetSearchData", getSearchData, getSearchDataBeforeTurn);
     // Registers only the operator whose password this connection proved on this account set;
     // the client id it sends must be the connection's, but proves nothing by itself.
     d.registerHandler("czydl", [&d](CallContext& c) {

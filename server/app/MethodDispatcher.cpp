@@ -13,9 +13,12 @@
 #include <condition_variable>
 #include <list>
 #include <algorithm>
+#include <cstdlib>
 #include <malloc.h>
 #include <map>
 #include <stdexcept>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace qm::server {
 
@@ -39,7 +42,7 @@ struct AccessRow {
     Access access;
 };
 constexpr AccessRow kAccessTable[] = {
-    {"GetSearchData", Access::ReadUnlessTextWrites},   // a batch with an insert is a write
+    {"GetSearchData", Access::ReadUnlessTextWrites},   // its step before the turn finds a text that writes
     {"czydl", Access::Read},
     {"Yz_use", Access::Read},   // the hash is worked out beside the writers; its writes come after the answer
     {"Get_Zjsj", Access::Read},
@@ -109,7 +112,136 @@ std::vector<void*>& setsToWriteAfterReply()
     return sets;
 }
 
+// What the reply a serving thread builds holds of the replies' budget: one reply a thread at a
+// time, from its first step until it has gone out or been refused.
+struct ReplyRoom {
+    qint64 bytes = 0;
+    bool listed = false;    // in the budget's list; only its own thread changes it
+    bool waiting = false;   // waiting for more room
+    bool giveUp = false;    // told to give its room back, since nobody else would
+};
+
+ReplyRoom& thisThreadsRoom()
+{
+    thread_local ReplyRoom room;
+    return room;
+}
+
+// How long a reply waits for room before it is refused.
+constexpr auto kRoomWait = std::chrono::seconds(10);
+// Once the replies of a burst held this much together, the memory they freed is handed back to
+// the system when the budget is empty again.
+constexpr qint64 kTrimAfterBytes = 32 * 1024 * 1024;
+// A reply that held this much gives back what it freed at once.
+constexpr qint64 kBigReplyBytes = 8 * 1024 * 1024;
+// A packet grown by doubling leaves its smaller copies freed in the allocator while it is built,
+// up to the size from which the allocator maps each block on its own and moves it without a
+// copy (main.cpp): a reply's room counts them beside its bytes.
+constexpr qint64 kGrowthLeftoverBytes = 32 * 1024 * 1024;
+
+// malloc_trim gives back the free chunks of every arena but never the top of a thread's own
+// arena (glibc), where the packet a thread has just freed mostly lies: blocks taken from it,
+// their pages dropped, then freed, give those back too. The blocks stay under the allocator's
+// mmap threshold (main.cpp), so they come from the arena; four cover an arena's largest heap.
+void giveBackThreadsArenaTop()
+{
+    constexpr std::size_t kBlock = 16 * 1024 * 1024;
+    const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    void* blocks[4] = {};
+    for (void*& block : blocks) {
+        block = std::malloc(kBlock);
+        if (!block) break;
+        const std::uintptr_t from = (std::uintptr_t(block) + page - 1) & ~(page - 1);
+        const std::uintptr_t to = (std::uintptr_t(block) + malloc_usable_size(block)) & ~(page - 1);
+        if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    }
+    for (void* block : blocks) std::free(block);
+}
+
 } // namespace
+
+// The replies being built at once hold their room here, the budget's bytes together.
+class MethodDispatcher::ReplyBudget {
+public:
+    explicit ReplyBudget(const CallLimits& limits) : m_limits(limits) {}
+
+    // Room for `replyBytes` in all for the thread's reply: empty when it has it, else why not.
+    QString grow(ReplyRoom& room, qint64 replyBytes, const std::function<QString()>& stop)
+    {
+        // (a reply the budget holds alone is not refused for its leftovers)
+        const qint64 bytes =
+            std::min(replyBytes + std::min(replyBytes, kGrowthLeftoverBytes), std::max(replyBytes, m_limits.replyBudget));
+        std::unique_lock lock(m_mutex);
+        if (bytes > m_limits.replyBudget) return refusal();
+        if (!room.listed) {
+            m_rooms.push_back(&room);
+            room.listed = true;
+        }
+        const auto until = Clock::now() + kRoomWait;
+        room.waiting = true;
+        QString why;
+        for (;;) {
+            if (m_inUse - room.bytes + bytes <= m_limits.replyBudget) {
+                m_inUse += bytes - room.bytes;
+                room.bytes = bytes;
+                m_peak = std::max(m_peak, m_inUse);
+                break;
+            }
+            breakStandstill();
+            if (room.giveUp || Clock::now() > until) {
+                why = refusal();
+                break;
+            }
+            lock.unlock();
+            why = stop ? stop() : QString();
+            lock.lock();
+            if (!why.isEmpty()) break;
+            m_changed.wait_for(lock, std::chrono::milliseconds(50));
+        }
+        room.waiting = false;
+        room.giveUp = false;
+        return why;
+    }
+
+    // The thread's reply has gone out or been refused, its bytes freed. True when that emptied
+    // the budget after a burst.
+    bool release(ReplyRoom& room)
+    {
+        if (!room.listed) return false;
+        std::lock_guard lock(m_mutex);
+        m_rooms.erase(std::find(m_rooms.begin(), m_rooms.end(), &room));
+        m_inUse -= room.bytes;
+        room = {};
+        m_changed.notify_all();
+        if (m_inUse > 0 || m_peak < kTrimAfterBytes) return false;
+        m_peak = 0;
+        return true;
+    }
+
+private:
+    static QString refusal() { return QStringLiteral("服务器正忙：同时查询的数据过多，请稍后再试或缩小查询范围。"); }
+
+    // Every reply that holds room is waiting for more, so none will give any back: the one
+    // holding the least gives up, which loses the least work.
+    void breakStandstill()
+    {
+        ReplyRoom* least = nullptr;
+        for (ReplyRoom* r : m_rooms) {
+            if (r->giveUp || (r->bytes > 0 && !r->waiting)) return;   // room is on its way back
+            if (r->bytes > 0 && (!least || r->bytes < least->bytes)) least = r;
+        }
+        if (!least) return;
+        least->giveUp = true;
+        m_changed.notify_all();
+    }
+
+    const CallLimits& m_limits;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<ReplyRoom*> m_rooms;
+    qint64 m_inUse = 0;
+    qint64 m_peak = 0;   // the most held at once since the budget was last empty after a burst
+};
 
 QString signInRequiredText() { return QStringLiteral("请先登录操作员！"); }
 
@@ -167,6 +299,14 @@ const CallLimits& CallContext::limits() const
     return m_dispatcher ? m_dispatcher->limits() : defaults;
 }
 
+std::function<QString(qint64)> CallContext::replyGrowth() const
+{
+    if (!m_dispatcher) return {};
+    return [budget = m_dispatcher->m_budget.get(), stop = stop](qint64 bytes) {
+        return budget->grow(thisThreadsRoom(), bytes, stop);
+    };
+}
+
 std::optional<SignIn> CallContext::signIn() const
 {
     if (!m_dispatcher || !method.takesDatabase()) return std::nullopt;
@@ -216,7 +356,8 @@ bool MethodDispatcher::openBeforeSignIn(std::string_view method)
 
 const QStringList& MethodDispatcher::tablesReadableBeforeSignIn() { return readableBeforeSignIn(); }
 
-MethodDispatcher::MethodDispatcher(AccountRegistry& registry) : m_registry(registry)
+MethodDispatcher::MethodDispatcher(AccountRegistry& registry)
+    : m_registry(registry), m_budget(std::make_unique<ReplyBudget>(m_limits))
 {
     m_specs.reserve(catalogue::kMethodCount);
     for (const catalogue::Method& m : catalogue::kMethods) {
@@ -229,13 +370,15 @@ MethodDispatcher::MethodDispatcher(AccountRegistry& registry) : m_registry(regis
     }
     for (const rpc::MethodSpec& s : m_specs) m_byText.insert(kClassPrefix + s.name, s.id);
     m_handlers.resize(m_specs.size());
+    m_beforeTurn.resize(m_specs.size());
 }
 
-void MethodDispatcher::registerHandler(std::string_view method, Handler handler)
+void MethodDispatcher::registerHandler(std::string_view method, Handler handler, Handler beforeTurn)
 {
     const catalogue::Method* m = catalogue::find(method);
     if (!m) throw std::logic_error("no server method " + std::string(method) + " in the catalogue");
     m_handlers[std::size_t(catalogue::indexOf(*m))] = std::move(handler);
+    m_beforeTurn[std::size_t(catalogue::indexOf(*m))] = std::move(beforeTurn);
 }
 
 bool MethodDispatcher::hasHandler(std::string_view method) const
@@ -284,6 +427,8 @@ struct MethodDispatcher::AccountSet {
 
 namespace {
 
+const QString kMapAccountSet = QStringLiteral("PRAGMA mmap_size=1073741824");
+
 std::unique_ptr<qm::sql::Database> openConnection(const QString& path, bool reader)
 {
     QString error;
@@ -298,7 +443,7 @@ std::unique_ptr<qm::sql::Database> openConnection(const QString& path, bool read
     // the pages are read where the system keeps them, shared by the readers of the account set.
     // The writer stays unmapped: it grows the file, and every growth would map it again.
     if (reader) {
-        db->execNative(QStringLiteral("PRAGMA mmap_size=1073741824"));
+        db->execNative(kMapAccountSet);
         db->setQueryOnly(true);
     } else {
         // A booking writes a row into every index of the ledger: the writer keeps the pages it
@@ -349,7 +494,7 @@ MethodDispatcher::AccountSet& MethodDispatcher::accountSet(const QString& accoun
 }
 
 void MethodDispatcher::runInDatabase(CallContext& ctx, AccountSet& set, int accessCode, const Handler& handler,
-                                     rpc::Variant& result)
+                                     const Handler& beforeTurn, rpc::Variant& result)
 {
     const Access access = Access(accessCode);
     auto answer = [&](int code) { result = rpc::Variant(qm::Value(code)); };
@@ -397,13 +542,23 @@ void MethodDispatcher::runInDatabase(CallContext& ctx, AccountSet& set, int acce
             set.idleReaders.push_back(std::move(reader));
         reader.reset();
     };
-    bool write = access == Access::Write;
-    if (access != Access::Write) takeReader();
-    if (access == Access::ReadUnlessTextWrites && !reader->readsOnly(ctx.text("SqlStr"))) {
-        // Only a text that reads and nothing else may run beside the writer.
-        giveBackReader();
-        write = true;
+    ctx.stop = stopReason;
+    ctx.writeTurn = access == Access::Write;
+    if (access != Access::Write || beforeTurn) {
+        takeReader();
+        reader->setInterruptCheck(stopReason);
     }
+    if (beforeTurn) {
+        ctx.db = reader.get();
+        if (const int code = beforeTurn(ctx); code != 0) {
+            giveBackReader();
+            answer(code);
+            return;
+        }
+    }
+    // Only a text that reads and nothing else runs beside the writer.
+    const bool write = ctx.writeTurn;
+    if (write && reader) giveBackReader();
     if (write) {
         QString why;
         if (!waitForWriteTurn(set, stopReason, &why)) {
@@ -467,6 +622,16 @@ void MethodDispatcher::runInDatabase(CallContext& ctx, AccountSet& set, int acce
             return;
         }
     }
+    // A refused reply's room is given back at once, its partial packet freed; an answered one's
+    // once it has gone out.
+    struct RoomUntilAnswered {
+        MethodDispatcher& dispatcher;
+        bool answered = false;
+        ~RoomUntilAnswered()
+        {
+            if (!answered) dispatcher.giveBackReplyRoom();
+        }
+    } room{*this};
     int code = 0;
     try {
         code = handler(ctx);
@@ -494,6 +659,7 @@ void MethodDispatcher::runInDatabase(CallContext& ctx, AccountSet& set, int acce
     }
     if (ctx.afterCommit) ctx.afterCommit();
     answer(0);
+    room.answered = true;
     if (write) qm::sql::cutBackWal(*set.writer);
     if (write && sqlite3_total_changes64(set.writer->handle()) >= kChangesBeforeFigures) {
         // Still this call's turn: no write runs beside the sampling; readers go on.
@@ -607,6 +773,7 @@ void MethodDispatcher::invoke(const rpc::Session& session, const rpc::MethodSpec
                               std::vector<rpc::Variant>& args, rpc::Variant& result)
 {
     keptForAfterReply().clear();   // a call whose reply never went out
+    giveBackReplyRoom();
     const catalogue::Method& m = catalogue::kMethods[std::size_t(signature.id)];
     const Handler& handler = m_handlers[std::size_t(signature.id)];
     CallContext ctx(session, m, args, nullptr, m_registry, this);
@@ -658,7 +825,7 @@ void MethodDispatcher::invoke(const rpc::Session& session, const rpc::MethodSpec
         ctx.beforeSignIn = true;
     }
     AccountSet& set = accountSet(account);
-    runInDatabase(ctx, set, int(accessOf(m.name)), handler, result);
+    runInDatabase(ctx, set, int(accessOf(m.name)), handler, m_beforeTurn[std::size_t(signature.id)], result);
     writeLater(set, std::move(ctx.laterWrites));
     if (ctx.passwordCheck) answerPasswordCheck(ctx, account);
 }
@@ -698,17 +865,54 @@ std::optional<PasswordProof> MethodDispatcher::proofOf(const rpc::Session& sessi
     return *it;
 }
 
+void MethodDispatcher::giveBackReplyRoom()
+{
+    // The allocator keeps freed memory for the next call (main.cpp); what a big reply, or a burst
+    // of replies, freed is handed back, so one busy moment does not leave the server at its peak
+    // for the day.
+    const qint64 held = thisThreadsRoom().bytes;
+    const bool burstOver = m_budget->release(thisThreadsRoom());
+    if (held >= kBigReplyBytes) {
+        giveBackThreadsArenaTop();
+        malloc_trim(0);
+    } else if (burstOver) {
+        malloc_trim(0);
+    }
+    if (!burstOver) return;
+    // And the idle readers let go of the pages they mapped: each mapping counts in the server's
+    // resident memory on its own (eight readers of a big ledger, eight times over), though the
+    // pages are the system's file cache. A reader maps them again as it reads.
+    std::vector<AccountSet*> sets;
+    {
+        std::lock_guard lock(m_setsMutex);
+        for (auto& [name, set] : m_sets) sets.push_back(set.get());
+    }
+    for (AccountSet* set : sets) {
+        std::vector<std::unique_ptr<qm::sql::Database>> idle;
+        std::uint64_t generation;
+        {
+            std::lock_guard lock(set->readersMutex);
+            idle.swap(set->idleReaders);
+            generation = set->figuresGeneration;
+        }
+        for (const auto& reader : idle) {
+            reader->execNative(QStringLiteral("PRAGMA mmap_size=0"));
+            reader->execNative(kMapAccountSet);
+        }
+        std::lock_guard lock(set->readersMutex);
+        for (auto& reader : idle)
+            if (generation == set->figuresGeneration && set->idleReaders.size() < kIdleReadersKept)
+                set->idleReaders.push_back(std::move(reader));
+    }
+}
+
 void MethodDispatcher::replySent(const rpc::Session&)
 {
     std::vector<void*> sets;
     sets.swap(setsToWriteAfterReply());
     for (void* set : sets) writeQueued(*static_cast<AccountSet*>(set));
-    std::size_t cells = 0;
-    for (const qm::PacketContent& p : keptForAfterReply()) cells += p.rows.size() * std::size_t(p.fields.size());
     keptForAfterReply().clear();
-    // The allocator keeps freed memory for the next call (main.cpp); after a big reply it is
-    // handed back, so one report does not leave the server at its peak for the day.
-    if (cells >= 1000000) malloc_trim(0);
+    giveBackReplyRoom();
 }
 
 void MethodDispatcher::sessionEnded(const rpc::Session& session)

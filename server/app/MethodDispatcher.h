@@ -11,6 +11,14 @@
 // and waits its turn in the account set's first-come-first-served write queue. A call whose
 // client has gone, or whose statements run past the time limit, is stopped and rolled back.
 //
+// A client's text is translated before the write turn (the method's step before its turn, on a
+// reading connection), so a text slow to translate holds up no other till's sale.
+//
+// The replies being built at once share one memory budget (CallLimits::replyBudget): a reply
+// past its first step holds room for its bytes until it has gone out; one that finds none waits
+// a moment for it, then is refused. What a big reply, or a burst of them, freed is handed back to
+// the system once they have gone out.
+//
 // A connection works on an account set once its operator signed in there (Yz_use proved the
 // password on this connection, then czydl); before that, and on any other account set, it may
 // make only the calls of the before-sign-in table (MethodDispatcher.cpp), its client SQL reading
@@ -43,6 +51,7 @@ struct CallLimits {
     int statementLimitMs = 60000;        // a call's SQL together; also the longest wait for a write turn
     qint64 maxSqlText = 1024 * 1024;     // bytes of an Exe_SQL / GetSearchData text
     qint64 maxReply = 256 * 1024 * 1024; // bytes of a reply packet
+    qint64 replyBudget = 1024LL * 1024 * 1024;   // bytes of all the replies being built at once
 };
 
 // The operator whose password a connection proved (Yz_use), on which account set: the one
@@ -128,6 +137,16 @@ public:
 
     const CallLimits& limits() const;
 
+    // Whether the call takes the account set's write turn: a method not in the access table
+    // does; a client text's step before the turn says so when the text writes.
+    bool writeTurn = false;
+    // Why the call must stop (its time limit passed, its client gone), asked while it works on
+    // its account set; empty while it may go on.
+    std::function<QString()> stop;
+    // The room of the reply the handler builds, for qm::sql's queryPacket and exec: asked as the
+    // reply grows, it waits for room in the replies' budget and answers why not when none came.
+    std::function<QString(qint64 bytes)> replyGrowth() const;
+
     // Run once the call's transaction has been committed, before the answer goes out.
     std::function<void()> afterCommit;
 
@@ -152,7 +171,10 @@ public:
     static bool readsOnly(std::string_view method);
 
     // Gives a method its work; the name must be in the catalogue (std::logic_error otherwise).
-    void registerHandler(std::string_view method, Handler handler);
+    // `beforeTurn` runs first on a reading connection, with the call's stop check, before a write
+    // waits for its turn (and decides, for a client text, whether it is a write): work the caller's
+    // text decides is done there; a non-zero answer refuses the call without a turn.
+    void registerHandler(std::string_view method, Handler handler, Handler beforeTurn = {});
     bool hasHandler(std::string_view method) const;
 
     const rpc::MethodSpec* resolve(const QString& commandText, QString* error) override;
@@ -177,9 +199,14 @@ public:
     void setPasswordFailureDelays(int baseMs, int maxMs) { m_passwordFailures.setDelays(baseMs, maxMs); }
 
 private:
+    friend class CallContext;
     struct AccountSet;
+    class ReplyBudget;
     AccountSet& accountSet(const QString& account);
-    void runInDatabase(CallContext& ctx, AccountSet& set, int access, const Handler& handler, rpc::Variant& result);
+    void runInDatabase(CallContext& ctx, AccountSet& set, int access, const Handler& handler, const Handler& beforeTurn,
+                       rpc::Variant& result);
+    // This thread's reply has gone out or been refused: its room in the budget is free.
+    void giveBackReplyRoom();
     void answerPasswordCheck(CallContext& ctx, const QString& account);
     void writeLater(AccountSet& set, std::vector<LaterWrite> writes);
     void writeQueued(AccountSet& set);
@@ -196,6 +223,8 @@ private:
     std::vector<rpc::MethodSpec> m_specs;
     QHash<QString, int> m_byText;
     std::vector<Handler> m_handlers;
+    std::vector<Handler> m_beforeTurn;
+    std::unique_ptr<ReplyBudget> m_budget;
     mutable std::mutex m_signInMutex;
     QHash<quint64, SignIn> m_signIns;
     QHash<quint64, PasswordProof> m_proofs;

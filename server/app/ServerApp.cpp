@@ -59,7 +59,8 @@ bool loadSettings(const QString& iniPath, ServerSettings* s, QString* error)
     };
     const Limit limits[] = {
         {"StatementTimeLimit", &s->statementTimeLimitS}, {"MaxRequestMiB", &s->maxRequestMiB},
-        {"MaxReplyMiB", &s->maxReplyMiB},                 {"MaxSqlTextKiB", &s->maxSqlTextKiB},
+        {"MaxReplyMiB", &s->maxReplyMiB},                 {"ReplyBudgetMiB", &s->replyBudgetMiB},
+        {"MaxSqlTextKiB", &s->maxSqlTextKiB},
         {"SqliteHeapLimitMiB", &s->sqliteHeapLimitMiB},   {"HandshakeTimeout", &s->handshakeTimeoutS},
         {"FrameTimeout", &s->frameTimeoutS},               {"MaxConnections", &s->maxConnections},
         {"MaxHandshakes", &s->maxHandshakes},             {"MaxHandshakesPerPeer", &s->maxHandshakesPerPeer},
@@ -75,8 +76,9 @@ bool loadSettings(const QString& iniPath, ServerSettings* s, QString* error)
         }
         *l.value = n;
     }
-    // The reply cap may not pass the frame cap every client reads.
-    s->maxReplyMiB = std::min(s->maxReplyMiB, int(rpc::kDefaultMaxFrame / (1024 * 1024)));
+    // The reply cap may not pass the frame cap every client reads, nor the room all the replies
+    // being built at once share.
+    s->maxReplyMiB = std::min({s->maxReplyMiB, int(rpc::kDefaultMaxFrame / (1024 * 1024)), s->replyBudgetMiB});
     s->maxRequestMiB = std::min(s->maxRequestMiB, int(rpc::kDefaultMaxFrame / (1024 * 1024)));
     return true;
 }
@@ -181,6 +183,7 @@ int serve(const ServerSettings& settings)
     limits.statementLimitMs = settings.statementTimeLimitS * 1000;
     limits.maxSqlText = qint64(settings.maxSqlTextKiB) * 1024;
     limits.maxReply = qint64(settings.maxReplyMiB) * 1024 * 1024;
+    limits.replyBudget = qint64(settings.replyBudgetMiB) * 1024 * 1024;
     dispatcher.setLimits(limits);
     // Each subsystem that gives methods their work registers its handlers here.
     registerCoreHandlers(dispatcher);

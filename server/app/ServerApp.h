@@ -16,6 +16,7 @@ struct ServerSettings {
     int statementTimeLimitS = 60;
     int maxRequestMiB = 16;
     int maxReplyMiB = 256;
+    int replyBudgetMiB = 1024;
     int maxSqlTextKiB = 1024;
     int sqliteHeapLimitMiB = 2048;
     int handshakeTimeoutS = 5;

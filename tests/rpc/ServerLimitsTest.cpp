@@ -22,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <latch>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
@@ -183,14 +184,39 @@ int rawFrom(const char* source, std::uint16_t port)
     return fd;
 }
 
-qint64 residentKiB(qint64 pid)
+// A figure of /proc/<pid>/status in KiB ("VmRSS", "VmHWM"); -1 when it cannot be read.
+qint64 statusKiB(qint64 pid, const QByteArray& field)
 {
     QFile f(QStringLiteral("/proc/%1/status").arg(pid));
     if (!f.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLongLong();
+        if (line.startsWith(field + ':')) return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong();
     return -1;
 }
+
+qint64 residentKiB(qint64 pid) { return statusKiB(pid, "VmRSS"); }
+
+// The process's peak resident memory (VmHWM) counted afresh from now; false where the system
+// does not allow it.
+bool resetPeak(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/clear_refs").arg(pid));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1 && f.flush();
+}
+
+// The server's resident memory once it has fallen to `bound` KiB, or its last reading after a
+// minute (a hang guard: what is waited for is the state, not a time).
+qint64 residentOnceAtMost(qint64 pid, qint64 bound)
+{
+    qint64 now = residentKiB(pid);
+    for (int i = 0; i < 1200 && now > bound; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        now = residentKiB(pid);
+    }
+    return now;
+}
+
+const QString kRepliesBusy = QStringLiteral("服务器正忙：同时查询的数据过多，请稍后再试或缩小查询范围。");
 
 class ServerConcurrencyTest : public ServerTest {};
 
@@ -366,6 +392,160 @@ TEST(ServerBounds, RepliesPastTheCapAreRefusedAndMemoryComesBack)
     EXPECT_EQ(ds.recordCount(), 1000);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_LT(residentKiB(server.pid()), idle + 16 * 1024) << "idle " << idle << " KiB";
+}
+
+// Eight big reports at once share one budget of memory: each either comes whole or is refused
+// with the budget's text, the server serving on; the server's peak stays near the budget, not
+// eight replies over it; and once the replies have gone out the memory is handed back.
+TEST(ServerBounds, RepliesBuiltAtOnceShareOneBudgetAndGiveTheirMemoryBack)
+{
+    constexpr qint64 kBudgetMiB = 40;
+    TestServer server;
+    TestServer::Options options;
+    options.settings = {{QStringLiteral("MaxReplyMiB"), QStringLiteral("32")},
+                        {QStringLiteral("ReplyBudgetMiB"), QString::number(kBudgetMiB)}};
+    server.start(options);
+    Client c(server, QStringLiteral("setup"));
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("create table Wide (id int primary key, t varchar(1000))")));
+    ASSERT_EQ(c.exec(QStringLiteral("insert into Wide (id, t) values (1, replicate('x', 1000))")), 0) << c.reply().toStdString();
+    for (int doubling = 0; doubling < 9; ++doubling)   // 512 rows: half a megabyte of file for the readers to map
+        ASSERT_EQ(c.exec(QStringLiteral("insert into Wide (id, t) select id + (select max(id) from Wide), t from Wide")), 0)
+            << c.reply().toStdString();
+    ASSERT_EQ(c.first(QStringLiteral("select count(*) from Wide")), QStringLiteral("512"));
+    const qint64 pid = server.pid();
+    const qint64 idle = residentKiB(pid);
+
+    // 28,672 rows of a kilobyte: 29 MB, under the cap and the budget alone; eight need 230 MB.
+    const QString report = QStringLiteral("select a.t, b.id from Wide a, Wide b where b.id <= 56");
+    constexpr int kRows = 512 * 56;
+    {
+        DataSet alone;
+        ASSERT_EQ(c.query(report, &alone), 0) << c.reply().toStdString();
+        ASSERT_EQ(alone.recordCount(), kRows);
+    }
+    constexpr int kClients = 8;
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < kClients; ++i) clients.push_back(std::make_unique<Client>(server, QStringLiteral("report-%1").arg(i)));
+    // The eight reports sent together; each answer whole, or the budget's text.
+    auto burst = [&] {
+        std::vector<std::pair<int, QString>> answers(kClients);
+        std::latch go(1);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kClients; ++i)
+            threads.emplace_back([&, i] {
+                go.wait();
+                DataSet rows;
+                Client& k = *clients[std::size_t(i)];
+                const int rc = k.query(report, &rows);
+                answers[std::size_t(i)] = {rc, rc == 0 && rows.recordCount() == kRows ? QString() : k.reply()};
+            });
+        go.count_down();
+        for (std::thread& t : threads) t.join();
+        int whole = 0;
+        for (const auto& [rc, reply] : answers) {
+            if (rc == 0) ++whole;
+            EXPECT_TRUE(rc == 0 ? reply.isEmpty() : reply == kRepliesBusy) << rc << " " << reply.toStdString();
+        }
+        EXPECT_GE(whole, 1) << "the budget held every report back";
+    };
+    // The first burst opens the readers eight reports take, which the server keeps for later.
+    burst();
+    const qint64 warm = residentOnceAtMost(pid, idle + 48 * 1024);
+    ASSERT_LE(warm, idle + 48 * 1024) << "idle " << idle << " KiB, after the first burst " << warm << " KiB";
+    const bool peakKnown = resetPeak(pid);
+    burst();
+
+    // Rows held as values before they are typed, and a writing batch's select, take room from the
+    // same budget: a cross join of them is refused instead of growing to gigabytes. Exe_SQL reads no
+    // rows: the select at the end of its text keeps none.
+    for (const char* sql : {"select case when a.id > 0 then a.t end from Wide a, Wide b",
+                            "update Wide set id = id where id = 1; select a.t from Wide a, Wide b"}) {
+        EXPECT_NE(c.query(QString::fromUtf8(sql)), 0) << sql;
+        EXPECT_EQ(c.reply(), kRepliesBusy) << sql;
+    }
+    EXPECT_EQ(c.exec(QStringLiteral("update Wide set id = id where id = 1; select a.t from Wide a, Wide b")), 0)
+        << c.reply().toStdString();
+
+    // The budget and a fixed allowance for the server's own work: far below the 230 MB the eight
+    // replies alone would take.
+    if (peakKnown) {
+        const qint64 peak = statusKiB(pid, "VmHWM");
+        EXPECT_LT(peak - warm, (kBudgetMiB + 32) * 1024) << "before " << warm << " KiB, peak " << peak << " KiB";
+    }
+    EXPECT_EQ(c.first(QStringLiteral("select count(*) from Wide")), QStringLiteral("512"));
+    const qint64 after = residentOnceAtMost(pid, warm + 16 * 1024);
+    EXPECT_LE(after, warm + 16 * 1024) << "before " << warm << " KiB, after the replies " << after << " KiB";
+}
+
+// A clerk's writing text that takes long to translate is translated before its write waits for
+// the turn: another till's sale is answered meanwhile, and the writer runs that translation
+// instead of making its own in the turn. The server's test hook holds the translation for as
+// long as the test wants, however fast the translator becomes.
+TEST(ServerBounds, AWriteSlowToTranslateHoldsUpNoOtherSale)
+{
+    QTemporaryDir dir;
+    const QString hold = dir.filePath(QStringLiteral("hold"));
+    const QString reached = hold + QStringLiteral(".reached");
+    qputenv("QM_TEST_HOLD_TRANSLATION", hold.toLocal8Bit());
+    TestServer server;
+    server.start();
+    qunsetenv("QM_TEST_HOLD_TRANSLATION");
+    server.execStraight(QStringLiteral("create table Slow (n int); insert into Slow (n) values (0)"));
+    server.execStraight(QStringLiteral("create table Sales (id int identity(1,1) primary key, what varchar(20))"));
+    auto setHold = [&](const QString& words) {
+        QFile f(hold);
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(words.toUtf8()) == words.toUtf8().size();
+    };
+    auto holds = [&] {
+        QFile f(reached);
+        return f.open(QIODevice::ReadOnly) ? int(f.readAll().count('\n')) : 0;
+    };
+    // a long chain of additions inside an update, as a slow text looks
+    QString chain = QStringLiteral("n");
+    for (int i = 0; i < 20; ++i) chain += QStringLiteral(" + 0");
+    struct Case {
+        const char* method;
+        QString text;   // names its two markers: the first holds it, the second would hold it again
+    };
+    const Case cases[] = {
+        {"Exe_SQL", QStringLiteral("update Slow set n = %1 + 1 where 'exe-held' <> 'exe-again'").arg(chain)},
+        {"GetSearchData", QStringLiteral("update Slow set n = %1 + 1 where 'gsd-held' <> 'gsd-again'; select n from Slow").arg(chain)},
+    };
+    Client till(server, QStringLiteral("till"));
+    int sales = 0, updates = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.method);
+        const QString held = k.text.section(QLatin1Char('\''), 1, 1), again = k.text.section(QLatin1Char('\''), 3, 3);
+        QFile::remove(reached);
+        ASSERT_TRUE(setHold(held));
+        const bool exe = QLatin1String(k.method) == QLatin1String("Exe_SQL");
+        auto clerk = std::async(std::launch::async, [&] {
+            Client c(server, QStringLiteral("clerk"));
+            const int rc = exe ? c.exec(k.text) : c.query(k.text);
+            return std::make_pair(rc, c.reply());
+        });
+        // Whatever fails below, the clerk's text is let go, so that its call ends.
+        struct LetGo {
+            const QString& file;
+            ~LetGo() { QFile::remove(file); }
+        } letGo{hold};
+        for (int i = 0; i < 6000 && holds() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(holds(), 1) << "the clerk's text never reached its translation";
+
+        EXPECT_EQ(till.exec(QStringLiteral("insert into Sales (what) values ('sale')")), 0) << till.reply().toStdString();
+        ++sales;
+        EXPECT_EQ(clerk.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
+            << "the clerk's text was no longer held: the sale proves nothing";
+        // Let go; a second translation of the text, in the turn, would be held again until the
+        // clerk's time limit refuses it.
+        ASSERT_TRUE(setHold(again));
+        const auto [rc, reply] = clerk.get();
+        EXPECT_EQ(rc, 0) << reply.toStdString();
+        ++updates;
+        EXPECT_EQ(holds(), 1) << "the text was translated again";
+    }
+    EXPECT_EQ(till.first(QStringLiteral("select n from Slow")), QString::number(updates));
+    EXPECT_EQ(till.first(QStringLiteral("select count(*) from Sales")), QString::number(sales));
 }
 
 TEST(ServerBounds, StatementsPastTheTimeLimitAreStopped)
