@@ -558,9 +558,17 @@ struct Database::Impl {
             *literals = lastQuery.literals;
             return lastQuery.translation;
         }
+        const TranslationStopCheck stop(interruptCheck);
         auto t = translateQuery(text, catalog, literals, error);
         if (t) lastQuery = {text, catalog.fingerprint(), t, *literals};
         return t;
+    }
+    // Any other text's translation. Both stop as the statements do, when the interrupt check
+    // answers.
+    std::shared_ptr<const Translation> translated(const QString& text, QString* error)
+    {
+        const TranslationStopCheck stop(interruptCheck);
+        return translateCached(text, catalog, error);
     }
 
     bool bindNamed(sqlite3_stmt* st, const Params& params, QString* error)
@@ -807,7 +815,7 @@ void clientOperatorFunction(sqlite3_context* c, int, sqlite3_value**)
 void setLimits(sqlite3* db)
 {
     sqlite3_limit(db, SQLITE_LIMIT_LENGTH, 64 * 1024 * 1024);
-    sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, 8 * 1024 * 1024);
+    sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, kMaxTranslatedSql);
     sqlite3_limit(db, SQLITE_LIMIT_EXPR_DEPTH, 1000);
     sqlite3_limit(db, SQLITE_LIMIT_COMPOUND_SELECT, 500);
     sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
@@ -1055,7 +1063,7 @@ Result Database::exec(const QString& text, const Params& params)
     d->insertedInBatch = false;
     d->refreshCatalog();
     QString error;
-    auto t = translateCached(text, d->catalog, &error);
+    auto t = d->translated(text, &error);
     if (!t) return Result::failure(error);
     Transaction tx = transaction();
     if (!tx.ok()) return Result::failure(tx.error());
@@ -1083,7 +1091,7 @@ Result Database::exec(const QString& text, const Params& params)
         for (const auto& s : t->statements)
             if (sources.isEmpty() || s.source != sources.back()) sources << s.source;
         for (qsizetype i = 0; i < sources.size(); ++i) {
-            auto part = translateCached(sources[i], d->catalog, &error);
+            auto part = d->translated(sources[i], &error);
             if (!part) return Result::failure(error);
             if (!runAll(*part, i + 1 == sources.size())) return r;
         }
@@ -1287,7 +1295,7 @@ bool Database::readsOnly(const QString& text)
 QString Database::translate(const QString& text, QString* error)
 {
     d->refreshCatalog();
-    auto t = translateCached(text, d->catalog, error);
+    auto t = d->translated(text, error);
     if (!t) return QString();
     QStringList parts;
     for (const auto& s : t->statements) parts << s.sql;
