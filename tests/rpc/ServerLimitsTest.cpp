@@ -124,11 +124,11 @@ QString longQuery(const QString& table)
     return QStringLiteral("select count(*) from %1 a, %1 b, %1 c, %1 d where a.n + b.n + c.n + d.n > 3").arg(table);
 }
 
-// Sends Exe_SQL(account, "", sql) without waiting for its answer.
-void sendExeSql(Socket& s, const QString& account, const QString& sql)
+// Sends method(account, "", sql[, unassigned]) without waiting for its answer.
+void sendSqlCall(Socket& s, const QString& method, const QString& account, const QString& sql)
 {
     Writer p;
-    p.string(QStringLiteral("TServerMethods1.Exe_SQL"));
+    p.string(method);
     s.sendFrame(FrameType::Prepare, p.take(), 5000);
     FrameType type;
     Reader prepared(s.recvFrame(&type, 65536, 5000));
@@ -139,14 +139,20 @@ void sendExeSql(Socket& s, const QString& account, const QString& sql)
     e.u32(handle);
     e.u16(n);
     for (std::uint16_t i = 0; i < n; ++i) {
-        prepared.u8();
+        const auto declared = WireType(prepared.u8());
         prepared.u8();
         const QString name = prepared.string();
-        e.value(Variant(qm::Value(name == QLatin1String("Client_Database") ? account
-                                  : name == QLatin1String("SqlStr")        ? sql
-                                                                          : QString())));
+        e.value(declared == WireType::Packet ? Variant()
+                                         : Variant(qm::Value(name == QLatin1String("Client_Database") ? account
+                                                             : name == QLatin1String("SqlStr")        ? sql
+                                                                                                     : QString())));
     }
     s.sendFrame(FrameType::Execute, e.take(), 5000);
+}
+
+void sendExeSql(Socket& s, const QString& account, const QString& sql)
+{
+    sendSqlCall(s, QStringLiteral("TServerMethods1.Exe_SQL"), account, sql);
 }
 
 // A socket from a loopback address of its own choosing (127.0.0.x), so that tests can stand
@@ -179,6 +185,17 @@ qint64 residentKiB(qint64 pid)
     for (const QByteArray& line : f.readAll().split('\n'))
         if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLongLong();
     return -1;
+}
+
+// The processor time a process has had, user and system, in clock ticks.
+qint64 cpuTicks(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray stat = f.readAll();
+    // after the name in parentheses: state is field 3, utime and stime fields 14 and 15
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
 }
 
 class ServerConcurrencyTest : public ServerTest {};
@@ -335,6 +352,61 @@ TEST_F(ServerConcurrencyTest, OversizedTextsAndRepliesAreRefusedWithTheirSize)
     for (int i = 0; i < 3000; ++i) deep += QStringLiteral(")");
     EXPECT_NE(c.query(deep), 0);
     EXPECT_EQ(c.first(QStringLiteral("select count(*) from Users where U_Name='admin'")), QStringLiteral("1"));
+}
+
+// Texts shaped against the translator: nested far past what any stack holds, and long enough
+// that rewriting them over and over would take hours. Before sign-in (where GetSearchData
+// still looks at the text) and after it, by either method, each is answered at once and the
+// next call is served; one whose client goes away with it leaves no core busy.
+TEST_F(ServerConcurrencyTest, TextsShapedAgainstTheTranslatorAreAnsweredAtOnce)
+{
+    const QString deep = QStringLiteral("select count(*) from Users where ") + QString(100000, QLatin1Char('(')) +
+                         QStringLiteral("1=1") + QString(100000, QLatin1Char(')'));
+    const QString sums = QStringLiteral("select count(*) from Users where U_Name='admin' and 1") +
+                         QStringLiteral("+0").repeated(100000) + QStringLiteral(" > 0");
+    const QString longList = QStringLiteral("select count(*) from Users where U_Name in ('admin'") +
+                             QStringLiteral(", 'x'").repeated(40000) + QLatin1Char(')');
+    const QString admins = QStringLiteral("select count(*) from Users where U_Name='admin'");
+    Client c(server(), QStringLiteral("counter"));
+    {
+        Client anonymous(server(), QStringLiteral("before sign-in"), {}, false);
+        const auto before = Clock::now();
+        for (const QString* text : {&deep, &sums}) {
+            EXPECT_NE(anonymous.query(*text), 0);
+            EXPECT_NE(anonymous.exec(*text), 0);
+            EXPECT_EQ(c.first(admins), QStringLiteral("1"));
+        }
+        EXPECT_EQ(anonymous.first(longList), QStringLiteral("1"));   // the operators are open before sign-in
+        EXPECT_LT(msSince(before), 30000.0);   // a hang guard
+    }
+    const auto t0 = Clock::now();
+    EXPECT_NE(c.query(deep), 0);
+    EXPECT_TRUE(c.reply().contains(QStringLiteral("嵌套过深"))) << c.reply().toStdString();
+    EXPECT_NE(c.exec(deep), 0);
+    EXPECT_TRUE(c.reply().contains(QStringLiteral("嵌套过深"))) << c.reply().toStdString();
+    EXPECT_NE(c.query(sums), 0);
+    EXPECT_TRUE(c.reply().contains(QStringLiteral("过长"))) << c.reply().toStdString();
+    EXPECT_NE(c.exec(sums), 0);
+    EXPECT_TRUE(c.reply().contains(QStringLiteral("过长"))) << c.reply().toStdString();
+    EXPECT_EQ(c.first(longList), QStringLiteral("1"));
+    EXPECT_LT(msSince(t0), 30000.0);
+    EXPECT_EQ(c.first(admins), QStringLiteral("1"));
+
+    // Sent and left: once the server has answered, its processor time stops growing.
+    for (const QString* text : {&deep, &sums, &longList}) {
+        Socket s = rawSignedIn(server());
+        sendSqlCall(s, QStringLiteral("TServerMethods1.GetSearchData"), server().account(), *text);
+    }
+    const auto left = Clock::now();
+    qint64 before = cpuTicks(server().pid());
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        const qint64 now = cpuTicks(server().pid());
+        if (now - before < sysconf(_SC_CLK_TCK) / 5) break;   // under a fifth of a core
+        before = now;
+        ASSERT_LT(msSince(left), 60000.0) << "the server kept a core busy after its clients went";
+    }
+    EXPECT_EQ(c.first(admins), QStringLiteral("1"));
 }
 
 TEST(ServerBounds, RepliesPastTheCapAreRefusedAndMemoryComesBack)
