@@ -633,10 +633,18 @@ struct Database::Impl {
             *literals = lastQuery.literals;
             return lastQuery.translation;
         }
+        const TranslationStopCheck stop(interruptCheck);
         if (!holdTranslationForTest(text, interruptCheck, error)) return nullptr;
         auto t = translateQuery(text, catalog, literals, error);
         if (t) lastQuery = {text, catalog.fingerprint(), t, *literals};
         return t;
+    }
+    // Any other text's translation. Both stop as the statements do, when the interrupt check
+    // answers.
+    std::shared_ptr<const Translation> translated(const QString& text, QString* error)
+    {
+        const TranslationStopCheck stop(interruptCheck);
+        return translateCached(text, catalog, error);
     }
 
     // A batch's translation (or one statement's of it): the one pretranslate() made, if any.
@@ -645,6 +653,7 @@ struct Database::Impl {
         Pretranslated& kept = pretranslated();
         if (kept.fingerprint == catalog.fingerprint())
             if (std::shared_ptr<const Translation> t = kept.byText.take(text)) return t;
+        const TranslationStopCheck stop(interruptCheck);
         if (!holdTranslationForTest(text, interruptCheck, error)) return nullptr;
         return translateCached(text, catalog, error);
     }
@@ -912,7 +921,7 @@ void clientOperatorFunction(sqlite3_context* c, int, sqlite3_value**)
 void setLimits(sqlite3* db)
 {
     sqlite3_limit(db, SQLITE_LIMIT_LENGTH, 64 * 1024 * 1024);
-    sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, 8 * 1024 * 1024);
+    sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, kMaxTranslatedSql);
     sqlite3_limit(db, SQLITE_LIMIT_EXPR_DEPTH, 1000);
     sqlite3_limit(db, SQLITE_LIMIT_COMPOUND_SELECT, 500);
     sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
@@ -1441,7 +1450,7 @@ bool Database::readsOnly(const QString& text)
 QString Database::translate(const QString& text, QString* error)
 {
     d->refreshCatalog();
-    auto t = translateCached(text, d->catalog, error);
+    auto t = d->translated(text, error);
     if (!t) return QString();
     QStringList parts;
     for (const auto& s : t->statements) parts << s.sql;

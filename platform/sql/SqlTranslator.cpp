@@ -21,7 +21,9 @@ bool Translation::changesSchema() const
 
 namespace {
 
-enum class Tk : std::uint8_t { Ident, String, Number, Param, Op, Comma, Semi, Dot, Group };
+// Raw: SQL the translator wrote itself, emitted as it stands (one node, its text shared by
+// every copy).
+enum class Tk : std::uint8_t { Ident, String, Number, Param, Op, Comma, Semi, Dot, Group, Raw };
 enum class Grp : std::uint8_t { None, Paren, Case, Seq };
 // What an expression yields, as far as the text tells: Any is a NULL literal.
 enum class Ty : std::uint8_t { Unknown, Num, Text, Date, Any };
@@ -32,6 +34,7 @@ struct Node {
     bool quoted = false;     // [name] or "name"
     Grp group = Grp::None;
     Ty ty = Ty::Unknown;     // for Seq groups: the type of the rebuilt expression
+    std::uint16_t height = 0;   // groups: levels of groups in it, itself included
     qsizetype at = 0;        // offset of a token in the source text
     QString lower;           // identifiers: the name in lower case, for keyword and catalog lookups
     bool keyword = false;    // an unquoted identifier that is one of the words ending an operand
@@ -43,14 +46,90 @@ struct Node {
     static Node op(const QString& s) { Node n; n.kind = Tk::Op; n.text = s; return n; }
     static Node str(const QString& literal) { Node n; n.kind = Tk::String; n.text = literal; return n; }
     static Node comma() { Node n; n.kind = Tk::Comma; n.text = ","; return n; }
-    static Node paren(std::vector<Node> k) { Node n; n.kind = Tk::Group; n.group = Grp::Paren; n.kids = std::move(k); return n; }
-    static Node seq(std::vector<Node> k, Ty t) { Node n; n.kind = Tk::Group; n.group = Grp::Seq; n.ty = t; n.kids = std::move(k); return n; }
+    static Node grouped(Grp g, std::vector<Node> k, Ty t = Ty::Unknown);
+    static Node paren(std::vector<Node> k) { return grouped(Grp::Paren, std::move(k)); }
+    static Node seq(std::vector<Node> k, Ty t) { return grouped(Grp::Seq, std::move(k), t); }
+    // After its kids were rewritten in place.
+    void refreshHeight();
 };
 using Nodes = std::vector<Node>;
 
 struct Fail {
     QString message;
 };
+
+// A text past one of the translator's bounds, or a translation its caller stopped: the call's
+// answer as it stands, and nothing of it is cached.
+struct Refusal {
+    QString text;
+};
+
+QString nestingRefusal()
+{
+    return QStringLiteral("SQL 语句嵌套过深（超过 %1 层），不能执行。").arg(kMaxNesting);
+}
+
+// Every tree the translator holds is at most kMaxTranslatedDepth deep, so that no pass over it
+// (nor its destruction) recurses deeper than that: a group that would be deeper is not made.
+std::uint16_t heightOf(const Nodes& kids)
+{
+    int h = 0;
+    for (const Node& k : kids) h = std::max<int>(h, k.height);
+    if (h + 1 > kMaxTranslatedDepth)
+        throw Refusal{QStringLiteral("SQL 语句的表达式过长（展开后嵌套超过 %1 层），不能执行。").arg(kMaxTranslatedDepth)};
+    return std::uint16_t(h + 1);
+}
+
+Node Node::grouped(Grp g, std::vector<Node> k, Ty t)
+{
+    Node n;
+    n.kind = Tk::Group;
+    n.group = g;
+    n.ty = t;
+    n.height = heightOf(k);
+    n.kids = std::move(k);
+    return n;
+}
+
+void Node::refreshHeight()
+{
+    if (kind == Tk::Group) height = heightOf(kids);
+}
+
+// The one node of a list, moved (a braced list would copy it, with everything below it).
+Nodes one(Node n)
+{
+    Nodes v;
+    v.push_back(std::move(n));
+    return v;
+}
+
+// ---------------------------------------------------------------- stopping
+
+thread_local const std::function<QString()>* t_stopCheck = nullptr;
+thread_local unsigned t_ticks = 0;
+constexpr unsigned kTicksBetweenLooks = 4096;
+
+void lookAtStopCheck()
+{
+    t_ticks = 0;
+    if (!t_stopCheck || !*t_stopCheck) return;
+    QString why;
+    try {
+        why = (*t_stopCheck)();
+    } catch (...) {
+        why = QStringLiteral("SQL error: the translation was stopped");
+    }
+    if (!why.isEmpty()) throw Refusal{std::move(why)};
+}
+
+// A unit of the translator's work (a token read, a node passed over): every few thousand the
+// caller's stop check is asked.
+inline void tick(unsigned units = 1)
+{
+    t_ticks += units;
+    if (t_ticks >= kTicksBetweenLooks) lookAtStopCheck();
+}
 
 // Keywords that end an operand chain: nothing joins an expression across them.
 bool boundaryWord(const QString& lower)
@@ -128,129 +207,203 @@ bool identPart(QChar c)
            || u == '#' || u == '$' || (u > 127 && c.isLetterOrNumber());
 }
 
-std::vector<Node> tokenize(const QString& s)
-{
-    std::vector<Node> out;
-    out.reserve(std::size_t(s.size() / 4 + 8));
-    const qsizetype n = s.size();
-    qsizetype i = 0;
-    auto at = [&](qsizetype k) { return k < n ? s[k] : QChar(); };
-    while (i < n) {
-        const QChar c = s[i];
-        if (c.isSpace()) { ++i; continue; }
-        if (c == '-' && at(i + 1) == '-') {
-            while (i < n && s[i] != '\n') ++i;
-            continue;
+// Reads a text token by token, a statement at a time, so that what a statement costs is
+// bounded before anything of it is built.
+class Lexer {
+public:
+    explicit Lexer(const QString& s) : m_s(s), m_n(s.size()) {}
+
+    // The tokens of the next statement, up to its ";" (left out) or the end of the text; none
+    // for an empty statement. Past kMaxStatementTokens tokens or brackets nested past
+    // kMaxNesting, refused.
+    std::vector<Node> statement()
+    {
+        std::vector<Node> out;
+        out.reserve(std::size_t(std::min<qsizetype>(m_n - m_pos, 4096) / 4 + 8));
+        m_endedBySemi = false;
+        int depth = 0;
+        for (;;) {
+            if (out.size() >= std::size_t(kMaxStatementTokens))
+                throw Refusal{QStringLiteral("SQL 语句过长（一条语句超过 %1 个词），不能执行。").arg(kMaxStatementTokens)};
+            Node& t = out.emplace_back();
+            if (!next(t)) break;
+            tick();
+            if (t.kind == Tk::Semi) {
+                m_endedBySemi = true;
+                m_end = t.at;
+                out.pop_back();
+                return out;
+            }
+            if (t.kind == Tk::Op && t.text.size() == 1) {   // (at(), not [], which would copy the shared text)
+                if (t.text.at(0) == '(' && ++depth > kMaxNesting) throw Refusal{nestingRefusal()};
+                if (t.text.at(0) == ')') --depth;
+            }
         }
-        if (c == '/' && at(i + 1) == '*') {
-            const qsizetype e = s.indexOf("*/", i + 2);
-            if (e < 0) throw Fail{"unterminated comment"};
-            i = e + 2;
-            continue;
-        }
-        Node& t = out.emplace_back();
-        t.at = i;
-        if (c == '\'' || ((c == 'N' || c == 'n') && at(i + 1) == '\'')) {
-            const qsizetype open = c == '\'' ? i : i + 1;
-            qsizetype k = open + 1;
-            for (;;) {
-                if (k >= n) throw Fail{"unterminated string literal"};
-                if (s[k] == '\'') {
-                    if (at(k + 1) == '\'') { k += 2; continue; }
-                    break;
-                }
-                ++k;
-            }
-            t.kind = Tk::String;
-            t.text = s.mid(open, k - open + 1);   // doubled quotes stay doubled
-            i = k + 1;
-        } else if (c == '[' || c == '"') {
-            const QChar close = c == '[' ? QChar(']') : QChar('"');
-            qsizetype k = i + 1;
-            QString name;
-            for (;;) {
-                if (k >= n) throw Fail{"unterminated quoted name"};
-                if (s[k] == close) {
-                    if (at(k + 1) == close) { name += close; k += 2; continue; }
-                    break;
-                }
-                name += s[k++];
-            }
-            t.kind = Tk::Ident;
-            t.quoted = true;
-            t.setName(name);
-            i = k + 1;
-        } else if (c.isDigit() || (c == '.' && at(i + 1).isDigit())) {
-            qsizetype k = i;
-            while (k < n && s[k].isDigit()) ++k;
-            if (at(k) == '.') { ++k; while (k < n && s[k].isDigit()) ++k; }
-            if ((at(k) == 'e' || at(k) == 'E') && (at(k + 1).isDigit() || ((at(k + 1) == '+' || at(k + 1) == '-') && at(k + 2).isDigit()))) {
-                k += 2;
-                while (k < n && s[k].isDigit()) ++k;
-            }
-            t.kind = Tk::Number;
-            t.text = s.mid(i, k - i);
-            i = k;
-        } else if (c == ':' && identStart(at(i + 1))) {
-            qsizetype k = i + 1;
-            while (k < n && identPart(s[k])) ++k;
-            t.kind = Tk::Param;
-            t.text = s.mid(i, k - i);
-            i = k;
-        } else if (identStart(c)) {
-            qsizetype k = i;
-            while (k < n && identPart(s[k])) ++k;
-            t.kind = Tk::Ident;
-            t.setName(s.mid(i, k - i));
-            i = k;
-        } else {
-            // punctuation and operators share a few static texts instead of allocating each
-            static const QString texts[] = {"(", ")", ",", ";", ".", "<>", "<=", ">=", "||", "=", "<", ">",
-                                            "+", "-", "*", "/", "%", "~", "&", "|", "^"};
-            const char16_t c1 = c.unicode(), c2 = at(i + 1).unicode();
-            int index = -1, len = 1;
-            switch (c1) {
-            case '(': index = 0; break;
-            case ')': index = 1; break;
-            case ',': index = 2; break;
-            case ';': index = 3; break;
-            case '.': index = 4; break;
-            case '<': index = c2 == '>' ? 5 : c2 == '=' ? 6 : 10; len = c2 == '>' || c2 == '=' ? 2 : 1; break;
-            case '>': index = c2 == '=' ? 7 : 11; len = c2 == '=' ? 2 : 1; break;
-            case '!':   // != is <>, !< is >=, !> is <=
-                if (c2 == '=') index = 5; else if (c2 == '<') index = 7; else if (c2 == '>') index = 6;
-                len = 2;
-                break;
-            case '|': index = c2 == '|' ? 8 : 19; len = c2 == '|' ? 2 : 1; break;
-            case '=': index = 9; break;
-            case '+': index = 12; break;
-            case '-': index = 13; break;
-            case '*': index = 14; break;
-            case '/': index = 15; break;
-            case '%': index = 16; break;
-            case '~': index = 17; break;
-            case '&': index = 18; break;
-            case '^': index = 20; break;
-            default: break;
-            }
-            if (index < 0) throw Fail{QString("unexpected character '%1'").arg(c)};
-            t.kind = index == 2 ? Tk::Comma : index == 3 ? Tk::Semi : index == 4 ? Tk::Dot : Tk::Op;
-            t.text = texts[index];
-            i += len;
-        }
+        out.pop_back();
+        m_end = m_n;
+        return out;
     }
-    return out;
+    bool atEnd() const { return m_pos >= m_n; }
+    // Whether the last statement ended with a ";", and where its end lies in the text.
+    bool endedBySemi() const { return m_endedBySemi; }
+    qsizetype end() const { return m_end; }
+
+    // Every token, ";" included, but no more than atMost + 1: enough for a caller that wants a
+    // text of a few tokens to tell that this one is longer.
+    std::vector<Node> tokens(std::size_t atMost)
+    {
+        std::vector<Node> out;
+        while (out.size() <= atMost)
+            if (!next(out.emplace_back())) {
+                out.pop_back();
+                break;
+            }
+        return out;
+    }
+
+private:
+    // The next token into t, a node as it is made; false at the end of the text.
+    bool next(Node& t)
+    {
+        // the position in a local, which the calls below cannot change
+        qsizetype i = m_pos;
+        const QString& s = m_s;
+        const qsizetype n = m_n;
+        auto at = [&](qsizetype k) { return k < n ? s[k] : QChar(); };
+        while (i < n) {
+            const QChar c = s[i];
+            if (c.isSpace()) { ++i; continue; }
+            if (c == '-' && at(i + 1) == '-') {
+                while (i < n && s[i] != '\n') ++i;
+                continue;
+            }
+            if (c == '/' && at(i + 1) == '*') {
+                const qsizetype e = s.indexOf("*/", i + 2);
+                if (e < 0) throw Fail{"unterminated comment"};
+                i = e + 2;
+                continue;
+            }
+            t.at = i;
+            if (c == '\'' || ((c == 'N' || c == 'n') && at(i + 1) == '\'')) {
+                const qsizetype open = c == '\'' ? i : i + 1;
+                qsizetype k = open + 1;
+                for (;;) {
+                    if (k >= n) throw Fail{"unterminated string literal"};
+                    if (s[k] == '\'') {
+                        if (at(k + 1) == '\'') { k += 2; continue; }
+                        break;
+                    }
+                    ++k;
+                }
+                t.kind = Tk::String;
+                t.text = s.mid(open, k - open + 1);   // doubled quotes stay doubled
+                i = k + 1;
+            } else if (c == '[' || c == '"') {
+                const QChar close = c == '[' ? QChar(']') : QChar('"');
+                qsizetype k = i + 1;
+                QString name;
+                for (;;) {
+                    if (k >= n) throw Fail{"unterminated quoted name"};
+                    if (s[k] == close) {
+                        if (at(k + 1) == close) { name += close; k += 2; continue; }
+                        break;
+                    }
+                    name += s[k++];
+                }
+                t.kind = Tk::Ident;
+                t.quoted = true;
+                t.setName(name);
+                i = k + 1;
+            } else if (c.isDigit() || (c == '.' && at(i + 1).isDigit())) {
+                qsizetype k = i;
+                while (k < n && s[k].isDigit()) ++k;
+                if (at(k) == '.') { ++k; while (k < n && s[k].isDigit()) ++k; }
+                if ((at(k) == 'e' || at(k) == 'E') && (at(k + 1).isDigit() || ((at(k + 1) == '+' || at(k + 1) == '-') && at(k + 2).isDigit()))) {
+                    k += 2;
+                    while (k < n && s[k].isDigit()) ++k;
+                }
+                t.kind = Tk::Number;
+                t.text = s.mid(i, k - i);
+                i = k;
+            } else if (c == ':' && identStart(at(i + 1))) {
+                qsizetype k = i + 1;
+                while (k < n && identPart(s[k])) ++k;
+                t.kind = Tk::Param;
+                t.text = s.mid(i, k - i);
+                i = k;
+            } else if (identStart(c)) {
+                qsizetype k = i;
+                while (k < n && identPart(s[k])) ++k;
+                t.kind = Tk::Ident;
+                t.setName(s.mid(i, k - i));
+                i = k;
+            } else {
+                // punctuation and operators share a few static texts instead of allocating each
+                static const QString texts[] = {"(", ")", ",", ";", ".", "<>", "<=", ">=", "||", "=", "<", ">",
+                                                "+", "-", "*", "/", "%", "~", "&", "|", "^"};
+                const char16_t c1 = c.unicode(), c2 = at(i + 1).unicode();
+                int index = -1, len = 1;
+                switch (c1) {
+                case '(': index = 0; break;
+                case ')': index = 1; break;
+                case ',': index = 2; break;
+                case ';': index = 3; break;
+                case '.': index = 4; break;
+                case '<': index = c2 == '>' ? 5 : c2 == '=' ? 6 : 10; len = c2 == '>' || c2 == '=' ? 2 : 1; break;
+                case '>': index = c2 == '=' ? 7 : 11; len = c2 == '=' ? 2 : 1; break;
+                case '!':   // != is <>, !< is >=, !> is <=
+                    if (c2 == '=') index = 5; else if (c2 == '<') index = 7; else if (c2 == '>') index = 6;
+                    len = 2;
+                    break;
+                case '|': index = c2 == '|' ? 8 : 19; len = c2 == '|' ? 2 : 1; break;
+                case '=': index = 9; break;
+                case '+': index = 12; break;
+                case '-': index = 13; break;
+                case '*': index = 14; break;
+                case '/': index = 15; break;
+                case '%': index = 16; break;
+                case '~': index = 17; break;
+                case '&': index = 18; break;
+                case '^': index = 20; break;
+                default: break;
+                }
+                if (index < 0) throw Fail{QString("unexpected character '%1'").arg(c)};
+                t.kind = index == 2 ? Tk::Comma : index == 3 ? Tk::Semi : index == 4 ? Tk::Dot : Tk::Op;
+                t.text = texts[index];
+                i += len;
+            }
+            m_pos = i;
+            return true;
+        }
+        m_pos = i;
+        return false;
+    }
+
+    const QString& m_s;
+    const qsizetype m_n;
+    qsizetype m_pos = 0;
+    qsizetype m_end = 0;
+    bool m_endedBySemi = false;
+};
+
+// The tokens of a text that should be a few of them (the statements the server recognises).
+std::vector<Node> tokenize(const QString& s, std::size_t atMost)
+{
+    return Lexer(s).tokens(atMost);
 }
 
-// Parentheses and CASE ... END become groups, so every pass sees whole operands.
-Nodes buildTree(std::vector<Node>& toks, std::size_t& pos, bool inParen, bool inCase)
+// Parentheses and CASE ... END become groups, so every pass sees whole operands. `depth` is
+// the number of groups around the tokens read: past kMaxNesting the text is refused before
+// it goes deeper.
+Nodes buildTree(std::vector<Node>& toks, std::size_t& pos, bool inParen, bool inCase, int depth = 0)
 {
     Nodes out;
     while (pos < toks.size()) {
         Node& t = toks[pos];
         if (t.kind == Tk::Op && t.text == "(") {
+            if (depth + 1 > kMaxNesting) throw Refusal{nestingRefusal()};
             ++pos;
-            out.push_back(Node::paren(buildTree(toks, pos, true, false)));
+            out.push_back(Node::paren(buildTree(toks, pos, true, false, depth + 1)));
             continue;
         }
         if (t.kind == Tk::Op && t.text == ")") {
@@ -259,12 +412,9 @@ Nodes buildTree(std::vector<Node>& toks, std::size_t& pos, bool inParen, bool in
             return out;
         }
         if (isKw(t, "case")) {
+            if (depth + 1 > kMaxNesting) throw Refusal{nestingRefusal()};
             ++pos;
-            Node g;
-            g.kind = Tk::Group;
-            g.group = Grp::Case;
-            g.kids = buildTree(toks, pos, inParen, true);
-            out.push_back(std::move(g));
+            out.push_back(Node::grouped(Grp::Case, buildTree(toks, pos, inParen, true, depth + 1)));
             continue;
         }
         if (isKw(t, "end") && inCase) {
@@ -301,6 +451,7 @@ void emitNode(const Node& n, QString& out)
 
 void emitList(const Nodes& v, QString& out)
 {
+    tick(unsigned(v.size()));
     for (std::size_t i = 0; i < v.size(); ++i) {
         const Node& n = v[i];
         if (i > 0) {
@@ -310,6 +461,8 @@ void emitList(const Nodes& v, QString& out)
             if (!tight) out += ' ';
         }
         emitNode(n, out);
+        if (out.size() > kMaxTranslatedSql)
+            throw Refusal{QStringLiteral("SQL 语句过长（展开后超过 %1 个字符），不能执行。").arg(kMaxTranslatedSql)};
     }
 }
 
@@ -435,6 +588,30 @@ std::size_t termEnd(const Nodes& v, std::size_t i)
 
 Ty exprType(const Ctx& ctx, const Nodes& v, std::size_t b, std::size_t e);
 
+// The type a call gives by its name alone (a conversion by its type); none when its arguments
+// tell (ifnull and the like) or nothing does. Apart from termType, whose frame every level of
+// a nested expression holds.
+[[gnu::noinline]] std::optional<Ty> typeByName(const QString& f, const Nodes& args)
+{
+    static const QSet<QString> text = {"qm_left", "qm_right", "substr", "ltrim", "rtrim", "upper",
+                                       "lower", "replace", "trim", "qm_newid", "qm_space", "char",
+                                       "stuff", "reverse"};
+    static const QSet<QString> num = {"qm_len", "qm_charindex", "count", "sum", "avg", "abs", "round",
+                                      "qm_datediff", "year", "month", "day", "qm_datepart", "length",
+                                      "instr", "floor", "ceiling", "qm_nz", "qm_int", "last_insert_rowid", "unicode", "ascii",
+                                      "qm_scope_identity", "datalength", "isnumeric", "qm_money"};
+    if (text.contains(f)) return Ty::Text;
+    if (num.contains(f)) return Ty::Num;
+    if (f == "qm_dateadd" || f == "datetime") return Ty::Date;
+    if (f == "qm_convert" && !args.empty() && args[0].kind == Tk::String) {
+        const QString t = args[0].text.toLower();
+        if (t.contains("char") || t.contains("text")) return Ty::Text;
+        if (t.contains("date") || t.contains("time")) return Ty::Date;
+        return Ty::Num;
+    }
+    return std::nullopt;
+}
+
 Ty termType(const Ctx& ctx, const Nodes& v, std::size_t b, std::size_t e)
 {
     if (b >= e) return Ty::Unknown;
@@ -463,23 +640,8 @@ Ty termType(const Ctx& ctx, const Nodes& v, std::size_t b, std::size_t e)
     if (isKw(n, "null")) return Ty::Any;
     if (e - b >= 2 && isParen(v[e - 1])) {
         const QString& f = n.lower;
-        static const QSet<QString> text = {"qm_left", "qm_right", "substr", "ltrim", "rtrim", "upper",
-                                           "lower", "replace", "trim", "qm_newid", "qm_space", "char",
-                                           "stuff", "reverse"};
-        static const QSet<QString> num = {"qm_len", "qm_charindex", "count", "sum", "avg", "abs", "round",
-                                          "qm_datediff", "year", "month", "day", "qm_datepart", "length",
-                                          "instr", "floor", "ceiling", "qm_nz", "qm_int", "last_insert_rowid", "unicode", "ascii",
-                                          "qm_scope_identity", "datalength", "isnumeric", "qm_money"};
-        if (text.contains(f)) return Ty::Text;
-        if (num.contains(f)) return Ty::Num;
-        if (f == "qm_dateadd" || f == "datetime") return Ty::Date;
         const Nodes& args = v[e - 1].kids;
-        if (f == "qm_convert" && !args.empty() && args[0].kind == Tk::String) {
-            const QString t = args[0].text.toLower();
-            if (t.contains("char") || t.contains("text")) return Ty::Text;
-            if (t.contains("date") || t.contains("time")) return Ty::Date;
-            return Ty::Num;
-        }
+        if (const std::optional<Ty> t = typeByName(f, args)) return *t;
         if (f == "ifnull" || f == "coalesce" || f == "max" || f == "min") {
             std::size_t ae = 0;
             while (ae < args.size() && args[ae].kind != Tk::Comma) ++ae;
@@ -523,27 +685,128 @@ Ty exprType(const Ctx& ctx, const Nodes& v, std::size_t b, std::size_t e)
     return k == e ? acc : Ty::Unknown;
 }
 
-Node call(const QString& name, std::vector<Nodes> args)
+// name(args...): each argument a list of nodes, moved in.
+template <class... Args>
+Node call(const QString& name, Args... args)
 {
     Nodes inner;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (i) inner.push_back(Node::comma());
-        for (Node& n : args[i]) inner.push_back(std::move(n));
-    }
-    Node g = Node::paren(std::move(inner));
+    inner.reserve((args.size() + ... + sizeof...(Args)));
+    bool first = true;
+    [[maybe_unused]] auto add = [&](Nodes& a) {
+        if (!first) inner.push_back(Node::comma());
+        first = false;
+        for (Node& n : a) inner.push_back(std::move(n));
+    };
+    (add(args), ...);
     Nodes both;
     both.push_back(Node::ident(name));
-    both.push_back(std::move(g));
+    both.push_back(Node::paren(std::move(inner)));
     return Node::seq(std::move(both), Ty::Unknown);
 }
 
 Nodes wrapped(Nodes v)
 {
     if (v.size() == 1) return v;
-    Nodes w;
-    w.push_back(Node::paren(std::move(v)));
-    return w;
+    return one(Node::paren(std::move(v)));
 }
+
+// One pass over a list that rewrites it as it goes, as an erase and an insert at the cursor
+// would: before the cursor lies the list as rewritten so far (behind()), from it the rest as it
+// was (the list itself from pos() on: the pass reads ahead there with the usual helpers, never
+// before pos()). The list is edited in place while the nodes those edits move stay within a
+// few times its length; past that it is rebuilt as the cursor moves on, so that a rewrite costs
+// what it replaces and not the rest of the list, however many rewrites the list holds.
+class Sweep {
+public:
+    explicit Sweep(Nodes& v) : m_v(v), m_budget(4 * v.size() + 256) {}
+    ~Sweep()
+    {
+        if (m_inPlace) return;
+        for (; m_i < m_v.size(); ++m_i) m_out.push_back(std::move(m_v[m_i]));
+        m_v.swap(m_out);
+    }
+    Sweep(const Sweep&) = delete;
+    Sweep& operator=(const Sweep&) = delete;
+
+    bool more() const { return m_i < m_v.size(); }
+    std::size_t pos() const { return m_i; }
+    const Nodes& rest() const { return m_v; }
+    // The k-th node before the cursor as rewritten (k from 1); nullptr past the start.
+    const Node* behind(std::size_t k = 1) const
+    {
+        const Nodes& before = m_inPlace ? m_v : m_out;
+        const std::size_t have = m_inPlace ? m_i : m_out.size();
+        return k > have ? nullptr : &before[have - k];
+    }
+    // The next n nodes pass unchanged.
+    void keep(std::size_t n = 1)
+    {
+        if (!m_inPlace) moveOn(n);
+        m_i += n;
+    }
+    // The next n nodes, taken out to be rewritten.
+    Nodes take(std::size_t n)
+    {
+        edit();
+        Nodes t(std::make_move_iterator(m_v.begin() + std::ptrdiff_t(m_i)),
+                std::make_move_iterator(m_v.begin() + std::ptrdiff_t(m_i + n)));
+        if (m_inPlace) m_v.erase(m_v.begin() + std::ptrdiff_t(m_i), m_v.begin() + std::ptrdiff_t(m_i + n));
+        else m_i += n;
+        return t;
+    }
+    // The last n nodes before the cursor, taken back (a rewrite that starts before them).
+    Nodes takeBack(std::size_t n)
+    {
+        edit();
+        Nodes& before = m_inPlace ? m_v : m_out;
+        const std::size_t end = m_inPlace ? m_i : m_out.size();
+        Nodes t(std::make_move_iterator(before.begin() + std::ptrdiff_t(end - n)),
+                std::make_move_iterator(before.begin() + std::ptrdiff_t(end)));
+        before.erase(before.begin() + std::ptrdiff_t(end - n), before.begin() + std::ptrdiff_t(end));
+        if (m_inPlace) m_i -= n;
+        return t;
+    }
+    // Nodes of the pass's own put before the cursor.
+    void put(Node n)
+    {
+        edit();
+        if (m_inPlace) m_v.insert(m_v.begin() + std::ptrdiff_t(m_i++), std::move(n));
+        else m_out.push_back(std::move(n));
+    }
+    void put(Nodes ns)
+    {
+        edit();
+        if (m_inPlace) {
+            m_v.insert(m_v.begin() + std::ptrdiff_t(m_i), std::make_move_iterator(ns.begin()), std::make_move_iterator(ns.end()));
+            m_i += ns.size();
+        } else {
+            for (Node& n : ns) m_out.push_back(std::move(n));
+        }
+    }
+
+private:
+    [[gnu::noinline]] void moveOn(std::size_t n)
+    {
+        for (std::size_t k = 0; k < n; ++k) m_out.push_back(std::move(m_v[m_i + k]));
+    }
+    // An edit in place moves what follows the cursor; once that passes the budget, what lies
+    // before the cursor goes to m_out and the rest follows it there.
+    void edit()
+    {
+        if (!m_inPlace) return;
+        m_moved += m_v.size() - m_i;
+        if (m_moved <= m_budget) return;
+        m_inPlace = false;
+        m_out.reserve(m_v.size() + 16);
+        for (std::size_t k = 0; k < m_i; ++k) m_out.push_back(std::move(m_v[k]));
+    }
+    Nodes& m_v;
+    Nodes m_out;
+    std::size_t m_i = 0;
+    std::size_t m_moved = 0;
+    const std::size_t m_budget;
+    bool m_inPlace = true;
+};
 
 std::vector<Nodes> splitCommas(const Nodes& v, std::size_t b = 0, std::size_t e = SIZE_MAX)
 {
@@ -562,16 +825,18 @@ std::vector<Nodes> splitCommas(const Nodes& v, std::size_t b = 0, std::size_t e 
 void rewriteLeftRange(Nodes& v)
 {
     static const QString top = QStringLiteral("'") + QChar(0xDBFF) + QChar(0xDFFF) + "'";   // U+10FFFF
-    for (std::size_t i = 0; i + 3 < v.size(); ++i) {
-        if (!isKw(v[i], "left") || !isParen(v[i + 1])) continue;
+    for (Sweep sw(v); sw.more();) {
+        const std::size_t i = sw.pos();
+        if (i + 3 >= v.size() || !isKw(v[i], "left") || !isParen(v[i + 1])) { sw.keep(); continue; }
         const Nodes& a = v[i + 1].kids;
-        if (a.size() < 3 || a[a.size() - 2].kind != Tk::Comma || a.back().kind != Tk::Number) continue;
+        if (a.size() < 3 || a[a.size() - 2].kind != Tk::Comma || a.back().kind != Tk::Number) { sw.keep(); continue; }
         const std::size_t colEnd = a.size() - 2;
-        if (primaryEnd(a, 0) != colEnd || a[0].kind != Tk::Ident || isParen(a[colEnd - 1])) continue;
-        if (i > 0 && (isOp(v[i - 1], "-") || isOp(v[i - 1], "+") || isOp(v[i - 1], "*") || isOp(v[i - 1], "/")
-                      || isOp(v[i - 1], "%") || isOp(v[i - 1], "~") || isOp(v[i - 1], "||")
-                      || v[i - 1].kind == Tk::Dot))
+        if (primaryEnd(a, 0) != colEnd || a[0].kind != Tk::Ident || isParen(a[colEnd - 1])) { sw.keep(); continue; }
+        if (const Node* p = sw.behind(); p && (isOp(*p, "-") || isOp(*p, "+") || isOp(*p, "*") || isOp(*p, "/")
+                                                || isOp(*p, "%") || isOp(*p, "~") || isOp(*p, "||") || p->kind == Tk::Dot)) {
+            sw.keep();
             continue;
+        }
         const int len = a.back().text.toInt();
         const Nodes col(a.begin(), a.begin() + std::ptrdiff_t(colEnd));
         auto fits = [&](const Node& lit) { return lit.kind == Tk::String && unquoteLiteral(lit.text).size() <= len; };
@@ -591,8 +856,8 @@ void rewriteLeftRange(Nodes& v)
         const Node& opn = v[i + 2];
         if (opn.kind == Tk::Op && fits(v[i + 3]) && i + 4 <= v.size()
             && (i + 4 == v.size() || !(v[i + 4].kind == Tk::Op || v[i + 4].kind == Tk::Dot || v[i + 4].kind == Tk::Group))) {
-            const Node lit = v[i + 3];
-            const QString o = opn.text;
+            const Node& lit = v[i + 3];
+            const QString& o = opn.text;
             const bool f = full(lit);
             Nodes r;
             if (o == ">=") r = cmp(">=", lit, false);
@@ -605,26 +870,27 @@ void rewriteLeftRange(Nodes& v)
                     r = cmp(">=", lit, false);
                     r.push_back(Node::ident("AND"));
                     Nodes u = cmp("<", lit, true);
-                    r.insert(r.end(), u.begin(), u.end());
+                    r.insert(r.end(), std::make_move_iterator(u.begin()), std::make_move_iterator(u.end()));
                     r = wrapped(std::move(r));
                 }
-            } else continue;
-            v.erase(v.begin() + std::ptrdiff_t(i), v.begin() + std::ptrdiff_t(i + 4));
-            v.insert(v.begin() + std::ptrdiff_t(i), Node::seq(std::move(r), Ty::Unknown));
+            } else { sw.keep(); continue; }
+            sw.take(4);
+            sw.put(Node::seq(std::move(r), Ty::Unknown));
             continue;
         }
         // left(col,n) between 'a' and 'b'
-        if (isKw(opn, "between") && i + 5 < v.size() + 0 && fits(v[i + 3]) && isKw(v[i + 4], "and")
-            && i + 5 < v.size() && fits(v[i + 5])
+        if (isKw(opn, "between") && i + 5 < v.size() && fits(v[i + 3]) && isKw(v[i + 4], "and") && fits(v[i + 5])
             && (i + 6 == v.size() || !(v[i + 6].kind == Tk::Op || v[i + 6].kind == Tk::Dot))
-            && !(i > 0 && isKw(v[i - 1], "not"))) {
+            && !(sw.behind() && isKw(*sw.behind(), "not"))) {
             Nodes r = cmp(">=", v[i + 3], false);
             r.push_back(Node::ident("AND"));
             Nodes u = full(v[i + 5]) ? cmp("<", v[i + 5], true) : cmp("<=", v[i + 5], false);
-            r.insert(r.end(), u.begin(), u.end());
-            v.erase(v.begin() + std::ptrdiff_t(i), v.begin() + std::ptrdiff_t(i + 6));
-            v.insert(v.begin() + std::ptrdiff_t(i), Node::seq(wrapped(std::move(r)), Ty::Unknown));
+            r.insert(r.end(), std::make_move_iterator(u.begin()), std::make_move_iterator(u.end()));
+            sw.take(6);
+            sw.put(Node::seq(wrapped(std::move(r)), Ty::Unknown));
+            continue;
         }
+        sw.keep();
     }
 }
 
@@ -712,34 +978,40 @@ std::optional<std::pair<Node, Node>> patternBounds(const QString& literalText, Q
 // can match (its letters compare without case, like the LIKE's), so the answer is unchanged.
 void rewriteTailLike(Nodes& v, const Ctx& ctx)
 {
-    for (std::size_t i = 0; i + 2 < v.size(); ++i) {
-        if (!isKw(v[i + 1], "like") || v[i + 2].kind != Tk::String || v[i].kind != Tk::Ident || isBoundaryKeyword(v[i]))
+    for (Sweep sw(v); sw.more();) {
+        const std::size_t i = sw.pos();
+        if (i + 2 >= v.size() || !isKw(v[i + 1], "like") || v[i + 2].kind != Tk::String || v[i].kind != Tk::Ident
+            || isBoundaryKeyword(v[i])) {
+            sw.keep();
             continue;
+        }
         // the operand is a bare column, qualified or not, standing alone on its left
-        std::size_t b = i;
-        if (b >= 2 && v[b - 1].kind == Tk::Dot && v[b - 2].kind == Tk::Ident) b -= 2;
-        if (b > 0) {
-            const Node& p = v[b - 1];
-            const bool alone = p.kind == Tk::Comma || (p.kind == Tk::Ident && !p.quoted && p.keyword &&
-                               (isKw(p, "where") || isKw(p, "and") || isKw(p, "or") || isKw(p, "on") ||
-                                isKw(p, "when") || isKw(p, "having") || isKw(p, "select") || isKw(p, "then") ||
-                                isKw(p, "else")));
-            if (!alone) continue;
+        std::size_t qualifier = 0;   // nodes of "T." before the column
+        if (sw.behind(2) && sw.behind(1)->kind == Tk::Dot && sw.behind(2)->kind == Tk::Ident) qualifier = 2;
+        if (const Node* p = sw.behind(qualifier + 1)) {
+            const bool alone = p->kind == Tk::Comma || (p->kind == Tk::Ident && !p->quoted && p->keyword &&
+                               (isKw(*p, "where") || isKw(*p, "and") || isKw(*p, "or") || isKw(*p, "on") ||
+                                isKw(*p, "when") || isKw(*p, "having") || isKw(*p, "select") || isKw(*p, "then") ||
+                                isKw(*p, "else")));
+            if (!alone) { sw.keep(); continue; }
         }
         if (i + 3 < v.size()) {
             const Node& n = v[i + 3];
             const bool ends = n.kind == Tk::Comma || n.kind == Tk::Semi ||
                               (n.kind == Tk::Ident && !n.quoted && n.keyword && !isKw(n, "escape") && !isKw(n, "collate"));
-            if (!ends) continue;
+            if (!ends) { sw.keep(); continue; }
         }
         const QString& column = v[i].lower;
         bool indexed = false;
         for (const TableInfo* t : ctx.tables) indexed |= t->hasReversedIndex(column);
-        if (!indexed) continue;
+        if (!indexed) { sw.keep(); continue; }
         const std::optional<std::pair<Node, Node>> bounds = patternBounds(v[i + 2].text, 't', tailOfPattern, tailRange);
-        if (!bounds) continue;
+        if (!bounds) { sw.keep(); continue; }
         const auto& [from, to] = *bounds;
-        const Nodes col(v.begin() + std::ptrdiff_t(b), v.begin() + std::ptrdiff_t(i + 1));
+        Nodes like = sw.takeBack(qualifier);
+        Nodes rest = sw.take(3);
+        like.insert(like.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
+        const Nodes col(like.begin(), like.end() - 2);
         auto key = [&] {
             Nodes k = {Node::ident("reverse"), Node::paren(col), Node::ident("COLLATE"), Node::ident("QM_CI")};
             return k;
@@ -754,17 +1026,18 @@ void rewriteTailLike(Nodes& v, const Ctx& ctx)
             k.push_back(Node::comma());
             Node p; p.kind = Tk::Number; p.text = QStringLiteral("0.001");
             k.push_back(p);
-            return Nodes{Node::ident("likelihood"), Node::paren(std::move(k))};
+            Nodes b;
+            b.push_back(Node::ident("likelihood"));
+            b.push_back(Node::paren(std::move(k)));
+            return b;
         };
         Nodes r = bound(">=", from);
         r.push_back(Node::ident("AND"));
         Nodes upper = bound("<", to);
-        r.insert(r.end(), upper.begin(), upper.end());
+        r.insert(r.end(), std::make_move_iterator(upper.begin()), std::make_move_iterator(upper.end()));
         r.push_back(Node::ident("AND"));
-        r.insert(r.end(), v.begin() + std::ptrdiff_t(b), v.begin() + std::ptrdiff_t(i + 3));
-        v.erase(v.begin() + std::ptrdiff_t(b), v.begin() + std::ptrdiff_t(i + 3));
-        v.insert(v.begin() + std::ptrdiff_t(b), Node::paren(std::move(r)));
-        i = b;
+        r.insert(r.end(), std::make_move_iterator(like.begin()), std::make_move_iterator(like.end()));
+        sw.put(Node::paren(std::move(r)));
     }
 }
 
@@ -809,103 +1082,123 @@ void moneyAsText(const QString& type, Nodes& args, std::size_t b, std::size_t e,
     const QString t = type.toLower();
     if (!t.contains(QLatin1String("char")) || e <= b) return;
     bool isMoney = false;
-    const Nodes value(args.begin() + std::ptrdiff_t(b), args.begin() + std::ptrdiff_t(e));
-    if (value.size() == 2 && value[0].lower == QLatin1String("qm_convert") && isParen(value[1]) &&
+    const Node* value = &args[b];
+    const std::size_t size = e - b;
+    if (size == 2 && value[0].lower == QLatin1String("qm_convert") && isParen(value[1]) &&
         !value[1].kids.empty() && value[1].kids[0].kind == Tk::String) {
         const QString inner = unquoteLiteral(value[1].kids[0].text).toLower();
         isMoney = inner == QLatin1String("money") || inner == QLatin1String("smallmoney");
-    } else if (value.size() == 1 && value[0].kind == Tk::Ident) {
+    } else if (size == 1 && value[0].kind == Tk::Ident) {
         isMoney = ctx.columnClass(QString(), value[0].lower) == ColumnClass::Money;
-    } else if (value.size() == 3 && value[1].kind == Tk::Dot) {
+    } else if (size == 3 && value[1].kind == Tk::Dot) {
         isMoney = ctx.columnClass(value[0].lower, value[2].lower) == ColumnClass::Money;
     }
     if (!isMoney) return;
-    Node wrappedValue = call("qm_moneytext", {value});
+    Node wrappedValue = call("qm_moneytext", Nodes(std::make_move_iterator(args.begin() + std::ptrdiff_t(b)),
+                                                   std::make_move_iterator(args.begin() + std::ptrdiff_t(e))));
     args.erase(args.begin() + std::ptrdiff_t(b), args.begin() + std::ptrdiff_t(e));
     args.insert(args.begin() + std::ptrdiff_t(b), std::move(wrappedValue));
 }
 
+Node now()
+{
+    return call("datetime", Nodes{Node::str("'now'")}, Nodes{Node::str("'localtime'")});
+}
+
+// A call of SQL Server's at the cursor as SQLite or the dialect's own functions name it:
+// rewritten where it stands (its name, its arguments), or replaced as a whole, which is what
+// true says (the cursor is past it then).
+bool rewriteCall(Sweep& sw, Nodes& v, const Ctx& ctx)
+{
+    const std::size_t i = sw.pos();
+    Node& n = v[i];
+    if (n.kind != Tk::Ident || n.quoted) return false;
+    const QString& f = n.lower;
+    if (f.startsWith('@')) {
+        if (f == QLatin1String("@@identity")) { v[i] = call("last_insert_rowid"); return false; }
+        throw Fail{QString("variables are not supported ('%1')").arg(n.text)};
+    }
+    if (f == QLatin1String("current_timestamp")) {
+        v[i] = now();
+        return false;
+    }
+    if (i + 1 >= v.size() || !isParen(v[i + 1])) return false;
+    if (sw.behind() && sw.behind()->kind == Tk::Dot) return false;
+    static const std::unordered_set<QString, NameHash> rewritten = {
+        "isnull", "getdate", "sysdatetime", "left", "right", "len", "charindex", "newid", "space", "replicate",
+        "str", "substring", "datediff", "dateadd", "datepart", "datename", "convert", "cast", "ident_current",
+        "scope_identity"};
+    if (!rewritten.count(f)) return false;
+    Nodes& args = v[i + 1].kids;
+    if (f == "isnull") {
+        if (std::count_if(args.begin(), args.end(), [](const Node& a) { return a.kind == Tk::Comma; }) != 1)
+            throw Fail{"isnull takes two arguments"};
+        n.setName("ifnull");
+    } else if (f == "getdate" || f == "sysdatetime") {
+        sw.take(2);
+        sw.put(now());
+        return true;
+    } else if (f == "left" || f == "right" || f == "len" || f == "charindex" || f == "newid"
+               || f == "space" || f == "replicate" || f == "str") {
+        n.setName("qm_" + f);
+    } else if (f == "substring") {
+        n.setName("substr");
+    } else if (f == "datediff" || f == "dateadd" || f == "datepart" || f == "datename") {
+        if (args.empty()) throw Fail{f + " needs a date part"};
+        const QString u = unitOf(args[0]);
+        args[0] = Node::str(literal(u));
+        n.setName(f == "datename" ? "qm_datepart" : "qm_" + f);
+    } else if (f == "convert") {
+        std::size_t c = 0;
+        while (c < args.size() && args[c].kind != Tk::Comma) ++c;
+        if (c >= args.size()) throw Fail{"convert needs a type and a value"};
+        const QString t = typeText(args, 0, c);
+        args.erase(args.begin(), args.begin() + std::ptrdiff_t(c));
+        args.insert(args.begin(), Node::str(literal(t)));
+        n.setName("qm_convert");
+        moneyAsText(t, args, 2, nextComma(args, 2), ctx);
+        v[i + 1].refreshHeight();
+    } else if (f == "cast") {
+        std::size_t as = 0;
+        while (as < args.size() && !isKw(args[as], "as")) ++as;
+        if (as >= args.size()) throw Fail{"cast needs AS and a type"};
+        const QString t = typeText(args, as + 1, args.size());
+        Nodes value(std::make_move_iterator(args.begin()), std::make_move_iterator(args.begin() + std::ptrdiff_t(as)));
+        args.clear();
+        args.push_back(Node::str(literal(t)));
+        args.push_back(Node::comma());
+        args.insert(args.end(), std::make_move_iterator(value.begin()), std::make_move_iterator(value.end()));
+        n.setName("qm_convert");
+        moneyAsText(t, args, 2, args.size(), ctx);
+        v[i + 1].refreshHeight();
+    } else if (f == "ident_current") {
+        if (args.size() != 1 || args[0].kind != Tk::String) throw Fail{"ident_current takes a table name literal"};
+        // The last identity handed out; 0 for a table that never had a row, so "value + 1"
+        // is the id the next row gets.
+        Nodes q;
+        for (const char* w : {"SELECT", "ifnull"}) q.push_back(Node::ident(w));
+        Nodes inner = {Node::ident("SELECT"), Node::ident("seq"), Node::ident("FROM"), Node::ident("sqlite_sequence"),
+                       Node::ident("WHERE"), Node::ident("name"), Node::op("="), args[0], Node::ident("COLLATE"),
+                       Node::ident("NOCASE")};
+        Nodes ifn = {Node::paren(std::move(inner)), Node::comma()};
+        Node zero;
+        zero.kind = Tk::Number;
+        zero.text = "0";
+        ifn.push_back(zero);
+        q.push_back(Node::paren(std::move(ifn)));
+        sw.take(2);
+        sw.put(Node::paren(std::move(q)));
+        return true;
+    } else if (f == "scope_identity") {
+        n.setName("qm_scope_identity");
+    }
+    return false;
+}
+
 void rewriteFunctions(Nodes& v, const Ctx& ctx)
 {
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        Node& n = v[i];
-        if (n.kind != Tk::Ident || n.quoted) continue;
-        const QString& f = n.lower;
-        if (f.startsWith('@')) {
-            if (f == QLatin1String("@@identity")) { v[i] = call("last_insert_rowid", {}); continue; }
-            throw Fail{QString("variables are not supported ('%1')").arg(n.text)};
-        }
-        if (f == QLatin1String("current_timestamp")) {
-            v[i] = call("datetime", {{Node::str("'now'")}, {Node::str("'localtime'")}});
-            continue;
-        }
-        if (i + 1 >= v.size() || !isParen(v[i + 1])) continue;
-        if (i > 0 && v[i - 1].kind == Tk::Dot) continue;
-        static const std::unordered_set<QString, NameHash> rewritten = {
-            "isnull", "getdate", "sysdatetime", "left", "right", "len", "charindex", "newid", "space", "replicate",
-            "str", "substring", "datediff", "dateadd", "datepart", "datename", "convert", "cast", "ident_current",
-            "scope_identity"};
-        if (!rewritten.count(f)) continue;
-        Nodes& args = v[i + 1].kids;
-        auto parts = [&] { return splitCommas(args); };
-        if (f == "isnull") {
-            if (parts().size() != 2) throw Fail{"isnull takes two arguments"};
-            n.setName("ifnull");
-        } else if (f == "getdate" || f == "sysdatetime") {
-            v[i] = call("datetime", {{Node::str("'now'")}, {Node::str("'localtime'")}});
-            v.erase(v.begin() + std::ptrdiff_t(i + 1));
-        } else if (f == "left" || f == "right" || f == "len" || f == "charindex" || f == "newid"
-                   || f == "space" || f == "replicate" || f == "str") {
-            n.setName("qm_" + f);
-        } else if (f == "substring") {
-            n.setName("substr");
-        } else if (f == "datediff" || f == "dateadd" || f == "datepart" || f == "datename") {
-            if (args.empty()) throw Fail{f + " needs a date part"};
-            const QString u = unitOf(args[0]);
-            args[0] = Node::str(literal(u));
-            n.setName(f == "datename" ? "qm_datepart" : "qm_" + f);
-        } else if (f == "convert") {
-            std::size_t c = 0;
-            while (c < args.size() && args[c].kind != Tk::Comma) ++c;
-            if (c >= args.size()) throw Fail{"convert needs a type and a value"};
-            const QString t = typeText(args, 0, c);
-            args.erase(args.begin(), args.begin() + std::ptrdiff_t(c));
-            args.insert(args.begin(), Node::str(literal(t)));
-            n.setName("qm_convert");
-            moneyAsText(t, args, 2, nextComma(args, 2), ctx);
-        } else if (f == "cast") {
-            std::size_t as = 0;
-            while (as < args.size() && !isKw(args[as], "as")) ++as;
-            if (as >= args.size()) throw Fail{"cast needs AS and a type"};
-            const QString t = typeText(args, as + 1, args.size());
-            Nodes value(args.begin(), args.begin() + std::ptrdiff_t(as));
-            args.clear();
-            args.push_back(Node::str(literal(t)));
-            args.push_back(Node::comma());
-            args.insert(args.end(), value.begin(), value.end());
-            n.setName("qm_convert");
-            moneyAsText(t, args, 2, args.size(), ctx);
-        } else if (f == "ident_current") {
-            if (args.size() != 1 || args[0].kind != Tk::String) throw Fail{"ident_current takes a table name literal"};
-            // The last identity handed out; 0 for a table that never had a row, so "value + 1"
-            // is the id the next row gets.
-            Nodes q;
-            for (const char* w : {"SELECT", "ifnull"}) q.push_back(Node::ident(w));
-            Nodes inner = {Node::ident("SELECT"), Node::ident("seq"), Node::ident("FROM"), Node::ident("sqlite_sequence"),
-                           Node::ident("WHERE"), Node::ident("name"), Node::op("="), args[0], Node::ident("COLLATE"),
-                           Node::ident("NOCASE")};
-            Nodes ifn = {Node::paren(std::move(inner)), Node::comma()};
-            Node zero;
-            zero.kind = Tk::Number;
-            zero.text = "0";
-            ifn.push_back(zero);
-            q.push_back(Node::paren(std::move(ifn)));
-            v[i] = Node::paren(std::move(q));
-            v.erase(v.begin() + std::ptrdiff_t(i + 1));
-        } else if (f == "scope_identity") {
-            n.setName("qm_scope_identity");
-        }
-    }
+    for (Sweep sw(v); sw.more();)
+        if (!rewriteCall(sw, v, ctx)) sw.keep();
 }
 
 // ~ on a bit column is a logical NOT; division and modulo refuse a zero divisor.
@@ -913,46 +1206,53 @@ bool endsOperand(const Node& n);
 
 // Money stays money through + - * / with money, ints and literals, sums and the like; a
 // float column makes the expression a float. *sawMoney tells whether any money was in it.
+// One element of an expression as moneyExpression reads it, a group aside: how many nodes it
+// takes, 0 when it is not of money arithmetic. Apart from moneyExpression, whose frame every
+// level of a nested expression holds.
+[[gnu::noinline]] std::size_t moneyElement(const Ctx& ctx, const Nodes& x, std::size_t i, std::size_t xe, bool& sawMoney)
+{
+    const Node& n = x[i];
+    if (n.kind == Tk::Number || n.kind == Tk::Comma) return 1;
+    if (n.kind == Tk::Op) return n.text == "+" || n.text == "-" || n.text == "*" || n.text == "/" ? 1 : 0;
+    if (n.kind == Tk::Ident && n.lower == QLatin1String("qm_convert") && i + 1 < xe && isParen(x[i + 1])) {
+        const Nodes& args = x[i + 1].kids;
+        if (args.empty() || args[0].kind != Tk::String) return 0;
+        const QString t = unquoteLiteral(args[0].text).toLower();
+        if (t != QLatin1String("money") && t != QLatin1String("smallmoney")) return 0;
+        sawMoney = true;
+        return 2;
+    }
+    if (n.kind != Tk::Ident) return 0;
+    if (i + 1 < xe && isParen(x[i + 1])) {
+        static const QSet<QString> keep = {"sum", "min", "max", "ifnull", "coalesce", "abs", "round", "floor", "ceiling",
+                                           "qm_nz", "qm_money"};
+        if (!keep.contains(n.lower)) return 0;
+        // round(2.345, 2) keeps the decimal type of its literal, which this system hands out
+        // as money (four decimals at most).
+        if (n.lower == QLatin1String("round") && !x[i + 1].kids.empty() && x[i + 1].kids[0].kind == Tk::Number
+            && x[i + 1].kids[0].text.contains('.') && !x[i + 1].kids[0].text.contains('e', Qt::CaseInsensitive))
+            sawMoney = true;
+        return 1;   // the arguments are a group, walked next
+    }
+    const bool qualified = i + 2 < xe && x[i + 1].kind == Tk::Dot;
+    const ColumnClass c = qualified ? ctx.columnClass(n.lower, x[i + 2].lower) : ctx.columnClass(QString(), n.lower);
+    if (c == ColumnClass::Money) sawMoney = true;
+    else if (c != ColumnClass::Integer) return 0;
+    return qualified ? 3 : 1;
+}
+
 bool moneyExpression(const Ctx& ctx, const Nodes& x, std::size_t xb, std::size_t xe, bool& sawMoney)
 {
-    for (std::size_t i = xb; i < xe; ++i) {
+    for (std::size_t i = xb; i < xe;) {
         const Node& n = x[i];
-        if (n.kind == Tk::Number || n.kind == Tk::Comma) continue;
-        if (n.kind == Tk::Op) {
-            if (n.text == "+" || n.text == "-" || n.text == "*" || n.text == "/") continue;
-            return false;
-        }
-        if (n.kind == Tk::Ident && n.lower == QLatin1String("qm_convert") && i + 1 < xe && isParen(x[i + 1])) {
-            const Nodes& args = x[i + 1].kids;
-            if (args.empty() || args[0].kind != Tk::String) return false;
-            const QString t = unquoteLiteral(args[0].text).toLower();
-            if (t != QLatin1String("money") && t != QLatin1String("smallmoney")) return false;
-            sawMoney = true;
+        if (n.kind == Tk::Group) {
+            if (n.group == Grp::Case || !moneyExpression(ctx, n.kids, 0, n.kids.size(), sawMoney)) return false;
             ++i;
             continue;
         }
-        if (n.kind == Tk::Group) {
-            if (n.group == Grp::Case) return false;
-            if (!moneyExpression(ctx, n.kids, 0, n.kids.size(), sawMoney)) return false;
-            continue;
-        }
-        if (n.kind != Tk::Ident) return false;
-        if (i + 1 < xe && isParen(x[i + 1])) {
-            static const QSet<QString> keep = {"sum", "min", "max", "ifnull", "coalesce", "abs", "round", "floor", "ceiling",
-                                               "qm_nz", "qm_money"};
-            if (!keep.contains(n.lower)) return false;
-            // round(2.345, 2) keeps the decimal type of its literal, which this system hands out
-            // as money (four decimals at most).
-            if (n.lower == QLatin1String("round") && !x[i + 1].kids.empty() && x[i + 1].kids[0].kind == Tk::Number
-                && x[i + 1].kids[0].text.contains('.') && !x[i + 1].kids[0].text.contains('e', Qt::CaseInsensitive))
-                sawMoney = true;
-            continue;
-        }
-        const bool qualified = i + 2 < xe && x[i + 1].kind == Tk::Dot;
-        const ColumnClass c = qualified ? ctx.columnClass(n.lower, x[i + 2].lower) : ctx.columnClass(QString(), n.lower);
-        if (qualified) i += 2;
-        if (c == ColumnClass::Money) sawMoney = true;
-        else if (c != ColumnClass::Integer) return false;
+        const std::size_t taken = moneyElement(ctx, x, i, xe, sawMoney);
+        if (taken == 0) return false;
+        i += taken;
     }
     return true;
 }
@@ -961,31 +1261,32 @@ bool moneyExpression(const Ctx& ctx, const Nodes& x, std::size_t xb, std::size_t
 // cast(10 as money)/3*3 is 9.9999.
 void rewriteMoneySteps(Nodes& v, const Ctx& ctx)
 {
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        if (!startsOperand(v[i]) || (i > 0 && endsOperand(v[i - 1]))) continue;
+    for (Sweep sw(v); sw.more();) {
+        const std::size_t i = sw.pos();
+        if (!startsOperand(v[i]) || (sw.behind() && endsOperand(*sw.behind()))) { sw.keep(); continue; }
         const std::size_t te = termEnd(v, i);
-        if (te <= i + 1) continue;
+        if (te <= i + 1) { sw.keep(); continue; }
         bool hasStep = false;
         for (std::size_t k = i; k < te; ++k) hasStep |= isOp(v[k], "*") || isOp(v[k], "/");
         bool saw = false;
         if (!hasStep || !moneyExpression(ctx, v, i, te, saw) || !saw) {
-            i = te - 1;
+            sw.keep(te - i);
             continue;
         }
-        std::size_t k = unaryEnd(v, i);
-        Nodes acc(v.begin() + std::ptrdiff_t(i), v.begin() + std::ptrdiff_t(k));
-        while (k < te) {
-            const Node op = v[k];
-            const std::size_t ne = unaryEnd(v, k + 1);
+        Nodes term = sw.take(te - i);
+        std::size_t k = unaryEnd(term, 0);
+        Nodes acc(std::make_move_iterator(term.begin()), std::make_move_iterator(term.begin() + std::ptrdiff_t(k)));
+        while (k < term.size()) {
+            const std::size_t ne = unaryEnd(term, k + 1);
             Nodes step = wrapped(std::move(acc));
-            step.push_back(op);
-            step.insert(step.end(), v.begin() + std::ptrdiff_t(k + 1), v.begin() + std::ptrdiff_t(ne));
-            acc = {call("qm_money", {std::move(step)})};
+            step.push_back(std::move(term[k]));
+            step.insert(step.end(), std::make_move_iterator(term.begin() + std::ptrdiff_t(k + 1)),
+                        std::make_move_iterator(term.begin() + std::ptrdiff_t(ne)));
+            acc = one(call("qm_money", std::move(step)));
             k = ne;
         }
-        v.erase(v.begin() + std::ptrdiff_t(i), v.begin() + std::ptrdiff_t(te));
         acc[0].ty = Ty::Num;
-        v.insert(v.begin() + std::ptrdiff_t(i), std::move(acc[0]));
+        sw.put(std::move(acc[0]));
     }
 }
 
@@ -1054,20 +1355,16 @@ struct Chain {
     std::vector<Operand> operands;
     std::vector<Node> ops;
     std::size_t end() const { return operands.back().e; }
-    Nodes operand(const Nodes& v, std::size_t n) const
-    {
-        return Nodes(v.begin() + std::ptrdiff_t(operands[n].b), v.begin() + std::ptrdiff_t(operands[n].e));
-    }
 };
 
 // The chain starting at i, a sign included; empty when no operand starts there or i is inside
-// an operand or a chain already.
-Chain chainAt(const Nodes& v, std::size_t i)
+// an operand or a chain already (`before` is the node before i, nullptr at the start).
+Chain chainAt(const Nodes& v, std::size_t i, const Node* before)
 {
     Chain c;
     const bool sign = isOp(v[i], "-") || isOp(v[i], "+");
     if (!startsOperand(v[i]) && !sign) return c;
-    if (i > 0 && (endsOperand(v[i - 1]) || isArithmetic(v[i - 1]) || v[i - 1].kind == Tk::Dot)) return c;
+    if (before && (endsOperand(*before) || isArithmetic(*before) || before->kind == Tk::Dot)) return c;
     std::size_t k = i;
     for (;;) {
         const std::size_t ue = unaryEnd(v, k);
@@ -1081,38 +1378,40 @@ Chain chainAt(const Nodes& v, std::size_t i)
 }
 
 // The chain rebuilt from its steps: * / % bind before + and -, so the terms first, then the
-// sum of the terms. `step` makes one step of two operands.
+// sum of the terms. `step` makes one step of two operands. The chain's nodes are taken from
+// the sweep, the operands moved into the steps.
 template <class Step>
-Nodes foldChain(const Nodes& v, const Chain& c, Step step)
+void foldChain(Sweep& sw, const Chain& c, Step step)
 {
-    std::vector<Nodes> terms{c.operand(v, 0)};
-    std::vector<Node> sums;
+    const std::size_t base = c.operands[0].b;
+    Nodes t = sw.take(c.end() - base);
+    auto operand = [&](std::size_t n) {
+        return Nodes(std::make_move_iterator(t.begin() + std::ptrdiff_t(c.operands[n].b - base)),
+                     std::make_move_iterator(t.begin() + std::ptrdiff_t(c.operands[n].e - base)));
+    };
+    std::vector<Nodes> terms;
+    terms.push_back(operand(0));
+    std::vector<const Node*> sums;
     for (std::size_t n = 0; n < c.ops.size(); ++n) {
         if (isOp(c.ops[n], "+") || isOp(c.ops[n], "-")) {
-            sums.push_back(c.ops[n]);
-            terms.push_back(c.operand(v, n + 1));
+            sums.push_back(&c.ops[n]);
+            terms.push_back(operand(n + 1));
         } else {
-            terms.back() = step(std::move(terms.back()), c.ops[n], c.operand(v, n + 1));
+            terms.back() = step(std::move(terms.back()), c.ops[n], operand(n + 1));
         }
     }
     Nodes acc = std::move(terms[0]);
-    for (std::size_t n = 0; n < sums.size(); ++n) acc = step(std::move(acc), sums[n], std::move(terms[n + 1]));
-    return acc;
-}
-
-void replaceChain(Nodes& v, std::size_t& i, const Chain& c, Nodes with)
-{
-    v.erase(v.begin() + std::ptrdiff_t(i), v.begin() + std::ptrdiff_t(c.end()));
-    v.insert(v.begin() + std::ptrdiff_t(i), with.begin(), with.end());
-    i += with.size() - 1;
+    for (std::size_t n = 0; n < sums.size(); ++n) acc = step(std::move(acc), *sums[n], std::move(terms[n + 1]));
+    sw.put(std::move(acc));
 }
 
 // SQL Server computes int with int as int and raises an overflow past its range; SQLite goes
 // on in 64 bits. Each step whose operands are known ints is checked (qm_int), so a write or
 // a filter fails as it fails there, while bigint, money and float arithmetic and operands of
 // unknown type run as they are.
-bool rewriteIntSteps(Nodes& v, std::size_t& i, const Chain& c, const Ctx& ctx)
+bool rewriteIntSteps(Sweep& sw, const Chain& c, const Ctx& ctx)
 {
+    const Nodes& v = sw.rest();
     bool allInt = true;
     for (const Chain::Operand& o : c.operands) allInt = allInt && intOperand(ctx, v, o.b, o.e);
     if (!allInt) return false;
@@ -1120,12 +1419,12 @@ bool rewriteIntSteps(Nodes& v, std::size_t& i, const Chain& c, const Ctx& ctx)
         Nodes x = wrapped(std::move(a));
         x.push_back(op);
         Nodes y = wrapped(std::move(b));
-        x.insert(x.end(), y.begin(), y.end());
-        Node call1 = call("qm_int", {std::move(x)});
-        call1.ty = Ty::Num;
-        return Nodes{std::move(call1)};
+        x.insert(x.end(), std::make_move_iterator(y.begin()), std::make_move_iterator(y.end()));
+        Node checked = call("qm_int", std::move(x));
+        checked.ty = Ty::Num;
+        return one(std::move(checked));
     };
-    replaceChain(v, i, c, foldChain(v, c, step));
+    foldChain(sw, c, step);
     return true;
 }
 
@@ -1259,12 +1558,14 @@ std::optional<ExactType> callType(const Ctx& ctx, const QString& f, const Nodes&
     }
     if (f == QLatin1String("ifnull") || f == QLatin1String("coalesce")) {
         std::optional<ExactType> out;
-        for (const Nodes& a : splitCommas(args)) {
-            const std::optional<ExactType> t = exactChainType(ctx, a, 0, a.size());
+        for (std::size_t b = 0; b <= args.size();) {
+            const std::size_t e = nextComma(args, b);
+            const std::optional<ExactType> t = exactChainType(ctx, args, b, e);
             if (!t) return std::nullopt;
             out = out ? ExactType{std::max(out->precision, t->precision), std::max(out->scale, t->scale),
                                   out->decimal || t->decimal, out->wide || t->wide}
                       : *t;
+            b = e + 1;
         }
         return out;
     }
@@ -1301,11 +1602,11 @@ std::optional<ExactType> exactOperandType(const Ctx& ctx, const Nodes& v, std::s
 // A whole expression of exact operands joined by + - * /, and its type.
 std::optional<ExactType> exactChainType(const Ctx& ctx, const Nodes& v, std::size_t b, std::size_t e)
 {
+    static const Node plus = Node::op("+");
     std::optional<ExactType> acc;
     std::optional<ExactType> term;
-    std::vector<std::pair<Node, ExactType>> pending;   // terms and the + or - before each
     std::size_t k = b;
-    Node sumOp = Node::op("+");
+    const Node* sumOp = &plus;   // the + or - before the term
     for (;;) {
         const std::size_t ue = unaryEnd(v, k);
         if (ue == k || ue > e) return std::nullopt;
@@ -1315,15 +1616,15 @@ std::optional<ExactType> exactChainType(const Ctx& ctx, const Nodes& v, std::siz
         if (ue == e) break;
         const Node& op = v[ue];
         if (isOp(op, "+") || isOp(op, "-")) {
-            acc = acc ? exactStep(*acc, sumOp, *term) : *term;
-            sumOp = op;
+            acc = acc ? exactStep(*acc, *sumOp, *term) : *term;
+            sumOp = &op;
             term.reset();
         } else if (!isOp(op, "*") && !isOp(op, "/")) {
             return std::nullopt;
         }
         k = ue + 1;
     }
-    return acc ? exactStep(*acc, sumOp, *term) : *term;
+    return acc ? exactStep(*acc, *sumOp, *term) : *term;
 }
 
 // Decimal literals, money and decimal columns, conversions to decimal, numeric and money, and
@@ -1331,8 +1632,9 @@ std::optional<ExactType> exactChainType(const Ctx& ctx, const Nodes& v, std::siz
 // Such a chain is computed by the exact steps qm_decadd, qm_decsub, qm_decmul and qm_decdiv,
 // each at the scale SQL Server gives it; a chain with a float, a text, a parameter or an
 // operand of unknown type in it stays as it is, and so does a chain of ints alone.
-bool rewriteExactSteps(Nodes& v, std::size_t& i, const Chain& c, const Ctx& ctx)
+bool rewriteExactSteps(Sweep& sw, const Chain& c, const Ctx& ctx)
 {
+    const Nodes& v = sw.rest();
     bool exact = true, decimal = false;
     for (std::size_t n = 0; exact && n < c.operands.size(); ++n) {
         const std::optional<ExactType> t = exactOperandType(ctx, v, c.operands[n].b, c.operands[n].e);
@@ -1343,63 +1645,62 @@ bool rewriteExactSteps(Nodes& v, std::size_t& i, const Chain& c, const Ctx& ctx)
     if (!exact || !decimal) return false;
     auto step = [&ctx](Nodes a, const Node& op, Nodes b) {
         const ExactType t = exactStep(*exactChainType(ctx, a, 0, a.size()), op, *exactChainType(ctx, b, 0, b.size()));
-        const char* f = isOp(op, "+") ? "qm_decadd" : isOp(op, "-") ? "qm_decsub" : isOp(op, "*") ? "qm_decmul" : "qm_decdiv";
-        std::vector<Nodes> args{wrapped(std::move(a)), wrapped(std::move(b))};
-        if (!isOp(op, "+") && !isOp(op, "-")) {
+        const QString f = QLatin1String(isOp(op, "+") ? "qm_decadd" : isOp(op, "-") ? "qm_decsub" : isOp(op, "*") ? "qm_decmul" : "qm_decdiv");
+        Node decimalStep;
+        if (isOp(op, "+") || isOp(op, "-")) {
+            decimalStep = call(f, wrapped(std::move(a)), wrapped(std::move(b)));
+        } else {
             Node scale;
             scale.kind = Tk::Number;
             scale.text = QString::number(t.scale);
-            args.push_back({scale});
+            decimalStep = call(f, wrapped(std::move(a)), wrapped(std::move(b)), one(std::move(scale)));
         }
-        Node step1 = call(QString::fromLatin1(f), std::move(args));
-        step1.ty = Ty::Num;
-        step1.precision = std::int8_t(t.precision);
-        step1.scale = std::int8_t(t.scale);
-        return Nodes{std::move(step1)};
+        decimalStep.ty = Ty::Num;
+        decimalStep.precision = std::int8_t(t.precision);
+        decimalStep.scale = std::int8_t(t.scale);
+        return one(std::move(decimalStep));
     };
-    replaceChain(v, i, c, foldChain(v, c, step));
+    foldChain(sw, c, step);
     return true;
 }
 
 // Each chain of arithmetic once: checked as int, else computed exactly, else left as it is.
 void rewriteArithmetic(Nodes& v, const Ctx& ctx)
 {
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        const Chain c = chainAt(v, i);
-        if (c.operands.empty()) continue;
-        if (c.ops.empty() || (!rewriteIntSteps(v, i, c, ctx) && !rewriteExactSteps(v, i, c, ctx))) i = c.end() - 1;
+    for (Sweep sw(v); sw.more();) {
+        const Chain c = chainAt(v, sw.pos(), sw.behind());
+        if (c.operands.empty()) sw.keep();
+        else if (c.ops.empty() || (!rewriteIntSteps(sw, c, ctx) && !rewriteExactSteps(sw, c, ctx))) sw.keep(c.end() - sw.pos());
     }
 }
 
 void rewriteOperators(Nodes& v, const Ctx& ctx)
 {
-    for (std::size_t i = 0; i + 1 < v.size(); ++i) {
-        if (isOp(v[i], "~")) {
+    for (Sweep sw(v); sw.more();) {
+        const std::size_t i = sw.pos();
+        if (i + 1 < v.size() && isOp(v[i], "~")) {
             const std::size_t e = primaryEnd(v, i + 1);
-            if (e == i + 1) continue;
-            const Ty t = termType(ctx, v, i + 1, e);
             bool bit = false;
-            if (v[i + 1].kind == Tk::Ident && !isParen(v[e - 1])) {
+            if (e > i + 1 && v[i + 1].kind == Tk::Ident && !isParen(v[e - 1])) {
                 const ColumnClass c = e - i - 1 >= 3 ? ctx.columnClass(v[e - 3].lower, v[e - 1].lower)
                                                      : ctx.columnClass(QString(), v[i + 1].lower);
                 bit = c == ColumnClass::Bit;
             }
-            if (!bit && t != Ty::Unknown) continue;
-            if (!bit) continue;
-            Nodes operand(v.begin() + std::ptrdiff_t(i + 1), v.begin() + std::ptrdiff_t(e));
-            v.erase(v.begin() + std::ptrdiff_t(i), v.begin() + std::ptrdiff_t(e));
-            Node c = call("qm_bitnot", {std::move(operand)});
+            if (!bit) { sw.keep(); continue; }
+            sw.take(1);
+            Node c = call("qm_bitnot", sw.take(e - i - 1));
             c.ty = Ty::Num;
-            v.insert(v.begin() + std::ptrdiff_t(i), std::move(c));
-        } else if (isOp(v[i], "/") || isOp(v[i], "%")) {
+            sw.put(std::move(c));
+        } else if (i + 1 < v.size() && (isOp(v[i], "/") || isOp(v[i], "%"))) {
+            sw.keep();
             const std::size_t e = unaryEnd(v, i + 1);
             if (e == i + 1) continue;
             if (e == i + 2 && v[i + 1].kind == Tk::Number && v[i + 1].text.toDouble() != 0) continue;
-            Nodes operand(v.begin() + std::ptrdiff_t(i + 1), v.begin() + std::ptrdiff_t(e));
-            v.erase(v.begin() + std::ptrdiff_t(i + 1), v.begin() + std::ptrdiff_t(e));
-            Node c = call("qm_nz", {std::move(operand)});
+            Node c = call("qm_nz", sw.take(e - i - 1));
             c.ty = Ty::Num;
-            v.insert(v.begin() + std::ptrdiff_t(i + 1), std::move(c));
+            sw.put(std::move(c));
+        } else {
+            sw.keep();
         }
     }
 }
@@ -1417,11 +1718,12 @@ bool endsOperand(const Node& n)
 // from the schema the choice is made per row by qm_add.
 void rewritePlus(Nodes& v, const Ctx& ctx)
 {
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        if (!startsOperand(v[i]) && !isOp(v[i], "-") && !isOp(v[i], "+") && !isOp(v[i], "~")) continue;
-        if ((isOp(v[i], "-") || isOp(v[i], "+")) && i > 0 && endsOperand(v[i - 1])) continue;
-        std::size_t te = termEnd(v, i);
-        if (te == i) continue;
+    for (Sweep sw(v); sw.more();) {
+        const std::size_t i = sw.pos();
+        if (!startsOperand(v[i]) && !isOp(v[i], "-") && !isOp(v[i], "+") && !isOp(v[i], "~")) { sw.keep(); continue; }
+        if ((isOp(v[i], "-") || isOp(v[i], "+")) && sw.behind() && endsOperand(*sw.behind())) { sw.keep(); continue; }
+        const std::size_t te = termEnd(v, i);
+        if (te == i) { sw.keep(); continue; }
         struct Part { bool plus; std::size_t b, e; };
         std::vector<Part> parts{{true, i, te}};
         bool anyPlus = false;
@@ -1433,46 +1735,50 @@ void rewritePlus(Nodes& v, const Ctx& ctx)
             parts.push_back({isOp(v[k], "+"), k + 1, ne});
             k = ne;
         }
-        if (!anyPlus) { i = te - 1; continue; }
+        if (!anyPlus) { sw.keep(te - i); continue; }
         std::vector<Ty> types;
         bool allNum = true;
         for (const Part& p : parts) {
             types.push_back(termType(ctx, v, p.b, p.e));
             allNum &= types.back() == Ty::Num || types.back() == Ty::Any;
         }
-        if (allNum) { i = k - 1; continue; }
-        Nodes acc(v.begin() + std::ptrdiff_t(parts[0].b), v.begin() + std::ptrdiff_t(parts[0].e));
+        if (allNum) { sw.keep(k - i); continue; }
+        Nodes all = sw.take(k - i);
+        auto part = [&](std::size_t p) {
+            return Nodes(std::make_move_iterator(all.begin() + std::ptrdiff_t(parts[p].b - i)),
+                         std::make_move_iterator(all.begin() + std::ptrdiff_t(parts[p].e - i)));
+        };
+        Nodes acc = part(0);
         Ty accTy = types[0];
         for (std::size_t p = 1; p < parts.size(); ++p) {
-            Nodes t(v.begin() + std::ptrdiff_t(parts[p].b), v.begin() + std::ptrdiff_t(parts[p].e));
+            Nodes t = part(p);
             const Ty tt = types[p];
             const bool numA = accTy == Ty::Num || accTy == Ty::Any, numT = tt == Ty::Num || tt == Ty::Any;
             if (parts[p].plus) {
                 if (numA && numT) {
                     acc.push_back(Node::op("+"));
-                    acc.insert(acc.end(), t.begin(), t.end());
+                    acc.insert(acc.end(), std::make_move_iterator(t.begin()), std::make_move_iterator(t.end()));
                     accTy = accTy == Ty::Any ? tt : accTy;
                 } else if ((accTy == Ty::Text || accTy == Ty::Any) && (tt == Ty::Text || tt == Ty::Any)) {
                     Nodes j = wrapped(std::move(acc));
                     j.push_back(Node::op("||"));
                     Nodes w = wrapped(std::move(t));
-                    j.insert(j.end(), w.begin(), w.end());
+                    j.insert(j.end(), std::make_move_iterator(w.begin()), std::make_move_iterator(w.end()));
                     acc = std::move(j);
                     accTy = Ty::Text;
                 } else {
-                    acc = {call("qm_add", {std::move(acc), std::move(t)})};
+                    acc = one(call("qm_add", std::move(acc), std::move(t)));
                     accTy = plusType(accTy, tt);
                 }
             } else if (numA && numT) {
                 acc.push_back(Node::op("-"));
-                acc.insert(acc.end(), t.begin(), t.end());
+                acc.insert(acc.end(), std::make_move_iterator(t.begin()), std::make_move_iterator(t.end()));
             } else {
-                acc = {call("qm_sub", {std::move(acc), std::move(t)})};
+                acc = one(call("qm_sub", std::move(acc), std::move(t)));
                 accTy = accTy == Ty::Date ? Ty::Date : Ty::Unknown;
             }
         }
-        v.erase(v.begin() + std::ptrdiff_t(i), v.begin() + std::ptrdiff_t(k));
-        v.insert(v.begin() + std::ptrdiff_t(i), Node::seq(std::move(acc), accTy));
+        sw.put(Node::seq(std::move(acc), accTy));
     }
 }
 
@@ -1485,7 +1791,9 @@ void rewriteTop(Nodes& v)
     struct Member { std::size_t b, e; };
     std::vector<Member> members;
     std::size_t b = s;
+    bool anyTop = false;
     for (std::size_t k = s; k <= v.size(); ++k) {
+        if (k < v.size() && isKw(v[k], "top")) anyTop = true;
         if (k == v.size() || isKw(v[k], "union") || isKw(v[k], "except") || isKw(v[k], "intersect")) {
             members.push_back({b, k});
             if (k < v.size()) {
@@ -1494,9 +1802,14 @@ void rewriteTop(Nodes& v)
             }
         }
     }
-    bool anyTop = false;
-    for (std::size_t m = members.size(); m-- > 0;) {
-        const Member mb = members[m];
+    if (!anyTop) return;
+    Nodes out;
+    out.reserve(v.size() + 8);
+    std::size_t moved = 0;   // v before it is in out
+    auto moveUpTo = [&](std::size_t e) {
+        for (; moved < e; ++moved) out.push_back(std::move(v[moved]));
+    };
+    for (const Member& mb : members) {
         if (mb.b >= mb.e || !isKw(v[mb.b], "select")) continue;
         std::size_t t = mb.b + 1;
         if (t < mb.e && (isKw(v[t], "distinct") || isKw(v[t], "all"))) ++t;
@@ -1508,23 +1821,29 @@ void rewriteTop(Nodes& v)
         if (after < mb.e && isKw(v[after], "percent")) { percent = true; ++after; }
         if (after < mb.e && isKw(v[after], "with")) throw Fail{"TOP ... WITH TIES is not supported"};
         if (percent && count.text != "100") throw Fail{"TOP ... PERCENT is not supported"};
-        anyTop = true;
-        std::size_t end = mb.e;
-        v.erase(v.begin() + std::ptrdiff_t(t), v.begin() + std::ptrdiff_t(after));
-        end -= after - t;
-        if (percent) continue;
-        Nodes lim = {Node::ident("LIMIT"), count};
-        if (members.size() == 1) {
-            v.insert(v.begin() + std::ptrdiff_t(end), lim.begin(), lim.end());
-        } else {
-            Nodes inner(v.begin() + std::ptrdiff_t(mb.b), v.begin() + std::ptrdiff_t(end));
-            inner.insert(inner.end(), lim.begin(), lim.end());
-            Nodes w = {Node::ident("SELECT"), Node::op("*"), Node::ident("FROM"), Node::paren(std::move(inner))};
-            v.erase(v.begin() + std::ptrdiff_t(mb.b), v.begin() + std::ptrdiff_t(end));
-            v.insert(v.begin() + std::ptrdiff_t(mb.b), Node::seq(std::move(w), Ty::Unknown));
+        if (percent || members.size() == 1) {
+            moveUpTo(t);
+            moved = after;   // TOP n [PERCENT] left out
+            if (percent) continue;
+            moveUpTo(mb.e);
+            out.push_back(Node::ident("LIMIT"));
+            out.push_back(std::move(count));
+            continue;
         }
+        moveUpTo(mb.b);
+        Nodes inner(std::make_move_iterator(v.begin() + std::ptrdiff_t(mb.b)), std::make_move_iterator(v.begin() + std::ptrdiff_t(t)));
+        inner.insert(inner.end(), std::make_move_iterator(v.begin() + std::ptrdiff_t(after)),
+                     std::make_move_iterator(v.begin() + std::ptrdiff_t(mb.e)));
+        inner.push_back(Node::ident("LIMIT"));
+        inner.push_back(std::move(count));
+        moved = mb.e;
+        Nodes w;
+        for (const char* word : {"SELECT", "*", "FROM"}) w.push_back(word[0] == '*' ? Node::op("*") : Node::ident(word));
+        w.push_back(Node::paren(std::move(inner)));
+        out.push_back(Node::seq(std::move(w), Ty::Unknown));
     }
-    (void)anyTop;
+    moveUpTo(v.size());
+    v.swap(out);
 }
 
 // Under the database's collation every comparison of texts ignores case and trailing blanks,
@@ -1544,16 +1863,19 @@ void rewriteCollation(Nodes& v, bool inCase)
     auto collate = [](Nodes& w, std::size_t at) {
         w.insert(w.begin() + std::ptrdiff_t(at), {Node::ident("COLLATE"), Node::ident("QM_CI")});
     };
-    for (std::size_t i = 1; i < v.size(); ++i) {
-        const bool compare = isOp(v[i], "=") || isOp(v[i], "<>") || isOp(v[i], "!=") || isOp(v[i], "<") ||
-                             isOp(v[i], ">") || isOp(v[i], "<=") || isOp(v[i], ">=") ||
-                             isKw(v[i], "in") || isKw(v[i], "between");
-        if (!compare) continue;
-        std::size_t at = i;
-        if ((isKw(v[i], "in") || isKw(v[i], "between")) && isKw(v[i - 1], "not")) at = i - 1;
-        if (at == 0 || !needsCollation(v[at - 1])) continue;
-        collate(v, at);
-        i += 2;
+    for (Sweep sw(v); sw.more();) {
+        const Node& n = v[sw.pos()];
+        const bool compare = isOp(n, "=") || isOp(n, "<>") || isOp(n, "!=") || isOp(n, "<") || isOp(n, ">") || isOp(n, "<=")
+                             || isOp(n, ">=") || isKw(n, "in") || isKw(n, "between");
+        // NOT IN, NOT BETWEEN: the collation goes before the NOT
+        const bool negated = (isKw(n, "in") || isKw(n, "between")) && sw.behind() && isKw(*sw.behind(), "not");
+        const Node* left = compare ? sw.behind(negated ? 2 : 1) : nullptr;
+        if (!left || !needsCollation(*left)) { sw.keep(); continue; }
+        Nodes notWord = sw.takeBack(negated ? 1 : 0);
+        sw.put(Node::ident("COLLATE"));
+        sw.put(Node::ident("QM_CI"));
+        sw.put(std::move(notWord));
+        sw.keep();
     }
     if (inCase && !v.empty() && !isKw(v[0], "when")) {
         // CASE x WHEN 'a' compares x with each value
@@ -1569,22 +1891,17 @@ void rewriteCollation(Nodes& v, bool inCase)
 // expression among them (rtrim(name), a literal) takes it explicitly.
 void rewriteSetCollation(Nodes& v, const Ctx& ctx)
 {
+    std::vector<std::size_t> collateAt;   // where COLLATE QM_CI goes in, before the node there
     auto collateTerms = [&](std::size_t b, std::size_t e, bool allowAlias) {
-        std::vector<std::pair<std::size_t, std::size_t>> terms;
         std::size_t tb = b;
-        for (std::size_t i = b; i <= e; ++i)
-            if (i == e || v[i].kind == Tk::Comma) {
-                terms.emplace_back(tb, i);
-                tb = i + 1;
-            }
-        for (auto it = terms.rbegin(); it != terms.rend(); ++it) {
-            std::size_t te = it->second;
-            if (allowAlias && te - it->first >= 2 && v[te - 1].kind == Tk::Ident &&
+        for (std::size_t i = b; i <= e; ++i) {
+            if (i < e && v[i].kind != Tk::Comma) continue;
+            std::size_t te = i;
+            if (allowAlias && te - tb >= 2 && v[te - 1].kind == Tk::Ident &&
                 (isKw(v[te - 2], "as") || endsOperand(v[te - 2])) && !isParen(v[te - 1]))
                 te -= isKw(v[te - 2], "as") ? 2 : 1;
-            if (te <= it->first || !needsCollation(v[te - 1])) continue;
-            if (exprType(ctx, v, it->first, te) != Ty::Text) continue;
-            v.insert(v.begin() + std::ptrdiff_t(te), {Node::ident("COLLATE"), Node::ident("QM_CI")});
+            if (te > tb && needsCollation(v[te - 1]) && exprType(ctx, v, tb, te) == Ty::Text) collateAt.push_back(te);
+            tb = i + 1;
         }
     };
     auto endOf = [&](std::size_t from, std::initializer_list<const char*> words) {
@@ -1598,28 +1915,45 @@ void rewriteSetCollation(Nodes& v, const Ctx& ctx)
         if (isKw(v[i], "group") && isKw(v[i + 1], "by")) {
             const std::size_t e = endOf(i + 2, {"having", "order", "limit", "union", "except", "intersect"});
             collateTerms(i + 2, e, false);
+            i = e;
         }
     // the select list of SELECT DISTINCT, and of the first member of a UNION
-    if (v.empty() || !isKw(v[0], "select")) return;
-    const std::size_t unionAt = endOf(1, {"union"});
-    const bool setUnion = unionAt + 1 < v.size() && !isKw(v[unionAt + 1], "all");
-    std::size_t b = 1;
-    const bool distinct = b < v.size() && isKw(v[b], "distinct");
-    if (!distinct && !setUnion) return;
-    if (distinct) ++b;
-    if (b + 1 < v.size() && isKw(v[b], "top")) b += 2;
-    const std::size_t e = std::min(endOf(b, {"from", "limit", "union", "where"}), v.size());
-    collateTerms(b, e, true);
+    if (!v.empty() && isKw(v[0], "select")) {
+        const std::size_t unionAt = endOf(1, {"union"});
+        const bool setUnion = unionAt + 1 < v.size() && !isKw(v[unionAt + 1], "all");
+        std::size_t b = 1;
+        const bool distinct = b < v.size() && isKw(v[b], "distinct");
+        if (distinct) ++b;
+        if (distinct || setUnion) {
+            if (b + 1 < v.size() && isKw(v[b], "top")) b += 2;
+            collateTerms(b, std::min(endOf(b, {"from", "limit", "union", "where"}), v.size()), true);
+        }
+    }
+    if (collateAt.empty()) return;
+    std::sort(collateAt.begin(), collateAt.end());
+    collateAt.erase(std::unique(collateAt.begin(), collateAt.end()), collateAt.end());
+    Nodes out;
+    out.reserve(v.size() + 2 * collateAt.size());
+    std::size_t next = 0;
+    for (std::size_t i = 0; i <= v.size(); ++i) {
+        for (; next < collateAt.size() && collateAt[next] == i; ++next) {
+            out.push_back(Node::ident("COLLATE"));
+            out.push_back(Node::ident("QM_CI"));
+        }
+        if (i < v.size()) out.push_back(std::move(v[i]));
+    }
+    v.swap(out);
 }
 
-// Where the column at i (a name, or qualifier.name) starts, and its qualifier in lower case.
-std::size_t columnStart(const Nodes& v, std::size_t i, QString* qualifier)
+// The qualifier of the column at the cursor ("qualifier.name"): how many nodes of it lie
+// before the cursor (0 or 2), its name in lower case into *qualifier.
+std::size_t qualifierBehind(const Sweep& sw, QString* qualifier)
 {
-    if (i >= 2 && v[i - 1].kind == Tk::Dot && v[i - 2].kind == Tk::Ident) {
-        *qualifier = v[i - 2].lower;
-        return i - 2;
+    if (sw.behind(2) && sw.behind(1)->kind == Tk::Dot && sw.behind(2)->kind == Tk::Ident) {
+        *qualifier = sw.behind(2)->lower;
+        return 2;
     }
-    return i;
+    return 0;
 }
 
 // The text a LIKE pattern asks to start with, when it asks nothing else: 'head%' whose head
@@ -1648,28 +1982,34 @@ std::pair<QString, QString> headRange(const QString& head)
 
 void rewritePrefixLike(Nodes& v, const Ctx& ctx)
 {
-    for (std::size_t i = 0; i + 2 < v.size(); ++i) {
-        if (!isKw(v[i + 1], "like") || v[i + 2].kind != Tk::String || v[i].kind != Tk::Ident || isBoundaryKeyword(v[i]))
+    for (Sweep sw(v); sw.more();) {
+        const std::size_t i = sw.pos();
+        if (i + 2 >= v.size() || !isKw(v[i + 1], "like") || v[i + 2].kind != Tk::String || v[i].kind != Tk::Ident
+            || isBoundaryKeyword(v[i])) {
+            sw.keep();
             continue;
+        }
         QString qualifier;
-        const std::size_t b = columnStart(v, i, &qualifier);
-        if (b > 0) {
-            const Node& p = v[b - 1];
-            const bool alone = p.kind == Tk::Ident && !p.quoted && p.keyword &&
-                               (isKw(p, "where") || isKw(p, "and") || isKw(p, "on") || isKw(p, "having"));
-            if (!alone) continue;
+        const std::size_t q = qualifierBehind(sw, &qualifier);
+        if (const Node* p = sw.behind(q + 1)) {
+            const bool alone = p->kind == Tk::Ident && !p->quoted && p->keyword &&
+                               (isKw(*p, "where") || isKw(*p, "and") || isKw(*p, "on") || isKw(*p, "having"));
+            if (!alone) { sw.keep(); continue; }
         }
         if (i + 3 < v.size()) {
             const Node& n = v[i + 3];
             const bool ends = n.kind == Tk::Semi ||
                               (n.kind == Tk::Ident && !n.quoted && n.keyword && !isKw(n, "escape") && !isKw(n, "collate"));
-            if (!ends) continue;
+            if (!ends) { sw.keep(); continue; }
         }
-        if (ctx.columnClass(qualifier, v[i].lower) != ColumnClass::Text) continue;
+        if (ctx.columnClass(qualifier, v[i].lower) != ColumnClass::Text) { sw.keep(); continue; }
         const std::optional<std::pair<Node, Node>> bounds = patternBounds(v[i + 2].text, 'h', headOfPattern, headRange);
-        if (!bounds) continue;
+        if (!bounds) { sw.keep(); continue; }
         const auto& [from, to] = *bounds;
-        const Nodes col(v.begin() + std::ptrdiff_t(b), v.begin() + std::ptrdiff_t(i + 1));
+        Nodes like = sw.takeBack(q);
+        Nodes rest = sw.take(3);
+        like.insert(like.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
+        const Nodes col(like.begin(), like.end() - 2);
         Nodes r = col;
         r.push_back(Node::op(">="));
         r.push_back(from);
@@ -1678,10 +2018,8 @@ void rewritePrefixLike(Nodes& v, const Ctx& ctx)
         r.push_back(Node::op("<"));
         r.push_back(to);
         r.push_back(Node::ident("AND"));
-        r.insert(r.end(), v.begin() + std::ptrdiff_t(b), v.begin() + std::ptrdiff_t(i + 3));
-        v.erase(v.begin() + std::ptrdiff_t(b), v.begin() + std::ptrdiff_t(i + 3));
-        v.insert(v.begin() + std::ptrdiff_t(b), Node::paren(std::move(r)));
-        i = b;
+        r.insert(r.end(), std::make_move_iterator(like.begin()), std::make_move_iterator(like.end()));
+        sw.put(Node::paren(std::move(r)));
     }
 }
 
@@ -1766,29 +2104,29 @@ const ScopeSource* sourceOf(const std::vector<ScopeSource>& sources, const QStri
 // folded as the LIKE folds them), and the LIKE still decides, so the rows are the same; an OR of
 // such terms is read as the union of the indexes' rows. Not under NOT: a NULL column there
 // would be true for the one form and unknown for the other.
-void rewriteContainsIn(Nodes& v, const std::vector<ScopeSource>& sources)
+bool joins(const Node* n) { return n && (isKw(*n, "and") || isKw(*n, "or")); }
+
+// The LIKEs of one level of the condition.
+[[gnu::noinline]] void rewriteContainsInLevel(Nodes& v, const std::vector<ScopeSource>& sources)
 {
-    auto joins = [&](std::size_t k) { return isKw(v[k], "and") || isKw(v[k], "or"); };
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        Node& n = v[i];
-        if (n.kind == Tk::Group && n.group != Grp::Case && (i == 0 || joins(i - 1))
-            && !(n.kids.size() > 0 && (isKw(n.kids[0], "select") || isKw(n.kids[0], "with")))) {
-            rewriteContainsIn(n.kids, sources);
+    for (Sweep sw(v); sw.more();) {
+        const std::size_t i = sw.pos();
+        const Node& n = v[i];
+        if (n.kind != Tk::Ident || n.keyword || i + 2 >= v.size() || !isKw(v[i + 1], "like") || v[i + 2].kind != Tk::String) {
+            sw.keep();
             continue;
         }
-        if (n.kind != Tk::Ident || n.keyword || i + 2 >= v.size() || !isKw(v[i + 1], "like") || v[i + 2].kind != Tk::String)
-            continue;
         QString qualifier;
-        const std::size_t b = columnStart(v, i, &qualifier);
-        if ((b > 0 && !joins(b - 1)) || (i + 3 < v.size() && !joins(i + 3))) continue;
+        const std::size_t q = qualifierBehind(sw, &qualifier);
+        if ((sw.behind(q + 1) && !joins(sw.behind(q + 1))) || (i + 3 < v.size() && !joins(&v[i + 3]))) { sw.keep(); continue; }
         const ScopeSource* s = sourceOf(sources, qualifier, n.lower);
-        if (!s || !s->table || s->ref.isEmpty() || !s->table->hasSubstringIndex(n.lower)) continue;
+        if (!s || !s->table || s->ref.isEmpty() || !s->table->hasSubstringIndex(n.lower)) { sw.keep(); continue; }
         Node query;
         if (const std::optional<QString> stem = markedPattern(v[i + 2].text, 'c')) {
             query = boundMarker(*stem, "q");
         } else {
             const std::optional<QString> part = partOfPattern(unquoteLiteral(v[i + 2].text));
-            if (!part) continue;
+            if (!part) { sw.keep(); continue; }
             query = Node::str(literal(substringQuery(*part)));
         }
         Node dot;
@@ -1799,24 +2137,44 @@ void rewriteContainsIn(Nodes& v, const std::vector<ScopeSource>& sources)
                        Node::ident("WHERE"), Node::ident(index), dot, Node::ident(n.text), Node::ident("MATCH"), query};
         Nodes r = {Node::ident(s->ref), dot, Node::ident("rowid"), Node::ident("IN"), Node::paren(std::move(inner)),
                    Node::ident("AND")};
-        r.insert(r.end(), v.begin() + std::ptrdiff_t(b), v.begin() + std::ptrdiff_t(i + 3));
-        v.erase(v.begin() + std::ptrdiff_t(b), v.begin() + std::ptrdiff_t(i + 3));
-        v.insert(v.begin() + std::ptrdiff_t(b), Node::paren(std::move(r)));
-        i = b;
+        Nodes like = sw.takeBack(q);
+        Nodes rest = sw.take(3);
+        r.insert(r.end(), std::make_move_iterator(like.begin()), std::make_move_iterator(like.end()));
+        r.insert(r.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
+        sw.put(Node::paren(std::move(r)));
     }
+}
+
+// The levels of the condition nested in parentheses that AND and OR join (not a sub-query's),
+// each walked before the level around it.
+void rewriteContainsIn(Nodes& v, const std::vector<ScopeSource>& sources)
+{
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        Node& n = v[i];
+        if (n.kind == Tk::Group && n.group != Grp::Case && (i == 0 || joins(&v[i - 1]))
+            && !(n.kids.size() > 0 && (isKw(n.kids[0], "select") || isKw(n.kids[0], "with")))) {
+            rewriteContainsIn(n.kids, sources);
+            n.refreshHeight();
+        }
+    }
+    rewriteContainsInLevel(v, sources);
 }
 
 // Every SELECT of the statement, each arm of a UNION on its own: the searches of its WHERE
 // through the substring indexes of its tables.
-void rewriteSubstringSearches(Nodes& v, const Catalog& cat)
+[[gnu::noinline]] void rewriteSubstringSearchesOfLevel(Nodes& v, const Catalog& cat)
 {
-    for (Node& n : v)
-        if (n.kind == Tk::Group) rewriteSubstringSearches(n.kids, cat);
     if (v.empty() || !isKw(v[0], "select")) return;
     auto ends = [](const Node& n) {
         return isKw(n, "group") || isKw(n, "order") || isKw(n, "having") || isKw(n, "union") || isKw(n, "limit") ||
                isKw(n, "except") || isKw(n, "intersect");
     };
+    // the conditions to rewrite, in order: where they lie and the sources of their arm
+    struct Condition {
+        std::size_t b, e;
+        std::vector<ScopeSource> sources;
+    };
+    std::vector<Condition> conditions;
     std::size_t armStart = 0;
     while (armStart < v.size()) {
         std::size_t armEnd = armStart + 1;
@@ -1828,22 +2186,12 @@ void rewriteSubstringSearches(Nodes& v, const Catalog& cat)
             else if (from != armStart && isKw(v[k], "where")) { where = k; break; }
         }
         if (from != armStart && where < armEnd) {
-            std::size_t sourcesEnd = where;
-            const std::vector<ScopeSource> sources = scopeSources(v, from + 1, sourcesEnd, cat);
+            std::vector<ScopeSource> sources = scopeSources(v, from + 1, where, cat);
             std::size_t condEnd = where + 1;
             while (condEnd < armEnd && !ends(v[condEnd])) ++condEnd;
             bool any = false;
             for (const ScopeSource& s : sources) any |= s.table && !s.table->substringIndex.isEmpty();
-            if (any) {
-                Nodes cond(std::make_move_iterator(v.begin() + std::ptrdiff_t(where + 1)),
-                           std::make_move_iterator(v.begin() + std::ptrdiff_t(condEnd)));
-                const std::size_t before = cond.size();
-                rewriteContainsIn(cond, sources);
-                v.erase(v.begin() + std::ptrdiff_t(where + 1), v.begin() + std::ptrdiff_t(condEnd));
-                v.insert(v.begin() + std::ptrdiff_t(where + 1), std::make_move_iterator(cond.begin()),
-                         std::make_move_iterator(cond.end()));
-                armEnd = armEnd - before + cond.size();
-            }
+            if (any) conditions.push_back({where + 1, condEnd, std::move(sources)});
         }
         armStart = armEnd;
         while (armStart < v.size() && (isKw(v[armStart], "union") || isKw(v[armStart], "all") || isKw(v[armStart], "except")
@@ -1851,12 +2199,39 @@ void rewriteSubstringSearches(Nodes& v, const Catalog& cat)
             ++armStart;
         if (armStart < v.size() && !isKw(v[armStart], "select")) break;
     }
+    if (conditions.empty()) return;
+    Nodes out;
+    out.reserve(v.size() + 8 * conditions.size());
+    std::size_t moved = 0;
+    for (const Condition& c : conditions) {
+        for (; moved < c.b; ++moved) out.push_back(std::move(v[moved]));
+        Nodes cond(std::make_move_iterator(v.begin() + std::ptrdiff_t(c.b)), std::make_move_iterator(v.begin() + std::ptrdiff_t(c.e)));
+        rewriteContainsIn(cond, c.sources);
+        out.insert(out.end(), std::make_move_iterator(cond.begin()), std::make_move_iterator(cond.end()));
+        moved = c.e;
+    }
+    for (; moved < v.size(); ++moved) out.push_back(std::move(v[moved]));
+    v.swap(out);
+}
+
+void rewriteSubstringSearches(Nodes& v, const Catalog& cat)
+{
+    for (Node& n : v)
+        if (n.kind == Tk::Group) {
+            rewriteSubstringSearches(n.kids, cat);
+            n.refreshHeight();
+        }
+    rewriteSubstringSearchesOfLevel(v, cat);
 }
 
 void processExpressions(Nodes& v, const Ctx& ctx, bool inCase = false)
 {
     for (Node& n : v)
-        if (n.kind == Tk::Group) processExpressions(n.kids, ctx, n.group == Grp::Case);
+        if (n.kind == Tk::Group) {
+            processExpressions(n.kids, ctx, n.group == Grp::Case);
+            n.refreshHeight();
+        }
+    tick(unsigned(v.size()));
     rewriteLeftRange(v);
     rewriteTailLike(v, ctx);
     rewritePrefixLike(v, ctx);
@@ -1873,7 +2248,8 @@ void processExpressions(Nodes& v, const Ctx& ctx, bool inCase = false)
 // SQL Server's table list "sysobjects", which the programs ask whether a table is there
 // ("select count(*) from sysobjects where name='Wxjl'"): the catalog's tables as a derived
 // table of name, xtype and type ('U', a user table), names compared as SQL Server compares
-// them. It follows the schema, since a translation is kept per catalog.
+// them. It follows the schema, since a translation is kept per catalog. One node of SQL made
+// once a statement, whose copies share its text however often the statement names the list.
 Node systemObjects(const Catalog& cat)
 {
     std::vector<QString> names;
@@ -1890,28 +2266,49 @@ Node systemObjects(const Catalog& cat)
         text = QStringLiteral("SELECT column1 COLLATE QM_CI AS name, 'U' AS xtype, 'U' AS type FROM (VALUES %1)")
                    .arg(rows.join(','));
     }
-    std::vector<Node> toks = tokenize(text);
+    Lexer lexer(text);
+    std::vector<Node> toks = lexer.tokens(std::size_t(-2));
     std::size_t pos = 0;
-    return Node::paren(buildTree(toks, pos, false, false));
+    Node raw;
+    raw.kind = Tk::Raw;
+    raw.text = emitted(one(Node::paren(buildTree(toks, pos, false, false))));
+    return raw;
+}
+
+[[gnu::noinline]] void replaceSystemObjects(Nodes& v, const Catalog& cat, std::optional<Node>& list)
+{
+    for (Sweep sw(v); sw.more();) {
+        // "from sysobjects" or "from dbo.sysobjects": a table of the statement, not a column
+        const std::size_t i = sw.pos();
+        const Node* before = sw.behind();
+        if (!before || (!isKw(*before, "from") && !isKw(*before, "join"))) { sw.keep(); continue; }
+        std::size_t name = i;
+        if (isKw(v[i], "dbo") && i + 2 < v.size() && v[i + 1].kind == Tk::Dot) name = i + 2;
+        if (!isKw(v[name], "sysobjects")) { sw.keep(); continue; }
+        const bool aliased = name + 1 < v.size() && v[name + 1].kind == Tk::Ident
+                             && (isKw(v[name + 1], "as") || !v[name + 1].keyword);
+        if (!list) list = systemObjects(cat);
+        sw.take(name + 1 - i);
+        sw.put(*list);
+        if (!aliased) sw.put(Node::ident(QStringLiteral("sysobjects")));
+    }
+}
+
+void rewriteSystemObjects(Nodes& v, const Catalog& cat, std::optional<Node>& list)
+{
+    for (Node& n : v)
+        if (n.kind == Tk::Group) {
+            rewriteSystemObjects(n.kids, cat, list);
+            n.refreshHeight();
+        }
+    replaceSystemObjects(v, cat, list);
 }
 
 void rewriteSystemObjects(Nodes& v, const Catalog& cat)
 {
-    for (Node& n : v)
-        if (n.kind == Tk::Group) rewriteSystemObjects(n.kids, cat);
     if (cat.tableLower(QStringLiteral("sysobjects"))) return;
-    for (std::size_t i = 1; i < v.size(); ++i) {
-        // "from sysobjects" or "from dbo.sysobjects": a table of the statement, not a column
-        if (!isKw(v[i - 1], "from") && !isKw(v[i - 1], "join")) continue;
-        std::size_t name = i;
-        if (isKw(v[i], "dbo") && i + 2 < v.size() && v[i + 1].kind == Tk::Dot) name = i + 2;
-        if (!isKw(v[name], "sysobjects")) continue;
-        const bool aliased = name + 1 < v.size() && v[name + 1].kind == Tk::Ident
-                             && (isKw(v[name + 1], "as") || !v[name + 1].keyword);
-        v.erase(v.begin() + std::ptrdiff_t(i), v.begin() + std::ptrdiff_t(name + 1));
-        v.insert(v.begin() + std::ptrdiff_t(i), systemObjects(cat));
-        if (!aliased) v.insert(v.begin() + std::ptrdiff_t(i + 1), Node::ident(QStringLiteral("sysobjects")));
-    }
+    std::optional<Node> list;
+    rewriteSystemObjects(v, cat, list);
 }
 
 // ---------------------------------------------------------------- writes
@@ -1932,12 +2329,12 @@ Nodes storeAs(const ColumnInfo* c, Nodes value)
                                                      : nullptr;
     if (!f) return value;
     if (value.size() == 1 && (isKw(value[0], "null") || isKw(value[0], "default"))) return value;
-    if (c->cls == ColumnClass::Bit) return {call(f, {std::move(value)})};
+    if (c->cls == ColumnClass::Bit) return one(call(QLatin1String(f), std::move(value)));
     QString name = c->name;
     Nodes column{Node::str(QLatin1Char('\'') + name.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''))};
     if (c->cls == ColumnClass::Money && c->scale >= 0 && c->scale < 4)
-        value = {call("qm_convert", {{Node::str(QStringLiteral("'numeric(38,%1)'").arg(c->scale))}, std::move(value)})};
-    return {call(f, {std::move(value), std::move(column)})};
+        value = one(call("qm_convert", one(Node::str(QStringLiteral("'numeric(38,%1)'").arg(c->scale))), std::move(value)));
+    return one(call(QLatin1String(f), std::move(value), std::move(column)));
 }
 
 const ColumnInfo* targetColumn(const std::vector<const TableInfo*>& targets, const Nodes& lhs)
@@ -2149,14 +2546,17 @@ void rewriteInsert(Nodes& v, const Ctx& ctx)
         for (std::size_t i = 0; i < vals.size(); ++i) {
             if (i) out.push_back(Node::comma());
             Nodes w = storeAs(i < cols.size() ? cols[i] : nullptr, std::move(vals[i]));
-            out.insert(out.end(), w.begin(), w.end());
+            out.insert(out.end(), std::make_move_iterator(w.begin()), std::make_move_iterator(w.end()));
         }
         items.erase(items.begin() + std::ptrdiff_t(b), items.begin() + std::ptrdiff_t(std::min(e, items.size())));
-        items.insert(items.begin() + std::ptrdiff_t(b), out.begin(), out.end());
+        items.insert(items.begin() + std::ptrdiff_t(b), std::make_move_iterator(out.begin()), std::make_move_iterator(out.end()));
     };
     if (k < v.size() && isKw(v[k], "values")) {
         for (std::size_t r = k + 1; r < v.size(); ++r)
-            if (isParen(v[r])) wrapList(v[r].kids, 0, v[r].kids.size());
+            if (isParen(v[r])) {
+                wrapList(v[r].kids, 0, v[r].kids.size());
+                v[r].refreshHeight();
+            }
     } else if (k < v.size() && isKw(v[k], "select")) {
         std::size_t b = k + 1;
         if (b < v.size() && (isKw(v[b], "distinct") || isKw(v[b], "all"))) ++b;
@@ -2165,12 +2565,12 @@ void rewriteInsert(Nodes& v, const Ctx& ctx)
         while (e < v.size() && !isKw(v[e], "from") && !isKw(v[e], "where") && !isKw(v[e], "group") && !isKw(v[e], "order")
                && !isKw(v[e], "limit") && !isKw(v[e], "union") && !isKw(v[e], "except") && !isKw(v[e], "intersect"))
             ++e;
-        Nodes tail(v.begin() + std::ptrdiff_t(e), v.end());
-        Nodes items(v.begin() + std::ptrdiff_t(b), v.begin() + std::ptrdiff_t(e));
+        Nodes tail(std::make_move_iterator(v.begin() + std::ptrdiff_t(e)), std::make_move_iterator(v.end()));
+        Nodes items(std::make_move_iterator(v.begin() + std::ptrdiff_t(b)), std::make_move_iterator(v.begin() + std::ptrdiff_t(e)));
         wrapList(items, 0, items.size());
         v.erase(v.begin() + std::ptrdiff_t(b), v.end());
-        v.insert(v.end(), items.begin(), items.end());
-        v.insert(v.end(), tail.begin(), tail.end());
+        v.insert(v.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+        v.insert(v.end(), std::make_move_iterator(tail.begin()), std::make_move_iterator(tail.end()));
     }
 }
 
@@ -2403,58 +2803,80 @@ Translation::Kind kindOf(const Nodes& v)
 
 } // namespace
 
+namespace {
+
+// The translation of a text; throws Fail when it cannot be translated and Refusal past a bound
+// or when its caller stopped it.
+std::shared_ptr<const Translation> translateText(const QString& text, const Catalog& catalog)
+{
+    Lexer lexer(text);
+    auto out = std::make_shared<Translation>();
+    while (!lexer.atEnd()) {
+        std::vector<Node> part = lexer.statement();
+        if (part.empty()) continue;
+        const qsizetype from = part[0].at;
+        const QString source = text.mid(from, lexer.end() - from);
+        std::size_t pos = 0;
+        Nodes v = buildTree(part, pos, false, false);
+        part = {};
+        Ctx ctx{catalog, {}};
+        QSet<const TableInfo*> seen;
+        collectTables(v, ctx, seen);
+        const Translation::Kind kind = kindOf(v);
+        const QString first = v[0].kind == Tk::Ident ? v[0].text.toLower() : QString();
+        if (first == "create") {
+            for (QString& s : translateCreate(v, ctx)) out->statements.push_back({std::move(s), kind, source});
+            continue;
+        }
+        if (first == "alter") {
+            for (QString& s : translateAlter(v, ctx)) out->statements.push_back({std::move(s), kind, source});
+            continue;
+        }
+        if (first != "select" && first != "insert" && first != "update" && first != "delete" && first != "drop"
+            && first != "with")
+            throw Fail{QString("statement '%1' is not supported").arg(v[0].text)};
+        if (first == "delete" && v.size() > 1 && !isKw(v[1], "from")) v.insert(v.begin() + 1, Node::ident("FROM"));
+        if (first == "drop" && v.size() > 2 && isKw(v[1], "index") && v.size() > 4 && v[3].kind == Tk::Dot)
+            v.erase(v.begin() + 2, v.begin() + 4);   // drop index t.ix
+        processExpressions(v, ctx);
+        if (first == "select" || first == "with") rewriteSubstringSearches(v, catalog);
+        rewriteSystemObjects(v, catalog);
+        if (first == "update") rewriteUpdate(v, ctx);
+        else if (first == "insert") rewriteInsert(v, ctx);
+        else if (first == "delete") rewriteDeleteJoin(v);
+        if (kind == Translation::Kind::Query) out->columnHints = resultHints(v, ctx);
+        else out->columnHints.clear();
+        out->statements.push_back({emitted(v, source.size()), kind, source});
+    }
+    if (out->statements.empty()) throw Fail{"the text holds no statement"};
+    return out;
+}
+
+QString failureText(const Fail& f)
+{
+    return QString("Cannot translate the SQL text: %1").arg(f.message);
+}
+
+} // namespace
+
 std::shared_ptr<const Translation> translate(const QString& text, const Catalog& catalog, QString* error)
 {
     try {
-        std::vector<Node> toks = tokenize(text);
-        auto out = std::make_shared<Translation>();
-        std::size_t b = 0;
-        for (std::size_t i = 0; i <= toks.size(); ++i) {
-            if (i < toks.size() && toks[i].kind != Tk::Semi) continue;
-            if (i == b) { b = i + 1; continue; }
-            const qsizetype from = toks[b].at;
-            const QString source = text.mid(from, (i < toks.size() ? toks[i].at : text.size()) - from);
-            std::vector<Node> part(std::make_move_iterator(toks.begin() + std::ptrdiff_t(b)),
-                                   std::make_move_iterator(toks.begin() + std::ptrdiff_t(i)));
-            b = i + 1;
-            std::size_t pos = 0;
-            Nodes v = buildTree(part, pos, false, false);
-            Ctx ctx{catalog, {}};
-            QSet<const TableInfo*> seen;
-            collectTables(v, ctx, seen);
-            const Translation::Kind kind = kindOf(v);
-            const QString first = v[0].kind == Tk::Ident ? v[0].text.toLower() : QString();
-            if (first == "create") {
-                for (QString& s : translateCreate(v, ctx)) out->statements.push_back({std::move(s), kind, source});
-                continue;
-            }
-            if (first == "alter") {
-                for (QString& s : translateAlter(v, ctx)) out->statements.push_back({std::move(s), kind, source});
-                continue;
-            }
-            if (first != "select" && first != "insert" && first != "update" && first != "delete" && first != "drop"
-                && first != "with")
-                throw Fail{QString("statement '%1' is not supported").arg(v[0].text)};
-            if (first == "delete" && v.size() > 1 && !isKw(v[1], "from")) v.insert(v.begin() + 1, Node::ident("FROM"));
-            if (first == "drop" && v.size() > 2 && isKw(v[1], "index") && v.size() > 4 && v[3].kind == Tk::Dot)
-                v.erase(v.begin() + 2, v.begin() + 4);   // drop index t.ix
-            processExpressions(v, ctx);
-            if (first == "select" || first == "with") rewriteSubstringSearches(v, catalog);
-            rewriteSystemObjects(v, catalog);
-            if (first == "update") rewriteUpdate(v, ctx);
-            else if (first == "insert") rewriteInsert(v, ctx);
-            else if (first == "delete") rewriteDeleteJoin(v);
-            if (kind == Translation::Kind::Query) out->columnHints = resultHints(v, ctx);
-            else out->columnHints.clear();
-            out->statements.push_back({emitted(v, source.size()), kind, source});
-        }
-        if (out->statements.empty()) throw Fail{"the text holds no statement"};
-        return out;
+        return translateText(text, catalog);
     } catch (const Fail& f) {
-        if (error) *error = QString("Cannot translate the SQL text: %1").arg(f.message);
-        return nullptr;
+        if (error) *error = failureText(f);
+    } catch (const Refusal& r) {
+        if (error) *error = r.text;
     }
+    return nullptr;
 }
+
+TranslationStopCheck::TranslationStopCheck(const std::function<QString()>& check) : m_previous(t_stopCheck)
+{
+    t_stopCheck = &check;
+}
+
+TranslationStopCheck::~TranslationStopCheck() { t_stopCheck = m_previous; }
 
 namespace {
 struct Cache {
@@ -2470,7 +2892,10 @@ Cache& cache()
 constexpr int CacheLimit = 20000;
 } // namespace
 
-std::shared_ptr<const Translation> translateCached(const QString& text, const Catalog& catalog, QString* error)
+namespace {
+// The cached translation of a text, or a new one kept in the cache; throws as translateText
+// does, and what failed or was stopped is not kept.
+std::shared_ptr<const Translation> cachedOrThrow(const QString& text, const Catalog& catalog)
 {
     Cache& c = cache();
     {
@@ -2481,8 +2906,7 @@ std::shared_ptr<const Translation> translateCached(const QString& text, const Ca
             if (t != s->constEnd()) return *t;
         }
     }
-    auto t = translate(text, catalog, error);
-    if (!t) return t;
+    std::shared_ptr<const Translation> t = translateText(text, catalog);
     std::unique_lock w(c.lock);
     if (c.count >= CacheLimit) {   // a crude bound: texts with literals inside are endless
         c.bySchema.clear();
@@ -2491,6 +2915,19 @@ std::shared_ptr<const Translation> translateCached(const QString& text, const Ca
     c.bySchema[catalog.fingerprint()].insert(text, t);
     ++c.count;
     return t;
+}
+} // namespace
+
+std::shared_ptr<const Translation> translateCached(const QString& text, const Catalog& catalog, QString* error)
+{
+    try {
+        return cachedOrThrow(text, catalog);
+    } catch (const Fail& f) {
+        if (error) *error = failureText(f);
+    } catch (const Refusal& r) {
+        if (error) *error = r.text;
+    }
+    return nullptr;
 }
 
 namespace {
@@ -2560,11 +2997,17 @@ QString markerText(int n, QLatin1StringView which)
     m += QLatin1StringView("\x01'");
     return m;
 }
+// What follows a literal's number in its marker: the kind of pattern it is.
+QLatin1StringView markerKind(Lift lift)
+{
+    return QLatin1StringView(lift == Lift::Head ? "h" : lift == Lift::Tail ? "t" : lift == Lift::Contains ? "c" : "");
+}
 QString literalMarker(int n, Lift lift)
 {
-    return markerText(n, QLatin1StringView(lift == Lift::Head ? "h" : lift == Lift::Tail ? "t" : lift == Lift::Contains ? "c" : ""));
+    return markerText(n, markerKind(lift));
 }
-QString boundMarkerText(int n, const char* which) { return markerText(n, QLatin1StringView(which)); }
+
+constexpr const char* kLiteralParameter = "qm_lit";   // and the literal's number
 
 struct Lifted {
     std::size_t token;
@@ -2589,58 +3032,105 @@ QStringList parameterValues(const Nodes& toks, const std::vector<Lifted>& lifted
 }
 
 // The shape's translation with its markers as parameters; none when a marker does not stand
-// in it once (a literal copied, or read as more than a value).
-std::optional<QString> parameterized(QString sql, const std::vector<Lifted>& lifted)
+// in it once (a literal copied, or read as more than a value). One pass over the translation,
+// however many literals it holds.
+std::optional<QString> parameterized(const QString& sql, const std::vector<Lifted>& lifted)
 {
     const int count = int(lifted.size());
+    // the parameter of each marker: its literal's own (n), then the bounds of the head and
+    // tail patterns, then the index queries of the parts
+    std::vector<int> lo(std::size_t(count) + 1), hi(std::size_t(count) + 1), query(std::size_t(count) + 1);
     int bound = count;
-    for (int n = 1; n <= count; ++n) {
-        const Lift lift = lifted[std::size_t(n - 1)].lift;
-        const QString marker = literalMarker(n, lift);
-        if (sql.count(marker) != 1) return std::nullopt;
-        sql.replace(marker, ':' + literalParameterName(n));
-    }
-    for (int n = 1; n <= count; ++n) {
-        const Lift lift = lifted[std::size_t(n - 1)].lift;
-        if (!ranged(lift)) continue;
-        for (const char* which : {"lo", "hi"}) {
-            const QString marker = boundMarkerText(n, which);
-            ++bound;
-            if (sql.count(marker) > 1) return std::nullopt;
-            sql.replace(marker, ':' + literalParameterName(bound));
+    for (int n = 1; n <= count; ++n)
+        if (ranged(lifted[std::size_t(n - 1)].lift)) {
+            lo[std::size_t(n)] = ++bound;
+            hi[std::size_t(n)] = ++bound;
         }
+    for (int n = 1; n <= count; ++n)
+        if (searched(lifted[std::size_t(n - 1)].lift)) query[std::size_t(n)] = ++bound;
+    std::vector<int> seen(std::size_t(bound) + 1);
+    QString out;
+    out.reserve(sql.size() + 8 * count);
+    qsizetype copied = 0;
+    const QLatin1StringView head("'\x01qm");
+    for (qsizetype at = sql.indexOf(head); at >= 0; at = sql.indexOf(head, at + 1)) {
+        // '\x01qm' digits kind '\x01'
+        qsizetype k = at + head.size();
+        int n = 0;
+        while (k < sql.size() && sql[k].isDigit() && n <= count) n = n * 10 + sql[k++].digitValue();
+        if (k == at + head.size() || n < 1 || n > count) continue;
+        const qsizetype close = sql.indexOf(QLatin1StringView("\x01'"), k);
+        if (close < 0 || close - k > 2) continue;
+        const QStringView kind = QStringView(sql).mid(k, close - k);
+        int parameter = 0;
+        if (kind == markerKind(lifted[std::size_t(n - 1)].lift)) parameter = n;
+        else if (kind == QLatin1StringView("lo")) parameter = lo[std::size_t(n)];
+        else if (kind == QLatin1StringView("hi")) parameter = hi[std::size_t(n)];
+        else if (kind == QLatin1StringView("q")) parameter = query[std::size_t(n)];
+        if (parameter == 0) continue;
+        if (++seen[std::size_t(parameter)] > 1) return std::nullopt;
+        out += QStringView(sql).mid(copied, at - copied);
+        out += ':';
+        out += literalParameterName(parameter);
+        copied = close + 2;
+        at = close + 1;
     }
-    for (int n = 1; n <= count; ++n) {
-        if (!searched(lifted[std::size_t(n - 1)].lift)) continue;
-        const QString marker = boundMarkerText(n, "q");
-        ++bound;
-        if (sql.count(marker) > 1) return std::nullopt;
-        sql.replace(marker, ':' + literalParameterName(bound));
+    for (int n = 1; n <= count; ++n)
+        if (seen[std::size_t(n)] != 1) return std::nullopt;
+    out += QStringView(sql).mid(copied);
+    return out;
+}
+
+// The translation with the parameters :qm_lit1… put back as the literals of their values, in
+// one pass. A parameter's number is read as the longest one that names a value.
+QString withLiterals(const QString& sql, const QStringList& values)
+{
+    QString out;
+    out.reserve(sql.size() + 16 * values.size());
+    const QString head = QLatin1Char(':') + QLatin1StringView(kLiteralParameter);
+    qsizetype copied = 0;
+    for (qsizetype at = sql.indexOf(head); at >= 0; at = sql.indexOf(head, at + 1)) {
+        qsizetype k = at + head.size(), e = k;
+        qint64 n = 0, best = 0;
+        qsizetype bestEnd = k;
+        while (e < sql.size() && sql[e].isDigit() && n <= values.size()) {
+            n = n * 10 + sql[e++].digitValue();
+            if (n >= 1 && n <= values.size()) { best = n; bestEnd = e; }
+        }
+        if (best == 0) continue;
+        out += QStringView(sql).mid(copied, at - copied);
+        out += literal(values[qsizetype(best - 1)]);
+        copied = bestEnd;
+        at = bestEnd - 1;
     }
-    return sql;
+    out += QStringView(sql).mid(copied);
+    return out;
 }
 } // namespace
 
-QString literalParameterName(int n) { return QStringLiteral("qm_lit%1").arg(n); }
+QString literalParameterName(int n) { return QLatin1StringView(kLiteralParameter) + QString::number(n); }
 
-std::shared_ptr<const Translation> translateQuery(const QString& text, const Catalog& catalog, QStringList* literals,
-                                                  QString* error)
+namespace {
+// translateQuery's work; throws as translateText does. A stopped translation leaves nothing in
+// the cache, a shape least of all: a shape kept as not shaped would send every later text of
+// it the ordinary way.
+std::shared_ptr<const Translation> shapedQuery(const QString& text, const Catalog& catalog, QStringList* literals)
 {
-    literals->clear();
     Nodes toks;
     try {
-        toks = tokenize(text);
+        Lexer lexer(text);
+        toks = lexer.statement();
+        if (lexer.endedBySemi()) return cachedOrThrow(text, catalog);
     } catch (const Fail&) {
-        return translateCached(text, catalog, error);   // which says what is wrong
+        return cachedOrThrow(text, catalog);   // which says what is wrong
     }
-    if (toks.empty() || !isKw(toks[0], "select")) return translateCached(text, catalog, error);
+    if (toks.empty() || !isKw(toks[0], "select")) return cachedOrThrow(text, catalog);
     std::vector<Lifted> lifted;
     for (std::size_t i = 0; i < toks.size(); ++i) {
-        if (toks[i].kind == Tk::Semi) return translateCached(text, catalog, error);
         const Lift lift = liftOf(toks, i);
         if (lift != Lift::None) lifted.push_back({i, lift});
     }
-    if (lifted.empty()) return translateCached(text, catalog, error);
+    if (lifted.empty()) return cachedOrThrow(text, catalog);
     QString shape;
     shape.reserve(text.size() + 16);
     qsizetype copied = 0;
@@ -2668,31 +3158,34 @@ std::shared_ptr<const Translation> translateQuery(const QString& text, const Cat
     }
     if (!shaped) {
         shaped = notShaped;
-        QString ignored;
         std::shared_ptr<const Translation> fromShape;
         {
             struct Shaping {
                 Shaping() { t_translatingShape = true; }
                 ~Shaping() { t_translatingShape = false; }
             } shaping;
-            fromShape = translate(shape, catalog, &ignored);
+            try {
+                fromShape = translateText(shape, catalog);
+            } catch (const Fail&) {
+            }
         }
         std::optional<QString> sql;
         if (fromShape && fromShape->statements.size() == 1 && fromShape->statements[0].kind == Translation::Kind::Query)
             sql = parameterized(fromShape->statements[0].sql, lifted);
         // The first text of the shape proves it: its own translation is the shape's with its
         // values put back.
-        std::shared_ptr<const Translation> own = sql ? translateCached(text, catalog, error) : nullptr;
-        if (own) {
-            QString back = *sql;
-            for (qsizetype n = literals->size(); n >= 1; --n)
-                back.replace(':' + literalParameterName(int(n)), literal(literals->at(n - 1)));
-            if (own->statements.size() == 1 && back == own->statements[0].sql
-                && own->columnHints.size() == fromShape->columnHints.size()) {
-                auto t = std::make_shared<Translation>(*own);
-                t->statements[0].sql = *sql;
-                shaped = std::move(t);
+        std::shared_ptr<const Translation> own;
+        if (sql) {
+            try {
+                own = cachedOrThrow(text, catalog);
+            } catch (const Fail&) {
             }
+        }
+        if (own && own->statements.size() == 1 && withLiterals(*sql, *literals) == own->statements[0].sql
+            && own->columnHints.size() == fromShape->columnHints.size()) {
+            auto t = std::make_shared<Translation>(*own);
+            t->statements[0].sql = *sql;
+            shaped = std::move(t);
         }
         std::unique_lock w(c.lock);
         if (c.count >= CacheLimit) {
@@ -2704,9 +3197,25 @@ std::shared_ptr<const Translation> translateQuery(const QString& text, const Cat
     }
     if (shaped == notShaped) {
         literals->clear();
-        return translateCached(text, catalog, error);
+        return cachedOrThrow(text, catalog);
     }
     return shaped;
+}
+} // namespace
+
+std::shared_ptr<const Translation> translateQuery(const QString& text, const Catalog& catalog, QStringList* literals,
+                                                  QString* error)
+{
+    literals->clear();
+    try {
+        return shapedQuery(text, catalog, literals);
+    } catch (const Fail& f) {
+        if (error) *error = failureText(f);
+    } catch (const Refusal& r) {
+        if (error) *error = r.text;
+    }
+    literals->clear();
+    return nullptr;
 }
 
 void clearTranslationCache()
@@ -2725,7 +3234,7 @@ std::optional<PasswordChange> passwordChange(const QString& text)
 {
     Nodes t;
     try {
-        t = tokenize(text);
+        t = tokenize(text, 11);
     } catch (const Fail&) {
         return std::nullopt;
     }
@@ -2745,7 +3254,7 @@ std::optional<CourierChange> courierChange(const QString& text)
 {
     Nodes t;
     try {
-        t = tokenize(text);
+        t = tokenize(text, 32);
     } catch (const Fail&) {
         return std::nullopt;
     }
@@ -2800,7 +3309,7 @@ std::optional<ClearingOfTable> clearingOf(const QString& text)
 {
     Nodes t;
     try {
-        t = tokenize(text);
+        t = tokenize(text, 4);
     } catch (const Fail&) {
         return std::nullopt;
     }

@@ -4,11 +4,43 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/sql/SqlCatalog.h"
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace qm::sql {
+
+// What one text may cost the translator, far beyond any form's text; past a bound the text is
+// refused, before anything deep or long is built, with a text for the clerk.
+// Brackets, CASE and sub-queries nested inside one another: counted as the text is read.
+inline constexpr int kMaxNesting = 200;
+// Tokens (names, literals, signs) of one statement; a text of many statements may hold more.
+inline constexpr int kMaxStatementTokens = 100000;
+// Levels of the statement as translated: a chain of ints or decimals becomes a call a step, so
+// a long chain nests deeper than it was written. SQLite refuses an expression past 1000 levels
+// of its own anyway.
+inline constexpr int kMaxTranslatedDepth = 2000;
+// Characters of one translated statement; SQLite refuses a longer SQL text (it counts UTF-8
+// bytes, never fewer than the characters).
+inline constexpr int kMaxTranslatedSql = 8 * 1024 * 1024;
+
+// While one lives on a thread, every translation made on that thread asks `check` every few
+// thousand tokens and nodes: a non-empty answer stops the translation, which then fails with
+// that text, and nothing of it is kept in the cache. The Database installs its interrupt
+// check so around each of its translations, so that a time limit and a client that has gone
+// stop the translation of a text as they stop its statements. Scopes nest; an empty check
+// asks nothing. `check` must outlive the scope.
+class TranslationStopCheck {
+public:
+    explicit TranslationStopCheck(const std::function<QString()>& check);
+    ~TranslationStopCheck();
+    TranslationStopCheck(const TranslationStopCheck&) = delete;
+    TranslationStopCheck& operator=(const TranslationStopCheck&) = delete;
+
+private:
+    const std::function<QString()>* m_previous;
+};
 
 struct Translation {
     enum class Kind : std::uint8_t { Query, Write, Schema };

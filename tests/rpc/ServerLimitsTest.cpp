@@ -136,11 +136,11 @@ QString longQuery(const QString& table)
     return QStringLiteral("select count(*) from %1 a, %1 b, %1 c, %1 d where a.n + b.n + c.n + d.n > 3").arg(table);
 }
 
-// Sends Exe_SQL(account, "", sql) without waiting for its answer.
-void sendExeSql(Socket& s, const QString& account, const QString& sql)
+// Sends method(account, "", sql[, unassigned]) without waiting for its answer.
+void sendSqlCall(Socket& s, const QString& method, const QString& account, const QString& sql)
 {
     Writer p;
-    p.string(QStringLiteral("TServerMethods1.Exe_SQL"));
+    p.string(method);
     s.sendFrame(FrameType::Prepare, p.take(), 5000);
     FrameType type;
     Reader prepared(s.recvFrame(&type, 65536, 5000));
@@ -151,14 +151,20 @@ void sendExeSql(Socket& s, const QString& account, const QString& sql)
     e.u32(handle);
     e.u16(n);
     for (std::uint16_t i = 0; i < n; ++i) {
-        prepared.u8();
+        const auto declared = WireType(prepared.u8());
         prepared.u8();
         const QString name = prepared.string();
-        e.value(Variant(qm::Value(name == QLatin1String("Client_Database") ? account
-                                  : name == QLatin1String("SqlStr")        ? sql
-                                                                          : QString())));
+        e.value(declared == WireType::Packet ? Variant()
+                                         : Variant(qm::Value(name == QLatin1String("Client_Database") ? account
+                                                             : name == QLatin1String("SqlStr")        ? sql
+                                                                                                     : QString())));
     }
     s.sendFrame(FrameType::Execute, e.take(), 5000);
+}
+
+void sendExeSql(Socket& s, const QString& account, const QString& sql)
+{
+    sendSqlCall(s, QStringLiteral("TServerMethods1.Exe_SQL"), account, sql);
 }
 
 // A socket from a loopback address of its own choosing (127.0.0.x), so that tests can stand
@@ -217,6 +223,17 @@ qint64 residentOnceAtMost(qint64 pid, qint64 bound)
 }
 
 const QString kRepliesBusy = QStringLiteral("服务器正忙：同时查询的数据过多，请稍后再试或缩小查询范围。");
+
+// The processor time a process has had, user and system, in clock ticks.
+qint64 cpuTicks(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray stat = f.readAll();
+    // after the name in parentheses: state is field 3, utime and stime fields 14 and 15
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
+}
 
 class ServerConcurrencyTest : public ServerTest {};
 
@@ -372,6 +389,61 @@ TEST_F(ServerConcurrencyTest, OversizedTextsAndRepliesAreRefusedWithTheirSize)
     EXPECT_EQ(c.first(QStringLiteral("select count(*) from Users where U_Name='admin'")), QStringLiteral("1"));
 }
 
+// Texts shaped against the translator: nested far past what any stack holds, and long enough
+// that rewriting them over and over would take hours. Before sign-in (where GetSearchData
+// still looks at the text) and after it, by either method, each is answered at once and the
+// next call is served; one whose client goes away with it leaves no core busy.
+TEST_F(ServerConcurrencyTest, TextsShapedAgainstTheTranslatorAreAnsweredAtOnce)
+{
+    const QString deep = QStringLiteral("select count(*) from Users where ") + QString(100000, QLatin1Char('(')) +
+                         QStringLiteral("1=1") + QString(100000, QLatin1Char(')'));
+    const QString sums = QStringLiteral("select count(*) from Users where U_Name='admin' and 1") +
+                         QStringLiteral("+0").repeated(100000) + QStringLiteral(" > 0");
+    const QString longList = QStringLiteral("select count(*) from Users where U_Name in ('admin'") +
+                             QStringLiteral(", 'x'").repeated(40000) + QLatin1Char(')');
+    const QString admins = QStringLiteral("select count(*) from Users where U_Name='admin'");
+    Client c(server(), QStringLiteral("counter"));
+    {
+        Client anonymous(server(), QStringLiteral("before sign-in"), {}, false);
+        const auto before = Clock::now();
+        for (const QString* text : {&deep, &sums}) {
+            EXPECT_NE(anonymous.query(*text), 0);
+            EXPECT_NE(anonymous.exec(*text), 0);
+            EXPECT_EQ(c.first(admins), QStringLiteral("1"));
+        }
+        EXPECT_EQ(anonymous.first(longList), QStringLiteral("1"));   // the operators are open before sign-in
+        EXPECT_LT(msSince(before), 30000.0);   // a hang guard
+    }
+    const auto t0 = Clock::now();
+    EXPECT_NE(c.query(deep), 0);
+    EXPECT_TRUE(c.reply().contains(QStringLiteral("嵌套过深"))) << c.reply().toStdString();
+    EXPECT_NE(c.exec(deep), 0);
+    EXPECT_TRUE(c.reply().contains(QStringLiteral("嵌套过深"))) << c.reply().toStdString();
+    EXPECT_NE(c.query(sums), 0);
+    EXPECT_TRUE(c.reply().contains(QStringLiteral("过长"))) << c.reply().toStdString();
+    EXPECT_NE(c.exec(sums), 0);
+    EXPECT_TRUE(c.reply().contains(QStringLiteral("过长"))) << c.reply().toStdString();
+    EXPECT_EQ(c.first(longList), QStringLiteral("1"));
+    EXPECT_LT(msSince(t0), 30000.0);
+    EXPECT_EQ(c.first(admins), QStringLiteral("1"));
+
+    // Sent and left: once the server has answered, its processor time stops growing.
+    for (const QString* text : {&deep, &sums, &longList}) {
+        Socket s = rawSignedIn(server());
+        sendSqlCall(s, QStringLiteral("TServerMethods1.GetSearchData"), server().account(), *text);
+    }
+    const auto left = Clock::now();
+    qint64 before = cpuTicks(server().pid());
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        const qint64 now = cpuTicks(server().pid());
+        if (now - before < sysconf(_SC_CLK_TCK) / 5) break;   // under a fifth of a core
+        before = now;
+        ASSERT_LT(msSince(left), 60000.0) << "the server kept a core busy after its clients went";
+    }
+    EXPECT_EQ(c.first(admins), QStringLiteral("1"));
+}
+
 TEST(ServerBounds, RepliesPastTheCapAreRefusedAndMemoryComesBack)
 {
     TestServer server;
@@ -407,10 +479,10 @@ TEST(ServerBounds, RepliesBuiltAtOnceShareOneBudgetAndGiveTheirMemoryBack)
     server.start(options);
     Client c(server, QStringLiteral("setup"));
     ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("create table Wide (id int primary key, t varchar(1000))")));
-    ASSERT_EQ(c.exec(QStringLiteral("insert into Wide (id, t) values (1, replicate('x', 1000))")), 0) << c.reply().toStdString();
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into Wide (id, t) values (1, replicate('x', 1000))")));
     for (int doubling = 0; doubling < 9; ++doubling)   // 512 rows: half a megabyte of file for the readers to map
-        ASSERT_EQ(c.exec(QStringLiteral("insert into Wide (id, t) select id + (select max(id) from Wide), t from Wide")), 0)
-            << c.reply().toStdString();
+        ASSERT_TRUE(qm::testing::execStraight(
+            QStringLiteral("insert into Wide (id, t) select id + (select max(id) from Wide), t from Wide")));
     ASSERT_EQ(c.first(QStringLiteral("select count(*) from Wide")), QStringLiteral("512"));
     const qint64 pid = server.pid();
     const qint64 idle = residentKiB(pid);
@@ -459,11 +531,11 @@ TEST(ServerBounds, RepliesBuiltAtOnceShareOneBudgetAndGiveTheirMemoryBack)
     // same budget: a cross join of them is refused instead of growing to gigabytes. Exe_SQL reads no
     // rows: the select at the end of its text keeps none.
     for (const char* sql : {"select case when a.id > 0 then a.t end from Wide a, Wide b",
-                            "update Wide set id = id where id = 1; select a.t from Wide a, Wide b"}) {
+                            "update Kdxx set Kdxx_bz = Kdxx_bz where 1 = 0; select a.t from Wide a, Wide b"}) {
         EXPECT_NE(c.query(QString::fromUtf8(sql)), 0) << sql;
         EXPECT_EQ(c.reply(), kRepliesBusy) << sql;
     }
-    EXPECT_EQ(c.exec(QStringLiteral("update Wide set id = id where id = 1; select a.t from Wide a, Wide b")), 0)
+    EXPECT_EQ(c.exec(QStringLiteral("update Kdxx set Kdxx_bz = Kdxx_bz where 1 = 0; select a.t from Wide a, Wide b")), 0)
         << c.reply().toStdString();
 
     // The budget and a fixed allowance for the server's own work: far below the 230 MB the eight
@@ -490,8 +562,9 @@ TEST(ServerBounds, AWriteSlowToTranslateHoldsUpNoOtherSale)
     TestServer server;
     server.start();
     qunsetenv("QM_TEST_HOLD_TRANSLATION");
-    server.execStraight(QStringLiteral("create table Slow (n int); insert into Slow (n) values (0)"));
-    server.execStraight(QStringLiteral("create table Sales (id int identity(1,1) primary key, what varchar(20))"));
+    // The clerk's text and the till's sale both write the couriers' list, which every back-office
+    // operator may write.
+    server.execStraight(QStringLiteral("insert into Kdxx (Kdxx_Mc, Kdxx_Tel) values ('slow', '0')"));
     auto setHold = [&](const QString& words) {
         QFile f(hold);
         return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(words.toUtf8()) == words.toUtf8().size();
@@ -501,15 +574,16 @@ TEST(ServerBounds, AWriteSlowToTranslateHoldsUpNoOtherSale)
         return f.open(QIODevice::ReadOnly) ? int(f.readAll().count('\n')) : 0;
     };
     // a long chain of additions inside an update, as a slow text looks
-    QString chain = QStringLiteral("n");
+    QString chain = QStringLiteral("cast(Kdxx_Tel as int)");
     for (int i = 0; i < 20; ++i) chain += QStringLiteral(" + 0");
     struct Case {
         const char* method;
         QString text;   // names its two markers: the first holds it, the second would hold it again
     };
     const Case cases[] = {
-        {"Exe_SQL", QStringLiteral("update Slow set n = %1 + 1 where 'exe-held' <> 'exe-again'").arg(chain)},
-        {"GetSearchData", QStringLiteral("update Slow set n = %1 + 1 where 'gsd-held' <> 'gsd-again'; select n from Slow").arg(chain)},
+        {"Exe_SQL", QStringLiteral("update Kdxx set Kdxx_Tel = %1 + 1 where Kdxx_Mc = 'slow' and 'exe-held' <> 'exe-again'").arg(chain)},
+        {"GetSearchData", QStringLiteral("update Kdxx set Kdxx_Tel = %1 + 1 where Kdxx_Mc = 'slow' and 'gsd-held' <> 'gsd-again'; "
+                                         "select Kdxx_Tel from Kdxx where Kdxx_Mc = 'slow'").arg(chain)},
     };
     Client till(server, QStringLiteral("till"));
     int sales = 0, updates = 0;
@@ -532,7 +606,7 @@ TEST(ServerBounds, AWriteSlowToTranslateHoldsUpNoOtherSale)
         for (int i = 0; i < 6000 && holds() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ASSERT_EQ(holds(), 1) << "the clerk's text never reached its translation";
 
-        EXPECT_EQ(till.exec(QStringLiteral("insert into Sales (what) values ('sale')")), 0) << till.reply().toStdString();
+        EXPECT_EQ(till.exec(QStringLiteral("insert into Kdxx (Kdxx_Mc) values ('sale')")), 0) << till.reply().toStdString();
         ++sales;
         EXPECT_EQ(clerk.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
             << "the clerk's text was no longer held: the sale proves nothing";
@@ -544,8 +618,8 @@ TEST(ServerBounds, AWriteSlowToTranslateHoldsUpNoOtherSale)
         ++updates;
         EXPECT_EQ(holds(), 1) << "the text was translated again";
     }
-    EXPECT_EQ(till.first(QStringLiteral("select n from Slow")), QString::number(updates));
-    EXPECT_EQ(till.first(QStringLiteral("select count(*) from Sales")), QString::number(sales));
+    EXPECT_EQ(till.first(QStringLiteral("select Kdxx_Tel from Kdxx where Kdxx_Mc = 'slow'")), QString::number(updates));
+    EXPECT_EQ(till.first(QStringLiteral("select count(*) from Kdxx where Kdxx_Mc = 'sale'")), QString::number(sales));
 }
 
 TEST(ServerBounds, StatementsPastTheTimeLimitAreStopped)

@@ -4,10 +4,12 @@
 #include "platform/sql/SqlFiles.h"
 #include "platform/sql/SqlFunctions.h"
 #include "platform/sql/SqlJournal.h"
+#include "platform/sql/SqlTranslator.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <limits>
@@ -1072,6 +1074,52 @@ TEST_F(ShopTable, AnArmedWriteFaultFailsThatWriteOfTheNextTransactionOnly)
     EXPECT_FALSE(db->exec("update T set n = n where id = 2").ok);
     EXPECT_TRUE(db->exec(text).ok);
     EXPECT_EQ(answer("select count(*) from T"), "3");
+}
+
+} // namespace
+
+namespace {
+
+// The interrupt check stops a text while it is being translated, as it stops its statements:
+// however a Database translates a text (to read it, to run it, to ask whether it only reads,
+// to show it), the check is asked and the call fails with its reason. The text names a table
+// that is not there, so that only a translation stopped before SQLite sees it answers so.
+TEST(SqlDatabase, TheInterruptCheckStopsATranslation)
+{
+    QString error;
+    auto db = Database::open(":memory:", &error);
+    ASSERT_TRUE(db);
+    QString text = QStringLiteral("select * from Missing where id in ('a'");
+    for (int i = 0; i < 20000; ++i) text += QStringLiteral(", 'a'");
+    text += QLatin1Char(')');
+    const QString reason = QStringLiteral("执行超过 1 秒的时间限制，已停止。请缩小查询范围后再试。");
+    int asked = 0;
+    db->setInterruptCheck([&] { return ++asked > 1 ? reason : QString(); });
+    const std::pair<const char*, std::function<QString()>> ways[] = {
+        {"query", [&] { return db->query(text).error; }},
+        {"queryPacket", [&] {
+             QByteArray packet;
+             return db->queryPacket(text, 1 << 20, &packet).error;
+         }},
+        {"exec", [&] { return db->exec(text).error; }},
+        {"translate", [&] {
+             QString e;
+             db->translate(text, &e);
+             return e;
+         }},
+        {"readsOnly", [&] { return db->readsOnly(text) ? QStringLiteral("reads only") : reason; }},
+    };
+    for (const auto& [what, run] : ways) {
+        SCOPED_TRACE(what);
+        qm::sql::clearTranslationCache();
+        asked = 0;
+        EXPECT_EQ(run(), reason);
+        EXPECT_GT(asked, 1);
+    }
+    // nothing stopped was kept: without the check the text translates, and SQLite answers it
+    db->setInterruptCheck({});
+    EXPECT_FALSE(db->translate(text, &error).isEmpty()) << error.toStdString();
+    EXPECT_TRUE(db->query(text).error.contains("Missing")) << db->query(text).error.toStdString();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // index can serve, the cache, the schema statements.
 #include "platform/sql/SqlDatabase.h"
 #include "platform/sql/SqlTranslator.h"
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <thread>
@@ -122,6 +123,130 @@ TEST(SqlTranslator, WritesToSeveralTablesBecomeUpdateFrom)
                               {{"v0", "CK1"}});
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(db->query("select XS_CB from PJ_CK").packet.rows[0][0].toCurrency(), qm::Currency::fromRaw(210000));
+}
+
+// n copies of term joined by glue.
+QString repeated(const QString& term, const QString& glue, int n)
+{
+    QString s;
+    s.reserve(qsizetype(n) * (term.size() + glue.size()));
+    for (int i = 0; i < n; ++i) {
+        if (i) s += glue;
+        s += term;
+    }
+    return s;
+}
+
+// term nested n times inside open ... close, from the inside out: around(n, "abs(", ")", "1").
+QString nested(int n, const QString& open, const QString& close, const QString& inner)
+{
+    return repeated(open, QString(), n) + inner + repeated(close, QString(), n);
+}
+
+// Texts a careless or hostile client can send within the size a call takes: each is answered,
+// translated or refused with its own text, and the next text translates as usual. Before the
+// bounds the deep ones overflowed the stack of the thread translating them (the server with
+// it) and the long chains took hours.
+TEST(SqlTranslator, HostileShapesAreAnsweredWithoutHarm)
+{
+    auto db = ledger();
+    const Catalog catalog = Catalog::load(db->handle());
+    const QString deep = QStringLiteral("嵌套过深（超过 200 层）");
+    const QString tooManyTokens = QStringLiteral("一条语句超过 100000 个词");
+    const QString tooDeepTranslated = QStringLiteral("展开后嵌套超过 2000 层");
+    struct Shape {
+        const char* what;
+        QString text;
+        QString refusal;   // empty: translated
+    };
+    const Shape shapes[] = {
+        {"brackets at the bound", "select " + nested(200, "(", ")", "1"), {}},
+        {"brackets past the bound", "select " + nested(201, "(", ")", "1"), deep},
+        {"brackets 100000 deep", "select " + nested(100000, "(", ")", "1"), deep},
+        {"brackets never closed", "select " + repeated("(", "", 300000), deep},
+        {"function calls 50000 deep", "select " + nested(50000, "abs(", ")", "je") + " from StockChange", deep},
+        {"sub-queries 150 deep", nested(150, "select (", ")", "select 1"), {}},
+        {"sub-queries 20000 deep", nested(20000, "select (", ")", "select 1"), deep},
+        {"CASE 150 deep", "select " + nested(150, "case when zt=1 then ", " end", "je") + " from StockChange", {}},
+        {"CASE 5000 deep, no bracket", "select " + nested(5000, "case when zt=1 then ", " end", "je") + " from StockChange", deep},
+        {"a chain of 900 int additions", "select " + repeated("1", "+", 900), {}},
+        {"a chain of 1500 int additions", "select " + repeated("1", "+", 1500), tooDeepTranslated},
+        {"a chain of 1500 money steps", "select " + repeated("je", "*", 1500) + " from StockChange", tooDeepTranslated},
+        {"a chain of 2500 texts", "select " + repeated("id", "+", 2500) + " from StockChange", tooDeepTranslated},
+        {"a chain of 100000 additions", "select " + repeated("1", "+", 100000), tooManyTokens},
+        {"20000 conditions joined by and", "select * from StockChange where " + repeated("id='a'", " and ", 20000), {}},
+        {"100000 conditions joined by and", "select * from StockChange where " + repeated("id='a'", " and ", 100000), tooManyTokens},
+        {"20000 searches joined by or", "select * from StockChange where " + repeated("id like 'ab%'", " or ", 20000), {}},
+        {"an IN list of 40000", "select * from StockChange where id in (" + repeated("'CK0001'", ",", 40000) + ")", {}},
+        {"5000 unions of a TOP", repeated("select top 1 id from StockChange", " union ", 5000), {}},
+        {"20000 divisions in one list", "select " + repeated("je/zt", ",", 20000) + " from StockChange", {}},
+        {"1 MiB of short statements", repeated("update StockChange set je=1 where id='a'", ";", 1024 * 1024 / 41), {}},
+    };
+    for (const Shape& s : shapes) {
+        SCOPED_TRACE(s.what);
+        QString error;
+        const auto t = translate(s.text, catalog, &error);
+        if (s.refusal.isEmpty()) {
+            EXPECT_TRUE(t) << error.toStdString();
+        } else {
+            EXPECT_FALSE(t);
+            EXPECT_TRUE(error.contains(s.refusal)) << error.toStdString();
+            EXPECT_FALSE(error.contains("Cannot translate")) << "a bound's refusal is the clerk's text as it stands";
+        }
+        EXPECT_TRUE(translate("select je from StockChange where id='a'", catalog, &error)) << error.toStdString();
+    }
+}
+
+// The table list is written once a statement and shared by every place that names it; a
+// statement whose translation would pass what SQLite takes is refused, not built.
+TEST(SqlTranslator, ATranslationPastWhatSqliteTakesIsRefused)
+{
+    QString error;
+    auto db = Database::open(":memory:", &error);
+    for (int i = 0; i < 300; ++i)
+        ASSERT_TRUE(db->execNative(QStringLiteral("CREATE TABLE Table_Of_A_Long_Name_%1 (a INT)").arg(i)).ok);
+    const Catalog catalog = Catalog::load(db->handle());
+    const QString few = "select " + repeated("(select count(*) from sysobjects)", ",", 3);
+    EXPECT_TRUE(translate(few, catalog, &error)) << error.toStdString();
+    const QString many = "select " + repeated("(select count(*) from sysobjects)", ",", 2000);
+    EXPECT_FALSE(translate(many, catalog, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("展开后超过 %1 个字符").arg(kMaxTranslatedSql))) << error.toStdString();
+}
+
+// Wherever a translation is stopped (the text's own, its shape's, the proof of the shape against
+// the text), the process-wide cache keeps nothing of it: afterwards the text is translated and
+// its value taken out as if it had never been stopped. Stopped at the 1st, 2nd, ... look of the
+// check until the translation asks it fewer times than that.
+TEST(SqlTranslator, AStoppedTranslationLeavesNothingInTheCache)
+{
+    auto db = ledger();
+    const Catalog catalog = Catalog::load(db->handle());
+    const QString text = "select * from StockChange where id='CK1' and (" + repeated("je=1", " or ", 3000) + ")";
+    int stopAt = 0, asked = 0;
+    const std::function<QString()> check = [&] { return ++asked == stopAt ? QStringLiteral("客户端已断开，调用已取消。") : QString(); };
+    int stopped = 0;
+    for (stopAt = 1; stopAt < 200; ++stopAt) {
+        SCOPED_TRACE(stopAt);
+        clearTranslationCache();
+        asked = 0;
+        QStringList literals;
+        QString error;
+        std::shared_ptr<const Translation> t;
+        {
+            const TranslationStopCheck stop(check);
+            t = translateQuery(text, catalog, &literals, &error);
+        }
+        if (t) break;
+        ++stopped;
+        EXPECT_EQ(error, QStringLiteral("客户端已断开，调用已取消。"));
+        EXPECT_TRUE(literals.isEmpty());
+        t = translateQuery(text, catalog, &literals, &error);
+        ASSERT_TRUE(t) << error.toStdString();
+        EXPECT_EQ(literals, QStringList{"CK1"});
+        EXPECT_TRUE(t->statements[0].sql.contains(":qm_lit1"));
+    }
+    EXPECT_GT(stopped, 3);
+    EXPECT_LT(stopAt, 200);
 }
 
 TEST(SqlTranslator, CacheGivesTheSameTranslationToEveryThread)
