@@ -2801,6 +2801,36 @@ Translation::Kind kindOf(const Nodes& v)
     return Translation::Kind::Write;
 }
 
+// SQLite's own ways for an insert or update to settle a clash with a unique key (`or replace`,
+// `or ignore`, `on conflict`) and its row identities (rowid, oid, _rowid_) are not the shop's
+// dialect, and a replace deletes the row it clashes with past every check a delete meets: a text
+// naming them is refused.
+void refuseSqliteOnlyWrites(const Nodes& v)
+{
+    std::size_t w = 0;
+    if (isKw(v[0], "with"))
+        while (w < v.size() && !isKw(v[w], "insert") && !isKw(v[w], "update") && !isKw(v[w], "delete")
+               && !isKw(v[w], "select"))
+            ++w;
+    if (w >= v.size() || !(isKw(v[w], "insert") || isKw(v[w], "update"))) return;
+    const bool insert = isKw(v[w], "insert");
+    if (w + 1 < v.size() && isKw(v[w + 1], "or"))
+        throw Fail{QString("%1 OR ... is not supported").arg(insert ? "INSERT" : "UPDATE")};
+    for (std::size_t i = w + 1; i + 1 < v.size(); ++i)
+        if (isKw(v[i], "on") && v[i + 1].kind == Tk::Ident && !v[i + 1].quoted && v[i + 1].lower == QLatin1String("conflict")
+            && !(i + 2 < v.size() && v[i + 2].kind == Tk::Dot))
+            throw Fail{"ON CONFLICT is not supported"};
+    if (!insert) return;
+    std::size_t k = w + 1;
+    if (k < v.size() && isKw(v[k], "into")) ++k;
+    while (k < v.size() && (v[k].kind == Tk::Ident || v[k].kind == Tk::Dot)) ++k;   // [schema.]table
+    if (k >= v.size() || !isParen(v[k])) return;
+    for (const Node& c : v[k].kids)
+        if (c.kind == Tk::Ident
+            && (c.lower == QLatin1String("rowid") || c.lower == QLatin1String("oid") || c.lower == QLatin1String("_rowid_")))
+            throw Fail{QString("column '%1' is not a column of the table").arg(c.text)};
+}
+
 } // namespace
 
 namespace {
@@ -2823,6 +2853,7 @@ std::shared_ptr<const Translation> translateText(const QString& text, const Cata
         QSet<const TableInfo*> seen;
         collectTables(v, ctx, seen);
         const Translation::Kind kind = kindOf(v);
+        if (kind == Translation::Kind::Write) refuseSqliteOnlyWrites(v);
         const QString first = v[0].kind == Tk::Ident ? v[0].text.toLower() : QString();
         if (first == "create") {
             for (QString& s : translateCreate(v, ctx)) out->statements.push_back({std::move(s), kind, source});

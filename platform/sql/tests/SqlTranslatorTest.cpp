@@ -125,6 +125,42 @@ TEST(SqlTranslator, WritesToSeveralTablesBecomeUpdateFrom)
     EXPECT_EQ(db->query("select XS_CB from PJ_CK").packet.rows[0][0].toCurrency(), qm::Currency::fromRaw(210000));
 }
 
+// SQLite's clash clauses and row identities are not the shop's dialect; `or replace` would
+// delete the row it clashes with past the delete guards. A join alias or column that merely
+// reads like them translates.
+TEST(SqlTranslator, SqliteOnlyClashClausesAndRowIdentitiesAreRefused)
+{
+    QString error;
+    auto db = Database::open(":memory:", &error);
+    ASSERT_TRUE(db->exec("create table Kdxx (id int identity(1,1) primary key, Kdxx_Mc varchar(100) unique, conflict int)").ok);
+    ASSERT_TRUE(db->exec("insert into Kdxx (Kdxx_Mc) values ('a'); insert into Kdxx (Kdxx_Mc) values ('b')").ok);
+    const struct {
+        const char* text;
+        const char* refusal;
+    } refused[] = {
+        {"insert or replace into Kdxx (Kdxx_Mc) values ('a')", "INSERT OR ... is not supported"},
+        {"insert or ignore into Kdxx (Kdxx_Mc) values ('a')", "INSERT OR ... is not supported"},
+        {"update or replace Kdxx set Kdxx_Mc = 'a' where Kdxx_Mc = 'b'", "UPDATE OR ... is not supported"},
+        {"insert into Kdxx (Kdxx_Mc) values ('a') on conflict do nothing", "ON CONFLICT is not supported"},
+        {"insert into Kdxx (Kdxx_Mc) select 'a' on conflict (Kdxx_Mc) do update set Kdxx_Mc = 'c'", "ON CONFLICT is not supported"},
+        {"with n as (select 'a' as m) insert or replace into Kdxx (Kdxx_Mc) select m from n", "INSERT OR ... is not supported"},
+        {"insert into Kdxx (rowid, Kdxx_Mc) values (1, 'c')", "column 'rowid' is not a column of the table"},
+        {"insert into Kdxx (OID, Kdxx_Mc) values (1, 'c')", "column 'OID' is not a column of the table"},
+        {"insert into Kdxx (_rowid_, Kdxx_Mc) values (1, 'c')", "column '_rowid_' is not a column of the table"},
+    };
+    for (const auto& r : refused) {
+        const Result res = db->exec(QString::fromUtf8(r.text));
+        EXPECT_FALSE(res.ok) << r.text;
+        EXPECT_TRUE(res.error.contains(QLatin1String(r.refusal))) << r.text << ": " << res.error.toStdString();
+    }
+    EXPECT_EQ(db->query("select count(*) from Kdxx").packet.rows[0][0].toInt(), 2);
+    for (const char* text : {"update Kdxx set conflict = 1 where Kdxx_Mc = 'a'",
+                             "update k set conflict = 2 from Kdxx k join Kdxx conflict on conflict.id = k.id"}) {
+        const Result res = db->exec(QString::fromUtf8(text));
+        EXPECT_TRUE(res.ok) << text << ": " << res.error.toStdString();
+    }
+}
+
 // n copies of term joined by glue.
 QString repeated(const QString& term, const QString& glue, int n)
 {

@@ -436,7 +436,7 @@ const OperatorWrite kOperatorWrites[] = {
     // keys other rows name, row identities and conflict clauses
     {"AdminRecodesGoodsInStock", "admin", "update PartBasic set P_ID='QG%1' where P_ID='00005'", "PartBasic.P_ID 是其它记录引用的编码",
      "select count(*) from Stock where P_ID = '00005'", "2"},
-    {"AdminReplacesGoodsInStock", "admin", "update or replace PartBasic set P_ID='00001' where P_ID='00005'", "PartBasic.P_ID",
+    {"AdminReplacesGoodsInStock", "admin", "update or replace PartBasic set P_ID='00001' where P_ID='00005'", "UPDATE OR",
      "select count(*) from PartBasic where P_ID = '00005'", "1"},
     {"AdminRenamesAWarehouse", "admin", "update WareBasic set W_Name='QG仓库' where W_Name='主仓库'", "WareBasic.W_Name",
      "select count(*) from WareBasic where W_Name = '主仓库'", "1"},
