@@ -8,6 +8,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ini/ProgramFolder.h"
 #include "platform/report/Output.h"
+#include "platform/report/widgets/ReportPreview.h"
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/XlsWriter.h"
 #include "platform/workbook/tests/XlrdBook.h"
@@ -786,4 +787,30 @@ TEST_F(GoodsList, WideGridsPrintEveryTitleAndCellInsideItsColumn)
                 << code.text.toStdString();
         }
     }
+}
+
+// The preview's Excel export of a printed list: the footer's total and sums under their
+// columns, as printed, not pushed together at the sheet's left.
+TEST_F(GoodsList, PreviewExportPutsTheTotalsUnderTheirColumns)
+{
+    const QString path = folder.filePath(QStringLiteral("goods.xlsx"));
+    setGridPreview([&](report::Report& r, QWidget*) {
+        report::ReportPreview preview(r);
+        QString error;
+        EXPECT_TRUE(preview.exportExcel(path, &error)) << error.toStdString();
+    });
+    ASSERT_TRUE(PrintGrid(grid, QStringLiteral("商品列表")));
+    const workbook::Sheet sheet = workbook::readFirstSheet(path);
+    ASSERT_TRUE(sheet.ok()) << sheet.error.toStdString();
+    int titles = 0;
+    for (int r = 1; r <= int(sheet.rows.size()) && titles == 0; ++r)
+        if (sheet.cell(r, 1) == QStringLiteral("商品编号")) titles = r;
+    ASSERT_GT(titles, 0);
+    EXPECT_EQ(sheet.cell(titles, 3), QStringLiteral("金额"));
+    EXPECT_EQ(sheet.cell(titles, 4), QStringLiteral("数量"));
+    const int sums = titles + 3 + 2;   // three rows, a blank row
+    EXPECT_EQ(sheet.cell(sums, 1), QString());
+    EXPECT_EQ(sheet.cell(sums, 2), QStringLiteral("合计"));
+    EXPECT_EQ(sheet.cell(sums, 3), QStringLiteral("1589.6"));
+    EXPECT_EQ(sheet.cell(sums, 4), QStringLiteral("6"));
 }

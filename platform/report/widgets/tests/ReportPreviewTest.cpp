@@ -341,8 +341,12 @@ TEST_F(ReportPreviewTest, ExcelExportOfTheSaleTemplateKeepsItsHeadAndFoot)
         EXPECT_EQ(sheet.cell(titles + 1 + i, 3), QString::fromUtf8(std::get<1>(lines[i])));
         EXPECT_EQ(sheet.cell(titles + 1 + i, 7), QString::number(std::get<2>(lines[i])));
     }
+    // The totals under 数量 and 金额, as printed.
     const int sums = titles + int(std::size(lines)) + 2;
-    EXPECT_EQ(rowOf(sheet, sums), (QStringList{QStringLiteral("合计"), QStringLiteral("3"), QStringLiteral("1057.5")}));
+    EXPECT_EQ(sheet.cell(sums, 1), QStringLiteral("合计"));
+    EXPECT_EQ(sheet.cell(sums, int(columns.indexOf(QStringLiteral("数量"))) + 1), QStringLiteral("3"));
+    EXPECT_EQ(sheet.cell(sums, int(columns.indexOf(QStringLiteral("金额"))) + 1), QStringLiteral("1057.5"));
+    EXPECT_EQ(rowOf(sheet, sums).join(QString()), QStringLiteral("合计31057.5"));   // and nothing else
     bool remarks = false;
     for (int r = sums + 1; r <= int(sheet.rows.size()); ++r)
         remarks = remarks || rowOf(sheet, r).contains(QStringLiteral("备注：送货上门"));
