@@ -778,6 +778,14 @@ TEST_F(GoodsList, WideGridsPrintEveryTitleAndCellInsideItsColumn)
         EXPECT_NEAR(titles.first().rect.left(), frame.left(), 1e-6);
         EXPECT_NEAR(titles.last().rect.right(), frame.right(), 1e-6);
 
+        // A count reads as the grid's footer shows it, its text before the number.
+        for (const WideColumn& c : list.columns) {
+            if (c.footer != FooterKind::Count)
+                continue;
+            const QList<report::PageItem> count = page.itemsOf(QStringLiteral("Footer_") + QString::fromUtf8(c.field));
+            ASSERT_FALSE(count.isEmpty());
+            EXPECT_EQ(count.first().text, QString::fromUtf8(c.footerText) + QStringLiteral("3"));
+        }
         // The bar code whole (and, like every text above, inside its box) or marked as cut.
         for (const report::PageItem& code : page.itemsOf(QStringLiteral("Cell_P_Tm"))) {
             if (code.kind != report::PageItem::Kind::Text)
