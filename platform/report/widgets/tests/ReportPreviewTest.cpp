@@ -3,6 +3,7 @@
 #include "platform/workbook/Workbook.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
@@ -132,6 +133,16 @@ TEST_F(ReportPreviewTest, ZoomScalesThePageAndRelayoutFollowsNewPageSettings)
     EXPECT_NEAR(view->width(), width * 1.25, 2);
     preview.setZoom(0.5);
     EXPECT_NEAR(view->width(), width * 0.5, 2);
+    // The zoom box names what is shown, a step of the buttons too.
+    auto* box = preview.findChild<QComboBox*>(QStringLiteral("zoomBox"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->currentText(), QStringLiteral("50%"));
+    button(preview, "zoomOutButton")->click();
+    EXPECT_EQ(box->currentIndex(), -1);
+    EXPECT_EQ(box->placeholderText(), QStringLiteral("40%"));
+    box->setCurrentIndex(1);
+    emit box->activated(1);
+    EXPECT_EQ(box->currentText(), QStringLiteral("整页"));
 
     report.reportTemplate().page.landscape = true;
     preview.relayout();
