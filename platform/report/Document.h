@@ -63,7 +63,8 @@ std::optional<RenderedDocument> loadDocument(const QString& path, QString* error
 
 // The document as a worksheet (.xlsx), in the order it prints: the texts of the title, head and
 // foot bands a row per printed line, side by side; per data band its column titles, then one row
-// per data row with the band's texts in their left-to-right order; numbers as numbers. Bands
+// per data row with the band's texts in their left-to-right order; numbers as numbers. A line
+// after a data band whose texts start at its columns (a footer's totals) goes under them. Bands
 // printed on every page appear once.
 bool exportWorksheet(const RenderedDocument& doc, const QString& path, QString* error);
 

@@ -358,10 +358,28 @@ bool exportWorksheet(const RenderedDocument& doc, const QString& path, QString* 
         else
             worksheet_write_string(sheet, row, col, text.toUtf8().constData(), format);
     };
+    // A text starts at a table's column when its left edge is this close to the column's.
+    constexpr double kColumnSnap = 0.5;
+    const Block* lastTable = nullptr;
     for (Block& b : blocks) {
         if (!b.table) {
             // One row per line of the band: texts whose middle lies within the first text
-            // of the line, side by side from left to right.
+            // of the line, side by side from left to right; a line after a table whose texts
+            // each start at one of its columns (the totals of a footer) goes under those
+            // columns instead.
+            const auto columnsOf = [&](qsizetype first, qsizetype end) {
+                QList<lxw_col_t> at;
+                for (qsizetype c = first; lastTable && c < end; ++c) {
+                    const double left = b.texts[c].rect.left();
+                    const auto column = std::find_if(lastTable->columns.cbegin(), lastTable->columns.cend(),
+                                                     [&](const Column& col) { return std::abs(col.x - left) < kColumnSnap; });
+                    const auto index = lxw_col_t(column - lastTable->columns.cbegin());
+                    if (column == lastTable->columns.cend() || (!at.isEmpty() && index <= at.last()))
+                        return QList<lxw_col_t>();
+                    at << index;
+                }
+                return at;
+            };
             QList<PageItem>& texts = b.texts;
             texts.removeIf([](const PageItem& it) { return it.text.trimmed().isEmpty(); });
             std::stable_sort(texts.begin(), texts.end(), [](const PageItem& l, const PageItem& r) {
@@ -373,8 +391,9 @@ bool exportWorksheet(const RenderedDocument& doc, const QString& path, QString* 
                 while (end < texts.size() && texts[end].rect.center().y() < first.bottom()) ++end;
                 std::stable_sort(texts.begin() + i, texts.begin() + end,
                                  [](const PageItem& l, const PageItem& r) { return l.rect.left() < r.rect.left(); });
+                const QList<lxw_col_t> under = columnsOf(i, end);
                 for (qsizetype c = i; c < end; ++c)
-                    put(lxw_col_t(c - i), texts[c].text, nullptr);
+                    put(under.isEmpty() ? lxw_col_t(c - i) : under[c - i], texts[c].text, nullptr);
                 ++row;
                 i = end;
             }
@@ -398,6 +417,7 @@ bool exportWorksheet(const RenderedDocument& doc, const QString& path, QString* 
             for (int c = 0; c < int(b.columns.size()); ++c)
                 put(lxw_col_t(c), r.value().value(b.columns[c].object), nullptr);
         ++row;   // a blank row after the lines
+        lastTable = &b;
     }
     for (int c = 0; c < 64; ++c)
         worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), 14, nullptr);

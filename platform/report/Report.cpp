@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QRegularExpression>
+#include <QTextLayout>
 
 #include <cmath>
 #include <tuple>
@@ -81,9 +82,32 @@ double textHeight(const QString& text, const FontStyle& font, double width, bool
 // Smallest type a too-wide text shrinks to; below it a text is cut short instead.
 constexpr double kMinShrinkPt = 6;
 
+// Cuts each line of a wrapped text that a word too long for the box runs over, with "…", and
+// keeps the lines it was set on, so that painting breaks it the same way.
+QString elideLines(const QString& text, const QFont& font, double room)
+{
+    const QFontMetricsF fm(font, &measureDevice());
+    QStringList lines;
+    for (const QString& paragraph : text.split(u'\n')) {
+        QTextLayout layout(paragraph, font, &measureDevice());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(room);
+            const QString part = paragraph.mid(line.textStart(), line.textLength()).trimmed();
+            lines << (line.naturalTextWidth() > room ? fm.elidedText(part, Qt::ElideRight, room) : part);
+        }
+        layout.endLayout();
+    }
+    return lines.join(u'\n');
+}
+
 // A text too wide for its box: the largest size (by half points, down to kMinShrinkPt) at
-// which it fits. A one-line text still too wide at the smallest size is elided with "…"; a
-// wrapped one (a word longer than the box, such as a bar code) is left to its box's clip.
+// which it fits. Still too wide at the smallest size, it is cut short with "…" where it runs
+// over (a one-line text at its end, a wrapped one on each line a word too long for the box
+// runs over, such as a bar code), so that a cut text never passes for a whole one.
 std::pair<QString, double> shrinkToWidth(const QString& text, const FontStyle& font, double width, bool wrap)
 {
     const QImage& dev = measureDevice();
@@ -91,13 +115,14 @@ std::pair<QString, double> shrinkToWidth(const QString& text, const FontStyle& f
     const double room = std::max(0.0, (width - 2 * TextPadding) * pxPerMm);
     FontStyle f = font;
     while (true) {
-        const QFontMetricsF fm(toQFont(f), &dev);
+        const QFont qf = toQFont(f);
+        const QFontMetricsF fm(qf, &dev);
         const double need = wrap ? fm.boundingRect(QRectF(0, 0, room, 1e7), Qt::TextWordWrap, text).width()
                                  : fm.horizontalAdvance(text);
         if (need <= room)
             return {text, f.size};
         if (f.size - 0.5 < kMinShrinkPt - 1e-9)
-            return {wrap ? text : fm.elidedText(text, Qt::ElideRight, room), f.size};
+            return {wrap ? elideLines(text, qf, room) : fm.elidedText(text, Qt::ElideRight, room), f.size};
         f.size = std::max(kMinShrinkPt, f.size - 0.5);
     }
 }
@@ -314,6 +339,16 @@ private:
         return f;
     }
 
+    // What a text object prints in a box of the given width, and in which type: its band's
+    // height is measured on the same text as is printed.
+    std::pair<QString, FontStyle> fittedText(const ReportObject& obj, double width) const
+    {
+        std::pair<QString, FontStyle> out{contentOf(obj), fontOf(obj)};
+        if (obj.shrinkToFit && (obj.wordWrap || !out.first.contains(u'\n')))
+            std::tie(out.first, out.second.size) = shrinkToWidth(out.first, out.second, width, obj.wordWrap);
+        return out;
+    }
+
     double bandHeight(const Band& band)
     {
         if (!band.stretch)
@@ -322,7 +357,8 @@ private:
         for (const ReportObject& obj : band.objects) {
             if (obj.kind != ReportObject::Kind::Text || !obj.wordWrap)
                 continue;
-            const double need = textHeight(contentOf(obj), fontOf(obj), obj.width, true) + 0.5;
+            const auto [text, font] = fittedText(obj, obj.width);
+            const double need = textHeight(text, font, obj.width, true) + 0.5;
             h = std::max(h, obj.y + std::max(obj.height, need));
         }
         return h;
@@ -505,9 +541,8 @@ private:
         switch (obj.kind) {
         case K::Text:
         case K::CapitalAmount: {
-            PageItem it = textItem(obj, r, contentOf(obj));
-            if (obj.shrinkToFit && (obj.wordWrap || !it.text.contains(u'\n')))
-                std::tie(it.text, it.font.size) = shrinkToWidth(it.text, it.font, r.width(), obj.wordWrap);
+            PageItem it = textItem(obj, r, QString());
+            std::tie(it.text, it.font) = fittedText(obj, r.width());
             page().items.append(it);
             addBorders(obj, r);
             break;

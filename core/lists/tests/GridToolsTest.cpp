@@ -8,6 +8,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ini/ProgramFolder.h"
 #include "platform/report/Output.h"
+#include "platform/report/widgets/ReportPreview.h"
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/XlsWriter.h"
 #include "platform/workbook/tests/XlrdBook.h"
@@ -629,4 +630,195 @@ TEST_F(GoodsList, PrintKeepsLongCellsInsideTheirColumnAndRow)
     const report::PageItem huge = cellText(QStringLiteral("je"), 2);
     EXPECT_TRUE(huge.text.endsWith(QStringLiteral("…"))) << huge.text.toStdString();
     EXPECT_DOUBLE_EQ(huge.font.size, 6);
+}
+
+namespace {
+
+// A column of a wide list and the text or number its rows hold.
+struct WideColumn {
+    const char* field;
+    const char* title;
+    int width;
+    FieldType type;
+    const char* value;
+    FooterKind footer = FooterKind::None;
+    const char* footerText = "";
+};
+
+// Where a text item's ink lies on its page, as painting sets it in its box (millimetres).
+QRectF inkOf(const report::PageItem& item)
+{
+    static const QImage device = [] {
+        QImage d(1, 1, QImage::Format_ARGB32);
+        d.setDotsPerMeterX(47244);   // 1200 dpi
+        d.setDotsPerMeterY(47244);
+        return d;
+    }();
+    const double pxPerMm = 1200 / 25.4;
+    const QFontMetricsF fm(report::toQFont(item.font), &device);
+    const QRectF box = item.rect.adjusted(report::TextPadding, 0, -report::TextPadding, 0);
+    const int h = item.align == report::HAlign::Left ? Qt::AlignLeft
+                  : item.align == report::HAlign::Right ? Qt::AlignRight : Qt::AlignHCenter;
+    const int v = item.valign == report::VAlign::Top ? Qt::AlignTop
+                  : item.valign == report::VAlign::Bottom ? Qt::AlignBottom : Qt::AlignVCenter;
+    const QRectF px(box.x() * pxPerMm, box.y() * pxPerMm, box.width() * pxPerMm, box.height() * pxPerMm);
+    const QRectF ink = fm.boundingRect(px, h | v | (item.wordWrap ? Qt::TextWordWrap : 0), item.text);
+    return {ink.x() / pxPerMm, ink.y() / pxPerMm, ink.width() / pxPerMm, ink.height() / pxPerMm};
+}
+
+} // namespace
+
+// The widest lists a shop prints, the goods list and the daily sales report: every title, cell
+// and sum is set inside its own column, the columns stay inside the page's frame, and a bar
+// code too long for its column is printed whole or marked as cut.
+TEST_F(GoodsList, WideGridsPrintEveryTitleAndCellInsideItsColumn)
+{
+    using F = FieldType;
+    const QList<WideColumn> goods = {
+        {"P_ID", "商品编码", 90, F::String, "00012345", FooterKind::Text, "记录数："},
+        {"P_Name", "商品名称", 180, F::String, "金士顿内存条 DDR4 16G 台式机", FooterKind::Count},
+        {"P_NameShort", "名称简码", 80, F::String, "JSDNCT"},
+        {"P_Unit", "单位", 50, F::String, "条"},
+        {"cx", "商品类型", 80, F::String, "电脑配件"},
+        {"P_Pz", "基本配置", 120, F::String, "DDR4 3200MHz 16G"},
+        {"P_Brand", "规格型号", 100, F::String, "KVR32N22S8/16"},
+        {"P_Tm", "条码", 110, F::String, "6901234567890"},
+        {"P_StopUse", "是否禁用", 60, F::Boolean, "1"},
+        {"jj1", "计划进价1", 80, F::Currency, "1299.00"},
+        {"jj2", "计划进价2", 80, F::Currency, "1288.00"},
+        {"jj3", "计划进价3", 80, F::Currency, "1277.00"},
+        {"pf1", "批发价格1", 80, F::Currency, "1399.00"},
+        {"pf2", "批发价格2", 80, F::Currency, "1388.00"},
+        {"pf3", "批发价格3", 80, F::Currency, "1377.00"},
+        {"ls", "零售价格", 80, F::Currency, "1499.00"},
+        {"zd", "最低售价", 80, F::Currency, "1450.00"},
+        {"hy", "会员售价", 80, F::Currency, "1470.00"},
+        {"Lately_PurchasePrice", "最近进价", 80, F::Currency, "1290.00"},
+        {"P_Address", "生产厂商", 100, F::String, "金士顿科技（上海）有限公司"},
+        {"P_StockUp", "库存上限", 60, F::Integer, "500"},
+        {"P_StockDown", "库存下限", 60, F::Integer, "10"},
+        {"P_BZ", "备注", 120, F::Memo, "整箱进货\n每箱五十条"},
+    };
+    QList<WideColumn> daily = {{"rq", "日期", 90, F::String, "2024-03-13", FooterKind::Count, "记录数："},
+                               {"xssl", "销售数量", 70, F::Float, "1234.5", FooterKind::Sum}};
+    for (const char* title : {"销售金额", "销售成本", "销售利润", "应收金额", "实收金额", "优惠金额", "欠款金额",
+                              "预付款支付", "现金支付", "储值卡支付", "银行卡支付", "代金券支付", "积分支付",
+                              "微信支付", "支付宝支付", "扫码支付"})
+        daily.append({title, title, 80, F::Currency, "123456.78", FooterKind::Sum});
+    const struct {
+        const char* name;
+        QList<WideColumn> columns;
+    } lists[] = {{"商品信息", goods}, {"销售日报", daily}};
+
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.name);
+        DataSet rows;
+        QList<GridColumn> columns;
+        for (const WideColumn& c : list.columns) {
+            rows.addFieldDef(QString::fromUtf8(c.field), c.type, c.type == F::String ? 60 : 0);
+            GridColumn g{QString::fromUtf8(c.field), QString::fromUtf8(c.title), c.width};
+            g.displayFormat = c.type == F::Currency ? QStringLiteral("0.00") : QString();
+            g.footer = c.footer;
+            g.footerText = QString::fromUtf8(c.footerText);
+            g.checkBox = c.type == F::Boolean;
+            columns << g;
+        }
+        rows.createDataSet();
+        for (int r = 0; r < 3; ++r) {
+            rows.append();
+            for (const WideColumn& c : list.columns) {
+                const QString text = QString::fromUtf8(c.value);
+                const QString field = QString::fromUtf8(c.field);
+                switch (c.type) {
+                case F::Currency: rows.setValue(field, *Currency::parse(text)); break;
+                case F::Float: rows.setValue(field, text.toDouble()); break;
+                case F::Integer: rows.setValue(field, text.toInt()); break;
+                case F::Boolean: rows.setValue(field, text == QLatin1String("1")); break;
+                default: rows.setValue(field, text); break;
+                }
+            }
+            rows.post();
+        }
+        grid->setDataSet(&rows, columns);
+
+        const report::RenderedDocument doc = gridReport(*grid, QString::fromUtf8(list.name)).layout();
+        ASSERT_EQ(doc.pages.size(), 1);
+        EXPECT_TRUE(doc.page.landscape);
+        const report::RenderedPage& page = doc.pages.first();
+        const QRectF frame(doc.page.margins.left(), doc.page.margins.top(),
+                           doc.page.pageWidth() - doc.page.margins.left() - doc.page.margins.right(),
+                           doc.page.pageHeight() - doc.page.margins.top() - doc.page.margins.bottom());
+        QList<report::PageItem> titles;
+        for (const report::PageItem& it : page.items) {
+            if (it.kind != report::PageItem::Kind::Text || it.text.isEmpty())
+                continue;
+            SCOPED_TRACE(it.object.toStdString() + ": " + it.text.toStdString());
+            const QRectF ink = inkOf(it);
+            EXPECT_TRUE(frame.adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(it.rect));
+            // Every text paints within its box: a column's never reaches into the next.
+            EXPECT_GE(ink.left(), it.rect.left() - 1e-3);
+            EXPECT_LE(ink.right(), it.rect.right() + 1e-3);
+            EXPECT_GE(ink.top(), it.rect.top() - 1e-3);
+            EXPECT_LE(ink.bottom(), it.rect.bottom() + 1e-3);
+            if (it.object.startsWith(QLatin1String("Title_")))
+                titles << it;
+        }
+        ASSERT_EQ(titles.size(), list.columns.size());
+        std::sort(titles.begin(), titles.end(),
+                  [](const report::PageItem& l, const report::PageItem& r) { return l.rect.left() < r.rect.left(); });
+        for (qsizetype i = 0; i < titles.size(); ++i) {
+            SCOPED_TRACE(titles[i].text.toStdString());
+            EXPECT_EQ(titles[i].text, QString::fromUtf8(list.columns[i].title));   // wrapped, never cut
+            if (i > 0) {
+                EXPECT_LE(titles[i - 1].rect.right(), titles[i].rect.left() + 1e-6);
+            }
+            EXPECT_NEAR(titles[i].rect.top(), titles[0].rect.top(), 1e-6);   // one title row, as tall as its
+            EXPECT_NEAR(titles[i].rect.bottom(), titles[0].rect.bottom(), 1e-6);   // tallest title
+        }
+        EXPECT_NEAR(titles.first().rect.left(), frame.left(), 1e-6);
+        EXPECT_NEAR(titles.last().rect.right(), frame.right(), 1e-6);
+
+        // A count reads as the grid's footer shows it, its text before the number.
+        for (const WideColumn& c : list.columns) {
+            if (c.footer != FooterKind::Count)
+                continue;
+            const QList<report::PageItem> count = page.itemsOf(QStringLiteral("Footer_") + QString::fromUtf8(c.field));
+            ASSERT_FALSE(count.isEmpty());
+            EXPECT_EQ(count.first().text, QString::fromUtf8(c.footerText) + QStringLiteral("3"));
+        }
+        // The bar code whole (and, like every text above, inside its box) or marked as cut.
+        for (const report::PageItem& code : page.itemsOf(QStringLiteral("Cell_P_Tm"))) {
+            if (code.kind != report::PageItem::Kind::Text)
+                continue;
+            const QString whole = QStringLiteral("6901234567890");
+            EXPECT_TRUE(code.text == whole || (code.text.endsWith(QStringLiteral("…")) && whole.startsWith(code.text.chopped(1))))
+                << code.text.toStdString();
+        }
+    }
+}
+
+// The preview's Excel export of a printed list: the footer's total and sums under their
+// columns, as printed, not pushed together at the sheet's left.
+TEST_F(GoodsList, PreviewExportPutsTheTotalsUnderTheirColumns)
+{
+    const QString path = folder.filePath(QStringLiteral("goods.xlsx"));
+    setGridPreview([&](report::Report& r, QWidget*) {
+        report::ReportPreview preview(r);
+        QString error;
+        EXPECT_TRUE(preview.exportExcel(path, &error)) << error.toStdString();
+    });
+    ASSERT_TRUE(PrintGrid(grid, QStringLiteral("商品列表")));
+    const workbook::Sheet sheet = workbook::readFirstSheet(path);
+    ASSERT_TRUE(sheet.ok()) << sheet.error.toStdString();
+    int titles = 0;
+    for (int r = 1; r <= int(sheet.rows.size()) && titles == 0; ++r)
+        if (sheet.cell(r, 1) == QStringLiteral("商品编号")) titles = r;
+    ASSERT_GT(titles, 0);
+    EXPECT_EQ(sheet.cell(titles, 3), QStringLiteral("金额"));
+    EXPECT_EQ(sheet.cell(titles, 4), QStringLiteral("数量"));
+    const int sums = titles + 3 + 2;   // three rows, a blank row
+    EXPECT_EQ(sheet.cell(sums, 1), QString());
+    EXPECT_EQ(sheet.cell(sums, 2), QStringLiteral("合计"));
+    EXPECT_EQ(sheet.cell(sums, 3), QStringLiteral("1589.6"));
+    EXPECT_EQ(sheet.cell(sums, 4), QStringLiteral("6"));
 }

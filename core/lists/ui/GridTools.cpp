@@ -258,6 +258,15 @@ report::Report gridReport(const DataGrid& grid, const QString& title, const QDat
         o.text = text;
         return o;
     };
+    // Titles, cells and sums alike stay inside their column: a text that breaks wraps (its
+    // row grows), a number or a code too wide is set smaller and, past the smallest type, cut
+    // short with "…".
+    enum class Fit { OneLine, Wraps };
+    auto keepInColumn = [](ReportObject& o, Fit fit) {
+        o.clip = true;
+        o.shrinkToFit = true;
+        o.wordWrap = fit == Fit::Wraps;
+    };
 
     Band titleBand;
     titleBand.kind = Band::Kind::ReportTitle;
@@ -266,11 +275,13 @@ report::Report gridReport(const DataGrid& grid, const QString& title, const QDat
     titleText.align = report::HAlign::Center;
     titleText.font.bold = true;
     titleText.font.size = 14;
+    keepInColumn(titleText, Fit::OneLine);
     titleBand.objects << titleText;
 
     Band header;
     header.kind = Band::Kind::ColumnHeader;
     header.height = 7;
+    header.stretch = true;   // a title wider than its column takes a second line
     Band rows;
     rows.kind = Band::Kind::MasterData;
     rows.dataSet = QStringLiteral("Grid");
@@ -279,6 +290,7 @@ report::Report gridReport(const DataGrid& grid, const QString& title, const QDat
     Band footer;
     footer.kind = Band::Kind::Footer;
     footer.height = 6;
+    footer.stretch = true;
     bool anyFooter = false;
 
     double x = 0;
@@ -300,6 +312,7 @@ report::Report gridReport(const DataGrid& grid, const QString& title, const QDat
         head.borders = report::Borders::all();
         head.align = report::HAlign::Center;
         head.font.bold = true;
+        keepInColumn(head, Fit::Wraps);
         header.objects << head;
 
         ReportObject cell = textObject(QStringLiteral("Cell_%1").arg(col.fieldName), x, w, rows.height,
@@ -307,15 +320,12 @@ report::Report gridReport(const DataGrid& grid, const QString& title, const QDat
         cell.borders = report::Borders::all();
         cell.format = col.displayFormat;
         cell.align = numeric ? report::HAlign::Right : report::HAlign::Left;
-        cell.clip = true;   // nothing a cell holds runs over its neighbours
         if (col.checkBox || (fi >= 0 && ds->fieldDefs()[fi].type == FieldType::Boolean)) {
             cell.format = QStringLiteral("✓;");
             cell.align = report::HAlign::Center;
-        } else if (numeric) {
-            cell.shrinkToFit = true;   // a number is never broken over lines
+            cell.clip = true;
         } else {
-            cell.wordWrap = true;
-            cell.shrinkToFit = true;   // a code longer than its column has nowhere to break
+            keepInColumn(cell, numeric ? Fit::OneLine : Fit::Wraps);   // a number is never broken over lines
         }
         rows.objects << cell;
 
@@ -323,7 +333,7 @@ report::Report gridReport(const DataGrid& grid, const QString& title, const QDat
         if (col.footer == FooterKind::Sum && fi >= 0)
             sum = QStringLiteral("[SUM(Grid.%1)]").arg(col.fieldName);
         else if (col.footer == FooterKind::Count)
-            sum = QStringLiteral("[COUNT(Grid)]");
+            sum = literal(col.footerText) + QStringLiteral("[COUNT(Grid)]");
         else if (col.footer == FooterKind::Text)
             sum = literal(col.footerText);
         anyFooter = anyFooter || !sum.isEmpty();
@@ -332,6 +342,7 @@ report::Report gridReport(const DataGrid& grid, const QString& title, const QDat
         foot.format = col.footer == FooterKind::Sum ? (col.displayFormat.isEmpty() ? QStringLiteral("0.00") : col.displayFormat)
                                                     : QString();
         foot.align = col.footer == FooterKind::Text ? report::HAlign::Left : report::HAlign::Right;
+        keepInColumn(foot, col.footer == FooterKind::Text ? Fit::Wraps : Fit::OneLine);
         footer.objects << foot;
         x += w;
     }

@@ -26,8 +26,10 @@ void DsSort(DataGrid* grid, int column);
 // The column chooser: needs right 9 of the "other" module. True when columns were changed.
 bool SeTtitle(DataGrid* grid);
 
-// The shown columns fitted to the page width, the title, the rows in the grid's order, the
-// footer sums, and the page footer "第n页/共m页     打印时间：date time".
+// The shown columns fitted to the page width by their widths (across the page for a wide
+// grid), the title, the rows in the grid's order, the footer sums, and the page footer
+// "第n页/共m页     打印时间：date time". Titles, cells and sums stay inside their column:
+// wrapped, set smaller, or cut short with "…".
 report::Report gridReport(const DataGrid& grid, const QString& title,
                           const QDateTime& printed = QDateTime::currentDateTime());
 // Print preview; nothing (and false) when the grid has no rows.

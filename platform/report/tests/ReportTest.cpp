@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace {
 
 using namespace qm::report;
@@ -584,14 +586,17 @@ TEST_F(ReportTest, ShrinkToFitSetsWideNumbersSmallerThenElides)
     band.kind = Band::Kind::ReportTitle;
     band.height = 6;
     band.stretch = true;
-    // Wrapped texts shrink only for a word longer than the box, and are never cut short.
-    const char* texts[] = {"12.50", "123,456.50", "999,999,999,999.99", "Mouse Pad Kit Set", "6901234567890"};
-    for (int i = 0; i < 5; ++i) {
+    // Wrapped texts shrink only for a word longer than the box; one still too long at the
+    // smallest size is cut short on its line, the lines before it kept.
+    const char* texts[] = {"12.50", "123,456.50", "999,999,999,999.99", "Mouse Pad Kit Set", "6901234567890",
+                           "条码 6901234567890"};
+    const double widths[] = {14, 14, 14, 14, 20, 12};
+    for (int i = 0; i < int(std::size(texts)); ++i) {
         ReportObject o;
         o.name = QStringLiteral("n%1").arg(i);
         o.text = QString::fromUtf8(texts[i]);
         o.x = 20 * i;
-        o.width = i == 4 ? 20 : 14;
+        o.width = widths[i];
         o.height = 6;
         o.shrinkToFit = true;
         o.wordWrap = i >= 3;
@@ -619,4 +624,11 @@ TEST_F(ReportTest, ShrinkToFitSetsWideNumbersSmallerThenElides)
     EXPECT_EQ(code.text, QStringLiteral("6901234567890"));
     EXPECT_LT(code.font.size, 10);
     EXPECT_GE(code.font.size, 6);
+    const PageItem cutCode = doc.pages[0].itemsOf(QStringLiteral("n5"))[0];
+    const QStringList lines = cutCode.text.split(u'\n');
+    ASSERT_EQ(lines.size(), 2) << cutCode.text.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("条码"));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("…"))) << lines[1].toStdString();
+    EXPECT_TRUE(QStringLiteral("6901234567890").startsWith(lines[1].chopped(1))) << lines[1].toStdString();
+    EXPECT_DOUBLE_EQ(cutCode.font.size, 6);
 }

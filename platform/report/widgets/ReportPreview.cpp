@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace qm::report {
 
 namespace {
@@ -189,6 +191,14 @@ void ReportPreview::setZoom(double zoom)
 {
     m_zoom = std::clamp(zoom, 0.1, 8.0);
     m_view->updateSize();
+    // The box names the zoom shown: its choice when one is that zoom, else the percentage.
+    const QSignalBlocker block(m_zoomBox);
+    int shown = -1;
+    for (int i = 0; i < int(std::size(kZooms)); ++i)
+        if (kZooms[i].zoom > 0 && std::abs(kZooms[i].zoom - m_zoom) < 1e-9)
+            shown = i;
+    m_zoomBox->setPlaceholderText(QStringLiteral("%1%").arg(std::lround(m_zoom * 100)));
+    m_zoomBox->setCurrentIndex(shown);
 }
 
 void ReportPreview::fitWidth()
@@ -219,6 +229,8 @@ void ReportPreview::zoomChosen(int index)
         fitPage();
     else
         setZoom(z);
+    const QSignalBlocker block(m_zoomBox);
+    m_zoomBox->setCurrentIndex(index);   // a fit stays named as chosen
 }
 
 bool ReportPreview::findNext(const QString& words)

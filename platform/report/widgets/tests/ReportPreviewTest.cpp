@@ -3,6 +3,7 @@
 #include "platform/workbook/Workbook.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
@@ -132,6 +133,16 @@ TEST_F(ReportPreviewTest, ZoomScalesThePageAndRelayoutFollowsNewPageSettings)
     EXPECT_NEAR(view->width(), width * 1.25, 2);
     preview.setZoom(0.5);
     EXPECT_NEAR(view->width(), width * 0.5, 2);
+    // The zoom box names what is shown, a step of the buttons too.
+    auto* box = preview.findChild<QComboBox*>(QStringLiteral("zoomBox"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->currentText(), QStringLiteral("50%"));
+    button(preview, "zoomOutButton")->click();
+    EXPECT_EQ(box->currentIndex(), -1);
+    EXPECT_EQ(box->placeholderText(), QStringLiteral("40%"));
+    box->setCurrentIndex(1);
+    emit box->activated(1);
+    EXPECT_EQ(box->currentText(), QStringLiteral("整页"));
 
     report.reportTemplate().page.landscape = true;
     preview.relayout();
@@ -341,8 +352,12 @@ TEST_F(ReportPreviewTest, ExcelExportOfTheSaleTemplateKeepsItsHeadAndFoot)
         EXPECT_EQ(sheet.cell(titles + 1 + i, 3), QString::fromUtf8(std::get<1>(lines[i])));
         EXPECT_EQ(sheet.cell(titles + 1 + i, 7), QString::number(std::get<2>(lines[i])));
     }
+    // The totals under 数量 and 金额, as printed.
     const int sums = titles + int(std::size(lines)) + 2;
-    EXPECT_EQ(rowOf(sheet, sums), (QStringList{QStringLiteral("合计"), QStringLiteral("3"), QStringLiteral("1057.5")}));
+    EXPECT_EQ(sheet.cell(sums, 1), QStringLiteral("合计"));
+    EXPECT_EQ(sheet.cell(sums, int(columns.indexOf(QStringLiteral("数量"))) + 1), QStringLiteral("3"));
+    EXPECT_EQ(sheet.cell(sums, int(columns.indexOf(QStringLiteral("金额"))) + 1), QStringLiteral("1057.5"));
+    EXPECT_EQ(rowOf(sheet, sums).join(QString()), QStringLiteral("合计31057.5"));   // and nothing else
     bool remarks = false;
     for (int r = sums + 1; r <= int(sheet.rows.size()); ++r)
         remarks = remarks || rowOf(sheet, r).contains(QStringLiteral("备注：送货上门"));
