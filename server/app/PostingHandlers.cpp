@@ -2,6 +2,7 @@
 #include "server/posting/Documents.h"
 #include "server/posting/PacketReader.h"
 #include "server/posting/SaveKeys.h"
+#include "core/catalogue/SaveKeyAnswer.h"
 #include "server/posting/Ledger.h"
 #include "platform/dataset/ContentDigest.h"
 
@@ -481,8 +482,9 @@ QString contentOf(CallContext& c)
 }
 
 // The engine's key rule (SaveKeys.h) around a keyed method: a repeat of what the key booked
-// answers its number and books nothing, other content under the key is refused; otherwise the
-// handler books and the key is kept with its number and content in the same transaction.
+// answers its number and books nothing, other content under the key is refused naming it
+// (kSavedBeforeWithOtherContent, the number in djid); otherwise the handler books and the key
+// is kept with its number and content in the same transaction.
 int bookOnce(CallContext& c, const posting::Operator& op, const PostingHandler& handler)
 {
     const QString key = saveKeyOf(c);
@@ -491,7 +493,11 @@ int bookOnce(CallContext& c, const posting::Operator& op, const PostingHandler& 
     const QString digest = contentOf(c);
     const bool answersNumber = hasParam(c.method, "djid");
     QString error, earlier;
-    if (!posting::earlierSave(*c.db, posting::documentKeys(), key, method, digest, &earlier, &error)) return c.refuse(error);
+    if (!posting::earlierSave(*c.db, posting::documentKeys(), key, method, digest, &earlier, &error)) {
+        if (earlier.isEmpty()) return c.refuse(error);
+        if (answersNumber) c.set("djid", rpc::Variant(qm::Value(earlier)));
+        return c.refuse(error, catalogue::kSavedBeforeWithOtherContent);
+    }
     if (!earlier.isEmpty()) {
         if (answersNumber) c.set("djid", rpc::Variant(qm::Value(earlier)));
         c.setReply(posting::repeatedSaveText(earlier));
