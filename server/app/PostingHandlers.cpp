@@ -43,14 +43,17 @@ void pauseForTests()
     QThread::sleep(60);
 }
 
-// QM_TEST_PAUSE_AFTER_COMMIT likewise, once the call's transaction has been committed.
+// QM_TEST_PAUSE_AFTER_COMMIT likewise, once the call's transaction has been committed; the call
+// goes on when the test removes the file (at most a minute later), so that a test may cut the
+// client's link there and let the server live on.
 void pauseAfterCommitForTests()
 {
     static const QByteArray mark = qgetenv("QM_TEST_PAUSE_AFTER_COMMIT");
     if (mark.isEmpty()) return;
-    QFile f(QString::fromLocal8Bit(mark));
+    const QString path = QString::fromLocal8Bit(mark);
+    QFile f(path);
     if (f.open(QIODevice::WriteOnly)) f.close();
-    QThread::sleep(60);
+    for (int i = 0; i < 1200 && QFile::exists(path); ++i) QThread::msleep(50);
 }
 
 std::optional<std::vector<qm::Value>> firstRow(sql::Database& db, const QString& text, const QList<qm::Value>& params,
