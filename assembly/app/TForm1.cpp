@@ -737,16 +737,20 @@ void TForm1::Savedj()
     DataSet head, lines;
     fillSheetLines(lines, sheet, true);
     // The sheet as it is sent now decides the key: unchanged since an attempt whose answer was
-    // lost it keeps the key (booked once), changed in any way it gets a new one.
+    // lost it keeps the key (booked once), changed in any way it gets a new one, except while
+    // that attempt's outcome is unknown.
     fillSaleHead(head, header, money, Temp_ID, QString());
     fillSaleHead(head, header, money, Temp_ID, m_saveKey.forContent({&lines, &head}));
-    const std::optional<QString> number = postSheet(lines, head);
-    if (!number) return;
+    const docs::KeyedSave saved = postSheet(lines, head, m_saveKey);
+    if (saved.end != docs::KeyedSave::End::Saved) return;
     m_saveKey.clear();
     // The sale is stored: a print that fails is told, and the next sheet starts all the same.
-    if (money.print)
-        printStoredSheet(sheetVariables(header.date.toString(QStringLiteral("yyyy-MM-dd")), *number, header, pub().U_Name, &money),
-                         savedSheetPrintSql(*number, pub().U_Name));
+    // A sale booked earlier with other figures than the sheet's now prints as it is stored.
+    if (money.print && saved.otherContent)
+        printSavedSheet(saved.number);
+    else if (money.print)
+        printStoredSheet(sheetVariables(header.date.toString(QStringLiteral("yyyy-MM-dd")), saved.number, header, pub().U_Name, &money),
+                         savedSheetPrintSql(saved.number, pub().U_Name));
     afterSave();
 }
 

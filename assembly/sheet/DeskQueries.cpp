@@ -157,12 +157,17 @@ QString partImageSql(const QString& partId)
     return QStringLiteral("select p_image from Part_image where p_id=%1").arg(quote(partId));
 }
 
+namespace {
+const QString kSavedHeads = QStringLiteral(
+    "select id,Date_Time,C_id,C_Name,W_Name,InvoiceNO,u_name,YS_je,SS_je,YH_je,yfk_je,YS_je-SS_je-YH_je-yfk_je as qk,"
+    "FK_Xj,FK_Czk,FK_Xyk,FK_Djq,Personnel_Name,Settlement,bz from PJ_CK where Dj_zt=1 and ");
+} // namespace
+
+QString savedHeadSql(const QString& number) { return kSavedHeads + QStringLiteral("id=") + quote(number); }
+
 QString savedHeadsSql(const DocumentFilter& f)
 {
-    QString out = QStringLiteral(
-        "select id,Date_Time,C_id,C_Name,W_Name,InvoiceNO,u_name,YS_je,SS_je,YH_je,yfk_je,YS_je-SS_je-YH_je-yfk_je as qk,"
-        "FK_Xj,FK_Czk,FK_Xyk,FK_Djq,Personnel_Name,Settlement,bz from PJ_CK where Dj_zt=1 and ")
-        + periodRule(QStringLiteral("Date_Time"), f);
+    QString out = kSavedHeads + periodRule(QStringLiteral("Date_Time"), f);
     const QString t = f.search.trimmed();
     if (!t.isEmpty())
         out += anyContains({QStringLiteral("InvoiceNO"), QStringLiteral("id"), QStringLiteral("C_id"), QStringLiteral("C_Name")},

@@ -60,6 +60,8 @@ struct DocumentFilter {
 };
 // The sales of the period (PJ_CK Dj_zt 1, every program's), newest first.
 QString savedHeadsSql(const DocumentFilter& f);
+// The same columns for one sale by its number.
+QString savedHeadSql(const QString& number);
 QString savedLinesSql(const QString& number);
 // The open temporary sales sheets (TempSheet zt 4, SaveZT 0), one row per sheet, with what
 // its lines come to.

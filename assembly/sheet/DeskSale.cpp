@@ -170,20 +170,23 @@ void fillTempHead(DataSet& head, const SheetHeader& h, const QString& tempId)
     buildHead(head, docs::PacketLayout::DeskTempHeader, v);
 }
 
-std::optional<QString> postSheet(DataSet& lines, DataSet& head)
+docs::KeyedSave postSheet(DataSet& lines, DataSet& head, docs::DocumentSaveKey& key)
 {
     PublicState& s = pub();
-    QString number;
     const rpc::Variant l = rpc::Variant::packet(lines.data());
     const rpc::Variant h = rpc::Variant::packet(head.data());
-    const std::optional<int> result =
-        callServer([&] { return s._Server.desk()->Save_RiloXs(s.Client_Database, s.Result_Str, number, l, h); });
-    if (!result) return std::nullopt;
-    if (*result != 0) {
-        ui::showMessage(QStringLiteral("服务器返回提示：") + s.Result_Str);
-        return std::nullopt;
-    }
-    return number;
+    const docs::KeyedSave saved =
+        key.save([&](QString* number) { return s._Server.desk()->Save_RiloXs(s.Client_Database, s.Result_Str, *number, l, h); });
+    if (saved.end == docs::KeyedSave::End::Refused) ui::showMessage(QStringLiteral("服务器返回提示：") + s.Result_Str);
+    return saved;
+}
+
+std::optional<QString> postSheet(DataSet& lines, DataSet& head)
+{
+    docs::DocumentSaveKey once;
+    const docs::KeyedSave saved = postSheet(lines, head, once);
+    if (saved.end != docs::KeyedSave::End::Saved) return std::nullopt;
+    return saved.number;
 }
 
 bool keepSheet(DataSet& lines, DataSet& head)
@@ -220,6 +223,36 @@ print::Variables sheetVariables(const QString& date, const QString& number, cons
         v.append({QStringLiteral("欠款金额"), money(m->outstanding())});
     }
     return v;
+}
+
+print::Variables savedSheetVariables(const DataSet& head)
+{
+    const auto text = [&](const char* f) { return head.valueIfAny(QLatin1String(f)).toString(); };
+    const auto amount = [&](const char* f) { return money(head.valueIfAny(QLatin1String(f)).toCurrency()); };
+    SheetHeader h;
+    h.customerName = text("C_Name");
+    h.telephone = text("InvoiceNO");
+    h.remark = text("bz");
+    h.salesperson = text("Personnel_Name");
+    h.payment = text("Settlement");
+    print::Variables vars = sheetVariables(text("Date_Time"), text("id"), h, text("u_name"), nullptr);
+    vars.append({QStringLiteral("应收金额"), amount("YS_je")});
+    vars.append({QStringLiteral("实收金额"), amount("SS_je")});
+    vars.append({QStringLiteral("优惠金额"), amount("YH_je")});
+    vars.append({QStringLiteral("欠款金额"), amount("qk")});
+    return vars;
+}
+
+bool printSavedSheet(const QString& number)
+{
+    DataSet head;
+    {
+        ui::BusyCursor busy;
+        if (!Select_SQL(savedHeadSql(number), head)) return false;
+    }
+    if (!head.active() || head.isEmpty()) return false;
+    head.first();
+    return printStoredSheet(savedSheetVariables(head), savedSheetPrintSql(number, QString()));
 }
 
 void fillPrintRows(DataSet& rows, const ConfigSheet& sheet)

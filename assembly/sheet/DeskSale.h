@@ -4,6 +4,7 @@
 // picked part takes by the customer's price level, and the configuration-sheet print
 // ("report/qtpz.qmr") with its variables and rows.
 #include "assembly/sheet/ConfigSheet.h"
+#include "core/docs/DocumentSaveKey.h"
 #include "core/print/U_Print.h"
 #include "platform/types/Currency.h"
 #include <QDate>
@@ -69,8 +70,11 @@ SheetHeader temporaryHeader(const DataSet& temporaryHead);
 // The temporary head: kind 4, old_id the recalled sheet (empty for a new one), the telephone.
 void fillTempHead(DataSet& head, const SheetHeader& header, const QString& tempId);
 
-// Save_RiloXs with the lines and the head: the new number, or nothing after a refusal
-// ("服务器返回提示：" + the server's text) or a local error ("本地提示：", shown).
+// Save_RiloXs with the lines and the head under the head's save key, by the rule of a lost
+// answer (core/docs/DocumentSaveKey.h) with that key's state; a refusal is shown as
+// "服务器返回提示：" + the server's text, a local error as "本地提示：".
+docs::KeyedSave postSheet(DataSet& lines, DataSet& head, docs::DocumentSaveKey& key);
+// The same for a head whose key serves this one save: the number, or nothing (told).
 std::optional<QString> postSheet(DataSet& lines, DataSet& head);
 // Save_Temp_Dj: false after a refusal ("服务器返回提示！" + text) or a local error (shown).
 bool keepSheet(DataSet& lines, DataSet& head);
@@ -87,6 +91,11 @@ inline const QString kSheetTitle = QStringLiteral("配置单");
 // the four amounts "应收金额", "实收金额", "优惠金额", "欠款金额" as "0.00".
 print::Variables sheetVariables(const QString& date, const QString& number, const SheetHeader& header,
                                 const QString& operatorName, const Checkout* money);
+// The twelve variables of a stored sale from its head as savedHeadsSql reads it.
+print::Variables savedSheetVariables(const DataSet& head);
+// A stored sale printed as it is stored (its head by savedHeadSql, its rows of any operator);
+// false (told) when a read or the template failed.
+bool printSavedSheet(const QString& number);
 // The print rows of the sheet before saving: every row with a type, with or without a part.
 void fillPrintRows(DataSet& rows, const ConfigSheet& sheet);
 // The print rows of a stored sale (the operator's lines of that number; any operator's when

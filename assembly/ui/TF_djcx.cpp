@@ -63,8 +63,6 @@ bool hasCurrent(const DataSet& ds) { return ds.active() && !ds.isEmpty(); }
 
 QString text(const DataSet& ds, const char* field) { return ds.valueIfAny(QLatin1String(field)).toString(); }
 
-QString amount(const DataSet& ds, const char* field) { return ds.valueIfAny(QLatin1String(field)).toCurrency().toFixed(2); }
-
 } // namespace
 
 TF_djcx::TF_djcx(const QStringList& salespeople, QWidget* parent)
@@ -268,18 +266,7 @@ void TF_djcx::showTemporaryLines()
 void TF_djcx::viewSaved()
 {
     if (!hasCurrent(CDS_DJ)) return;
-    SheetHeader h;
-    h.customerName = text(CDS_DJ, "C_Name");
-    h.telephone = text(CDS_DJ, "InvoiceNO");
-    h.remark = text(CDS_DJ, "bz");
-    h.salesperson = text(CDS_DJ, "Personnel_Name");
-    h.payment = text(CDS_DJ, "Settlement");
-    print::Variables vars = sheetVariables(text(CDS_DJ, "Date_Time"), text(CDS_DJ, "id"), h, text(CDS_DJ, "u_name"), nullptr);
-    vars.append({QStringLiteral("应收金额"), amount(CDS_DJ, "YS_je")});
-    vars.append({QStringLiteral("实收金额"), amount(CDS_DJ, "SS_je")});
-    vars.append({QStringLiteral("优惠金额"), amount(CDS_DJ, "YH_je")});
-    vars.append({QStringLiteral("欠款金额"), amount(CDS_DJ, "qk")});
-    printStoredSheet(vars, savedSheetPrintSql(text(CDS_DJ, "id"), QString()));
+    printStoredSheet(savedSheetVariables(CDS_DJ), savedSheetPrintSql(text(CDS_DJ, "id"), QString()));
 }
 
 void TF_djcx::viewTemporary()

@@ -226,7 +226,8 @@ void DocumentForm::buildHeaderPacket(bool temporary)
     // key of what is sent now, a new one when anything differs from the last attempt.
     const QString key = QStringLiteral("Save_Key");
     const QList<FieldDef>& fields = docs::packetFields(layout);
-    if (std::any_of(fields.begin(), fields.end(), [&](const FieldDef& f) { return f.name == key; })) {
+    m_keyed = std::any_of(fields.begin(), fields.end(), [&](const FieldDef& f) { return f.name == key; });
+    if (m_keyed) {
         values.insert(key, m_saveKey.forContent({&m_lines, &m_header}));
         docs::buildHeader(m_header, layout, values);
     }
@@ -238,7 +239,7 @@ int DocumentForm::callTemporary(const std::vector<rpc::Variant>& p)
     return s._Server->Save_Temp_Dj(s.Client_Database, s.Result_Str, p[0], p[1]);
 }
 
-bool DocumentForm::send(bool temporary, QString* number)
+DocumentForm::Sent DocumentForm::send(bool temporary, QString* number)
 {
     ui::BusyCursor busy;
     try {
@@ -247,24 +248,32 @@ bool DocumentForm::send(bool temporary, QString* number)
             repeated = PD_Chcf(m_lines);
             if (!repeated.isEmpty()) {
                 ui::showMessage(QStringLiteral("本地提示：\r下列串重复输入：") + repeated);
-                return false;
+                return Sent::Not;
             }
         }
         if (!Test_Net()) {
             ui::showMessage(QStringLiteral("本地提示：\r连接服务器失败！"));
-            return false;
+            return Sent::Not;
         }
         const std::vector<rpc::Variant> p = packets(temporary);
         PublicState& s = pub();
+        if (!temporary && m_keyed) {
+            // Under its key a posting whose answer was lost is asked after before anything else.
+            const docs::KeyedSave saved = m_saveKey.save([&](QString* n) { return callPost(p, n); });
+            if (saved.end == docs::KeyedSave::End::Refused) ui::showMessage(postRefusal(saved.result, s.Result_Str));
+            if (saved.end != docs::KeyedSave::End::Saved) return Sent::Not;
+            *number = saved.number;
+            return saved.otherContent ? Sent::EarlierContent : Sent::Saved;
+        }
         s.iRet = temporary ? callTemporary(p) : callPost(p, number);
         if (s.iRet != 0) {
             ui::showMessage(temporary ? QStringLiteral("服务器返回提示！") + s.Result_Str : postRefusal(s.iRet, s.Result_Str));
-            return false;
+            return Sent::Not;
         }
-        return true;
+        return Sent::Saved;
     } catch (const std::exception& e) {
         ui::showMessage(QStringLiteral("本地提示：\r") + QString::fromUtf8(e.what()));
-        return false;
+        return Sent::Not;
     }
 }
 
@@ -290,10 +299,12 @@ DocumentForm::Outcome DocumentForm::save()
     saveChosen(temporary);
     if (!temporary && (!mayPost() || !beforePost())) return Outcome::Stopped;
     QString number;
-    if (!send(temporary, &number)) return Outcome::Refused;
+    const Sent sent = send(temporary, &number);
+    if (sent == Sent::Not) return Outcome::Refused;
     m_saveKey.clear();
     if (!temporary && m_print->isChecked() && !number.isEmpty()) printPosted(number);
-    if (!temporary) afterPosted();
+    // The form's figures are not those of a document booked earlier with other content.
+    if (!temporary && sent == Sent::Saved) afterPosted();
     m_justSaved = true;
     nextSheet();
     m_justSaved = false;

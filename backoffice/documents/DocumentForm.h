@@ -5,7 +5,8 @@
 // lines exist, and the save in the fixed order every form follows: its checks (message, then
 // the cursor to the field), the negative-owing question or refusal, the save prompt (posting
 // only with the right), the duplicate-serial and connection checks, the packets, the call and
-// its refusal text, printing by the new number, the next sheet; a modal form closes with OK.
+// its refusal text (a posting under its save key by the lost-answer rule of DocumentSaveKey.h),
+// printing by the new number, the next sheet; a modal form closes with OK.
 #include "backoffice/documents/DocumentAmounts.h"
 #include "core/docs/DocumentPackets.h"
 #include "core/docs/DocumentSaveKey.h"
@@ -162,7 +163,10 @@ private:
     bool askClose();
     void linesTouched();
     bool chooseSaveMode(bool* temporary);
-    bool send(bool temporary, QString* number);
+    // Saved; saved by an earlier attempt with other content than the form holds now (its
+    // answer lost); not saved (told).
+    enum class Sent { Saved, EarlierContent, Not };
+    Sent send(bool temporary, QString* number);
 
     docs::FormKind m_kind;
     docs::PacketLayout m_lineLayout;
@@ -186,6 +190,7 @@ private:
     bool m_justSaved = false;
     bool m_layoutRestored = false;
     docs::DocumentSaveKey m_saveKey;
+    bool m_keyed = false;   // the header built last carries the save key
 };
 
 } // namespace qm::documents

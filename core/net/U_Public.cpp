@@ -385,17 +385,20 @@ struct CallOutcome {
     std::optional<int> result;   // empty after a local error
     QString message;             // what the operator is to be told, shown once the lock is released
     QString localError;          // the local error's own text
+    bool answerLost = false;     // the link broke inside the call, after the request may have gone
 };
 
 // The call under the server-call lock. Nothing is shown while the lock is held: a message box
 // runs an event loop, and another thread waiting for the lock must not wait on the operator.
-CallOutcome runLocked(const std::function<int()>& call, bool refusalIsMessage)
+// A save whose answer was lost asks the server again at once, so its action is not marked
+// failed for it.
+CallOutcome runLocked(const std::function<int()>& call, bool refusalIsMessage, bool saving = false)
 {
     // The action this call belongs to could not reach the server already, and has said so.
     if (t_actionFailed && *t_actionFailed) return {std::nullopt, {}, {}};
     ServerCallLock lock(serverCallLock());
-    const auto failed = [](const QString& what) {
-        if (t_actionFailed) *t_actionFailed = true;
+    const auto failed = [](const QString& what, bool markAction = true) {
+        if (t_actionFailed && markAction) *t_actionFailed = true;
         return CallOutcome{std::nullopt, kLocalPrefix + QChar(13) + what, what};
     };
     try {
@@ -406,7 +409,9 @@ CallOutcome runLocked(const std::function<int()>& call, bool refusalIsMessage)
         return {r, {}, {}};
     } catch (const rpc::LinkError& e) {
         // The link broke during the call: the system's words, then the reason.
-        return failed(kConnectFailed + QChar(13) + e.message());
+        CallOutcome o = failed(kConnectFailed + QChar(13) + e.message(), !saving);
+        o.answerLost = true;
+        return o;
     } catch (const std::exception& e) {
         return failed(QString::fromUtf8(e.what()));
     }
@@ -439,6 +444,13 @@ std::optional<int> callServerQuiet(const std::function<int()>& call, QString* lo
     const CallOutcome o = runLocked(call, false);
     if (localError) *localError = o.localError;
     return o.result;
+}
+
+SaveCall callServerForSave(const std::function<int()>& call)
+{
+    ui::BusyCursor busy;
+    const CallOutcome o = runLocked(call, false, true);
+    return {o.result, o.answerLost, o.localError};
 }
 
 void showLocalError(const QString& text) { ui::showMessage(kLocalPrefix + QChar(13) + text); }

@@ -158,6 +158,16 @@ bool callServerChecked(const std::function<int()>& call);
 // *localError holding the local error's text without prefix (empty when the action had failed
 // and been told already).
 std::optional<int> callServerQuiet(const std::function<int()>& call, QString* localError);
+// A save's call through the pattern, without a dialog, telling a request that may have been
+// booked from one that never went out.
+struct SaveCall {
+    std::optional<int> result;   // the server's answer; empty when there is none
+    // No answer because the link broke inside the call (rpc::LinkError: closed, timed out,
+    // unreadable): the server may have booked it. A reconnect that failed never sent it.
+    bool answerLost = false;
+    QString localError;          // no answer: the local error's text (empty when told already)
+};
+SaveCall callServerForSave(const std::function<int()>& call);
 // A local error as the call pattern shows one: "本地提示：" + CR + the text.
 void showLocalError(const QString& text);
 // callServerChecked without a dialog: false with *message holding what it would have shown

@@ -543,6 +543,7 @@ void CheckoutSale::clearLines()
     createFrom(CDS_Ls, lineFields());
     Temp_id.clear();
     POS_Key.clear();
+    saveOutcomeUnknown = false;
 }
 
 void CheckoutSale::NextSheet()

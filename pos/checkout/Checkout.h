@@ -71,6 +71,9 @@ public:
     // The key of the sale on screen, made at its first save attempt: a sale saved again after
     // a lost answer, or uploaded twice, is booked once. A new sale starts without one.
     QString POS_Key;
+    // An online save under POS_Key whose answer was lost and could not be asked after: the next
+    // save learns whether it stands (core/docs/DocumentSaveKey.h).
+    bool saveOutcomeUnknown = false;
     MemberOnSale member;
     // Every payment the channels completed for this sale; they go only with the sale (NextSheet).
     KeptPayments payments;

@@ -2,6 +2,7 @@
 #include "pos/checkout/SaleModel.h"
 #include "pos/data/LocalDatabase.h"
 #include "pos/data/PosState.h"
+#include "core/docs/DocumentSaveKey.h"
 #include "core/docs/SerialNumbers.h"
 #include "core/net/U_Public.h"
 #include "core/pricing/CounterSale.h"
@@ -455,14 +456,15 @@ SaveResult saveOnline(CheckoutSale& sale, const SaleParties& parties, const TJZ&
     fillHeadPacket(CDS_DJ, headOf(sale, parties, t, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
     pos::yzCDS_Ch(sale.CDS_Ls);
     PublicState& p = pub();
-    QString number;
-    if (!callServerChecked([&] {
-            return p._Server.pos()->Save_HyXs(p.Client_Database, p.Result_Str, number,
-                                              rpc::Variant::packet(sale.CDS_Ls.data()), rpc::Variant::packet(CDS_DJ.data()));
-        }))
-        return out;
+    const rpc::Variant lines = rpc::Variant::packet(sale.CDS_Ls.data()), head = rpc::Variant::packet(CDS_DJ.data());
+    const docs::KeyedSave saved = docs::saveUnderKey(&sale.saveOutcomeUnknown, [&](QString* number) {
+        return p._Server.pos()->Save_HyXs(p.Client_Database, p.Result_Str, *number, lines, head);
+    });
+    if (saved.end == docs::KeyedSave::End::Refused) ui::showMessage(QStringLiteral("服务器返回提示！") + p.Result_Str);
+    if (saved.end != docs::KeyedSave::End::Saved) return out;
     out.saved = true;
-    out.number = number;
+    out.number = saved.number;
+    out.earlierContent = saved.otherContent;
     return out;
 }
 

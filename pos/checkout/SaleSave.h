@@ -55,6 +55,9 @@ struct SaveResult {
     bool saved = false;
     QString number;
     Currency change;        // zl after the cash adjustment
+    // Saved online by an earlier attempt whose answer was lost, with other figures than the
+    // sale on screen now: the receipt prints the stored sale, no SMS tells the screen's.
+    bool earlierContent = false;
 };
 
 // The minimum-price question of both saves (P_MinimumPrice_TS): false when the cashier
@@ -62,7 +65,8 @@ struct SaveResult {
 bool confirmMinimumPrices(DataSet& lines);
 
 // Online: duplicate serials, the head, the connection check, serial lines to one unit,
-// Save_HyXs. Every failure has been told; the sale is then as it was (bar its key).
+// Save_HyXs under the sale's key by the rule of a lost answer (core/docs/DocumentSaveKey.h).
+// Every failure has been told; the sale is then as it was (bar its key).
 SaveResult saveOnline(CheckoutSale& sale, const SaleParties& parties, const TJZ& settlement);
 
 // Offline, in one transaction on the local file; a failure rolls it back and is told in a

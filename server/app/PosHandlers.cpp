@@ -5,6 +5,7 @@
 #include "server/app/PostingHandlers.h"
 #include "server/app/ServerRights.h"
 #include "server/posting/PosSale.h"
+#include "core/catalogue/SaveKeyAnswer.h"
 #include "core/pricing/CounterSale.h"
 #include "platform/dataset/PacketCodec.h"
 #include "platform/password/PasswordHash.h"
@@ -137,7 +138,8 @@ bool counterRightsOf(sql::Database& db, const QString& name, posting::CounterRig
 }
 
 // Lines, then head; the number comes back in djid. A repeat of a sale booked before answers 0
-// with its number and books nothing; an upload's reply tells what went below zero.
+// with its number and books nothing, other content under its key the earlier number with
+// kSavedBeforeWithOtherContent; an upload's reply tells what went below zero.
 int saveHyXs(CallContext& c, const posting::Operator& op)
 {
     PacketReader linesPacket(qm::PacketContent{}), headPacket(qm::PacketContent{});
@@ -152,7 +154,11 @@ int saveHyXs(CallContext& c, const posting::Operator& op)
     if (!counterRightsOf(*c.db, head.localId.isEmpty() ? op.name : head.operatorName, &rights, &error))
         return c.refuse(error);
     posting::PosSaleResult result;
-    if (!posting::bookPosSale(*c.db, op, rights, head, lines, &result, &error)) return c.refuse(error);
+    if (!posting::bookPosSale(*c.db, op, rights, head, lines, &result, &error)) {
+        if (result.keyBookedBefore.isEmpty()) return c.refuse(error);
+        c.set("djid", rpc::Variant(qm::Value(result.keyBookedBefore)));
+        return c.refuse(error, catalogue::kSavedBeforeWithOtherContent);
+    }
     if (!result.repeated) {
         pauseForTests();
         c.afterCommit = pauseAfterCommitForTests;

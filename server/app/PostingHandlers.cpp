@@ -2,6 +2,7 @@
 #include "server/posting/Documents.h"
 #include "server/posting/PacketReader.h"
 #include "server/posting/SaveKeys.h"
+#include "core/catalogue/SaveKeyAnswer.h"
 #include "server/posting/Ledger.h"
 #include "platform/dataset/ContentDigest.h"
 
@@ -42,14 +43,17 @@ void pauseForTests()
     QThread::sleep(60);
 }
 
-// QM_TEST_PAUSE_AFTER_COMMIT likewise, once the call's transaction has been committed.
+// QM_TEST_PAUSE_AFTER_COMMIT likewise, once the call's transaction has been committed; the call
+// goes on when the test removes the file (at most a minute later), so that a test may cut the
+// client's link there and let the server live on.
 void pauseAfterCommitForTests()
 {
     static const QByteArray mark = qgetenv("QM_TEST_PAUSE_AFTER_COMMIT");
     if (mark.isEmpty()) return;
-    QFile f(QString::fromLocal8Bit(mark));
+    const QString path = QString::fromLocal8Bit(mark);
+    QFile f(path);
     if (f.open(QIODevice::WriteOnly)) f.close();
-    QThread::sleep(60);
+    for (int i = 0; i < 1200 && QFile::exists(path); ++i) QThread::msleep(50);
 }
 
 std::optional<std::vector<qm::Value>> firstRow(sql::Database& db, const QString& text, const QList<qm::Value>& params,
@@ -481,8 +485,9 @@ QString contentOf(CallContext& c)
 }
 
 // The engine's key rule (SaveKeys.h) around a keyed method: a repeat of what the key booked
-// answers its number and books nothing, other content under the key is refused; otherwise the
-// handler books and the key is kept with its number and content in the same transaction.
+// answers its number and books nothing, other content under the key is refused naming it
+// (kSavedBeforeWithOtherContent, the number in djid); otherwise the handler books and the key
+// is kept with its number and content in the same transaction.
 int bookOnce(CallContext& c, const posting::Operator& op, const PostingHandler& handler)
 {
     const QString key = saveKeyOf(c);
@@ -491,7 +496,11 @@ int bookOnce(CallContext& c, const posting::Operator& op, const PostingHandler& 
     const QString digest = contentOf(c);
     const bool answersNumber = hasParam(c.method, "djid");
     QString error, earlier;
-    if (!posting::earlierSave(*c.db, posting::documentKeys(), key, method, digest, &earlier, &error)) return c.refuse(error);
+    if (!posting::earlierSave(*c.db, posting::documentKeys(), key, method, digest, &earlier, &error)) {
+        if (earlier.isEmpty()) return c.refuse(error);
+        if (answersNumber) c.set("djid", rpc::Variant(qm::Value(earlier)));
+        return c.refuse(error, catalogue::kSavedBeforeWithOtherContent);
+    }
     if (!earlier.isEmpty()) {
         if (answersNumber) c.set("djid", rpc::Variant(qm::Value(earlier)));
         c.setReply(posting::repeatedSaveText(earlier));

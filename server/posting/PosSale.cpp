@@ -36,7 +36,10 @@ bool isUpload(const PosSaleHead& h) { return !h.localId.isEmpty(); }
 bool earlierBooking(Database& db, const PosSaleHead& h, const QString& digest, PosSaleResult* result, QString* error)
 {
     QString number;
-    if (!earlierSave(db, counterKeys(), h.key, QString(), digest, &number, error)) return false;
+    if (!earlierSave(db, counterKeys(), h.key, QString(), digest, &number, error)) {
+        result->keyBookedBefore = number;
+        return false;
+    }
     if (number.isEmpty()) return true;
     result->number = number;
     result->repeated = true;

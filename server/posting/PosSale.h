@@ -65,6 +65,7 @@ struct PosSaleResult {
     QStringList notes;      // an upload's stock and balances that went below zero
     QStringList beyondOpen; // an upload's returns booked beyond what their sales still had open
     QStringList beyondRights;   // what of an upload its operator's rights or the prices now would not give
+    QString keyBookedBefore;    // refused: the sale its key booked with other content
 };
 
 // The content a key stands for: a repeat with other content is refused.

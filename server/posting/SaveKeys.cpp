@@ -25,10 +25,10 @@ bool earlierSave(Database& db, const SaveKeyStore& store, const QString& key, co
     const auto& row = r.packet.rows[0];
     const QString first = row[0].toString(), kept = row[1].toString();
     const bool sameMethod = store.methodColumn.isEmpty() || row[2].toString() == method;
-    if (!sameMethod || (!kept.isEmpty() && kept != digest))
-        return fail(error, QStringLiteral("该单据已经以单号 %1 保存过，内容不同，请重新保存").arg(first));
+    const QString refusal = QStringLiteral("该单据已经以单号 %1 保存过，内容不同，请重新保存").arg(first);
+    if (!sameMethod) return fail(error, refusal);
     *number = first;
-    return true;
+    return kept.isEmpty() || kept == digest || fail(error, refusal);
 }
 
 bool keepSaveKey(Database& db, const Operator& op, const QString& key, const QString& method, const QString& number,

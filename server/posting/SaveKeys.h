@@ -24,8 +24,10 @@ SaveKeyStore counterKeys();
 
 // The key looked up before anything is written. Unknown: true, *number empty (book, then
 // keepSaveKey). Known under the same method with the same digest: true, *number the first
-// document. Known with other content or under another method: false with the text naming the
-// first document. A key kept before digests were kept matches its method's any content.
+// document. Known under the same method with other content: false, *number the first document
+// and the text naming it (the caller answers kSavedBeforeWithOtherContent). Under another method,
+// or a failed lookup: false with the text, *number empty. A key kept before digests were kept
+// matches its method's any content.
 bool earlierSave(sql::Database& db, const SaveKeyStore& store, const QString& key, const QString& method,
                  const QString& digest, QString* number, QString* error);
 

@@ -424,10 +424,12 @@ TEST_F(DeskSaleTest, WhatTheServerRefusesWritesNothing)
     EXPECT_TRUE(postSheet(lines, head)) << sink.texts().join(' ').toStdString();
 }
 
-// The connection cut after the server stored the sale. The fitter saves the sheet again
-// unchanged: it is booked once, the first number printed. After a second cut he changes the
-// quantity and saves: the changed sheet is booked, its own number printed with its own amount.
-TEST_F(DeskSaleTest, ASheetSavedAgainAfterACutIsBookedOnceAndAChangedOneIsBookedAnew)
+// The answer of a stored sheet lost. With the server still there the desk asks at once, tells
+// the number, prints it and starts the next sheet. With the server gone it says the outcome is
+// unknown and keeps the sheet and its key: the fitter changes the quantity and saves after the
+// restart, and is told the stored sale's number and given its print as stored, never a second
+// sale for the job.
+TEST_F(DeskSaleTest, ASheetWhoseAnswerIsLostIsToldByItsNumberAndBookedOnce)
 {
     const Shop s = shop();
     openingStockAsAdmin(s.part("C"), 50, 10);
@@ -436,47 +438,47 @@ TEST_F(DeskSaleTest, ASheetSavedAgainAfterACutIsBookedOnceAndAChangedOneIsBooked
         cut.serve(pauseAfterCommit);
         EXPECT_EQ(signInAs(kWang), SignInResult::Done);
     };
-    // The final save, its answer lost after the server committed it.
-    const auto saveCut = [&](TForm1& f) {
-        sink.shown.clear();
-        cut.during([&] { finalSave(f, {}, {}, true); });
-        EXPECT_TRUE(sink.texts().join(' ').contains(QStringLiteral("本地提示"))) << sink.texts().join(' ').toStdString();
-    };
+    const auto told = [&] { return sink.texts().join(' ').toStdString(); };
     const auto sales = [&] {
         return one(QStringLiteral("select p.id, s.Sl from PJ_CK p join StockChange s on s.id = p.id where p.C_id='%1' "
                                   "order by p.id").arg(s.customer));
     };
+    const auto newest = [&] { return one(QStringLiteral("select max(id) from PJ_CK where C_id='%1'").arg(s.customer)); };
 
     serve(true);
     TForm1& f = sheetFor(s);
     ASSERT_TRUE(pick(f, 0, s.part("C")));
-    saveCut(f);
-    EXPECT_EQ(prints, 0);
-    serve(true);
-    const QString first = one(QStringLiteral("select id from PJ_CK where C_id='%1'").arg(s.customer));
-    ASSERT_TRUE(first.startsWith(QLatin1String("CK"))) << "the cut sale was stored";
-    finalSave(f, {}, {}, true);
-    EXPECT_EQ(sales(), first + QStringLiteral("|1")) << "the unchanged sheet is booked once";
-    ASSERT_EQ(prints, 1) << sink.texts().join(' ').toStdString();
+    sink.shown.clear();
+    cut.linkCutDuring([&] { finalSave(f, {}, {}, true); });
+    const QString first = newest();
+    ASSERT_TRUE(first.startsWith(QLatin1String("CK"))) << told();
+    EXPECT_EQ(sales(), first + QStringLiteral("|1")) << "booked once, the check booking nothing";
+    EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("该单据已经保存，单号：") + first});
+    ASSERT_EQ(prints, 1) << told();
     EXPECT_EQ(printedVars.value(QStringLiteral("编号")), first);
+    EXPECT_EQ(sheetDue(f.sheet), std::nullopt) << "the next sheet begun";
 
     TForm1& g = sheetFor(s);
     ASSERT_TRUE(pick(g, 0, s.part("C")));
-    saveCut(g);
+    sink.shown.clear();
+    cut.during([&] { finalSave(g, {}, {}, true); });
+    EXPECT_TRUE(sink.texts().join(' ').contains(QStringLiteral("无法确认该单据是否已经保存"))) << told();
+    EXPECT_EQ(prints, 1);
     serve(false);
-    const QString stored = one(QStringLiteral("select max(id) from PJ_CK where C_id='%1'").arg(s.customer));
-    ASSERT_NE(stored, first);
+    const QString stored = newest();
+    ASSERT_NE(stored, first) << "the cut sale was stored";
     g.sheet.setCell(0, ColQty, QStringLiteral("2"));
     g.showSheet();
+    sink.shown.clear();
     finalSave(g, {}, {}, true);
-    const QString changed = one(QStringLiteral("select max(id) from PJ_CK where C_id='%1'").arg(s.customer));
-    EXPECT_NE(changed, stored) << "the changed sheet is a sale of its own";
-    EXPECT_EQ(sales(), QStringLiteral("%1|1\n%2|1\n%3|2").arg(first, stored, changed));
-    ASSERT_EQ(prints, 2) << sink.texts().join(' ').toStdString();
-    EXPECT_EQ(printedVars.value(QStringLiteral("编号")), changed);
-    EXPECT_EQ(printedVars.value(QStringLiteral("应收金额")), QStringLiteral("140.00"));
+    EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("该单据已经保存，单号：") + stored});
+    EXPECT_EQ(sales(), QStringLiteral("%1|1\n%2|1").arg(first, stored)) << "the changed sheet is no second sale";
+    ASSERT_EQ(prints, 2) << told();
+    EXPECT_EQ(printedVars.value(QStringLiteral("编号")), stored);
+    EXPECT_EQ(printedVars.value(QStringLiteral("应收金额")), QStringLiteral("70.00")) << "printed as it is stored";
+    EXPECT_EQ(sheetDue(g.sheet), std::nullopt);
     EXPECT_EQ(one(QStringLiteral("select Part_SL from Stock where P_ID='%1' and W_Name='主仓库'").arg(s.part("C"))),
-              QStringLiteral("6"));
+              QStringLiteral("8"));
 }
 
 // The desk sends no serial: the server draws the oldest unit and the sale's row names it, so

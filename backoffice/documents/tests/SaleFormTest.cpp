@@ -195,46 +195,60 @@ TEST_F(SaleForm, EachPostedSaleCarriesAKeyOfItsOwn)
               "2|2|\n");
 }
 
-// The connection cut after the server stored the sale. Saved again unchanged it is booked
-// once; cut again and then changed (a line added), it is booked as the changed document, never
-// taken for the stored one.
-TEST_F(SaleForm, ASaleSavedAgainAfterACutIsBookedOnceAndAChangedOneAnew)
+// The answer of a stored sale lost. With the server still there the form asks at once, tells
+// the number and starts the next sheet. With the server gone it says the outcome is unknown and
+// keeps the sheet and its key: the clerk adds a line and saves after the restart, and is told
+// the stored sale's number instead of booking the job twice.
+TEST_F(SaleForm, ASaleWhoseAnswerIsLostIsToldByItsNumberAndBookedOnce)
 {
     const QString g = goods("A", 100, 10);
     const QString k = customer("K");
     qm::testing::CommitCut cut(server());
-    const auto serve = [&](bool pauseAfterCommit) {
-        cut.serve(pauseAfterCommit);
-        server().signIn();
-    };
-    const auto saveCut = [&](TF_S_XS& f) {
-        cut.during([&] {
-            answerHint(true);
-            EXPECT_EQ(f.save(), documents::DocumentForm::Outcome::Refused);
-        });
-    };
     const auto sales = [&] { return rows("select YS_je from PJ_CK where C_id = " + q(k) + " order by id"); };
+    const auto told = [&] { return sink.texts().join('|'); };
 
-    serve(true);
+    cut.serveAdmin(true);
     auto f = sale(k);
     addLine(*f, g, 100, 1);
-    saveCut(*f);
-    serve(true);
-    EXPECT_EQ(sales(), "100|\n") << "the cut sale was stored";
-    answerHint(true);
-    ASSERT_EQ(f->save(), documents::DocumentForm::Outcome::Saved) << sink.texts().join('|').toStdString();
-    EXPECT_EQ(sales(), "100|\n") << "the unchanged sale is booked once";
+    sink.shown.clear();
+    cut.linkCutDuring([&] {
+        answerHint(true);
+        EXPECT_EQ(f->save(), documents::DocumentForm::Outcome::Saved) << told().toStdString();
+    });
+    const QString first = rows("select id from PJ_CK where C_id = " + q(k)).chopped(2);
+    EXPECT_EQ(sales(), "100|\n") << "booked once, the check booking nothing";
+    EXPECT_EQ(sink.texts(), QStringList{"该单据已经保存，单号：" + first});
+    EXPECT_TRUE(f->lines().isEmpty()) << "the next sheet begun";
 
     f->SelectKH(k);
     addLine(*f, g, 100, 1);
-    saveCut(*f);
-    serve(false);
-    EXPECT_EQ(sales(), "100|\n100|\n");
+    sink.shown.clear();
+    cut.during([&] {
+        answerHint(true);
+        EXPECT_EQ(f->save(), documents::DocumentForm::Outcome::Refused);
+    });
+    EXPECT_TRUE(told().contains("本地提示：\r连接服务器失败！")) << told().toStdString();
+    EXPECT_TRUE(told().contains("无法确认该单据是否已经保存")) << told().toStdString();
+    EXPECT_EQ(f->lines().recordCount(), 1) << "the sheet stays";
+    cut.serveAdmin(false);
+    const QString second = rows("select max(id) from PJ_CK where C_id = " + q(k)).chopped(2);
+    ASSERT_NE(second, first) << "the cut sale was stored";
     addLine(*f, g, 100, 1);
+    sink.shown.clear();
     answerHint(true);
-    ASSERT_EQ(f->save(), documents::DocumentForm::Outcome::Saved) << sink.texts().join('|').toStdString();
-    EXPECT_EQ(sales(), "100|\n100|\n200|\n") << "the changed sale is a document of its own";
-    EXPECT_EQ(scalar("select sum(Part_SL) from Stock where P_ID = " + q(g)), 6);
+    ASSERT_EQ(f->save(), documents::DocumentForm::Outcome::Saved) << told().toStdString();
+    EXPECT_EQ(sink.texts(), QStringList{"该单据已经保存，单号：" + second});
+    EXPECT_TRUE(f->lines().isEmpty());
+    EXPECT_EQ(sales(), "100|\n100|\n") << "the changed sheet is not booked beside the stored one";
+    EXPECT_EQ(rows("select count(*) from DocSaveKey d join PJ_CK p on p.id = d.Number where p.C_id = " + q(k)), "2|\n");
+    EXPECT_EQ(scalar("select sum(Part_SL) from Stock where P_ID = " + q(g)), 8);
+
+    // The next document is a document of its own.
+    f->SelectKH(k);
+    addLine(*f, g, 100, 2);
+    answerHint(true);
+    ASSERT_EQ(f->save(), documents::DocumentForm::Outcome::Saved) << told().toStdString();
+    EXPECT_EQ(sales(), "100|\n100|\n200|\n");
 }
 
 // Limit 1000, he owes 800, this sale leaves 200 owing: the limit is reached. Mode 0 asks, mode

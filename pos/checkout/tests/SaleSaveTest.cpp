@@ -23,6 +23,7 @@
 #include "platform/sql/SqlDatabase.h"
 #include "platform/types/Format.h"
 #include "tests/fixture/AccountRule.h"
+#include "tests/fixture/CommitCut.h"
 #include "tests/fixture/TestServer.h"
 #include <QCoreApplication>
 #include <QFile>
@@ -528,7 +529,7 @@ TEST_F(SaleSaving, OnlyMoneyPaidInMovesAnAccount)
     }
 }
 
-TEST_F(SaleSaving, ASaleSentAgainIsBookedOnceAndOtherContentUnderItsKeyIsRefused)
+TEST_F(SaleSaving, ASaleSentAgainIsBookedOnceAndOtherContentUnderItsKeyIsToldAsTheSavedSale)
 {
     const QString plain = goods("A", 10, 30);
     std::unique_ptr<CheckoutSale> h;
@@ -542,13 +543,61 @@ TEST_F(SaleSaving, ASaleSentAgainIsBookedOnceAndOtherContentUnderItsKeyIsRefused
     EXPECT_EQ(again.number, first.number);
     EXPECT_EQ(scalar("select count(*) from StockChange where P_ID = " + q(plain) + " and Zt = 4"), 1);
     EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = " + q(plain)), 9);
-    // The sale was changed meanwhile: refused, naming the number it was saved as.
+    // The sale was changed meanwhile: the sale its key booked stands, told by its number, and
+    // nothing more is booked.
     addLine(sale, plain, 1, 50);
     sink.shown.clear();
-    EXPECT_FALSE(saveOnline(sale, walkIn(), cash(sale)).saved);
+    const SaveResult changed = saveOnline(sale, walkIn(), cash(sale));
+    EXPECT_TRUE(changed.saved);
+    EXPECT_TRUE(changed.earlierContent);
+    EXPECT_EQ(changed.number, first.number);
     ASSERT_EQ(sink.shown.size(), 1);
-    EXPECT_TRUE(sink.shown[0].text.contains(first.number)) << told();
+    EXPECT_EQ(sink.shown[0].text, QStringLiteral("该单据已经保存，单号：") + first.number) << told();
     EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = " + q(plain)), 9);
+}
+
+// The answer of a counter sale lost. With the server still there the counter asks at once,
+// tells the number and starts the next sale. With the server gone it says the outcome is
+// unknown and keeps the sale and its key: the cashier adds a line and settles again after the
+// restart, and is told the stored sale's number instead of booking the sale twice.
+TEST_F(SaleSaving, ASaleWhoseAnswerIsLostIsToldByItsNumberAndBookedOnce)
+{
+    const QString plain = goods("L", 10, 30);
+    qm::testing::CommitCut cut(server());
+    const auto sales = [&] {
+        return rows("select p.id, p.YS_je from PJ_CK p where p.id in (select id from StockChange where P_ID = " + q(plain)
+                    + " and Zt = 4) order by p.id");
+    };
+    const auto newest = [&] { return rows("select max(id) from StockChange where P_ID = " + q(plain) + " and Zt = 4"); };
+
+    cut.serveAdmin(true, kClientVersion);
+    TForm1 form;
+    form.prepareCheckout();
+    form.sale.warehouse = QStringLiteral("主仓库");
+    addLine(form.sale, plain, 1, 50);
+    sink.shown.clear();
+    cut.linkCutDuring([&] { EXPECT_TRUE(form.SaveXS(cash(form.sale))) << told(); });
+    const QString first = newest();
+    ASSERT_TRUE(first.startsWith(QLatin1String("LS"))) << told();
+    EXPECT_EQ(sales(), first + QStringLiteral("|50")) << "booked once, the check booking nothing";
+    EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("该单据已经保存，单号：") + first}) << told();
+    EXPECT_TRUE(form.sale.CDS_Ls.isEmpty()) << "the next sale begun";
+
+    addLine(form.sale, plain, 1, 50);
+    sink.shown.clear();
+    cut.during([&] { EXPECT_FALSE(form.SaveXS(cash(form.sale))); });
+    EXPECT_TRUE(sink.texts().join(' ').contains(QStringLiteral("无法确认该单据是否已经保存"))) << told();
+    EXPECT_EQ(form.sale.CDS_Ls.recordCount(), 1) << "the sale stays";
+    cut.serveAdmin(false, kClientVersion);
+    const QString stored = newest();
+    ASSERT_NE(stored, first) << "the cut sale was stored";
+    addLine(form.sale, plain, 1, 50);
+    sink.shown.clear();
+    EXPECT_TRUE(form.SaveXS(cash(form.sale))) << told();
+    EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("该单据已经保存，单号：") + stored}) << told();
+    EXPECT_TRUE(form.sale.CDS_Ls.isEmpty());
+    EXPECT_EQ(sales(), QStringLiteral("%1|50\n%2|50").arg(first, stored)) << "the changed sale is no second sale";
+    EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = " + q(plain)), 8);
 }
 
 // ---- the checkout screen

@@ -761,7 +761,7 @@ void TForm1::afterSave(const TJZ& settlement, const SaveResult& saved, bool onli
         ui::showMessage(QStringLiteral("打印小票失败：") + QString::fromUtf8(e.what()));
     }
     try {
-        if (online) Send_hySms(settlement, memberId, telephone, name, saved.number);
+        if (online && !saved.earlierContent) Send_hySms(settlement, memberId, telephone, name, saved.number);
     } catch (const std::exception& e) {
         ui::showMessage(QStringLiteral("发送短信失败：") + QString::fromUtf8(e.what()));
     }

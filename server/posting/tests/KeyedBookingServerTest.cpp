@@ -4,6 +4,7 @@
 // it cost, whatever a client writes into the ledger's price; a protection lowers the cost of
 // the units in stock and, for units sold, the cost of goods sold; serial units drawn for a line
 // that names none leave named.
+#include "core/catalogue/SaveKeyAnswer.h"
 #include "core/docs/DocumentPackets.h"
 #include "core/net/DataModule.h"
 #include "core/net/ServerMethodsClient.h"
@@ -170,9 +171,14 @@ TEST_F(KeyedBooking, AKeyBelongsToOneContentInEveryKeyedMethod)
         }
         EXPECT_EQ(written(), booked);
 
-        // Other content under that key: refused, naming the first document, nothing booked.
-        EXPECT_NE(c.send(key, 1, "10:08", &again), 0);
+        // Other content under that key: refused as saved before, naming the first document (its
+        // number in djid where the method answers one), nothing booked.
+        again.clear();
+        EXPECT_EQ(c.send(key, 1, "10:08", &again), catalogue::kSavedBeforeWithOtherContent);
         EXPECT_EQ(pub().Result_Str, QStringLiteral("该单据已经以单号 %1 保存过，内容不同，请重新保存").arg(first));
+        if (QLatin1String(c.method) != QLatin1String("Update_GhsJb")) {
+            EXPECT_EQ(again, first);
+        }
         EXPECT_EQ(written(), booked);
 
         // Under a key of its own the other content books.
@@ -180,9 +186,10 @@ TEST_F(KeyedBooking, AKeyBelongsToOneContentInEveryKeyedMethod)
         EXPECT_NE(written(), booked);
         expectServerInvariants(QString::fromLatin1(c.method));
     }
-    // A key is its method's: another method's key is refused as other content.
+    // A key is its method's: another method's key is refused as other content, an ordinary
+    // refusal (that document is none of this method's).
     QString number;
-    EXPECT_NE(receive(v, {{g, 1, 40}}, tag + "-Save_PfXs", "2026-12-16", &number), 0);
+    EXPECT_EQ(receive(v, {{g, 1, 40}}, tag + "-Save_PfXs", "2026-12-16", &number), 1);
     EXPECT_TRUE(pub().Result_Str.contains(QStringLiteral("内容不同"))) << pub().Result_Str.toStdString();
 }
 
