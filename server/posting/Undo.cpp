@@ -165,6 +165,21 @@ bool checkSerialsReturnAlone(Database& db, const QString& number, QString* error
     return true;
 }
 
+// The supplier made good the price of a unit on this receipt: undone, the unit would go and
+// the correction of its cost and the supplier's money stay.
+bool checkUnprotected(Database& db, const QString& number, QString* error)
+{
+    const Result r = db.queryNative(
+        QStringLiteral("select g.ch, g.djid from ghsjb g join StockChange s on s.auto_id = g.Auto_ID where s.id = ?1 "
+                       "order by g.id limit 1"),
+        {number});
+    if (!r.ok) return fail(error, r.error);
+    if (!r.packet.rows.empty())
+        return fail(error, QStringLiteral("序列号 %1 已经有供货商价保（%2），不能反结账或删除！")
+                               .arg(r.packet.rows[0][0].toString(), r.packet.rows[0][1].toString()));
+    return true;
+}
+
 // An inbound row whose units left: a serial cannot come back; other quantities are re-pointed
 // to other open lots of the same goods and warehouse so that the stock those documents drew
 // stays accounted for.
@@ -622,7 +637,7 @@ bool undoDocument(Database& db, const Operator& op, const QString& number, const
     Posted p;
     std::vector<Row> rows;
     if (!findPosted(db, number, &p, error) || !checkMoneyUntouched(db, p, error) || !checkSerialsReturnAlone(db, number, error)
-        || !loadRows(db, number, &rows, error))
+        || !checkUnprotected(db, number, error) || !loadRows(db, number, &rows, error))
         return false;
     std::vector<MovedDraw> moved;
     for (const Row& r : rows)
