@@ -177,8 +177,22 @@ bool saveRecipe(Database& db, const AssemblyHead& h, const std::vector<AssemblyL
     return true;
 }
 
-// The source's value over the results by their retail value (zsl × P_RetailPrice), or by
-// quantity when none has a retail price; the last result takes what rounding left.
+} // namespace
+
+std::vector<qm::Currency> spreadValue(qm::Currency total, const std::vector<double>& weights)
+{
+    double sum = 0;
+    for (double w : weights) sum += w;
+    std::vector<qm::Currency> values;
+    qm::Currency given;
+    for (size_t i = 0; i < weights.size(); ++i) {
+        const qm::Currency v = i + 1 == weights.size() ? total - given : qm::Currency::fromDouble(total.toDouble() * weights[i] / sum);
+        values.push_back(v);
+        given += v;
+    }
+    return values;
+}
+
 bool splitValues(Database& db, const std::vector<AssemblyLine>& lines, qm::Currency total,
                  std::vector<qm::Currency>* values, QString* error)
 {
@@ -193,22 +207,11 @@ bool splitValues(Database& db, const std::vector<AssemblyLine>& lines, qm::Curre
     }
     if (sum <= kEpsilon) {
         weights.clear();
-        sum = 0;
-        for (const AssemblyLine& l : lines) {
-            weights.push_back(l.total);
-            sum += l.total;
-        }
+        for (const AssemblyLine& l : lines) weights.push_back(l.total);
     }
-    qm::Currency given;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const qm::Currency v = i + 1 == lines.size() ? total - given : qm::Currency::fromDouble(total.toDouble() * weights[i] / sum);
-        values->push_back(v);
-        given += v;
-    }
+    *values = spreadValue(total, weights);
     return true;
 }
-
-} // namespace
 
 int recipeKind(AssemblyKind kind) { return kind == AssemblyKind::Bundle ? 2 : 1; }
 

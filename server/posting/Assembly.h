@@ -38,4 +38,12 @@ bool postAssembly(sql::Database& db, const Operator& op, const AssemblyHead& hea
 // The CfKb kind of a recipe: 2 bundle, 1 split.
 int recipeKind(AssemblyKind kind);
 
+// A split's value over its results (`total` of each line the quantity it yields): by their
+// retail value (zsl × P_RetailPrice), by quantity when none has a retail price.
+bool splitValues(sql::Database& db, const std::vector<AssemblyLine>& lines, qm::Currency total,
+                 std::vector<qm::Currency>* values, QString* error);
+// `total` over parts in proportion to their weights (summing above 0), the last taking what
+// rounding left, so that the parts sum to it exactly.
+std::vector<qm::Currency> spreadValue(qm::Currency total, const std::vector<double>& weights);
+
 } // namespace qm::posting

@@ -319,9 +319,12 @@ qm::Currency ledgerValue(Database& db, const QString& goodsId, const QString& wa
 namespace {
 
 // The stock of the goods there at a new average cost: Stock.Part_CB, a CB_Change row whose
-// Bd_je keeps the rows and the changes summing to the stock's value, and a UseLog line.
+// Bd_je keeps the rows and the changes summing to the stock's value, and a UseLog line. The
+// profit statement counts (y_cb − h_cb) × sl of the row: `countedFrom` is its y_cb, the new
+// cost itself for a change it must not count.
 bool writeCostChange(Database& db, const Operator& op, const QString& goodsId, const QString& warehouse, const StockRow& s,
-                     qm::Currency newCost, qm::Currency seenCost, const QString& logText, QString* error)
+                     qm::Currency newCost, qm::Currency countedFrom, qm::Currency seenCost, const QString& logText,
+                     QString* error)
 {
     QString failed;
     const qm::Currency value = ledgerValue(db, goodsId, warehouse, &failed);
@@ -336,7 +339,7 @@ bool writeCostChange(Database& db, const Operator& op, const QString& goodsId, c
         && execute(db,
                    QStringLiteral("insert into CB_Change (Date_Time, U_Name, P_ID, W_Name, y_cb, Seen_CB, h_cb, sl, Bd_je, "
                                   "Ledger_ID) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"),
-                   {now, op.name, goodsId, warehouse, s.figures.cost, seenCost, newCost, s.figures.quantity, added,
+                   {now, op.name, goodsId, warehouse, countedFrom, seenCost, newCost, s.figures.quantity, added,
                     newest.packet.rows[0][0].toInt()},
                    error)
         && execute(db, QStringLiteral("insert into UseLog (Date_Time, U_Name, Content) values (?1, ?2, ?3)"),
@@ -351,7 +354,7 @@ bool changeAverageCost(Database& db, const Operator& op, const QString& goodsId,
     if (newCost < qm::Currency()) return fail(error, QStringLiteral("成本均价不能为负数！"));
     const StockRow s = stockRow(db, goodsId, warehouse);
     if (!s.id) return fail(error, QStringLiteral("商品 %1 在仓库 %2 没有库存记录！").arg(goodsId, warehouse));
-    return writeCostChange(db, op, goodsId, warehouse, s, newCost, seenCost,
+    return writeCostChange(db, op, goodsId, warehouse, s, newCost, s.figures.cost, seenCost,
                            QStringLiteral("调整均价：%1，仓库：%2，%3 → %4")
                                .arg(goodsId, warehouse, s.figures.cost.toString(), newCost.toString()),
                            error);
@@ -365,7 +368,9 @@ bool lowerStockValue(Database& db, const Operator& op, const QString& goodsId, c
         return fail(error, QStringLiteral("商品 %1 在仓库 %2 没有库存！").arg(goodsId, warehouse));
     qm::Currency newCost = (s.figures.cost * s.figures.quantity - amount) / s.figures.quantity;
     if (newCost < qm::Currency()) newCost = qm::Currency();
-    return writeCostChange(db, op, goodsId, warehouse, s, newCost, s.figures.cost,
+    // A correction of what the units were bought at, not a cost change of the statement's: they
+    // carry it into the cost of sales when they leave.
+    return writeCostChange(db, op, goodsId, warehouse, s, newCost, newCost, s.figures.cost,
                            QStringLiteral("%1：%2，仓库：%3，%4 → %5")
                                .arg(reason, goodsId, warehouse, s.figures.cost.toString(), newCost.toString()),
                            error);

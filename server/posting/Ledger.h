@@ -134,9 +134,10 @@ struct BookedRow {
 bool bookLineRows(sql::Database& db, const RowHead& head, int zt, const LedgerLine& line, qint64* rowId,
                   std::vector<BookedRow>* rows, QString* error);
 
-// The stock of the goods in the warehouse worth `amount` less: its average cost lowered so,
-// logged as a cost change (CB_Change, which the profit statement reads) with `reason` in
-// UseLog. Refused when nothing of it is in stock there.
+// The stock of the goods in the warehouse worth `amount` less, as when what it was bought at is
+// corrected: its average cost lowered so, with a CB_Change row of that value (Bd_je) whose y_cb
+// and h_cb are both the new cost (the profit statement counts no cost change; Seen_CB keeps
+// the cost before), and `reason` in UseLog. Refused when nothing of it is in stock there.
 bool lowerStockValue(sql::Database& db, const Operator& op, const QString& goodsId, const QString& warehouse,
                      qm::Currency amount, const QString& reason, QString* error);
 

@@ -119,10 +119,12 @@ bool checkLines(Database& db, const PriceProtectionHead& h, const std::vector<Pr
     return true;
 }
 
-// The protection is a cost change: the units still in stock take the lower cost (a cost change
-// per goods and warehouse, so that the stock's value stays the sum of its rows and changes);
-// for the units already sold the shop's cost of goods sold falls by theirs, in a head of the
-// sales side dated now that carries only that cost (XS_CB, negative; no partner, no money).
+// The protection corrects what the units were bought at, so that the profit rises by it once:
+// the units still in stock take the lower cost per goods and warehouse (the stock's value stays
+// the sum of its rows and changes; no cost adjustment the profit statement would count, since
+// the units carry it into the cost of goods sold when they leave); for the units already sold
+// the shop's cost of goods sold falls by theirs, in a head of the sales side dated now that
+// carries only that cost (XS_CB, negative; no partner, no money).
 bool bookCostChange(Database& db, const Operator& op, const PriceProtectionHead& h, const QString& id, const QString& now,
                     const std::vector<PriceProtectionLine>& lines, const std::vector<UnitPlace>& places, QString* error)
 {

@@ -4,9 +4,9 @@
 // Dj_zt 4 that carries the money: paid in cash into an account, or left with the supplier as the
 // shop's credit (prepayment) that a later purchase deducts. A unit's protections stack: each
 // starts from its price after the ones before, so together they never pass what it cost. The
-// drop is a cost change: units in stock take the lower cost, units sold lower the cost of goods
-// sold of the day it is booked. Works inside the caller's transaction; refuses before it writes
-// anything.
+// drop corrects what the units were bought at: units in stock take the lower cost (and carry it
+// into the cost of goods sold when they leave), units sold lower the cost of goods sold of the
+// day it is booked. Works inside the caller's transaction; refuses before it writes anything.
 #include "server/posting/Posting.h"
 
 #include <vector>

@@ -1,11 +1,15 @@
 // Reversal (反结账) and deletion of a posted document: one routine.
+#include "server/posting/Assembly.h"
 #include "server/posting/Documents.h"
 #include "server/posting/Ledger.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <optional>
 
 namespace qm::posting {
 
@@ -161,6 +165,21 @@ bool checkSerialsReturnAlone(Database& db, const QString& number, QString* error
     return true;
 }
 
+// The supplier made good the price of a unit on this receipt: undone, the unit would go and
+// the correction of its cost and the supplier's money stay.
+bool checkUnprotected(Database& db, const QString& number, QString* error)
+{
+    const Result r = db.queryNative(
+        QStringLiteral("select g.ch, g.djid from ghsjb g join StockChange s on s.auto_id = g.Auto_ID where s.id = ?1 "
+                       "order by g.id limit 1"),
+        {number});
+    if (!r.ok) return fail(error, r.error);
+    if (!r.packet.rows.empty())
+        return fail(error, QStringLiteral("序列号 %1 已经有供货商价保（%2），不能反结账或删除！")
+                               .arg(r.packet.rows[0][0].toString(), r.packet.rows[0][1].toString()));
+    return true;
+}
+
 // An inbound row whose units left: a serial cannot come back; other quantities are re-pointed
 // to other open lots of the same goods and warehouse so that the stock those documents drew
 // stays accounted for.
@@ -210,96 +229,319 @@ bool freeLots(Database& db, const QString& number, const Row& row, std::vector<M
     return execute(db, QStringLiteral("update StockChange set T_SL = ?1 where auto_id = ?2"), {std::abs(row.sl), row.id}, error);
 }
 
-// ---- undo ----------------------------------------------------------------------------------
+// ---- cost lineage --------------------------------------------------------------------------
 
+// One movement of a goods in a warehouse, in the order costs are taken again: ledger rows by
+// auto_id, a cost change after the newest row it saw (Ledger_ID).
 struct Event {
-    qint64 ledgerRow = 0;      // the StockChange row, or the newest row when a cost was changed by hand
-    qint64 change = 0;         // CB_Change.id of a cost changed by hand; 0 a ledger row
+    qint64 ledgerRow = 0;      // the StockChange row, or the newest row when the cost was changed
+    qint64 change = 0;         // CB_Change.id of a cost change; 0 a ledger row
     int zt = 0;
     double quantity = 0;       // stock units, unsigned
-    qm::Currency cost;         // Cb, or the value a cost set by hand added (Bd_je)
+    qm::Currency cost;         // Cb, or the value a cost change added (Bd_je)
     QString number;
+    bool atStockCost = false;  // a unit that came back settling no sale row, at the average it found
 };
 
-// The cost of the goods there once a row is gone: the rows before it give quantity and value,
-// then every later row and cost change is taken again in order. An outbound row leaves at the
-// average it now finds; units that were there only thanks to the undone row leave at the lot
-// their draw was moved to. So the units left carry what they came in at, the documents' cost
-// follows, and the stock's value stays the sum of its rows (nothing is divided and multiplied
-// back). Returns the average after the last of them.
-bool restateCost(Database& db, const Row& row, const std::vector<MovedDraw>& moved, qm::Currency* cost, QString* error)
+// One goods in one warehouse whose costs are taken again from the row `start` on.
+struct Stream {
+    QString goods, warehouse;
+    qint64 start = 0;
+    std::optional<qm::Currency> averageBefore = {};   // the undone row's Cb_Old; else the start row's
+    bool loaded = false;
+    double quantity = 0;
+    qm::Currency value = {}, average = {};
+    std::vector<Event> events = {};
+    size_t next = 0;
+};
+
+// The costs after an undo, taken again. The rows before the undone one give quantity and value,
+// then every later row and cost change is taken again in order: an inbound row adds its value
+// (the average is value / quantity, its own cost when there was no stock), a cost change its
+// Bd_je, an outbound row leaves at the average it now finds, and units that were there only
+// thanks to the undone lot leave at the lot their draw was moved to. So the units left carry
+// what they came in at and the stock's value stays the sum of its rows (nothing is divided and
+// multiplied back).
+// A row whose cost came from another row follows it: a return (sales or lent goods) the row it
+// settled, a lend-to-sale its lending row, a transfer's arrival its departure, a bundle's product
+// its components, a split's results their source. Their goods there are then taken again from
+// that row on, and so on, in ledger order across every goods and warehouse reached, each row
+// once; a row takes its cost only from an older one, so the chain ends.
+class Restatement {
+public:
+    Restatement(Database& db, const std::vector<MovedDraw>& moved) : m_db(db), m_moved(moved) {}
+    // *cost: the average of the undone row's goods there afterwards.
+    bool run(const Row& undone, qm::Currency* cost, QString* error);
+
+private:
+    Stream* nextStream();
+    bool load(Stream& s, QString* error);
+    bool take(Stream& s, const Event& e, QString* error);
+    bool outboundCost(const Stream& s, const Event& e, qm::Currency* cost, QString* error);
+    bool moveHeadCost(const Event& e, qm::Currency cost, QString* error);
+    bool follow(const Event& source, qm::Currency cost, QString* error);
+    bool followAssembly(const Event& source, QString* error);
+    void derive(qint64 row, const QString& goods, const QString& warehouse, qm::Currency stored, qm::Currency cost);
+    qm::Currency costOf(qint64 row, qm::Currency stored) const { return m_derived.value(row, stored); }
+
+    Database& m_db;
+    const std::vector<MovedDraw>& m_moved;
+    std::deque<Stream> m_streams;            // the undone row's first
+    QHash<qint64, qm::Currency> m_derived;   // inbound rows whose source's cost changed: their cost now
+};
+
+bool Restatement::run(const Row& undone, qm::Currency* cost, QString* error)
 {
-    const Result before = db.queryNative(
-        QStringLiteral("select ifnull(sum(%1 * abs(ifnull(Unit_SL, Sl))), 0), ifnull(sum(%1 * abs(ifnull(Unit_SL, Sl)) * Cb), 0) from StockChange "
-                       "where P_ID = ?1 and W_Name = ?2 and KcBd = 1 and auto_id < ?3").arg(directionCase()),
-        {row.goods, row.warehouse, row.id});
-    const Result changedBefore = db.queryNative(
-        QStringLiteral("select ifnull(sum(Bd_je), 0) from CB_Change where P_ID = ?1 and W_Name = ?2 and Ledger_ID < ?3"),
-        {row.goods, row.warehouse, row.id});
-    const Result later = db.queryNative(
-        QStringLiteral("select auto_id, 0, Zt, abs(ifnull(Unit_SL, Sl)), Cb, id from StockChange where P_ID = ?1 and W_Name = ?2 "
-                       "and KcBd = 1 and auto_id > ?3 union all "
-                       "select Ledger_ID, id, 0, 0, Bd_je, '' from CB_Change where P_ID = ?1 and W_Name = ?2 and Ledger_ID >= ?3 "
-                       "order by 1, 2"),
-        {row.goods, row.warehouse, row.id});
-    for (const Result* r : {&before, &changedBefore, &later})
-        if (!r->ok) return fail(error, r->error);
-    if (later.packet.rows.empty()) {
-        *cost = row.costBefore;
-        return true;
-    }
-    double quantity = before.packet.rows[0][0].toDouble();
-    qm::Currency value = qm::Currency::fromDouble(before.packet.rows[0][1].toDouble()) + changedBefore.packet.rows[0][0].toCurrency();
-    qm::Currency average = row.costBefore;
-    for (const auto& v : later.packet.rows) {
-        const Event e{v[0].toInt(), v[1].toInt(), int(v[2].toInt()), v[3].toDouble(), v[4].toCurrency(), v[5].toString()};
-        if (e.change) {
-            // A cost set by hand added a value to the stock; it keeps it.
-            value += e.cost;
-            if (quantity > kEpsilon) average = std::max(value / quantity, qm::Currency());
+    m_streams.push_back({undone.goods, undone.warehouse, undone.id, undone.costBefore});
+    while (Stream* s = nextStream()) {
+        if (!s->loaded) {
+            if (!load(*s, error)) return false;
             continue;
         }
-        const Kind* kind = kindOf(e.zt);
-        if (kind && kind->inbound) {
-            if (!execute(db, QStringLiteral("update StockChange set Cb_Old = ?1 where auto_id = ?2"), {average, e.ledgerRow}, error))
-                return false;
-            const bool hadStock = quantity > kEpsilon;
-            quantity += e.quantity;
-            value += e.cost * e.quantity;
-            if (!hadStock) average = e.cost;
-            else if (quantity > kEpsilon) average = std::max(value / quantity, qm::Currency());
-            continue;
-        }
-        double shortMoved = 0;
-        qm::Currency shortValue;
-        for (const MovedDraw& m : moved) {
-            if (m.byRow != e.ledgerRow) continue;
-            const Result lot = db.queryNative(QStringLiteral("select Cb from StockChange where auto_id = ?1"), {m.lot});
-            if (!lot.ok) return fail(error, lot.error);
-            shortMoved += m.quantity;
-            shortValue += (lot.packet.rows.empty() ? average : lot.packet.rows[0][0].toCurrency()) * m.quantity;
-        }
-        const double atAverage = std::clamp(e.quantity - shortMoved, 0.0, std::max(quantity, 0.0));
-        const double rest = e.quantity - atAverage;
-        qm::Currency leaves = average * atAverage;
-        leaves += rest <= kEpsilon ? qm::Currency()
-                  : shortMoved > kEpsilon ? shortValue * (std::min(rest, shortMoved) / shortMoved) + average * std::max(rest - shortMoved, 0.0)
-                                          : average * rest;
-        const qm::Currency newCost = e.quantity > kEpsilon ? leaves / e.quantity : average;
-        if (!execute(db, QStringLiteral("update StockChange set Cb = ?1, Cb_Old = ?2 where auto_id = ?3"),
-                     {newCost, average, e.ledgerRow}, error))
-            return false;
-        // A sale's head carries its cost: it moves with the row.
-        if (e.zt == 4 && newCost != e.cost
-            && !execute(db, QStringLiteral("update PJ_CK set XS_CB = ifnull(XS_CB, 0) + ?1 where id = ?2"),
-                        {(newCost - e.cost) * e.quantity, e.number}, error))
-            return false;
-        quantity -= e.quantity;
-        value -= newCost * e.quantity;
+        const Event e = s->events[s->next++];
+        if (!take(*s, e, error)) return false;
     }
-    *cost = average;
+    for (size_t i = 1; i < m_streams.size(); ++i)
+        if (!execute(m_db, QStringLiteral("update Stock set Part_CB = ?1 where P_ID = ?2 and W_Name = ?3"),
+                     {m_streams[i].average, m_streams[i].goods, m_streams[i].warehouse}, error))
+            return false;
+    *cost = m_streams.front().average;
     return true;
 }
+
+// The stream whose next movement comes first in the ledger; one not loaded yet comes at its start.
+Stream* Restatement::nextStream()
+{
+    Stream* first = nullptr;
+    std::pair<qint64, qint64> firstAt;
+    for (Stream& s : m_streams) {
+        std::pair<qint64, qint64> at;
+        if (!s.loaded) at = {s.start, -1};
+        else if (s.next < s.events.size()) at = {s.events[s.next].ledgerRow, s.events[s.next].change};
+        else continue;
+        if (!first || at < firstAt) {
+            first = &s;
+            firstAt = at;
+        }
+    }
+    return first;
+}
+
+bool Restatement::load(Stream& s, QString* error)
+{
+    const Result before = m_db.queryNative(
+        QStringLiteral("select ifnull(sum(%1 * abs(ifnull(Unit_SL, Sl))), 0), ifnull(sum(%1 * abs(ifnull(Unit_SL, Sl)) * Cb), 0) "
+                       "from StockChange where P_ID = ?1 and W_Name = ?2 and KcBd = 1 and auto_id < ?3").arg(directionCase()),
+        {s.goods, s.warehouse, s.start});
+    const Result changedBefore = m_db.queryNative(
+        QStringLiteral("select ifnull(sum(Bd_je), 0) from CB_Change where P_ID = ?1 and W_Name = ?2 and Ledger_ID < ?3"),
+        {s.goods, s.warehouse, s.start});
+    const Result later = m_db.queryNative(
+        QStringLiteral("select auto_id, 0, Zt, abs(ifnull(Unit_SL, Sl)), Cb, id, Cb_Old, "
+                       "exists (select 1 from StockTrace t where t.By_ID = s.auto_id) from StockChange s "
+                       "where P_ID = ?1 and W_Name = ?2 and KcBd = 1 and auto_id >= ?3 union all "
+                       "select Ledger_ID, id, 0, 0, Bd_je, '', 0, 0 from CB_Change where P_ID = ?1 and W_Name = ?2 "
+                       "and Ledger_ID >= ?3 order by 1, 2"),
+        {s.goods, s.warehouse, s.start});
+    const Result startRow = m_db.queryNative(QStringLiteral("select Cb_Old from StockChange where auto_id = ?1"), {s.start});
+    for (const Result* r : {&before, &changedBefore, &later, &startRow})
+        if (!r->ok) return fail(error, r->error);
+    s.quantity = before.packet.rows[0][0].toDouble();
+    s.value = qm::Currency::fromDouble(before.packet.rows[0][1].toDouble()) + changedBefore.packet.rows[0][0].toCurrency();
+    s.average = s.averageBefore ? *s.averageBefore
+                : startRow.packet.rows.empty() ? qm::Currency() : startRow.packet.rows[0][0].toCurrency();
+    for (const auto& v : later.packet.rows) {
+        Event e{v[0].toInt(), v[1].toInt(), int(v[2].toInt()), v[3].toDouble(), v[4].toCurrency(), v[5].toString()};
+        // A return that settled no sale row came back at the stock's cost there (returnCostOf).
+        e.atStockCost = !e.change && e.zt == 5 && v[7].toInt() == 0 && e.cost == v[6].toCurrency();
+        s.events.push_back(e);
+    }
+    s.loaded = true;
+    return true;
+}
+
+bool Restatement::take(Stream& s, const Event& e, QString* error)
+{
+    if (e.change) {
+        // A cost change added a value to the stock; it keeps it.
+        s.value += e.cost;
+        if (s.quantity > kEpsilon) s.average = std::max(s.value / s.quantity, qm::Currency());
+        return true;
+    }
+    const Kind* kind = kindOf(e.zt);
+    if (kind && kind->inbound) {
+        const qm::Currency cost = e.atStockCost ? s.average : costOf(e.ledgerRow, e.cost);
+        if (!execute(m_db, QStringLiteral("update StockChange set Cb = ?1, Cb_Old = ?2 where auto_id = ?3"),
+                     {cost, s.average, e.ledgerRow}, error)
+            || !moveHeadCost(e, cost, error))
+            return false;
+        const bool hadStock = s.quantity > kEpsilon;
+        s.quantity += e.quantity;
+        s.value += cost * e.quantity;
+        if (!hadStock) s.average = cost;
+        else if (s.quantity > kEpsilon) s.average = std::max(s.value / s.quantity, qm::Currency());
+        return true;
+    }
+    qm::Currency cost;
+    if (!outboundCost(s, e, &cost, error)
+        || !execute(m_db, QStringLiteral("update StockChange set Cb = ?1, Cb_Old = ?2 where auto_id = ?3"),
+                    {cost, s.average, e.ledgerRow}, error)
+        || !moveHeadCost(e, cost, error))
+        return false;
+    s.quantity -= e.quantity;
+    s.value -= cost * e.quantity;
+    return cost == e.cost || follow(e, cost, error);
+}
+
+// What an outbound row leaves at now: the average, but for units that were there only thanks to
+// the undone lot, which leave at the lot their draw was moved to. A draw moved onto what came
+// back of this very row (its own return) costs what the rest of the row costs.
+bool Restatement::outboundCost(const Stream& s, const Event& e, qm::Currency* cost, QString* error)
+{
+    double shortMoved = 0, ownMoved = 0;
+    qm::Currency shortValue;
+    for (const MovedDraw& m : m_moved) {
+        if (m.byRow != e.ledgerRow) continue;
+        const Result lot = m_db.queryNative(
+            QStringLiteral("select Cb, exists (select 1 from StockTrace t where t.By_ID = s.auto_id and t.Of_ID = ?2) "
+                           "from StockChange s where auto_id = ?1"),
+            {m.lot, e.ledgerRow});
+        if (!lot.ok) return fail(error, lot.error);
+        if (!lot.packet.rows.empty() && lot.packet.rows[0][1].toInt() != 0) {
+            ownMoved += m.quantity;
+            continue;
+        }
+        shortMoved += m.quantity;
+        shortValue += (lot.packet.rows.empty() ? s.average : costOf(m.lot, lot.packet.rows[0][0].toCurrency())) * m.quantity;
+    }
+    const double priced = e.quantity - ownMoved;
+    const double atAverage = std::clamp(priced - shortMoved, 0.0, std::max(s.quantity, 0.0));
+    const double rest = priced - atAverage;
+    qm::Currency leaves = s.average * atAverage;
+    leaves += rest <= kEpsilon ? qm::Currency()
+              : shortMoved > kEpsilon ? shortValue * (std::min(rest, shortMoved) / shortMoved) + s.average * std::max(rest - shortMoved, 0.0)
+                                      : s.average * rest;
+    *cost = priced > kEpsilon ? leaves / priced : s.average;
+    return true;
+}
+
+// A sale's or a return's head carries its cost (XS_CB, a return's negative): it moves with the row.
+bool Restatement::moveHeadCost(const Event& e, qm::Currency cost, QString* error)
+{
+    if (cost == e.cost || (e.zt != 4 && e.zt != 5)) return true;
+    const qm::Currency moved = (cost - e.cost) * e.quantity;
+    return execute(m_db, QStringLiteral("update PJ_CK set XS_CB = ifnull(XS_CB, 0) + ?1 where id = ?2"),
+                   {e.zt == 4 ? moved : -moved, e.number}, error);
+}
+
+// The rows that took their cost from an outbound row whose cost is now `cost`.
+bool Restatement::follow(const Event& source, qm::Currency cost, QString* error)
+{
+    if (source.zt == 14 || source.zt == 11) return followAssembly(source, error);
+    if (source.zt == 7) {
+        // A transfer writes each departing row's arrival in the same order: the n-th arrival of
+        // the goods on the document is the n-th departure's.
+        const Result r = m_db.queryNative(
+            QStringLiteral("select auto_id, Zt, P_ID, W_Name, Cb from StockChange where id = ?1 and Zt in (7, 8) "
+                           "and P_ID = (select P_ID from StockChange where auto_id = ?2) order by auto_id"),
+            {source.number, source.ledgerRow});
+        if (!r.ok) return fail(error, r.error);
+        std::vector<const std::vector<qm::Value>*> departures, arrivals;
+        for (const auto& v : r.packet.rows) (v[1].toInt() == 7 ? departures : arrivals).push_back(&v);
+        for (size_t i = 0; i < departures.size() && i < arrivals.size(); ++i)
+            if ((*departures[i])[0].toInt() == source.ledgerRow) {
+                const std::vector<qm::Value>& in = *arrivals[i];
+                derive(in[0].toInt(), in[2].toString(), in[3].toString(), in[4].toCurrency(), cost);
+            }
+        return true;
+    }
+    if (source.zt != 4 && source.zt != 15) return true;
+    // What came back of it comes back at its cost; lent units sold take the lending's.
+    const Result r = m_db.queryNative(
+        QStringLiteral("select b.auto_id, b.Zt, b.KcBd, b.P_ID, b.W_Name, b.Cb, abs(ifnull(b.Unit_SL, b.Sl)), b.id "
+                       "from StockTrace t join StockChange b on b.auto_id = t.By_ID where t.Of_ID = ?1 order by b.auto_id"),
+        {source.ledgerRow});
+    if (!r.ok) return fail(error, r.error);
+    for (const auto& v : r.packet.rows) {
+        const int zt = int(v[1].toInt());
+        const bool moved = v[2].toInt() != 0;
+        if ((zt == 5 || zt == 16) && moved) {
+            derive(v[0].toInt(), v[3].toString(), v[4].toString(), v[5].toCurrency(), cost);
+            continue;
+        }
+        if (zt != 4 || moved || source.zt != 15) continue;
+        // Lent units sold moved no stock: no goods' stock to take again, the row follows here.
+        const Event sale{v[0].toInt(), 0, 4, v[6].toDouble(), v[5].toCurrency(), v[7].toString()};
+        if (sale.cost == cost) continue;
+        if (!execute(m_db, QStringLiteral("update StockChange set Cb = ?1 where auto_id = ?2"), {cost, sale.ledgerRow}, error)
+            || !moveHeadCost(sale, cost, error) || !follow(sale, cost, error))
+            return false;
+    }
+    return true;
+}
+
+// A bundle's product is worth its components at the cost they left at; a split's results share
+// their source's value as they shared it when it was booked.
+bool Restatement::followAssembly(const Event& source, QString* error)
+{
+    const bool bundle = source.zt == 14;
+    const Result out = m_db.queryNative(
+        QStringLiteral("select Cb, abs(ifnull(Unit_SL, Sl)) from StockChange where id = ?1 and Zt = ?2"),
+        {source.number, source.zt});
+    const Result in = m_db.queryNative(
+        QStringLiteral("select auto_id, P_ID, W_Name, abs(ifnull(Unit_SL, Sl)), Cb from StockChange where id = ?1 and Zt = ?2 "
+                       "order by auto_id"),
+        {source.number, bundle ? 13 : 12});
+    for (const Result* r : {&out, &in})
+        if (!r->ok) return fail(error, r->error);
+    qm::Currency value;
+    for (const auto& v : out.packet.rows) value += v[0].toCurrency() * v[1].toDouble();
+    std::vector<qm::Currency> values;
+    if (bundle) {
+        values.push_back(value);
+    } else {
+        std::vector<double> shares;
+        double sum = 0;
+        for (const auto& v : in.packet.rows) {
+            shares.push_back((costOf(v[0].toInt(), v[4].toCurrency()) * v[3].toDouble()).toDouble());
+            sum += shares.back();
+        }
+        if (sum > kEpsilon) {
+            values = spreadValue(value, shares);
+        } else {
+            // Nothing had a value to share by: as the split itself spreads it.
+            std::vector<AssemblyLine> results;
+            for (const auto& v : in.packet.rows) {
+                AssemblyLine result;
+                result.goodsId = v[1].toString();
+                result.total = v[3].toDouble();
+                results.push_back(result);
+            }
+            if (!splitValues(m_db, results, value, &values, error)) return false;
+        }
+    }
+    for (size_t i = 0; i < in.packet.rows.size() && i < values.size(); ++i) {
+        const auto& v = in.packet.rows[i];
+        if (v[3].toDouble() > kEpsilon)
+            derive(v[0].toInt(), v[1].toString(), v[2].toString(), v[4].toCurrency(), values[i] / v[3].toDouble());
+    }
+    return true;
+}
+
+// An inbound row takes `cost` from its source; its goods there are taken again from it on.
+void Restatement::derive(qint64 row, const QString& goods, const QString& warehouse, qm::Currency stored, qm::Currency cost)
+{
+    if (!m_derived.contains(row) && cost == stored) return;
+    m_derived[row] = cost;
+    for (Stream& s : m_streams)
+        if (s.goods == goods && s.warehouse == warehouse) {
+            if (!s.loaded && row < s.start) s.start = row;
+            return;
+        }
+    m_streams.push_back({goods, warehouse, row});
+}
+
+// ---- undo ----------------------------------------------------------------------------------
 
 bool undoRow(Database& db, const Row& row, const std::vector<MovedDraw>& moved, QString* error)
 {
@@ -326,7 +568,7 @@ bool undoRow(Database& db, const Row& row, const std::vector<MovedDraw>& moved, 
     double after = s.packet.rows[0][1].toDouble() + sign * q;
     if (std::abs(after) < kEpsilon) after = 0;
     qm::Currency newCost;
-    if (!restateCost(db, row, moved, &newCost, error)) return false;
+    if (!Restatement(db, moved).run(row, &newCost, error)) return false;
     const double sold = (row.zt == 4 || row.zt == 5) ? row.sl : 0.0;
     return execute(db, QStringLiteral("update Stock set Part_SL = ?1, Part_CB = ?2, xssl = ifnull(xssl, 0) - ?3 where id = ?4"),
                    {after, newCost, sold, s.packet.rows[0][0].toInt()}, error);
@@ -395,7 +637,7 @@ bool undoDocument(Database& db, const Operator& op, const QString& number, const
     Posted p;
     std::vector<Row> rows;
     if (!findPosted(db, number, &p, error) || !checkMoneyUntouched(db, p, error) || !checkSerialsReturnAlone(db, number, error)
-        || !loadRows(db, number, &rows, error))
+        || !checkUnprotected(db, number, error) || !loadRows(db, number, &rows, error))
         return false;
     std::vector<MovedDraw> moved;
     for (const Row& r : rows)

@@ -7,6 +7,7 @@
 #include "backoffice/cashflow/ProfitStatement.h"
 #include "backoffice/cashflow/TF_Money_Jyqk.h"
 #include "backoffice/cashflow/TF_Money_Mx.h"
+#include "backoffice/reports/PriceProtection.h"
 #include "core/docs/DocumentPackets.h"
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
@@ -64,7 +65,7 @@ protected:
         return d.eof() ? -1 : d.field(0).asFloat();
     }
 
-    static void addLine(DataSet& lines, const QString& goods, double quantity, double price)
+    static void addLine(DataSet& lines, const QString& goods, double quantity, double price, const QString& serial = {})
     {
         lines.append();
         lines.setValue("P_ID", goods);
@@ -72,18 +73,22 @@ protected:
         lines.setValue("dj", price);
         lines.setValue("dzl", 1.0);
         lines.setValue("zje", price * quantity);
+        lines.setValue("ch", serial);
         lines.post();
     }
 
     enum class Doc { Receipt, PurchaseReturn, Sale, SaleReturn, Loss, Overage };
 
-    // One document of `quantity` units of `goods` at `price` on the test's day; the number.
-    QString post(Doc kind, const QString& goods, double quantity, double price, QHash<QString, Value> head = {})
+    // One document of `quantity` units of `goods` at `price` on the test's day unless `head` names
+    // another, or of one unit per serial; the number.
+    QString post(Doc kind, const QString& goods, double quantity, double price, QHash<QString, Value> head = {},
+                 const QStringList& serials = {})
     {
         DataSet lines, h;
         docs::createLines(lines, docs::PacketLayout::Lines);
-        addLine(lines, goods, quantity, price);
-        head.insert("rq", day);
+        if (serials.isEmpty()) addLine(lines, goods, quantity, price);
+        for (const QString& serial : serials) addLine(lines, goods, 1, price, serial);
+        if (!head.contains("rq")) head.insert("rq", day);
         head.insert("ckmc", "主仓库");
         head.insert("ygmc", "张伟");
         head.insert("fkfs", "现金");
@@ -341,6 +346,64 @@ TEST_F(ProfitStatementServer, CostChangesByHandAreItsCostAdjustmentRows)
     EXPECT_EQ(gained(4), "20.00");    // (50 - 45) x 4
     EXPECT_EQ(gained(13), "12.00");   // (48 - 45) x 4
     EXPECT_EQ(gained(17), "8.00");
+}
+
+// A supplier's price protection corrects what the units were bought at, so over their life the
+// profit rises once by what the supplier paid. Three units bought at 100 on the test's day, one
+// sold at 150 that day; today (the protection is dated when it is booked) the supplier makes
+// good 30 on the sold one and 20 and 10 on the two in stock, 60 paid in cash; tomorrow the two
+// are sold at 150. The units in stock take their lower cost without a cost adjustment: they
+// carry it into tomorrow's cost of sales.
+TEST_F(ProfitStatementServer, APriceProtectionRaisesTheProfitOnceByWhatTheSupplierPaid)
+{
+    namespace pp = reports::priceprotection;
+    const QString today = fmt::date(QDate::currentDate()), tomorrow = fmt::date(QDate::currentDate().addDays(1));
+    const auto statement = [](const QString& from, const QString& to) {
+        cashflow::ProfitStatement s;
+        s.compute(from, to, &selectSum);
+        return s;
+    };
+    const auto gained = [](const cashflow::ProfitStatement& before, const cashflow::ProfitStatement& after, int row) {
+        return (*after.amount(row) - *before.amount(row)).toFixed(2);
+    };
+    const QString goods = QStringLiteral("PSJ") + QString::number(QCoreApplication::applicationPid());
+    ASSERT_TRUE(qm::testing::execStraight("insert into PartBasic (P_ID, P_Name, P_Unit, P_Specifications) values (" + q(goods)
+                                          + ", '笔记本电脑', '台', '00000003')"));
+    const QStringList units = {goods + "-1", goods + "-2", goods + "-3"};
+    const cashflow::ProfitStatement firstBefore = statement(day, today), laterBefore = statement(tomorrow, tomorrow);
+
+    post(Doc::Receipt, goods, 3, 100, {{"yfje", 300.0}, {"sfje", 300.0}}, units);
+    post(Doc::Sale, goods, 1, 150, {}, {units[2]});
+    DataSet lines, head;
+    pp::createLines(lines);
+    for (const auto& [serial, adjusted] : {std::pair{units[0], 80}, std::pair{units[1], 90}, std::pair{units[2], 70}}) {
+        const qint64 row = qint64(scalar("select auto_id from StockChange where Zt = 2 and ch = " + q(serial)));
+        pp::mergeUnit(lines, {goods, goods, QString(), serial, Currency::fromInt(100), Currency::fromInt(adjusted), QString(), row});
+    }
+    pp::Entry e{"G0001", "广州华硕代理商", "张伟", true, "现金", lines.recordCount(), pp::totalDifference(lines),
+                pp::totalDifference(lines)};
+    pp::buildHead(head, e, "价保", "admin", QString());
+    PublicState& s = pub();
+    ASSERT_EQ(s._Server->Update_GhsJb(s.Client_Database, s.Result_Str, rpc::Variant::packet(head.data()),
+                                      rpc::Variant::packet(lines.data())),
+              0)
+        << s.Result_Str.toStdString();
+    const cashflow::ProfitStatement firstAfter = statement(day, today);
+    post(Doc::Sale, goods, 2, 150, {{"rq", tomorrow}}, {units[0], units[1]});
+    const cashflow::ProfitStatement laterAfter = statement(tomorrow, tomorrow), bothAfter = statement(day, tomorrow);
+
+    // The first period: the sale 150 at 100 less the 30 made good on it; no cost adjustment.
+    EXPECT_EQ(gained(firstBefore, firstAfter, 1), "150.00");
+    EXPECT_EQ(gained(firstBefore, firstAfter, 4), "0.00");
+    EXPECT_EQ(gained(firstBefore, firstAfter, 10), "70.00");
+    EXPECT_EQ(gained(firstBefore, firstAfter, cashflow::kProfitRow), "80.00");
+    // The later one: 300 at the lowered 85 a unit.
+    EXPECT_EQ(gained(laterBefore, laterAfter, 10), "170.00");
+    EXPECT_EQ(gained(laterBefore, laterAfter, cashflow::kProfitRow), "130.00");
+    // Both: the three sales' margin at what the units were bought at, 150, and the 60 paid.
+    EXPECT_EQ((*bothAfter.amount(cashflow::kProfitRow) - *firstBefore.amount(cashflow::kProfitRow)
+               - *laterBefore.amount(cashflow::kProfitRow)).toFixed(2),
+              "210.00");
 }
 
 TEST_F(ProfitStatementServer, TheDayDetailListsTheStartDatesLinesAndPreviewsTheirDocuments)

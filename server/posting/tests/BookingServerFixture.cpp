@@ -160,4 +160,84 @@ int BookingServerTest::sell(const QString& who, const std::vector<Line>& list, Q
     return r;
 }
 
+int BookingServerTest::lending(LendMethod m, const QString& who, const std::vector<LendLine>& list, QString* number,
+                               QHash<QString, Value> head)
+{
+    using docs::PacketLayout;
+    DataSet lines, h;
+    docs::createLines(lines, m == LendMethod::Lend     ? PacketLayout::LendLines
+                             : m == LendMethod::Return ? PacketLayout::LendReturnLines
+                                                       : PacketLayout::LendSaleLines);
+    double total = 0;
+    for (const LendLine& l : list) {
+        lines.append();
+        lines.setValue("P_id", l.goods);
+        lines.setValue("sl", l.quantity);
+        lines.setValue("ch", l.serial);
+        lines.setValue("dzl", 1.0);
+        lines.setValue("Kc_SP", l.kcsp);
+        lines.setValue("dj", Currency::fromDouble(l.price));
+        if (m != LendMethod::Lend) lines.setValue("bh", int(l.bh));
+        if (m == LendMethod::Sell) lines.setValue("zje", Currency::fromDouble(l.price * l.quantity));
+        lines.post();
+        total += l.price * l.quantity;
+    }
+    const QHash<QString, Value> base = {{"ghs_id", who}, {"Ghs_Name", "客户" + who}, {"rq", "2026-12-16"},
+                                        {"ckmc", "主仓库"}, {"ygmc", "张伟"}, {"bz", "借给展会"},
+                                        {"InvoiceNO", "借给展会"}};
+    for (auto it = base.begin(); it != base.end(); ++it)
+        if (!head.contains(it.key())) head.insert(it.key(), it.value());
+    if (m == LendMethod::Sell && !head.contains("yfje")) {
+        head.insert("fkfs", "现金");
+        head.insert("yfje", total);
+        head.insert("sfje", total);
+    }
+    docs::buildHeader(h, PacketLayout::DocumentHeader, head);
+    PublicState& s = pub();
+    QString djid;
+    const rpc::Variant l = rpc::Variant::packet(lines.data()), hp = rpc::Variant::packet(h.data());
+    const int r = m == LendMethod::Lend     ? s._Server->Update_Khjh(s.Client_Database, s.Result_Str, djid, l, hp)
+                : m == LendMethod::Return ? s._Server->Update_Khhh(s.Client_Database, s.Result_Str, djid, l, hp)
+                                          : s._Server->Save_JzXs(s.Client_Database, s.Result_Str, djid, l, hp);
+    if (number) *number = djid;
+    return r;
+}
+
+int BookingServerTest::assemble(bool bundle, const QString& product, double quantity, const std::vector<Part>& parts)
+{
+    DataSet lines, h;
+    docs::createLines(lines, docs::PacketLayout::BundleLines);
+    for (const Part& p : parts) {
+        lines.append();
+        lines.setValue("P_ID", p.goods);
+        lines.setValue("sl", p.perUnit);
+        lines.setValue("dj", 0.0);
+        lines.setValue("dzl", 1.0);
+        lines.setValue("zsl", p.perUnit * quantity);
+        lines.setValue("ckmc", p.warehouse);
+        lines.post();
+    }
+    docs::buildHeader(h, docs::PacketLayout::BundleHeader,
+                      {{"rq", "2026-12-16"}, {"ckmc", "主仓库"}, {"ygmc", ""}, {"U_name", "admin"}, {"p_id", product},
+                       {"sl", quantity}, {"Save_zt", false}});
+    PublicState& s = pub();
+    const rpc::Variant l = rpc::Variant::packet(lines.data()), hp = rpc::Variant::packet(h.data());
+    return bundle ? s._Server->Update_KbSp(s.Client_Database, s.Result_Str, l, hp)
+                  : s._Server->Update_CfSp(s.Client_Database, s.Result_Str, l, hp);
+}
+
+int BookingServerTest::transfer(const QString& from, const QString& to, const std::vector<Line>& list, QString* number)
+{
+    DataSet lines, h;
+    fill(lines, docs::PacketLayout::Lines, list);
+    docs::buildHeader(h, docs::PacketLayout::TransferHeader,
+                      {{"ckmc", from}, {"ckmc1", to}, {"rq", "2026-12-16"}, {"ygmc", "张伟"}, {"U_name", "admin"}});
+    PublicState& s = pub();
+    QString djid;
+    const int r = s._Server->Save_KcDb(s.Client_Database, s.Result_Str, djid, rpc::Variant::packet(lines.data()),
+                                       rpc::Variant::packet(h.data()));
+    if (number) *number = djid;
+    return r;
+}
+
 } // namespace qm::posting::test

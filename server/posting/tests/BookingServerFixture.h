@@ -26,6 +26,26 @@ struct Line {
 // The lines into a line packet of the layout, each amount by the forms' line rule.
 void fill(DataSet& lines, docs::PacketLayout layout, const std::vector<Line>& list);
 
+// A line of goods lent, of lent goods returned or sold, as the lending forms send it: `bh` the
+// lending row it settles.
+struct LendLine {
+    QString goods;
+    double quantity;
+    qint64 bh = 0;
+    QString serial = {};
+    double price = 100;
+    int kcsp = 0;          // as the packet says; the server reads PartBasic
+};
+enum class LendMethod { Lend, Return, Sell };
+
+// A bundle's component or a split's result: `perUnit` of the goods to a unit of the product,
+// from or into the warehouse.
+struct Part {
+    QString goods;
+    double perUnit;
+    QString warehouse = QStringLiteral("主仓库");
+};
+
 class BookingServerTest : public qm::testing::ServerTest {
 public:
     static void SetUpTestSuite();
@@ -65,6 +85,16 @@ protected:
 
     // Save_PfXs; the number in *number.
     static int sell(const QString& who, const std::vector<Line>& list, QHash<QString, Value> head, QString* number = nullptr);
+
+    // Update_Khjh, Update_Khhh or Save_JzXs of the customer's lines into or out of 主仓库 unless
+    // `head` names another, a sale paid in cash in full unless it names its due.
+    static int lending(LendMethod m, const QString& who, const std::vector<LendLine>& list, QString* number = nullptr,
+                       QHash<QString, Value> head = {});
+    // Update_KbSp (a bundle of the parts) or Update_CfSp (the product split into them) of
+    // `quantity` units of the product in 主仓库; neither answers a number.
+    static int assemble(bool bundle, const QString& product, double quantity, const std::vector<Part>& parts);
+    // Save_KcDb of the lines from one warehouse into another.
+    static int transfer(const QString& from, const QString& to, const std::vector<Line>& list, QString* number = nullptr);
 
 private:
     QString m_prefix;

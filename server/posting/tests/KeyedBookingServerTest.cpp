@@ -227,9 +227,11 @@ TEST_F(KeyedBooking, AUnitsProtectionsStackAndNeverPassItsPrice)
     expectServerInvariants(QStringLiteral("stacked protections"));
 }
 
-// The drop is a cost: the units still in stock take the lower cost through a cost change (the
-// profit statement's cost adjustment, the value identity kept), a unit already sold lowers the
-// cost of goods sold of the day the protection is booked.
+// The drop corrects what the units were bought at: the units still in stock take the lower cost
+// (the value identity kept) without a cost adjustment the profit statement would count, since
+// they carry it into the cost of goods sold when they leave; a unit already sold lowers the cost
+// of goods sold of the day the protection is booked. The receipt of a protected unit is neither
+// reversed nor deleted.
 TEST_F(KeyedBooking, AProtectionLowersTheCostOfTheUnitsInStockAndOfThoseSold)
 {
     const QString v = supplier("V");
@@ -251,7 +253,8 @@ TEST_F(KeyedBooking, AProtectionLowersTheCostOfTheUnitsInStockAndOfThoseSold)
     ASSERT_EQ(protect(v, g, {{tag + "-U1", 100, 80}, {tag + "-U2", 100, 90}, {tag + "-U3", 100, 70}}, tag + "-1"), 0)
         << pub().Result_Str.toStdString();
     EXPECT_EQ(rows("select Part_SL, Part_CB from Stock where P_ID = " + q(g)), QStringLiteral("2|85"));
-    EXPECT_EQ(adjustment() - adjusted, 30);
+    EXPECT_EQ(rows("select y_cb, h_cb, Seen_CB, sl, Bd_je from CB_Change where P_ID = " + q(g)), QStringLiteral("85|85|100|2|-30"));
+    EXPECT_EQ(adjustment() - adjusted, 0);
     EXPECT_EQ(goodsSold() - sold, -30);
     EXPECT_EQ(rows("select XS_CB, YS_je, C_id from PJ_CK where sm = '供货商价保' and id = (select djid from ghsjb where ch = "
                    + q(tag + "-U3") + ")"),
@@ -263,6 +266,18 @@ TEST_F(KeyedBooking, AProtectionLowersTheCostOfTheUnitsInStockAndOfThoseSold)
     ASSERT_EQ(sell(k, {{g, 1, 150, tag + "-U1"}}, {{"yfje", 150.0}, {"sfje", 150.0}}, &later), 0) << pub().Result_Str.toStdString();
     EXPECT_EQ(scalar("select XS_CB from PJ_CK where id = " + q(later)), 85);
     expectServerInvariants(QStringLiteral("a protected unit sold"));
+
+    // Undone, a receipt would take the unit away and leave its correction and the supplier's money.
+    bought(v, g, {tag + "-U4"}, 100);
+    ASSERT_EQ(protect(v, g, {{tag + "-U4", 100, 90}}, tag + "-2"), 0) << pub().Result_Str.toStdString();
+    const QString receipt = rows("select id from StockChange where Zt = 2 and ch = " + q(tag + "-U4"));
+    const QString booked = written();
+    for (bool deletion : {false, true}) {
+        EXPECT_NE(undo(false, deletion, receipt, QStringLiteral("退回")), 0);
+        EXPECT_TRUE(pub().Result_Str.contains(QStringLiteral("供货商价保"))) << pub().Result_Str.toStdString();
+        EXPECT_EQ(written(), booked);
+    }
+    expectServerInvariants(QStringLiteral("a protected unit's receipt kept"));
 }
 
 // Serial units drawn for a line that names none (the front desk sends no serial) leave named:

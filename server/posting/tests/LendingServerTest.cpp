@@ -12,61 +12,18 @@ using namespace qm::docs;
 
 namespace {
 
-enum class Method { Lend, Return, Sell };
-
-struct LendLine {
-    QString goods;
-    double quantity;
-    qint64 bh = 0;
-    QString serial = {};
-    double price = 100;
-    int kcsp = 0;          // as the packet says; the server reads PartBasic
-};
+using qm::posting::test::LendLine;
+using Method = qm::posting::test::LendMethod;
 
 class LendingServer : public qm::posting::test::BookingServerTest {
 public:
     LendingServer() : BookingServerTest("L") {}
 
 protected:
-    int call(Method m, const QString& who, const std::vector<LendLine>& list, QString* number = nullptr,
-             QHash<QString, Value> head = {})
+    static int call(Method m, const QString& who, const std::vector<LendLine>& list, QString* number = nullptr,
+                    QHash<QString, Value> head = {})
     {
-        DataSet lines, h;
-        createLines(lines, m == Method::Lend ? PacketLayout::LendLines
-                           : m == Method::Return ? PacketLayout::LendReturnLines : PacketLayout::LendSaleLines);
-        double total = 0;
-        for (const LendLine& l : list) {
-            lines.append();
-            lines.setValue("P_id", l.goods);
-            lines.setValue("sl", l.quantity);
-            lines.setValue("ch", l.serial);
-            lines.setValue("dzl", 1.0);
-            lines.setValue("Kc_SP", l.kcsp);
-            lines.setValue("dj", Currency::fromDouble(l.price));
-            if (m != Method::Lend) lines.setValue("bh", int(l.bh));
-            if (m == Method::Sell) lines.setValue("zje", Currency::fromDouble(l.price * l.quantity));
-            lines.post();
-            total += l.price * l.quantity;
-        }
-        const QHash<QString, Value> base = {{"ghs_id", who}, {"Ghs_Name", "客户" + who}, {"rq", "2026-12-16"},
-                                            {"ckmc", "主仓库"}, {"ygmc", "张伟"}, {"bz", "借给展会"},
-                                            {"InvoiceNO", "借给展会"}};
-        for (auto it = base.begin(); it != base.end(); ++it)
-            if (!head.contains(it.key())) head.insert(it.key(), it.value());
-        if (m == Method::Sell && !head.contains("yfje")) {
-            head.insert("fkfs", "现金");
-            head.insert("yfje", total);
-            head.insert("sfje", total);
-        }
-        buildHeader(h, PacketLayout::DocumentHeader, head);
-        PublicState& s = pub();
-        QString djid;
-        const rpc::Variant l = rpc::Variant::packet(lines.data()), hp = rpc::Variant::packet(h.data());
-        const int r = m == Method::Lend ? s._Server->Update_Khjh(s.Client_Database, s.Result_Str, djid, l, hp)
-                    : m == Method::Return ? s._Server->Update_Khhh(s.Client_Database, s.Result_Str, djid, l, hp)
-                                          : s._Server->Save_JzXs(s.Client_Database, s.Result_Str, djid, l, hp);
-        if (number) *number = djid;
-        return r;
+        return lending(m, who, list, number, std::move(head));
     }
     QString lend(const QString& who, const std::vector<LendLine>& list)
     {
