@@ -65,21 +65,33 @@ QString hostedServerHost()
 
 EndpointProposal proposeEndpoint(int softVer)
 {
+    // The server the back office of this folder signs in to ([user] server_name and
+    // server_port): the counter it starts, or one started beside it, works with the same one.
+    QString sharedHost;
+    QString sharedPort;
+    GetServer(sharedHost, sharedPort);
+    sharedHost = sharedHost.trimmed();
+    sharedPort = sharedPort.trimmed();
     EndpointProposal p;
     if (softVer <= 0) {
         p.singleMachineLabel = true;
-        p.server = hostedServerHost();
-        p.port = QStringLiteral("8019");
+        p.server = sharedHost.isEmpty() ? hostedServerHost() : sharedHost;
+        p.port = sharedPort.isEmpty() ? QStringLiteral("8019") : sharedPort;
     } else if (softVer == 1) {
         p.singleMachineLabel = true;
         p.server = QStringLiteral("127.0.0.1");
         p.serverEnabled = false;
-        p.port = QStringLiteral("8080");
+        p.port = sharedPort.isEmpty() ? QStringLiteral("8080") : sharedPort;
     } else {
         p.offlineEnabled = true;
         const IniFile ini = IniFile::sysSetup();
         p.server = ini.readString(kServer, QStringLiteral("S_Name"));
         p.port = ini.readString(kServer, QStringLiteral("S_Port"), QStringLiteral("8080"));
+        // A counter that has not chosen its server yet starts from the back office's.
+        if (p.server.trimmed().isEmpty() && !sharedHost.isEmpty()) {
+            p.server = sharedHost;
+            if (!sharedPort.isEmpty()) p.port = sharedPort;
+        }
     }
     return p;
 }
