@@ -161,9 +161,14 @@ TEST_F(PosSignIn, PageOneFailuresStayAndWriteNothing)
         EXPECT_EQ(w.next(c.online, host, c.port), WizardPage::Network) << c.told;
         EXPECT_EQ(sink.texts(), QStringList{QString::fromUtf8(c.told)});
     }
-    QFile::remove(localDatabasePath());
+    // Offline on a file that never had a download: told to download first.
     sink.shown.clear();
     QString host = QStringLiteral("127.0.0.1");
+    EXPECT_EQ(w.next(false, host, port()), WizardPage::Network);
+    EXPECT_EQ(sink.texts(), QStringList{kNoServerData});
+    QFile::remove(localDatabasePath());
+    closeLocalDatabase();
+    sink.shown.clear();
     EXPECT_EQ(w.next(false, host, port()), WizardPage::Network);
     ASSERT_EQ(sink.shown.size(), 1u);
     EXPECT_TRUE(sink.shown[0].text.startsWith(kLocalOpenFailed));
