@@ -46,6 +46,21 @@ bool Conn_ClientADO(QString& R_Str)
 
 sql::Database* localDatabase() { return g_local.get(); }
 
+LocalData localData(sql::Database& db)
+{
+    auto hasRows = [&](const char* table) {
+        const sql::Result r = db.query(QStringLiteral("select top 1 1 from ") + QLatin1String(table));
+        return r.ok && !r.packet.rows.empty();
+    };
+    return {hasRows("Sys_Setup"), hasRows("Users")};
+}
+
+QString offlineRefusal(sql::Database& db)
+{
+    const LocalData data = localData(db);
+    return data.settings && data.operators ? QString() : kNoServerData;
+}
+
 void closeLocalDatabase() { g_local.reset(); }
 
 } // namespace qm::pos

@@ -30,4 +30,18 @@ void closeLocalDatabase();
 
 inline const QString kLocalOpenFailed = QStringLiteral("更新数据失败：连接本地数据库失败！");
 
+// What the downloads have brought into the file: the counter's settings (Sys_Setup, which every
+// download brings) and its operators (Users, which come only over a connection whose operator
+// signed in). An offline sign-in and sale need both.
+struct LocalData {
+    bool settings = false;
+    bool operators = false;
+};
+LocalData localData(sql::Database& db);
+// Empty when the file holds what offline work reads, else the text that tells the cashier to
+// download first.
+QString offlineRefusal(sql::Database& db);
+inline const QString kNoServerData = QStringLiteral(
+    "本地数据库还没有服务器数据，不能断网收银！请先联网登录一次（登录时自动下载数据），或联网后按Ctrl+3下载服务器数据。");
+
 } // namespace qm::pos

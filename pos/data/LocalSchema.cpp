@@ -89,6 +89,32 @@ constexpr LocalIndex kDownloadedIndexes[] = {
 // A file downloaded before the price rules and gift plans were indexed gets those indexes now.
 bool indexDownloadedTables(sql::Database& db, QString* error) { return createDownloadedIndexes(db, {}, error); }
 
+struct ServerTable {
+    const char* name;
+    const char* create;   // SQL Server syntax
+};
+// The downloaded tables as this build's server makes them (written by pos_server_tables).
+constexpr ServerTable kServerTables[] = {
+#include "pos/data/ServerTables.inc"
+};
+
+// Every downloaded table the file lacks, made empty with the server's columns, so that an
+// offline query before the first download, or after one that failed part-way, reads no rows
+// instead of meeting a missing table. A table the file has (downloaded) is left as it is.
+bool createServerTables(sql::Database& db, QString* error)
+{
+    for (const ServerTable& t : kServerTables) {
+        const QString name = QLatin1String(t.name);
+        if (db.hasTable(name)) continue;
+        const sql::Result r = db.exec(QLatin1String(t.create));
+        if (!r.ok) {
+            if (error) *error = name + QLatin1Char(' ') + r.error;
+            return false;
+        }
+    }
+    return createDownloadedIndexes(db, {}, error);
+}
+
 const std::vector<LocalMigration>& localMigrations()
 {
     static const std::vector<LocalMigration> all = {
@@ -99,6 +125,7 @@ const std::vector<LocalMigration>& localMigrations()
         {5, "the sale each offline return takes back", ReturnSales},
         {6, "serial lines and open sales by goods, warehouse and kind", "", OpenLinesByKind},
         {7, "price rules and gift plans by goods", "", nullptr, indexDownloadedTables},
+        {8, "the downloaded tables, empty, as the server makes them", "", nullptr, createServerTables},
     };
     return all;
 }

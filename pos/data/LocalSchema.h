@@ -1,7 +1,8 @@
 #pragma once
 // The counter's local file: its own numbered migrations, recorded in the file's version table
-// local_schema_version. The tables the download copies from the server are not listed here:
-// the download makes them from the server's columns.
+// local_schema_version. The tables the download copies from the server are made empty with the
+// columns this build's server gives them (DownloadedTables.h); the download adds the columns a
+// newer server has and brings the rows.
 #include <QString>
 #include <functional>
 

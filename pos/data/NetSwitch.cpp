@@ -48,6 +48,10 @@ SwitchOutcome switchNetwork(bool online)
             ui::info(kLocalFailed);
             return SwitchOutcome::ClosedUnchanged;
         }
+        if (const QString refusal = offlineRefusal(*localDatabase()); !refusal.isEmpty()) {
+            ui::info(refusal);
+            return SwitchOutcome::ClosedUnchanged;
+        }
         posState().Net_zt = 2;
         return SwitchOutcome::Switched;
     }

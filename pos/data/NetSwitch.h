@@ -13,8 +13,8 @@ enum class SwitchOutcome { Switched, StayOpen, ClosedUnchanged };
 // start it then chooses the account set as the download does, and the operator signs in on the
 // new connection as the first sign-in did, so the guarded server methods accept its calls; a
 // refusal is told with the server's reason and keeps the dialog open, Net_zt unchanged.
-// Offline opens the local file; a failure is told and the dialog still closes with Net_zt
-// unchanged.
+// Offline opens the local file; a failure, or a file without the download offline work reads
+// (offlineRefusal), is told and the dialog still closes with Net_zt unchanged.
 SwitchOutcome switchNetwork(bool online);
 
 // SysSetup.ini [Server] S_Name and S_Port (default "8080").

@@ -1,5 +1,6 @@
 #include "pos/data/UpdateClient.h"
 #include "core/net/SignInProof.h"
+#include "pos/data/DownloadedTables.h"
 #include "pos/data/LocalDatabase.h"
 #include "pos/data/LocalSchema.h"
 #include "pos/data/PosState.h"
@@ -10,6 +11,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/sql/SqlDatabase.h"
 #include <QRegularExpression>
+#include <iterator>
 #include <optional>
 
 namespace qm::pos {
@@ -106,28 +108,19 @@ bool UpdateClient::Update_Client(const TUpdate_Client& rec)
     Update_Client_Database();
     m_waitingSales = salesWaitForUpload();
 
-    const QStringList goods{QStringLiteral("PartBasic"), QStringLiteral("Part_Class"), QStringLiteral("Part_Money"),
-                            QStringLiteral("cxfa"), QStringLiteral("cxfamx")};
-    const QStringList members{QStringLiteral("Member"), QStringLiteral("Member_dzl"), QStringLiteral("Member_JF")};
-    const struct {
-        bool chosen;
-        QStringList tables;
-    } groups[] = {
-        {rec.goods, goods},
-        {rec.stock, {QStringLiteral("Stock")}},
-        {rec.members, members},
-        {rec.operators, {QStringLiteral("Users")}},
-        {rec.warehouses, {QStringLiteral("WareBasic")}},
-        {rec.memberTypes, {QStringLiteral("Member_Type")}},
-    };
+    // By the tick boxes, in the order of DownloadGroup.
+    const bool chosen[] = {rec.goods, rec.stock, rec.members, rec.operators, rec.warehouses, rec.memberTypes};
+    static_assert(std::size(chosen) == std::size_t(DownloadGroup::Always));
     int percent = 20;
-    for (const auto& g : groups) {
-        if (g.chosen)
-            for (const QString& t : g.tables) Update_ServerToClient(t);
+    for (int group = 0; group < int(std::size(chosen)); ++group) {
+        if (chosen[group])
+            for (const DownloadedTable& t : kDownloadedTables)
+                if (int(t.group) == group) Update_ServerToClient(QLatin1String(t.name));
         percent += 10;
         progress(percent);
     }
-    for (const char* t : {"PersonnelBasic", "Sys_Setup", "U_Ware"}) Update_ServerToClient(QLatin1String(t));
+    for (const DownloadedTable& t : kDownloadedTables)
+        if (t.group == DownloadGroup::Always) Update_ServerToClient(QLatin1String(t.name));
     progress(90);
     Update_StockChange();
     // Fresh figures for the query planner: without them it reads the serial lines through
@@ -144,6 +137,14 @@ bool UpdateClient::Update_Operators()
     const bool done = Update_ServerToClient(QStringLiteral("Users"));
     m_local.reset();
     return done;
+}
+
+bool UpdateClient::Update_AtSignIn()
+{
+    if (!Open_Client_Data()) return false;
+    const bool downloaded = localData(*m_local).settings;
+    m_local.reset();
+    return downloaded ? Update_Operators() : Update_Client(TUpdate_Client{});
 }
 
 bool UpdateClient::Open_Server_Data()

@@ -13,14 +13,14 @@ class Database;
 
 namespace qm::pos {
 
-// What to download, in the order of the six tick boxes.
+// What to download, in the order of the six tick boxes (the groups of DownloadedTables.h).
 struct TUpdate_Client {
-    bool goods = true;          // "商品基本信息": PartBasic, Part_Class, Part_Money, cxfa, cxfamx
-    bool stock = true;          // "商品库存数量": Stock
-    bool members = true;        // "会员信息": Member, Member_dzl, Member_JF
-    bool operators = true;      // "操作员信息": Users
-    bool warehouses = true;     // "仓库信息": WareBasic
-    bool memberTypes = true;    // "会员类型": Member_Type
+    bool goods = true;          // "商品基本信息"
+    bool stock = true;          // "商品库存数量"
+    bool members = true;        // "会员信息"
+    bool operators = true;      // "操作员信息"
+    bool warehouses = true;     // "仓库信息"
+    bool memberTypes = true;    // "会员类型"
 };
 
 using UpdateLog = std::function<void(const QString& line)>;
@@ -53,6 +53,10 @@ public:
     // sign-in leaves them to the sign-in itself). False when the local file cannot be opened
     // or the server refused.
     bool Update_Operators();
+    // At an online sign-in, over its connection: a file that never had a download gets the
+    // whole of it (what an offline sign-in and sale read, the operators with it), any other the
+    // operators alone. False as Update_Client and Update_Operators give it.
+    bool Update_AtSignIn();
 
     // Rows per server read: a big table comes in pages, each under the server's reply cap.
     void setPageRows(int rows) { m_pageRows = rows; }

@@ -150,8 +150,10 @@ PaymentLibrary* paymentLibrary()
 {
     if (PaymentLibrary* library = testLibrary())
         return library;
+    // Only a library named is used: the stand-in charges nothing, so a counter that took it
+    // for granted would book wallet payments that no wallet made.
     const QString name = deployValue(QStringLiteral("Library"));
-    if (!name.isEmpty() && name.compare(QLatin1String("simulated"), Qt::CaseInsensitive) != 0)
+    if (name.compare(QLatin1String("simulated"), Qt::CaseInsensitive) != 0)
         return nullptr;
     static const std::unique_ptr<PaymentLibrary> simulated = makeSimulatedPaymentLibrary();
     return simulated.get();

@@ -19,9 +19,10 @@ public:
     virtual void FreeDll() = 0;
 };
 
-// The library the program folder's Deploy.ini [QmPay] `Library` names: "simulated" (also
-// when the key is absent) or "none"; nullptr for none or an unknown name, and every library
-// payment then says kNoLibraryMessage. The setting is read at each payment.
+// The library the program folder's Deploy.ini [QmPay] `Library` names: "simulated" (the demo's
+// and the tests' stand-in) or none; nullptr when the key is absent or empty, "none" or an
+// unknown name, and every library payment then says kNoLibraryMessage and charges nothing.
+// The setting is read at each payment.
 PaymentLibrary* paymentLibrary();
 inline const QString kNoLibraryMessage = QStringLiteral("支付库未安装！");
 // Tests put a library of their own in place (not owned); nullptr goes back to the configured one.

@@ -14,6 +14,7 @@
 #include "platform/sql/SqlDatabase.h"
 #include "platform/types/Format.h"
 #include <QDateTime>
+#include <QDebug>
 #include <QFile>
 #include <QThread>
 
@@ -65,21 +66,33 @@ QString hostedServerHost()
 
 EndpointProposal proposeEndpoint(int softVer)
 {
+    // The server the back office of this folder signs in to ([user] server_name and
+    // server_port): the counter it starts, or one started beside it, works with the same one.
+    QString sharedHost;
+    QString sharedPort;
+    GetServer(sharedHost, sharedPort);
+    sharedHost = sharedHost.trimmed();
+    sharedPort = sharedPort.trimmed();
     EndpointProposal p;
     if (softVer <= 0) {
         p.singleMachineLabel = true;
-        p.server = hostedServerHost();
-        p.port = QStringLiteral("8019");
+        p.server = sharedHost.isEmpty() ? hostedServerHost() : sharedHost;
+        p.port = sharedPort.isEmpty() ? QStringLiteral("8019") : sharedPort;
     } else if (softVer == 1) {
         p.singleMachineLabel = true;
         p.server = QStringLiteral("127.0.0.1");
         p.serverEnabled = false;
-        p.port = QStringLiteral("8080");
+        p.port = sharedPort.isEmpty() ? QStringLiteral("8080") : sharedPort;
     } else {
         p.offlineEnabled = true;
         const IniFile ini = IniFile::sysSetup();
         p.server = ini.readString(kServer, QStringLiteral("S_Name"));
         p.port = ini.readString(kServer, QStringLiteral("S_Port"), QStringLiteral("8080"));
+        // A counter that has not chosen its server yet starts from the back office's.
+        if (p.server.trimmed().isEmpty() && !sharedHost.isEmpty()) {
+            p.server = sharedHost;
+            if (!sharedPort.isEmpty()) p.port = sharedPort;
+        }
     }
     return p;
 }
@@ -182,8 +195,24 @@ bool Load_Czy(DataSet& CDS_Czy, QStringList& names)
 
 namespace {
 
+// The operators with their password hashes for the offline sign-in come only to a connection
+// whose operator proved a password: a counter that keeps a local file takes them now. One that
+// may work offline and never had a download takes all of it with them, so that going offline
+// later finds what its sign-in and sales read.
+void takeLocalData(const SignInWizard::Status& status)
+{
+    QStringList log;
+    UpdateClient engine([&](const QString& line) { log << line; });
+    const bool mayGoOffline = softVer() >= 2;
+    if (mayGoOffline && status) status(QStringLiteral("正在下载服务器数据..."));
+    const bool done = mayGoOffline ? engine.Update_AtSignIn() : engine.Update_Operators();
+    // The sign-in goes on either way: offline work is refused until a download completes.
+    if (!done) qWarning().noquote() << "The local data were not downloaded at the sign-in:" << log.join(QLatin1Char('\n'));
+}
+
 // Steps 1 to 4 of both sign-ins; U_Name is set just before the registration.
-PosSignInResult checkOperator(DataSet& CDS_Czy, const QString& name, const QString& password)
+PosSignInResult checkOperator(DataSet& CDS_Czy, const QString& name, const QString& password,
+                              const SignInWizard::Status& status)
 {
     switch (checkListed(CDS_Czy, name)) {
     case SignInResult::NoOperator: return PosSignInResult::NoOperator;
@@ -200,9 +229,7 @@ PosSignInResult checkOperator(DataSet& CDS_Czy, const QString& name, const QStri
     // Kept for the connection's coming back (Test_Net), and offline for the connection of the
     // upload or of going online, each of which proves it to the server again.
     rememberSignIn({offline() ? QString() : s.Client_Database, name, password.trimmed(), kClientVersion});
-    // The operators with their password hashes for the offline sign-in come only to a connection
-    // whose operator proved a password: a counter that keeps a local file takes them now.
-    if (!offline() && QFile::exists(localDatabasePath())) UpdateClient([](const QString&) {}).Update_Operators();
+    if (!offline() && QFile::exists(localDatabasePath())) takeLocalData(status);
     return PosSignInResult::Done;
 }
 
@@ -238,7 +265,7 @@ PosSignInResult handoverSignIn(DataSet& CDS_Czy, const QString& name, const QStr
     PublicState& s = pub();
     const QString shown = p.warehouseIndex >= 0 && p.warehouseIndex < s.Ware_Name.size()
                               ? s.Ware_Name.at(p.warehouseIndex) : QString();
-    const PosSignInResult checked = checkOperator(CDS_Czy, name, password);
+    const PosSignInResult checked = checkOperator(CDS_Czy, name, password, {});
     if (checked != PosSignInResult::Done) return checked;
     if (!setUpOperator(CDS_Czy, {})) return PosSignInResult::SettingsFailed;
     // The warehouse the counter showed stays when the next operator may use it.
@@ -298,6 +325,12 @@ WizardPage SignInWizard::next(bool online, QString& server, const QString& port,
     QString outcome;
     if (!Conn_ClientADO(outcome)) {
         ui::info(outcome);
+        return m_page;
+    }
+    // A file without the download would refuse the sign-in or the first scan with a missing
+    // row; the cashier is told to download first and nothing is written.
+    if (const QString refusal = offlineRefusal(*localDatabase()); !refusal.isEmpty()) {
+        ui::info(refusal);
         return m_page;
     }
     opened(2, server, port);
@@ -360,7 +393,7 @@ WizardPage SignInWizard::back()
 PosSignInResult SignInWizard::signIn(const QString& name, const QString& password, const Status& status)
 {
     DataSet& czy = DM().CDS_Czy;
-    const PosSignInResult checked = checkOperator(czy, name, password);
+    const PosSignInResult checked = checkOperator(czy, name, password, status);
     if (checked != PosSignInResult::Done) return checked;
     if (!setUpOperator(czy, status)) return PosSignInResult::SettingsFailed;
     if (status) status(QStringLiteral("正在验证用户信息..."));

@@ -14,7 +14,8 @@ QString wizardCaption(WizardPage page);
 
 // [user] SoftVer: 0 hosted server, 1 single machine, 2 and more network installation.
 int softVer();
-// The hosted application server's host (Deploy.ini [Connection] HostedServer); its port is 8019.
+// The hosted application server's host when the back office's [user] server_name is empty
+// (Deploy.ini [Connection] HostedServer, else 127.0.0.1); its port is 8019.
 QString hostedServerHost();
 
 struct EndpointProposal {
@@ -24,6 +25,11 @@ struct EndpointProposal {
     bool serverEnabled = true;
     QString port;
 };
+// Page 1's endpoint by the edition. The programs of one folder share SysSetup.ini, and the
+// counter (started by the back office's 前台销售 or beside it) proposes the server the back office
+// signs in to, [user] server_name and server_port: on the hosted edition always, on a single
+// machine its port (the host stays 127.0.0.1), on a network installation until the counter has
+// its own [Server] S_Name.
 EndpointProposal proposeEndpoint(int softVer);
 
 // SysSetup.ini [POS] Update holds the negation of the tick "我不使用断网状态，以后不需要更新数据(F6)":

@@ -1,14 +1,17 @@
 // The counter after an offline spell, driven as a cashier works it: signed in through the real
 // sign-in as a demo cashier, Ctrl+1 to go offline, sales saved on the local file, Ctrl+1 back
-// online (with and without the server restarted meanwhile), Ctrl+2 to upload.
+// online (with and without the server restarted meanwhile), Ctrl+2 to upload; and its first
+// start through the real wizard, online and then without the server.
 #include "CheckoutFixture.h"
 #include "pos/data/DataUpload.h"
 #include "pos/data/ui/TF_Data_Update.h"
 #include "pos/data/ui/TF_Net_ZT.h"
 #include "pos/checkout/ui/TF_qd.h"
+#include "pos/signin/ui/TF_dl_zt.h"
 #include "core/net/DataModule.h"
 #include "core/net/SignInProof.h"
 #include <QProgressBar>
+#include <QStackedWidget>
 
 namespace {
 
@@ -17,29 +20,31 @@ using namespace checkout_testing;
 const QString kCashier = QStringLiteral("收银员小陈");
 const QString kCashierPassword = QStringLiteral("xiaochen");
 
-class OfflineSpell : public CheckoutScreen {
+// The counter of a network installation whose wizard stored the server, on a connection nobody
+// has signed in on, its local file as shipped.
+class CashierCounter : public CheckoutScreen {
 protected:
     void SetUp() override
     {
         CheckoutScreen::SetUp();
-        // A connection nobody has signed in on, on a network installation whose wizard stored
-        // the server; then the cashier's own sign-in.
         server().connectClient();
         IniFile ini = IniFile::sysSetup();
         ini.writeInteger(QStringLiteral("user"), QStringLiteral("SoftVer"), 2);
         ini.writeString(QStringLiteral("Server"), QStringLiteral("S_Name"), QStringLiteral("127.0.0.1"));
         ini.writeString(QStringLiteral("Server"), QStringLiteral("S_Port"), QString::number(server().port()));
-        signInCashier();
-        download();
-        form->prepareCheckout();
-        form->AdvComboBox_ck->setCurrentIndex(int(pub().Ware_Name.indexOf(QStringLiteral("主仓库"))));
-        form->sale.warehouse = QStringLiteral("主仓库");
-        sink.shown.clear();
     }
     void TearDown() override
     {
         forgetSignIn();
         CheckoutScreen::TearDown();
+    }
+    // The checkout's boxes for the operator signed in, the sale in the main warehouse.
+    void readyToSell()
+    {
+        form->prepareCheckout();
+        form->AdvComboBox_ck->setCurrentIndex(int(pub().Ware_Name.indexOf(QStringLiteral("主仓库"))));
+        form->sale.warehouse = QStringLiteral("主仓库");
+        sink.shown.clear();
     }
     void signInCashier()
     {
@@ -118,6 +123,18 @@ protected:
         return numbers.join('\n');
     }
     QString hint() const { return statusPaneText(StatusPane::Hints); }
+};
+
+// The cashier signed in online and the local file downloaded.
+class OfflineSpell : public CashierCounter {
+protected:
+    void SetUp() override
+    {
+        CashierCounter::SetUp();
+        signInCashier();
+        download();
+        readyToSell();
+    }
 };
 
 // ---- going offline and back, as often as the network asks
@@ -297,5 +314,98 @@ TEST_P(OnBothSides, TheBoxBarcodeSellsABoxAndARecalledLineShowsItsStock)
 INSTANTIATE_TEST_SUITE_P(Counter, OnBothSides, ::testing::Values(1, 2), [](const ::testing::TestParamInfo<int>& p) {
     return std::string(p.param == 1 ? "Online" : "Offline");
 });
+
+} // namespace
+
+namespace {
+
+// ---- the counter's first start
+
+// The start-up wizard worked by the cashier: online or offline, then the cashier's sign-in.
+// Whether it closed signed in; the messages it gave meanwhile in *told.
+bool startWizard(bool online, QStringList* told, qm::ui::RecordingSink& sink)
+{
+    sink.shown.clear();
+    TF_dl_zt wizard;
+    wizard.wizard().setPause({});
+    wizard.show();
+    (online ? wizard.RadioButton1 : wizard.RadioButton2)->click();
+    wizard.Button_Next1->click();
+    if (wizard.PageControl1->currentIndex() == 3) {
+        wizard.ComboBox_User->setEditText(kCashier);
+        wizard.Edit_Pass->setText(kCashierPassword);
+        wizard.Button_Login->click();
+    }
+    *told = sink.texts();
+    return wizard.result() == QDialog::Accepted;
+}
+
+class FirstStart : public CashierCounter {
+protected:
+    void SetUp() override
+    {
+        CashierCounter::SetUp();
+        setEndProcess([] {});
+    }
+    void TearDown() override
+    {
+        setEndProcess({});
+        CashierCounter::TearDown();
+    }
+    // The network gone: the counter starts again without its server.
+    static void serverOutOfReach()
+    {
+        ServerCallLock lock(serverCallLock());
+        pub()._Server.reset();
+        DM().Con1.close();
+        forgetSignIn();
+    }
+};
+
+TEST_F(FirstStart, AfterTheFirstOnlineSignInTheCounterSignsInAndSellsOffline)
+{
+    QStringList told;
+    ASSERT_TRUE(startWizard(true, &told, sink)) << told.join('|').toStdString();
+    EXPECT_TRUE(told.isEmpty()) << told.join('|').toStdString();
+
+    serverOutOfReach();
+    ASSERT_TRUE(startWizard(false, &told, sink)) << told.join('|').toStdString();
+    EXPECT_TRUE(told.isEmpty()) << told.join('|').toStdString();
+    EXPECT_EQ(posState().Net_zt, 2);
+    EXPECT_EQ(pub().U_Name, kCashier);
+    EXPECT_EQ(hint(), QStringLiteral("网络状态：断网"));
+
+    readyToSell();
+    ASSERT_TRUE(pub().Ware_Name.contains(QStringLiteral("主仓库"))) << pub().Ware_Name.join('|').toStdString();
+    const QString number = sell();
+    EXPECT_TRUE(sink.shown.empty()) << sink.texts().join('|').toStdString();
+    EXPECT_TRUE(number.startsWith(QStringLiteral("LS"))) << number.toStdString();
+    EXPECT_EQ(unsent(), QStringLiteral("1"));
+}
+
+TEST_F(FirstStart, OfflineBeforeAnyDownloadTheCashierIsToldToDownloadFirst)
+{
+    // The wizard's offline choice: told, still on the first page, nothing stored.
+    QStringList told;
+    EXPECT_FALSE(startWizard(false, &told, sink));
+    EXPECT_EQ(told, QStringList{kNoServerData});
+    EXPECT_NE(posState().Net_zt, 2);
+
+    // Online without a download (the fixture's sign-in takes none), then Ctrl+1 to go offline.
+    // The wizard made the run's client id anew: the connection is made again under it.
+    ASSERT_TRUE(Load_Server(QStringLiteral("127.0.0.1"), QString::number(server().port())));
+    server().signIn();
+    ASSERT_TRUE(Load_Sys());
+    EXPECT_TRUE(switchTo(false, &told));
+    EXPECT_EQ(told, QStringList{kNoServerData});
+    EXPECT_EQ(posState().Net_zt, 1);
+
+    // Even so, the file's tables are there: an offline scan finds nothing, with no SQL error.
+    posState().Net_zt = 2;
+    sink.shown.clear();
+    scan(QStringLiteral("00002"));
+    EXPECT_TRUE(form->sale.CDS_Ls.isEmpty());
+    for (const QString& text : sink.texts()) EXPECT_FALSE(text.contains(QStringLiteral("SQL"))) << text.toStdString();
+}
 
 } // namespace

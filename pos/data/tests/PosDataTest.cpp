@@ -1,6 +1,7 @@
 // The counter's data access against the real server and a fresh local file: routing by the
 // network state, the local file and its schema, the operator password check, the operators'
 // download method, the download and the network switch.
+#include "pos/data/DownloadedTables.h"
 #include "pos/data/LocalDatabase.h"
 #include "pos/data/LocalSchema.h"
 #include "pos/data/NetSwitch.h"
@@ -319,7 +320,7 @@ TEST_F(PosData, APriceRuleAndGiftPlansAreFoundByTheGoodsOffline)
 TEST_F(PosData, OfflinePasswordsAreCheckedAgainstTheStoredHash)
 {
     sql::Database& db = openLocal();
-    ASSERT_TRUE(db.exec(QStringLiteral("create table Users (U_Name varchar(50), U_Pass varchar(200))")).ok);
+    ASSERT_TRUE(db.hasTable(QStringLiteral("Users")));   // in the file from the start, empty
     const struct {
         const char* name;
         QString stored;
@@ -377,6 +378,47 @@ TEST_F(PosData, CounterOperatorsComeWithHashesAndNoOtherReplyCarriesThem)
 }
 
 // ---- the download
+
+// A new file holds every table the download copies, empty, with every column the server gives
+// it: an offline text before the first download reads no rows instead of failing. Offline work
+// is refused until a download has brought the settings and the operators; the first one at a
+// sign-in brings everything, a later one the operators alone.
+TEST_F(PosData, TheDownloadedTablesAreThereEmptyUntilTheFirstDownload)
+{
+    sql::Database& local = openLocal();
+    posState().Net_zt = 1;
+    for (const DownloadedTable& t : kDownloadedTables) {
+        SCOPED_TRACE(t.name);
+        const QString table = QLatin1String(t.name);
+        DataSet remote;
+        ASSERT_TRUE(Select_SQL(QStringLiteral("select * from ") + table + QStringLiteral(" where 0<>0"), remote));
+        for (const FieldDef& f : remote.fieldDefs())
+            EXPECT_FALSE(local.columnType(table, f.name).isEmpty()) << f.name.toStdString();
+        EXPECT_EQ(localText(QStringLiteral("select count(*) from ") + table), QStringLiteral("0"));
+    }
+    EXPECT_EQ(offlineRefusal(local), kNoServerData);
+    closeLocalDatabase();
+
+    ASSERT_TRUE(UpdateClient([](const QString&) {}).Update_AtSignIn());
+    openLocal();
+    EXPECT_EQ(offlineRefusal(*localDatabase()), QString());
+    DataSet goods;
+    ASSERT_TRUE(Select_SQL(QStringLiteral("select count(*) from PartBasic"), goods));
+    EXPECT_EQ(localText(QStringLiteral("select count(*) from PartBasic")), goods.value(0).toString());
+    closeLocalDatabase();
+
+    // Later sign-ins refresh the operators, not the goods.
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("update PartBasic set P_Name='改过的名称' where P_ID='00001'")));
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("update Users set mryg='新默认员工' where U_Name='收银员小陈'")));
+    ASSERT_TRUE(UpdateClient([](const QString&) {}).Update_AtSignIn());
+    openLocal();
+    EXPECT_NE(localText(QStringLiteral("select P_Name from PartBasic where P_ID='00001'")), QStringLiteral("改过的名称"));
+    EXPECT_EQ(localText(QStringLiteral("select mryg from Users where U_Name='收银员小陈'")), QStringLiteral("新默认员工"));
+
+    // Settings without operators (a download before anyone signed in) are not enough either.
+    ASSERT_TRUE(localDatabase()->exec(QStringLiteral("delete from Users")).ok);
+    EXPECT_EQ(offlineRefusal(*localDatabase()), kNoServerData);
+}
 
 TEST(PosDownload, ColumnTypesFollowThePacket)
 {
@@ -597,7 +639,9 @@ TEST_F(PosData, AnOfflineRunConnectsToTheStoredServerAndLeavesAgain)
 
 TEST_F(PosData, SwitchingOnlineAfterAnOfflineStartSignsInForGuardedCalls)
 {
-    // An offline start: no account set, no connection.
+    // A counter that has had its download (offline work needs it), started offline: no account
+    // set, no connection.
+    download();
     pub().Client_Database.clear();
     pub().U_Name = QStringLiteral("admin");
     {
@@ -630,6 +674,14 @@ TEST_F(PosData, SwitchingOnlineAfterAnOfflineStartSignsInForGuardedCalls)
     EXPECT_EQ(switchNetwork(false), SwitchOutcome::ClosedUnchanged);
     EXPECT_EQ(posState().Net_zt, 1);
     EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("连接本地数据库失败！")});
+
+    // A file that never had a download: told what to do, the counter stays online.
+    QString error;
+    ASSERT_TRUE(createLocalFile(localDatabasePath(), &error)) << error.toStdString();
+    sink.shown.clear();
+    EXPECT_EQ(switchNetwork(false), SwitchOutcome::ClosedUnchanged);
+    EXPECT_EQ(posState().Net_zt, 1);
+    EXPECT_EQ(sink.texts(), QStringList{kNoServerData});
 }
 
 } // namespace

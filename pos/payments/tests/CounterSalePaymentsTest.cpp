@@ -236,6 +236,38 @@ TEST_P(CounterSalePayments, EachChargedPartIsBookedInItsColumnWithItsReference)
     EXPECT_EQ(bookedHead(second), (QStringLiteral("0|299|1000|0|0|0|1299|银行卡|") + walletOrder).toStdString());
 }
 
+// A counter whose Deploy.ini names no payment library, as shipped: the wallet's charge is
+// refused before anything is charged, and the sale is not booked as paid by the wallet.
+TEST_P(CounterSalePayments, WithNoLibraryNamedAWalletChargeIsRefusedAndNothingIsBookedToIt)
+{
+    setPaymentLibraryForTesting(nullptr);
+    ASSERT_EQ(paymentLibrary(), nullptr);
+    const QString tel = telephone();
+    ringUp(tel);
+    const int charges = libraryCharges();
+    EXPECT_TRUE(checkout([&](TF_jz* w) {
+        typeAmount(w->AdvEdit_zfb, QStringLiteral("10"));
+        inNextDialog<LibraryPayDialog>([](LibraryPayDialog* d) {
+            d->Edit_Code->setText(kWalletCode);
+            d->save();
+            EXPECT_TRUE(d->isVisible());
+            d->reject();
+        });
+        sink.shown.clear();
+        w->Button_zfb->click();
+        EXPECT_EQ(sink.texts(), QStringList{kNoLibraryMessage});
+        EXPECT_EQ(w->amounts.Fkfs_Zt, kMixedPayment);
+        EXPECT_TRUE(w->amounts.Fkbz.isEmpty());
+        EXPECT_FALSE(w->AdvEdit_zfb->isReadOnly());
+        // The customer pays in cash instead.
+        typeAmount(w->AdvEdit_zfb, QStringLiteral("0"));
+        w->Button_OK->click();
+    })) << told();
+    EXPECT_EQ(libraryCharges(), charges);
+    EXPECT_TRUE(form->sale.payments.empty());
+    EXPECT_EQ(bookedHead(tel), "1299|0|0|0|0|0|1299|现金|");
+}
+
 // A sale paid partly by scan-pay and partly through a wallet, the window left before the save:
 // both come back locked, nothing is charged again, and both are booked with both references.
 TEST_P(CounterSalePayments, TwoChannelPaymentsComeBackTogetherAndAreBothBooked)

@@ -145,6 +145,28 @@ TEST_F(LibraryDialogs, NoticeModeZeroAndBadCodesCallNothing)
     EXPECT_TRUE(libraryCalls().isEmpty());
 }
 
+// The stand-in charges nothing: it is used only where Deploy.ini names it (the demo, the tests).
+TEST_F(LibraryDialogs, OnlyALibraryNamedIsUsed)
+{
+    setPaymentLibraryForTesting(nullptr);
+    const struct {
+        const char* deploy;
+        bool library;
+    } cases[] = {
+        {"", false},
+        {"[QmPay]\nScrambleKey=0x80\n", false},
+        {"[QmPay]\nLibrary=\n", false},
+        {"[QmPay]\nLibrary=none\n", false},
+        {"[QmPay]\nLibrary=QmPay.dll\n", false},
+        {"[QmPay]\nLibrary=simulated\n", true},
+        {"[QmPay]\nLibrary= Simulated \n", true},
+    };
+    for (const auto& c : cases) {
+        writeDeploy(QString::fromUtf8(c.deploy));
+        EXPECT_EQ(paymentLibrary() != nullptr, c.library) << c.deploy;
+    }
+}
+
 TEST_F(LibraryDialogs, WithoutALibraryOrItsSettingsNothingIsPaid)
 {
     configureWallets();

@@ -70,27 +70,42 @@ protected:
 
 TEST_F(PosSignIn, TheEditionDecidesTheProposedEndpoint)
 {
-    setIni("Server", "S_Name", QStringLiteral("shop-server"));
-    setIni("Server", "S_Port", QStringLiteral("9000"));
+    // The back office of the folder signs in to [user] server_name and server_port; the counter
+    // of a network installation keeps its own choice in [Server].
     const struct {
         const char* softVer;   // nullptr: not in the ini file
+        bool backOffice, counterChose;
         bool offline, label, serverEnabled;
         const char* server;
         const char* port;
     } cases[] = {
-        {nullptr, false, true, true, "127.0.0.1", "8019"},
-        {"0", false, true, true, "127.0.0.1", "8019"},
-        {"1", false, true, false, "127.0.0.1", "8080"},
-        {"2", true, false, true, "shop-server", "9000"},
-        {"3", true, false, true, "shop-server", "9000"},
+        {nullptr, false, true, false, true, true, "127.0.0.1", "8019"},
+        {"0", false, true, false, true, true, "127.0.0.1", "8019"},
+        {"1", false, true, false, true, false, "127.0.0.1", "8080"},
+        {"2", false, true, true, false, true, "shop-server", "9000"},
+        {"3", false, true, true, false, true, "shop-server", "9000"},
+        {nullptr, true, true, false, true, true, "office-server", "9100"},
+        {"0", true, true, false, true, true, "office-server", "9100"},
+        {"1", true, true, false, true, false, "127.0.0.1", "9100"},
+        {"2", true, true, true, false, true, "shop-server", "9000"},
+        {"2", true, false, true, false, true, "office-server", "9100"},
+        {"2", false, false, true, false, true, "", "8080"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.softVer ? c.softVer : "absent");
+        SCOPED_TRACE(std::string(c.softVer ? c.softVer : "absent") + (c.backOffice ? " back office" : "")
+                     + (c.counterChose ? " counter's own" : ""));
         IniFile file = IniFile::sysSetup();
-        if (c.softVer)
-            file.writeString(QStringLiteral("user"), QStringLiteral("SoftVer"), QLatin1String(c.softVer));
-        else
-            file.deleteKey(QStringLiteral("user"), QStringLiteral("SoftVer"));
+        auto put = [&](const char* section, const char* key, const char* value) {   // nullptr: absent
+            if (value)
+                file.writeString(QLatin1String(section), QLatin1String(key), QLatin1String(value));
+            else
+                file.deleteKey(QLatin1String(section), QLatin1String(key));
+        };
+        put("user", "SoftVer", c.softVer);
+        put("user", "server_name", c.backOffice ? "office-server" : nullptr);
+        put("user", "server_port", c.backOffice ? "9100" : nullptr);
+        put("Server", "S_Name", c.counterChose ? "shop-server" : nullptr);
+        put("Server", "S_Port", c.counterChose ? "9000" : nullptr);
         const EndpointProposal p = proposeEndpoint(softVer());
         EXPECT_EQ(p.offlineEnabled, c.offline);
         EXPECT_EQ(p.singleMachineLabel, c.label);
@@ -146,9 +161,14 @@ TEST_F(PosSignIn, PageOneFailuresStayAndWriteNothing)
         EXPECT_EQ(w.next(c.online, host, c.port), WizardPage::Network) << c.told;
         EXPECT_EQ(sink.texts(), QStringList{QString::fromUtf8(c.told)});
     }
-    QFile::remove(localDatabasePath());
+    // Offline on a file that never had a download: told to download first.
     sink.shown.clear();
     QString host = QStringLiteral("127.0.0.1");
+    EXPECT_EQ(w.next(false, host, port()), WizardPage::Network);
+    EXPECT_EQ(sink.texts(), QStringList{kNoServerData});
+    QFile::remove(localDatabasePath());
+    closeLocalDatabase();
+    sink.shown.clear();
     EXPECT_EQ(w.next(false, host, port()), WizardPage::Network);
     ASSERT_EQ(sink.shown.size(), 1u);
     EXPECT_TRUE(sink.shown[0].text.startsWith(kLocalOpenFailed));
@@ -353,14 +373,16 @@ TEST_F(PosSignIn, OfflineSignInMakesNoServerCallAndChoosesNoAccountSet)
 TEST_F(PosSignIn, TheWizardIsWorkedFromTheKeyboard)
 {
     IniFile::sysSetup().deleteKey(QStringLiteral("user"), QStringLiteral("SoftVer"));
+    // Started by the back office's 前台销售 from its folder: the server it signs in to, as the
+    // shared SysSetup.ini names it, is the one proposed and the one connected to.
     TF_dl_zt form;
     form.wizard().setPause({});
     form.show();
     EXPECT_TRUE(form.Label_Single->isVisibleTo(&form));
     EXPECT_FALSE(form.RadioButton2->isEnabled());
-    EXPECT_EQ(form.Edit_Port->text(), QStringLiteral("8019"));
+    EXPECT_EQ(form.ComboBox_Server->currentText(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(form.Edit_Port->text(), port());
     EXPECT_EQ(form.windowTitle(), QStringLiteral("选择联网方式"));
-    form.Edit_Port->setText(port());
     QTest::keyClick(form.Edit_Port, Qt::Key_F4);
     ASSERT_EQ(form.PageControl1->currentIndex(), 3) << sink.texts().join('|').toStdString();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("登录"));
