@@ -101,10 +101,14 @@ protected:
             open(own())->queryNative(QStringLiteral("select U_Pass from Users where U_Name = ?1"), {name});
         return r.ok && !r.packet.rows.empty() ? r.packet.rows[0][0].toString() : QString();
     }
-    int logLines(const QString& account, const QString& like) const
+    // Log lines like the pattern, of one operator when a name is given.
+    int logLines(const QString& account, const QString& like, const QString& operatorName = {}) const
     {
-        const sql::Result r =
-            open(account)->queryNative(QStringLiteral("select count(*) from UseLog where Content like ?1"), {like});
+        const sql::Result r = operatorName.isEmpty()
+            ? open(account)->queryNative(QStringLiteral("select count(*) from UseLog where Content like ?1"), {like})
+            : open(account)->queryNative(
+                  QStringLiteral("select count(*) from UseLog where Content like ?1 and U_Name = ?2 collate binary"),
+                  {like, operatorName});
         return r.ok && !r.packet.rows.empty() ? int(r.packet.rows[0][0].toInt()) : -1;
     }
 
@@ -326,8 +330,17 @@ TEST_F(SignInGuardTest, PasswordChangeOnlyOwnOrWithTheOperatorsRight)
 // operator's right password is not held up by them.
 TEST_F(SignInGuardTest, FailedAttemptsSlowDownAndAreLogged)
 {
-    const QString target = QStringLiteral("收银员小林");
-    const int logged = logLines(own(), QStringLiteral("登录失败%"));
+    // An operator of the test's own, with admin's password: another test's failed sign-ins are
+    // logged after their answers, so a count over every operator could take one of theirs in.
+    const QString target = QStringLiteral("限速测试员");
+    server().execStraight(QStringLiteral(
+        "insert into Users (id, U_Name, U_Pass, U_Ht, U_ZJ, U_Qt, U_Setup, U_Purchase, U_Sale, U_Kc, U_Money, U_Other, "
+        "U_Member, U_Wx, U_POS, U_zjqx, Ht_Myyg, U_Mobile, Chain_ID, Chain_Name) select '92', '%1', U_Pass, 1, 0, 0, "
+        "'', '', '', '', '', '', '', '', '', '', '', 0, '01', '总店' from Users where U_Name = 'admin' and not exists "
+        "(select 1 from Users where U_Name = '%1')")
+                              .arg(target));
+    const auto failures = [&] { return logLines(own(), QStringLiteral("登录失败%"), target); };
+    const int logged = failures();
     Link l(server());
     QElapsedTimer t;
     t.start();
@@ -335,7 +348,8 @@ TEST_F(SignInGuardTest, FailedAttemptsSlowDownAndAreLogged)
     EXPECT_GE(t.elapsed(), 700) << "the second and third wrong attempt wait 250 and 500 ms";
     Link other(server());
     EXPECT_EQ(other.prove(own(), QStringLiteral("装机员小王"), passwordOf(server(), "装机员小王")), 0);
-    for (int i = 0; i < 100 && logLines(own(), QStringLiteral("登录失败%")) < logged + 3; ++i) QThread::msleep(50);
-    EXPECT_EQ(logLines(own(), QStringLiteral("登录失败%")), logged + 3);
-    EXPECT_EQ(l.prove(own(), target, passwordOf(server(), target)), 0) << l.reply.toStdString();
+    // The log lines are written after the answers: waited for, a minute only against a hang.
+    for (int i = 0; i < 1200 && failures() < logged + 3; ++i) QThread::msleep(50);
+    EXPECT_EQ(failures(), logged + 3);
+    EXPECT_EQ(l.prove(own(), target, server().adminPassword()), 0) << l.reply.toStdString();
 }
