@@ -111,6 +111,17 @@ protected:
                   {like, operatorName});
         return r.ok && !r.packet.rows.empty() ? int(r.packet.rows[0][0].toInt()) : -1;
     }
+    int failedSignIns(const QString& operatorName) const
+    {
+        return logLines(own(), QStringLiteral("登录失败%"), operatorName);
+    }
+    // A wrong password's log line is written after the answer: a test that gives one waits for
+    // its line, so that it never lands among a later test's reads (a minute only against a hang).
+    bool waitForFailedSignIns(const QString& operatorName, int count) const
+    {
+        for (int i = 0; i < 1200 && failedSignIns(operatorName) < count; ++i) QThread::msleep(50);
+        return failedSignIns(operatorName) == count;
+    }
 
     static TestServer* s_server;
 };
@@ -198,8 +209,10 @@ TEST_F(SignInGuardTest, CzydlNeedsThePasswordProvedOnThisConnection)
     {
         Link l(server());
         EXPECT_NE(l.registerAs(own(), admin), 0) << "no proof";
+        const int failed = failedSignIns(admin);
         EXPECT_NE(l.prove(own(), admin, QStringLiteral("wrong")), 0);
         EXPECT_NE(l.registerAs(own(), admin), 0) << "a wrong password proves nothing";
+        EXPECT_TRUE(waitForFailedSignIns(admin, failed + 1));
     }
     {
         Link l(server());
@@ -236,7 +249,9 @@ TEST_F(SignInGuardTest, DemoOperatorsEachHaveTheirOwnPassword)
         Link l(server());
         EXPECT_EQ(l.prove(own(), name, passwordOf(server(), name)), 0) << name.toStdString() << l.reply.toStdString();
         const QString someoneElses = passwordOf(server(), name == names[0] ? names[1] : names[0]);
+        const int failed = failedSignIns(name);
         EXPECT_NE(l.prove(own(), name, someoneElses), 0) << name.toStdString();
+        EXPECT_TRUE(waitForFailedSignIns(name, failed + 1)) << name.toStdString();
     }
     EXPECT_EQ(hashes.size(), names.size());
 }
@@ -339,8 +354,7 @@ TEST_F(SignInGuardTest, FailedAttemptsSlowDownAndAreLogged)
         "'', '', '', '', '', '', '', '', '', '', '', 0, '01', '总店' from Users where U_Name = 'admin' and not exists "
         "(select 1 from Users where U_Name = '%1')")
                               .arg(target));
-    const auto failures = [&] { return logLines(own(), QStringLiteral("登录失败%"), target); };
-    const int logged = failures();
+    const int logged = failedSignIns(target);
     Link l(server());
     QElapsedTimer t;
     t.start();
@@ -348,8 +362,6 @@ TEST_F(SignInGuardTest, FailedAttemptsSlowDownAndAreLogged)
     EXPECT_GE(t.elapsed(), 700) << "the second and third wrong attempt wait 250 and 500 ms";
     Link other(server());
     EXPECT_EQ(other.prove(own(), QStringLiteral("装机员小王"), passwordOf(server(), "装机员小王")), 0);
-    // The log lines are written after the answers: waited for, a minute only against a hang.
-    for (int i = 0; i < 1200 && failures() < logged + 3; ++i) QThread::msleep(50);
-    EXPECT_EQ(failures(), logged + 3);
+    EXPECT_TRUE(waitForFailedSignIns(target, logged + 3)) << failedSignIns(target);
     EXPECT_EQ(l.prove(own(), target, server().adminPassword()), 0) << l.reply.toStdString();
 }
