@@ -263,7 +263,7 @@ QString TF_S_DD::querySql() const
         " TempSheet.Settlement, TempSheet.U_Name, TempSheet.JhRQ, TempSheet.yfje, TempSheet.SaveZT, C_Linkman, C_Tel,"
         " C_Address, C_Money, TempSheet.dj_bz, TempSheet.Temp_DateTime");
     QString sql = QStringLiteral("select ") + head
-                + QStringLiteral(", sum(TempSheet.dj*TempSheet.sl*TempSheet.dzl) as zje, sum(TempSheet.sl) as zsl from TempSheet"
+                + QStringLiteral(", sum(TempSheet.Line_je) as zje, sum(TempSheet.sl) as zsl from TempSheet"
                                  " inner join CustomerBasic on TempSheet.Provide_id = CustomerBasic.C_id where TempSheet.zt=44"
                                  " and left(TempSheet.Date_Time,10) between ")
                 + sql::quote(DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"))) + QStringLiteral(" and ")

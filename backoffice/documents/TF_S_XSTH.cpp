@@ -42,7 +42,7 @@ QLabel* caption(QWidget* parent, const QString& text) { return new QLabel(text, 
 const QString kLineColumns = QStringLiteral(
     "StockChange.P_ID, PartBasic.P_Name as p_name, StockChange.Sl as sl, StockChange.Dj as dj, StockChange.dzl, StockChange.bz, "
     "PartBasic.P_Unit as T_P_Unit, StockChange.ch, StockChange.ys, StockChange.pz, "
-    "StockChange.Dj*StockChange.Sl*StockChange.dzl as zje, PartBasic.P_Gn as p_gn, PartBasic.Kc_SP, PartBasic.P_Brand");
+    "StockChange.Line_je as zje, PartBasic.P_Gn as p_gn, PartBasic.Kc_SP, PartBasic.P_Brand");
 
 } // namespace
 
@@ -375,7 +375,7 @@ void TF_S_XSTH::loadTemporaryNumber(const QString& id)
         || !Select_SQL(QStringLiteral("select TempSheet.Provide_id, TempSheet.Date_Time, TempSheet.W_Name, TempSheet.Personnel_Name, "
                                       "TempSheet.Settlement, TempSheet.dj_bz, TempSheet.P_ID, PartBasic.P_Name as p_name, "
                                       "TempSheet.sl, TempSheet.dj, TempSheet.dzl, TempSheet.bz, PartBasic.P_Unit as T_P_Unit, "
-                                      "TempSheet.ch, TempSheet.ys, TempSheet.pz, TempSheet.dj*TempSheet.sl*TempSheet.dzl as zje, "
+                                      "TempSheet.ch, TempSheet.ys, TempSheet.pz, TempSheet.Line_je as zje, "
                                       "PartBasic.P_Gn as p_gn, PartBasic.Kc_SP, PartBasic.P_Brand from TempSheet inner join PartBasic "
                                       "on TempSheet.P_ID = PartBasic.P_ID where TempSheet.id = %1 and TempSheet.sl <> 0 "
                                       "order by TempSheet.auto_id")

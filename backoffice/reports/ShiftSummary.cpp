@@ -35,8 +35,8 @@ Currency money(const DataSet& ds, int row, const char* field)
     return ds.valueAt(row, ds.fieldIndex(QLatin1String(field))).toCurrency();
 }
 
-// The ledger's rows between the two times as rows of Zt, pje Σ Dj×Sl, je Σ Dj×dzl×Sl and aje
-// Σ Dj×dzl×|Sl|: the ledger's sums by day (LedgerDaySum) over the days of both ends, less the
+// The ledger's rows between the two times as rows of Zt, pje Σ Dj×Sl, je Σ Line_je (the line
+// amounts as booked) and aje Σ|Line_je|: the ledger's sums by day (LedgerDaySum) over the days of both ends, less the
 // rows of the first day before `from` and of the last day after `to`. A row between the times
 // lies on one of those days, and a row of them outside the times is before `from` on the first
 // or after `to` on the last, so the figures are the rows' own; a shift of whole days reads its
@@ -46,12 +46,12 @@ QString ledgerRows(const ShiftFilter& f)
     const std::optional<QDateTime> from = fmt::parseDateTime(f.from), to = fmt::parseDateTime(f.to);
     const QString kinds = QStringLiteral(" and Zt in (1,2,3,4,5,6,7,8,9,10)");
     if (!from || !to || f.from > f.to)
-        return QStringLiteral("(select Zt, Dj*Sl as pje, Dj*dzl*Sl as je, Dj*dzl*abs(Sl) as aje from StockChange where %1%2) l")
+        return QStringLiteral("(select Zt, Dj*Sl as pje, Line_je as je, abs(Line_je) as aje from StockChange where %1%2) l")
             .arg(within(f, "Date_Time"), kinds);
     const QString op = byOperator(f), first = sql::quote(f.from.left(10)), last = sql::quote(f.to.left(10));
     // A day's rows as a range of the date index: from the day up to the day followed by '~',
     // which sorts after every time of it.
-    const QString outside = QStringLiteral(" union all select Zt, -(Dj*Sl), -(Dj*dzl*Sl), -(Dj*dzl*abs(Sl)) from StockChange"
+    const QString outside = QStringLiteral(" union all select Zt, -(Dj*Sl), -Line_je, -abs(Line_je) from StockChange"
                                            " where Date_Time %1 and Date_Time %2%3%4");
     return QStringLiteral("(select Zt, pje, je, aje from LedgerDaySum where rq >= %1 and rq <= %2%3%4")
                .arg(first, last, op, kinds)
