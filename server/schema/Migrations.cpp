@@ -903,6 +903,13 @@ const char* const CounterSalesByLocalNumber = R"SQL(
 create index IX_PosSaleKey_LocalID on PosSaleKey (POS_LocalID)
 )SQL";
 
+// A shift holds what was entered in it: the ledger by entry time with the operator and the
+// figures the shift summary sums, the sales-side heads by entry time and operator.
+const char* const EntryTimeIndexes = R"SQL(
+create index IX_StockChange_Entered on StockChange (jrrq, U_Name, Zt, Dj, Sl, dzl);
+create index IX_PJ_CK_Entered on PJ_CK (ck_jrrq, U_Name)
+)SQL";
+
 // A save key belongs to one content: each key keeps a digest of what it booked, so that the
 // same key with other content is refused rather than answered with the first number. The price
 // protections of a unit are read by its purchase line, newest first.
@@ -1221,6 +1228,7 @@ const std::vector<Migration>& migrations()
          TemplateListTable, "", buildTemplateList},
         {82, "the ledger without the indexes by kind, warehouse and goods and by date for the business report", LedgerIndexesTheSumsServe},
         {85, "counter sale keys by the counter's own number", CounterSalesByLocalNumber},
+        {86, "the ledger and the sales-side heads by entry time for the shift summary", EntryTimeIndexes},
     };
     return all;
 }
