@@ -95,8 +95,10 @@ QString breakdownSql(const ShiftFilter& f)
     ledger(8, 6, "sum(je)");
     ledger(9, 7, "sum(je)");
     ledger(10, 9, "sum(je)");
-    one(11, QStringLiteral("sum(XS_CB)"), QStringLiteral("PJ_CK where Dj_zt in (1,4) and ") + w);
-    one(12, QStringLiteral("sum(XS_CB)"), QStringLiteral("PJ_CK where Dj_zt = 2 and ") + w);
+    // The kind inside the sum: the shift's heads are found by their entry time, and a kind in the
+    // condition would lead the planner to the heads of that kind of every day.
+    one(11, QStringLiteral("sum(case when Dj_zt in (1,4) then XS_CB else 0 end)"), QStringLiteral("PJ_CK where ") + w);
+    one(12, QStringLiteral("sum(case when Dj_zt = 2 then XS_CB else 0 end)"), QStringLiteral("PJ_CK where ") + w);
     rows << QStringLiteral("select 13 as n, isnull(sum(FK_Xj),0), isnull(sum(FK_Czk),0), isnull(sum(FK_Xyk),0),"
                            " isnull(sum(FK_Djq),0), isnull(sum(FK_Zfb),0), isnull(sum(FK_Wx),0), isnull(sum(FK_Qt1),0),"
                            " isnull(sum(FK_Qt2),0) from PJ_CK where ")

@@ -903,11 +903,13 @@ const char* const CounterSalesByLocalNumber = R"SQL(
 create index IX_PosSaleKey_LocalID on PosSaleKey (POS_LocalID)
 )SQL";
 
-// A shift holds what was entered in it: the ledger by entry time with the operator and the
-// figures the shift summary sums, the sales-side heads by entry time and operator.
+// A shift holds what was entered in it: the ledger by kind and entry time with the operator and
+// the figures the shift summary sums (it reads each kind on its own), the sales-side heads by
+// entry time, and by operator and entry time for one operator's shift.
 const char* const EntryTimeIndexes = R"SQL(
-create index IX_StockChange_Entered on StockChange (jrrq, U_Name, Zt, Dj, Sl, dzl);
-create index IX_PJ_CK_Entered on PJ_CK (ck_jrrq, U_Name)
+create index IX_StockChange_KindEntered on StockChange (Zt, jrrq, U_Name, Dj, Sl, dzl);
+create index IX_PJ_CK_Entered on PJ_CK (ck_jrrq);
+create index IX_PJ_CK_OperatorEntered on PJ_CK (U_Name, ck_jrrq)
 )SQL";
 
 // A save key belongs to one content: each key keeps a digest of what it booked, so that the

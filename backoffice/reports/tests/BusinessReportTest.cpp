@@ -538,9 +538,9 @@ TEST(OwnerReportPlans, StatementsUseTheirIndexes)
         // The ledger's part from its sums by day, which hold the branch.
         {"month of a branch", business::summarySql(month), {"SEARCH LedgerDaySum USING PRIMARY KEY (rq>? AND rq<?)", "IX_PJ_CK_Business"}},
         {"breakdown", business::breakdownSql(day, "2025-11-03"), {"SEARCH LedgerDaySum USING PRIMARY KEY (rq>? AND rq<?)", "IX_PJ_CK_Business", "IX_M_Money_Date"}},
-        {"own shift", shift::summarySql(mine), {"COVERING INDEX IX_StockChange_Entered", "IX_PJ_CK_Entered", "IX_M_Money_Operator"}},
-        {"own shift's breakdown", shift::breakdownSql(mine), {"COVERING INDEX IX_StockChange_Entered", "IX_PJ_CK_Entered", "IX_M_Money_Operator"}},
-        {"every operator's shift", shift::summarySql(all), {"COVERING INDEX IX_StockChange_Entered", "IX_PJ_CK_Entered", "IX_M_Money_Date"}},
+        {"own shift", shift::summarySql(mine), {"COVERING INDEX IX_StockChange_KindEntered", "IX_PJ_CK_OperatorEntered", "IX_M_Money_Operator"}},
+        {"own shift's breakdown", shift::breakdownSql(mine), {"COVERING INDEX IX_StockChange_KindEntered", "IX_PJ_CK_OperatorEntered", "IX_M_Money_Operator"}},
+        {"every operator's shift", shift::summarySql(all), {"COVERING INDEX IX_StockChange_KindEntered", "IX_PJ_CK_Entered", "IX_M_Money_Date"}},
         {"debts today", remind::debtsSql(remind::DebtOption::Today, 0, t), {"IX_PJ_CK_Repayment"}},
         {"buying", remind::buyingSql({}, t), {"COVERING INDEX IX_PJ_CK_Ledger"}},
         {"birthdays", remind::birthdaysSql(remind::BirthdayOption::WithinDays, 7, t), {"IX_Member_Birthday"}},
