@@ -904,6 +904,15 @@ const char* const CounterSalesByLocalNumber = R"SQL(
 create index IX_PosSaleKey_LocalID on PosSaleKey (POS_LocalID)
 )SQL";
 
+// A shift holds what was entered in it: the ledger by kind and entry time with the operator and
+// the figures the shift summary sums (it reads each kind on its own), the sales-side heads by
+// entry time, and by operator and entry time for one operator's shift.
+const char* const EntryTimeIndexes = R"SQL(
+create index IX_StockChange_KindEntered on StockChange (Zt, jrrq, U_Name, Dj, Sl, Line_je);
+create index IX_PJ_CK_Entered on PJ_CK (ck_jrrq);
+create index IX_PJ_CK_OperatorEntered on PJ_CK (U_Name, ck_jrrq)
+)SQL";
+
 // A save key belongs to one content: each key keeps a digest of what it booked, so that the
 // same key with other content is refused rather than answered with the first number. The price
 // protections of a unit are read by its purchase line, newest first.
@@ -1263,6 +1272,7 @@ const std::vector<Migration>& migrations()
         {85, "counter sale keys by the counter's own number", CounterSalesByLocalNumber},
         {86, "the line amount stored with every ledger and temporary line, the ledger's summaries summing it", "", "",
          storedLineAmounts},
+        {87, "the ledger and the sales-side heads by entry time for the shift summary", EntryTimeIndexes},
     };
     return all;
 }

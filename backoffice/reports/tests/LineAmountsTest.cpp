@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace qm::reports::test {
@@ -69,11 +70,16 @@ TEST_F(LineAmounts, TheAwkwardLineReadsAsBookedWhereverItIsShown)
         ASSERT_FALSE(post(Doc::Receipt, supplier("金额供货商"), {{g, 10, 50}}).isEmpty());
         const QString sale = post(Doc::Sale, c, {{g, 3, k.price, k.discount}});
         ASSERT_FALSE(sale.isEmpty());
-        // Each counter sale on a day of its own, so that the shift summary shows its one line.
+        // Each counter sale on a day of its own, so that the sales query shows its one line; the
+        // shift summary reads when it was entered, so its shift opens on a second no other
+        // document of the test was entered in.
         const QDate counterDay = day.addDays(++n);
+        const QDateTime opened = QDateTime::currentDateTime().addSecs(1);
+        while (QDateTime::currentDateTime() < opened) QThread::msleep(20);
         const QString counter =
             sell(fmt::date(counterDay) + QStringLiteral(" 10:00:00"), {{g, 3, k.price, QStringLiteral("个"), k.discount}});
         ASSERT_FALSE(counter.isEmpty());
+        const QDateTime closed = QDateTime::currentDateTime().addSecs(1);
 
         // The printed sale: its line, its total and the total in words under the due.
         std::vector<print::testing::Printed> printed;
@@ -110,8 +116,9 @@ TEST_F(LineAmounts, TheAwkwardLineReadsAsBookedWhereverItIsShown)
 
         // The shift summary of the counter's day.
         TF_jb shift;
-        shift.AdvDateTimePicker1->setDateTime(QDateTime(counterDay, QTime(8, 0)));
-        shift.AdvDateTimePicker2->setDateTime(QDateTime(counterDay, QTime(18, 0)));
+        shift.AdvDateTimePicker1->setDateTime(QDateTime(opened.date(), QTime(opened.time().hour(), opened.time().minute(),
+                                                                            opened.time().second())));
+        shift.AdvDateTimePicker2->setDateTime(closed);
         shift.AdvComboBox1->setCurrentIndex(shift.AdvComboBox1->findText(QStringLiteral("admin")));
         shift.query();
         for (const char* figure : {"销售出库", "商品销售金额", "出库总额"})
