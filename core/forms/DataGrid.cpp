@@ -868,8 +868,6 @@ void DataGrid::setMultiSelect(bool multi)
         m_frozen->setSelectionMode(selectionMode());
 }
 
-bool DataGrid::multiSelect() const { return selectionMode() == QAbstractItemView::ExtendedSelection; }
-
 QList<int> DataGrid::selectedRows() const
 {
     QList<int> rows;
@@ -976,22 +974,6 @@ void DataGrid::setColumnFilter(int column, const QString& text)
     m_columnFilters.insert(cols[column].fieldName.toLower(), text);
     if (QLineEdit* e = m_filterRow->edit(column); e && e->text() != text)
         e->setText(text);
-    applyColumnFilters();
-}
-
-QString DataGrid::columnFilter(int column) const
-{
-    const QList<GridColumn>& cols = m_model->columns();
-    if (column < 0 || column >= cols.size())
-        return {};
-    return m_columnFilters.value(cols[column].fieldName.toLower());
-}
-
-void DataGrid::clearColumnFilters()
-{
-    m_columnFilters.clear();
-    if (m_filterRow)
-        m_filterRow->rebuild();
     applyColumnFilters();
 }
 
