@@ -2,8 +2,8 @@
 
 #include "core/ui/UiService.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/ValueFormat.h"
 #include "platform/ini/IniFile.h"
-#include "platform/report/NumberFormat.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -167,7 +167,7 @@ QString shownText(const Value& v, const QString& format)
         return {};
     if (format.isEmpty())
         return v.toString();
-    return report::formatValue(v, format);
+    return formattedValue(v, format);
 }
 
 QString quotedFilterLiteral(const QString& text)
