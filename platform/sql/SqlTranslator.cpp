@@ -3256,11 +3256,6 @@ void clearTranslationCache()
     cache().count = 0;
 }
 
-QString sqliteColumnType(const QString& sqlServerType)
-{
-    return mapType(sqlServerType);
-}
-
 std::optional<PasswordChange> passwordChange(const QString& text)
 {
     Nodes t;

@@ -81,10 +81,6 @@ std::shared_ptr<const Translation> translateQuery(const QString& sqlServerText, 
 // The name of the n-th (from 1) literal taken out by translateQuery, without the colon.
 QString literalParameterName(int n);
 
-// The SQLite column definition of a SQL Server type ("varchar(50)" -> "VARCHAR(50) COLLATE QM_CI").
-// Empty when the type is not one the system uses.
-QString sqliteColumnType(const QString& sqlServerType);
-
 // The back office's password change "update Users set U_Pass='…' where U_Name='…'" (names
 // without regard to case, an optional ";" at the end, nothing else): its two literals,
 // unquoted. Anything else, however close: none.
