@@ -1007,6 +1007,17 @@ void fnSteps(sqlite3_context* c, int argc, sqlite3_value** a)
     resultNum(c, acc);
 }
 
+// qm_decmul(a, b, scale): one exact product rounded half away from zero to the scale. The
+// ledger's line-amount triggers name it, in the account sets as they are stored.
+void fnDecMul(sqlite3_context* c, int, sqlite3_value** a)
+{
+    try {
+        resultNum(c, decimalStep('*', numOf(a[0]), numOf(a[1]), sqlite3_value_int(a[2])));
+    } catch (const StepError& e) {
+        fail(c, e.message);
+    }
+}
+
 QString numberText(sqlite3_value* v)
 {
     if (sqlite3_value_type(v) == SQLITE_FLOAT) return QString::number(sqlite3_value_double(v), 'g', 15);
@@ -1452,6 +1463,7 @@ int registerDialect(sqlite3* db)
         {"qm_money", 1, guarded<fnMoney>, true},      {"qm_money", 2, guarded<fnMoney>, true},
         {"qm_store_float", 2, guarded<fnStoreFloat>, true}, {"qm_store_int", 2, guarded<fnStoreInt>, true},
         {"qm_nz", 1, guarded<fnNz>, true},            {"qm_steps", -1, guarded<fnSteps>, true},
+        {"qm_decmul", 3, guarded<fnDecMul>, true},
         {"qm_convert", 2, guarded<fnConvert>, true},  {"qm_convert", 3, guarded<fnConvert>, true},
         {"ceiling", 1, guarded<fnCeiling>, true},     {"floor", 1, guarded<fnFloor>, true},
         {"like", 2, guarded<fnLike>, true},           {"like", 3, guarded<fnLike>, true},          {"replace", 3, guarded<fnReplace>, true},
