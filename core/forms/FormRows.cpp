@@ -1,4 +1,5 @@
 #include "core/forms/FormRows.h"
+#include "core/forms/Widgets.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -31,6 +32,17 @@ void addBar(QBoxLayout* bar, QWidget* owner, const Row& cells)
         else if (c.layout) bar->addLayout(c.layout, c.stretch);
         else if (c.caption.isEmpty()) bar->addStretch(c.stretch);
     }
+}
+
+Row commands(QWidget* owner, const QList<Command>& list)
+{
+    Row cells;
+    for (const Command& c : list) {
+        QPushButton* button = makeButton(owner, c.name, c.caption);
+        QObject::connect(button, &QPushButton::clicked, owner, c.run);
+        cells << Cell(button);
+    }
+    return cells;
 }
 
 } // namespace qm::forms

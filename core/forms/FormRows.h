@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <Qt>
+#include <functional>
 
 class QBoxLayout;
 class QGridLayout;
@@ -50,5 +51,16 @@ int addRows(QGridLayout* grid, QWidget* owner, const QList<Row>& rows, const Row
 
 // The same cells one after the other in a box (a filter bar, a tool row).
 void addBar(QBoxLayout* bar, QWidget* owner, const Row& cells);
+
+// A button of a bar: its objectName, its caption and what a click runs.
+struct Command {
+    QString name;
+    QString caption;
+    std::function<void()> run;
+};
+
+// Makes the buttons of `owner` in this order, each running its command when clicked, as cells
+// for a bar or a row.
+Row commands(QWidget* owner, const QList<Command>& list);
 
 } // namespace qm::forms

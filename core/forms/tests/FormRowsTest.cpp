@@ -180,3 +180,27 @@ TEST(FormRows, BarPutsCaptionsBeforeTheirControlsWithTheirStretch)
     }
     EXPECT_NE(bar->itemAt(bar->count() - 1)->spacerItem(), nullptr);
 }
+
+TEST(FormRows, CommandsAreButtonsInTheirOrderThatRunWhenClicked)
+{
+    qm::test::app();
+    QWidget owner;
+    QStringList ran;
+    const Row cells = qm::forms::commands(&owner, {{"query", "查询", [&] { ran << "query"; }},
+                                                   {"print", "打印", [&] { ran << "print"; }},
+                                                   {"exit", "退出", [&] { ran << "exit"; }}});
+    const char* names[][2] = {{"query", "查询"}, {"print", "打印"}, {"exit", "退出"}};
+    ASSERT_EQ(cells.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        auto* b = qobject_cast<QPushButton*>(cells[i].control);
+        ASSERT_NE(b, nullptr) << i;
+        EXPECT_EQ(b->objectName(), QString::fromUtf8(names[i][0]));
+        EXPECT_EQ(b->text(), QString::fromUtf8(names[i][1]));
+        EXPECT_EQ(b->parentWidget(), &owner);
+        EXPECT_FALSE(b->autoDefault());
+        EXPECT_TRUE(cells[i].caption.isEmpty());
+    }
+    qobject_cast<QPushButton*>(cells[2].control)->click();
+    qobject_cast<QPushButton*>(cells[0].control)->click();
+    EXPECT_EQ(ran, QStringList({"exit", "query"}));
+}
