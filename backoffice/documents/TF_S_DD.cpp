@@ -37,6 +37,28 @@ TF_S_DD::TF_S_DD(QWidget* parent)
     auto* outer = static_cast<QVBoxLayout*>(layout());
     m_entry = documents::entryWidgets(outer);
 
+    buildHead();
+    Button_Print = makeButton(this, "Button_Print", QStringLiteral("打印单据"));
+    toolRow()->addWidget(Button_Print);
+
+    buildQueryPage(outer);
+    setUpLines();
+
+    AdvComboBox_ck->addItems(pub().Ware_Name);
+    Load_Ygxx(AdvComboBox_jbr, 0);
+    QList<bool> flags;
+    Load_Settlement(AdvComboBox_fkfs, flags, 1);
+    rememberChoices({AdvComboBox_ck, AdvComboBox_fkfs});
+    rememberEmployee(AdvComboBox_jbr);
+    SelectKH(QString());
+
+    followLinesTotal();
+    connect(Button_Print, &QPushButton::clicked, this, [this] { printBeforeSaving(); });
+    showPage(0);
+}
+
+void TF_S_DD::buildHead()
+{
     QWidget* head = headPanel();
     AdvEdit_khmc = makeEdit(head, QStringLiteral("AdvEdit_khmc"));
     auto* find = makeButton(head, "Button_khmc", QStringLiteral("查找客户"));
@@ -60,10 +82,15 @@ TF_S_DD::TF_S_DD(QWidget* parent)
                      {"经办人：", AdvComboBox_jbr}},
                     {{"付款方式：", AdvComboBox_fkfs}, {"订货金额：", AdvEdit_dhje}, {"预付订金：", AdvEdit_yfje},
                      {"备    注：", AdvEdit_bz}}});
-    Button_Print = makeButton(this, "Button_Print", QStringLiteral("打印单据"));
-    toolRow()->addWidget(Button_Print);
+    connect(find, &QPushButton::clicked, this, [this] {
+        if (auto picked = pickCustomer(this, AdvEdit_khmc->text())) SelectKH(picked->text(QStringLiteral("C_ID")));
+    });
+    connect(AdvEdit_khmc, &QLineEdit::returnPressed, find, &QPushButton::click);
+}
 
-    // The query page, shown in place of the entry's widgets.
+// The query page, shown in place of the entry's widgets.
+void TF_S_DD::buildQueryPage(QVBoxLayout* outer)
+{
     const documents::OrderQueryPage built = documents::buildOrderQueryPage(
         this, outer,
         {QStringLiteral("销售订单"), QStringLiteral("查询日期"), QStringLiteral("客户名称或电话："), QStringLiteral("显示已销售过订单"),
@@ -104,7 +131,10 @@ TF_S_DD::TF_S_DD(QWidget* parent)
     Button_DeleteOrder = built.remove;
     Button_Sell = built.post;
     Label_id = built.label;
+}
 
+void TF_S_DD::setUpLines()
+{
     setLineColumns({{"P_ID", "商品编码", 80, true, {}, FooterKind::Count},
                     {"P_Name", "商品名称", 160},
                     {"ys", "颜色", 50},
@@ -129,22 +159,6 @@ TF_S_DD::TF_S_DD(QWidget* parent)
         lines().setRecNo(row + 1);
         sales::chooseLinePrice(this, lines(), KhID);
     });
-
-    AdvComboBox_ck->addItems(pub().Ware_Name);
-    Load_Ygxx(AdvComboBox_jbr, 0);
-    QList<bool> flags;
-    Load_Settlement(AdvComboBox_fkfs, flags, 1);
-    rememberChoices({AdvComboBox_ck, AdvComboBox_fkfs});
-    rememberEmployee(AdvComboBox_jbr);
-    SelectKH(QString());
-
-    connect(find, &QPushButton::clicked, this, [this] {
-        if (auto picked = pickCustomer(this, AdvEdit_khmc->text())) SelectKH(picked->text(QStringLiteral("C_ID")));
-    });
-    connect(AdvEdit_khmc, &QLineEdit::returnPressed, find, &QPushButton::click);
-    followLinesTotal();
-    connect(Button_Print, &QPushButton::clicked, this, [this] { printBeforeSaving(); });
-    showPage(0);
 }
 
 void TF_S_DD::setImportMode() { setQueryOnly(); }

@@ -55,6 +55,49 @@ TF_p_DD::TF_p_DD(QWidget* parent)
     auto* outer = static_cast<QVBoxLayout*>(layout());
     m_entry = documents::entryWidgets(outer);
 
+    buildHead();
+    SpeedButton5 = makeButton(this, "SpeedButton5", QStringLiteral("打印单据"));
+    SpeedButton17 = makeButton(this, "SpeedButton17", QStringLiteral("其它操作"));
+    toolRow()->addWidget(SpeedButton17);
+    toolRow()->addWidget(SpeedButton5);
+    m_entry << SpeedButton17 << SpeedButton5;
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->addAction(QStringLiteral("添加商品"), this, [this] { addLine(); })->setObjectName(QStringLiteral("N4"));
+    PopupMenu1->addAction(QStringLiteral("修改商品"), this, [this] { changeLine(); })->setObjectName(QStringLiteral("N1"));
+    PopupMenu1->addAction(QStringLiteral("删除商品"), this, [this] { onF10(); })->setObjectName(QStringLiteral("N2"));
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(QStringLiteral("打印单据"), this, [this] { printBeforeSaving(); })->setObjectName(QStringLiteral("N5"));
+    PopupMenu1->addAction(QStringLiteral("导出Excel"), this, [this] { SaveExcel(grid()); })->setObjectName(QStringLiteral("Excel1"));
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(QStringLiteral("保    存"), this, [this] { save(); })->setObjectName(QStringLiteral("N9"));
+    SpeedButton17->setMenu(PopupMenu1);
+
+    buildQueryPage(outer);
+    setUpLines();
+
+    AdvComboBox_ck->addItems(pub().Ware_Name);
+    Load_Ygxx(AdvComboBox_jbr, 0);
+    QList<bool> flags;
+    Load_Settlement(AdvComboBox_fkfs, flags, 0);
+    rememberChoices({AdvComboBox_ck, AdvComboBox_jbr, AdvComboBox_fkfs});
+    selectDefaultEmployee(AdvComboBox_jbr);
+    for (QDateEdit* d : {DateTimePicker_djrq, DateTimePicker_jhrq, DateTimePicker3, DateTimePicker4})
+        d->setDate(QDate::currentDate());
+    SelectGhs(QString());
+
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] {
+        if (auto picked = pickSupplier(this, AdvEdit_ghsmc->text())) SelectGhs(picked->text(QStringLiteral("Provide_ID")));
+    });
+    connect(AdvEdit_ghsmc, &QLineEdit::returnPressed, SpeedButton1, &QPushButton::click);
+    followLinesTotal();
+    connect(SpeedButton5, &QPushButton::clicked, this, [this] { printBeforeSaving(); });
+    showPage(0);
+    resize(1000, 620);
+}
+
+void TF_p_DD::buildHead()
+{
     QWidget* head = headPanel();
     AdvEdit_ghsmc = makeEdit(head, QStringLiteral("AdvEdit_ghsmc"));
     AdvEdit_ghsmc->setToolTip(QStringLiteral("可以输入供货商编号、名称或名称简拼查询"));
@@ -83,24 +126,11 @@ TF_p_DD::TF_p_DD(QWidget* parent)
                      {"付款方式：", documents::withButton(AdvComboBox_fkfs, SpeedButton11)}, {"日期：", DateTimePicker_djrq}},
                     {{"交货日期：", DateTimePicker_jhrq}, {"订货金额：", AdvEdit_dhje}, {"预付订金：", AdvEdit_yddj},
                      {"备    注：", AdvEdit_bz}}});
-    SpeedButton5 = makeButton(this, "SpeedButton5", QStringLiteral("打印单据"));
-    SpeedButton17 = makeButton(this, "SpeedButton17", QStringLiteral("其它操作"));
-    toolRow()->addWidget(SpeedButton17);
-    toolRow()->addWidget(SpeedButton5);
-    m_entry << SpeedButton17 << SpeedButton5;
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu1->addAction(QStringLiteral("添加商品"), this, [this] { addLine(); })->setObjectName(QStringLiteral("N4"));
-    PopupMenu1->addAction(QStringLiteral("修改商品"), this, [this] { changeLine(); })->setObjectName(QStringLiteral("N1"));
-    PopupMenu1->addAction(QStringLiteral("删除商品"), this, [this] { onF10(); })->setObjectName(QStringLiteral("N2"));
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(QStringLiteral("打印单据"), this, [this] { printBeforeSaving(); })->setObjectName(QStringLiteral("N5"));
-    PopupMenu1->addAction(QStringLiteral("导出Excel"), this, [this] { SaveExcel(grid()); })->setObjectName(QStringLiteral("Excel1"));
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(QStringLiteral("保    存"), this, [this] { save(); })->setObjectName(QStringLiteral("N9"));
-    SpeedButton17->setMenu(PopupMenu1);
+}
 
-    // The query page, shown in place of the entry's widgets.
+// The query page, shown in place of the entry's widgets.
+void TF_p_DD::buildQueryPage(QVBoxLayout* outer)
+{
     const documents::OrderQueryPage built = documents::buildOrderQueryPage(
         this, outer,
         {QStringLiteral("采购订单"), QStringLiteral("查询日期："), QStringLiteral("供货商名称或电话："), QStringLiteral("显示已入库订单"),
@@ -139,7 +169,10 @@ TF_p_DD::TF_p_DD(QWidget* parent)
     SpeedButton15 = built.remove;
     SpeedButton16 = built.post;
     Label5 = built.label;
+}
 
+void TF_p_DD::setUpLines()
+{
     setLineColumns({{"P_ID", "商品编码", 80, true, {}, FooterKind::Text, QStringLiteral("记录数："), false, true},
                     {"P_Name", "商品名称", 160, true, {}, FooterKind::Count, {}, false, true},
                     {"T_P_Unit", "单位", 40, true, {}, FooterKind::None, {}, false, true},
@@ -169,25 +202,6 @@ TF_p_DD::TF_p_DD(QWidget* parent)
         docs::setLineAmount(lines(), false);
         lines().post();
     });
-
-    AdvComboBox_ck->addItems(pub().Ware_Name);
-    Load_Ygxx(AdvComboBox_jbr, 0);
-    QList<bool> flags;
-    Load_Settlement(AdvComboBox_fkfs, flags, 0);
-    rememberChoices({AdvComboBox_ck, AdvComboBox_jbr, AdvComboBox_fkfs});
-    selectDefaultEmployee(AdvComboBox_jbr);
-    for (QDateEdit* d : {DateTimePicker_djrq, DateTimePicker_jhrq, DateTimePicker3, DateTimePicker4})
-        d->setDate(QDate::currentDate());
-    SelectGhs(QString());
-
-    connect(SpeedButton1, &QPushButton::clicked, this, [this] {
-        if (auto picked = pickSupplier(this, AdvEdit_ghsmc->text())) SelectGhs(picked->text(QStringLiteral("Provide_ID")));
-    });
-    connect(AdvEdit_ghsmc, &QLineEdit::returnPressed, SpeedButton1, &QPushButton::click);
-    followLinesTotal();
-    connect(SpeedButton5, &QPushButton::clicked, this, [this] { printBeforeSaving(); });
-    showPage(0);
-    resize(1000, 620);
 }
 
 void TF_p_DD::setPickingMode() { setQueryOnly(); }
