@@ -110,7 +110,7 @@ bool TF_KdxxAdd::save()
         AdvEdit_Mc->setFocus();
         return false;
     }
-    const QString fee = Currency::fromDouble(AdvEdit_Dj->value()).toFixed(4);
+    const QString fee = AdvEdit_Dj->money().toFixed(4);
     QString sql;
     if (m_tag == 0) {
         sql = QStringLiteral("insert into Kdxx (Kdxx_Mc, Kdxx_Mcjm, Kdxx_Lxdh, Kdxx_Lxr, Kdxx_Lxdz, Kdxx_Bz, Chain_ID, Kdxx_Dj, "
