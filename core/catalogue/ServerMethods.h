@@ -14,10 +14,11 @@
 //             a V prefix (VS, VI, VC, VB, VP, VV) marks an in-and-out ("var") parameter.
 // QM_STD is the common start: the account-set database name and the reply text.
 //
-// A method books when its call writes the shop's business record: stock, money and partners'
-// balances, documents (orders, temporary documents, stocktakes), member cards and their points
-// and stored value, repairs. Master data, prices, settings, the log and sign-in do not book,
-// nor does a method that only reads. The server puts every booking method behind its sign-in
+// A method books when its call writes the shop's business record: stock and its value, money
+// and partners' balances, documents (orders, temporary documents, stocktakes), member cards and
+// their points and stored value, repairs. Master data (goods, partners, staff, member types,
+// promotion prices), settings, the log and sign-in do not book, nor does a method that only
+// reads. The server puts every booking method behind its sign-in
 // guard, and one that has no handler yet is refused as not offered; the write-fault test fails
 // each one at every write and at its commit, and fails itself for a booking method it has no
 // row for.
