@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <vector>
 
 using namespace qm::catalogue;
 using qm::rpc::WireType;
@@ -78,4 +79,29 @@ TEST(CatalogueTest, TwoPacketSavesSendLinesThenHead)
         EXPECT_EQ(m.params[3].type, WireType::Packet);
         EXPECT_EQ(m.params[4].type, WireType::Packet);
     }
+}
+
+// The booking list is the flagged rows, each once and in the list's order; nothing that only
+// reads, prints or signs in is flagged, and every flagged method answers an INT with a reply
+// text in the account set it names.
+TEST(CatalogueTest, TheBookingListIsTheFlaggedRows)
+{
+    std::vector<std::string_view> flagged;
+    for (const Method& m : kMethods) {
+        if (!m.books) continue;
+        flagged.push_back(m.name);
+        const std::string n = str(m.name);
+        EXPECT_EQ(m.result, WireType::Integer) << n;
+        EXPECT_TRUE(m.takesDatabase()) << n;
+        EXPECT_EQ(m.replyOrdinal(), 1) << n;
+        for (std::string_view reader : {"Get_", "Select_", "Print_", "BluetoothPrint_"})
+            EXPECT_FALSE(m.name.starts_with(reader)) << n;
+    }
+    EXPECT_EQ(std::vector<std::string_view>(std::begin(kBookingMethods), std::end(kBookingMethods)), flagged);
+    for (std::string_view booking : {"Save_PfXs", "Save_HyXs", "Save_RiloXs", "Save_Temp_Dj", "Update_Kcpd_Temp", "Save_cgdd",
+                                     "hyxx_hycz", "Update_hyxx", "Update_Wxjldj", "Update_Money_XjYh_zz", "Delete_xsdd"})
+        EXPECT_TRUE(find(booking)->books) << str(booking);
+    for (std::string_view other : {"czydl", "Exe_SQL", "InsertLog_Sys", "Update_Spxx", "Update_Khxx", "Update_hylx",
+                                   "Update_cxsptj", "Update_User"})
+        EXPECT_FALSE(find(other)->books) << str(other);
 }
