@@ -653,16 +653,6 @@ bool TForm1::SelectSP(int row)
     return true;
 }
 
-bool TForm1::SelectSPLX(int row)
-{
-    if (row < 0 || row >= sheet.rowCount()) return false;
-    TF_SelectSPLX picker(RzTreeView1, this);
-    if (picker.exec() != QDialog::Accepted) return false;
-    sheet.setCell(row, ColType, picker.chosenName());
-    showSheet();
-    return true;
-}
-
 // ---- saving, recall, printing
 
 SheetHeader TForm1::sheetHeader() const

@@ -87,7 +87,6 @@ public:
     // its price by the customer's level, its warranty note, quantity 1. False when cancelled.
     bool SelectSP(int row);
     // The part-category picker for a row's type; false when cancelled.
-    bool SelectSPLX(int row);
     // What a part picked now is priced by: the warehouse, the customer's level and id.
     PartPricing partPricing() const;
     // The template manager; a template chosen in it ("选中") is loaded.

@@ -179,7 +179,7 @@ QString savedLinesSql(const QString& number)
 {
     return QStringLiteral(
                "select StockChange.id,StockChange.Date_Time,StockChange.Useful_Life,StockChange.P_ID,PartBasic.P_Name,"
-               "StockChange.Dj,abs(StockChange.sl) as sl,StockChange.dj*abs(StockChange.sl)*StockChange.dzl as zje,"
+               "StockChange.Dj,abs(StockChange.sl) as sl,abs(StockChange.Line_je) as zje,"
                "StockChange.bz from StockChange join PartBasic on PartBasic.P_ID=StockChange.P_ID where StockChange.id=%1 "
                "order by StockChange.auto_id")
         .arg(quote(number));
@@ -189,7 +189,7 @@ QString temporaryHeadsSql(const DocumentFilter& f)
 {
     // The amount is what the listed lines come to, as a submission sends them.
     QString out = QStringLiteral(
-        "select TempSheet.id,TempSheet.Date_Time,Provide_id,Provide_Name,sum(TempSheet.dj*abs(TempSheet.sl)*TempSheet.dzl) "
+        "select TempSheet.id,TempSheet.Date_Time,Provide_id,Provide_Name,sum(abs(TempSheet.Line_je)) "
         "as zje,dj_bz as bz,TempSheet.U_Name as u_name,Personnel_Name,TempSheet.InvoiceNO as invoiceNO,W_Name as w_name,"
         "Settlement from TempSheet join PartBasic on PartBasic.P_ID=TempSheet.P_ID where TempSheet.zt=4 and "
         "isnull(TempSheet.SaveZT,0)=0 and ")
@@ -207,7 +207,7 @@ QString temporaryLinesSql(const QString& number)
 {
     return QStringLiteral(
                "select TempSheet.id,TempSheet.Date_Time,TempSheet.P_ID,PartBasic.P_Name,PartBasic.P_Brand,TempSheet.Dj,"
-               "abs(TempSheet.sl) as sl,TempSheet.dj*abs(TempSheet.sl)*TempSheet.dzl as zje,TempSheet.bz,"
+               "abs(TempSheet.sl) as sl,abs(TempSheet.Line_je) as zje,TempSheet.bz,"
                "TempSheet.Useful_Life,TempSheet.dzl,TempSheet.ch,TempSheet.ys,TempSheet.pz from TempSheet join PartBasic "
                "on PartBasic.P_ID=TempSheet.P_ID where TempSheet.id=%1 order by TempSheet.auto_id")
         .arg(quote(number));

@@ -2,6 +2,7 @@
 #include "backoffice/documents/DocumentTools.h"
 #include "core/docs/SerialNumbers.h"
 #include "core/docs/ui/TF_Hint.h"
+#include "core/forms/FormRows.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ui/GridTools.h"
 #include "core/net/U_Public.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,7 +24,7 @@
 namespace qm::documents {
 
 DocumentForm::DocumentForm(const QString& formName, const QString& caption, docs::FormKind kind,
-                           docs::PacketLayout lineLayout, QWidget* parent)
+                           docs::PacketLayout lineLayout, QWidget* parent, const Tools& tools)
     : FormBase(formName, caption, parent), m_kind(kind), m_lineLayout(lineLayout)
 {
     docs::createLines(m_lines, lineLayout);
@@ -31,23 +33,32 @@ DocumentForm::DocumentForm(const QString& formName, const QString& caption, docs
     m_head->setObjectName(QStringLiteral("RzPanel1"));
     layout->addWidget(m_head);
 
-    auto* tools = new QHBoxLayout;
-    m_serialLabel = new QLabel(QStringLiteral("序列号(F2)："), this);
-    tools->addWidget(m_serialLabel);
-    m_serial = makeEdit(this, QStringLiteral("Edit_ch"));
-    tools->addWidget(m_serial, 2);
-    m_discountLabel = new QLabel(QStringLiteral("整单折扣(F3)："), this);
-    tools->addWidget(m_discountLabel);
-    m_discount = makeNumericEdit(this, QStringLiteral("AdvEdit_zk"), 3, false);
+    m_toolRow = new QHBoxLayout;
+    m_serialLabel = new QLabel(tools.serialCaption, this);
+    m_serial = makeEdit(this, tools.serialName);
+    m_serial->setToolTip(tools.serialHint);
+    m_discountLabel = new QLabel(tools.discountCaption, this);
+    m_discount = makeNumericEdit(this, tools.discountName, 3, false);
     m_discount->setText(QStringLiteral("1.000"));
-    tools->addWidget(m_discount);
-    m_add = makeButton(this, "Button_Add", QStringLiteral("添加商品(F8)"));
-    m_change = makeButton(this, "Button_Edit", QStringLiteral("修改商品(F9)"));
-    m_delete = makeButton(this, "Button_Delete", QStringLiteral("删除商品(F10)"));
-    tools->addWidget(m_add);
-    tools->addWidget(m_change);
-    tools->addWidget(m_delete);
-    layout->addLayout(tools);
+    const auto button = [this](const LineButton& b) {
+        QPushButton* made = makeButton(this, b.name, b.text);
+        if (!b.shown) made->hide();
+        return made;
+    };
+    m_add = button(tools.add);
+    m_change = button(tools.change);
+    m_delete = button(tools.remove);
+    forms::addBar(m_toolRow, this, {{m_serialLabel}, forms::Cell(m_serial).stretched(2), {m_discountLabel}, {m_discount},
+                                    {m_add}, {m_change}, {m_delete}});
+    if (!tools.serialShown) {
+        m_serialLabel->hide();
+        m_serial->hide();
+    }
+    if (!tools.discountShown) {
+        m_discountLabel->hide();
+        m_discount->hide();
+    }
+    layout->addLayout(m_toolRow);
 
     m_grid = new DataGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGridEh1"));
@@ -55,15 +66,12 @@ DocumentForm::DocumentForm(const QString& formName, const QString& caption, docs
     m_grid->setFooterVisible(true);
     layout->addWidget(m_grid, 1);
 
-    auto* bottom = new QHBoxLayout;
+    m_saveRow = new QHBoxLayout;
     m_print = makeCheckBox(this, QStringLiteral("CheckBox2"), QStringLiteral("保存后打印单据"), true);
-    bottom->addWidget(m_print);
-    bottom->addStretch(1);
     m_save = makeButton(this, "Button1", QStringLiteral("保存(F5)"));
     m_exit = makeButton(this, "Button2", QStringLiteral("退出(Esc)"));
-    bottom->addWidget(m_save);
-    bottom->addWidget(m_exit);
-    layout->addLayout(bottom);
+    forms::addBar(m_saveRow, this, {{m_print}, forms::Cell::gap().stretched(1), {m_save}, {m_exit}});
+    layout->addLayout(m_saveRow);
 
     connect(m_add, &QPushButton::clicked, this, [this] { addLine(); });
     connect(m_change, &QPushButton::clicked, this, [this] { changeLine(); });
@@ -89,16 +97,50 @@ DocumentForm::~DocumentForm() = default;
 
 void DocumentForm::setAmounts(DocumentAmounts::Mode mode) { m_amounts = std::make_unique<DocumentAmounts>(mode); }
 
-void DocumentForm::hideSerialEntry()
+int DocumentForm::moveLinesInto(QVBoxLayout* page)
 {
-    m_serialLabel->hide();
-    m_serial->hide();
+    auto* outer = static_cast<QVBoxLayout*>(layout());
+    const int at = outer->indexOf(m_toolRow);
+    outer->removeItem(m_toolRow);
+    m_toolRow->setParent(nullptr);
+    outer->removeWidget(m_grid);
+    page->addLayout(m_toolRow);
+    page->addWidget(m_grid, 1);
+    return at;
 }
 
-void DocumentForm::hideDocumentDiscount()
+QWidget* DocumentForm::addMoneyPanel(const QList<QList<money::Place>>& rows)
 {
-    m_discountLabel->hide();
-    m_discount->hide();
+    m_money = new QWidget(this);
+    m_money->setObjectName(QStringLiteral("RzPanel3"));
+    money::addRows(m_money, new QGridLayout(m_money), rows);
+    auto* outer = static_cast<QVBoxLayout*>(layout());
+    outer->insertWidget(outer->indexOf(m_saveRow), m_money);
+    return m_money;
+}
+
+void DocumentForm::addMoneyRows(const QList<QList<money::Place>>& rows, int firstRow)
+{
+    money::addRows(m_money, static_cast<QGridLayout*>(m_money->layout()), rows, firstRow);
+}
+
+void DocumentForm::followTypedAmounts(NumericEdit* received, NumericEdit* discount, const std::function<void()>& show)
+{
+    connect(received, &QLineEdit::textEdited, this, [this, received, show] {
+        m_amounts->receivedTyped(received->money());
+        show();
+    });
+    connect(discount, &QLineEdit::textEdited, this, [this, discount, show] {
+        m_amounts->discountTyped(discount->money());
+        show();
+    });
+}
+
+void DocumentForm::rememberEmployee(QComboBox* employees)
+{
+    if (pub().Ht_Myyg.isEmpty()) rememberChoices({employees});
+    else connect(employees, &QComboBox::currentIndexChanged, this, [this, employees] { saveLastChoices({employees}); });
+    selectDefaultEmployee(employees);
 }
 
 void DocumentForm::lockWarehouseWhileLines(QComboBox* warehouse)

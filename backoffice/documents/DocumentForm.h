@@ -8,6 +8,7 @@
 // its refusal text (a posting under its save key by the lost-answer rule of DocumentSaveKey.h),
 // printing by the new number, the next sheet; a modal form closes with OK.
 #include "backoffice/documents/DocumentAmounts.h"
+#include "backoffice/documents/MoneyPanel.h"
 #include "core/docs/DocumentPackets.h"
 #include "core/docs/DocumentSaveKey.h"
 #include "core/forms/DataGrid.h"
@@ -20,6 +21,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -32,14 +34,37 @@ class NumericEdit;
 
 namespace qm::documents {
 
+// What a form sets of the base's tool row: the serial box (F2) and the document discount
+// (F3), each with its caption, name and whether it shows (a hidden one is still there, so
+// that the keys and the next sheet find it), and the three line buttons.
+struct LineButton {
+    QString name;
+    QString text;
+    bool shown = true;
+};
+struct ToolRow {
+    QString serialCaption = QStringLiteral("序列号(F2)：");
+    QString serialName = QStringLiteral("Edit_ch");
+    QString serialHint = {};
+    bool serialShown = true;
+    QString discountCaption = QStringLiteral("整单折扣(F3)：");
+    QString discountName = QStringLiteral("AdvEdit_zk");
+    bool discountShown = true;
+    LineButton add = {QStringLiteral("Button_Add"), QStringLiteral("添加商品(F8)")};
+    LineButton change = {QStringLiteral("Button_Edit"), QStringLiteral("修改商品(F9)")};
+    LineButton remove = {QStringLiteral("Button_Delete"), QStringLiteral("删除商品(F10)")};
+};
+
 class DocumentForm : public FormBase {
     Q_OBJECT
 public:
     enum class NegativeOwing { Allowed, Ask, Refused };
     enum class Outcome { Stopped, Refused, Saved };
 
+    using Tools = ToolRow;
+
     DocumentForm(const QString& formName, const QString& caption, docs::FormKind kind,
-                 docs::PacketLayout lineLayout, QWidget* parent = nullptr);
+                 docs::PacketLayout lineLayout, QWidget* parent = nullptr, const Tools& tools = {});
     ~DocumentForm() override;
 
     DataSet& lines() { return m_lines; }
@@ -49,6 +74,10 @@ public:
     QLineEdit* serialBox() const { return m_serial; }          // F2
     NumericEdit* discountBox() const { return m_discount; }    // F3, three decimals
     DocumentAmounts* amounts() const { return m_amounts.get(); }
+    // The row of the serial box and the line buttons, where a form adds its own buttons, and
+    // the row of the save buttons.
+    QHBoxLayout* toolRow() const { return m_toolRow; }
+    QHBoxLayout* saveRow() const { return m_saveRow; }
 
     // The temporary document or order the lines came from; both cleared when the lines empty.
     QString temporarySource;
@@ -65,10 +94,19 @@ signals:
 protected:
     // ---- for the subclasses ----
     void setAmounts(DocumentAmounts::Mode mode);
-    // The tool row's serial box (F2) and document discount (F3) with their captions, for the
-    // forms that have none.
-    void hideSerialEntry();
-    void hideDocumentDiscount();
+    // The tool row and the grid moved into `page` (a tab of the form's own); returns where they
+    // stood in the form's layout, for what takes their place.
+    int moveLinesInto(QVBoxLayout* page);
+    // The money panel "RzPanel3" between the lines and the save row, its places made in table
+    // order on the panel and laid out by the row builder.
+    QWidget* addMoneyPanel(const QList<QList<money::Place>>& rows);
+    // More rows of the money panel from `firstRow`.
+    void addMoneyRows(const QList<QList<money::Place>>& rows, int firstRow);
+    // Received and discount amounts typed in their boxes go to the amounts, then `show`.
+    void followTypedAmounts(NumericEdit* received, NumericEdit* discount, const std::function<void()>& show);
+    // The employee box's choice is written on every change; it is read back only for an
+    // operator without a default employee of his own, who gets that one.
+    void rememberEmployee(QComboBox* employees);
     // The warehouse box is disabled while the document has lines.
     void lockWarehouseWhileLines(QComboBox* warehouse);
     // Combo boxes whose choice is kept in SysSetup.ini (written on every change, read back now).
@@ -184,6 +222,9 @@ private:
     QPushButton* m_delete = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_exit = nullptr;
+    QHBoxLayout* m_toolRow = nullptr;
+    QHBoxLayout* m_saveRow = nullptr;
+    QWidget* m_money = nullptr;
     QComboBox* m_warehouse = nullptr;
     std::unique_ptr<DocumentAmounts> m_amounts;
     QHash<QWidget*, QWidget*> m_enterMoves;

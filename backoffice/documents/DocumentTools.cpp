@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -143,6 +144,32 @@ QWidget* withButton(QWidget* box, QPushButton* button)
     row->addWidget(box, 1);
     row->addWidget(button);
     return cell;
+}
+
+namespace {
+
+QWidget* withNamedButton(QComboBox* box, QPushButton* button, const QString& name)
+{
+    if (!name.isEmpty()) button->setObjectName(name);
+    return withButton(box, button);
+}
+
+} // namespace
+
+QWidget* employeeBox(QWidget* head, QComboBox* employees, const QString& buttonName)
+{
+    return withNamedButton(employees, makeAddEmployeeButton(head, employees), buttonName);
+}
+
+QWidget* paymentBox(QWidget* head, QComboBox* methods, QList<bool>* onCredit, CreditSide side, const QString& buttonName)
+{
+    return withNamedButton(methods, makeAddPaymentMethodButton(head, methods, onCredit, side), buttonName);
+}
+
+void stretchHeadColumns(QGridLayout* head)
+{
+    head->setColumnStretch(1, 2);
+    for (int column : {4, 6, 8}) head->setColumnStretch(column, 1);
 }
 
 QPushButton* makeAddEmployeeButton(QWidget* parent, QComboBox* employees)

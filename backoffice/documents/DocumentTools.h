@@ -9,6 +9,7 @@
 #include <functional>
 
 class QComboBox;
+class QGridLayout;
 class QMenu;
 class QPushButton;
 class QWidget;
@@ -29,6 +30,14 @@ QWidget* withButton(QWidget* box, QPushButton* button);
 
 // Which on-credit flag of a payment method a document reads.
 enum class CreditSide { Purchase, Sale };
+
+// The employee and payment-method boxes of a head with their "+" buttons, each as one cell;
+// a form that names its buttons in its own way gives the name.
+QWidget* employeeBox(QWidget* head, QComboBox* employees, const QString& buttonName = {});
+QWidget* paymentBox(QWidget* head, QComboBox* methods, QList<bool>* onCredit, CreditSide side, const QString& buttonName = {});
+// The columns of the partner's name, phone, linkman and balance take the room a head's grid has
+// to spare, the name most.
+void stretchHeadColumns(QGridLayout* head);
 // "+" beside the payment-method box: the payment-method editor for a new method; the method
 // saved there is added to the box with its on-credit flag (of `side`) in `onCredit` at its
 // position, then chosen, so that the box's change runs the form's payment rule with the flag.

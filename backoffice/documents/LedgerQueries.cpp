@@ -112,10 +112,10 @@ QString reconciliationSql(const LedgerSide& s, const LedgerFilter& f)
     const bool customer = s.side == Side::Customer;
     QString sql = QStringLiteral("select StockChange.id, StockChange.Date_Time, StockChange.DW_Name, StockChange.Ztsm, "
                                  "StockChange.P_ID, PartBasic.P_Name, StockChange.T_P_Unit, StockChange.Dj as dj, "
-                                 "StockChange.dzl, StockChange.ch, StockChange.Sl as sl, StockChange.Dj * StockChange.Sl%1 as zje, "
+                                 "StockChange.dzl, StockChange.ch, StockChange.Sl as sl, %1 as zje, "
                                  "StockChange.ys, StockChange.pz, StockChange.jrrq, StockChange.DW_ID, StockChange.Zt%2 "
                                  "from StockChange join PartBasic on PartBasic.P_ID = StockChange.P_ID")
-                      .arg(customer ? QStringLiteral(" * StockChange.dzl") : QString(),
+                      .arg(customer ? QStringLiteral("StockChange.Line_je") : QStringLiteral("StockChange.Dj * StockChange.Sl"),
                            customer ? QString() : QStringLiteral(", PartBasic.P_Brand"));
     if (customer) sql += QStringLiteral(" join CustomerBasic on CustomerBasic.C_ID = StockChange.DW_ID");
     sql += QStringLiteral(" where StockChange.Zt in (%1, %2)").arg(s.sellKind).arg(s.returnKind)
@@ -159,16 +159,19 @@ QString partnerDetailSql(const LedgerSide& s, const QString& partnerId, const Le
 QString documentLinesSql(const LedgerSide& s, const QString& number)
 {
     // An exchange keeps the sign of what came back; other documents list their quantities
-    // as they were sold or bought. The purchase side shows no discount factor.
+    // as they were sold or bought. The purchase side shows no discount factor; the customer
+    // side the amounts the lines were booked with.
     const bool signedLines = s.side == Side::Customer && number.startsWith(QLatin1String("HH"));
     const QString quantity = signedLines ? QStringLiteral("StockChange.Sl") : QStringLiteral("abs(StockChange.Sl)");
-    const QString factor = s.side == Side::Customer ? QStringLiteral(" * StockChange.dzl") : QString();
+    const QString amount = s.side != Side::Customer ? QStringLiteral("StockChange.Dj * ") + quantity
+                           : signedLines            ? QStringLiteral("StockChange.Line_je")
+                                                    : QStringLiteral("abs(StockChange.Line_je)");
     return QStringLiteral("select StockChange.id, StockChange.Date_Time, StockChange.W_Name, StockChange.P_ID, PartBasic.P_Name, "
                           "StockChange.T_P_Unit, PartBasic.P_Unit, StockChange.Dj as dj, StockChange.dzl, %1 as sl, "
-                          "StockChange.Dj * %1%2 as zje, StockChange.ch, StockChange.ys, StockChange.pz "
+                          "%2 as zje, StockChange.ch, StockChange.ys, StockChange.pz "
                           "from StockChange join PartBasic on PartBasic.P_ID = StockChange.P_ID where StockChange.id = %3 "
                           "order by StockChange.auto_id")
-        .arg(quantity, factor, sql::quote(number));
+        .arg(quantity, amount, sql::quote(number));
 }
 
 QString historySql(const LedgerSide& s, const QString& number)

@@ -27,8 +27,8 @@ const QString kLinesCaption = QStringLiteral("该单据的订货明细  单据�
 } // namespace
 
 OrderForm::OrderForm(const QString& formName, const QString& caption, docs::FormKind kind, docs::PacketLayout lineLayout,
-                     OrderRules rules, QWidget* parent)
-    : DocumentForm(formName, caption, kind, lineLayout, parent), Old_id(orderSource), m_rules(std::move(rules))
+                     OrderRules rules, QWidget* parent, const ToolRow& tools)
+    : DocumentForm(formName, caption, kind, lineLayout, parent, tools), Old_id(orderSource), m_rules(std::move(rules))
 {
 }
 
@@ -102,7 +102,7 @@ QList<DocumentForm::SaveCheck> OrderForm::saveChecks()
          + QList<SaveCheck>{{[this] { return !partnerId().isEmpty(); }, partnerMissingText(), partnerEdit()},
                             {[this] { return !AdvComboBox_ck->currentText().isEmpty(); }, QStringLiteral("请选择仓库！"), AdvComboBox_ck},
                             {[this] { return !AdvComboBox_jbr->currentText().isEmpty(); }, QStringLiteral("请选择经办人！"), AdvComboBox_jbr},
-                            {[this] { return depositEdit()->value() == 0 || !AdvComboBox_fkfs->currentText().isEmpty(); },
+                            {[this] { return depositEdit()->money() == Currency() || !AdvComboBox_fkfs->currentText().isEmpty(); },
                              QStringLiteral("请选择付款方式！"), AdvComboBox_fkfs}};
 }
 
@@ -117,7 +117,7 @@ QHash<QString, Value> OrderForm::headerValues(bool) const
             {"ckmc", AdvComboBox_ck->currentText()},
             {"ygmc", AdvComboBox_jbr->currentText()},
             {"fkfs", AdvComboBox_fkfs->currentText()},
-            {"yfje", Currency::fromDouble(depositEdit()->value())},
+            {"yfje", depositEdit()->money()},
             {"bz", AdvEdit_bz->text()},
             {"U_name", p.U_Name},
             {"u_id", p.Uses_ID},

@@ -56,7 +56,7 @@ protected:
     };
 
     OrderForm(const QString& formName, const QString& caption, docs::FormKind kind, docs::PacketLayout lineLayout,
-              OrderRules rules, QWidget* parent);
+              OrderRules rules, QWidget* parent, const ToolRow& tools);
 
     // The deposit edit, the partner's id and name as the head shows them.
     virtual NumericEdit* depositEdit() const = 0;
@@ -122,8 +122,8 @@ void OrderForm::fillEnteredRecord(Record& r, const QString& number) const
     r.djid = number;
     r.ckmc = AdvComboBox_ck->currentText();
     r.jbr = AdvComboBox_jbr->currentText();
-    r.dhje = Currency::fromDouble(AdvEdit_dhje->value());
-    r.ydje = Currency::fromDouble(depositEdit()->value());
+    r.dhje = AdvEdit_dhje->money();
+    r.ydje = depositEdit()->money();
     r.fkfs = AdvComboBox_fkfs->currentText();
     r.bz = AdvEdit_bz->text();
     r.czy = operatorName();

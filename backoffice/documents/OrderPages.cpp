@@ -32,11 +32,13 @@ DataGrid* grid(QWidget* parent, const char* name, DataSet* data, const QList<Gri
 QList<QWidget*> entryWidgets(QVBoxLayout* outer)
 {
     QList<QWidget*> out;
+    const auto take = [&out](QWidget* w) {
+        if (w && !(w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide))) out << w;
+    };
     for (int i = 0; i < outer->count(); ++i) {
-        if (QWidget* w = outer->itemAt(i)->widget()) out << w;
+        take(outer->itemAt(i)->widget());
         if (QLayout* l = outer->itemAt(i)->layout())
-            for (int j = 0; j < l->count(); ++j)
-                if (QWidget* w = l->itemAt(j)->widget()) out << w;
+            for (int j = 0; j < l->count(); ++j) take(l->itemAt(j)->widget());
     }
     return out;
 }

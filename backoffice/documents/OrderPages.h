@@ -51,7 +51,8 @@ struct OrderQueryPage {
     DataGrid* lines;
 };
 
-// The widgets of the document form's own layout (and of its rows), which the entry page shows.
+// The widgets of the document form's own layout (and of its rows), which the entry page shows;
+// those the form hid for good (a tool it has not) are left out.
 QList<QWidget*> entryWidgets(QVBoxLayout* outer);
 
 // "更多查询" with its presets 今天 … 所有: each sets the two dates and clicks `query`.

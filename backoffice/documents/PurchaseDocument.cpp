@@ -4,6 +4,7 @@
 #include "backoffice/documents/SalesQueries.h"
 #include "backoffice/mainwindow/FormRegistry.h"
 #include "backoffice/settings/SystemForms.h"
+#include "core/forms/FormRows.h"
 #include "core/forms/Widgets.h"
 #include "core/docs/SerialNumbers.h"
 #include "core/lists/ui/GridTools.h"
@@ -35,10 +36,6 @@
 namespace qm::documents {
 
 namespace {
-
-QLabel* caption(QWidget* parent, const QString& text) { return new QLabel(text, parent); }
-
-using sales::amountBox;
 
 // Selects the entry or leaves the box without a selection.
 void selectText(QComboBox* box, const QString& text) { box->setCurrentIndex(box->findText(text)); }
@@ -105,88 +102,46 @@ private:
 } // namespace
 
 PurchaseDocumentForm::PurchaseDocumentForm(const Setup& setup, QWidget* parent)
-    : DocumentForm(setup.formName, setup.caption, setup.kind, docs::PacketLayout::Lines, parent), Temp_ID(temporarySource),
-      m_setup(setup)
+    : DocumentForm(setup.formName, setup.caption, setup.kind, docs::PacketLayout::Lines, parent, setup.tools),
+      Temp_ID(temporarySource), m_setup(setup)
 {
-    // No serial quick entry on the receipt, no document discount on either: the forms that
-    // want the serial box rename it.
-    serialBox()->hide();
-    discountBox()->hide();
-    for (QLabel* l : findChildren<QLabel*>())
-        if (l->text() == QStringLiteral("序列号(F2)：") || l->text() == QStringLiteral("整单折扣(F3)：")) l->hide();
-
     QWidget* head = headPanel();
-    auto* g = new QGridLayout(head);
     AdvEdit_ghsmc = makeEdit(head, QStringLiteral("AdvEdit_ghsmc"));
     AdvEdit_ghsmc->setToolTip(QStringLiteral("可以输入供货商编号、名称或名称简拼查询"));
-    SpeedButton1 = makeButton(head, "SpeedButton1", QStringLiteral("查找"));
-    SpeedButton1->setToolTip(QStringLiteral("查找供货商"));
+    SpeedButton1 = makeButton(head, "SpeedButton1", QStringLiteral("查找"), QStringLiteral("查找供货商"));
     AdvEdit_lxr = makeEdit(head, QStringLiteral("AdvEdit_lxr"), {}, true);
     AdvEdit_lxdh = makeEdit(head, QStringLiteral("AdvEdit_lxdh"), {}, true);
     AdvEdit_lxdz = makeEdit(head, QStringLiteral("AdvEdit_lxdz"));
-    Label_qk = caption(head, QStringLiteral("我方欠款："));
-    Label_qk->setObjectName(QStringLiteral("Label_qk"));
+    Label_qk = makeLabel(head, QStringLiteral("Label_qk"), QStringLiteral("我方欠款："));
     balanceBox = makeEdit(head, QString::fromLatin1(setup.balanceBoxName), {}, true);
     DateTimePicker_djrq = makeDateEdit(head, QStringLiteral("DateTimePicker_djrq"));
     AdvComboBox_ck = makeComboBox(head, QStringLiteral("AdvComboBox_ck"));
     AdvComboBox_jbr = makeComboBox(head, QStringLiteral("AdvComboBox_jbr"));
     AdvComboBox_fkfs = makeComboBox(head, QStringLiteral("AdvComboBox_fkfs"));
-    g->addWidget(caption(head, QStringLiteral("供货商名称：")), 0, 0);
-    g->addWidget(AdvEdit_ghsmc, 0, 1);
-    g->addWidget(SpeedButton1, 0, 2);
-    g->addWidget(caption(head, QStringLiteral("联系人：")), 0, 3);
-    g->addWidget(AdvEdit_lxr, 0, 4);
-    g->addWidget(caption(head, QStringLiteral("联系电话：")), 0, 5);
-    g->addWidget(AdvEdit_lxdh, 0, 6);
-    g->addWidget(Label_qk, 0, 7);
-    g->addWidget(balanceBox, 0, 8);
-    g->addWidget(caption(head, QStringLiteral("联系地址：")), 1, 0);
-    g->addWidget(AdvEdit_lxdz, 1, 1, 1, 4);
-    g->addWidget(caption(head, QStringLiteral("单据日期：")), 1, 5);
-    g->addWidget(DateTimePicker_djrq, 1, 6);
-    g->addWidget(caption(head, QString::fromUtf8(setup.warehouseCaption)), 2, 0);
-    g->addWidget(AdvComboBox_ck, 2, 1);
-    g->addWidget(caption(head, QStringLiteral("经办人：")), 2, 3);
-    QPushButton* addEmployee = documents::makeAddEmployeeButton(head, AdvComboBox_jbr);
-    addEmployee->setObjectName(QStringLiteral("SpeedButton7"));
-    g->addWidget(documents::withButton(AdvComboBox_jbr, addEmployee), 2, 4);
-    g->addWidget(caption(head, QStringLiteral("付款方式：")), 2, 5);
-    QPushButton* addMethod = documents::makeAddPaymentMethodButton(head, AdvComboBox_fkfs, &Settlement_qk, documents::CreditSide::Purchase);
-    addMethod->setObjectName(QStringLiteral("SpeedButton11"));
-    g->addWidget(documents::withButton(AdvComboBox_fkfs, addMethod), 2, 6);
-    g->setColumnStretch(1, 2);
-    g->setColumnStretch(4, 1);
-    g->setColumnStretch(6, 1);
-    g->setColumnStretch(8, 1);
+    QWidget* employee = employeeBox(head, AdvComboBox_jbr, QStringLiteral("SpeedButton7"));
+    QWidget* payment = paymentBox(head, AdvComboBox_fkfs, &Settlement_qk, CreditSide::Purchase, QStringLiteral("SpeedButton11"));
+    auto* g = new QGridLayout(head);
+    forms::addRows(g, head,
+                   {{{"供货商名称：", AdvEdit_ghsmc}, {SpeedButton1}, {"联系人：", AdvEdit_lxr}, {"联系电话：", AdvEdit_lxdh},
+                     {Label_qk}, {balanceBox}},
+                    {{"联系地址：", AdvEdit_lxdz, 4}, {"单据日期：", DateTimePicker_djrq}},
+                    {{QString::fromUtf8(setup.warehouseCaption), AdvComboBox_ck}, forms::Cell::gap(), {"经办人：", employee},
+                     {"付款方式：", payment}}});
+    stretchHeadColumns(g);
 
     // The money, between the lines and the save buttons.
-    auto* money = new QWidget(this);
-    money->setObjectName(QStringLiteral("RzPanel3"));
-    auto* m = new QGridLayout(money);
-    dueBox = amountBox(money, setup.amountNames[0], true);
-    paidBox = amountBox(money, setup.amountNames[1], false);
-    AdvEdit_yhje = amountBox(money, setup.amountNames[2], false);
-    AdvEdit_qkje = amountBox(money, setup.amountNames[3], true);
-    NumericEdit* boxes[] = {dueBox, paidBox, AdvEdit_yhje, AdvEdit_qkje};
-    for (int i = 0; i < 4; ++i) {
-        m->addWidget(caption(money, QString::fromUtf8(setup.amountCaptions[i])), 0, i * 2);
-        m->addWidget(boxes[i], 0, i * 2 + 1);
-    }
-    invoiceBox = makeEdit(money, QString::fromLatin1(setup.invoiceName));
-    AdvEdit_bz = makeEdit(money, QStringLiteral("AdvEdit_bz"));
-    m->addWidget(caption(money, QStringLiteral("发票号：")), 1, 2);
-    m->addWidget(invoiceBox, 1, 3);
-    m->addWidget(caption(money, QStringLiteral("备注：")), 1, 4);
-    m->addWidget(AdvEdit_bz, 1, 5, 1, 3);
-    auto* outer = static_cast<QVBoxLayout*>(layout());
-    outer->insertWidget(outer->count() - 1, money);
+    const auto box = [&setup](int i, NumericEdit*& edit, money::Entry entry) {
+        return money::amount(QString::fromUtf8(setup.amountCaptions[i]), edit, setup.amountNames[i], entry);
+    };
+    addMoneyPanel({{box(0, dueBox, money::Entry::Shown), box(1, paidBox, money::Entry::Typed), box(2, AdvEdit_yhje, money::Entry::Typed),
+                    box(3, AdvEdit_qkje, money::Entry::Shown)},
+                   {money::gap(2), money::text("发票号：", invoiceBox, setup.invoiceName),
+                    money::text("备注：", AdvEdit_bz, "AdvEdit_bz", 3)}});
 
     SpeedButton5 = makeButton(this, "SpeedButton5", QStringLiteral("打印单据"));
     SpeedButton17 = makeButton(this, "SpeedButton17", QStringLiteral("其它操作"));
-    if (auto* tools = qobject_cast<QHBoxLayout*>(outer->itemAt(1)->layout())) {
-        tools->addWidget(SpeedButton17);
-        tools->addWidget(SpeedButton5);
-    }
+    toolRow()->addWidget(SpeedButton17);
+    toolRow()->addWidget(SpeedButton5);
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->addAction(QStringLiteral("设置显示列"), this, [this] { SeTtitle(grid()); })->setObjectName(QStringLiteral("MenuItem1"));
@@ -212,9 +167,7 @@ PurchaseDocumentForm::PurchaseDocumentForm(const Setup& setup, QWidget* parent)
     documents::loadPaymentMethods(AdvComboBox_fkfs, Settlement_qk, documents::CreditSide::Purchase);
     lockWarehouseWhileLines(AdvComboBox_ck);
     rememberChoices({AdvComboBox_ck, AdvComboBox_fkfs});
-    if (pub().Ht_Myyg.isEmpty()) rememberChoices({AdvComboBox_jbr});
-    else connect(AdvComboBox_jbr, &QComboBox::currentIndexChanged, this, [this] { saveLastChoices({AdvComboBox_jbr}); });
-    selectDefaultEmployee(AdvComboBox_jbr);
+    rememberEmployee(AdvComboBox_jbr);
     DateTimePicker_djrq->setDate(QDate::currentDate());
     DateTimePicker_djrq->setEnabled(HasRight(setup.dateRight));
 
@@ -224,14 +177,7 @@ PurchaseDocumentForm::PurchaseDocumentForm(const Setup& setup, QWidget* parent)
     });
     connect(SpeedButton5, &QPushButton::clicked, this, [this] { printPreview(); });
     connect(AdvComboBox_fkfs, &QComboBox::currentIndexChanged, this, [this] { paymentChanged(); });
-    connect(paidBox, &QLineEdit::textEdited, this, [this] {
-        amounts()->receivedTyped(Currency::fromDouble(paidBox->value()));
-        showAmounts();
-    });
-    connect(AdvEdit_yhje, &QLineEdit::textEdited, this, [this] {
-        amounts()->discountTyped(Currency::fromDouble(AdvEdit_yhje->value()));
-        showAmounts();
-    });
+    followTypedAmounts(paidBox, AdvEdit_yhje, [this] { showAmounts(); });
     connect(this, &DocumentForm::linesChanged, this, [this] { showAmounts(); });
     // A double click on the empty grid adds goods; on a cell that is not edited in place it
     // opens the line editor.
@@ -355,14 +301,7 @@ void PurchaseDocumentForm::paymentChanged()
     showAmounts();
 }
 
-void PurchaseDocumentForm::showAmounts()
-{
-    const DocumentAmounts& a = *amounts();
-    dueBox->setText(a.due().toFixed(2));
-    if (!paidBox->hasFocus() || paidBox->value() != a.received().toDouble()) paidBox->setText(a.received().toFixed(2));
-    if (!AdvEdit_yhje->hasFocus() || AdvEdit_yhje->value() != a.discount().toDouble()) AdvEdit_yhje->setText(a.discount().toFixed(2));
-    AdvEdit_qkje->setText(a.owing().toFixed(2));
-}
+void PurchaseDocumentForm::showAmounts() { money::show(*amounts(), {dueBox, paidBox, AdvEdit_yhje, AdvEdit_qkje}); }
 
 void PurchaseDocumentForm::fillHead(const QString& supplierId, const QString& date, const QString& warehouse,
                                     const QString& employee, const QString& settlement, const QString& remark)
@@ -374,15 +313,6 @@ void PurchaseDocumentForm::fillHead(const QString& supplierId, const QString& da
     selectText(AdvComboBox_jbr, employee);
     selectText(AdvComboBox_fkfs, settlement);
     AdvEdit_bz->setText(remark);
-}
-
-bool PurchaseDocumentForm::replaceLines(const QString& linesSql)
-{
-    DataSet source;
-    if (!Select_SQL(linesSql, source)) return false;
-    lines().emptyDataSet();
-    for (source.first(); !source.eof(); source.next()) Update_CDS(source);
-    return true;
 }
 
 void PurchaseDocumentForm::openTemporary()
@@ -461,9 +391,9 @@ QHash<QString, Value> PurchaseDocumentForm::commonHeader(bool temporary) const
     const DocumentAmounts& a = *amounts();
     v.insert(QStringLiteral("ghs_id"), GhsID);
     v.insert(QStringLiteral("rq"), date);
-    v.insert(QStringLiteral("yfje"), a.due().toDouble());
-    v.insert(QStringLiteral("sfje"), a.received().toDouble());
-    v.insert(QStringLiteral("yhje"), a.discount().toDouble());
+    v.insert(QStringLiteral("yfje"), a.due());
+    v.insert(QStringLiteral("sfje"), a.received());
+    v.insert(QStringLiteral("yhje"), a.discount());
     return v;
 }
 

@@ -79,6 +79,7 @@ public:
         bool serialEditable;             // the grid's and the line editor's serial, colour, configuration
         bool normalisesOnAppend;         // a serial line appended gets quantity 1 at once
         QString closingQuestion;
+        ToolRow tools;                   // the serial box only where the document has one
     };
 
 protected:
@@ -90,9 +91,7 @@ protected:
     virtual void supplierLoaded(const purchase::Supplier& s) { (void)s; }
     virtual void showAmounts();
     // The head of a fill: supplier (default for none), date (kept when not a date), warehouse,
-    // employee, payment method, remark. Then the lines of `linesSql`; when that query fails
-    // nothing of the lines or the source numbers changes and false comes back.
-    bool replaceLines(const QString& linesSql);
+    // employee, payment method, remark.
     void fillHead(const QString& supplierId, const QString& date, const QString& warehouse, const QString& employee,
                   const QString& settlement, const QString& remark);
     bool creditMethod() const;

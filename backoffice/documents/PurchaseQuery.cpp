@@ -56,7 +56,7 @@ std::optional<QString> purchaseQuerySql(SalesPage page, const SalesQueryFilter& 
                + kLedgerJoin + where + QStringLiteral(" order by StockChange.auto_id desc");
     case SalesPage::Categories:
         return QStringLiteral("select Part_Class.NoteName as splx, StockChange.Zt as zt, sum(abs(StockChange.Sl)) as sl, "
-                              "sum(abs(StockChange.Sl)*StockChange.dzl*StockChange.Dj) as je")
+                              "sum(abs(StockChange.Line_je)) as je")
                + kLedgerJoin + kClassJoin + where + QStringLiteral(" group by Part_Class.NoteName, StockChange.Zt");
     case SalesPage::Documents:
         break;
@@ -93,7 +93,7 @@ QString purchaseOrdersSql(const QString& from, const QString& to, const QString&
         " TempSheet.yfje, TempSheet.SaveZT, ProvideBasic.Provide_Linkman, ProvideBasic.Provide_Tel,"
         " ProvideBasic.Provide_Address, ProvideBasic.Provide_Money, TempSheet.dj_bz");
     QString sql = QStringLiteral("select ") + head
-                + QStringLiteral(", sum(TempSheet.dj*TempSheet.sl*TempSheet.dzl) as zje, sum(TempSheet.sl) as zsl from TempSheet"
+                + QStringLiteral(", sum(TempSheet.Line_je) as zje, sum(TempSheet.sl) as zsl from TempSheet"
                                  " inner join ProvideBasic on TempSheet.Provide_id = ProvideBasic.Provide_id"
                                  " where TempSheet.zt=22 and left(TempSheet.Date_Time,10) between ")
                 + sql::quote(from) + QStringLiteral(" and ") + sql::quote(to);

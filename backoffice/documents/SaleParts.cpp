@@ -1,6 +1,6 @@
 #include "backoffice/documents/SaleParts.h"
-#include "backoffice/documents/DocumentForm.h"
 #include "backoffice/documents/TF_S_XS.h"
+#include "backoffice/documents/DocumentTools.h"
 #include "core/forms/DataGrid.h"
 #include "core/lists/ui/GridTools.h"
 #include "backoffice/documents/SalesQueries.h"
@@ -18,8 +18,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
-#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -129,28 +131,30 @@ void askAndApplyDocumentDiscount(documents::DocumentForm* form, bool (*testRight
     form->Update_Bdzk();
 }
 
-CustomerRow makeCustomerRow(QWidget* head, QGridLayout* grid, const QString& findCaption,
-                            const std::function<void(const QString&)>& select)
+forms::Row CustomerRow::cells() const
+{
+    return {{QStringLiteral("客户名称："), name}, {find}, {QStringLiteral("联系电话："), phone}, {QStringLiteral("联系人："), linkman},
+            {balanceLabel}, {balance}};
+}
+
+void CustomerRow::into(QLineEdit*& n, QLineEdit*& p, QLineEdit*& l, QLabel*& bl, QLineEdit*& b) const
+{
+    n = name;
+    p = phone;
+    l = linkman;
+    bl = balanceLabel;
+    b = balance;
+}
+
+CustomerRow makeCustomerRow(QWidget* head, const QString& findCaption, const std::function<void(const QString&)>& select)
 {
     CustomerRow r;
     r.name = makeEdit(head, QStringLiteral("AdvEdit_khmc"));
-    r.find = new QPushButton(findCaption, head);
-    r.find->setObjectName(QStringLiteral("Button_khmc"));
-    r.find->setAutoDefault(false);
-    r.find->setToolTip(QStringLiteral("查找客户"));
+    r.find = makeButton(head, QStringLiteral("Button_khmc"), findCaption, QStringLiteral("查找客户"));
     r.phone = makeEdit(head, QStringLiteral("AdvEdit_lxdh"), {}, true);
     r.linkman = makeEdit(head, QStringLiteral("AdvEdit_lxr"), {}, true);
     r.balanceLabel = new QLabel(QStringLiteral("客户欠款："), head);
     r.balance = makeEdit(head, QStringLiteral("AdvEdit_khqk"), {}, true);
-    grid->addWidget(new QLabel(QStringLiteral("客户名称："), head), 0, 0);
-    grid->addWidget(r.name, 0, 1);
-    grid->addWidget(r.find, 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("联系电话："), head), 0, 3);
-    grid->addWidget(r.phone, 0, 4);
-    grid->addWidget(new QLabel(QStringLiteral("联系人："), head), 0, 5);
-    grid->addWidget(r.linkman, 0, 6);
-    grid->addWidget(r.balanceLabel, 0, 7);
-    grid->addWidget(r.balance, 0, 8);
     QLineEdit* name = r.name;
     QObject::connect(r.find, &QPushButton::clicked, head, [head, name, select] {
         if (auto picked = pickCustomer(head->window(), name->text())) select(picked->text(QStringLiteral("C_ID")));
@@ -169,12 +173,57 @@ void showCustomer(const CustomerRow& row, const Customer& c, QComboBox* employee
     row.balance->setText(balanceShown(c).toFixed(2));
 }
 
-NumericEdit* amountBox(QWidget* parent, const char* name, bool readOnly)
+CustomerDetails makeCustomerDetails(QWidget* head, const DetailsLook& look, QLineEdit*& type, QLineEdit*& remark,
+                                    QLineEdit*& salesman)
 {
-    NumericEdit* e = makeNumericEdit(parent, QString::fromLatin1(name), 2, false);
-    e->setReadOnly(readOnly);
-    e->setText(QStringLiteral("0.00"));
-    return e;
+    CustomerDetails d;
+    d.group = new QGroupBox(QStringLiteral("客户详细信息"), head);
+    d.group->setObjectName(QStringLiteral("RzGroupBox6"));
+    auto* row = new QHBoxLayout(d.group);
+    if (look.compact) row->setContentsMargins(4, 0, 4, 0);
+    type = makeEdit(d.group, QStringLiteral("AdvEdit_khlx"), {}, true);
+    remark = makeEdit(d.group, QStringLiteral("AdvEdit_khbz"), {}, true);
+    salesman = makeEdit(d.group, QStringLiteral("AdvEdit_kh_ywy"), {}, true);
+    d.hide = makeButton(d.group, look.hideName, look.hideText, look.hideHint);
+    const int stretch = look.compact ? 1 : 0;
+    forms::addBar(row, d.group,
+                  {forms::Cell(QStringLiteral("客户类型："), type).stretched(stretch),
+                   forms::Cell(QStringLiteral("备注："), remark).stretched(stretch),
+                   forms::Cell(QStringLiteral("业务员："), salesman).stretched(stretch), {d.hide}});
+    d.group->hide();
+    return d;
+}
+
+SaleTerms makeSaleTerms(QWidget* head, QComboBox*& employees, QComboBox*& methods, QCheckBox*& repayment,
+                        QDateEdit*& repaymentDate, QList<bool>* onCredit)
+{
+    employees = makeComboBox(head, QStringLiteral("AdvComboBox_jbr"));
+    methods = makeComboBox(head, QStringLiteral("AdvComboBox_fkfs"));
+    repayment = makeCheckBox(head, QStringLiteral("CheckBox_hk"), QStringLiteral("还款日期"));
+    repaymentDate = makeDateEdit(head, QStringLiteral("DateTimePicker_hkrq"), QDate::currentDate().addMonths(1));
+    repaymentDate->setEnabled(false);
+    QObject::connect(repayment, &QCheckBox::toggled, repaymentDate, &QWidget::setEnabled);
+    return {documents::employeeBox(head, employees), documents::paymentBox(head, methods, onCredit, documents::CreditSide::Sale)};
+}
+
+QMenu* addLineCommands(documents::DocumentForm* form, QPushButton* other, QPushButton* print, const LineMenuActions& actions,
+                       QAction** discount)
+{
+    form->toolRow()->addWidget(other);
+    form->toolRow()->addWidget(print);
+    QMenu* menu = makeLineMenu(form, form->grid(), actions, discount);
+    other->setMenu(menu);
+    documents::useAsContextMenu(form->grid(), menu);
+    QObject::connect(print, &QPushButton::clicked, form, actions.print);
+    return menu;
+}
+
+documents::DocumentForm::Tools saleTools()
+{
+    return {.serialName = QStringLiteral("AdvEdit_ch"),
+            .serialHint = QStringLiteral("可以快速使用序列号输入"),
+            .discountCaption = QStringLiteral("本单折扣(F3)："),
+            .discountName = QStringLiteral("AdvEdit_dzl")};
 }
 
 bool findSerialInStock(QComboBox* warehouse, QLineEdit* box, const QString& serial, DataSet* found, SerialStatement statement)
@@ -205,8 +254,7 @@ void showCustomerAccounts(QWidget*, const QString& customerName)
         return;
     }
     form->setProperty("customerName", customerName);
-    for (QCheckBox* box : form->findChildren<QCheckBox*>())
-        if (box->text() == QStringLiteral("显示所有账务")) box->setChecked(true);
+    if (auto* all = form->findChild<QCheckBox*>(QStringLiteral("CheckBox_all"))) all->setChecked(true);
     form->exec();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // What the sale and the sales order forms do alike with their lines: the goods-in-stock
 // picker, the price chooser of a line and the change dialog.
+#include "backoffice/documents/DocumentForm.h"
+#include "core/forms/FormRows.h"
 #include "core/pickers/PickerLogic.h"
 #include "platform/types/Currency.h"
 #include <QString>
@@ -10,9 +12,11 @@
 #include <vector>
 
 class QAction;
+class QCheckBox;
 class QComboBox;
+class QDateEdit;
+class QGroupBox;
 class QMenu;
-class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -23,9 +27,6 @@ namespace qm {
 class DataGrid;
 class DataSet;
 class NumericEdit;
-namespace documents {
-class DocumentForm;
-}
 
 namespace sales {
 
@@ -73,8 +74,8 @@ void askAndApplyDocumentDiscount(documents::DocumentForm* form, bool (*testRight
 struct Customer;
 
 // The customer row of a sales form's head: 客户名称 with its find button, 联系电话, 联系人 and
-// the balance box, laid out in row 0 of `grid`; the find button and Enter open the customer
-// picker and hand its C_ID to `select`.
+// the balance box; the find button and Enter open the customer picker and hand its C_ID to
+// `select`.
 struct CustomerRow {
     QLineEdit* name = nullptr;
     QPushButton* find = nullptr;
@@ -82,14 +83,50 @@ struct CustomerRow {
     QLineEdit* linkman = nullptr;
     QLabel* balanceLabel = nullptr;
     QLineEdit* balance = nullptr;
+    // The row's places for the row builder.
+    forms::Row cells() const;
+    // The boxes into the form's members of the same names.
+    void into(QLineEdit*& name, QLineEdit*& phone, QLineEdit*& linkman, QLabel*& balanceLabel, QLineEdit*& balance) const;
 };
-CustomerRow makeCustomerRow(QWidget* head, QGridLayout* grid, const QString& findCaption,
-                            const std::function<void(const QString&)>& select);
+CustomerRow makeCustomerRow(QWidget* head, const QString& findCaption, const std::function<void(const QString&)>& select);
 // Shows a loaded customer (or none) in the row; his salesman, when set, chosen in `employees`.
 void showCustomer(const CustomerRow& row, const Customer& c, QComboBox* employees);
 
-// The amount boxes of the sales forms: two decimals, "0.00" to start.
-NumericEdit* amountBox(QWidget* parent, const char* name, bool readOnly);
+// The customer details group "RzGroupBox6" of the sale and the sales return: 客户类型, 备注 and
+// 业务员, read-only, made into the form's members of the same names, and the button that hides
+// the group again; hidden to start. The compact look keeps the boxes stretched and the group's
+// margins low.
+struct DetailsLook {
+    QString hideName = {};
+    QString hideText = {};
+    QString hideHint = {};
+    bool compact = false;
+};
+struct CustomerDetails {
+    QGroupBox* group = nullptr;
+    QPushButton* hide = nullptr;
+};
+CustomerDetails makeCustomerDetails(QWidget* head, const DetailsLook& look, QLineEdit*& type, QLineEdit*& remark,
+                                    QLineEdit*& salesman);
+
+// 经办人 and 付款方式 of a sale's head, then 还款日期 with its date a month on (enabled by its
+// tick), made in that order into the form's members of the same names; returns the employee and
+// payment boxes with their "+" buttons as the head's cells.
+struct SaleTerms {
+    QWidget* employee;
+    QWidget* payment;
+};
+SaleTerms makeSaleTerms(QWidget* head, QComboBox*& employees, QComboBox*& methods, QCheckBox*& repayment,
+                        QDateEdit*& repaymentDate, QList<bool>* onCredit);
+
+// 其它操作 and 打印单据 beside the line buttons of the sale and the sales return: the grid's menu
+// (makeLineMenu) on 其它操作 and as the grid's context menu, 打印单据 printing as the menu does.
+// Returns the menu.
+QMenu* addLineCommands(documents::DocumentForm* form, QPushButton* other, QPushButton* print, const LineMenuActions& actions,
+                       QAction** discount);
+
+// The tool row of the sale and the sales return: the serial box AdvEdit_ch, 本单折扣 AdvEdit_dzl.
+documents::DocumentForm::Tools saleTools();
 
 // A serial typed into `box` looked up among the units in stock in the chosen warehouse: told
 // and false without a warehouse (the box cleared, the cursor to the warehouse) or without a

@@ -79,7 +79,7 @@ QString soldSerialSql(const QString& serial)
 QString sourceLinesSql(const QString& number, bool withoutZero)
 {
     return QStringLiteral("select TempSheet.P_ID, p_name, sl, dj, dzl, bz, P_Unit as T_P_Unit, ch, ys, pz,"
-                          " dj*sl*dzl as zje, p_gn, Kc_SP, P_Brand from TempSheet inner join PartBasic"
+                          " Line_je as zje, p_gn, Kc_SP, P_Brand from TempSheet inner join PartBasic"
                           " on TempSheet.P_ID = PartBasic.P_ID where id=")
          + sql::quote(number) + (withoutZero ? QStringLiteral(" and sl<>0") : QString())
          + QStringLiteral(" order by TempSheet.auto_id");

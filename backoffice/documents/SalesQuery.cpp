@@ -77,8 +77,8 @@ std::optional<QString> salesQuerySql(SalesPage page, const SalesQueryFilter& f)
     case SalesPage::Summary:
         return QStringLiteral("select StockChange.P_ID, PartBasic.P_Name, PartBasic.P_Type, Part_Class.NoteName, PartBasic.P_Unit, "
                               "sum(StockChange.Sl) as xssl, sum(StockChange.Sl*StockChange.Cb) as xscb, "
-                              "sum(StockChange.Dj*StockChange.Sl*StockChange.dzl) as xsje, "
-                              "sum((StockChange.Dj*StockChange.dzl-StockChange.Cb)*StockChange.Sl) as lr")
+                              "sum(StockChange.Line_je) as xsje, "
+                              "sum(StockChange.Line_je-StockChange.Cb*StockChange.Sl) as lr")
                + kLedgerJoin + kClassJoin + where
                + QStringLiteral(" group by StockChange.P_ID, PartBasic.P_Name, PartBasic.P_Type, Part_Class.NoteName, PartBasic.P_Unit");
     case SalesPage::Flow:
@@ -86,15 +86,15 @@ std::optional<QString> salesQuerySql(SalesPage page, const SalesQueryFilter& f)
         // instead of reading them twice to learn the types from the values.
         return QStringLiteral("select StockChange.id, StockChange.Zt, StockChange.Ztsm, StockChange.P_ID, PartBasic.P_Name, "
                               "StockChange.T_P_Unit, StockChange.dzl, StockChange.Dj as dj, StockChange.Sl as sl, "
-                              "convert(money, StockChange.Dj*StockChange.Sl*StockChange.dzl) as zje, "
-                              "convert(money, (StockChange.Dj*StockChange.dzl-StockChange.Cb)*StockChange.Sl) as lr, "
+                              "StockChange.Line_je as zje, "
+                              "convert(money, StockChange.Line_je-StockChange.Cb*StockChange.Sl) as lr, "
                               "StockChange.Date_Time, "
                               "StockChange.U_Name, StockChange.W_Name, StockChange.DW_Name, StockChange.Personnel_Name, "
                               "StockChange.bz, StockChange.ch, StockChange.pz, StockChange.ys, StockChange.Cb as cb, StockChange.jrrq")
                + kLedgerJoin + where + QStringLiteral(" order by StockChange.auto_id desc");
     case SalesPage::Categories:
         return QStringLiteral("select Part_Class.NoteName as splx, StockChange.Zt as zt, sum(StockChange.Sl) as sl, "
-                              "sum(StockChange.Sl*StockChange.dzl*StockChange.Dj) as je")
+                              "sum(StockChange.Line_je) as je")
                + kLedgerJoin + kClassJoin + where + QStringLiteral(" group by Part_Class.NoteName, StockChange.Zt");
     case SalesPage::Documents:
         break;
@@ -104,13 +104,15 @@ std::optional<QString> salesQuerySql(SalesPage page, const SalesQueryFilter& f)
 
 QString documentLinesSql(const QString& number, int djZt)
 {
-    const QString quantity = djZt == 2 ? QStringLiteral("abs(StockChange.Sl)") : QStringLiteral("StockChange.Sl");
+    const bool returned = djZt == 2;   // a return lists its lines positive
+    const QString quantity = returned ? QStringLiteral("abs(StockChange.Sl)") : QStringLiteral("StockChange.Sl");
+    const QString amount = returned ? QStringLiteral("abs(StockChange.Line_je)") : QStringLiteral("StockChange.Line_je");
     return QStringLiteral("select StockChange.auto_id as Auto_ID, StockChange.id, StockChange.Zt, StockChange.Ztsm, StockChange.P_ID, "
                           "PartBasic.P_Name, StockChange.T_P_Unit as P_Unit, StockChange.Dj as dj, %1 as sl, "
-                          "StockChange.Dj*%1*StockChange.dzl as zje, StockChange.dzl, StockChange.Date_Time, StockChange.U_Name, "
+                          "%2 as zje, StockChange.dzl, StockChange.Date_Time, StockChange.U_Name, "
                           "StockChange.W_Name, StockChange.DW_Name, StockChange.Personnel_Name, StockChange.Compare_ZW, "
                           "StockChange.ch, StockChange.pz, StockChange.ys, StockChange.bz, PartBasic.P_Brand")
-               .arg(quantity)
+               .arg(quantity, amount)
            + kLedgerJoin + QStringLiteral(" where StockChange.id = ") + sql::quote(number)
            + QStringLiteral(" order by StockChange.auto_id");
 }

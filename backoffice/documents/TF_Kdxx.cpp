@@ -79,7 +79,7 @@ void TF_Kdxx::change()
     CDS.setValue(QStringLiteral("Kdxx_Lxr"), dialog.AdvEdit_Lxr->text().trimmed());
     CDS.setValue(QStringLiteral("Kdxx_Lxdz"), dialog.AdvEdit_Lxdz->text().trimmed());
     CDS.setValue(QStringLiteral("Kdxx_Bz"), dialog.AdvEdit_Bz->text().trimmed());
-    CDS.setValue(QStringLiteral("Kdxx_Dj"), Currency::fromDouble(dialog.AdvEdit_Dj->value()));
+    CDS.setValue(QStringLiteral("Kdxx_Dj"), dialog.AdvEdit_Dj->money());
     CDS.setValue(QStringLiteral("ReportPath"), dialog.AdvEdit_Path->text().trimmed());
     CDS.post();
 }

@@ -37,20 +37,16 @@ documents::PurchaseDocumentForm::Setup receiptSetup()
             print::DocumentKind::Cgjh,
             true,
             true,
-            QStringLiteral("有商品正在入库是否确认要退出?")};
+            QStringLiteral("有商品正在入库是否确认要退出?"),
+            {.serialShown = false, .discountShown = false}};
 }
 
 } // namespace
 
 TF_P_Purchase::TF_P_Purchase(QWidget* parent) : PurchaseDocumentForm(receiptSetup(), parent), CGDD_ID(orderSource)
 {
-    QWidget* money = findChild<QWidget*>(QStringLiteral("RzPanel3"));
-    CheckBox_yfk = makeCheckBox(money, QStringLiteral("CheckBox_yfk"), QStringLiteral("扣除预付款："));
-    AdvEdit_yfk = sales::amountBox(money, "AdvEdit_yfk", true);
-    if (auto* m = qobject_cast<QGridLayout*>(money->layout())) {
-        m->addWidget(CheckBox_yfk, 1, 0);
-        m->addWidget(AdvEdit_yfk, 1, 1);
-    }
+    using namespace documents::money;
+    addMoneyRows({{check(CheckBox_yfk, "CheckBox_yfk", "扣除预付款："), amount({}, AdvEdit_yfk, "AdvEdit_yfk", Entry::Shown)}}, 1);
     insertMenuAction(QStringLiteral("打开采购订单"), "N12", [this] { openOrder(); });
 
     const bool prices = HasRight(rights::ChangePurchasePrice);
@@ -86,11 +82,7 @@ void TF_P_Purchase::supplierLoaded(const purchase::Supplier& s)
 void TF_P_Purchase::showAmounts()
 {
     PurchaseDocumentForm::showAmounts();
-    const documents::DocumentAmounts& a = *amounts();
-    AdvEdit_yfk->setText(a.deducted().toFixed(2));
-    CheckBox_yfk->setChecked(a.prepaymentTicked());
-    CheckBox_yfk->setEnabled(a.prepaymentEnabled());
-    AdvEdit_yfk->setEnabled(a.prepaymentEnabled());
+    documents::money::showPrepayment(*amounts(), CheckBox_yfk, AdvEdit_yfk);
 }
 
 void TF_P_Purchase::addLine()
@@ -162,7 +154,7 @@ QHash<QString, Value> TF_P_Purchase::headerValues(bool temporary) const
     }
     const documents::DocumentAmounts& a = *amounts();
     v.insert(QStringLiteral("old_id"), !Temp_ID.isEmpty() ? Temp_ID : CGDD_ID);
-    v.insert(QStringLiteral("yfk"), CheckBox_yfk->isChecked() ? a.deducted().toDouble() : 0.0);
+    v.insert(QStringLiteral("yfk"), CheckBox_yfk->isChecked() ? a.deducted() : Currency());
     v.insert(QStringLiteral("InvoiceNO"), invoiceBox->text());
     return v;
 }

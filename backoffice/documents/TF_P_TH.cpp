@@ -34,21 +34,17 @@ documents::PurchaseDocumentForm::Setup returnSetup()
             print::DocumentKind::Cgth,
             false,
             false,
-            QStringLiteral("有商品正在退货是否确认要退出?")};
+            QStringLiteral("有商品正在退货是否确认要退出?"),
+            {.serialCaption = QStringLiteral("退货序列号(F2)："),
+             .serialName = QStringLiteral("AdvEdit_ch"),
+             .serialHint = QStringLiteral("可以快速使用序列号输入"),
+             .discountShown = false}};
 }
 
 } // namespace
 
 TF_P_TH::TF_P_TH(QWidget* parent) : PurchaseDocumentForm(returnSetup(), parent)
 {
-    serialBox()->setObjectName(QStringLiteral("AdvEdit_ch"));
-    serialBox()->setToolTip(QStringLiteral("可以快速使用序列号输入"));
-    serialBox()->show();
-    for (QLabel* l : findChildren<QLabel*>())
-        if (l->text() == QStringLiteral("序列号(F2)：")) {
-            l->setText(QStringLiteral("退货序列号(F2)："));
-            l->show();
-        }
     insertMenuAction(QStringLiteral("打开入库单"), "N12", [this] { openReceipt(); });
 
     const bool prices = HasRight(rights::ChangePurchaseReturnPrice);

@@ -2,6 +2,7 @@
 #include "backoffice/documents/OrderPages.h"
 #include "backoffice/documents/SaleParts.h"
 #include "backoffice/documents/TF_S_XS.h"
+#include "core/forms/FormRows.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ui/GridTools.h"
 #include "core/lists/ui/ListFillers.h"
@@ -27,64 +28,69 @@
 
 namespace qm {
 
-namespace {
-
-QLabel* label(QWidget* parent, const QString& text) { return new QLabel(text, parent); }
-
-} // namespace
-
 TF_S_DD::TF_S_DD(QWidget* parent)
     : documents::OrderForm(QStringLiteral("F_S_DD"), QStringLiteral("销售订单"), docs::FormKind::SalesOrder,
                            docs::PacketLayout::SalesOrderLines,
                            {rights::SaleOrderQuery, rights::ChangeDeleteSaleOrder, QStringLiteral("该订单已经销售，不能再修改了！"), {}},
-                           parent)
+                           parent, {.serialName = QStringLiteral("AdvEdit_ch"), .discountShown = false})   // no discount on an order
 {
-    serialBox()->setObjectName(QStringLiteral("AdvEdit_ch"));
-    // No document discount on an order.
-    discountBox()->hide();
     auto* outer = static_cast<QVBoxLayout*>(layout());
     m_entry = documents::entryWidgets(outer);
-    for (QLabel* l : findChildren<QLabel*>())
-        if (l->text() == QStringLiteral("整单折扣(F3)：")) m_entry.removeAll(l), l->hide();
-    m_entry.removeAll(discountBox());
 
+    buildHead();
+    Button_Print = makeButton(this, "Button_Print", QStringLiteral("打印单据"));
+    toolRow()->addWidget(Button_Print);
+
+    buildQueryPage(outer);
+    setUpLines();
+
+    AdvComboBox_ck->addItems(pub().Ware_Name);
+    Load_Ygxx(AdvComboBox_jbr, 0);
+    QList<bool> flags;
+    Load_Settlement(AdvComboBox_fkfs, flags, 1);
+    rememberChoices({AdvComboBox_ck, AdvComboBox_fkfs});
+    rememberEmployee(AdvComboBox_jbr);
+    SelectKH(QString());
+
+    followLinesTotal();
+    connect(Button_Print, &QPushButton::clicked, this, [this] { printBeforeSaving(); });
+    showPage(0);
+}
+
+void TF_S_DD::buildHead()
+{
     QWidget* head = headPanel();
-    auto* g = new QGridLayout(head);
     AdvEdit_khmc = makeEdit(head, QStringLiteral("AdvEdit_khmc"));
     auto* find = makeButton(head, "Button_khmc", QStringLiteral("查找客户"));
     AdvEdit_lxdh = makeEdit(head, QStringLiteral("AdvEdit_lxdh"), {}, true);
     AdvEdit_lxr = makeEdit(head, QStringLiteral("AdvEdit_lxr"), {}, true);
     AdvEdit_lxdz = makeEdit(head, QStringLiteral("AdvEdit_lxdz"), {}, true);
-    Label_khqk = label(head, QStringLiteral("客户欠款："));
+    Label_khqk = new QLabel(QStringLiteral("客户欠款："), head);
     AdvEdit_khqk = makeEdit(head, QStringLiteral("AdvEdit_khqk"), {}, true);
     AdvComboBox_ck = makeComboBox(head, QStringLiteral("AdvComboBox_ck"));
     DateTimePicker_jhrq = makeDateEdit(head, QStringLiteral("DateTimePicker_jhrq"));
     DateTimePicker_djrq = makeDateEdit(head, QStringLiteral("DateTimePicker_djrq"));
     AdvComboBox_jbr = makeComboBox(head, QStringLiteral("AdvComboBox_jbr"));
     AdvComboBox_fkfs = makeComboBox(head, QStringLiteral("AdvComboBox_fkfs"));
-    AdvEdit_dhje = makeNumericEdit(head, QStringLiteral("AdvEdit_dhje"), 2, false);
-    AdvEdit_dhje->setReadOnly(true);
-    AdvEdit_dhje->setText(QStringLiteral("0.00"));
-    AdvEdit_yfje = makeNumericEdit(head, QStringLiteral("AdvEdit_yfje"), 2, false);
-    AdvEdit_yfje->setText(QStringLiteral("0.00"));
+    AdvEdit_dhje = documents::money::amountBox(head, "AdvEdit_dhje", documents::money::Entry::Shown);
+    AdvEdit_yfje = documents::money::amountBox(head, "AdvEdit_yfje", documents::money::Entry::Typed);
     AdvEdit_bz = makeEdit(head, QStringLiteral("AdvEdit_bz"));
-    const std::pair<const char*, QWidget*> cells[] = {
-        {"客户名称：", AdvEdit_khmc}, {nullptr, find}, {"联系电话：", AdvEdit_lxdh}, {"联系人：", AdvEdit_lxr},
-        {"联系地址：", AdvEdit_lxdz}, {nullptr, nullptr}, {nullptr, Label_khqk}, {nullptr, AdvEdit_khqk},
-        {"仓库：", AdvComboBox_ck}, {"交货日期：", DateTimePicker_jhrq}, {"单据日期：", DateTimePicker_djrq},
-        {"经办人：", AdvComboBox_jbr}, {"付款方式：", AdvComboBox_fkfs}, {"订货金额：", AdvEdit_dhje},
-        {"预付订金：", AdvEdit_yfje}, {"备    注：", AdvEdit_bz}};
-    int i = 0;
-    for (const auto& [caption, w] : cells) {
-        const int row = i / 4, col = (i % 4) * 2;
-        if (caption) g->addWidget(label(head, QString::fromUtf8(caption)), row, col);
-        if (w) g->addWidget(w, row, caption ? col + 1 : col, 1, caption ? 1 : 2);
-        ++i;
-    }
-    Button_Print = makeButton(this, "Button_Print", QStringLiteral("打印单据"));
-    if (auto* tools = qobject_cast<QHBoxLayout*>(outer->itemAt(1)->layout())) tools->addWidget(Button_Print);
+    forms::addRows(new QGridLayout(head), head,
+                   {{{"客户名称：", AdvEdit_khmc}, {find, 2}, {"联系电话：", AdvEdit_lxdh}, {"联系人：", AdvEdit_lxr}},
+                    {{"联系地址：", AdvEdit_lxdz}, forms::Cell::gap(2), {Label_khqk, 2}, {AdvEdit_khqk, 2}},
+                    {{"仓库：", AdvComboBox_ck}, {"交货日期：", DateTimePicker_jhrq}, {"单据日期：", DateTimePicker_djrq},
+                     {"经办人：", AdvComboBox_jbr}},
+                    {{"付款方式：", AdvComboBox_fkfs}, {"订货金额：", AdvEdit_dhje}, {"预付订金：", AdvEdit_yfje},
+                     {"备    注：", AdvEdit_bz}}});
+    connect(find, &QPushButton::clicked, this, [this] {
+        if (auto picked = pickCustomer(this, AdvEdit_khmc->text())) SelectKH(picked->text(QStringLiteral("C_ID")));
+    });
+    connect(AdvEdit_khmc, &QLineEdit::returnPressed, find, &QPushButton::click);
+}
 
-    // The query page, shown in place of the entry's widgets.
+// The query page, shown in place of the entry's widgets.
+void TF_S_DD::buildQueryPage(QVBoxLayout* outer)
+{
     const documents::OrderQueryPage built = documents::buildOrderQueryPage(
         this, outer,
         {QStringLiteral("销售订单"), QStringLiteral("查询日期"), QStringLiteral("客户名称或电话："), QStringLiteral("显示已销售过订单"),
@@ -125,7 +131,10 @@ TF_S_DD::TF_S_DD(QWidget* parent)
     Button_DeleteOrder = built.remove;
     Button_Sell = built.post;
     Label_id = built.label;
+}
 
+void TF_S_DD::setUpLines()
+{
     setLineColumns({{"P_ID", "商品编码", 80, true, {}, FooterKind::Count},
                     {"P_Name", "商品名称", 160},
                     {"ys", "颜色", 50},
@@ -150,24 +159,6 @@ TF_S_DD::TF_S_DD(QWidget* parent)
         lines().setRecNo(row + 1);
         sales::chooseLinePrice(this, lines(), KhID);
     });
-
-    AdvComboBox_ck->addItems(pub().Ware_Name);
-    Load_Ygxx(AdvComboBox_jbr, 0);
-    QList<bool> flags;
-    Load_Settlement(AdvComboBox_fkfs, flags, 1);
-    rememberChoices({AdvComboBox_ck, AdvComboBox_fkfs});
-    if (pub().Ht_Myyg.isEmpty()) rememberChoices({AdvComboBox_jbr});
-    else connect(AdvComboBox_jbr, &QComboBox::currentIndexChanged, this, [this] { saveLastChoices({AdvComboBox_jbr}); });
-    selectDefaultEmployee(AdvComboBox_jbr);
-    SelectKH(QString());
-
-    connect(find, &QPushButton::clicked, this, [this] {
-        if (auto picked = pickCustomer(this, AdvEdit_khmc->text())) SelectKH(picked->text(QStringLiteral("C_ID")));
-    });
-    connect(AdvEdit_khmc, &QLineEdit::returnPressed, find, &QPushButton::click);
-    followLinesTotal();
-    connect(Button_Print, &QPushButton::clicked, this, [this] { printBeforeSaving(); });
-    showPage(0);
 }
 
 void TF_S_DD::setImportMode() { setQueryOnly(); }
@@ -263,7 +254,7 @@ QString TF_S_DD::querySql() const
         " TempSheet.Settlement, TempSheet.U_Name, TempSheet.JhRQ, TempSheet.yfje, TempSheet.SaveZT, C_Linkman, C_Tel,"
         " C_Address, C_Money, TempSheet.dj_bz, TempSheet.Temp_DateTime");
     QString sql = QStringLiteral("select ") + head
-                + QStringLiteral(", sum(TempSheet.dj*TempSheet.sl*TempSheet.dzl) as zje, sum(TempSheet.sl) as zsl from TempSheet"
+                + QStringLiteral(", sum(TempSheet.Line_je) as zje, sum(TempSheet.sl) as zsl from TempSheet"
                                  " inner join CustomerBasic on TempSheet.Provide_id = CustomerBasic.C_id where TempSheet.zt=44"
                                  " and left(TempSheet.Date_Time,10) between ")
                 + sql::quote(DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"))) + QStringLiteral(" and ")

@@ -12,6 +12,7 @@ class QDateEdit;
 class QLabel;
 class QPushButton;
 class QTabWidget;
+class QVBoxLayout;
 
 namespace qm {
 
@@ -71,6 +72,11 @@ protected:
     QString orderLinesSql(const QString& number) const override;
     bool takeOrderLines(const QString& number) override;
     void postOrder() override { sellOrder(); }
+
+private:
+    void buildHead();
+    void buildQueryPage(QVBoxLayout* outer);
+    void setUpLines();
 };
 
 } // namespace qm

@@ -2,6 +2,7 @@
 #include "backoffice/documents/DocumentTools.h"
 #include "backoffice/documents/SaleParts.h"
 #include "core/docs/SerialNumbers.h"
+#include "core/forms/FormRows.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ui/ListFillers.h"
 #include "core/net/U_Public.h"
@@ -27,10 +28,6 @@ namespace qm {
 
 namespace {
 
-QLabel* label(QWidget* parent, const QString& text) { return new QLabel(text, parent); }
-
-using sales::amountBox;
-
 // Both lists alike; price and discount editable only with the exchange's price right.
 QList<GridColumn> lineColumns(bool prices)
 {
@@ -52,181 +49,58 @@ QList<GridColumn> lineColumns(bool prices)
 
 TF_S_HH::TF_S_HH(QWidget* parent)
     : documents::DocumentForm(QStringLiteral("F_S_HH"), QStringLiteral("销售换货"), docs::FormKind::Exchange,
-                              docs::PacketLayout::ExchangeLines, parent),
+                              docs::PacketLayout::ExchangeLines, parent,
+                              {.serialCaption = QStringLiteral("序列号(F3)："),
+                               .serialName = QStringLiteral("AdvEdit_ch_s"),
+                               .serialHint = QStringLiteral("可以快速使用条码输入"),
+                               .discountShown = false}),
       CDS_XS(lines())
 {
     docs::createLines(CDS_XSTH, docs::PacketLayout::ExchangeLines);
-    serialBox()->setObjectName(QStringLiteral("AdvEdit_ch_s"));
-    serialBox()->setToolTip(QStringLiteral("可以快速使用条码输入"));
-    discountBox()->hide();
-    for (QLabel* l : findChildren<QLabel*>()) {
-        if (l->text() == QStringLiteral("整单折扣(F3)：")) l->hide();
-        if (l->text() == QStringLiteral("序列号(F2)：")) l->setText(QStringLiteral("序列号(F3)："));
-    }
-
     QWidget* head = headPanel();
-    auto* g = new QGridLayout(head);
-    m_customerRow = sales::makeCustomerRow(head, g, QStringLiteral("查找"), [this](const QString& id) { SelectKH(id); });
-    AdvEdit_khmc = m_customerRow.name;
+    m_customerRow = sales::makeCustomerRow(head, QStringLiteral("查找"), [this](const QString& id) { SelectKH(id); });
+    m_customerRow.into(AdvEdit_khmc, AdvEdit_lxdh, AdvEdit_lxr, Label_khqk, AdvEdit_khqk);
     AdvEdit_khmc->setToolTip(QStringLiteral("可以输入客户编号、名称或名称简拼查询"));
-    AdvEdit_lxdh = m_customerRow.phone;
-    AdvEdit_lxr = m_customerRow.linkman;
-    Label_khqk = m_customerRow.balanceLabel;
-    AdvEdit_khqk = m_customerRow.balance;
     DateTimePicker_djrq = makeDateEdit(head, QStringLiteral("DateTimePicker_djrq"));
-    AdvComboBox_jbr = makeComboBox(head, QStringLiteral("AdvComboBox_jbr"));
-    AdvComboBox_fkfs = makeComboBox(head, QStringLiteral("AdvComboBox_fkfs"));
-    CheckBox_hk = makeCheckBox(head, QStringLiteral("CheckBox_hk"), QStringLiteral("还款日期"));
-    DateTimePicker_hkrq = makeDateEdit(head, QStringLiteral("DateTimePicker_hkrq"), QDate::currentDate().addMonths(1));
-    DateTimePicker_hkrq->setEnabled(false);
-    g->addWidget(label(head, QStringLiteral("单据日期：")), 1, 0);
-    g->addWidget(DateTimePicker_djrq, 1, 1);
-    g->addWidget(label(head, QStringLiteral("经办人：")), 1, 3);
-    g->addWidget(documents::withButton(AdvComboBox_jbr, documents::makeAddEmployeeButton(head, AdvComboBox_jbr)), 1, 4);
-    g->addWidget(label(head, QStringLiteral("付款方式：")), 1, 5);
-    g->addWidget(documents::withButton(AdvComboBox_fkfs, documents::makeAddPaymentMethodButton(
-                                                             head, AdvComboBox_fkfs, &Settlement_qk, documents::CreditSide::Sale)),
-                 1, 6);
-    g->addWidget(CheckBox_hk, 1, 7);
-    g->addWidget(DateTimePicker_hkrq, 1, 8);
+    const sales::SaleTerms terms =
+        sales::makeSaleTerms(head, AdvComboBox_jbr, AdvComboBox_fkfs, CheckBox_hk, DateTimePicker_hkrq, &Settlement_qk);
+    forms::addRows(new QGridLayout(head), head,
+                   {m_customerRow.cells(),
+                    {{"单据日期：", DateTimePicker_djrq}, forms::Cell::gap(), {"经办人：", terms.employee}, {"付款方式：", terms.payment},
+                     {CheckBox_hk}, {DateTimePicker_hkrq}}});
+    buildPages();
 
-    // Two tabs: the taken-back list of its own, then the form's line tools and grid.
-    auto* outer = static_cast<QVBoxLayout*>(layout());
-    RzPageControl1 = makePageControl(this, QStringLiteral("RzPageControl1"));
-    auto* backPage = new QWidget;
-    auto* outPage = new QWidget;
-    RzPageControl1->addTab(backPage, QStringLiteral("选择要退回的商品"));
-    RzPageControl1->addTab(outPage, QStringLiteral("选择要换出的商品"));
-    auto* b = new QVBoxLayout(backPage);
-    auto* backTools = new QHBoxLayout;
-    auto* addBack = makeButton(backPage, "Button_Add_t", QStringLiteral("添加商品"), QStringLiteral("快捷键F8"));
-    auto* changeBack = makeButton(backPage, "Button_Edit_t", QStringLiteral("修改商品"), QStringLiteral("快捷键F9"));
-    auto* deleteBack = makeButton(backPage, "Button_Delete_t", QStringLiteral("删除商品"), QStringLiteral("快捷键F10"));
-    AdvEdit_ch_t = makeEdit(backPage, QStringLiteral("AdvEdit_ch_t"));
-    AdvEdit_ch_t->setToolTip(QStringLiteral("可以快速使用条码输入"));
-    AdvComboBox_ck_t = makeComboBox(backPage, QStringLiteral("AdvComboBox_ck_t"));
-    backTools->addWidget(label(backPage, QStringLiteral("序列号(F2)：")));
-    backTools->addWidget(AdvEdit_ch_t, 2);
-    backTools->addWidget(label(backPage, QStringLiteral("退回仓库：")));
-    backTools->addWidget(AdvComboBox_ck_t, 1);
-    for (QPushButton* x : {addBack, changeBack, deleteBack}) backTools->addWidget(x);
-    b->addLayout(backTools);
-    DBGridEh2 = new DataGrid(backPage);
-    DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
-    DBGridEh2->setDataSet(&CDS_XSTH);
-    DBGridEh2->setFooterVisible(true);
-    const bool prices = HasRight(rights::ChangeExchangePrice);
-    DBGridEh2->setColumns(lineColumns(prices));
-    b->addWidget(DBGridEh2, 1);
-    auto* o = new QVBoxLayout(outPage);
-    QLayoutItem* toolsItem = outer->takeAt(1);
-    QLayout* tools = toolsItem->layout();
-    tools->setParent(nullptr);
-    AdvComboBox_ck_s = makeComboBox(outPage, QStringLiteral("AdvComboBox_ck_s"));
-    if (auto* h = qobject_cast<QHBoxLayout*>(tools)) {
-        h->insertWidget(2, label(outPage, QStringLiteral("换出仓库：")));
-        h->insertWidget(3, AdvComboBox_ck_s, 1);
-    }
-    o->addLayout(tools);
-    outer->removeWidget(grid());
-    o->addWidget(grid(), 1);
-    outer->insertWidget(1, RzPageControl1, 1);
-    setLineColumns(lineColumns(prices));
-    // Each grid's cell buttons act on its own list.
-    for (const bool back : {true, false}) {
-        DataGrid* lineGrid = back ? DBGridEh2 : grid();
-        DataSet* list = back ? &CDS_XSTH : &lines();
-        lineGrid->setEditable(true);
-        documents::roundLineEdits(lineGrid, *list);
-        documents::addCellButton(lineGrid, QStringLiteral("xg"), QStringLiteral("修改"), [this, back, lineGrid](int row) {
-            RzPageControl1->setCurrentIndex(back ? 0 : 1);
-            lineGrid->setCurrentIndex(lineGrid->model()->index(row, 0));
-            changeLine();
-        });
-        documents::addCellButton(lineGrid, QStringLiteral("sc"), QStringLiteral("删除"), [this, back, lineGrid](int row) {
-            RzPageControl1->setCurrentIndex(back ? 0 : 1);
-            lineGrid->setCurrentIndex(lineGrid->model()->index(row, 0));
-            onF10();
-        });
-        if (prices)
-            documents::addCellButton(lineGrid, QStringLiteral("dj"), QStringLiteral("…"), [this, list](int row) {
-                list->setRecNo(row + 1);
-                sales::chooseLinePrice(this, *list, KhID);
-            });
-        // The grid's menu edits its own list, whichever tab the commands look at.
-        const auto onThisList = [this, back](std::function<void()> command) {
-            return [this, back, command] {
-                RzPageControl1->setCurrentIndex(back ? 0 : 1);
-                command();
-            };
-        };
-        QMenu* menu = sales::makeLineEditMenu(this, lineGrid, onThisList([this] { addLine(); }),
-                                              onThisList([this] { changeLine(); }), onThisList([this] { onF10(); }));
-        menu->setObjectName(back ? QStringLiteral("PopupMenu2") : QStringLiteral("PopupMenu1"));
-        menu->addSeparator();
-        menu->addAction(QStringLiteral("保    存"), this, [this] { save(); });
-        documents::useAsContextMenu(lineGrid, menu);
-    }
-
-    // The totals.
-    auto* money = new QWidget(this);
-    money->setObjectName(QStringLiteral("RzPanel3"));
-    auto* m = new QGridLayout(money);
-    AdvEdit_thje = amountBox(money, "AdvEdit_thje", true);
-    AdvEdit_hcje = amountBox(money, "AdvEdit_hcje", true);
-    Label_ssje = label(money, QStringLiteral("实收金额："));
-    AdvEdit_ssje = amountBox(money, "AdvEdit_ssje", false);
-    AdvEdit_yhje = amountBox(money, "AdvEdit_yhje", false);
-    AdvEdit_qkje = amountBox(money, "AdvEdit_qkje", true);
-    auto* prepaid = makeCheckBox(money, QStringLiteral("CheckBox_yfk"), QStringLiteral("扣除预付款："));
-    auto* prepaidBox = amountBox(money, "AdvEdit_yfk", true);
+    QCheckBox* prepaid = nullptr;
+    NumericEdit* prepaidBox = nullptr;
+    using namespace documents::money;
+    addMoneyPanel({{amount("退回总额：", AdvEdit_thje, "AdvEdit_thje", Entry::Shown),
+                    amount("换出总额：", AdvEdit_hcje, "AdvEdit_hcje", Entry::Shown), label(Label_ssje, "实收金额："),
+                    amount({}, AdvEdit_ssje, "AdvEdit_ssje", Entry::Typed),
+                    amount("优惠金额：", AdvEdit_yhje, "AdvEdit_yhje", Entry::Typed),
+                    amount("欠款金额：", AdvEdit_qkje, "AdvEdit_qkje", Entry::Shown)},
+                   {check(prepaid, "CheckBox_yfk", "扣除预付款："), amount({}, prepaidBox, "AdvEdit_yfk", Entry::Shown),
+                    text("备注：", AdvEdit_bz, "AdvEdit_bz", 7)}});
     prepaid->setEnabled(false);
     prepaidBox->setEnabled(false);
-    AdvEdit_bz = makeEdit(money, QStringLiteral("AdvEdit_bz"));
-    m->addWidget(label(money, QStringLiteral("退回总额：")), 0, 0);
-    m->addWidget(AdvEdit_thje, 0, 1);
-    m->addWidget(label(money, QStringLiteral("换出总额：")), 0, 2);
-    m->addWidget(AdvEdit_hcje, 0, 3);
-    m->addWidget(Label_ssje, 0, 4);
-    m->addWidget(AdvEdit_ssje, 0, 5);
-    m->addWidget(label(money, QStringLiteral("优惠金额：")), 0, 6);
-    m->addWidget(AdvEdit_yhje, 0, 7);
-    m->addWidget(label(money, QStringLiteral("欠款金额：")), 0, 8);
-    m->addWidget(AdvEdit_qkje, 0, 9);
-    m->addWidget(prepaid, 1, 0);
-    m->addWidget(prepaidBox, 1, 1);
-    m->addWidget(label(money, QStringLiteral("备注：")), 1, 2);
-    m->addWidget(AdvEdit_bz, 1, 3, 1, 7);
-    outer->insertWidget(outer->count() - 1, money);
     auto* print = makeButton(this, "Button_Print", QStringLiteral("打印"), QString());
-    if (auto* bottom = qobject_cast<QHBoxLayout*>(outer->itemAt(outer->count() - 1)->layout())) bottom->insertWidget(2, print);
+    saveRow()->insertWidget(2, print);
 
     setAmounts(documents::DocumentAmounts::Mode::Exchange);
     for (QComboBox* w : {AdvComboBox_ck_t, AdvComboBox_ck_s}) w->addItems(pub().Ware_Name);
     Load_Ygxx(AdvComboBox_jbr, 0);
     documents::loadPaymentMethods(AdvComboBox_fkfs, Settlement_qk, documents::CreditSide::Sale);
     rememberChoices({AdvComboBox_ck_t, AdvComboBox_ck_s, AdvComboBox_fkfs});
-    if (pub().Ht_Myyg.isEmpty()) rememberChoices({AdvComboBox_jbr});
-    else connect(AdvComboBox_jbr, &QComboBox::currentIndexChanged, this, [this] { saveLastChoices({AdvComboBox_jbr}); });
-    selectDefaultEmployee(AdvComboBox_jbr);
+    rememberEmployee(AdvComboBox_jbr);
     SelectKH(QString());
     amounts()->paymentMethodChosen(creditMethod());
     DateTimePicker_djrq->setEnabled(HasRight(rights::ChangeSaleDate));
 
-    connect(CheckBox_hk, &QCheckBox::toggled, DateTimePicker_hkrq, &QWidget::setEnabled);
     connect(AdvComboBox_fkfs, &QComboBox::currentIndexChanged, this, [this] {
         amounts()->paymentMethodChosen(creditMethod());
         m_methodChanged = true;
         totalsChanged();
     });
-    connect(AdvEdit_ssje, &QLineEdit::textEdited, this, [this] {
-        amounts()->receivedTyped(Currency::fromDouble(AdvEdit_ssje->value()));
-        showAmounts();
-    });
-    connect(AdvEdit_yhje, &QLineEdit::textEdited, this, [this] {
-        amounts()->discountTyped(Currency::fromDouble(AdvEdit_yhje->value()));
-        showAmounts();
-    });
+    followTypedAmounts(AdvEdit_ssje, AdvEdit_yhje, [this] { showAmounts(); });
     connect(this, &DocumentForm::linesChanged, this, [this] { totalsChanged(); });
     CDS_XSTH.addListener([this](DataSet::Change c) {
         if (c != DataSet::Change::Record || CDS_XSTH.state() == DataSet::State::Browse) totalsChanged();
@@ -241,21 +115,97 @@ TF_S_HH::TF_S_HH(QWidget* parent)
         }
         if (!serial.isEmpty()) backSerialEntered(AdvEdit_ch_t->text());
     });
-    connect(addBack, &QPushButton::clicked, this, [this] {
-        RzPageControl1->setCurrentIndex(0);
-        addLine();
-    });
-    connect(changeBack, &QPushButton::clicked, this, [this] {
-        RzPageControl1->setCurrentIndex(0);
-        changeLine();
-    });
-    connect(deleteBack, &QPushButton::clicked, this, [this] {
-        RzPageControl1->setCurrentIndex(0);
-        onF10();
-    });
     connect(print, &QPushButton::clicked, this, [this] { printBeforeSaving(); });
     setEnterChain({AdvEdit_ssje, AdvEdit_yhje, AdvComboBox_jbr});
     totalsChanged();
+}
+
+// Two tabs: the taken-back list of its own, then the form's line tools and grid; each grid's
+// cell buttons and menu act on its own list.
+void TF_S_HH::buildPages()
+{
+    RzPageControl1 = makePageControl(this, QStringLiteral("RzPageControl1"));
+    auto* backPage = new QWidget;
+    auto* outPage = new QWidget;
+    RzPageControl1->addTab(backPage, QStringLiteral("选择要退回的商品"));
+    RzPageControl1->addTab(outPage, QStringLiteral("选择要换出的商品"));
+    auto* b = new QVBoxLayout(backPage);
+    auto* backTools = new QHBoxLayout;
+    const struct {
+        const char* name;
+        const char* text;
+        const char* hint;
+    } backCommands[] = {{"Button_Add_t", "添加商品", "快捷键F8"}, {"Button_Edit_t", "修改商品", "快捷键F9"},
+                        {"Button_Delete_t", "删除商品", "快捷键F10"}};
+    QList<QPushButton*> commands;
+    for (const auto& c : backCommands)
+        commands << makeButton(backPage, QString::fromLatin1(c.name), QString::fromUtf8(c.text), QString::fromUtf8(c.hint));
+    AdvEdit_ch_t = makeEdit(backPage, QStringLiteral("AdvEdit_ch_t"));
+    AdvEdit_ch_t->setToolTip(QStringLiteral("可以快速使用条码输入"));
+    AdvComboBox_ck_t = makeComboBox(backPage, QStringLiteral("AdvComboBox_ck_t"));
+    forms::addBar(backTools, backPage,
+                  {forms::Cell("序列号(F2)：", AdvEdit_ch_t).stretched(2), forms::Cell("退回仓库：", AdvComboBox_ck_t).stretched(1),
+                   {commands[0]}, {commands[1]}, {commands[2]}});
+    b->addLayout(backTools);
+    DBGridEh2 = new DataGrid(backPage);
+    DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
+    DBGridEh2->setDataSet(&CDS_XSTH);
+    DBGridEh2->setFooterVisible(true);
+    const bool prices = HasRight(rights::ChangeExchangePrice);
+    DBGridEh2->setColumns(lineColumns(prices));
+    b->addWidget(DBGridEh2, 1);
+    AdvComboBox_ck_s = makeComboBox(outPage, QStringLiteral("AdvComboBox_ck_s"));
+    toolRow()->insertWidget(2, new QLabel(QStringLiteral("换出仓库："), outPage));
+    toolRow()->insertWidget(3, AdvComboBox_ck_s, 1);
+    const int at = moveLinesInto(new QVBoxLayout(outPage));
+    static_cast<QVBoxLayout*>(layout())->insertWidget(at, RzPageControl1, 1);
+    setLineColumns(lineColumns(prices));
+    for (const bool back : {true, false}) wireLines(back, prices);
+    // The taken-back tab's buttons act on its list.
+    const std::function<void()> backCommand[] = {[this] { addLine(); }, [this] { changeLine(); }, [this] { onF10(); }};
+    for (int i = 0; i < 3; ++i)
+        connect(commands[i], &QPushButton::clicked, this, [this, command = backCommand[i]] {
+            RzPageControl1->setCurrentIndex(0);
+            command();
+        });
+}
+
+void TF_S_HH::wireLines(bool back, bool prices)
+{
+    DataGrid* lineGrid = back ? DBGridEh2 : grid();
+    DataSet* list = back ? &CDS_XSTH : &lines();
+    // The grid's commands edit its own list, whichever tab they were given on.
+    const auto onThisList = [this, back](std::function<void()> command) {
+        return [this, back, command] {
+            RzPageControl1->setCurrentIndex(back ? 0 : 1);
+            command();
+        };
+    };
+    lineGrid->setEditable(true);
+    documents::roundLineEdits(lineGrid, *list);
+    documents::addCellButton(lineGrid, QStringLiteral("xg"), QStringLiteral("修改"), [this, onThisList, lineGrid](int row) {
+        onThisList([this, lineGrid, row] {
+            lineGrid->setCurrentIndex(lineGrid->model()->index(row, 0));
+            changeLine();
+        })();
+    });
+    documents::addCellButton(lineGrid, QStringLiteral("sc"), QStringLiteral("删除"), [this, onThisList, lineGrid](int row) {
+        onThisList([this, lineGrid, row] {
+            lineGrid->setCurrentIndex(lineGrid->model()->index(row, 0));
+            onF10();
+        })();
+    });
+    if (prices)
+        documents::addCellButton(lineGrid, QStringLiteral("dj"), QStringLiteral("…"), [this, list](int row) {
+            list->setRecNo(row + 1);
+            sales::chooseLinePrice(this, *list, KhID);
+        });
+    QMenu* menu = sales::makeLineEditMenu(this, lineGrid, onThisList([this] { addLine(); }),
+                                          onThisList([this] { changeLine(); }), onThisList([this] { onF10(); }));
+    menu->setObjectName(back ? QStringLiteral("PopupMenu2") : QStringLiteral("PopupMenu1"));
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("保    存"), this, [this] { save(); });
+    documents::useAsContextMenu(lineGrid, menu);
 }
 
 bool TF_S_HH::creditMethod() const
@@ -416,7 +366,10 @@ QHash<QString, Value> TF_S_HH::headerValues(bool) const
 {
     const PublicState& p = pub();
     const documents::DocumentAmounts& a = *amounts();
-    const int sign = backTotal() < outTotal() ? 1 : -1;
+    // The header carries the difference the customer pays as positive, the one he is paid back
+    // as negative.
+    const bool customerPays = backTotal() < outTotal();
+    const auto signed_ = [customerPays](Currency c) { return customerPays ? c : -c; };
     return {{"ghs_id", KhID},
             {"Ghs_Name", AdvEdit_khmc->text()},
             {"rq", DateTimePicker_djrq->date().toString(QStringLiteral("yyyy-MM-dd"))},
@@ -430,10 +383,10 @@ QHash<QString, Value> TF_S_HH::headerValues(bool) const
             {"u_id", p.Uses_ID},
             {"Chain_ID", p.Chain_ID},
             {"old_id", QString()},
-            {"yfje", sign * a.difference().toDouble()},
-            {"sfje", sign * a.received().toDouble()},
-            {"yhje", sign * a.discount().toDouble()},
-            {"yfk", 0.0},
+            {"yfje", signed_(a.difference())},
+            {"sfje", signed_(a.received())},
+            {"yhje", signed_(a.discount())},
+            {"yfk", Currency()},
             {"Print", false}};
 }
 

@@ -83,6 +83,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void buildPages();
+    void wireLines(bool back, bool prices);
     bool backShown() const;
     DataSet& shownList();
     DataGrid* shownGrid() const;

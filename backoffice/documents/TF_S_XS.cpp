@@ -4,6 +4,7 @@
 #include "backoffice/documents/TF_Temp_dj.h"
 #include "backoffice/mainwindow/FormRegistry.h"
 #include "backoffice/documents/SaleParts.h"
+#include "core/forms/FormRows.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ui/GridTools.h"
 #include "core/lists/ui/ListFillers.h"
@@ -43,7 +44,22 @@ QString dateText(const QDateEdit* d) { return d->date().toString(QStringLiteral(
 // Selects the entry or leaves the box without a selection.
 void selectText(QComboBox* box, const QString& text) { box->setCurrentIndex(box->findText(text)); }
 
-using sales::amountBox;
+QList<GridColumn> lineColumns()
+{
+    return {{"P_ID", "商品编码", 80, true, {}, FooterKind::Count},
+            {"P_Name", "商品名称", 160, true},
+            {"ys", "颜色", 50, true},
+            {"ch", "序列号", 110, true},
+            {"T_P_Unit", "单位", 40, true},
+            {"P_Brand", "规格型号", 90, true},
+            {"dj", "单价", 90, true, "0.00"},
+            {"sl", "数量", 50, true, {}, FooterKind::Sum},
+            {"dzl", "折扣率", 50, true, "0.000"},
+            {"zje", "总金额", 80, true, "0.00", FooterKind::Sum},
+            {"bz", "备注", 100, true},
+            {"xg", "修改", 40, true},
+            {"sc", "删除", 40, true}};
+}
 
 } // namespace
 
@@ -125,164 +141,23 @@ std::optional<double> askDocumentDiscount(QWidget* parent)
 
 TF_S_XS::TF_S_XS(QWidget* parent)
     : documents::DocumentForm(QStringLiteral("F_S_XS"), QStringLiteral("商品销售"), docs::FormKind::Sale,
-                              docs::PacketLayout::Lines, parent),
+                              docs::PacketLayout::Lines, parent, sales::saleTools()),
       XSDD_ID(orderSource), Temp_id(temporarySource)
 {
-    serialBox()->setObjectName(QStringLiteral("AdvEdit_ch"));
-    serialBox()->setToolTip(QStringLiteral("可以快速使用序列号输入"));
-    discountBox()->setObjectName(QStringLiteral("AdvEdit_dzl"));
-    for (QLabel* l : findChildren<QLabel*>())
-        if (l->text() == QStringLiteral("整单折扣(F3)：")) l->setText(QStringLiteral("本单折扣(F3)："));
-
-    QWidget* head = headPanel();
-    auto* g = new QGridLayout(head);
-    m_customerRow = sales::makeCustomerRow(head, g, QStringLiteral("查找客户"), [this](const QString& id) { SelectKH(id); });
-    AdvEdit_khmc = m_customerRow.name;
-    AdvEdit_lxdh = m_customerRow.phone;
-    AdvEdit_lxr = m_customerRow.linkman;
-    Label_khqk = m_customerRow.balanceLabel;
-    AdvEdit_khqk = m_customerRow.balance;
-    AdvEdit_lxdz = makeEdit(head, QStringLiteral("AdvEdit_lxdz"), {}, true);
-    DateTimePicker_djrq = makeDateEdit(head, QStringLiteral("DateTimePicker_djrq"));
-    AdvComboBox_ck = makeComboBox(head, QStringLiteral("AdvComboBox_ck"));
-    AdvComboBox_jbr = makeComboBox(head, QStringLiteral("AdvComboBox_jbr"));
-    AdvComboBox_fkfs = makeComboBox(head, QStringLiteral("AdvComboBox_fkfs"));
-    CheckBox_hk = makeCheckBox(head, QStringLiteral("CheckBox_hk"), QStringLiteral("还款日期"));
-    DateTimePicker_hkrq = makeDateEdit(head, QStringLiteral("DateTimePicker_hkrq"), QDate::currentDate().addMonths(1));
-    DateTimePicker_hkrq->setEnabled(false);
-    g->addWidget(label(head, QStringLiteral("联系地址：")), 1, 0);
-    g->addWidget(AdvEdit_lxdz, 1, 1, 1, 4);
-    g->addWidget(label(head, QStringLiteral("单据日期：")), 1, 5);
-    g->addWidget(DateTimePicker_djrq, 1, 6);
-    g->addWidget(CheckBox_hk, 1, 7);
-    g->addWidget(DateTimePicker_hkrq, 1, 8);
-    g->addWidget(label(head, QStringLiteral("出货仓库：")), 2, 0);
-    g->addWidget(AdvComboBox_ck, 2, 1);
-    g->addWidget(label(head, QStringLiteral("经办人：")), 2, 3);
-    g->addWidget(documents::withButton(AdvComboBox_jbr, documents::makeAddEmployeeButton(head, AdvComboBox_jbr)), 2, 4);
-    g->addWidget(label(head, QStringLiteral("付款方式：")), 2, 5);
-    g->addWidget(documents::withButton(AdvComboBox_fkfs, documents::makeAddPaymentMethodButton(
-                                                             head, AdvComboBox_fkfs, &Settlement_qk, documents::CreditSide::Sale)),
-                 2, 6);
-    RzGroupBox6 = new QGroupBox(QStringLiteral("客户详细信息"), head);
-    RzGroupBox6->setObjectName(QStringLiteral("RzGroupBox6"));
-    auto* details = new QHBoxLayout(RzGroupBox6);
-    AdvEdit_khlx = makeEdit(RzGroupBox6, QStringLiteral("AdvEdit_khlx"), {}, true);
-    AdvEdit_khbz = makeEdit(RzGroupBox6, QStringLiteral("AdvEdit_khbz"), {}, true);
-    AdvEdit_kh_ywy = makeEdit(RzGroupBox6, QStringLiteral("AdvEdit_kh_ywy"), {}, true);
-    auto* hide = new QPushButton(QStringLiteral("隐藏详细信息"), RzGroupBox6);
-    hide->setAutoDefault(false);
-    for (auto [caption, edit] : {std::pair{"客户类型：", AdvEdit_khlx}, {"备注：", AdvEdit_khbz}, {"业务员：", AdvEdit_kh_ywy}}) {
-        details->addWidget(label(RzGroupBox6, QString::fromUtf8(caption)));
-        details->addWidget(edit);
-    }
-    details->addWidget(hide);
-    RzGroupBox6->hide();
-    g->addWidget(RzGroupBox6, 3, 0, 1, 10);
-    Button_khxx = sales::makeCustomerDetailsButton(head, [this] { RzGroupBox6->show(); }, [this] { return AdvEdit_khmc->text(); });
-    g->addWidget(Button_khxx, 0, 9);
-    g->setColumnStretch(1, 2);
-    g->setColumnStretch(4, 1);
-    g->setColumnStretch(6, 1);
-    g->setColumnStretch(8, 1);
-
-    // The money and the courier, between the lines and the save buttons.
-    auto* money = new QWidget(this);
-    money->setObjectName(QStringLiteral("RzPanel3"));
-    auto* m = new QGridLayout(money);
-    AdvEdit_ysje = amountBox(money, "AdvEdit_ysje", true);
-    AdvEdit_ssje = amountBox(money, "AdvEdit_ssje", false);
-    AdvEdit_yhje = amountBox(money, "AdvEdit_yhje", false);
-    AdvEdit_qkje = amountBox(money, "AdvEdit_qkje", true);
-    CheckBox_yfk = makeCheckBox(money, QStringLiteral("CheckBox_yfk"), QStringLiteral("扣除预付款："));
-    AdvEdit_yfk = amountBox(money, "AdvEdit_yfk", true);
-    AdvEdit_fp = makeEdit(money, QStringLiteral("AdvEdit_fp"));
-    AdvEdit_bz = makeEdit(money, QStringLiteral("AdvEdit_bz"));
-    m->addWidget(label(money, QStringLiteral("应收金额：")), 0, 0);
-    m->addWidget(AdvEdit_ysje, 0, 1);
-    m->addWidget(label(money, QStringLiteral("实收金额：")), 0, 2);
-    m->addWidget(AdvEdit_ssje, 0, 3);
-    m->addWidget(label(money, QStringLiteral("优惠金额：")), 0, 4);
-    m->addWidget(AdvEdit_yhje, 0, 5);
-    m->addWidget(label(money, QStringLiteral("欠款金额：")), 0, 6);
-    m->addWidget(AdvEdit_qkje, 0, 7);
-    m->addWidget(CheckBox_yfk, 1, 0);
-    m->addWidget(AdvEdit_yfk, 1, 1);
-    m->addWidget(label(money, QStringLiteral("发票号：")), 1, 2);
-    m->addWidget(AdvEdit_fp, 1, 3);
-    m->addWidget(label(money, QStringLiteral("备注：")), 1, 4);
-    m->addWidget(AdvEdit_bz, 1, 5, 1, 3);
-    RzGroupBox7 = new QGroupBox(QStringLiteral("快递信息"), money);
-    RzGroupBox7->setObjectName(QStringLiteral("RzGroupBox7"));
-    auto* k = new QGridLayout(RzGroupBox7);
-    AdvComboBox_Kdmc = makeComboBox(RzGroupBox7, QStringLiteral("AdvComboBox_Kdmc"));
-    AdvEdit_Kdlxr = makeEdit(RzGroupBox7, QStringLiteral("AdvEdit_Kdlxr"));
-    AdvEdit_Kdlxdh = makeEdit(RzGroupBox7, QStringLiteral("AdvEdit_Kdlxdh"), {}, true);
-    AdvEdit_Kdje = amountBox(RzGroupBox7, "AdvEdit_Kdje", false);
-    AdvEdit_Kddh = makeEdit(RzGroupBox7, QStringLiteral("AdvEdit_Kddh"));
-    Button_Kdxx = new QPushButton(QStringLiteral("+"), RzGroupBox7);
-    Button_Kdxx->setObjectName(QStringLiteral("Button_Kdxx"));
-    Button_Kdxx->setAutoDefault(false);
-    Button_Kdxx->setToolTip(QStringLiteral("增加快递或物流"));
-    Button_Kdxx->setMaximumWidth(30);
-    k->addWidget(label(RzGroupBox7, QStringLiteral("快递名称：")), 0, 0);
-    k->addWidget(AdvComboBox_Kdmc, 0, 1);
-    k->addWidget(Button_Kdxx, 0, 2);
-    k->addWidget(label(RzGroupBox7, QStringLiteral("联系人：")), 0, 3);
-    k->addWidget(AdvEdit_Kdlxr, 0, 4);
-    k->addWidget(label(RzGroupBox7, QStringLiteral("联系电话：")), 0, 5);
-    k->addWidget(AdvEdit_Kdlxdh, 0, 6);
-    k->addWidget(label(RzGroupBox7, QStringLiteral("快递费用：")), 1, 0);
-    k->addWidget(AdvEdit_Kdje, 1, 1);
-    k->addWidget(label(RzGroupBox7, QStringLiteral("快递单号：")), 1, 3);
-    k->addWidget(AdvEdit_Kddh, 1, 4);
-    auto* note = label(RzGroupBox7, QStringLiteral("快递费用会算到本单的成本中；保存后也可以在销售查询中右击鼠标修改快递信息。"));
-    note->setWordWrap(true);
-    k->addWidget(note, 1, 5, 1, 2);
-    m->addWidget(RzGroupBox7, 2, 0, 1, 8);
-    auto* outer = static_cast<QVBoxLayout*>(layout());
-    outer->insertWidget(outer->count() - 1, money);
-
-    // 打印单据 and 其它操作 beside the line buttons.
-    Button_Print = new QPushButton(QStringLiteral("打印单据"), this);
-    Button_Print->setObjectName(QStringLiteral("Button_Print"));
-    Button_Print->setAutoDefault(false);
-    Button_Other = new QPushButton(QStringLiteral("其它操作"), this);
-    Button_Other->setObjectName(QStringLiteral("Button_Other"));
-    Button_Other->setAutoDefault(false);
-    if (auto* tools = qobject_cast<QHBoxLayout*>(outer->itemAt(1)->layout())) {
-        tools->addWidget(Button_Other);
-        tools->addWidget(Button_Print);
-    }
-    PopupMenu1 = sales::makeLineMenu(this, grid(),
-                                     {[this] { addLine(); }, [this] { changeLine(); }, [this] { onF10(); },
-                                      [this] { documentDiscount(); }, [this] { printBeforeSaving(); },
-                                      [this] { Button_khxx->showMenu(); }},
-                                     &N_Bdzk);
-    N_Kdxx = PopupMenu1->addAction(QStringLiteral("本单快递信息"));
-    N_Kdxx->setCheckable(true);
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(QStringLiteral("打开临时保存单"), this, [this] { openTemporary(); });
-    PopupMenu1->addAction(QStringLiteral("打开销售订单"), this, [this] { openOrder(); });
-    PopupMenu1->addAction(QStringLiteral("保    存"), this, [this] { save(); });
-    Button_Other->setMenu(PopupMenu1);
-    documents::useAsContextMenu(grid(), PopupMenu1);
+    buildHead();
+    using namespace documents::money;
+    addMoneyPanel({{amount("应收金额：", AdvEdit_ysje, "AdvEdit_ysje", Entry::Shown),
+                    amount("实收金额：", AdvEdit_ssje, "AdvEdit_ssje", Entry::Typed),
+                    amount("优惠金额：", AdvEdit_yhje, "AdvEdit_yhje", Entry::Typed),
+                    amount("欠款金额：", AdvEdit_qkje, "AdvEdit_qkje", Entry::Shown)},
+                   {check(CheckBox_yfk, "CheckBox_yfk", "扣除预付款："), amount({}, AdvEdit_yfk, "AdvEdit_yfk", Entry::Shown),
+                    text("发票号：", AdvEdit_fp, "AdvEdit_fp"), text("备注：", AdvEdit_bz, "AdvEdit_bz", 3)},
+                   {group([this](QWidget* panel) { return buildCourier(panel); }, 8)}});
+    buildCommands();
 
     setAmounts(documents::DocumentAmounts::Mode::Prepayment);
     amounts()->focusReceived = [this] { AdvEdit_ssje->setFocus(); };
-    setLineColumns({{"P_ID", "商品编码", 80, true, {}, FooterKind::Count},
-                    {"P_Name", "商品名称", 160, true},
-                    {"ys", "颜色", 50, true},
-                    {"ch", "序列号", 110, true},
-                    {"T_P_Unit", "单位", 40, true},
-                    {"P_Brand", "规格型号", 90, true},
-                    {"dj", "单价", 90, true, "0.00"},
-                    {"sl", "数量", 50, true, {}, FooterKind::Sum},
-                    {"dzl", "折扣率", 50, true, "0.000"},
-                    {"zje", "总金额", 80, true, "0.00", FooterKind::Sum},
-                    {"bz", "备注", 100, true},
-                    {"xg", "修改", 40, true},
-                    {"sc", "删除", 40, true}});
+    setLineColumns(lineColumns());
     addCellButton(QStringLiteral("xg"), QStringLiteral("修改"), [this](int row) {
         lines().setRecNo(row + 1);
         changeLine();
@@ -300,9 +175,7 @@ TF_S_XS::TF_S_XS(QWidget* parent)
     Load_Kdxx(AdvComboBox_Kdmc);
     lockWarehouseWhileLines(AdvComboBox_ck);
     rememberChoices({AdvComboBox_ck, AdvComboBox_fkfs});
-    if (pub().Ht_Myyg.isEmpty()) rememberChoices({AdvComboBox_jbr});
-    else connect(AdvComboBox_jbr, &QComboBox::currentIndexChanged, this, [this] { saveLastChoices({AdvComboBox_jbr}); });
-    selectDefaultEmployee(AdvComboBox_jbr);
+    rememberEmployee(AdvComboBox_jbr);
     const bool courierShown = IniFile::sysSetup().readBool(formName(), QStringLiteral("RzGroupBox7"), true);
     RzGroupBox7->setVisible(courierShown);
     N_Kdxx->setChecked(courierShown);
@@ -315,20 +188,11 @@ TF_S_XS::TF_S_XS(QWidget* parent)
     discountBox()->setReadOnly(!prices);
     DateTimePicker_djrq->setEnabled(HasRight(rights::ChangeSaleDate));
 
-    connect(hide, &QPushButton::clicked, RzGroupBox6, &QWidget::hide);
-    connect(CheckBox_hk, &QCheckBox::toggled, DateTimePicker_hkrq, &QWidget::setEnabled);
     connect(AdvComboBox_fkfs, &QComboBox::currentIndexChanged, this, [this] {
         amounts()->paymentMethodChosen(creditMethod());
         showAmounts();
     });
-    connect(AdvEdit_ssje, &QLineEdit::textEdited, this, [this] {
-        amounts()->receivedTyped(Currency::fromDouble(AdvEdit_ssje->value()));
-        showAmounts();
-    });
-    connect(AdvEdit_yhje, &QLineEdit::textEdited, this, [this] {
-        amounts()->discountTyped(Currency::fromDouble(AdvEdit_yhje->value()));
-        showAmounts();
-    });
+    followTypedAmounts(AdvEdit_ssje, AdvEdit_yhje, [this] { showAmounts(); });
     connect(CheckBox_yfk, &QCheckBox::clicked, this, [this](bool ticked) {
         amounts()->setPrepaymentTicked(ticked);
         showAmounts();
@@ -340,25 +204,78 @@ TF_S_XS::TF_S_XS(QWidget* parent)
         IniFile ini = IniFile::sysSetup();
         ini.writeBool(formName(), QStringLiteral("RzGroupBox7"), shown);
     });
-    connect(Button_Print, &QPushButton::clicked, this, [this] { printBeforeSaving(); });
     connect(this, &DocumentForm::linesChanged, this, [this] { showAmounts(); });
     setEnterChain({AdvEdit_ssje, AdvEdit_yhje, AdvComboBox_jbr, AdvComboBox_fkfs, AdvEdit_bz}, findChild<QPushButton*>(QStringLiteral("Button1")));
     showAmounts();
+}
+
+void TF_S_XS::buildHead()
+{
+    QWidget* head = headPanel();
+    m_customerRow = sales::makeCustomerRow(head, QStringLiteral("查找客户"), [this](const QString& id) { SelectKH(id); });
+    m_customerRow.into(AdvEdit_khmc, AdvEdit_lxdh, AdvEdit_lxr, Label_khqk, AdvEdit_khqk);
+    AdvEdit_lxdz = makeEdit(head, QStringLiteral("AdvEdit_lxdz"), {}, true);
+    DateTimePicker_djrq = makeDateEdit(head, QStringLiteral("DateTimePicker_djrq"));
+    AdvComboBox_ck = makeComboBox(head, QStringLiteral("AdvComboBox_ck"));
+    const sales::SaleTerms terms =
+        sales::makeSaleTerms(head, AdvComboBox_jbr, AdvComboBox_fkfs, CheckBox_hk, DateTimePicker_hkrq, &Settlement_qk);
+    const sales::CustomerDetails details = sales::makeCustomerDetails(head, {.hideText = QStringLiteral("隐藏详细信息")},
+                                                                      AdvEdit_khlx, AdvEdit_khbz, AdvEdit_kh_ywy);
+    RzGroupBox6 = details.group;
+    Button_khxx = sales::makeCustomerDetailsButton(head, [this] { RzGroupBox6->show(); }, [this] { return AdvEdit_khmc->text(); });
+    auto* g = new QGridLayout(head);
+    forms::addRows(g, head,
+                   {m_customerRow.cells() << forms::Cell(Button_khxx),
+                    {{"联系地址：", AdvEdit_lxdz, 4}, {"单据日期：", DateTimePicker_djrq}, {CheckBox_hk}, {DateTimePicker_hkrq}},
+                    {{"出货仓库：", AdvComboBox_ck}, forms::Cell::gap(), {"经办人：", terms.employee}, {"付款方式：", terms.payment}},
+                    {{RzGroupBox6, 10}}});
+    documents::stretchHeadColumns(g);
+    connect(details.hide, &QPushButton::clicked, RzGroupBox6, &QWidget::hide);
+}
+
+QWidget* TF_S_XS::buildCourier(QWidget* panel)
+{
+    RzGroupBox7 = new QGroupBox(QStringLiteral("快递信息"), panel);
+    RzGroupBox7->setObjectName(QStringLiteral("RzGroupBox7"));
+    AdvComboBox_Kdmc = makeComboBox(RzGroupBox7, QStringLiteral("AdvComboBox_Kdmc"));
+    AdvEdit_Kdlxr = makeEdit(RzGroupBox7, QStringLiteral("AdvEdit_Kdlxr"));
+    AdvEdit_Kdlxdh = makeEdit(RzGroupBox7, QStringLiteral("AdvEdit_Kdlxdh"), {}, true);
+    AdvEdit_Kdje = documents::money::amountBox(RzGroupBox7, "AdvEdit_Kdje", documents::money::Entry::Typed);
+    AdvEdit_Kddh = makeEdit(RzGroupBox7, QStringLiteral("AdvEdit_Kddh"));
+    Button_Kdxx = makeButton(RzGroupBox7, QStringLiteral("Button_Kdxx"), QStringLiteral("+"), QStringLiteral("增加快递或物流"));
+    Button_Kdxx->setMaximumWidth(30);
+    auto* note = new QLabel(QStringLiteral("快递费用会算到本单的成本中；保存后也可以在销售查询中右击鼠标修改快递信息。"), RzGroupBox7);
+    note->setWordWrap(true);
+    forms::addRows(new QGridLayout(RzGroupBox7), RzGroupBox7,
+                   {{{"快递名称：", AdvComboBox_Kdmc}, {Button_Kdxx}, {"联系人：", AdvEdit_Kdlxr}, {"联系电话：", AdvEdit_Kdlxdh}},
+                    {{"快递费用：", AdvEdit_Kdje}, forms::Cell::gap(), {"快递单号：", AdvEdit_Kddh}, {note, 2}}});
+    return RzGroupBox7;
+}
+
+// 打印单据 and 其它操作 beside the line buttons; the same menu on the grid.
+void TF_S_XS::buildCommands()
+{
+    Button_Print = makeButton(this, QStringLiteral("Button_Print"), QStringLiteral("打印单据"));
+    Button_Other = makeButton(this, QStringLiteral("Button_Other"), QStringLiteral("其它操作"));
+    PopupMenu1 = sales::addLineCommands(this, Button_Other, Button_Print,
+                                        {[this] { addLine(); }, [this] { changeLine(); }, [this] { onF10(); },
+                                         [this] { documentDiscount(); }, [this] { printBeforeSaving(); },
+                                         [this] { Button_khxx->showMenu(); }},
+                                        &N_Bdzk);
+    N_Kdxx = PopupMenu1->addAction(QStringLiteral("本单快递信息"));
+    N_Kdxx->setCheckable(true);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(QStringLiteral("打开临时保存单"), this, [this] { openTemporary(); });
+    PopupMenu1->addAction(QStringLiteral("打开销售订单"), this, [this] { openOrder(); });
+    PopupMenu1->addAction(QStringLiteral("保    存"), this, [this] { save(); });
 }
 
 bool TF_S_XS::creditMethod() const { return documents::creditMethodChosen(AdvComboBox_fkfs, Settlement_qk); }
 
 void TF_S_XS::showAmounts()
 {
-    const documents::DocumentAmounts& a = *amounts();
-    AdvEdit_ysje->setText(a.due().toFixed(2));
-    if (!AdvEdit_ssje->hasFocus() || AdvEdit_ssje->value() != a.received().toDouble()) AdvEdit_ssje->setText(a.received().toFixed(2));
-    if (!AdvEdit_yhje->hasFocus() || AdvEdit_yhje->value() != a.discount().toDouble()) AdvEdit_yhje->setText(a.discount().toFixed(2));
-    AdvEdit_qkje->setText(a.owing().toFixed(2));
-    AdvEdit_yfk->setText(a.deducted().toFixed(2));
-    CheckBox_yfk->setChecked(a.prepaymentTicked());
-    CheckBox_yfk->setEnabled(a.prepaymentEnabled());
-    AdvEdit_yfk->setEnabled(a.prepaymentEnabled());
+    documents::money::show(*amounts(), {AdvEdit_ysje, AdvEdit_ssje, AdvEdit_yhje, AdvEdit_qkje});
+    documents::money::showPrepayment(*amounts(), CheckBox_yfk, AdvEdit_yfk);
 }
 
 void TF_S_XS::SelectKH(const QString& customerId)
@@ -518,14 +435,14 @@ QHash<QString, Value> TF_S_XS::headerValues(bool temporary) const
     v.insert(QStringLiteral("Ghs_Name"), AdvEdit_khmc->text());
     v.insert(QStringLiteral("rq"), dateText(DateTimePicker_djrq));
     v.insert(QStringLiteral("old_id"), Temp_id.isEmpty() ? XSDD_ID : Temp_id);
-    v.insert(QStringLiteral("yfje"), a.due().toDouble());
-    v.insert(QStringLiteral("sfje"), a.received().toDouble());
-    v.insert(QStringLiteral("yhje"), a.discount().toDouble());
-    v.insert(QStringLiteral("yfk"), a.deducted().toDouble());
+    v.insert(QStringLiteral("yfje"), a.due());
+    v.insert(QStringLiteral("sfje"), a.received());
+    v.insert(QStringLiteral("yhje"), a.discount());
+    v.insert(QStringLiteral("yfk"), a.deducted());
     v.insert(QStringLiteral("InvoiceNO"), AdvEdit_fp->text());
     v.insert(QStringLiteral("HK_Date_Time"), a.owing() == Currency() ? QString() : dateText(DateTimePicker_hkrq));
     v.insert(QStringLiteral("Kdmc"), courier ? AdvComboBox_Kdmc->currentText() : QString());
-    v.insert(QStringLiteral("kdje"), courier ? Currency::fromDouble(AdvEdit_Kdje->value()) : Currency());
+    v.insert(QStringLiteral("kdje"), courier ? AdvEdit_Kdje->money() : Currency());
     v.insert(QStringLiteral("kddh"), courier ? AdvEdit_Kddh->text() : QString());
     return v;
 }
@@ -644,7 +561,5 @@ void TF_S_XS::openOrder()
     if (orders.exec() != QDialog::Accepted || orders.CDS_Ddcx.isEmpty()) return;
     loadSource(orders.CDS_Ddcx, true);
 }
-
-void TF_S_XS::customerAccounts() { sales::showCustomerAccounts(this, AdvEdit_khmc->text()); }
 
 } // namespace qm

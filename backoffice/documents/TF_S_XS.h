@@ -48,7 +48,6 @@ public:
     // The menu commands.
     void openTemporary();        // 打开临时保存单
     void openOrder();            // 打开销售订单
-    void customerAccounts();     // 客户账务信息
     void documentDiscount();     // 本单折扣 (TF_bdzk)
     void printBeforeSaving();    // 打印单据
     void addCourier();           // the courier group's add button
@@ -111,6 +110,9 @@ protected:
     void afterPosted() override;
 
 private:
+    void buildHead();
+    QWidget* buildCourier(QWidget* panel);
+    void buildCommands();
     void showAmounts();
     void courierChosen();
     void choosePrice(int row);

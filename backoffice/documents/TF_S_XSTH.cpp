@@ -10,6 +10,7 @@
 #include "backoffice/pickers/GoodsPickers.h"
 #include "core/docs/Amounts.h"
 #include "core/forms/DataGrid.h"
+#include "core/forms/FormRows.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ListTools.h"
 #include "core/lists/ui/ListFillers.h"
@@ -37,124 +38,56 @@ namespace qm::documents {
 
 namespace {
 
-QLabel* caption(QWidget* parent, const QString& text) { return new QLabel(text, parent); }
-
 const QString kLineColumns = QStringLiteral(
     "StockChange.P_ID, PartBasic.P_Name as p_name, StockChange.Sl as sl, StockChange.Dj as dj, StockChange.dzl, StockChange.bz, "
     "PartBasic.P_Unit as T_P_Unit, StockChange.ch, StockChange.ys, StockChange.pz, "
-    "StockChange.Dj*StockChange.Sl*StockChange.dzl as zje, PartBasic.P_Gn as p_gn, PartBasic.Kc_SP, PartBasic.P_Brand");
+    "StockChange.Line_je as zje, PartBasic.P_Gn as p_gn, PartBasic.Kc_SP, PartBasic.P_Brand");
+
+// Right 4 (`prices`) lets the price and the discount be typed in the grid.
+QList<GridColumn> lineColumns(bool prices)
+{
+    return {{"P_ID", "商品编码", 90, true, {}, FooterKind::Text, "记录数："},
+            {"P_Name", "商品名称", 180, true, {}, FooterKind::Count, {}, false, true},
+            {"ys", "颜色", 50, true, {}, FooterKind::None, {}, false, true},
+            {"ch", "序列号", 120, true, {}, FooterKind::None, {}, false, true},
+            {"T_P_Unit", "单位", 50, true, {}, FooterKind::None, {}, false, true},
+            {"P_Brand", "规格型号", 90},
+            {"dj", "单价", 80, true, "0.00", FooterKind::None, {}, false, !prices},
+            {"sl", "数量", 60, true, {}, FooterKind::Sum},
+            {"dzl", "折扣率", 60, true, "0.000", FooterKind::None, {}, false, !prices},
+            {"zje", "总金额", 90, true, "0.00", FooterKind::Sum, {}, false, true},
+            {"bz", "备注", 120},
+            {"xg", "修改", 40},
+            {"sc", "删除", 40}};
+}
 
 } // namespace
 
 TF_S_XSTH::TF_S_XSTH(QWidget* parent)
     : DocumentForm(QStringLiteral("F_S_XSTH"), QStringLiteral("销售退货"), docs::FormKind::SalesReturn, docs::PacketLayout::Lines,
-                   parent)
+                   parent, sales::saleTools())
 {
-    serialBox()->setObjectName(QStringLiteral("AdvEdit_ch"));
-    serialBox()->setToolTip(QStringLiteral("可以快速使用序列号输入"));
-    discountBox()->setObjectName(QStringLiteral("AdvEdit_dzl"));
-    for (QLabel* l : findChildren<QLabel*>())
-        if (l->text() == QStringLiteral("整单折扣(F3)：")) l->setText(QStringLiteral("本单折扣(F3)："));
-
-    // The customer row, then the address beside the document group or, in its place, the details.
-    QWidget* head = headPanel();
-    auto* g = new QGridLayout(head);
-    const sales::CustomerRow customer =
-        sales::makeCustomerRow(head, g, QStringLiteral("查找客户"), [this](const QString& id) { SelectKH(id); });
-    AdvEdit_khmc = customer.name;
-    AdvEdit_lxdh = customer.phone;
-    AdvEdit_lxr = customer.linkman;
-    Label_khqk = customer.balanceLabel;
-    AdvEdit_khqk = customer.balance;
-    Button_khxx = sales::makeCustomerDetailsButton(head, [this] { showDetails(true); }, [this] { return AdvEdit_khmc->text(); });
-    g->addWidget(Button_khxx, 0, 9);
-    AdvEdit_lxdz = makeEdit(head, QStringLiteral("AdvEdit_lxdz"), {}, true);
-    g->addWidget(caption(head, QStringLiteral("联系地址：")), 1, 0);
-    g->addWidget(AdvEdit_lxdz, 1, 1, 1, 2);
-
-    RzGroupBox2 = new QWidget(head);
-    RzGroupBox2->setObjectName(QStringLiteral("RzGroupBox2"));
-    auto* doc = new QHBoxLayout(RzGroupBox2);
-    doc->setContentsMargins(0, 0, 0, 0);
-    DateTimePicker1 = makeDateEdit(RzGroupBox2, QStringLiteral("DateTimePicker1"));
-    AdvComboBox_ck = makeComboBox(RzGroupBox2, QStringLiteral("AdvComboBox_ck"));
-    AdvComboBox_jbr = makeComboBox(RzGroupBox2, QStringLiteral("AdvComboBox_jbr"));
-    AdvComboBox_fkfs = makeComboBox(RzGroupBox2, QStringLiteral("AdvComboBox_fkfs"));
-    doc->addWidget(caption(RzGroupBox2, QStringLiteral("单据日期：")));
-    doc->addWidget(DateTimePicker1);
-    doc->addWidget(caption(RzGroupBox2, QStringLiteral("退货仓库：")));
-    doc->addWidget(AdvComboBox_ck, 1);
-    doc->addWidget(caption(RzGroupBox2, QStringLiteral("经办人：")));
-    doc->addWidget(withButton(AdvComboBox_jbr, makeAddEmployeeButton(RzGroupBox2, AdvComboBox_jbr)), 1);
-    doc->addWidget(caption(RzGroupBox2, QStringLiteral("付款方式：")));
-    doc->addWidget(withButton(AdvComboBox_fkfs,
-                              makeAddPaymentMethodButton(RzGroupBox2, AdvComboBox_fkfs, &Settlement_qk, CreditSide::Sale)),
-                   1);
-    g->addWidget(RzGroupBox2, 1, 3, 1, 7);
-
-    RzGroupBox6 = new QGroupBox(QStringLiteral("客户详细信息"), head);
-    RzGroupBox6->setObjectName(QStringLiteral("RzGroupBox6"));
-    auto* details = new QHBoxLayout(RzGroupBox6);
-    details->setContentsMargins(4, 0, 4, 0);
-    AdvEdit_khlx = makeEdit(RzGroupBox6, QStringLiteral("AdvEdit_khlx"), {}, true);
-    AdvEdit_khbz = makeEdit(RzGroupBox6, QStringLiteral("AdvEdit_khbz"), {}, true);
-    AdvEdit_kh_ywy = makeEdit(RzGroupBox6, QStringLiteral("AdvEdit_kh_ywy"), {}, true);
-    for (auto [text, edit] : {std::pair{"客户类型：", AdvEdit_khlx}, {"备注：", AdvEdit_khbz}, {"业务员：", AdvEdit_kh_ywy}}) {
-        details->addWidget(caption(RzGroupBox6, QString::fromUtf8(text)));
-        details->addWidget(edit, 1);
-    }
-    auto* hide = makeButton(RzGroupBox6, "Button_HideDetails", QStringLiteral("隐藏"));
-    hide->setToolTip(QStringLiteral("隐藏详细信息"));
-    details->addWidget(hide);
-    g->addWidget(RzGroupBox6, 1, 3, 1, 7);
-    RzGroupBox6->hide();
-    g->setColumnStretch(1, 2);
-    g->setColumnStretch(4, 1);
-    g->setColumnStretch(6, 1);
-    g->setColumnStretch(8, 1);
-
-    // The totals between the lines and the save buttons.
-    auto* outer = static_cast<QVBoxLayout*>(layout());
-    auto* money = new QWidget(this);
-    money->setObjectName(QStringLiteral("RzPanel3"));
-    auto* m = new QGridLayout(money);
-    AdvEdit_yfje = sales::amountBox(money, "AdvEdit_yfje", true);
-    AdvEdit_sfje = sales::amountBox(money, "AdvEdit_sfje", false);
-    AdvEdit_yhje = sales::amountBox(money, "AdvEdit_yhje", false);
-    AdvEdit_qkje = sales::amountBox(money, "AdvEdit_qkje", true);
-    AdvEdit_fph = makeEdit(money, QStringLiteral("AdvEdit_fph"));
-    AdvEdit_bz = makeEdit(money, QStringLiteral("AdvEdit_bz"));
-    const std::pair<const char*, QWidget*> totals[] = {{"本单应付金额：", AdvEdit_yfje}, {"本单实付金额：", AdvEdit_sfje},
-                                                       {"本单优惠金额：", AdvEdit_yhje}, {"本单欠款金额：", AdvEdit_qkje},
-                                                       {"发票号：", AdvEdit_fph}};
-    int column = 0;
-    for (const auto& [text, widget] : totals) {
-        m->addWidget(caption(money, QString::fromUtf8(text)), 0, column++);
-        m->addWidget(widget, 0, column++);
-    }
-    m->addWidget(caption(money, QStringLiteral("备注：")), 1, 0);
-    m->addWidget(AdvEdit_bz, 1, 1, 1, 9);
-    outer->insertWidget(outer->count() - 1, money);
+    buildHead();
+    using namespace money;
+    addMoneyPanel({{amount("本单应付金额：", AdvEdit_yfje, "AdvEdit_yfje", Entry::Shown),
+                    amount("本单实付金额：", AdvEdit_sfje, "AdvEdit_sfje", Entry::Typed),
+                    amount("本单优惠金额：", AdvEdit_yhje, "AdvEdit_yhje", Entry::Typed),
+                    amount("本单欠款金额：", AdvEdit_qkje, "AdvEdit_qkje", Entry::Shown), text("发票号：", AdvEdit_fph, "AdvEdit_fph")},
+                   {text("备注：", AdvEdit_bz, "AdvEdit_bz", 9)}});
 
     // 打印单据 and 其它操作 beside the line buttons; the same menu on the grid.
     Button_Other = makeButton(this, "Button_Other", QStringLiteral("其它操作"));
     Button_Print = makeButton(this, "Button_Print", QStringLiteral("打印单据"));
-    if (auto* tools = qobject_cast<QHBoxLayout*>(outer->itemAt(1)->layout())) {
-        tools->addWidget(Button_Other);
-        tools->addWidget(Button_Print);
-    }
-    PopupMenu1 = sales::makeLineMenu(this, grid(),
-                                     {[this] { addLine(); }, [this] { changeLine(); }, [this] { onF10(); },
-                                      [this] { documentDiscount(); }, [this] { printPreview(); },
-                                      [this] { Button_khxx->showMenu(); }},
-                                     &N_Bdzk);
+    PopupMenu1 = sales::addLineCommands(this, Button_Other, Button_Print,
+                                        {[this] { addLine(); }, [this] { changeLine(); }, [this] { onF10(); },
+                                         [this] { documentDiscount(); }, [this] { printPreview(); },
+                                         [this] { Button_khxx->showMenu(); }},
+                                        &N_Bdzk);
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(QStringLiteral("打开临时保存单"), this, [this] { openTemporary(); });
     PopupMenu1->addAction(QStringLiteral("打开销售单"), this, [this] { openSale(); });
     PopupMenu1->addAction(QStringLiteral("保    存"), this, [this] { save(); });
     connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { N_Bdzk->setEnabled(HasRight(rights::ChangeSaleReturnPrice)); });
-    Button_Other->setMenu(PopupMenu1);
-    useAsContextMenu(grid(), PopupMenu1);
 
     AdvComboBox_ck->addItems(pub().Ware_Name);
     Load_Ygxx(AdvComboBox_jbr, 0);
@@ -167,19 +100,7 @@ TF_S_XSTH::TF_S_XSTH(QWidget* parent)
 
     // Right 4: prices and discounts of a return (grid, picker, chooser, document discount).
     const bool prices = HasRight(rights::ChangeSaleReturnPrice);
-    setLineColumns({{"P_ID", "商品编码", 90, true, {}, FooterKind::Text, "记录数："},
-                    {"P_Name", "商品名称", 180, true, {}, FooterKind::Count, {}, false, true},
-                    {"ys", "颜色", 50, true, {}, FooterKind::None, {}, false, true},
-                    {"ch", "序列号", 120, true, {}, FooterKind::None, {}, false, true},
-                    {"T_P_Unit", "单位", 50, true, {}, FooterKind::None, {}, false, true},
-                    {"P_Brand", "规格型号", 90},
-                    {"dj", "单价", 80, true, "0.00", FooterKind::None, {}, false, !prices},
-                    {"sl", "数量", 60, true, {}, FooterKind::Sum},
-                    {"dzl", "折扣率", 60, true, "0.000", FooterKind::None, {}, false, !prices},
-                    {"zje", "总金额", 90, true, "0.00", FooterKind::Sum, {}, false, true},
-                    {"bz", "备注", 120},
-                    {"xg", "修改", 40},
-                    {"sc", "删除", 40}});
+    setLineColumns(lineColumns(prices));
     grid()->setEditable(true);
     roundLineEdits(grid(), lines());
     addCellButton(QStringLiteral("xg"), QStringLiteral("修改"), [this](int row) {
@@ -201,21 +122,49 @@ TF_S_XSTH::TF_S_XSTH(QWidget* parent)
         showAmounts();
     });
     connect(AdvComboBox_fkfs, &QComboBox::currentIndexChanged, this, [this] { paymentChanged(); });
-    connect(AdvEdit_sfje, &QLineEdit::textEdited, this, [this] {
-        amounts()->receivedTyped(Currency::fromDouble(AdvEdit_sfje->value()));
-        showAmounts();
-    });
-    connect(AdvEdit_yhje, &QLineEdit::textEdited, this, [this] {
-        amounts()->discountTyped(Currency::fromDouble(AdvEdit_yhje->value()));
-        showAmounts();
-    });
-    connect(hide, &QPushButton::clicked, this, [this] { showDetails(false); });
-    connect(Button_Print, &QPushButton::clicked, this, &TF_S_XSTH::printPreview);
+    followTypedAmounts(AdvEdit_sfje, AdvEdit_yhje, [this] { showAmounts(); });
     setEnterChain({AdvEdit_sfje, AdvEdit_yhje, AdvComboBox_jbr, AdvComboBox_fkfs, AdvEdit_bz});
     enterMovesTo(AdvComboBox_ck, AdvEdit_fph);
     paymentChanged();
     SelectKH(QString());
     resize(1000, 620);
+}
+
+// The customer row, then the address beside the document group or, in its place, the details.
+void TF_S_XSTH::buildHead()
+{
+    QWidget* head = headPanel();
+    const sales::CustomerRow customer =
+        sales::makeCustomerRow(head, QStringLiteral("查找客户"), [this](const QString& id) { SelectKH(id); });
+    customer.into(AdvEdit_khmc, AdvEdit_lxdh, AdvEdit_lxr, Label_khqk, AdvEdit_khqk);
+    Button_khxx = sales::makeCustomerDetailsButton(head, [this] { showDetails(true); }, [this] { return AdvEdit_khmc->text(); });
+    AdvEdit_lxdz = makeEdit(head, QStringLiteral("AdvEdit_lxdz"), {}, true);
+
+    RzGroupBox2 = new QWidget(head);
+    RzGroupBox2->setObjectName(QStringLiteral("RzGroupBox2"));
+    auto* doc = new QHBoxLayout(RzGroupBox2);
+    doc->setContentsMargins(0, 0, 0, 0);
+    DateTimePicker1 = makeDateEdit(RzGroupBox2, QStringLiteral("DateTimePicker1"));
+    AdvComboBox_ck = makeComboBox(RzGroupBox2, QStringLiteral("AdvComboBox_ck"));
+    AdvComboBox_jbr = makeComboBox(RzGroupBox2, QStringLiteral("AdvComboBox_jbr"));
+    AdvComboBox_fkfs = makeComboBox(RzGroupBox2, QStringLiteral("AdvComboBox_fkfs"));
+    QWidget* employee = employeeBox(RzGroupBox2, AdvComboBox_jbr);
+    QWidget* payment = paymentBox(RzGroupBox2, AdvComboBox_fkfs, &Settlement_qk, CreditSide::Sale);
+    forms::addBar(doc, RzGroupBox2,
+                  {{"单据日期：", DateTimePicker1}, forms::Cell("退货仓库：", AdvComboBox_ck).stretched(1),
+                   forms::Cell("经办人：", employee).stretched(1), forms::Cell("付款方式：", payment).stretched(1)});
+
+    const sales::CustomerDetails details = sales::makeCustomerDetails(
+        head, {QStringLiteral("Button_HideDetails"), QStringLiteral("隐藏"), QStringLiteral("隐藏详细信息"), true}, AdvEdit_khlx,
+        AdvEdit_khbz, AdvEdit_kh_ywy);
+    RzGroupBox6 = details.group;
+    connect(details.hide, &QPushButton::clicked, this, [this] { showDetails(false); });
+
+    auto* g = new QGridLayout(head);
+    forms::addRows(g, head, {customer.cells() << forms::Cell(Button_khxx), {{"联系地址：", AdvEdit_lxdz, 2}, {RzGroupBox2, 7}}});
+    // The details take the document group's place when shown.
+    g->addWidget(RzGroupBox6, 1, 3, 1, 7);
+    stretchHeadColumns(g);
 }
 
 void TF_S_XSTH::showDetails(bool shown)
@@ -375,7 +324,7 @@ void TF_S_XSTH::loadTemporaryNumber(const QString& id)
         || !Select_SQL(QStringLiteral("select TempSheet.Provide_id, TempSheet.Date_Time, TempSheet.W_Name, TempSheet.Personnel_Name, "
                                       "TempSheet.Settlement, TempSheet.dj_bz, TempSheet.P_ID, PartBasic.P_Name as p_name, "
                                       "TempSheet.sl, TempSheet.dj, TempSheet.dzl, TempSheet.bz, PartBasic.P_Unit as T_P_Unit, "
-                                      "TempSheet.ch, TempSheet.ys, TempSheet.pz, TempSheet.dj*TempSheet.sl*TempSheet.dzl as zje, "
+                                      "TempSheet.ch, TempSheet.ys, TempSheet.pz, TempSheet.Line_je as zje, "
                                       "PartBasic.P_Gn as p_gn, PartBasic.Kc_SP, PartBasic.P_Brand from TempSheet inner join PartBasic "
                                       "on TempSheet.P_ID = PartBasic.P_ID where TempSheet.id = %1 and TempSheet.sl <> 0 "
                                       "order by TempSheet.auto_id")
@@ -433,9 +382,9 @@ QHash<QString, Value> TF_S_XSTH::headerValues(bool temporary) const
     v.insert(QStringLiteral("ghs_id"), KhID);
     v.insert(QStringLiteral("rq"), date);
     v.insert(QStringLiteral("TH_ID"), TH_ID);
-    v.insert(QStringLiteral("yfje"), amounts()->due().toDouble());
-    v.insert(QStringLiteral("sfje"), amounts()->received().toDouble());
-    v.insert(QStringLiteral("yhje"), amounts()->discount().toDouble());
+    v.insert(QStringLiteral("yfje"), amounts()->due());
+    v.insert(QStringLiteral("sfje"), amounts()->received());
+    v.insert(QStringLiteral("yhje"), amounts()->discount());
     v.insert(QStringLiteral("yfk"), 0.0);
     v.insert(QStringLiteral("InvoiceNO"), AdvEdit_fph->text());
     return v;

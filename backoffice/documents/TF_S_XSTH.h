@@ -94,6 +94,7 @@ protected:
     QStringList hintCaptions() const override;
 
 private:
+    void buildHead();
     void showAmounts();
     void paymentChanged();
     void choosePrice(int row);

@@ -149,7 +149,7 @@ QString TF_Temp_dj::querySql() const
     // head is read from the document's first row. The computed columns carry their type
     // (money, a sized text), so that the server streams the rows into the reply as it reads them
     // instead of reading them all twice to learn their types.
-    QString rowsOf = QStringLiteral("select TempSheet.id, sum(abs(TempSheet.dj*TempSheet.sl*TempSheet.dzl)) as zje,"
+    QString rowsOf = QStringLiteral("select TempSheet.id, sum(abs(TempSheet.Line_je)) as zje,"
                                     " sum(abs(TempSheet.sl)) as zsl, min(TempSheet.auto_id) as first_row from TempSheet"
                                     " where left(TempSheet.Date_Time,10) between ")
                    + sql::quote(DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"))) + QStringLiteral(" and ")

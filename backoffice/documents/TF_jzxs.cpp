@@ -28,38 +28,20 @@ TF_jzxs::TF_jzxs(QWidget* parent)
     QList<bool> onCredit;
     Load_Settlement(AdvComboBox3, onCredit, 1);
     AdvComboBox3->setCurrentIndex(-1);
-    AdvEdit_ysje = sales::amountBox(head, "AdvEdit_ysje", true);
-    AdvEdit_ssje = sales::amountBox(head, "AdvEdit_ssje", false);
-    AdvEdit_yhje = sales::amountBox(head, "AdvEdit_yhje", false);
-    AdvEdit_qkje = sales::amountBox(head, "AdvEdit_qkje", true);
+    using namespace documents::money;
     QGridLayout* g = headGrid();
-    const int row = g->rowCount();
-    const std::pair<const char*, QWidget*> cells[] = {{"付款方式：", AdvComboBox3}, {"应收金额：", AdvEdit_ysje},
-                                                      {"实收金额：", AdvEdit_ssje}, {"优惠金额：", AdvEdit_yhje},
-                                                      {"欠款金额：", AdvEdit_qkje}};
-    int i = 0;
-    for (const auto& [text, w] : cells) {
-        g->addWidget(new QLabel(QString::fromUtf8(text), head), row + i / 4, (i % 4) * 2);
-        g->addWidget(w, row + i / 4, (i % 4) * 2 + 1);
-        ++i;
-    }
+    addRows(head, g,
+            {{control("付款方式：", AdvComboBox3), amount("应收金额：", AdvEdit_ysje, "AdvEdit_ysje", Entry::Shown),
+              amount("实收金额：", AdvEdit_ssje, "AdvEdit_ssje", Entry::Typed),
+              amount("优惠金额：", AdvEdit_yhje, "AdvEdit_yhje", Entry::Typed)},
+             {amount("欠款金额：", AdvEdit_qkje, "AdvEdit_qkje", Entry::Shown)}},
+            g->rowCount());
     if (auto* outer = qobject_cast<QVBoxLayout*>(layout())) outer->insertWidget(0, title, 0, Qt::AlignHCenter);
 
-    Button_Change = findChild<QPushButton*>(QStringLiteral("Button_Edit"));
-    if (Button_Change) {
-        Button_Change->setObjectName(QStringLiteral("SpeedButton_Change"));
-        Button_Change->setText(QStringLiteral("修改商品"));
-    }
+    Button_Change = findChild<QPushButton*>(QStringLiteral("SpeedButton_Change"));
     rememberChoices({AdvComboBox3});
     connect(this, &DocumentForm::linesChanged, this, [this] { showAmounts(); });
-    connect(AdvEdit_ssje, &QLineEdit::textEdited, this, [this] {
-        amounts()->receivedTyped(Currency::fromDouble(AdvEdit_ssje->value()));
-        showAmounts();
-    });
-    connect(AdvEdit_yhje, &QLineEdit::textEdited, this, [this] {
-        amounts()->discountTyped(Currency::fromDouble(AdvEdit_yhje->value()));
-        showAmounts();
-    });
+    followTypedAmounts(AdvEdit_ssje, AdvEdit_yhje, [this] { showAmounts(); });
     setEnterChain({AdvEdit_ssje, AdvEdit_yhje, AdvComboBox_jbr, AdvComboBox3, AdvEdit_bz});
 }
 
@@ -67,7 +49,7 @@ void TF_jzxs::showAmounts()
 {
     documents::DocumentAmounts* a = amounts();
     AdvEdit_ysje->setText(a->due().toFixed(2));
-    if (!AdvEdit_ssje->hasFocus() || AdvEdit_ssje->value() != a->received().toDouble()) AdvEdit_ssje->setText(a->received().toFixed(2));
+    documents::money::showAmount(AdvEdit_ssje, a->received());
     if (!AdvEdit_yhje->hasFocus()) AdvEdit_yhje->setText(a->discount().toFixed(2));
     AdvEdit_qkje->setText(a->owing().toFixed(2));
 }
@@ -85,9 +67,9 @@ QHash<QString, Value> TF_jzxs::headerValues(bool temporary) const
     QHash<QString, Value> v = LendingSettleForm::headerValues(temporary);
     const documents::DocumentAmounts* a = amounts();
     v.insert(QStringLiteral("fkfs"), AdvComboBox3->currentText());
-    v.insert(QStringLiteral("yfje"), a->due().toDouble());
-    v.insert(QStringLiteral("sfje"), a->received().toDouble());
-    v.insert(QStringLiteral("yhje"), a->discount().toDouble());
+    v.insert(QStringLiteral("yfje"), a->due());
+    v.insert(QStringLiteral("sfje"), a->received());
+    v.insert(QStringLiteral("yhje"), a->discount());
     return v;
 }
 

@@ -21,9 +21,26 @@
 
 namespace qm {
 
+namespace {
+
+// The tool row: no serial box, no document discount, no goods picker (the serial panel
+// instead); only the lend-to-sale changes a line.
+documents::ToolRow settleTools(bool sale)
+{
+    documents::ToolRow t{.serialShown = false, .discountShown = false};
+    t.add.shown = false;
+    if (sale) t.change = {QStringLiteral("SpeedButton_Change"), QStringLiteral("修改商品")};
+    else t.change.shown = false;
+    t.remove.text = QStringLiteral("删除商品");
+    return t;
+}
+
+} // namespace
+
 LendingSettleForm::LendingSettleForm(const QString& formName, const QString& caption, docs::FormKind kind,
                                      docs::PacketLayout lineLayout, const QString& warehouseCaption, QWidget* parent)
-    : DocumentForm(formName, caption, kind, lineLayout, parent), m_sale(kind == docs::FormKind::LendToSale)
+    : DocumentForm(formName, caption, kind, lineLayout, parent, settleTools(kind == docs::FormKind::LendToSale)),
+      m_sale(kind == docs::FormKind::LendToSale)
 {
     QWidget* head = headPanel();
     m_headGrid = new QGridLayout(head);
@@ -53,20 +70,11 @@ LendingSettleForm::LendingSettleForm(const QString& formName, const QString& cap
         ++i;
     }
 
-    // The tool row: no serial box, no document discount, no goods picker; the serial panel instead.
-    hideSerialEntry();
-    hideDocumentDiscount();
-    if (QWidget* add = findChild<QWidget*>(QStringLiteral("Button_Add"))) add->hide();
-    if (auto* del = findChild<QPushButton*>(QStringLiteral("Button_Delete"))) del->setText(QStringLiteral("删除商品"));
-    if (QWidget* change = findChild<QWidget*>(QStringLiteral("Button_Edit"))) change->setVisible(m_sale);
     printAfterSave()->hide();
     printAfterSave()->setChecked(false);
     Button_Scan = makeButton(this, "Button_Scan", m_sale ? QStringLiteral("扫描序号") : QStringLiteral("扫描序列号"));
-    if (auto* outer = qobject_cast<QVBoxLayout*>(layout()))
-        if (auto* tools = qobject_cast<QHBoxLayout*>(outer->itemAt(1)->layout())) {
-            tools->insertWidget(0, Button_Scan);
-            tools->addStretch(1);
-        }
+    toolRow()->insertWidget(0, Button_Scan);
+    toolRow()->addStretch(1);
 
     // The serial panel, shown over the grid when called.
     Panel_Ch = new QWidget(this);

@@ -5,6 +5,7 @@
 #include "backoffice/documents/SalesQueries.h"
 #include "backoffice/documents/TF_jzxs.h"
 #include "backoffice/mainwindow/TForm1.h"
+#include "core/forms/FormRows.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ui/CategoryTreeView.h"
 #include "core/lists/ui/GridTools.h"
@@ -47,27 +48,20 @@ QString U(const char* s) { return QString::fromUtf8(s); }
 
 TF_khjh::TF_khjh(QWidget* parent)
     : DocumentForm(QStringLiteral("F_khjh"), QStringLiteral("客户借货管理"), docs::FormKind::Lending,
-                   docs::PacketLayout::LendLines, parent)
+                   docs::PacketLayout::LendLines, parent, {.serialName = QStringLiteral("AdvEdit_ch"), .discountShown = false})
 {
     setAmounts(documents::DocumentAmounts::Mode::None);
-    hideDocumentDiscount();
-    serialBox()->setObjectName(QStringLiteral("AdvEdit_ch"));
     auto* outer = static_cast<QVBoxLayout*>(layout());
-    // The entry's widgets, those the page control shows and hides, without the hidden discount.
-    for (QWidget* w : documents::entryWidgets(outer))
-        if (!(w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide))) m_entry << w;
+    // The entry's widgets, those the page control shows and hides.
+    m_entry = documents::entryWidgets(outer);
 
     // ---- the entry page's head
     QWidget* head = headPanel();
     auto* g = new QGridLayout(head);
     auto select = [this](const QString& id) { SelectKH(id); };
-    const sales::CustomerRow customer = sales::makeCustomerRow(head, g, QStringLiteral("查找客户"), select);
-    AdvEdit_khmc = customer.name;
+    const sales::CustomerRow customer = sales::makeCustomerRow(head, QStringLiteral("查找客户"), select);
+    customer.into(AdvEdit_khmc, AdvEdit_lxdh, AdvEdit_lxr, Label_khqk, AdvEdit_khqk);
     Button_khmc = customer.find;
-    AdvEdit_lxdh = customer.phone;
-    AdvEdit_lxr = customer.linkman;
-    Label_khqk = customer.balanceLabel;
-    AdvEdit_khqk = customer.balance;
     AdvEdit_khmc->installEventFilter(this);   // a double click finds the customer too
     AdvEdit_lxdz = makeEdit(head, QStringLiteral("AdvEdit_lxdz"), {}, true);
     AdvComboBox_ck = makeComboBox(head, QStringLiteral("AdvComboBox_ck"));
@@ -77,19 +71,13 @@ TF_khjh::TF_khjh(QWidget* parent)
     DateTimePicker_djrq = makeDateEdit(head, QStringLiteral("DateTimePicker_djrq"));
     AdvEdit_bz = makeEdit(head, QStringLiteral("AdvEdit_bz"));
     Button_Print = makeButton(head, "Button_Print", QStringLiteral("打印单据"));
-    const int row = g->rowCount();
-    g->addWidget(new QLabel(QStringLiteral("联系地址："), head), row, 0);
-    g->addWidget(AdvEdit_lxdz, row, 1, 1, 2);
-    g->addWidget(new QLabel(QStringLiteral("借出仓库："), head), row, 3);
-    g->addWidget(AdvComboBox_ck, row, 4);
-    g->addWidget(new QLabel(QStringLiteral("经办人："), head), row, 5);
-    g->addWidget(documents::withButton(AdvComboBox_jbr, documents::makeAddEmployeeButton(head, AdvComboBox_jbr)), row, 6);
-    g->addWidget(new QLabel(QStringLiteral("单据日期："), head), row + 1, 0);
-    g->addWidget(DateTimePicker_djrq, row + 1, 1);
-    g->addWidget(new QLabel(QStringLiteral("备注："), head), row + 1, 3);
     // The remark stretches with the window; the print button keeps to its right edge.
-    g->addWidget(AdvEdit_bz, row + 1, 4, 1, 4);
-    g->addWidget(Button_Print, row + 1, 8, Qt::AlignRight);
+    forms::addRows(g, head,
+                   {customer.cells(),
+                    {{"联系地址：", AdvEdit_lxdz, 2}, {"借出仓库：", AdvComboBox_ck},
+                     {"经办人：", documents::employeeBox(head, AdvComboBox_jbr)}},
+                    {{"单据日期：", DateTimePicker_djrq}, forms::Cell::gap(), {"备注：", AdvEdit_bz, 4}}});
+    g->addWidget(Button_Print, 2, 8, Qt::AlignRight);
     for (int c : {1, 4, 6}) g->setColumnStretch(c, 1);
     lockWarehouseWhileLines(AdvComboBox_ck);
 
@@ -127,7 +115,7 @@ TF_khjh::TF_khjh(QWidget* parent)
     PopupMenu1->addAction(QStringLiteral("保存"), this, [this] { save(); });
     Button_Other = makeButton(this, "Button_Other", QStringLiteral("其它操作"));
     Button_Other->setMenu(PopupMenu1);
-    if (auto* tools = qobject_cast<QHBoxLayout*>(outer->itemAt(1)->layout())) tools->addWidget(Button_Other);
+    toolRow()->addWidget(Button_Other);
     m_entry << Button_Other;
     documents::useAsContextMenu(grid(), PopupMenu1);
 

@@ -5,6 +5,7 @@
 #include "backoffice/documents/SaleParts.h"
 #include "backoffice/mainwindow/FormRegistry.h"
 #include "backoffice/pickers/GoodsPickers.h"
+#include "core/forms/FormRows.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ui/GridTools.h"
 #include "core/lists/ui/ListFillers.h"
@@ -40,8 +41,6 @@ using documents::supplierSql;
 
 namespace {
 
-QLabel* label(QWidget* parent, const QString& text) { return new QLabel(text, parent); }
-
 QString dayText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
 } // namespace
@@ -51,63 +50,16 @@ TF_p_DD::TF_p_DD(QWidget* parent)
                            docs::PacketLayout::PurchaseOrderLines,
                            {rights::PurchaseOrderQuery, rights::ChangeDeletePurchaseOrder,
                             QStringLiteral("该订单已经入库，不能再修改了！"), QStringLiteral(" and zt = 22")},
-                           parent)
+                           parent, {.serialShown = false, .discountShown = false})   // no serials, no discount on an order
 {
-    // An order carries no serials and no document discount.
     auto* outer = static_cast<QVBoxLayout*>(layout());
     m_entry = documents::entryWidgets(outer);
-    for (QLabel* l : findChildren<QLabel*>())
-        if (l->text() == QStringLiteral("整单折扣(F3)：") || l->text() == QStringLiteral("序列号(F2)："))
-            m_entry.removeAll(l), l->hide();
-    for (QWidget* w : {static_cast<QWidget*>(discountBox()), static_cast<QWidget*>(serialBox())}) {
-        m_entry.removeAll(w);
-        w->hide();
-    }
 
-    QWidget* head = headPanel();
-    auto* g = new QGridLayout(head);
-    AdvEdit_ghsmc = makeEdit(head, QStringLiteral("AdvEdit_ghsmc"));
-    AdvEdit_ghsmc->setToolTip(QStringLiteral("可以输入供货商编号、名称或名称简拼查询"));
-    SpeedButton1 = makeButton(head, "SpeedButton1", QStringLiteral("查找供货商"));
-    AdvEdit_lxr = makeEdit(head, QStringLiteral("AdvEdit_lxr"), {}, true);
-    AdvEdit_lxdh = makeEdit(head, QStringLiteral("AdvEdit_lxdh"), {}, true);
-    AdvEdit_lxdz = makeEdit(head, QStringLiteral("AdvEdit_lxdz"));
-    Label_qk = label(head, QStringLiteral("我方欠款："));
-    AdvEdit_qk = makeEdit(head, QStringLiteral("AdvEdit_qk"), {}, true);
-    AdvComboBox_ck = makeComboBox(head, QStringLiteral("AdvComboBox_ck"));
-    AdvComboBox_jbr = makeComboBox(head, QStringLiteral("AdvComboBox_jbr"));
-    AdvComboBox_fkfs = makeComboBox(head, QStringLiteral("AdvComboBox_fkfs"));
-    DateTimePicker_djrq = makeDateEdit(head, QStringLiteral("DateTimePicker_djrq"));
-    DateTimePicker_jhrq = makeDateEdit(head, QStringLiteral("DateTimePicker_jhrq"));
-    AdvEdit_dhje = makeNumericEdit(head, QStringLiteral("AdvEdit_dhje"), 2, false);
-    AdvEdit_dhje->setReadOnly(true);
-    AdvEdit_dhje->setText(QStringLiteral("0.00"));
-    AdvEdit_yddj = makeNumericEdit(head, QStringLiteral("AdvEdit_yddj"), 2, false);
-    AdvEdit_yddj->setText(QStringLiteral("0.00"));
-    AdvEdit_bz = makeEdit(head, QStringLiteral("AdvEdit_bz"));
-    SpeedButton7 = documents::makeAddEmployeeButton(head, AdvComboBox_jbr);
-    SpeedButton7->setObjectName(QStringLiteral("SpeedButton7"));
-    SpeedButton11 = documents::makeAddPaymentMethodButton(head, AdvComboBox_fkfs, nullptr, documents::CreditSide::Purchase);
-    SpeedButton11->setObjectName(QStringLiteral("SpeedButton11"));
-    const std::pair<const char*, QWidget*> cells[] = {
-        {"供货商名称：", AdvEdit_ghsmc}, {nullptr, SpeedButton1}, {"联系人：", AdvEdit_lxr}, {"联系电话：", AdvEdit_lxdh},
-        {"联系地址：", AdvEdit_lxdz}, {nullptr, nullptr}, {nullptr, Label_qk}, {nullptr, AdvEdit_qk},
-        {"仓库：", AdvComboBox_ck}, {"经办人：", documents::withButton(AdvComboBox_jbr, SpeedButton7)},
-        {"付款方式：", documents::withButton(AdvComboBox_fkfs, SpeedButton11)}, {"日期：", DateTimePicker_djrq},
-        {"交货日期：", DateTimePicker_jhrq}, {"订货金额：", AdvEdit_dhje}, {"预付订金：", AdvEdit_yddj}, {"备    注：", AdvEdit_bz}};
-    int i = 0;
-    for (const auto& [caption, w] : cells) {
-        const int row = i / 4, col = (i % 4) * 2;
-        if (caption) g->addWidget(label(head, QString::fromUtf8(caption)), row, col);
-        if (w) g->addWidget(w, row, caption ? col + 1 : col, 1, caption ? 1 : 2);
-        ++i;
-    }
+    buildHead();
     SpeedButton5 = makeButton(this, "SpeedButton5", QStringLiteral("打印单据"));
     SpeedButton17 = makeButton(this, "SpeedButton17", QStringLiteral("其它操作"));
-    if (auto* tools = qobject_cast<QHBoxLayout*>(outer->itemAt(1)->layout())) {
-        tools->addWidget(SpeedButton17);
-        tools->addWidget(SpeedButton5);
-    }
+    toolRow()->addWidget(SpeedButton17);
+    toolRow()->addWidget(SpeedButton5);
     m_entry << SpeedButton17 << SpeedButton5;
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -121,7 +73,64 @@ TF_p_DD::TF_p_DD(QWidget* parent)
     PopupMenu1->addAction(QStringLiteral("保    存"), this, [this] { save(); })->setObjectName(QStringLiteral("N9"));
     SpeedButton17->setMenu(PopupMenu1);
 
-    // The query page, shown in place of the entry's widgets.
+    buildQueryPage(outer);
+    setUpLines();
+
+    AdvComboBox_ck->addItems(pub().Ware_Name);
+    Load_Ygxx(AdvComboBox_jbr, 0);
+    QList<bool> flags;
+    Load_Settlement(AdvComboBox_fkfs, flags, 0);
+    rememberChoices({AdvComboBox_ck, AdvComboBox_jbr, AdvComboBox_fkfs});
+    selectDefaultEmployee(AdvComboBox_jbr);
+    for (QDateEdit* d : {DateTimePicker_djrq, DateTimePicker_jhrq, DateTimePicker3, DateTimePicker4})
+        d->setDate(QDate::currentDate());
+    SelectGhs(QString());
+
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] {
+        if (auto picked = pickSupplier(this, AdvEdit_ghsmc->text())) SelectGhs(picked->text(QStringLiteral("Provide_ID")));
+    });
+    connect(AdvEdit_ghsmc, &QLineEdit::returnPressed, SpeedButton1, &QPushButton::click);
+    followLinesTotal();
+    connect(SpeedButton5, &QPushButton::clicked, this, [this] { printBeforeSaving(); });
+    showPage(0);
+    resize(1000, 620);
+}
+
+void TF_p_DD::buildHead()
+{
+    QWidget* head = headPanel();
+    AdvEdit_ghsmc = makeEdit(head, QStringLiteral("AdvEdit_ghsmc"));
+    AdvEdit_ghsmc->setToolTip(QStringLiteral("可以输入供货商编号、名称或名称简拼查询"));
+    SpeedButton1 = makeButton(head, "SpeedButton1", QStringLiteral("查找供货商"));
+    AdvEdit_lxr = makeEdit(head, QStringLiteral("AdvEdit_lxr"), {}, true);
+    AdvEdit_lxdh = makeEdit(head, QStringLiteral("AdvEdit_lxdh"), {}, true);
+    AdvEdit_lxdz = makeEdit(head, QStringLiteral("AdvEdit_lxdz"));
+    Label_qk = new QLabel(QStringLiteral("我方欠款："), head);
+    AdvEdit_qk = makeEdit(head, QStringLiteral("AdvEdit_qk"), {}, true);
+    AdvComboBox_ck = makeComboBox(head, QStringLiteral("AdvComboBox_ck"));
+    AdvComboBox_jbr = makeComboBox(head, QStringLiteral("AdvComboBox_jbr"));
+    AdvComboBox_fkfs = makeComboBox(head, QStringLiteral("AdvComboBox_fkfs"));
+    DateTimePicker_djrq = makeDateEdit(head, QStringLiteral("DateTimePicker_djrq"));
+    DateTimePicker_jhrq = makeDateEdit(head, QStringLiteral("DateTimePicker_jhrq"));
+    AdvEdit_dhje = documents::money::amountBox(head, "AdvEdit_dhje", documents::money::Entry::Shown);
+    AdvEdit_yddj = documents::money::amountBox(head, "AdvEdit_yddj", documents::money::Entry::Typed);
+    AdvEdit_bz = makeEdit(head, QStringLiteral("AdvEdit_bz"));
+    SpeedButton7 = documents::makeAddEmployeeButton(head, AdvComboBox_jbr);
+    SpeedButton7->setObjectName(QStringLiteral("SpeedButton7"));
+    SpeedButton11 = documents::makeAddPaymentMethodButton(head, AdvComboBox_fkfs, nullptr, documents::CreditSide::Purchase);
+    SpeedButton11->setObjectName(QStringLiteral("SpeedButton11"));
+    forms::addRows(new QGridLayout(head), head,
+                   {{{"供货商名称：", AdvEdit_ghsmc}, {SpeedButton1, 2}, {"联系人：", AdvEdit_lxr}, {"联系电话：", AdvEdit_lxdh}},
+                    {{"联系地址：", AdvEdit_lxdz}, forms::Cell::gap(2), {Label_qk, 2}, {AdvEdit_qk, 2}},
+                    {{"仓库：", AdvComboBox_ck}, {"经办人：", documents::withButton(AdvComboBox_jbr, SpeedButton7)},
+                     {"付款方式：", documents::withButton(AdvComboBox_fkfs, SpeedButton11)}, {"日期：", DateTimePicker_djrq}},
+                    {{"交货日期：", DateTimePicker_jhrq}, {"订货金额：", AdvEdit_dhje}, {"预付订金：", AdvEdit_yddj},
+                     {"备    注：", AdvEdit_bz}}});
+}
+
+// The query page, shown in place of the entry's widgets.
+void TF_p_DD::buildQueryPage(QVBoxLayout* outer)
+{
     const documents::OrderQueryPage built = documents::buildOrderQueryPage(
         this, outer,
         {QStringLiteral("采购订单"), QStringLiteral("查询日期："), QStringLiteral("供货商名称或电话："), QStringLiteral("显示已入库订单"),
@@ -160,7 +169,10 @@ TF_p_DD::TF_p_DD(QWidget* parent)
     SpeedButton15 = built.remove;
     SpeedButton16 = built.post;
     Label5 = built.label;
+}
 
+void TF_p_DD::setUpLines()
+{
     setLineColumns({{"P_ID", "商品编码", 80, true, {}, FooterKind::Text, QStringLiteral("记录数："), false, true},
                     {"P_Name", "商品名称", 160, true, {}, FooterKind::Count, {}, false, true},
                     {"T_P_Unit", "单位", 40, true, {}, FooterKind::None, {}, false, true},
@@ -190,25 +202,6 @@ TF_p_DD::TF_p_DD(QWidget* parent)
         docs::setLineAmount(lines(), false);
         lines().post();
     });
-
-    AdvComboBox_ck->addItems(pub().Ware_Name);
-    Load_Ygxx(AdvComboBox_jbr, 0);
-    QList<bool> flags;
-    Load_Settlement(AdvComboBox_fkfs, flags, 0);
-    rememberChoices({AdvComboBox_ck, AdvComboBox_jbr, AdvComboBox_fkfs});
-    selectDefaultEmployee(AdvComboBox_jbr);
-    for (QDateEdit* d : {DateTimePicker_djrq, DateTimePicker_jhrq, DateTimePicker3, DateTimePicker4})
-        d->setDate(QDate::currentDate());
-    SelectGhs(QString());
-
-    connect(SpeedButton1, &QPushButton::clicked, this, [this] {
-        if (auto picked = pickSupplier(this, AdvEdit_ghsmc->text())) SelectGhs(picked->text(QStringLiteral("Provide_ID")));
-    });
-    connect(AdvEdit_ghsmc, &QLineEdit::returnPressed, SpeedButton1, &QPushButton::click);
-    followLinesTotal();
-    connect(SpeedButton5, &QPushButton::clicked, this, [this] { printBeforeSaving(); });
-    showPage(0);
-    resize(1000, 620);
 }
 
 void TF_p_DD::setPickingMode() { setQueryOnly(); }

@@ -11,6 +11,7 @@ class QDateEdit;
 class QLabel;
 class QPushButton;
 class QTabWidget;
+class QVBoxLayout;
 
 class QMenu;
 
@@ -78,6 +79,9 @@ protected:
     void postOrder() override { receiveOrder(); }
 
 private:
+    void buildHead();
+    void buildQueryPage(QVBoxLayout* outer);
+    void setUpLines();
     void choosePrice(int row);
 };
 

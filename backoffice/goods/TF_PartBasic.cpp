@@ -6,6 +6,7 @@
 #include "backoffice/mainwindow/TForm1.h"
 #include "core/docs/Packets.h"
 #include "core/forms/CheckListCombo.h"
+#include "core/forms/FormRows.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ui/CategoryTreeView.h"
 #include "core/lists/ui/ListFillers.h"
@@ -67,71 +68,7 @@ TF_PartBasic::TF_PartBasic(QWidget* parent)
     : FormBase(QStringLiteral("F_PartBasic"), QStringLiteral("添加商品信息"), parent)
 {
     auto* layout = new QVBoxLayout(this);
-    auto* top = new QGridLayout;
-    int row = 0;
-    auto addRow = [&](int col, const QString& caption, QWidget* field, QWidget* side = nullptr) {
-        top->addWidget(new QLabel(caption, this), row, col * 3, Qt::AlignRight);
-        top->addWidget(field, row, col * 3 + 1);
-        if (side) top->addWidget(side, row, col * 3 + 2);
-    };
-    Edit_Spid = makeEdit(this, QStringLiteral("Edit_Spid"));
-    Edit_Spid->setMaxLength(50);
-    Edit_Name = makeEdit(this, QStringLiteral("Edit_Name"));
-    Edit_Name->setMaxLength(200);
-    addRow(0, QStringLiteral("商品编码："), Edit_Spid);
-    addRow(1, QStringLiteral("商品名称："), Edit_Name);
-    ++row;
-    ComboBox_Unit = makeComboBox(this, QStringLiteral("ComboBox_Unit"), ComboStyle::DropDown);
-    auto* unitButton = sideButton(this, QStringLiteral("Btn_Unit"), QStringLiteral("..."), QStringLiteral("编辑规格"));
-    Edit_Type = makeEdit(this, QStringLiteral("Edit_Type"), {}, true);
-    auto* typeButton = sideButton(this, QStringLiteral("Btn_Type"), QStringLiteral(">"), QString());
-    addRow(0, QStringLiteral("单位："), ComboBox_Unit, unitButton);
-    addRow(1, QStringLiteral("商品类型："), Edit_Type, typeButton);
-    ++row;
-    Edit_NameShort = makeEdit(this, QStringLiteral("Edit_NameShort"));
-    Edit_Address = makeEdit(this, QStringLiteral("Edit_Address"));
-    Edit_Address->setMaxLength(200);
-    addRow(0, QStringLiteral("名称简码："), Edit_NameShort);
-    addRow(1, QStringLiteral("生产厂商："), Edit_Address);
-    ++row;
-    Edit_StockUp = makeNumericEdit(this, QStringLiteral("Edit_StockUp"), 0, false);
-    Edit_StockDown = makeNumericEdit(this, QStringLiteral("Edit_StockDown"), 0, false);
-    addRow(0, QStringLiteral("库存上限："), Edit_StockUp);
-    addRow(1, QStringLiteral("库存下限："), Edit_StockDown);
-    ++row;
-    CheckList_Pz = makeCheckListCombo(this, QStringLiteral("CheckList_Pz"));
-    auto* pzButton = sideButton(this, QStringLiteral("Btn_Pz"), QStringLiteral("..."), QStringLiteral("编辑内容"));
-    ComboBox_Brand = makeComboBox(this, QStringLiteral("ComboBox_Brand"), ComboStyle::DropDown);
-    auto* brandButton = sideButton(this, QStringLiteral("Btn_Brand"), QStringLiteral("..."), QStringLiteral("编辑内容"));
-    addRow(0, QStringLiteral("基本配置："), CheckList_Pz, pzButton);
-    addRow(1, QStringLiteral("规格型号："), ComboBox_Brand, brandButton);
-    ++row;
-    Edit_Tm = makeEdit(this, QStringLiteral("Edit_Tm"));
-    Edit_Tm->setMaxLength(50);
-    ComboBox_Bxsm = makeComboBox(this, QStringLiteral("ComboBox_Bxsm"), ComboStyle::DropDown);
-    auto* bxsmButton = sideButton(this, QStringLiteral("Btn_Bxsm"), QStringLiteral("..."), QStringLiteral("编辑内容"));
-    addRow(0, QStringLiteral("商品条码："), Edit_Tm);
-    addRow(1, QStringLiteral("保修说明："), ComboBox_Bxsm, bxsmButton);
-    ++row;
-    Edit_BZ = makeEdit(this, QStringLiteral("Edit_BZ"));
-    Edit_BZ->setMaxLength(250);
-    top->addWidget(new QLabel(QStringLiteral("备注信息："), this), row, 0, Qt::AlignRight);
-    top->addWidget(Edit_BZ, row, 1, 1, 5);
-    ++row;
-    auto* flags = new QHBoxLayout;
-    CheckBox_StopUse = makeCheckBox(this, QStringLiteral("CheckBox_StopUse"), QStringLiteral("是否禁用"));
-    Radio_Stocked = makeRadioButton(this, QStringLiteral("Radio_Stocked"), QStringLiteral("库存商品"));
-    Radio_NotStocked = makeRadioButton(this, QStringLiteral("Radio_NotStocked"), QStringLiteral("不计库存"));
-    Radio_Stocked->setChecked(true);
-    flags->addWidget(CheckBox_StopUse);
-    flags->addSpacing(20);
-    flags->addWidget(Radio_Stocked);
-    flags->addWidget(Radio_NotStocked);
-    flags->addStretch();
-    top->addLayout(flags, row, 1, 1, 5);
-    top->setColumnStretch(1, 1);
-    top->setColumnStretch(4, 1);
-    layout->addLayout(top);
+    layout->addLayout(buildHead());
 
     // Kept from the old form without a place on it: the packet still carries them.
     ComboBox_Gg = makeComboBox(this, QStringLiteral("ComboBox_Gg"), ComboStyle::DropDown);
@@ -143,65 +80,8 @@ TF_PartBasic::TF_PartBasic(QWidget* parent)
                        static_cast<QWidget*>(Edit_Bxq)})
         w->hide();
 
-    // Category drop-down panel under "商品类型：".
-    Panel_Type = new QFrame(this);
-    Panel_Type->setObjectName(QStringLiteral("Panel_Type"));
-    Panel_Type->setFrameShape(QFrame::Box);
-    auto* pt = new QVBoxLayout(Panel_Type);
-    TreeView = new QTreeWidget(Panel_Type);
-    TreeView->setObjectName(QStringLiteral("TreeView"));
-    TreeView->setHeaderHidden(true);
-    pt->addWidget(TreeView);
-    auto* ptButtons = new QHBoxLayout;
-    auto* typeOk = new QPushButton(QStringLiteral("确定"), Panel_Type);
-    typeOk->setObjectName(QStringLiteral("Btn_TypeOK"));
-    auto* typeEdit = new QPushButton(QStringLiteral("编辑"), Panel_Type);
-    typeEdit->setObjectName(QStringLiteral("Btn_TypeEdit"));
-    auto* typeCancel = new QPushButton(QStringLiteral("取消"), Panel_Type);
-    typeCancel->setObjectName(QStringLiteral("Btn_TypeCancel"));
-    ptButtons->addWidget(typeOk);
-    ptButtons->addWidget(typeEdit);
-    ptButtons->addWidget(typeCancel);
-    pt->addLayout(ptButtons);
-    Panel_Type->hide();
-    m_categories = new goods::GoodsCategories(TreeView);
-    connect(typeButton, &QToolButton::clicked, this, &TF_PartBasic::toggleCategoryPanel);
-    connect(typeOk, &QPushButton::clicked, this, &TF_PartBasic::chooseCategory);
-    connect(TreeView, &QTreeWidget::itemDoubleClicked, this, &TF_PartBasic::chooseCategory);
-    connect(typeCancel, &QPushButton::clicked, Panel_Type, &QWidget::hide);
-    connect(typeEdit, &QPushButton::clicked, this,
-            [this, typeEdit] { m_categories->menu()->popup(typeEdit->mapToGlobal(QPoint(0, typeEdit->height()))); });
-
-    // Option list editor panel.
-    Panel_Pz = new QFrame(this);
-    Panel_Pz->setObjectName(QStringLiteral("Panel_Pz"));
-    Panel_Pz->setFrameShape(QFrame::Box);
-    auto* pp = new QGridLayout(Panel_Pz);
-    pp->addWidget(new QLabel(QStringLiteral("编辑基本配置"), Panel_Pz), 0, 0, 1, 2);
-    Memo_Pz = new QPlainTextEdit(Panel_Pz);
-    Memo_Pz->setObjectName(QStringLiteral("Memo_Pz"));
-    pp->addWidget(Memo_Pz, 1, 0, 3, 1);
-    pp->addWidget(new QLabel(QStringLiteral("请在左边框中\n编辑，每个配\n置写成一行。"), Panel_Pz), 1, 1);
-    auto* pzSave = new QPushButton(QStringLiteral("保存"), Panel_Pz);
-    pzSave->setObjectName(QStringLiteral("Btn_PzSave"));
-    auto* pzExit = new QPushButton(QStringLiteral("退出"), Panel_Pz);
-    pzExit->setObjectName(QStringLiteral("Btn_PzExit"));
-    pp->addWidget(pzSave, 2, 1);
-    pp->addWidget(pzExit, 3, 1);
-    Panel_Pz->hide();
-    connect(pzButton, &QToolButton::clicked, this, [this] {
-        Memo_Pz->setPlainText(CheckList_Pz->options().join(QLatin1Char('\n')));
-        Panel_Pz->setGeometry(CheckList_Pz->geometry().left(), CheckList_Pz->geometry().bottom(), 320, 180);
-        Panel_Pz->show();
-        Panel_Pz->raise();
-        Memo_Pz->setFocus();
-    });
-    connect(pzSave, &QPushButton::clicked, this, [this] { saveOptions(Memo_Pz->toPlainText()); });
-    connect(pzExit, &QPushButton::clicked, Panel_Pz, &QWidget::hide);
-
-    connect(unitButton, &QToolButton::clicked, this, [this] { editList(0); });
-    connect(brandButton, &QToolButton::clicked, this, [this] { editList(2); });
-    connect(bxsmButton, &QToolButton::clicked, this, [this] { editList(3); });
+    buildCategoryPanel();
+    buildOptionsPanel();
 
     PageControl1 = makePageControl(this, QStringLiteral("PageControl1"));
     PageControl1->addTab(buildPricePage(), QStringLiteral("价格信息"));
@@ -245,6 +125,125 @@ TF_PartBasic::TF_PartBasic(QWidget* parent)
     ComboBox_Costing->setCurrentIndex(0);
     fetchAutoCode();
     resize(640, 560);
+}
+
+// The goods' own fields in two columns, each caption right-aligned before its field and the
+// field's "..." button after it.
+QGridLayout* TF_PartBasic::buildHead()
+{
+    Edit_Spid = makeEdit(this, QStringLiteral("Edit_Spid"));
+    Edit_Spid->setMaxLength(50);
+    Edit_Name = makeEdit(this, QStringLiteral("Edit_Name"));
+    Edit_Name->setMaxLength(200);
+    ComboBox_Unit = makeComboBox(this, QStringLiteral("ComboBox_Unit"), ComboStyle::DropDown);
+    auto* unitButton = sideButton(this, QStringLiteral("Btn_Unit"), QStringLiteral("..."), QStringLiteral("编辑规格"));
+    Edit_Type = makeEdit(this, QStringLiteral("Edit_Type"), {}, true);
+    auto* typeButton = sideButton(this, QStringLiteral("Btn_Type"), QStringLiteral(">"), QString());
+    Edit_NameShort = makeEdit(this, QStringLiteral("Edit_NameShort"));
+    Edit_Address = makeEdit(this, QStringLiteral("Edit_Address"));
+    Edit_Address->setMaxLength(200);
+    Edit_StockUp = makeNumericEdit(this, QStringLiteral("Edit_StockUp"), 0, false);
+    Edit_StockDown = makeNumericEdit(this, QStringLiteral("Edit_StockDown"), 0, false);
+    CheckList_Pz = makeCheckListCombo(this, QStringLiteral("CheckList_Pz"));
+    auto* pzButton = sideButton(this, QStringLiteral("Btn_Pz"), QStringLiteral("..."), QStringLiteral("编辑内容"));
+    ComboBox_Brand = makeComboBox(this, QStringLiteral("ComboBox_Brand"), ComboStyle::DropDown);
+    auto* brandButton = sideButton(this, QStringLiteral("Btn_Brand"), QStringLiteral("..."), QStringLiteral("编辑内容"));
+    Edit_Tm = makeEdit(this, QStringLiteral("Edit_Tm"));
+    Edit_Tm->setMaxLength(50);
+    ComboBox_Bxsm = makeComboBox(this, QStringLiteral("ComboBox_Bxsm"), ComboStyle::DropDown);
+    auto* bxsmButton = sideButton(this, QStringLiteral("Btn_Bxsm"), QStringLiteral("..."), QStringLiteral("编辑内容"));
+    Edit_BZ = makeEdit(this, QStringLiteral("Edit_BZ"));
+    Edit_BZ->setMaxLength(250);
+    auto* flags = new QHBoxLayout;
+    CheckBox_StopUse = makeCheckBox(this, QStringLiteral("CheckBox_StopUse"), QStringLiteral("是否禁用"));
+    Radio_Stocked = makeRadioButton(this, QStringLiteral("Radio_Stocked"), QStringLiteral("库存商品"));
+    Radio_NotStocked = makeRadioButton(this, QStringLiteral("Radio_NotStocked"), QStringLiteral("不计库存"));
+    Radio_Stocked->setChecked(true);
+    flags->addWidget(CheckBox_StopUse);
+    flags->addSpacing(20);
+    flags->addWidget(Radio_Stocked);
+    flags->addWidget(Radio_NotStocked);
+    flags->addStretch();
+
+    const forms::Cell none = forms::Cell::gap();
+    auto* top = new QGridLayout;
+    forms::addRows(top, this,
+                   {{forms::Cell("商品编码：", Edit_Spid).stretched(1), none, forms::Cell("商品名称：", Edit_Name).stretched(1)},
+                    {{"单位：", ComboBox_Unit}, {unitButton}, {"商品类型：", Edit_Type}, {typeButton}},
+                    {{"名称简码：", Edit_NameShort}, none, {"生产厂商：", Edit_Address}},
+                    {{"库存上限：", Edit_StockUp}, none, {"库存下限：", Edit_StockDown}},
+                    {{"基本配置：", CheckList_Pz}, {pzButton}, {"规格型号：", ComboBox_Brand}, {brandButton}},
+                    {{"商品条码：", Edit_Tm}, none, {"保修说明：", ComboBox_Bxsm}, {bxsmButton}},
+                    {{"备注信息：", Edit_BZ, 5}},
+                    {none, {QString(), flags, 5}}},
+                   {.captionAlignment = Qt::AlignRight});
+
+    connect(typeButton, &QToolButton::clicked, this, &TF_PartBasic::toggleCategoryPanel);
+    connect(pzButton, &QToolButton::clicked, this, [this] {
+        Memo_Pz->setPlainText(CheckList_Pz->options().join(QLatin1Char('\n')));
+        Panel_Pz->setGeometry(CheckList_Pz->geometry().left(), CheckList_Pz->geometry().bottom(), 320, 180);
+        Panel_Pz->show();
+        Panel_Pz->raise();
+        Memo_Pz->setFocus();
+    });
+    connect(unitButton, &QToolButton::clicked, this, [this] { editList(0); });
+    connect(brandButton, &QToolButton::clicked, this, [this] { editList(2); });
+    connect(bxsmButton, &QToolButton::clicked, this, [this] { editList(3); });
+    return top;
+}
+
+// Category drop-down panel under "商品类型：".
+void TF_PartBasic::buildCategoryPanel()
+{
+    Panel_Type = new QFrame(this);
+    Panel_Type->setObjectName(QStringLiteral("Panel_Type"));
+    Panel_Type->setFrameShape(QFrame::Box);
+    auto* pt = new QVBoxLayout(Panel_Type);
+    TreeView = new QTreeWidget(Panel_Type);
+    TreeView->setObjectName(QStringLiteral("TreeView"));
+    TreeView->setHeaderHidden(true);
+    pt->addWidget(TreeView);
+    auto* ptButtons = new QHBoxLayout;
+    auto* typeOk = new QPushButton(QStringLiteral("确定"), Panel_Type);
+    typeOk->setObjectName(QStringLiteral("Btn_TypeOK"));
+    auto* typeEdit = new QPushButton(QStringLiteral("编辑"), Panel_Type);
+    typeEdit->setObjectName(QStringLiteral("Btn_TypeEdit"));
+    auto* typeCancel = new QPushButton(QStringLiteral("取消"), Panel_Type);
+    typeCancel->setObjectName(QStringLiteral("Btn_TypeCancel"));
+    ptButtons->addWidget(typeOk);
+    ptButtons->addWidget(typeEdit);
+    ptButtons->addWidget(typeCancel);
+    pt->addLayout(ptButtons);
+    Panel_Type->hide();
+    m_categories = new goods::GoodsCategories(TreeView);
+    connect(typeOk, &QPushButton::clicked, this, &TF_PartBasic::chooseCategory);
+    connect(TreeView, &QTreeWidget::itemDoubleClicked, this, &TF_PartBasic::chooseCategory);
+    connect(typeCancel, &QPushButton::clicked, Panel_Type, &QWidget::hide);
+    connect(typeEdit, &QPushButton::clicked, this,
+            [this, typeEdit] { m_categories->menu()->popup(typeEdit->mapToGlobal(QPoint(0, typeEdit->height()))); });
+}
+
+// Option list editor panel.
+void TF_PartBasic::buildOptionsPanel()
+{
+    Panel_Pz = new QFrame(this);
+    Panel_Pz->setObjectName(QStringLiteral("Panel_Pz"));
+    Panel_Pz->setFrameShape(QFrame::Box);
+    auto* pp = new QGridLayout(Panel_Pz);
+    pp->addWidget(new QLabel(QStringLiteral("编辑基本配置"), Panel_Pz), 0, 0, 1, 2);
+    Memo_Pz = new QPlainTextEdit(Panel_Pz);
+    Memo_Pz->setObjectName(QStringLiteral("Memo_Pz"));
+    pp->addWidget(Memo_Pz, 1, 0, 3, 1);
+    pp->addWidget(new QLabel(QStringLiteral("请在左边框中\n编辑，每个配\n置写成一行。"), Panel_Pz), 1, 1);
+    auto* pzSave = new QPushButton(QStringLiteral("保存"), Panel_Pz);
+    pzSave->setObjectName(QStringLiteral("Btn_PzSave"));
+    auto* pzExit = new QPushButton(QStringLiteral("退出"), Panel_Pz);
+    pzExit->setObjectName(QStringLiteral("Btn_PzExit"));
+    pp->addWidget(pzSave, 2, 1);
+    pp->addWidget(pzExit, 3, 1);
+    Panel_Pz->hide();
+    connect(pzSave, &QPushButton::clicked, this, [this] { saveOptions(Memo_Pz->toPlainText()); });
+    connect(pzExit, &QPushButton::clicked, Panel_Pz, &QWidget::hide);
 }
 
 QWidget* TF_PartBasic::buildPricePage()

@@ -10,6 +10,7 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -108,6 +109,9 @@ protected:
     void done(int result) override;
 
 private:
+    QGridLayout* buildHead();
+    void buildCategoryPanel();
+    void buildOptionsPanel();
     QWidget* buildPricePage();
     QWidget* buildCommissionPage();
     QWidget* buildSplitUnitPage();

@@ -176,12 +176,12 @@ void TF_PartBeginAdd::setSerialEntry(bool on)
 void TF_PartBeginAdd::recomputeTotal()
 {
     if (!Edit_Cb->isEnabled() || m_filling) return;
-    Edit_Zje->setText(money2(Currency::fromDouble(Edit_Sl->value()) * Edit_Cb->value()));
+    Edit_Zje->setText(money2(Edit_Cb->money() * Edit_Sl->value()));
 }
 
 void TF_PartBeginAdd::fromSerials()
 {
-    const Currency cost = Currency::fromDouble(Edit_Dj->value());
+    const Currency cost = Edit_Dj->money();
     const int count = CDS_CH.recordCount();
     m_filling = true;
     Edit_Sl->setText(QString::number(count));
@@ -192,7 +192,7 @@ void TF_PartBeginAdd::fromSerials()
 
 void TF_PartBeginAdd::addSerial()
 {
-    const QString refused = opening::addSerial(CDS_CH, Edit_Ch->text(), Currency::fromDouble(Edit_Dj->value()),
+    const QString refused = opening::addSerial(CDS_CH, Edit_Ch->text(), Edit_Dj->money(),
                                                ComboBox_Ys->currentText(), ComboBox_Pz->checkedText());
     if (!refused.isEmpty()) {
         ui::info(refused);
@@ -258,7 +258,7 @@ void TF_PartBeginAdd::save()
     CDS_Spxx.setValue(QStringLiteral("p_id"), goodsId);
     CDS_Spxx.setValue(QStringLiteral("w_name"), warehouse);
     CDS_Spxx.setValue(QStringLiteral("Part_SL"), Currency::fromDouble(Edit_Sl->value()));
-    CDS_Spxx.setValue(QStringLiteral("Part_CB"), Currency::fromDouble(Edit_Cb->value()));
+    CDS_Spxx.setValue(QStringLiteral("Part_CB"), Edit_Cb->money());
     CDS_Spxx.setValue(QStringLiteral("P_Unit"), unit);
     CDS_Spxx.setValue(QStringLiteral("u_name"), s.U_Name);
     CDS_Spxx.setValue(QStringLiteral("Chain_ID"), s.Chain_ID);

@@ -21,7 +21,7 @@ std::optional<QString> inStockSerialsSql(const StockFilter& f, bool stockQueryTa
     if (stockQueryTab) searched << QStringLiteral("P_Tm");
     QString sql = QStringLiteral(
         "select id, Ztsm as ztsm, StockChange.P_ID, P_Name as p_name, Dj * dzl as sj, Date_Time, P_Unit, Dj as dj,"
-        " StockChange.U_Name, W_Name, Personnel_Name, Settlement, StockChange.bz, Dj * abs(Sl) * dzl as zje, p_gn,"
+        " StockChange.U_Name, W_Name, Personnel_Name, Settlement, StockChange.bz, abs(Line_je) as zje, p_gn,"
         " DATEDIFF(Day, CAST(Date_Time as datetime), getdate()) + 1 as zl, abs(Sl) as sl, ys as YS, pz as PZ, ch as CH,"
         " StockChange.auto_id as Auto_ID"
         " from StockChange inner join PartBasic on StockChange.P_ID = PartBasic.P_ID where ");

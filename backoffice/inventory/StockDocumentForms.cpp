@@ -70,17 +70,20 @@ private:
     std::function<void(int, const QString&)> m_apply;
 };
 
-// The shared form's tool row names its controls in its own way; the stock documents use the
-// names their settings and their operators know.
-void rename(QWidget* form, const char* from, const char* to)
+// The tool row: the serial box where the document has one (an overage has none), no document
+// discount; the line buttons under the names the stock documents' settings and operators know.
+documents::ToolRow toolsOf(StockDocumentForm::Kind k)
 {
-    if (QWidget* w = form->findChild<QWidget*>(QString::fromLatin1(from))) w->setObjectName(QString::fromLatin1(to));
-}
-
-void hideLabelled(QWidget* form, const QString& text)
-{
-    for (QLabel* l : form->findChildren<QLabel*>())
-        if (l->text() == text) l->hide();
+    documents::ToolRow t{.serialName = k == StockDocumentForm::Kind::Overage    ? QStringLiteral("AdvEdit16")
+                                       : k == StockDocumentForm::Kind::Transfer ? QStringLiteral("AdvEdit_ch")
+                                                                                : QStringLiteral("AdvEdit_Ch"),
+                         .serialHint = k == StockDocumentForm::Kind::Overage ? QString() : QStringLiteral("可以快速使用序列号输入"),
+                         .serialShown = k != StockDocumentForm::Kind::Overage,
+                         .discountShown = false};
+    t.add.name = QStringLiteral("SpeedButton2");
+    t.change.name = QStringLiteral("SpeedButton3");
+    t.remove.name = QStringLiteral("SpeedButton4");
+    return t;
 }
 
 } // namespace
@@ -89,7 +92,7 @@ StockDocumentForm::StockDocumentForm(Kind kind, QWidget* parent)
     : DocumentForm(U(wordsOf(kind).formName), U(wordsOf(kind).caption), kind == Kind::Loss ? docs::FormKind::Loss
                                                                         : kind == Kind::Overage ? docs::FormKind::Overage
                                                                                                 : docs::FormKind::Transfer,
-                   docs::PacketLayout::Lines, parent),
+                   docs::PacketLayout::Lines, parent, toolsOf(kind)),
       m_kind(kind)
 {
     const Words& w = wordsOf(kind);
@@ -124,21 +127,7 @@ StockDocumentForm::StockDocumentForm(Kind kind, QWidget* parent)
     head->addWidget(printButton, 0, col);
     connect(printButton, &QPushButton::clicked, this, [this] { preview(); });
 
-    // The tool row: the serial box where the document has one, no document discount.
-    rename(this, "Button_Add", "SpeedButton2");
-    rename(this, "Button_Edit", "SpeedButton3");
-    rename(this, "Button_Delete", "SpeedButton4");
-    discountBox()->hide();
-    hideLabelled(this, QStringLiteral("整单折扣(F3)："));
-    if (kind == Kind::Overage) {
-        serialBox()->setObjectName(QStringLiteral("AdvEdit16"));
-        serialBox()->setEnabled(false);
-        serialBox()->hide();
-        hideLabelled(this, QStringLiteral("序列号(F2)："));
-    } else {
-        serialBox()->setObjectName(transfer ? QStringLiteral("AdvEdit_ch") : QStringLiteral("AdvEdit_Ch"));
-        serialBox()->setToolTip(QStringLiteral("可以快速使用序列号输入"));
-    }
+    if (kind == Kind::Overage) serialBox()->setEnabled(false);
 
     QList<GridColumn> columns = {{"P_ID", "商品编码", 90, true, {}, FooterKind::Text, "记录数：", false, true},
                                  {"P_Name", "商品名称", 160, true, {}, FooterKind::Count, {}, false, true},

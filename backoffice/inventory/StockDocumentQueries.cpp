@@ -78,10 +78,11 @@ QString stockDocumentLinesSql(StockDocumentList list, const QString& number)
 {
     const bool transfers = list == StockDocumentList::Transfers;
     return QStringLiteral("select StockChange.P_ID, P_Name, P_Type, P_Unit as T_P_Unit, P_Brand, T_P_Tm, Dj as dj, dzl, ch,"
-                          " ys, pz, StockChange.bz, %1 as sl, Dj * %1 * dzl as zje"
+                          " ys, pz, StockChange.bz, %1 as sl, %2 as zje"
                           " from StockChange join PartBasic on PartBasic.P_ID = StockChange.P_ID"
-                          " where StockChange.id = %2%3 order by StockChange.auto_id")
-        .arg(transfers ? QStringLiteral("Sl") : QStringLiteral("abs(Sl)"), sql::quote(number),
+                          " where StockChange.id = %3%4 order by StockChange.auto_id")
+        .arg(transfers ? QStringLiteral("Sl") : QStringLiteral("abs(Sl)"),
+             transfers ? QStringLiteral("Line_je") : QStringLiteral("abs(Line_je)"), sql::quote(number),
              transfers ? QStringLiteral(" and Zt = 8") : QString());
 }
 

@@ -86,7 +86,7 @@ QString serialMovementsSql(const QString& text)
 {
     const QString t = text.trimmed();
     return QStringLiteral("select StockChange.P_ID as p_id, P_Name as p_name, id, Ztsm as ztsm, P_Unit, W_Name as w_name,"
-                          " ch, ys, pz, Dj as dj, Sl as sl, dzl, Dj * Sl * dzl as zje, Personnel_Name, U_Name,"
+                          " ch, ys, pz, Dj as dj, Sl as sl, dzl, Line_je as zje, Personnel_Name, U_Name,"
                           " Date_Time, bz, DW_Name as dw_name"
                           " from StockChange inner join PartBasic on StockChange.P_ID = PartBasic.P_ID")
          + (t.isEmpty() ? QString() : QStringLiteral(" where charindex(%1, ch) > 0").arg(sql::quote(t)));

@@ -91,7 +91,7 @@ QString goodsLedgerSql(const LedgerFilter& f)
                           " StockChange.Cb as Cb, StockChange.Date_Time as Date_Time, P_Unit, StockChange.U_Name as U_Name,"
                           " StockChange.W_Name as W_Name, StockChange.Personnel_Name as Personnel_Name,"
                           " StockChange.Settlement as Settlement, StockChange.bz as bz,"
-                          " StockChange.Dj * abs(StockChange.Sl) * StockChange.dzl as zje, StockChange.ch as ch, ")
+                          " abs(StockChange.Line_je) as zje, StockChange.ch as ch, ")
          + inboundQuantitySql() + QStringLiteral(" as rsl, ") + outboundQuantitySql()
          + QStringLiteral(" as csl from StockChange inner join PartBasic on StockChange.P_ID = PartBasic.P_ID"
                           " where StockChange.P_ID = ")
@@ -218,7 +218,7 @@ QString goodsSerialsSql(const QString& goodsId, const StockFilter& f)
 {
     return QStringLiteral("select StockChange.id as id, StockChange.Date_Time as Date_Time, T_P_Unit, T_P_Tm, StockChange.Dj as Dj,"
                           " StockChange.dzl as dzl, abs(StockChange.Sl) as sl,"
-                          " abs(StockChange.Dj * StockChange.dzl * StockChange.Sl) as zje, StockChange.W_Name as W_Name,"
+                          " abs(StockChange.Line_je) as zje, StockChange.W_Name as W_Name,"
                           " P_Useful_Life as Useful_Life, StockChange.Zt as zt, StockChange.T_SL as t_sl, StockChange.ch as ch,"
                           " StockChange.ys as ys, StockChange.pz as pz"
                           " from StockChange inner join PartBasic on StockChange.P_ID = PartBasic.P_ID where StockChange.P_ID = ")
@@ -243,8 +243,8 @@ QString goodsSalesSql(const QString& goodsId, const QDate& today)
     for (const auto& [prefix, from] : {std::pair{'r', t}, std::pair{'y', month}, std::pair{'n', year}}) {
         const QString in = QStringLiteral("left(Date_Time, 10) >= %1").arg(from);
         sums << QStringLiteral("sum(case when %1 then Unit_SL else 0 end) as %2sl").arg(in).arg(prefix)
-             << QStringLiteral("sum(case when %1 then Dj * Sl * dzl else 0 end) as %2je").arg(in).arg(prefix)
-             << QStringLiteral("sum(case when %1 then (Dj * dzl - Cb) * Sl else 0 end) as %2lr").arg(in).arg(prefix);
+             << QStringLiteral("sum(case when %1 then Line_je else 0 end) as %2je").arg(in).arg(prefix)
+             << QStringLiteral("sum(case when %1 then Line_je - Cb * Sl else 0 end) as %2lr").arg(in).arg(prefix);
     }
     return QStringLiteral("select ") + sums.join(QStringLiteral(", "))
          + QStringLiteral(" from StockChange where P_ID = ") + sql::quote(goodsId)
@@ -256,7 +256,7 @@ QString serialTraceSql(const QString& text)
 {
     return QStringLiteral("select StockChange.id as id, StockChange.Ztsm as ztsm, StockChange.Date_Time as Date_Time,"
                           " StockChange.P_ID as P_ID, P_Name, P_Unit as p_unit, StockChange.Dj as dj, StockChange.Sl as sl,"
-                          " StockChange.dzl as dzl, StockChange.Dj * StockChange.Sl * StockChange.dzl as zje,"
+                          " StockChange.dzl as dzl, StockChange.Line_je as zje,"
                           " StockChange.DW_Name as DW_Name, StockChange.Dj * StockChange.dzl as sj,"
                           " StockChange.Personnel_Name as Personnel_Name, StockChange.ch as CH, StockChange.ys as YS,"
                           " StockChange.pz as PZ, StockChange.U_Name as U_Name, StockChange.Zt as zt"

@@ -30,7 +30,6 @@
 #include <QRadioButton>
 #include <QMenu>
 #include <QScopeGuard>
-#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -91,12 +90,24 @@ inventory::StocktakeFilter listFilter(const QComboBox* warehouses, const QComboB
 }
 
 // The stocktake grids' colours: the text of a row as the form says, the count column on its
-// own background as the one meant for typing.
+// own background as the one meant for typing. What is typed into that column goes to the form's
+// count, never straight into the list: the count keeps the difference and the counted mark in
+// step and refuses a serial unit's count other than 0 or 1.
 class CountColours : public QStyledItemDelegate {
 public:
-    CountColours(DataGrid* grid, std::function<QColor(int row)> text)
-        : QStyledItemDelegate(grid), m_grid(grid), m_text(std::move(text))
+    CountColours(DataGrid* grid, std::function<QColor(int row)> text,
+                 std::function<void(int row, const QString& typed)> count = {})
+        : QStyledItemDelegate(grid), m_grid(grid), m_text(std::move(text)), m_count(std::move(count))
     {
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        auto* typed = qobject_cast<QLineEdit*>(editor);
+        if (m_count && typed && index.column() == m_grid->columnOf(QStringLiteral("pdsl")))
+            m_count(index.row(), typed->text());
+        else
+            QStyledItemDelegate::setModelData(editor, model, index);
     }
 
 protected:
@@ -112,6 +123,7 @@ protected:
 private:
     DataGrid* m_grid;
     std::function<QColor(int row)> m_text;
+    std::function<void(int row, const QString& typed)> m_count;
 };
 
 } // namespace
@@ -462,11 +474,12 @@ TF_KcPd::TF_KcPd(QWidget* parent) : FormBase(QStringLiteral("F_KcPd"), QStringLi
     RadioButton2 = makeRadioButton(counting, QStringLiteral("RadioButton2"), QStringLiteral("未盘商品按0库存修正"));
     RadioButton1->setChecked(true);
     DBGrid1 = makeGrid(counting, QStringLiteral("DBGrid1"), &CDS_Pd, true);
-    DBGrid1->setEditable(true);
     DBGrid2 = makeGrid(counting, QStringLiteral("DBGrid2"), &CDS_Wp, false);
     DBGrid3 = makeGrid(counting, QStringLiteral("DBGrid3"), &CDS_Yk, true);
     // Uncounted rows stand out while counting; the differences by their sign.
-    DBGrid1->setItemDelegate(new CountColours(DBGrid1, [this](int row) { return inventory::countRowColour(CDS_Pd, row); }));
+    DBGrid1->setItemDelegate(new CountColours(
+        DBGrid1, [this](int row) { return inventory::countRowColour(CDS_Pd, row); },
+        [this](int row, const QString& typed) { countRow(row, typed); }));
     DBGrid3->setItemDelegate(
         new CountColours(DBGrid3, [this](int row) { return inventory::differenceRowColour(CDS_Yk, row); }));
 
@@ -562,21 +575,10 @@ TF_KcPd::TF_KcPd(QWidget* parent) : FormBase(QStringLiteral("F_KcPd"), QStringLi
     });
     connect(Edit_sl, &QLineEdit::returnPressed, this, &TF_KcPd::enterQuantity);
     connect(ok, &QPushButton::clicked, this, &TF_KcPd::enterQuantity);
-    // A count typed into the grid's 盘点数量 cell counts that row.
-    CDS_Pd.addListener([this](DataSet::Change c) {
-        if (c != DataSet::Change::Data || m_inCount || CDS_Pd.isEmpty() || CDS_Pd.state() != DataSet::State::Browse)
-            return;
-        const double yk = CDS_Pd.value(QStringLiteral("pdsl")).toDouble() - CDS_Pd.value(QStringLiteral("kcsl")).toDouble();
-        if (CDS_Pd.value(QStringLiteral("zt")).toBool() && CDS_Pd.value(QStringLiteral("yksl")).toDouble() == yk) return;
-        m_inCount = true;
-        CDS_Pd.edit();
-        CDS_Pd.setValue(QStringLiteral("yksl"), yk);
-        CDS_Pd.setValue(QStringLiteral("ykje"), Currency::fromDouble(yk * CDS_Pd.value(QStringLiteral("dj")).toDouble()));
-        CDS_Pd.setValue(QStringLiteral("zt"), true);
-        CDS_Pd.post();
-        m_inCount = false;
-    });
     SetDBGrid(this);
+    // After the standard set-up, which leaves a list grid read-only: of the count grid only the
+    // 盘点数量 column takes typing, the others are marked read-only; sorting by title stays.
+    DBGrid1->setEditable(true);
     KeepGridLayouts(this);
     resize(1000, 600);
     showStep(0);
@@ -678,9 +680,7 @@ void TF_KcPd::newStocktake()
     Label_rq->setText(now.toString(QStringLiteral("yyyy-MM-dd")));
     Label_djh->setText(QStringLiteral("PD") + now.toString(QStringLiteral("yyyyMMddHHmmss")));
     ui::BusyCursor busy;
-    m_inCount = true;
     inventory::fillNewStocktake(CDS_Pd, n);
-    m_inCount = false;
     CDS_Wp.emptyDataSet();
     CDS_Yk.emptyDataSet();
     showSerials(n.serials);
@@ -696,9 +696,7 @@ void TF_KcPd::openStocktake()
     Label_djh->setText(dialog.chosenNumber());
     ComboBox_jbr->setCurrentIndex(ComboBox_jbr->findText(dialog.chosenEmployee()));
     ui::BusyCursor busy;
-    m_inCount = true;
     inventory::loadOpenStocktake(CDS_Pd, dialog.chosenNumber());
-    m_inCount = false;
     CDS_Wp.emptyDataSet();
     CDS_Yk.emptyDataSet();
     showSerials(!CDS_Pd.isEmpty() && !CDS_Pd.valueAt(0, CDS_Pd.fieldIndex(QStringLiteral("ch"))).toString().isEmpty());
@@ -732,17 +730,27 @@ void TF_KcPd::moveVisible(int step)
         }
 }
 
+bool TF_KcPd::countCurrentRow(const QString& typed)
+{
+    // A text without a number (emptied, or letters pasted in) counts nothing rather than 0.
+    const std::optional<double> quantity = fmt::parseNumber(typed);
+    if (CDS_Pd.isEmpty() || !quantity) return false;
+    inventory::countCurrent(CDS_Pd, *quantity);
+    return true;
+}
+
 void TF_KcPd::enterQuantity()
 {
     Edit_cx->setFocus();
     Edit_cx->selectAll();
-    // A box without a number (emptied, or letters pasted in) counts nothing rather than 0.
-    const std::optional<double> quantity = fmt::parseNumber(Edit_sl->text());
-    if (CDS_Pd.isEmpty() || !quantity) return;
-    m_inCount = true;
-    inventory::countCurrent(CDS_Pd, *quantity);
-    m_inCount = false;
-    Edit_cx->clear();
+    if (countCurrentRow(Edit_sl->text())) Edit_cx->clear();
+}
+
+void TF_KcPd::countRow(int row, const QString& typed)
+{
+    if (row < 0 || row >= CDS_Pd.recordCount()) return;
+    CDS_Pd.setRecNo(row + 1);
+    countCurrentRow(typed);
 }
 
 void TF_KcPd::importCounts()
@@ -753,7 +761,6 @@ void TF_KcPd::importCounts()
     }
     showStep(0);
     TF_KcPd_in dialog(&CDS_Pd, Label_ck->text(), this);
-    const QScopedValueRollback<bool> quiet(m_inCount, true);
     dialog.exec();
 }
 
@@ -765,7 +772,6 @@ void TF_KcPd::dropNewMenu()
 void TF_KcPd::removeRow()
 {
     if (CDS_Pd.isEmpty() || !ui::confirm(QStringLiteral("是否要删除该商品信息?"))) return;
-    const QScopedValueRollback<bool> quiet(m_inCount, true);
     CDS_Pd.deleteRecord();
 }
 
@@ -825,7 +831,6 @@ bool TF_KcPd::checkHeader()
 
 void TF_KcPd::clearAll()
 {
-    const QScopedValueRollback<bool> quiet(m_inCount, true);
     for (DataSet* d : {&CDS_Pd, &CDS_Wp, &CDS_Yk}) d->emptyDataSet();
     for (QLabel* l : {Label_ck, Label_rq, Label_djh}) l->clear();
     showStep(0);

@@ -188,7 +188,10 @@ private:
     void showStep(int index);
     bool checkHeader();
     inventory::StocktakeHeader header() const;
-    bool m_inCount = false;   // the window itself is writing the count list
+    // The current row counted with what was typed into the quantity box or its 盘点数量 cell;
+    // false when the list is empty or the text holds no number.
+    bool countCurrentRow(const QString& typed);
+    void countRow(int row, const QString& typed);
 };
 
 } // namespace qm

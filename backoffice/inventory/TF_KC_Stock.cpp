@@ -12,6 +12,7 @@
 #include "backoffice/inventory/InventoryWidgets.h"
 #include "backoffice/settings/ListForm.h"
 #include "core/forms/DataGrid.h"
+#include "core/forms/FormRows.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ui/GridTools.h"
 #include "core/net/DataModule.h"
@@ -46,12 +47,24 @@ using inventory::numberColumn;
 using inventory::sumColumn;
 using inventory::textColumn;
 
-QHBoxLayout* categoryRow(QWidget* page, inventory::CategoryBox* box)
+// The category box with its caption, kept together in a row of their own inside the bar.
+forms::Cell categoryCell(inventory::CategoryBox* box)
 {
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("商品类型："), page));
+    row->addWidget(new QLabel(QStringLiteral("商品类型："), box->parentWidget()));
     row->addWidget(box);
-    return row;
+    return forms::Cell(QString(), row);
+}
+
+// A page of the query tabs: its bar over its grid.
+void addPage(QTabWidget* tabs, QWidget* page, const QString& title, const forms::Row& bar, DataGrid* grid)
+{
+    auto* row = new QHBoxLayout;
+    forms::addBar(row, page, bar);
+    auto* pl = new QVBoxLayout(page);
+    pl->addLayout(row);
+    pl->addWidget(grid, 1);
+    tabs->addTab(page, title);
 }
 
 } // namespace
@@ -88,146 +101,17 @@ TF_KC_Stock::TF_KC_Stock(QWidget* parent) : FormBase(QStringLiteral("F_KC_Stock"
 {
     RzPageControl1 = new QTabWidget(this);
     RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
-
-    // 库存情况
-    auto* page = new QWidget(RzPageControl1);
-    ComboBox1 = inventory::warehouseBox(page, "ComboBox1");
-    Edit1 = makeEdit(page, QStringLiteral("Edit1"));
-    CheckBox1 = makeCheckBox(page, QStringLiteral("CheckBox1"), QStringLiteral("隐藏0库存商品"));
-    CheckBox1->setChecked(true);
-    Button1 = makeButton(page, QStringLiteral("Button1"), QStringLiteral("查询"));
-    DBGrid1 = listGrid(page, "DBGrid1", &CDS1,
-                   {countColumn("P_ID", "商品编码", 90), textColumn("P_Name", "商品名称", 200), textColumn("P_Unit", "单位", 45),
-                    textColumn("NoteName", "商品类型", 90), textColumn("P_Brand", "规格型号", 110), textColumn("P_Tm", "条码", 100),
-                    sumColumn("xssl", "销售数量", 70, "0.##"), sumColumn("zsl", "库存数量", 70, "0.##"),
-                    numberColumn("cb", "成本均价", 80, "0.0000"), sumColumn("zje", "成本总值", 90), numberColumn("P_RetailPrice", "销售价", 80, "0.00"),
-                    sumColumn("xsze", "售价总值", 90)},
-                   2);
-    auto* bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("仓库名称："), page));
-    bar->addWidget(ComboBox1);
-    bar->addWidget(new QLabel(QStringLiteral("商品编码或名称："), page));
-    bar->addWidget(Edit1, 1);
-    ComboBox_Type1 = new inventory::CategoryBox(page, QStringLiteral("ComboBox_Type1"));
-    bar->addLayout(categoryRow(page, ComboBox_Type1));
-    bar->addWidget(CheckBox1);
-    bar->addWidget(Button1);
-    auto* pl = new QVBoxLayout(page);
-    pl->addLayout(bar);
-    pl->addWidget(DBGrid1, 1);
-    RzPageControl1->addTab(page, QStringLiteral("库存情况"));
-
+    buildStockPage();
     // 库存分布情况: its columns follow the warehouses of each query.
     const inventory::CrossTablePage cross = inventory::addCrossTablePage(RzPageControl1, QStringLiteral("库存分布情况"), 3, CDS3);
     ComboBox3 = cross.warehouses;
     Edit3 = cross.search;
     Button3 = cross.query;
     DBGrid3 = cross.grid;
-
-    // 进销存变动情况
-    page = new QWidget(RzPageControl1);
-    const QDate today = QDate::currentDate();
-    DateTimePicker1 = makeDateEdit(page, QStringLiteral("DateTimePicker1"), QDate(today.year(), today.month(), 1));
-    DateTimePicker2 = makeDateEdit(page, QStringLiteral("DateTimePicker2"), today);
-    ComboBox2 = inventory::warehouseBox(page, "ComboBox2");
-    Edit2 = makeEdit(page, QStringLiteral("Edit2"));
-    Button2 = makeButton(page, QStringLiteral("Button2"), QStringLiteral("查询"));
-    QPushButton* more = inventory::periodPresetButton(page, DateTimePicker1, DateTimePicker2, Button2);
-    inventory::movementLayout(CDS2);
-    DBGrid2 = listGrid(page, "DBGrid2", &CDS2, inventory::movementColumns(), 3);
-    bar = new QHBoxLayout;
-    bar->addWidget(DateTimePicker1);
-    bar->addWidget(new QLabel(QStringLiteral("至"), page));
-    bar->addWidget(DateTimePicker2);
-    bar->addWidget(more);
-    bar->addWidget(new QLabel(QStringLiteral("仓库名称："), page));
-    bar->addWidget(ComboBox2);
-    bar->addWidget(new QLabel(QStringLiteral("商品编码或名称："), page));
-    bar->addWidget(Edit2, 1);
-    ComboBox_Type2 = new inventory::CategoryBox(page, QStringLiteral("ComboBox_Type2"));
-    bar->addLayout(categoryRow(page, ComboBox_Type2));
-    bar->addWidget(Button2);
-    pl = new QVBoxLayout(page);
-    pl->addLayout(bar);
-    pl->addWidget(DBGrid2, 1);
-    RzPageControl1->addTab(page, QStringLiteral("进销存变动情况"));
-
-    // 仓库分类汇总
-    page = new QWidget(RzPageControl1);
-    ComboBox4 = inventory::warehouseBox(page, "ComboBox4");
-    Button4 = makeButton(page, QStringLiteral("Button4"), QStringLiteral("查询"));
-    DBGrid4 = listGrid(page, "DBGrid4", &CDS4,
-                   {countColumn("w_name", "仓库名称", 160), sumColumn("zsl", "库存数量", 90, "0.##"), sumColumn("zcb", "库存成本", 110),
-                    sumColumn("zje", "库存总值", 110)});
-    bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("仓库名称："), page));
-    bar->addWidget(ComboBox4);
-    bar->addWidget(Button4);
-    bar->addStretch();
-    pl = new QVBoxLayout(page);
-    pl->addLayout(bar);
-    pl->addWidget(DBGrid4, 1);
-    RzPageControl1->addTab(page, QStringLiteral("仓库分类汇总"));
-
-    // 商品分类汇总
-    page = new QWidget(RzPageControl1);
-    Button5 = makeButton(page, QStringLiteral("Button5"), QStringLiteral("查询"));
-    DBGrid5 = listGrid(page, "DBGrid5", &CDS5,
-                   {countColumn("P_Specifications", "类别编号", 90), textColumn("NoteName", "类别名称", 160), sumColumn("zsl", "库存数量", 90, "0.##"),
-                    sumColumn("zcb", "库存成本", 110), sumColumn("zje", "库存总值", 110)});
-    bar = new QHBoxLayout;
-    ComboBox_Type5 = new inventory::CategoryBox(page, QStringLiteral("ComboBox_Type5"));
-    bar->addLayout(categoryRow(page, ComboBox_Type5));
-    bar->addWidget(Button5);
-    bar->addStretch();
-    pl = new QVBoxLayout(page);
-    pl->addLayout(bar);
-    pl->addWidget(DBGrid5, 1);
-    RzPageControl1->addTab(page, QStringLiteral("商品分类汇总"));
-
-    // 序列号库存情况
-    page = new QWidget(RzPageControl1);
-    ComboBox6 = inventory::warehouseBox(page, "ComboBox6");
-    Edit6 = makeEdit(page, QStringLiteral("Edit6"));
-    Button6 = makeButton(page, QStringLiteral("Button6"), QStringLiteral("查询"));
-    DBGrid6 = listGrid(page, "DBGrid6", &CDS6,
-                   {countColumn("id", "单据号", 130), textColumn("Date_Time", "入库日期", 130), textColumn("zl", "账龄(天)", 60),
-                    textColumn("ztsm", "单据说明", 70), textColumn("p_name", "商品名称", 180), textColumn("P_Unit", "单位", 45),
-                    textColumn("W_Name", "仓库名称", 80), textColumn("CH", "序列号", 130), textColumn("YS", "颜色", 50), textColumn("PZ", "配置", 120),
-                    sumColumn("sl", "入库数量", 60, "0.##"), numberColumn("dj", "单价", 80, "0.00"), sumColumn("zje", "总金额", 90),
-                    textColumn("U_Name", "操作员", 60)},
-                   2);
-    bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("仓库名称："), page));
-    bar->addWidget(ComboBox6);
-    bar->addWidget(new QLabel(QStringLiteral("商品编码或序列号："), page));
-    bar->addWidget(Edit6, 1);
-    ComboBox_Type6 = new inventory::CategoryBox(page, QStringLiteral("ComboBox_Type6"));
-    bar->addLayout(categoryRow(page, ComboBox_Type6));
-    bar->addWidget(Button6);
-    pl = new QVBoxLayout(page);
-    pl->addLayout(bar);
-    pl->addWidget(DBGrid6, 1);
-    RzPageControl1->addTab(page, QStringLiteral("序列号库存情况"));
-
-    // 序列号变动情况
-    page = new QWidget(RzPageControl1);
-    Edit7 = makeEdit(page, QStringLiteral("Edit7"));
-    Button7 = makeButton(page, QStringLiteral("Button7"), QStringLiteral("查询"));
-    DBGrid7 = listGrid(page, "DBGrid7", &CDS7,
-                   {countColumn("id", "单据号", 130), textColumn("Date_Time", "单据日期", 130), textColumn("ztsm", "单据说明", 70),
-                    textColumn("dw_name", "往来单位", 140), textColumn("p_id", "商品编码", 90), textColumn("p_name", "商品名称", 180),
-                    textColumn("P_Unit", "单位", 45), textColumn("w_name", "仓库名称", 80), textColumn("ch", "序列号", 130), textColumn("ys", "颜色", 50),
-                    textColumn("pz", "配置", 100), numberColumn("dj", "单价", 80, "0.00"), textColumn("U_Name", "操作员", 60),
-                    textColumn("Personnel_Name", "经办人", 60), GridColumn{QStringLiteral("bz"), QStringLiteral("备注"), 120, false}});
-    bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("输入序列号信息："), page));
-    bar->addWidget(Edit7, 1);
-    bar->addWidget(Button7);
-    pl = new QVBoxLayout(page);
-    pl->addLayout(bar);
-    pl->addWidget(DBGrid7, 1);
-    RzPageControl1->addTab(page, QStringLiteral("序列号变动情况"));
+    queryBy(&TF_KC_Stock::queryDistribution, Button3, Edit3, ComboBox3);
+    buildMovementPage();
+    buildSummaryPages();
+    buildSerialPages();
 
     Button_Export = makeButton(this, QStringLiteral("Button_Export"), QStringLiteral("导出(F2)"));
     Button_Print = makeButton(this, QStringLiteral("Button_Print"), QStringLiteral("打印(F3)"));
@@ -237,8 +121,9 @@ TF_KC_Stock::TF_KC_Stock(QWidget* parent) : FormBase(QStringLiteral("F_KC_Stock"
     Button_Cb = makeButton(this, QStringLiteral("Button_Cb"), QStringLiteral("调整均价(F7)"));
     Button_Exit = makeButton(this, QStringLiteral("Button_Exit"), QStringLiteral("退出(Esc)"));
     auto* tools = new QHBoxLayout;
-    for (QPushButton* b : {Button_Export, Button_Print, Button_Mx, Button_Batch, Button_Fb, Button_Cb, Button_Exit}) tools->addWidget(b);
-    tools->addStretch();
+    forms::addBar(tools, this,
+                  {{Button_Export}, {Button_Print}, {Button_Mx}, {Button_Batch}, {Button_Fb}, {Button_Cb}, {Button_Exit},
+                   forms::Cell::gap()});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(tools);
     layout->addWidget(RzPageControl1, 1);
@@ -255,33 +140,11 @@ TF_KC_Stock::TF_KC_Stock(QWidget* parent) : FormBase(QStringLiteral("F_KC_Stock"
 
     buildMenus();
 
-    connect(Button1, &QPushButton::clicked, this, &TF_KC_Stock::queryStock);
-    connect(Edit1, &QLineEdit::returnPressed, this, &TF_KC_Stock::queryStock);
-    connect(CheckBox1, &QCheckBox::clicked, this, &TF_KC_Stock::queryStock);
-    connect(ComboBox1, &QComboBox::activated, this, &TF_KC_Stock::queryStock);
-    connect(Button3, &QPushButton::clicked, this, &TF_KC_Stock::queryDistribution);
-    connect(Edit3, &QLineEdit::returnPressed, this, &TF_KC_Stock::queryDistribution);
-    connect(ComboBox3, &QComboBox::activated, this, &TF_KC_Stock::queryDistribution);
-    connect(Button2, &QPushButton::clicked, this, &TF_KC_Stock::queryMovements);
-    connect(Edit2, &QLineEdit::returnPressed, this, &TF_KC_Stock::queryMovements);
-    connect(ComboBox2, &QComboBox::activated, this, &TF_KC_Stock::queryMovements);
-    connect(Button6, &QPushButton::clicked, this, &TF_KC_Stock::querySerialStock);
-    connect(Edit6, &QLineEdit::returnPressed, this, &TF_KC_Stock::querySerialStock);
-    connect(ComboBox6, &QComboBox::activated, this, &TF_KC_Stock::querySerialStock);
-    connect(DBGrid6, &QAbstractItemView::doubleClicked, this, [this] {
-        editSerialInfo(CDS6, [this] { querySerialStock(); }, this);
-    });
-    connect(Button4, &QPushButton::clicked, this, &TF_KC_Stock::queryWarehouses);
-    connect(ComboBox4, &QComboBox::activated, this, &TF_KC_Stock::queryWarehouses);
-    connect(Button5, &QPushButton::clicked, this, &TF_KC_Stock::queryCategories);
-    connect(Button7, &QPushButton::clicked, this, &TF_KC_Stock::querySerials);
-    connect(Edit7, &QLineEdit::returnPressed, this, &TF_KC_Stock::querySerials);
-    connect(Button_Export, &QPushButton::clicked, this, &TF_KC_Stock::exportGrid);
-    connect(Button_Print, &QPushButton::clicked, this, &TF_KC_Stock::printGrid);
-    connect(Button_Cb, &QPushButton::clicked, this, &TF_KC_Stock::changeCost);
-    connect(Button_Mx, &QPushButton::clicked, this, &TF_KC_Stock::showDetail);
-    connect(Button_Batch, &QPushButton::clicked, this, &TF_KC_Stock::showSerials);
-    connect(Button_Fb, &QPushButton::clicked, this, &TF_KC_Stock::showDistribution);
+    const std::pair<QPushButton*, void (TF_KC_Stock::*)()> commands[] = {
+        {Button_Export, &TF_KC_Stock::exportGrid}, {Button_Print, &TF_KC_Stock::printGrid},
+        {Button_Cb, &TF_KC_Stock::changeCost},     {Button_Mx, &TF_KC_Stock::showDetail},
+        {Button_Batch, &TF_KC_Stock::showSerials}, {Button_Fb, &TF_KC_Stock::showDistribution}};
+    for (const auto& [button, command] : commands) connect(button, &QPushButton::clicked, this, command);
     for (DataGrid* g : {DBGrid1, DBGrid3, DBGrid2})
         connect(g, &QAbstractItemView::doubleClicked, this, &TF_KC_Stock::showDetail);
     for (inventory::CategoryBox* box : {ComboBox_Type1, ComboBox_Type2, ComboBox_Type5, ComboBox_Type6})
@@ -291,6 +154,120 @@ TF_KC_Stock::TF_KC_Stock(QWidget* parent) : FormBase(QStringLiteral("F_KC_Stock"
     connect(RzPageControl1, &QTabWidget::currentChanged, this, &TF_KC_Stock::tabChanged);
     SetDBGrid(this);
     resize(1100, 640);
+}
+
+void TF_KC_Stock::queryBy(void (TF_KC_Stock::*query)(), QPushButton* button, QLineEdit* search, QComboBox* warehouses)
+{
+    connect(button, &QPushButton::clicked, this, query);
+    if (search) connect(search, &QLineEdit::returnPressed, this, query);
+    if (warehouses) connect(warehouses, &QComboBox::activated, this, query);
+}
+
+// 库存情况
+void TF_KC_Stock::buildStockPage()
+{
+    auto* page = new QWidget(RzPageControl1);
+    ComboBox1 = inventory::warehouseBox(page, "ComboBox1");
+    Edit1 = makeEdit(page, QStringLiteral("Edit1"));
+    CheckBox1 = makeCheckBox(page, QStringLiteral("CheckBox1"), QStringLiteral("隐藏0库存商品"));
+    CheckBox1->setChecked(true);
+    Button1 = makeButton(page, QStringLiteral("Button1"), QStringLiteral("查询"));
+    DBGrid1 = listGrid(page, "DBGrid1", &CDS1,
+                   {countColumn("P_ID", "商品编码", 90), textColumn("P_Name", "商品名称", 200), textColumn("P_Unit", "单位", 45),
+                    textColumn("NoteName", "商品类型", 90), textColumn("P_Brand", "规格型号", 110), textColumn("P_Tm", "条码", 100),
+                    sumColumn("xssl", "销售数量", 70, "0.##"), sumColumn("zsl", "库存数量", 70, "0.##"),
+                    numberColumn("cb", "成本均价", 80, "0.0000"), sumColumn("zje", "成本总值", 90), numberColumn("P_RetailPrice", "销售价", 80, "0.00"),
+                    sumColumn("xsze", "售价总值", 90)},
+                   2);
+    ComboBox_Type1 = new inventory::CategoryBox(page, QStringLiteral("ComboBox_Type1"));
+    addPage(RzPageControl1, page, QStringLiteral("库存情况"),
+            {{"仓库名称：", ComboBox1}, forms::Cell("商品编码或名称：", Edit1).stretched(1), categoryCell(ComboBox_Type1),
+             {CheckBox1}, {Button1}},
+            DBGrid1);
+    queryBy(&TF_KC_Stock::queryStock, Button1, Edit1, ComboBox1);
+    connect(CheckBox1, &QCheckBox::clicked, this, &TF_KC_Stock::queryStock);
+}
+
+// 进销存变动情况
+void TF_KC_Stock::buildMovementPage()
+{
+    auto* page = new QWidget(RzPageControl1);
+    const QDate today = QDate::currentDate();
+    DateTimePicker1 = makeDateEdit(page, QStringLiteral("DateTimePicker1"), QDate(today.year(), today.month(), 1));
+    DateTimePicker2 = makeDateEdit(page, QStringLiteral("DateTimePicker2"), today);
+    ComboBox2 = inventory::warehouseBox(page, "ComboBox2");
+    Edit2 = makeEdit(page, QStringLiteral("Edit2"));
+    Button2 = makeButton(page, QStringLiteral("Button2"), QStringLiteral("查询"));
+    QPushButton* more = inventory::periodPresetButton(page, DateTimePicker1, DateTimePicker2, Button2);
+    inventory::movementLayout(CDS2);
+    DBGrid2 = listGrid(page, "DBGrid2", &CDS2, inventory::movementColumns(), 3);
+    ComboBox_Type2 = new inventory::CategoryBox(page, QStringLiteral("ComboBox_Type2"));
+    addPage(RzPageControl1, page, QStringLiteral("进销存变动情况"),
+            {{DateTimePicker1}, {"至", DateTimePicker2}, {more}, {"仓库名称：", ComboBox2},
+             forms::Cell("商品编码或名称：", Edit2).stretched(1), categoryCell(ComboBox_Type2), {Button2}},
+            DBGrid2);
+    queryBy(&TF_KC_Stock::queryMovements, Button2, Edit2, ComboBox2);
+}
+
+// 仓库分类汇总, 商品分类汇总
+void TF_KC_Stock::buildSummaryPages()
+{
+    auto* page = new QWidget(RzPageControl1);
+    ComboBox4 = inventory::warehouseBox(page, "ComboBox4");
+    Button4 = makeButton(page, QStringLiteral("Button4"), QStringLiteral("查询"));
+    DBGrid4 = listGrid(page, "DBGrid4", &CDS4,
+                   {countColumn("w_name", "仓库名称", 160), sumColumn("zsl", "库存数量", 90, "0.##"), sumColumn("zcb", "库存成本", 110),
+                    sumColumn("zje", "库存总值", 110)});
+    addPage(RzPageControl1, page, QStringLiteral("仓库分类汇总"), {{"仓库名称：", ComboBox4}, {Button4}, forms::Cell::gap()},
+            DBGrid4);
+    queryBy(&TF_KC_Stock::queryWarehouses, Button4, nullptr, ComboBox4);
+
+    page = new QWidget(RzPageControl1);
+    Button5 = makeButton(page, QStringLiteral("Button5"), QStringLiteral("查询"));
+    DBGrid5 = listGrid(page, "DBGrid5", &CDS5,
+                   {countColumn("P_Specifications", "类别编号", 90), textColumn("NoteName", "类别名称", 160), sumColumn("zsl", "库存数量", 90, "0.##"),
+                    sumColumn("zcb", "库存成本", 110), sumColumn("zje", "库存总值", 110)});
+    ComboBox_Type5 = new inventory::CategoryBox(page, QStringLiteral("ComboBox_Type5"));
+    addPage(RzPageControl1, page, QStringLiteral("商品分类汇总"), {categoryCell(ComboBox_Type5), {Button5}, forms::Cell::gap()},
+            DBGrid5);
+    queryBy(&TF_KC_Stock::queryCategories, Button5, nullptr, nullptr);
+}
+
+// 序列号库存情况, 序列号变动情况
+void TF_KC_Stock::buildSerialPages()
+{
+    auto* page = new QWidget(RzPageControl1);
+    ComboBox6 = inventory::warehouseBox(page, "ComboBox6");
+    Edit6 = makeEdit(page, QStringLiteral("Edit6"));
+    Button6 = makeButton(page, QStringLiteral("Button6"), QStringLiteral("查询"));
+    DBGrid6 = listGrid(page, "DBGrid6", &CDS6,
+                   {countColumn("id", "单据号", 130), textColumn("Date_Time", "入库日期", 130), textColumn("zl", "账龄(天)", 60),
+                    textColumn("ztsm", "单据说明", 70), textColumn("p_name", "商品名称", 180), textColumn("P_Unit", "单位", 45),
+                    textColumn("W_Name", "仓库名称", 80), textColumn("CH", "序列号", 130), textColumn("YS", "颜色", 50), textColumn("PZ", "配置", 120),
+                    sumColumn("sl", "入库数量", 60, "0.##"), numberColumn("dj", "单价", 80, "0.00"), sumColumn("zje", "总金额", 90),
+                    textColumn("U_Name", "操作员", 60)},
+                   2);
+    ComboBox_Type6 = new inventory::CategoryBox(page, QStringLiteral("ComboBox_Type6"));
+    addPage(RzPageControl1, page, QStringLiteral("序列号库存情况"),
+            {{"仓库名称：", ComboBox6}, forms::Cell("商品编码或序列号：", Edit6).stretched(1), categoryCell(ComboBox_Type6), {Button6}},
+            DBGrid6);
+    queryBy(&TF_KC_Stock::querySerialStock, Button6, Edit6, ComboBox6);
+    connect(DBGrid6, &QAbstractItemView::doubleClicked, this, [this] {
+        editSerialInfo(CDS6, [this] { querySerialStock(); }, this);
+    });
+
+    page = new QWidget(RzPageControl1);
+    Edit7 = makeEdit(page, QStringLiteral("Edit7"));
+    Button7 = makeButton(page, QStringLiteral("Button7"), QStringLiteral("查询"));
+    DBGrid7 = listGrid(page, "DBGrid7", &CDS7,
+                   {countColumn("id", "单据号", 130), textColumn("Date_Time", "单据日期", 130), textColumn("ztsm", "单据说明", 70),
+                    textColumn("dw_name", "往来单位", 140), textColumn("p_id", "商品编码", 90), textColumn("p_name", "商品名称", 180),
+                    textColumn("P_Unit", "单位", 45), textColumn("w_name", "仓库名称", 80), textColumn("ch", "序列号", 130), textColumn("ys", "颜色", 50),
+                    textColumn("pz", "配置", 100), numberColumn("dj", "单价", 80, "0.00"), textColumn("U_Name", "操作员", 60),
+                    textColumn("Personnel_Name", "经办人", 60), GridColumn{QStringLiteral("bz"), QStringLiteral("备注"), 120, false}});
+    addPage(RzPageControl1, page, QStringLiteral("序列号变动情况"), {forms::Cell("输入序列号信息：", Edit7).stretched(1), {Button7}},
+            DBGrid7);
+    queryBy(&TF_KC_Stock::querySerials, Button7, Edit7, nullptr);
 }
 
 TF_KC_Stock::~TF_KC_Stock()

@@ -108,6 +108,12 @@ protected:
     bool onF5() override;
 
 private:
+    void buildStockPage();
+    void buildMovementPage();
+    void buildSummaryPages();
+    void buildSerialPages();
+    // The query runs from its button, from Enter in its search box, on choosing a warehouse.
+    void queryBy(void (TF_KC_Stock::*query)(), QPushButton* button, QLineEdit* search, QComboBox* warehouses);
     // Tabs 0 and 3 to 6 under the form and the operator, the movement summary under the form.
     void restoreLayouts();
     void saveLayouts();

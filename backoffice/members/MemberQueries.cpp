@@ -46,7 +46,7 @@ QString memberListSql(const MemberSearch& s)
 
 QString spendingDetailSql(const SpendingFilter& f)
 {
-    QString sql = QStringLiteral(" select id,StockChange.P_ID,P_Name,T_P_Unit,DW_ID,DW_Name,Dj,sl,dzl,dj*sl*dzl as zje,"
+    QString sql = QStringLiteral(" select id,StockChange.P_ID,P_Name,T_P_Unit,DW_ID,DW_Name,Dj,sl,dzl,Line_je as zje,"
                                  "dj*dzl as zhj,Date_Time,InvoiceNO from PartBasic,StockChange where "
                                  "PartBasic.P_ID=StockChange.P_ID and") +
                   period(f) + memberRule(f);
@@ -58,8 +58,8 @@ QString spendingDetailSql(const SpendingFilter& f)
 
 QString spendingSummarySql(const SpendingFilter& f)
 {
-    return QStringLiteral(" select DW_ID,DW_Name,sum(sl) as xssl,sum(sl*dj*dzl) as xsje,sum(cb*Unit_SL) as xscb,"
-                          "sum(dj*dzl*sl-cb*Unit_SL) as lr from StockChange where") +
+    return QStringLiteral(" select DW_ID,DW_Name,sum(sl) as xssl,sum(Line_je) as xsje,sum(cb*Unit_SL) as xscb,"
+                          "sum(Line_je-cb*Unit_SL) as lr from StockChange where") +
            period(f) + memberRule(f) + QStringLiteral(" group by DW_ID,DW_Name");
 }
 

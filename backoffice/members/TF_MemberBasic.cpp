@@ -5,6 +5,7 @@
 #include "backoffice/settings/SettlementForms.h"
 #include "core/docs/ui/CardReadingEdit.h"
 #include "core/forms/DataGrid.h"
+#include "core/forms/FormRows.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ui/ListFillers.h"
 #include "core/net/U_Public.h"
@@ -163,124 +164,9 @@ TF_MemberBasic::TF_MemberBasic(QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     auto* columns = new QHBoxLayout;
     outer->addLayout(columns);
-
-    auto* card = new QGroupBox(QStringLiteral("会员卡信息"), this);
-    card->setObjectName(QStringLiteral("GroupBox1"));
-    auto* g = new QGridLayout(card);
-    int r = 0;
-    const auto add = [&](QGridLayout* grid, int& line, const QString& caption, QWidget* w, QWidget* extra = nullptr) {
-        grid->addWidget(new QLabel(caption, w->parentWidget()), line, 0, Qt::AlignRight);
-        grid->addWidget(w, line, 1, 1, extra ? 1 : 2);
-        if (extra) grid->addWidget(extra, line, 2);
-        ++line;
-    };
-    Edit_ID = textBox(card, QStringLiteral("Edit_ID"), 50);
-    Edit_ID->setToolTip(QStringLiteral("按F12读取会员卡"));
-    add(g, r, QStringLiteral("会员编号："), Edit_ID);
-    Edit_Name = textBox(card, QStringLiteral("Edit_Name"), 200);
-    add(g, r, QStringLiteral("会员姓名："), Edit_Name);
-    ComboBox_Type = makeComboBox(card, QStringLiteral("ComboBox_Type"));
-    auto* typeModel = new QStandardItemModel(0, 2, ComboBox_Type);
-    ComboBox_Type->setModel(typeModel);
-    auto* typeView = new QTreeView(ComboBox_Type);
-    typeView->setRootIsDecorated(false);
-    typeView->setHeaderHidden(true);
-    typeView->setMinimumWidth(220);
-    ComboBox_Type->setView(typeView);
-    SpeedButton_Type = makePictureButton(card, QStringLiteral("SpeedButton_Type"), style()->standardIcon(QStyle::SP_FileDialogNewFolder),
-                                         QStringLiteral("设置会员类型"));
-    add(g, r, QStringLiteral("会员类型："), ComboBox_Type, SpeedButton_Type);
-    Edit_Integral = amountBox(card, QStringLiteral("Edit_Integral"), 0);
-    add(g, r, QStringLiteral("会员积分："), Edit_Integral);
-    Edit_Money = amountBox(card, QStringLiteral("Edit_Money"), 2);
-    add(g, r, QStringLiteral("卡内金额："), Edit_Money);
-    Edit_Consume = amountBox(card, QStringLiteral("Edit_Consume"), 2);
-    add(g, r, QStringLiteral("累计消费："), Edit_Consume);
-    Edit_Pass1 = makePasswordEdit(card, QStringLiteral("Edit_Pass1"));
-    Edit_Pass1->setMaxLength(50);
-    add(g, r, QStringLiteral("消费密码："), Edit_Pass1);
-    Edit_Pass2 = makePasswordEdit(card, QStringLiteral("Edit_Pass2"));
-    Edit_Pass2->setMaxLength(50);
-    add(g, r, QStringLiteral("确认密码："), Edit_Pass2);
-    CheckBox_PassClear = makeCheckBox(card, QStringLiteral("CheckBox_PassClear"), QStringLiteral("清除消费密码"));
-    CheckBox_PassClear->setVisible(false);
-    g->addWidget(CheckBox_PassClear, r++, 1, 1, 2);
-    DateEdit_Add = makeDateEdit(card, QStringLiteral("DateEdit_Add"));
-    add(g, r, QStringLiteral("入会日期："), DateEdit_Add);
-    CheckBox_End = makeCheckBox(card, QStringLiteral("CheckBox_End"), QStringLiteral("到期日期"));
-    DateEdit_End = makeDateEdit(card, QStringLiteral("DateEdit_End"), QDate::currentDate().addDays(365));
-    DateEdit_End->setEnabled(false);
-    g->addWidget(CheckBox_End, r, 0, Qt::AlignRight);
-    g->addWidget(DateEdit_End, r++, 1, 1, 2);
-    ComboBox_Sex = makeComboBox(card, QStringLiteral("ComboBox_Sex"));
-    ComboBox_Sex->addItems({QStringLiteral("男"), QStringLiteral("女")});
-    add(g, r, QStringLiteral("性　　别："), ComboBox_Sex);
-    RadioGroup_State = makeRadioGroup(card, QStringLiteral("RadioGroup_State"), QStringLiteral("会员状态"),
-                                      {QStringLiteral("可用"), QStringLiteral("禁用")}, 2);
-    RadioGroup_State->setItemIndex(0);
-    g->addWidget(RadioGroup_State, r++, 0, 1, 3);
-    CheckBox_Zdsj = makeCheckBox(card, QStringLiteral("CheckBox_Zdsj"), QStringLiteral("该会员根据消费金额自动升级"));
-    g->addWidget(CheckBox_Zdsj, r++, 0, 1, 3);
-    columns->addWidget(card);
-
-    auto* person = new QGroupBox(QStringLiteral("会员资料"), this);
-    person->setObjectName(QStringLiteral("GroupBox2"));
-    auto* p = new QGridLayout(person);
-    int q = 0;
-    RadioGroup_Bir = makeRadioGroup(person, QStringLiteral("RadioGroup_Bir"), QStringLiteral("生日类型"),
-                                    {QStringLiteral("公历"), QStringLiteral("农历")}, 2);
-    RadioGroup_Bir->setItemIndex(0);
-    p->addWidget(RadioGroup_Bir, q++, 0, 1, 3);
-    auto* birthday = new QWidget(person);
-    auto* b = new QHBoxLayout(birthday);
-    b->setContentsMargins(0, 0, 0, 0);
-    Edit_Month = amountBox(birthday, QStringLiteral("Edit_Month"), 0);
-    Edit_Day = amountBox(birthday, QStringLiteral("Edit_Day"), 0);
-    for (NumericEdit* e : {Edit_Month, Edit_Day}) {
-        e->setMaxLength(2);
-        e->setMaximumWidth(48);
-    }
-    b->addWidget(Edit_Month);
-    b->addWidget(new QLabel(QStringLiteral("月"), birthday));
-    b->addWidget(Edit_Day);
-    b->addWidget(new QLabel(QStringLiteral("日"), birthday));
-    b->addStretch();
-    add(p, q, QStringLiteral("会员生日："), birthday);
-    Edit_Tel = textBox(person, QStringLiteral("Edit_Tel"), 50);
-    add(p, q, QStringLiteral("联系电话："), Edit_Tel);
-    Edit_Credentials = textBox(person, QStringLiteral("Edit_Credentials"), 50);
-    add(p, q, QStringLiteral("证件号码："), Edit_Credentials);
-    Edit_Address = textBox(person, QStringLiteral("Edit_Address"), 250);
-    add(p, q, QStringLiteral("联系地址："), Edit_Address);
-    Edit_Bz = textBox(person, QStringLiteral("Edit_Bz"), 250);
-    add(p, q, QStringLiteral("备　　注："), Edit_Bz);
-    CheckBox_Wx = makeCheckBox(person, QStringLiteral("CheckBox_Wx"), QStringLiteral("绑定微信号"));
-    Button_WxSelect = makeButton(person, QStringLiteral("Button_WxSelect"), QStringLiteral("选择微信好友"));
-    p->addWidget(CheckBox_Wx, q, 1);
-    p->addWidget(Button_WxSelect, q++, 2);
-    Edit_NickName = textBox(person, QStringLiteral("Edit_NickName"), 100);
-    add(p, q, QStringLiteral("微信昵称："), Edit_NickName);
-    Edit_OpenID = textBox(person, QStringLiteral("Edit_OpenID"), 50);
-    add(p, q, QStringLiteral("OpenID："), Edit_OpenID);
-    p->setRowStretch(q, 1);
-    columns->addWidget(person);
-
-    Panel_Wx = new QGroupBox(QStringLiteral("选择微信好友"), this);
-    Panel_Wx->setObjectName(QStringLiteral("Panel_Wx"));
-    auto* w = new QGridLayout(Panel_Wx);
-    Edit_WxSearch = textBox(Panel_Wx, QStringLiteral("Edit_WxSearch"), 50);
-    Edit_WxSearch->setPlaceholderText(QStringLiteral("微信昵称或地址"));
-    Button_WxSearch = makeButton(Panel_Wx, QStringLiteral("Button_WxSearch"), QStringLiteral("查询"));
-    Button_WxClose = makeButton(Panel_Wx, QStringLiteral("Button_WxClose"), QStringLiteral("关闭"));
-    w->addWidget(Edit_WxSearch, 0, 0);
-    w->addWidget(Button_WxSearch, 0, 1);
-    w->addWidget(Button_WxClose, 0, 2);
-    DBGrid_Wx = new DataGrid(Panel_Wx);
-    DBGrid_Wx->setObjectName(QStringLiteral("DBGrid_Wx"));
-    DBGrid_Wx->setMinimumHeight(140);
-    w->addWidget(DBGrid_Wx, 1, 0, 1, 3);
-    Panel_Wx->setVisible(false);
-    outer->addWidget(Panel_Wx);
+    columns->addWidget(buildCard());
+    columns->addWidget(buildPerson());
+    outer->addWidget(buildWeChatPanel());
 
     auto* bottom = new QHBoxLayout;
     CheckBox3 = makeCheckBox(this, QStringLiteral("CheckBox3"), QStringLiteral("保存后继续添加"), true);
@@ -321,6 +207,126 @@ TF_MemberBasic::TF_MemberBasic(QWidget* parent)
 
     loadTypes();
     fetchCode();
+}
+
+// 会员卡信息: captions right-aligned, the fields over the two columns after them.
+QGroupBox* TF_MemberBasic::buildCard()
+{
+    auto* card = new QGroupBox(QStringLiteral("会员卡信息"), this);
+    card->setObjectName(QStringLiteral("GroupBox1"));
+    Edit_ID = textBox(card, QStringLiteral("Edit_ID"), 50);
+    Edit_ID->setToolTip(QStringLiteral("按F12读取会员卡"));
+    Edit_Name = textBox(card, QStringLiteral("Edit_Name"), 200);
+    ComboBox_Type = makeComboBox(card, QStringLiteral("ComboBox_Type"));
+    auto* typeModel = new QStandardItemModel(0, 2, ComboBox_Type);
+    ComboBox_Type->setModel(typeModel);
+    auto* typeView = new QTreeView(ComboBox_Type);
+    typeView->setRootIsDecorated(false);
+    typeView->setHeaderHidden(true);
+    typeView->setMinimumWidth(220);
+    ComboBox_Type->setView(typeView);
+    SpeedButton_Type = makePictureButton(card, QStringLiteral("SpeedButton_Type"), style()->standardIcon(QStyle::SP_FileDialogNewFolder),
+                                         QStringLiteral("设置会员类型"));
+    Edit_Integral = amountBox(card, QStringLiteral("Edit_Integral"), 0);
+    Edit_Money = amountBox(card, QStringLiteral("Edit_Money"), 2);
+    Edit_Consume = amountBox(card, QStringLiteral("Edit_Consume"), 2);
+    Edit_Pass1 = makePasswordEdit(card, QStringLiteral("Edit_Pass1"));
+    Edit_Pass1->setMaxLength(50);
+    Edit_Pass2 = makePasswordEdit(card, QStringLiteral("Edit_Pass2"));
+    Edit_Pass2->setMaxLength(50);
+    CheckBox_PassClear = makeCheckBox(card, QStringLiteral("CheckBox_PassClear"), QStringLiteral("清除消费密码"));
+    CheckBox_PassClear->setVisible(false);
+    DateEdit_Add = makeDateEdit(card, QStringLiteral("DateEdit_Add"));
+    CheckBox_End = makeCheckBox(card, QStringLiteral("CheckBox_End"), QStringLiteral("到期日期"));
+    DateEdit_End = makeDateEdit(card, QStringLiteral("DateEdit_End"), QDate::currentDate().addDays(365));
+    DateEdit_End->setEnabled(false);
+    ComboBox_Sex = makeComboBox(card, QStringLiteral("ComboBox_Sex"));
+    ComboBox_Sex->addItems({QStringLiteral("男"), QStringLiteral("女")});
+    RadioGroup_State = makeRadioGroup(card, QStringLiteral("RadioGroup_State"), QStringLiteral("会员状态"),
+                                      {QStringLiteral("可用"), QStringLiteral("禁用")}, 2);
+    RadioGroup_State->setItemIndex(0);
+    CheckBox_Zdsj = makeCheckBox(card, QStringLiteral("CheckBox_Zdsj"), QStringLiteral("该会员根据消费金额自动升级"));
+
+    auto* g = new QGridLayout(card);
+    const forms::RowsPlace right{.captionAlignment = Qt::AlignRight};
+    int r = forms::addRows(g, card,
+                           {{{"会员编号：", Edit_ID, 2}},
+                            {{"会员姓名：", Edit_Name, 2}},
+                            {{"会员类型：", ComboBox_Type}, {SpeedButton_Type}},
+                            {{"会员积分：", Edit_Integral, 2}},
+                            {{"卡内金额：", Edit_Money, 2}},
+                            {{"累计消费：", Edit_Consume, 2}},
+                            {{"消费密码：", Edit_Pass1, 2}},
+                            {{"确认密码：", Edit_Pass2, 2}},
+                            {forms::Cell::gap(), {CheckBox_PassClear, 2}},
+                            {{"入会日期：", DateEdit_Add, 2}}},
+                           right);
+    // The end date's check box stands where the captions do.
+    g->addWidget(CheckBox_End, r, 0, Qt::AlignRight);
+    g->addWidget(DateEdit_End, r++, 1, 1, 2);
+    forms::addRows(g, card, {{{"性　　别：", ComboBox_Sex, 2}}, {{RadioGroup_State, 3}}, {{CheckBox_Zdsj, 3}}},
+                   {.firstRow = r, .captionAlignment = Qt::AlignRight});
+    return card;
+}
+
+// 会员资料, with the WeChat binding.
+QGroupBox* TF_MemberBasic::buildPerson()
+{
+    auto* person = new QGroupBox(QStringLiteral("会员资料"), this);
+    person->setObjectName(QStringLiteral("GroupBox2"));
+    RadioGroup_Bir = makeRadioGroup(person, QStringLiteral("RadioGroup_Bir"), QStringLiteral("生日类型"),
+                                    {QStringLiteral("公历"), QStringLiteral("农历")}, 2);
+    RadioGroup_Bir->setItemIndex(0);
+    auto* birthday = new QWidget(person);
+    auto* b = new QHBoxLayout(birthday);
+    b->setContentsMargins(0, 0, 0, 0);
+    Edit_Month = amountBox(birthday, QStringLiteral("Edit_Month"), 0);
+    Edit_Day = amountBox(birthday, QStringLiteral("Edit_Day"), 0);
+    for (NumericEdit* e : {Edit_Month, Edit_Day}) {
+        e->setMaxLength(2);
+        e->setMaximumWidth(48);
+    }
+    forms::addBar(b, birthday, {{Edit_Month}, {"月", Edit_Day}, {new QLabel(QStringLiteral("日"), birthday)}, forms::Cell::gap()});
+    Edit_Tel = textBox(person, QStringLiteral("Edit_Tel"), 50);
+    Edit_Credentials = textBox(person, QStringLiteral("Edit_Credentials"), 50);
+    Edit_Address = textBox(person, QStringLiteral("Edit_Address"), 250);
+    Edit_Bz = textBox(person, QStringLiteral("Edit_Bz"), 250);
+    CheckBox_Wx = makeCheckBox(person, QStringLiteral("CheckBox_Wx"), QStringLiteral("绑定微信号"));
+    Button_WxSelect = makeButton(person, QStringLiteral("Button_WxSelect"), QStringLiteral("选择微信好友"));
+    Edit_NickName = textBox(person, QStringLiteral("Edit_NickName"), 100);
+    Edit_OpenID = textBox(person, QStringLiteral("Edit_OpenID"), 50);
+
+    auto* p = new QGridLayout(person);
+    const int end = forms::addRows(p, person,
+                                   {{{RadioGroup_Bir, 3}},
+                                    {{"会员生日：", birthday, 2}},
+                                    {{"联系电话：", Edit_Tel, 2}},
+                                    {{"证件号码：", Edit_Credentials, 2}},
+                                    {{"联系地址：", Edit_Address, 2}},
+                                    {{"备　　注：", Edit_Bz, 2}},
+                                    {forms::Cell::gap(), {CheckBox_Wx}, {Button_WxSelect}},
+                                    {{"微信昵称：", Edit_NickName, 2}},
+                                    {{"OpenID：", Edit_OpenID, 2}}},
+                                   {.captionAlignment = Qt::AlignRight});
+    p->setRowStretch(end, 1);
+    return person;
+}
+
+// The WeChat followers to bind the member to, shown on demand.
+QGroupBox* TF_MemberBasic::buildWeChatPanel()
+{
+    Panel_Wx = new QGroupBox(QStringLiteral("选择微信好友"), this);
+    Panel_Wx->setObjectName(QStringLiteral("Panel_Wx"));
+    Edit_WxSearch = textBox(Panel_Wx, QStringLiteral("Edit_WxSearch"), 50);
+    Edit_WxSearch->setPlaceholderText(QStringLiteral("微信昵称或地址"));
+    Button_WxSearch = makeButton(Panel_Wx, QStringLiteral("Button_WxSearch"), QStringLiteral("查询"));
+    Button_WxClose = makeButton(Panel_Wx, QStringLiteral("Button_WxClose"), QStringLiteral("关闭"));
+    DBGrid_Wx = new DataGrid(Panel_Wx);
+    DBGrid_Wx->setObjectName(QStringLiteral("DBGrid_Wx"));
+    DBGrid_Wx->setMinimumHeight(140);
+    forms::addRows(new QGridLayout(Panel_Wx), Panel_Wx, {{{Edit_WxSearch}, {Button_WxSearch}, {Button_WxClose}}, {{DBGrid_Wx, 3}}});
+    Panel_Wx->setVisible(false);
+    return Panel_Wx;
 }
 
 // The grid lets go of the followers before they go: the children outlive the members.

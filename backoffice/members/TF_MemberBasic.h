@@ -127,6 +127,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    QGroupBox* buildCard();
+    QGroupBox* buildPerson();
+    QGroupBox* buildWeChatPanel();
     void loadTypes();
     void fetchCode();
     void clearForNextCard();

@@ -1,6 +1,7 @@
 #include "backoffice/partners/PartnerEditor.h"
 #include "backoffice/partners/FormParts.h"
 #include "backoffice/partners/PartnerLists.h"
+#include "core/forms/FormRows.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/CategoryTree.h"
 #include "core/lists/ui/CategoryTreeView.h"
@@ -73,34 +74,31 @@ PartnerEditor::PartnerEditor(const Texts& texts, QWidget* parent)
     connect(CheckBox3, &QCheckBox::clicked, this, [this] { saveLastChoices({CheckBox3}); });
 }
 
-void PartnerEditor::layOut(const QList<QPair<QString, QWidget*>>& rows)
+void PartnerEditor::layOut(const QList<forms::Cell>& fields)
 {
-    auto* grid = new QGridLayout(this);
-    int r = 0;
-    for (const auto& [caption, widget] : rows) {
-        if (!caption.isEmpty()) grid->addWidget(new QLabel(caption, this), r, 0);
-        if (widget == Edit_Type) {
+    QList<forms::Row> rows;
+    for (forms::Cell field : fields) {
+        if (field.control == Edit_Type) {
             auto* type = new QHBoxLayout;
             type->setSpacing(0);
             type->addWidget(Edit_Type);
             type->addWidget(Button_Type);
-            grid->addLayout(type, r, 1);
-        } else {
-            grid->addWidget(widget, r, 1);
+            field = forms::Cell(field.caption, type);
         }
-        ++r;
+        rows << (field.caption.isEmpty() ? forms::Row{forms::Cell::gap(), field} : forms::Row{field});
     }
     auto* boxes = new QHBoxLayout;
     boxes->addWidget(CheckBox_Stop);
     boxes->addWidget(CheckBox_Mr);
     boxes->addStretch();
-    grid->addLayout(boxes, r++, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(CheckBox3);
     buttons->addStretch();
     buttons->addWidget(Button_Save);
     buttons->addWidget(Button_Exit);
-    grid->addLayout(buttons, r, 0, 1, 2);
+    rows << forms::Row{forms::Cell::gap(), {QString(), boxes}} << forms::Row{{QString(), buttons, 2}};
+    auto* grid = new QGridLayout(this);
+    forms::addRows(grid, this, rows);
     grid->setColumnStretch(1, 1);
     fetchNewCode();
 }

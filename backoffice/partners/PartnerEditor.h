@@ -8,6 +8,7 @@
 // then setChangeMode() (code box disabled, continue box hidden, the change caption) and
 // disable the opening debt. After OK rerun the query and make the row with code() current.
 #include "core/forms/FormBase.h"
+#include "core/forms/FormRows.h"
 #include "platform/dataset/DataSet.h"
 
 class QCheckBox;
@@ -75,8 +76,9 @@ public:
 
 protected:
     PartnerEditor(const Texts& texts, QWidget* parent);
-    // The rows of the field grid, in order, and the buttons: called by the subclass's constructor.
-    void layOut(const QList<QPair<QString, QWidget*>>& rows);
+    // The fields of the grid, a row each with its caption before it, then the check boxes and
+    // the buttons: called by the subclass's constructor.
+    void layOut(const QList<forms::Cell>& fields);
     // The new code from the server into the code box.
     virtual bool fetchCode(QString& code) = 0;
     // Fills CDS with the record and sends it with zt.

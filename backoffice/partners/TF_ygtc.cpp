@@ -218,7 +218,6 @@ void TF_ygtc::setMode(int m)
 }
 
 DataSet& TF_ygtc::bracketsOfPage() { return mode() == 4 ? CDS_Tc2 : CDS_Tc1; }
-DataGrid* TF_ygtc::gridOfPage() { return mode() == 4 ? DBGrid2 : DBGrid1; }
 
 void TF_ygtc::addBracket()
 {

@@ -59,7 +59,6 @@ protected:
 
 private:
     DataSet& bracketsOfPage();
-    DataGrid* gridOfPage();
     QWidget* bracketPage(int mode, DataGrid*& grid);
     bool m_changing = false;
 };

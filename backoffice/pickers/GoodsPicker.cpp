@@ -336,8 +336,6 @@ void GoodsPicker::setPartnerPageVisible(bool visible)
         PageControl1->setCurrentIndex(0);
 }
 
-bool GoodsPicker::partnerPageShown() const { return PageControl1->isTabVisible(1); }
-
 void GoodsPicker::SpeedButton6Click()
 {
     ui::BusyCursor busy;

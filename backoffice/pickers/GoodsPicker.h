@@ -77,7 +77,6 @@ public:
     void setGoodsColumnVisible(const QString& title, bool visible);
     // The second page ("该供货商供过货的商品" / "该客户销售过的商品").
     void setPartnerPageVisible(bool visible);
-    bool partnerPageShown() const;
     void showPage(int page);
     DataSet& pageData(int page);
     DataSet& shownData();

@@ -2,6 +2,7 @@
 
 #include "backoffice/settings/ListForm.h"
 #include "core/forms/DataGrid.h"
+#include "core/forms/FormRows.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ui/GridTools.h"
 #include "core/pickers/PickerParts.h"
@@ -32,6 +33,13 @@ namespace qm {
 namespace {
 
 QString money2(Currency c) { return fmt::fixed2(c.toDouble()); }
+
+// One row of the goods list, read by field name.
+struct GoodsRow {
+    const DataSet& goods;
+    int row;
+    Value operator()(const char* field) const { return goods.valueAt(row, goods.fieldIndex(QString::fromLatin1(field))); }
+};
 
 // The one editable column of the member-type rows, drawn so it stands out.
 class FactorDelegate : public QStyledItemDelegate {
@@ -109,79 +117,99 @@ TF_selectcxsp::TF_selectcxsp(const DataSet& goods, int row, QWidget* parent)
     : FormBase(QStringLiteral("F_selectcxsp"), QStringLiteral("选择促销商品"), parent)
 {
     ui::BusyCursor busy;
-    auto value = [&](const char* f) { return goods.valueAt(row, goods.fieldIndex(QString::fromLatin1(f))); };
+    const GoodsRow value{goods, row};
     m_goodsId = value("P_ID").toString();
     m_category = value("P_Specifications").toString();
     const QString className = value("cx").toString();
 
     auto* layout = new QVBoxLayout(this);
-    auto* head = new QGridLayout;
-    auto label = [&](const char* name, const QString& text) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(QString::fromLatin1(name));
-        return l;
-    };
-    const std::pair<const char*, QLabel**> heads[] = {{"商品编号：", &Label_Code}, {"商品名称：", &Label_Name},
-                                                      {"单位：", &Label_Unit},     {"商品类别：", &Label_Class},
-                                                      {"规格：", &Label_Type},     {"型号：", &Label_Brand}};
-    const char* names[] = {"Label_Code", "Label_Name", "Label_Unit", "Label_Class", "Label_Type", "Label_Brand"};
-    const char* fields[] = {"P_ID", "P_Name", "P_Unit", "cx", "P_Type", "P_Brand"};
-    for (int i = 0; i < 6; ++i) {
-        head->addWidget(new QLabel(QString::fromUtf8(heads[i].first), this), i / 2, (i % 2) * 2);
-        *heads[i].second = label(names[i], value(fields[i]).toString());
-        head->addWidget(*heads[i].second, i / 2, (i % 2) * 2 + 1);
-    }
-    layout->addLayout(head);
+    layout->addLayout(buildHead(goods, row));
+    layout->addWidget(buildPrices(className));
+    layout->addWidget(buildSpecial());
+    layout->addWidget(buildMembers(className));
+    layout->addLayout(saveExitRow(this, Button1, Button2));
+    loadFigures(goods, row);
+    loadMemberTypes(value("P_RetailPrice").toCurrency());
 
+    connect(Edit_Retail, &QLineEdit::textEdited, this, [this](const QString& t) { Edit_Member->setText(t); });
+    connect(Edit_Tjje, &QLineEdit::textEdited, this, [this](const QString& t) { Edit_Hytjje->setText(t); });
+    connect(CheckBox_Tj, &QCheckBox::clicked, this, [this](bool checked) {
+        if (checked) {
+            Edit_Tjje->setText(Edit_Retail->text());
+            Edit_Hytjje->setText(Edit_Retail->text());
+        }
+        setSpecial(checked);
+    });
+    connect(Button1, &QPushButton::clicked, this, &TF_selectcxsp::save);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    setEnterChain({Edit_Retail, Edit_Member, Edit_Dzl, Edit_Tjje, Edit_Hytjje}, Button1);
+}
+
+QGridLayout* TF_selectcxsp::buildHead(const DataSet& goods, int row)
+{
+    const GoodsRow value{goods, row};
+    auto shown = [&](const char* name, const char* field) {
+        return makeLabel(this, QString::fromLatin1(name), value(field).toString());
+    };
+    Label_Code = shown("Label_Code", "P_ID");
+    Label_Name = shown("Label_Name", "P_Name");
+    Label_Unit = shown("Label_Unit", "P_Unit");
+    Label_Class = shown("Label_Class", "cx");
+    Label_Type = shown("Label_Type", "P_Type");
+    Label_Brand = shown("Label_Brand", "P_Brand");
+    auto* head = new QGridLayout;
+    forms::addRows(head, this,
+                   {{{"商品编号：", Label_Code}, {"商品名称：", Label_Name}},
+                    {{"单位：", Label_Unit}, {"商品类别：", Label_Class}},
+                    {{"规格：", Label_Type}, {"型号：", Label_Brand}}});
+    return head;
+}
+
+QGroupBox* TF_selectcxsp::buildPrices(const QString& className)
+{
     auto* prices = new QGroupBox(QStringLiteral("价格与折扣"), this);
-    auto* pl = new QGridLayout(prices);
-    pl->addWidget(new QLabel(QStringLiteral("零售价格："), prices), 0, 0);
     Edit_Retail = makeNumericEdit(prices, QStringLiteral("Edit_Retail"), 2, false);
-    pl->addWidget(Edit_Retail, 0, 1);
-    pl->addWidget(new QLabel(QStringLiteral("会员售价："), prices), 0, 2);
     Edit_Member = makeNumericEdit(prices, QStringLiteral("Edit_Member"), 2, false);
-    pl->addWidget(Edit_Member, 0, 3);
-    pl->addWidget(new QLabel(QStringLiteral("零售折扣："), prices), 1, 0);
     Edit_Dzl = makeNumericEdit(prices, QStringLiteral("Edit_Dzl"), 3, true);
-    pl->addWidget(Edit_Dzl, 1, 1);
-    pl->addWidget(new QLabel(QStringLiteral("非会员最终售价=零售价格*零售折扣"), prices), 1, 2, 1, 2);
     RadioGroup_Scheme = makeRadioGroup(prices, QStringLiteral("RadioGroup_Scheme"), QStringLiteral("会员折扣方案"),
                                        {QStringLiteral("按折扣率最低方式"), QStringLiteral("按折上折方式")});
     RadioGroup_Scheme->button(0)->setToolTip(QStringLiteral("会员折扣与零售折扣比较，最低的折扣率乘以会员售价为该会员的最终售价。"));
     RadioGroup_Scheme->button(1)->setToolTip(QStringLiteral("会员折扣乘以零售折扣乘以会员售价为该会员的最终售价。"));
-    pl->addWidget(RadioGroup_Scheme, 2, 0, 1, 4);
     CheckBox_Lbtj = makeCheckBox(prices, QStringLiteral("CheckBox_Lbtj"),
                                  QStringLiteral("该零售折扣应用于\"%1\"类别中的所有商品").arg(className));
-    pl->addWidget(CheckBox_Lbtj, 3, 0, 1, 4);
-    layout->addWidget(prices);
+    forms::addRows(new QGridLayout(prices), prices,
+                   {{{"零售价格：", Edit_Retail}, {"会员售价：", Edit_Member}},
+                    {{"零售折扣：", Edit_Dzl}, {new QLabel(QStringLiteral("非会员最终售价=零售价格*零售折扣"), prices), 2}},
+                    {{RadioGroup_Scheme, 4}},
+                    {{CheckBox_Lbtj, 4}}});
+    return prices;
+}
 
+QGroupBox* TF_selectcxsp::buildSpecial()
+{
     auto* special = new QGroupBox(QStringLiteral("特价"), this);
-    auto* sl = new QGridLayout(special);
     CheckBox_Tj = makeCheckBox(special, QStringLiteral("CheckBox_Tj"), QStringLiteral("启用特价商品"));
-    sl->addWidget(CheckBox_Tj, 0, 0, 1, 4);
-    sl->addWidget(new QLabel(QStringLiteral("普通特价："), special), 1, 0);
     Edit_Tjje = makeNumericEdit(special, QStringLiteral("Edit_Tjje"), 2, false);
-    sl->addWidget(Edit_Tjje, 1, 1);
-    sl->addWidget(new QLabel(QStringLiteral("会员特价："), special), 1, 2);
     Edit_Hytjje = makeNumericEdit(special, QStringLiteral("Edit_Hytjje"), 2, false);
-    sl->addWidget(Edit_Hytjje, 1, 3);
-    sl->addWidget(period.build(special), 2, 0, 1, 4);
+    QWidget* when = period.build(special);
     auto* note = new QLabel(QStringLiteral("启用特价商品时非会员使用普通特价，会员使用会员特价，") +
                                 QStringLiteral("零售折扣不再起作用。"),
                             special);
     note->setObjectName(QStringLiteral("Label_TjNote"));
     note->setWordWrap(true);
-    sl->addWidget(note, 3, 0, 1, 4);
-    layout->addWidget(special);
+    forms::addRows(new QGridLayout(special), special,
+                   {{{CheckBox_Tj, 4}}, {{"普通特价：", Edit_Tjje}, {"会员特价：", Edit_Hytjje}}, {{when, 4}}, {{note, 4}}});
+    return special;
+}
 
+QGroupBox* TF_selectcxsp::buildMembers(const QString& className)
+{
     auto* members = new QGroupBox(QStringLiteral("会员等级分类优惠"), this);
     auto* ml = new QVBoxLayout(members);
     auto* mrow = new QHBoxLayout;
     CheckBox_Hydj = makeCheckBox(members, QStringLiteral("CheckBox_Hydj"), QStringLiteral("启用会员等级分类优惠方案"));
-    mrow->addWidget(CheckBox_Hydj);
     auto* explain = makeButton(members, QStringLiteral("Btn_Explain"), QStringLiteral("详细说明"));
-    mrow->addWidget(explain);
-    mrow->addStretch();
+    forms::addBar(mrow, members, {{CheckBox_Hydj}, {explain}, forms::Cell::gap()});
     ml->addLayout(mrow);
     CheckBox_Splx = makeCheckBox(members, QStringLiteral("CheckBox_Splx"),
                                  QStringLiteral("该设置应用于\"%1\"类别中的所有商品").arg(className));
@@ -204,10 +232,15 @@ TF_selectcxsp::TF_selectcxsp(const DataSet& goods, int row, QWidget* parent)
     nl->addWidget(closeNote, 0, Qt::AlignRight);
     notePanel->hide();
     ml->addWidget(notePanel);
-    layout->addWidget(members);
-    layout->addLayout(saveExitRow(this, Button1, Button2));
+    connect(explain, &QPushButton::clicked, notePanel, &QWidget::show);
+    connect(closeNote, &QPushButton::clicked, notePanel, &QWidget::hide);
+    return members;
+}
 
-    // Loading the goods' figures.
+// The goods' prices, discount and special price as the list holds them.
+void TF_selectcxsp::loadFigures(const DataSet& goods, int row)
+{
+    const GoodsRow value{goods, row};
     Edit_Retail->setText(money2(value("P_RetailPrice").toCurrency()));
     Edit_Member->setText(money2(value("P_Member_Price").toCurrency()));
     Edit_Dzl->setText(fmt::fixed(value("dzl").isNull() ? 1.0 : value("dzl").toDouble(), 3));
@@ -233,13 +266,16 @@ TF_selectcxsp::TF_selectcxsp(const DataSet& goods, int row, QWidget* parent)
         Edit_Hytjje->setText(QStringLiteral("0.00"));
     }
     setSpecial(on);
+}
 
+// A row for each member type with the goods' factor for it; editing a factor reprices its row.
+void TF_selectcxsp::loadMemberTypes(Currency retail)
+{
     promotions::createMemberTypeRows(CDS_Hylx);
     DataSet types, factors;
     Select_SQL(promotions::memberTypesQuery(), types);
     Select_SQL(promotions::memberFactorsQuery(m_goodsId), factors);
     bool anyRow = false;
-    const Currency retail = value("P_RetailPrice").toCurrency();
     for (int r = 0; r < types.recordCount(); ++r) {
         const QString type = types.valueAt(r, 0).toString();
         double factor = 1.0;
@@ -279,21 +315,6 @@ TF_selectcxsp::TF_selectcxsp(const DataSet& goods, int row, QWidget* parent)
         CDS_Hylx.post();
         m_recomputing = false;
     });
-
-    connect(Edit_Retail, &QLineEdit::textEdited, this, [this](const QString& t) { Edit_Member->setText(t); });
-    connect(Edit_Tjje, &QLineEdit::textEdited, this, [this](const QString& t) { Edit_Hytjje->setText(t); });
-    connect(CheckBox_Tj, &QCheckBox::clicked, this, [this](bool checked) {
-        if (checked) {
-            Edit_Tjje->setText(Edit_Retail->text());
-            Edit_Hytjje->setText(Edit_Retail->text());
-        }
-        setSpecial(checked);
-    });
-    connect(explain, &QPushButton::clicked, notePanel, &QWidget::show);
-    connect(closeNote, &QPushButton::clicked, notePanel, &QWidget::hide);
-    connect(Button1, &QPushButton::clicked, this, &TF_selectcxsp::save);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    setEnterChain({Edit_Retail, Edit_Member, Edit_Dzl, Edit_Tjje, Edit_Hytjje}, Button1);
 }
 
 void TF_selectcxsp::setSpecial(bool on)

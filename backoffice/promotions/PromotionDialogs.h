@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QDateEdit;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -56,6 +57,12 @@ protected:
     bool onF5() override;
 
 private:
+    QGridLayout* buildHead(const DataSet& goods, int row);
+    QGroupBox* buildPrices(const QString& className);
+    QGroupBox* buildSpecial();
+    QGroupBox* buildMembers(const QString& className);
+    void loadFigures(const DataSet& goods, int row);
+    void loadMemberTypes(Currency retail);
     void setSpecial(bool on);
     QString m_goodsId, m_category;
     bool m_recomputing = false;

@@ -6,6 +6,7 @@
 #include "backoffice/promotions/PromotionLogic.h"
 #include "backoffice/settings/ListForm.h"
 #include "core/forms/DataGrid.h"
+#include "core/forms/FormRows.h"
 #include "core/forms/Widgets.h"
 #include "core/lists/ListTools.h"
 #include "core/lists/ui/CategoryTreeView.h"
@@ -100,24 +101,43 @@ TF_cxfa::TF_cxfa(QWidget* parent) : FormBase(QStringLiteral("F_cxfa"), QStringLi
     auto* layout = new QVBoxLayout(this);
     PageControl1 = makePageControl(this, QStringLiteral("PageControl1"));
     layout->addWidget(PageControl1);
+    PageControl1->addTab(buildPricesPage(), QStringLiteral("促销价格设置"));
+    PageControl1->addTab(buildPlansPage(), QStringLiteral("买一送一设置"));
+    PageControl1->addTab(buildLogPage(), QStringLiteral("促销查询"));
+    setUpGrids();
+    buildMenus();
 
-    // ---- page 1
+    // Creation: the category tree of the main window, all pages' first queries.
+    if (TForm1* main = Form1())
+        CopyTree(main->RzTreeView1, TreeView1);
+    else
+        LoadTree_Splx(TreeView1);
+    if (TreeView1->topLevelItemCount() > 0) {
+        TreeView1->topLevelItem(0)->setExpanded(true);
+        TreeView1->topLevelItem(0)->setText(0, kAllCategories);
+    }
+    Edit_Search->installEventFilter(this);
+    RestoreGridLayouts(this);
+    PageControl1->setCurrentIndex(0);
+    queryGoods();
+    queryPlans();
+}
+
+QWidget* TF_cxfa::buildPricesPage()
+{
     auto* prices = new QWidget(PageControl1);
     prices->setObjectName(QStringLiteral("TabSheet1"));
     auto* p1 = new QVBoxLayout(prices);
     auto* bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("商品类型："), prices));
     Edit_Type = makeButton(prices, QStringLiteral("Edit_Type"), kAllCategories);
     Edit_Type->setMinimumWidth(120);
-    bar->addWidget(Edit_Type);
-    bar->addWidget(new QLabel(QStringLiteral("商品编码或名称："), prices));
     Edit_Search = makeEdit(prices, QStringLiteral("Edit_Search"));
-    bar->addWidget(Edit_Search, 1);
-    auto* find = makeButton(prices, QStringLiteral("Btn_Query"), QStringLiteral("查询"));
-    auto* adjust = makeButton(prices, QStringLiteral("Btn_Adjust"), QStringLiteral("调价"));
-    auto* print = makeButton(prices, QStringLiteral("Btn_Print"), QStringLiteral("打印"));
-    auto* exit = makeButton(prices, QStringLiteral("Btn_Exit"), QStringLiteral("退出"));
-    for (QPushButton* b : {find, adjust, print, exit}) bar->addWidget(b);
+    forms::addBar(bar, prices,
+                  forms::Row{{"商品类型：", Edit_Type}, forms::Cell("商品编码或名称：", Edit_Search).stretched(1)}
+                      + forms::commands(prices, {{"Btn_Query", "查询", [this] { queryGoods(); }},
+                                                 {"Btn_Adjust", "调价", [this] { editPrices(); }},
+                                                 {"Btn_Print", "打印", [this] { PrintGrid(DBGrid1, QStringLiteral("商品促销价格表")); }},
+                                                 {"Btn_Exit", "退出", [this] { onEscape(); }}}));
     p1->addLayout(bar);
     auto* scope = new QLabel(QStringLiteral("本价格设置只针对POS销售。") + QStringLiteral("可以使用Shift或Ctrl键选择多个商品。"), prices);
     scope->setObjectName(QStringLiteral("Label_Scope"));
@@ -130,11 +150,10 @@ TF_cxfa::TF_cxfa(QWidget* parent) : FormBase(QStringLiteral("F_cxfa"), QStringLi
     TreeView1->setHeaderHidden(true);
     tl->addWidget(TreeView1);
     auto* tb = new QHBoxLayout;
-    auto* typeOk = makeButton(Panel_Type, QStringLiteral("Btn_TypeOk"), QStringLiteral("确定"));
-    auto* typeCancel = makeButton(Panel_Type, QStringLiteral("Btn_TypeCancel"), QStringLiteral("取消"));
-    tb->addStretch();
-    tb->addWidget(typeOk);
-    tb->addWidget(typeCancel);
+    forms::addBar(tb, Panel_Type,
+                  forms::Row{forms::Cell::gap()}
+                      + forms::commands(Panel_Type, {{"Btn_TypeOk", "确定", [this] { chooseCategory(); }},
+                                                     {"Btn_TypeCancel", "取消", [this] { Panel_Type->hide(); }}}));
     tl->addLayout(tb);
     Panel_Type->setFixedHeight(220);
     Panel_Type->hide();
@@ -155,37 +174,48 @@ TF_cxfa::TF_cxfa(QWidget* parent) : FormBase(QStringLiteral("F_cxfa"), QStringLi
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     p1->addWidget(split, 1);
-    PageControl1->addTab(prices, QStringLiteral("促销价格设置"));
 
-    // ---- page 2
+    connect(Edit_Type, &QPushButton::clicked, Panel_Type, [this] { Panel_Type->setVisible(Panel_Type->isHidden()); });
+    connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, &TF_cxfa::chooseCategory);
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &TF_cxfa::editPrices);
+    connect(Edit_Search, &QLineEdit::returnPressed, this, [this] {
+        queryGoods();
+        if (CDS_Spxx.recordCount() == 0)
+            Edit_Search->selectAll();
+        else if (CDS_Spxx.recordCount() == 1)
+            editPrices();
+        else
+            DBGrid1->setFocus();
+    });
+    return prices;
+}
+
+QWidget* TF_cxfa::buildPlansPage()
+{
     auto* plans = new QWidget(PageControl1);
     plans->setObjectName(QStringLiteral("TabSheet2"));
     auto* p2 = new QVBoxLayout(plans);
     auto* bar2 = new QHBoxLayout;
-    auto* add = makeButton(plans, QStringLiteral("Btn_PlanAdd"), QStringLiteral("添加"));
-    auto* change = makeButton(plans, QStringLiteral("Btn_PlanChange"), QStringLiteral("修改"));
-    auto* remove = makeButton(plans, QStringLiteral("Btn_PlanDelete"), QStringLiteral("删除"));
-    auto* export2 = makeButton(plans, QStringLiteral("Btn_PlanExport"), QStringLiteral("导出"));
-    auto* print2 = makeButton(plans, QStringLiteral("Btn_PlanPrint"), QStringLiteral("打印"));
-    auto* exit2 = makeButton(plans, QStringLiteral("Btn_PlanExit"), QStringLiteral("退出"));
-    for (QPushButton* b : {add, change, remove, export2, print2, exit2}) bar2->addWidget(b);
-    bar2->addStretch();
+    forms::addBar(bar2, plans,
+                  forms::commands(plans, {{"Btn_PlanAdd", "添加", [this] { addPlan(); }},
+                                          {"Btn_PlanChange", "修改", [this] { changePlan(); }},
+                                          {"Btn_PlanDelete", "删除", [this] { deletePlan(); }},
+                                          {"Btn_PlanExport", "导出", [this] { SaveExcel(DBGrid3); }},
+                                          {"Btn_PlanPrint", "打印", [this] { PrintGrid(DBGrid3, QStringLiteral("买一送一设置")); }},
+                                          {"Btn_PlanExit", "退出", [this] { onEscape(); }}})
+                      << forms::Cell::gap());
     p2->addLayout(bar2);
     auto* search2 = new QHBoxLayout;
-    search2->addWidget(new QLabel(QStringLiteral("商品编号或名称："), plans));
     Edit_Search2 = makeEdit(plans, QStringLiteral("Edit_Search2"));
-    search2->addWidget(Edit_Search2, 1);
-    search2->addWidget(new QLabel(QStringLiteral("查询日期："), plans));
     DateTimePicker3 = makeDateEdit(plans, QStringLiteral("DateTimePicker3"));
-    search2->addWidget(DateTimePicker3);
-    search2->addWidget(new QLabel(QStringLiteral("至"), plans));
     DateTimePicker4 = makeDateEdit(plans, QStringLiteral("DateTimePicker4"));
-    search2->addWidget(DateTimePicker4);
     auto* find2 = makeButton(plans, QStringLiteral("Btn_PlanQuery"), QStringLiteral("查询"));
-    search2->addWidget(find2);
-    search2->addWidget(presetButton(plans, "Btn_PlanMore", DateTimePicker3, DateTimePicker4, find2));
+    QPushButton* more = presetButton(plans, "Btn_PlanMore", DateTimePicker3, DateTimePicker4, find2);
     CheckBox_Disabled = makeCheckBox(plans, QStringLiteral("CheckBox_Disabled"), QStringLiteral("显示禁用设置"));
-    search2->addWidget(CheckBox_Disabled);
+    forms::addBar(search2, plans,
+                  {forms::Cell("商品编号或名称：", Edit_Search2).stretched(1),
+                   {"查询日期：", DateTimePicker3}, {"至", DateTimePicker4}, {find2}, {more},
+                   {CheckBox_Disabled}});
     p2->addLayout(search2);
     p2->addWidget(new QLabel(QStringLiteral("该功能只针对前台POS端"), plans));
     auto* split2 = new QSplitter(Qt::Vertical, plans);
@@ -194,49 +224,53 @@ TF_cxfa::TF_cxfa(QWidget* parent) : FormBase(QStringLiteral("F_cxfa"), QStringLi
     auto* giftBox = new QGroupBox(QStringLiteral("该商品赠送明细"), split2);
     auto* gl = new QVBoxLayout(giftBox);
     auto* gh = new QHBoxLayout;
-    gh->addWidget(new QLabel(QStringLiteral("商品名称："), giftBox));
-    Label_PlanName = new QLabel(giftBox);
-    Label_PlanName->setObjectName(QStringLiteral("Label_PlanName"));
-    gh->addWidget(Label_PlanName, 1);
-    gh->addWidget(new QLabel(QStringLiteral("赠送方式："), giftBox));
-    Label_PlanMode = new QLabel(giftBox);
-    Label_PlanMode->setObjectName(QStringLiteral("Label_PlanMode"));
-    gh->addWidget(Label_PlanMode, 1);
+    Label_PlanName = makeLabel(giftBox, QStringLiteral("Label_PlanName"));
+    Label_PlanMode = makeLabel(giftBox, QStringLiteral("Label_PlanMode"));
+    forms::addBar(gh, giftBox,
+                  {forms::Cell("商品名称：", Label_PlanName).stretched(1),
+                   forms::Cell("赠送方式：", Label_PlanMode).stretched(1)});
     gl->addLayout(gh);
     DBGrid4 = new DataGrid(giftBox);
     DBGrid4->setObjectName(QStringLiteral("DBGrid4"));
     gl->addWidget(DBGrid4);
     p2->addWidget(split2, 1);
-    PageControl1->addTab(plans, QStringLiteral("买一送一设置"));
 
-    // ---- page 3
+    connect(DBGrid3, &QAbstractItemView::doubleClicked, this, &TF_cxfa::changePlan);
+    connect(find2, &QPushButton::clicked, this, &TF_cxfa::queryPlans);
+    connect(Edit_Search2, &QLineEdit::returnPressed, this, &TF_cxfa::queryPlans);
+    connect(CheckBox_Disabled, &QCheckBox::clicked, this, &TF_cxfa::queryPlans);
+    return plans;
+}
+
+QWidget* TF_cxfa::buildLogPage()
+{
     auto* log = new QWidget(PageControl1);
     log->setObjectName(QStringLiteral("TabSheet3"));
     auto* p3 = new QVBoxLayout(log);
     auto* bar3 = new QHBoxLayout;
-    bar3->addWidget(new QLabel(QStringLiteral("调价日期："), log));
     DateTimePicker1 = makeDateEdit(log, QStringLiteral("DateTimePicker1"));
-    bar3->addWidget(DateTimePicker1);
-    bar3->addWidget(new QLabel(QStringLiteral("至"), log));
     DateTimePicker2 = makeDateEdit(log, QStringLiteral("DateTimePicker2"));
-    bar3->addWidget(DateTimePicker2);
-    bar3->addWidget(new QLabel(QStringLiteral("商品编码或名称："), log));
     Edit_Search3 = makeEdit(log, QStringLiteral("Edit_Search3"));
-    bar3->addWidget(Edit_Search3, 1);
     auto* find3 = makeButton(log, QStringLiteral("Btn_LogQuery"), QStringLiteral("查询"));
-    bar3->addWidget(find3);
-    bar3->addWidget(presetButton(log, "Btn_LogMore", DateTimePicker1, DateTimePicker2, find3));
-    auto* export3 = makeButton(log, QStringLiteral("Btn_LogExport"), QStringLiteral("导出"));
-    auto* print3 = makeButton(log, QStringLiteral("Btn_LogPrint"), QStringLiteral("打印"));
-    auto* exit3 = makeButton(log, QStringLiteral("Btn_LogExit"), QStringLiteral("退出"));
-    for (QPushButton* b : {export3, print3, exit3}) bar3->addWidget(b);
+    QPushButton* more = presetButton(log, "Btn_LogMore", DateTimePicker1, DateTimePicker2, find3);
+    forms::addBar(bar3, log,
+                  forms::Row{{"调价日期：", DateTimePicker1}, {"至", DateTimePicker2},
+                             forms::Cell("商品编码或名称：", Edit_Search3).stretched(1), {find3}, {more}}
+                      + forms::commands(log, {{"Btn_LogExport", "导出", [this] { SaveExcel(DBGrid5); }},
+                                              {"Btn_LogPrint", "打印", [this] { PrintGrid(DBGrid5, QStringLiteral("商品促销记录表")); }},
+                                              {"Btn_LogExit", "退出", [this] { onEscape(); }}}));
     p3->addLayout(bar3);
     DBGrid5 = new DataGrid(log);
     DBGrid5->setObjectName(QStringLiteral("DBGrid5"));
     p3->addWidget(DBGrid5, 1);
-    PageControl1->addTab(log, QStringLiteral("促销查询"));
 
-    // ---- grids, menus, keys
+    connect(find3, &QPushButton::clicked, this, &TF_cxfa::queryLog);
+    connect(Edit_Search3, &QLineEdit::returnPressed, this, &TF_cxfa::queryLog);
+    return log;
+}
+
+void TF_cxfa::setUpGrids()
+{
     DBGrid1->setDataSet(&CDS_Spxx, goodsColumns());
     DBGrid2->setDataSet(&CDS_Spxx_mx, detailColumns());
     DBGrid3->setDataSet(&CDS_cxfa, {col("rq", "设置日期", 80), col("p_id", "商品编号", 90), col("p_name", "商品名称", 150),
@@ -264,7 +298,12 @@ TF_cxfa::TF_cxfa(QWidget* parent) : FormBase(QStringLiteral("F_cxfa"), QStringLi
     DBGrid1->setTitleButtons(true);
     DBGrid4->setFooterVisible(true);
     connect(DBGrid1, &DataGrid::titleClicked, this, [this](int column) { DsSort(DBGrid1, column); });
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TF_cxfa::loadDetail);
+    connect(DBGrid3->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TF_cxfa::loadGifts);
+}
 
+void TF_cxfa::buildMenus()
+{
     auto* menu1 = new QMenu(this);
     menu1->setObjectName(QStringLiteral("PopupMenu1"));
     menu1->addAction(QStringLiteral("调整价格"), this, &TF_cxfa::editPrices);
@@ -298,55 +337,6 @@ TF_cxfa::TF_cxfa(QWidget* parent) : FormBase(QStringLiteral("F_cxfa"), QStringLi
         connect(grid, &QWidget::customContextMenuRequested, this,
                 [grid, menu](const QPoint& at) { menu->popup(grid->viewport()->mapToGlobal(at)); });
     }
-
-    connect(Edit_Type, &QPushButton::clicked, Panel_Type, [this] { Panel_Type->setVisible(Panel_Type->isHidden()); });
-    connect(typeOk, &QPushButton::clicked, this, &TF_cxfa::chooseCategory);
-    connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, &TF_cxfa::chooseCategory);
-    connect(typeCancel, &QPushButton::clicked, Panel_Type, &QWidget::hide);
-    connect(find, &QPushButton::clicked, this, &TF_cxfa::queryGoods);
-    connect(adjust, &QPushButton::clicked, this, &TF_cxfa::editPrices);
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &TF_cxfa::editPrices);
-    connect(print, &QPushButton::clicked, this, [this] { PrintGrid(DBGrid1, QStringLiteral("商品促销价格表")); });
-    connect(Edit_Search, &QLineEdit::returnPressed, this, [this] {
-        queryGoods();
-        if (CDS_Spxx.recordCount() == 0)
-            Edit_Search->selectAll();
-        else if (CDS_Spxx.recordCount() == 1)
-            editPrices();
-        else
-            DBGrid1->setFocus();
-    });
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TF_cxfa::loadDetail);
-    connect(add, &QPushButton::clicked, this, &TF_cxfa::addPlan);
-    connect(change, &QPushButton::clicked, this, &TF_cxfa::changePlan);
-    connect(DBGrid3, &QAbstractItemView::doubleClicked, this, &TF_cxfa::changePlan);
-    connect(remove, &QPushButton::clicked, this, &TF_cxfa::deletePlan);
-    connect(export2, &QPushButton::clicked, this, [this] { SaveExcel(DBGrid3); });
-    connect(print2, &QPushButton::clicked, this, [this] { PrintGrid(DBGrid3, QStringLiteral("买一送一设置")); });
-    connect(find2, &QPushButton::clicked, this, &TF_cxfa::queryPlans);
-    connect(Edit_Search2, &QLineEdit::returnPressed, this, &TF_cxfa::queryPlans);
-    connect(CheckBox_Disabled, &QCheckBox::clicked, this, &TF_cxfa::queryPlans);
-    connect(DBGrid3->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TF_cxfa::loadGifts);
-    connect(find3, &QPushButton::clicked, this, &TF_cxfa::queryLog);
-    connect(Edit_Search3, &QLineEdit::returnPressed, this, &TF_cxfa::queryLog);
-    connect(export3, &QPushButton::clicked, this, [this] { SaveExcel(DBGrid5); });
-    connect(print3, &QPushButton::clicked, this, [this] { PrintGrid(DBGrid5, QStringLiteral("商品促销记录表")); });
-    for (QPushButton* b : {exit, exit2, exit3}) connect(b, &QPushButton::clicked, this, [this] { onEscape(); });
-
-    // Creation: the category tree of the main window, all pages' first queries.
-    if (TForm1* main = Form1())
-        CopyTree(main->RzTreeView1, TreeView1);
-    else
-        LoadTree_Splx(TreeView1);
-    if (TreeView1->topLevelItemCount() > 0) {
-        TreeView1->topLevelItem(0)->setExpanded(true);
-        TreeView1->topLevelItem(0)->setText(0, kAllCategories);
-    }
-    Edit_Search->installEventFilter(this);
-    RestoreGridLayouts(this);
-    PageControl1->setCurrentIndex(0);
-    queryGoods();
-    queryPlans();
 }
 
 TF_cxfa::~TF_cxfa() { SaveGridLayouts(this); }

@@ -78,6 +78,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget* buildPricesPage();
+    QWidget* buildPlansPage();
+    QWidget* buildLogPage();
+    void setUpGrids();
+    void buildMenus();
     void loadDetail();
     void loadGifts();
     void locatePlan(const QString& id);

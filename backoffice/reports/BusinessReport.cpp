@@ -85,7 +85,7 @@ QString summarySql(const BusinessFilter& f)
         QString rest;
     };
     // The ledger's part from its sums by day (LedgerDaySum, kept by the server): pje Σ Dj×Sl,
-    // aje Σ Dj×dzl×|Sl|, je Σ Dj×dzl×Sl.
+    // aje Σ|Line_je|, je Σ Line_je (the line amounts as booked).
     QList<Part> parts = {
         {QStringLiteral("rq"),
          QStringLiteral(
@@ -169,7 +169,7 @@ QString breakdownSql(const BusinessFilter& f, const QString& k)
     const QString day = periodIs(QStringLiteral("Date_Time"), f, k);
     const QString where = day + warehouseIn(f);
     QStringList rows;
-    // From the ledger's sums by day: pje Σ Dj×Sl, je Σ Dj×Sl×dzl, paje Σ Dj×|Sl|.
+    // From the ledger's sums by day: pje Σ Dj×Sl, je Σ Line_je, paje Σ Dj×|Sl|.
     const QString sumsWhere = periodIs(QStringLiteral("rq"), f, k) + warehouseIn(f);
     auto ledger = [&](int n, int kind, const char* amount) {
         rows << QStringLiteral("select %1 as n, isnull(%2,0) as a1, 0 as a2, 0 as a3, 0 as a4, 0 as a5, 0 as a6,"

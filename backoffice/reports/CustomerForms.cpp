@@ -149,12 +149,12 @@ void TF_s_khxsfx::query()
         break;
     case customers::Tracking::Spending:
         c.op = ComboBox_xfje->currentText();
-        c.amount = Currency::fromDouble(Edit_xfje->value());
+        c.amount = Edit_xfje->money();
         break;
     case customers::Tracking::Debt:
         c.second = RadioButton_wqk->isChecked();
         c.op = ComboBox_qkje->currentText();
-        c.amount = Currency::fromDouble(Edit_qkje->value());
+        c.amount = Edit_qkje->money();
         break;
     }
     list.setFiltered(false);

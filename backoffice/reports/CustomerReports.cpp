@@ -117,7 +117,7 @@ std::optional<QString> rankingSql(RankTab tab, const ReportFilter& f, const QStr
     case Lines: {
         const QString where = QStringLiteral(" where ") + rankingConditions(f, types) + QStringLiteral(" and") + kCustomerLines;
         return QStringLiteral("select StockChange.id, StockChange.Zt, Ztsm, StockChange.P_ID, P_Name, P_Unit, dzl, Dj, sl,"
-                              " dj * sl * dzl as zje, dj * dzl * sl - cb * Unit_SL as lr, Date_Time, StockChange.U_Name, W_Name, DW_Name,"
+                              " Line_je as zje, Line_je - cb * Unit_SL as lr, Date_Time, StockChange.U_Name, W_Name, DW_Name,"
                               " Personnel_Name, StockChange.bz, ys, ch")
              + kLedgerJoin + customers + where + QStringLiteral(" order by Date_Time desc");
     }

@@ -98,7 +98,7 @@ std::optional<QString> monthSql(Side side, const ReportFilter& f, int year)
                    .arg(sql::quote(QString::number(year) + QStringLiteral("-01")),
                         sql::quote(QString::number(year) + QStringLiteral("-12")), kindList(kindsOf(side)))
              + warehouseRule(f) + goodsRules(f) + catalogue;
-    return QStringLiteral("select P_ID, left(Date_Time,7) as rq, sum(sl) as sl, sum(sl * dj * dzl) as je,") + names
+    return QStringLiteral("select P_ID, left(Date_Time,7) as rq, sum(sl) as sl, sum(Line_je) as je,") + names
          + QStringLiteral(" from StockChange where Zt in (%1) and Date_Time like %2")
                .arg(kindList(kindsOf(side)), sql::quote(QString::number(year) + QLatin1Char('%')))
          + warehouseRule(f) + partner + goodsRules(f) + QStringLiteral(" group by P_ID, left(Date_Time,7)") + catalogue;

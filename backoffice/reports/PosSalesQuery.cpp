@@ -22,7 +22,7 @@ QString counterRule(const char* column)
 QString lineColumns()
 {
     return QStringLiteral("select StockChange.id, StockChange.Zt, Ztsm, StockChange.P_ID, P_Name, StockChange.T_P_Unit, Dj, sl,"
-                          " dj * sl * dzl as zje, Date_Time, U_Name, W_Name, DW_Name, dzl, DW_id, Personnel_Name");
+                          " Line_je as zje, Date_Time, U_Name, W_Name, DW_Name, dzl, DW_id, Personnel_Name");
 }
 
 } // namespace

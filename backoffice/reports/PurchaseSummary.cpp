@@ -44,13 +44,13 @@ std::optional<QString> summarySql(Tab tab, const ReportFilter& f)
                               " order by StockChange.P_ID, StockChange.zt, min(StockChange.auto_id)");
     case ByType:
         return QStringLiteral("select NoteName as splx, StockChange.zt, Child_Num, sum(abs(sl)) as sl,"
-                              " sum(abs(sl) * dzl * dj) as je")
+                              " sum(abs(Line_je)) as je")
              + kLedgerJoin + kTypeJoin + QStringLiteral(" where ") + *where
              + QStringLiteral(" group by NoteName, StockChange.zt, Child_Num"
                               " order by Child_Num, StockChange.zt, min(StockChange.auto_id)");
     case BySupplier:
         return QStringLiteral("select DW_ID as ghsid, DW_Name as ghsmc, StockChange.zt, sum(abs(sl)) as sl,"
-                              " sum(abs(sl) * dzl * dj) as je")
+                              " sum(abs(Line_je)) as je")
              + kLedgerJoin + QStringLiteral(" where ") + *where
              + QStringLiteral(" group by DW_ID, DW_Name, StockChange.zt"
                               " order by DW_ID, StockChange.zt, min(StockChange.auto_id)");

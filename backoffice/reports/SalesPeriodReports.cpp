@@ -137,7 +137,7 @@ void fold(const DataSet& groups, const QDate& from, const QDate& to, Span span, 
 QString linesSql(const QString& key, Span span)
 {
     return QStringLiteral("select Auto_ID, id, StockChange.Zt, Ztsm, StockChange.P_ID, P_Name, StockChange.T_P_Unit, Dj, sl,"
-                          " dj * sl * dzl as zje, dzl, Date_Time, U_Name, W_Name, DW_Name, Personnel_Name, Compare_ZW,"
+                          " Line_je as zje, dzl, Date_Time, U_Name, W_Name, DW_Name, Personnel_Name, Compare_ZW,"
                           " StockChange.bz")
          + kLedgerJoin
          + QStringLiteral(" where %1 = %2 and StockChange.Zt in (4, 5)").arg(keyOf(span), sql::quote(key));

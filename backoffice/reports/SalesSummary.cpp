@@ -9,7 +9,7 @@ constexpr auto text = textField;
 constexpr auto number = quantityField;
 constexpr auto money = moneyField;
 // Sale value, cost and profit of the lines of a group.
-const QString kFigures = QStringLiteral(" sum(dj * dzl * sl) as je, sum(cb * Unit_SL) as cb, sum(dj * dzl * sl) - sum(cb * Unit_SL) as lr");
+const QString kFigures = QStringLiteral(" sum(Line_je) as je, sum(cb * Unit_SL) as cb, sum(Line_je) - sum(cb * Unit_SL) as lr");
 
 } // namespace
 
@@ -57,8 +57,8 @@ std::optional<QString> summarySql(Tab tab, const ReportFilter& f)
                    "select StockChange.P_ID, P_Name, P_Type, NoteName, T_P_Unit, StockChange.zt,"
                    " sum(case when StockChange.zt = 4 then sl else 0 end) as cksl,"
                    " sum(case when StockChange.zt = 5 then abs(sl) else 0 end) as thsl,"
-                   " case when sum(abs(sl)) = 0 then 0 else sum(dj * dzl * abs(sl)) / sum(abs(sl)) end as dj,"
-                   " sum(dj * dzl * sl) as zje, sum(cb * Unit_SL) as cb, sum(dj * dzl * sl) - sum(cb * Unit_SL) as lr")
+                   " case when sum(abs(sl)) = 0 then 0 else sum(abs(Line_je)) / sum(abs(sl)) end as dj,"
+                   " sum(Line_je) as zje, sum(cb * Unit_SL) as cb, sum(Line_je) - sum(cb * Unit_SL) as lr")
              + kLedgerJoin + kTypeJoin + QStringLiteral(" where ") + *where
              + QStringLiteral(" group by StockChange.P_ID, P_Name, P_Type, NoteName, T_P_Unit, StockChange.zt"
                               " order by StockChange.P_ID, StockChange.zt, min(StockChange.auto_id)");

@@ -2,7 +2,6 @@
 #include "backoffice/reports/BusinessReport.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/sql/SqlDatabase.h"
-#include "platform/types/Format.h"
 
 #include <QFile>
 
@@ -18,6 +17,14 @@ QString byOperator(const ShiftFilter& f)
 {
     return f.operatorName.isEmpty() ? QString() : QStringLiteral(" and U_Name = %1").arg(sql::quote(f.operatorName));
 }
+
+// A shift holds what was entered in it, whatever day its documents carry: every part reads the
+// entry time the server writes with each row. A back-office document keeps the day its date
+// picker gave ("2026-12-18", no time), which as text sorts before every time of that day, and
+// one dated yesterday may be entered today.
+constexpr const char* kLedgerEntered = "jrrq";
+constexpr const char* kHeadEntered = "ck_jrrq";
+constexpr const char* kTopUpEntered = "M_DataTime";   // written by the server when it books the top-up
 
 QString within(const ShiftFilter& f, const char* column)
 {
@@ -35,36 +42,20 @@ Currency money(const DataSet& ds, int row, const char* field)
     return ds.valueAt(row, ds.fieldIndex(QLatin1String(field))).toCurrency();
 }
 
-// The ledger's rows between the two times as rows of Zt, pje Σ Dj×Sl, je Σ Dj×dzl×Sl and aje
-// Σ Dj×dzl×|Sl|: the ledger's sums by day (LedgerDaySum) over the days of both ends, less the
-// rows of the first day before `from` and of the last day after `to`. A row between the times
-// lies on one of those days, and a row of them outside the times is before `from` on the first
-// or after `to` on the last, so the figures are the rows' own; a shift of whole days reads its
-// sums and two empty ranges. Times that are not in order read the rows themselves.
+// The ledger's rows entered in the shift as rows of Zt, pje Σ Dj×Sl, je Σ Line_je (the line
+// amounts as booked) and aje Σ|Line_je|. Read by the entry time, not by the sums by day: those
+// are keyed by the document's day, which an entry of the shift may not have.
 QString ledgerRows(const ShiftFilter& f)
 {
-    const std::optional<QDateTime> from = fmt::parseDateTime(f.from), to = fmt::parseDateTime(f.to);
-    const QString kinds = QStringLiteral(" and Zt in (1,2,3,4,5,6,7,8,9,10)");
-    if (!from || !to || f.from > f.to)
-        return QStringLiteral("(select Zt, Dj*Sl as pje, Dj*dzl*Sl as je, Dj*dzl*abs(Sl) as aje from StockChange where %1%2) l")
-            .arg(within(f, "Date_Time"), kinds);
-    const QString op = byOperator(f), first = sql::quote(f.from.left(10)), last = sql::quote(f.to.left(10));
-    // A day's rows as a range of the date index: from the day up to the day followed by '~',
-    // which sorts after every time of it.
-    const QString outside = QStringLiteral(" union all select Zt, -(Dj*Sl), -(Dj*dzl*Sl), -(Dj*dzl*abs(Sl)) from StockChange"
-                                           " where Date_Time %1 and Date_Time %2%3%4");
-    return QStringLiteral("(select Zt, pje, je, aje from LedgerDaySum where rq >= %1 and rq <= %2%3%4")
-               .arg(first, last, op, kinds)
-         + outside.arg(QStringLiteral(">= ") + first, QStringLiteral("< ") + sql::quote(f.from), op, kinds)
-         + outside.arg(QStringLiteral("> ") + sql::quote(f.to), QStringLiteral("< ") + sql::quote(f.to.left(10) + QLatin1Char('~')), op, kinds)
-         + QStringLiteral(") l");
+    return QStringLiteral("(select Zt, Dj*Sl as pje, Line_je as je, abs(Line_je) as aje from StockChange where %1"
+                          " and Zt in (1,2,3,4,5,6,7,8,9,10)) l")
+        .arg(within(f, kLedgerEntered));
 }
 
 } // namespace
 
 QString summarySql(const ShiftFilter& f)
 {
-    const QString ledger = within(f, "Date_Time");
     return QStringLiteral(
                "select sum(rkje) as rkje, sum(ckje) as ckje, sum(bsje) as bsje, sum(byje) as byje, sum(xsje) as xsje,"
                " sum(xscb) as xscb, sum(yhje) as yhje, sum(qkje) as qkje, sum(lrje) as lrje, sum(yyje) as yyje,"
@@ -77,12 +68,12 @@ QString summarySql(const ShiftFilter& f)
                " union all select 0, 0, 0, 0, sum(YS_je), sum(XS_CB), sum(YH_je), sum(YS_je-SS_je-YH_je-yfk_je),"
                " sum(YS_je-YH_je-XS_CB), sum(%3), 0 from PJ_CK where %1"
                " union all select 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, sum(M_M_Money) from M_Money where %2) t")
-        .arg(ledger, within(f, "M_DataTime"), business::takingsSql(), ledgerRows(f));
+        .arg(within(f, kHeadEntered), within(f, kTopUpEntered), business::takingsSql(), ledgerRows(f));
 }
 
 QString breakdownSql(const ShiftFilter& f)
 {
-    const QString w = within(f, "Date_Time");
+    const QString w = within(f, kHeadEntered);
     QStringList rows;
     auto one = [&](int n, const QString& amount, const QString& from) {
         rows << QStringLiteral("select %1 as n, isnull(%2,0) as a1, 0 as a2, 0 as a3, 0 as a4, 0 as a5, 0 as a6, 0 as a7,"
@@ -104,13 +95,15 @@ QString breakdownSql(const ShiftFilter& f)
     ledger(8, 6, "sum(je)");
     ledger(9, 7, "sum(je)");
     ledger(10, 9, "sum(je)");
-    one(11, QStringLiteral("sum(XS_CB)"), QStringLiteral("PJ_CK where Dj_zt in (1,4) and ") + w);
-    one(12, QStringLiteral("sum(XS_CB)"), QStringLiteral("PJ_CK where Dj_zt = 2 and ") + w);
+    // The kind inside the sum: the shift's heads are found by their entry time, and a kind in the
+    // condition would lead the planner to the heads of that kind of every day.
+    one(11, QStringLiteral("sum(case when Dj_zt in (1,4) then XS_CB else 0 end)"), QStringLiteral("PJ_CK where ") + w);
+    one(12, QStringLiteral("sum(case when Dj_zt = 2 then XS_CB else 0 end)"), QStringLiteral("PJ_CK where ") + w);
     rows << QStringLiteral("select 13 as n, isnull(sum(FK_Xj),0), isnull(sum(FK_Czk),0), isnull(sum(FK_Xyk),0),"
                            " isnull(sum(FK_Djq),0), isnull(sum(FK_Zfb),0), isnull(sum(FK_Wx),0), isnull(sum(FK_Qt1),0),"
                            " isnull(sum(FK_Qt2),0) from PJ_CK where ")
                 + w;
-    one(14, QStringLiteral("sum(M_M_Money)"), QStringLiteral("M_Money where ") + within(f, "M_DataTime"));
+    one(14, QStringLiteral("sum(M_M_Money)"), QStringLiteral("M_Money where ") + within(f, kTopUpEntered));
     return rows.join(QStringLiteral(" union all ")) + QStringLiteral(" order by n");
 }
 

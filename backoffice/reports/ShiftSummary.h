@@ -1,6 +1,6 @@
 #pragma once
-// The shift summary "当班营业数据" of the back office without widgets: between two times (text
-// "yyyy-mm-dd hh:mm:ss", both included) and for one operator or all, the summary and the
+// The shift summary "当班营业数据" of the back office without widgets: what was entered between
+// two times (text "yyyy-mm-dd hh:mm:ss", both included) by one operator or all, the summary and the
 // fourteen-row breakdown, the variables of the sheet "操作员交班统计" and the sheet itself, a
 // template built into the program so that a handover always prints.
 //

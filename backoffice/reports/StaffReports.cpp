@@ -43,8 +43,8 @@ std::optional<QString> summarySql(const ReportFilter& f)
 {
     if (!goodsTypeAccepted(f)) return std::nullopt;
     return QStringLiteral("select case when isnull(Personnel_Name, '') = '' then %1 else Personnel_Name end as ygmc,"
-                          " StockChange.zt, sum(sl) as sl, sum(dj * dzl * sl) as je, sum(cb * Unit_SL) as cb,"
-                          " sum(dj * dzl * sl) - sum(cb * Unit_SL) as lr")
+                          " StockChange.zt, sum(sl) as sl, sum(Line_je) as je, sum(cb * Unit_SL) as cb,"
+                          " sum(Line_je) - sum(cb * Unit_SL) as lr")
                .arg(sql::quote(sales::kNoStaff))
          + kLedgerJoin + QStringLiteral(" where ") + periodRule(f) + QStringLiteral(" and StockChange.Zt in (4, 5)")
          + goodsTypeRule(f) + staffCondition(f.staff)
@@ -54,8 +54,8 @@ std::optional<QString> summarySql(const ReportFilter& f)
 std::optional<QString> linesSql(const ReportFilter& f)
 {
     if (!goodsTypeAccepted(f)) return std::nullopt;
-    return QStringLiteral("select id, StockChange.Zt, Ztsm, StockChange.P_ID, P_Name, T_P_Unit, dzl, Dj, sl, dj * sl * dzl as zje,"
-                          " dj * dzl * sl - cb * Unit_SL as lr, Date_Time, StockChange.U_Name, W_Name, DW_Name, Personnel_Name,"
+    return QStringLiteral("select id, StockChange.Zt, Ztsm, StockChange.P_ID, P_Name, T_P_Unit, dzl, Dj, sl, Line_je as zje,"
+                          " Line_je - cb * Unit_SL as lr, Date_Time, StockChange.U_Name, W_Name, DW_Name, Personnel_Name,"
                           " StockChange.bz")
          + kLedgerJoin + QStringLiteral(" where ") + periodRule(f) + QStringLiteral(" and StockChange.Zt in (4, 5)")
          + goodsTypeRule(f) + staffCondition(f.staff) + QStringLiteral(" order by Date_Time desc");

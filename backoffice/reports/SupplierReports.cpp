@@ -39,7 +39,7 @@ QString supplierLookupSql(const QString& name)
 QString goodsPurchasesSql(const QString& supplierId, const ReportFilter& f)
 {
     return QStringLiteral("select DW_ID, DW_Name, StockChange.P_ID, P_Name, P_Unit, P_Type, sum(sl) as jhsl,"
-                          " sum(sl * dj * dzl) as jhzje")
+                          " sum(Line_je) as jhzje")
          + kLedgerJoin + QStringLiteral(" where StockChange.Zt in (2, 3) and ") + periodRule(f)
          + QStringLiteral(" and DW_ID = %1").arg(sql::quote(supplierId)) + goodsTextRule(f)
          + QStringLiteral(" group by DW_ID, DW_Name, StockChange.P_ID, P_Name, P_Unit, P_Type"
@@ -48,8 +48,8 @@ QString goodsPurchasesSql(const QString& supplierId, const ReportFilter& f)
 
 QString goodsSalesSql(const QString& supplierId, const ReportFilter& f)
 {
-    return QStringLiteral("select StockChange.P_ID, P_Name, P_Unit, P_Type, sum(sl) as xssl, sum(sl * dj * dzl) as xszje,"
-                          " sum(Unit_SL * cb) as xscb, sum(sl * dj * dzl) - sum(Unit_SL * cb) as xslr")
+    return QStringLiteral("select StockChange.P_ID, P_Name, P_Unit, P_Type, sum(sl) as xssl, sum(Line_je) as xszje,"
+                          " sum(Unit_SL * cb) as xscb, sum(Line_je) - sum(Unit_SL * cb) as xslr")
          + kLedgerJoin + QStringLiteral(" where StockChange.Zt in (4, 5) and ") + periodRule(f)
          + QStringLiteral(" and StockChange.P_ID in (%1)").arg(suppliedGoods(supplierId)) + goodsTextRule(f)
          + QStringLiteral(" group by StockChange.P_ID, P_Name, P_Unit, P_Type order by StockChange.P_ID");
@@ -127,7 +127,7 @@ QString goodsMovementsSql(const QString& goodsId, const ReportFilter& f, Movemen
 {
     const char* kinds = which == Movements::Purchases ? "2, 3" : which == Movements::Sales ? "4, 5" : "2, 3, 4, 5";
     return QStringLiteral("select Auto_ID, id, StockChange.Zt, Ztsm, StockChange.P_ID, P_Name, P_Unit, Dj, dzl, sl,"
-                          " dj * sl * dzl as zje, Date_Time, U_Name, W_Name, DW_Name, Personnel_Name, Compare_ZW, ch, ys")
+                          " Line_je as zje, Date_Time, U_Name, W_Name, DW_Name, Personnel_Name, Compare_ZW, ch, ys")
          + kLedgerJoin + QStringLiteral(" where ") + keyRule(QStringLiteral("StockChange.p_id"), goodsId)
          + QStringLiteral(" and StockChange.Zt in (%1) and ").arg(QLatin1String(kinds)) + periodRule(f);
 }

@@ -41,7 +41,8 @@ const QList<FieldDef>& packetFields(PacketLayout layout);
 // Steps 1 to 3 of every InsertData: closed, created empty from the layout, one row appended,
 // `values` set by name (without regard to case; a name the layout lacks throws DataSetError),
 // every other field empty, 0 or false except DD_ID and zt of the document headers, which stay
-// null; then posted. Nothing of an earlier call survives.
+// null; then posted. Nothing of an earlier call survives. Money goes in as Currency: a float
+// field of the layout takes its amount there, a currency field the amount itself.
 void buildHeader(DataSet& header, PacketLayout layout, const QHash<QString, Value>& values);
 
 // An empty line data set of the layout.

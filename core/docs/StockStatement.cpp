@@ -42,7 +42,7 @@ constexpr std::array<Column, 14> kReceived{{
 
 constexpr std::array<Column, 16> kIssued{{
     {"xssl", 4, "SL"},
-    {"xsje", 4, "dj*SL*dzl"},
+    {"xsje", 4, "Line_je"},
     {"ctsl", 3, "abs(SL)"},
     {"ctje", 3, "abs(SL)*dj"},
     {"bssl", 9, "abs(SL)"},

@@ -2,8 +2,8 @@
 
 #include "core/ui/UiService.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/ValueFormat.h"
 #include "platform/ini/IniFile.h"
-#include "platform/report/NumberFormat.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -167,7 +167,7 @@ QString shownText(const Value& v, const QString& format)
         return {};
     if (format.isEmpty())
         return v.toString();
-    return report::formatValue(v, format);
+    return formattedValue(v, format);
 }
 
 QString quotedFilterLiteral(const QString& text)
@@ -868,8 +868,6 @@ void DataGrid::setMultiSelect(bool multi)
         m_frozen->setSelectionMode(selectionMode());
 }
 
-bool DataGrid::multiSelect() const { return selectionMode() == QAbstractItemView::ExtendedSelection; }
-
 QList<int> DataGrid::selectedRows() const
 {
     QList<int> rows;
@@ -976,22 +974,6 @@ void DataGrid::setColumnFilter(int column, const QString& text)
     m_columnFilters.insert(cols[column].fieldName.toLower(), text);
     if (QLineEdit* e = m_filterRow->edit(column); e && e->text() != text)
         e->setText(text);
-    applyColumnFilters();
-}
-
-QString DataGrid::columnFilter(int column) const
-{
-    const QList<GridColumn>& cols = m_model->columns();
-    if (column < 0 || column >= cols.size())
-        return {};
-    return m_columnFilters.value(cols[column].fieldName.toLower());
-}
-
-void DataGrid::clearColumnFilters()
-{
-    m_columnFilters.clear();
-    if (m_filterRow)
-        m_filterRow->rebuild();
     applyColumnFilters();
 }
 

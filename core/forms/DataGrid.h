@@ -103,7 +103,6 @@ public:
     bool rowSelect() const { return m_rowSelect; }
     // Several rows chosen with Ctrl and Shift; the cursor stays on the current one.
     void setMultiSelect(bool multi);
-    bool multiSelect() const;
     QList<int> selectedRows() const;   // 0-based, ascending; the current row when none chosen
 
     // Titles acting as buttons: a click emits titleClicked. With auto sort marking the click
@@ -154,8 +153,6 @@ public:
     void setFilterRowVisible(bool on);
     bool filterRowVisible() const { return m_filterRowVisible; }
     void setColumnFilter(int column, const QString& text);   // as if typed into the box
-    QString columnFilter(int column) const;
-    void clearColumnFilters();
     QLineEdit* filterEditor(int column) const;   // null when the row is off
     // The data-set filter the boxes make ("" when all are empty).
     QString filterExpression() const;

@@ -99,6 +99,8 @@ double NumericEdit::value() const
     return ok ? v : 0.0;
 }
 
+Currency NumericEdit::money() const { return Currency::parse(text()).value_or(Currency()); }
+
 void NumericEdit::focusOutEvent(QFocusEvent* event)
 {
     if (!m_emptyText.isEmpty() && !hasAcceptableInput())

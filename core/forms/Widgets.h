@@ -1,6 +1,7 @@
 #pragma once
 // The controls the forms are built from: Qt widgets set up to behave as the shops know them.
 // Every factory sets the objectName, which the ini keys and the tests go by.
+#include "platform/types/Currency.h"
 #include <QDate>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -51,6 +52,9 @@ public:
     void setEmptyText(const QString& text) { m_emptyText = text; }
     QString emptyText() const { return m_emptyText; }
     double value() const;   // 0 for an empty or incomplete text
+    // The amount as typed, exactly (no detour through a double); 0 for an empty or incomplete
+    // text and for one beyond what money holds.
+    Currency money() const;
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;

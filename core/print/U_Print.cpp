@@ -776,12 +776,14 @@ QString Get_SQL(const QString& djid)
     QString s;
     if (djid.startsWith(QLatin1String("HH")))
         // An exchange lists what came back and what went out: the quantities keep their sign.
+        // A line's amount is the one it was booked with (Line_je), so that the lines, their sum
+        // and the amount in words agree with the due the document was saved under.
         s = QStringLiteral("select StockChange.P_ID,P_Name,P_Type,P_Unit as T_P_Unit,P_Brand,T_P_Tm,dj,sl,dzl,"
-                           "dj*sl*dzl as zje,dj*dzl as zhj, dj*abs(sl)*dzl as zje,ch,ys,pz,InvoiceNO,id,w_name,"
+                           "Line_je as zje,dj*dzl as zhj, abs(Line_je) as zje,ch,ys,pz,InvoiceNO,id,w_name,"
                            "Personnel_Name,Date_Time,u_name,bz,P_bxsm");
     else
         s = QStringLiteral("select StockChange.P_ID,P_Name,P_Type,P_Unit,P_Unit as T_P_Unit,P_Brand,T_P_Tm,dj,"
-                           "abs(sl) as sl,dzl,dj*dzl as zhj, dj*abs(sl)*dzl as zje,ch,ys,pz,InvoiceNO,id,w_name,"
+                           "abs(sl) as sl,dzl,dj*dzl as zhj, abs(Line_je) as zje,ch,ys,pz,InvoiceNO,id,w_name,"
                            "Personnel_Name,Date_Time,u_name,bz,P_bxsm");
     s += QStringLiteral(" from StockChange,PartBasic where StockChange.P_ID=PartBasic.P_ID and id=") + sql::quote(djid);
     if (djid.startsWith(QLatin1String("DB")))

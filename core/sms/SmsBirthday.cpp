@@ -4,6 +4,7 @@
 #include "core/util/Calendar.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/sql/SqlDatabase.h"
+#include <QDebug>
 #include <QUuid>
 #include <optional>
 #include <chrono>
@@ -18,7 +19,8 @@ const QString kKind = QStringLiteral("生日提醒");
 
 bool loadBirthdayMembers(const QString& sql, DataSet& rows)
 {
-    // The job's own query: no message on any failure, the job just ends.
+    // The job's own query: no message to the clerk on any failure, the job just ends; what
+    // broke on the way (a link lost, a packet unreadable) goes to the log.
     ServerCallLock lock(serverCallLock());
     try {
         if (!Test_Net()) return false;
@@ -28,9 +30,12 @@ bool loadBirthdayMembers(const QString& sql, DataSet& rows)
         if (s._Server.pos()->GetSearchData(s.Client_Database, reply, sql, packet) != 0) return false;
         packet.loadInto(rows);
         return rows.active();
+    } catch (const std::exception& e) {
+        qWarning() << "birthday greetings: reading today's members failed:" << e.what();
     } catch (...) {
-        return false;
+        qWarning() << "birthday greetings: reading today's members failed with an unknown error";
     }
+    return false;
 }
 
 std::optional<Value> greetedMark(const QString& id)

@@ -1211,11 +1211,6 @@ QString DataSet::indexFieldNames() const
     return d->currentIndex >= 0 ? d->indexes[std::size_t(d->currentIndex)].fieldNames : QString();
 }
 
-bool DataSet::indexDescending() const
-{
-    return d->currentIndex >= 0 && d->indexes[std::size_t(d->currentIndex)].descending;
-}
-
 namespace {
 
 void applyFilter(DataSet& ds, DataSet::Impl& d, const std::function<void()>& change)

@@ -161,7 +161,6 @@ public:
     void setIndexName(const QString& name);   // "" = natural order
     QString indexName() const;
     QString indexFieldNames() const;
-    bool indexDescending() const;
 
     // ---- filter: "field=value", "field<>value" (also <, <=, >, >=), joined with "and"/"or",
     // parentheses allowed; values quoted 'x' or numbers. Grammar and null rule: Filter.h.

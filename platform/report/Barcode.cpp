@@ -42,14 +42,6 @@ struct ZintDeleter {
 
 } // namespace
 
-QStringList barcodeSymbologies()
-{
-    QStringList names;
-    for (const auto& s : kSymbologies)
-        names << QString::fromLatin1(s.name);
-    return names;
-}
-
 BarcodeSymbol encodeBarcode(const QString& symbology, const QString& data)
 {
     BarcodeSymbol out;

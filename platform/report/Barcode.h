@@ -16,8 +16,6 @@ struct BarcodeSymbol {
     QString error;           // non-empty when the data cannot be encoded in that symbology
 };
 
-// Symbologies a template may name.
-QStringList barcodeSymbologies();
 BarcodeSymbol encodeBarcode(const QString& symbology, const QString& data);
 
 } // namespace qm::report

@@ -378,6 +378,67 @@ void fnYmd(sqlite3_context* c, int, sqlite3_value** a)
     sqlite3_result_int(c, Part == 0 ? x->date().year() : Part == 1 ? x->date().month() : x->date().day());
 }
 
+// ---- values between the steps of a chain
+
+// A value as SQLite holds it, taken from an argument or handed from one step of a chain to the
+// next (qm_steps).
+struct Num {
+    enum class Kind : std::uint8_t { Null, Int, Real, Text };
+    Kind kind = Kind::Null;
+    sqlite3_int64 i = 0;
+    double d = 0;
+    QString text;
+
+    static Num whole(sqlite3_int64 v)
+    {
+        Num n;
+        n.kind = Kind::Int;
+        n.i = v;
+        return n;
+    }
+    static Num real(double v)
+    {
+        Num n;
+        n.kind = Kind::Real;
+        n.d = v;
+        return n;
+    }
+    static Num ofText(QString s)
+    {
+        Num n;
+        n.kind = Kind::Text;
+        n.text = std::move(s);
+        return n;
+    }
+    bool isNull() const { return kind == Kind::Null; }
+    bool isNumber() const { return kind == Kind::Int || kind == Kind::Real; }
+};
+
+Num numOf(sqlite3_value* v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: return {};
+    case SQLITE_INTEGER: return Num::whole(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return Num::real(sqlite3_value_double(v));
+    default: return Num::ofText(textArg(v));
+    }
+}
+
+void resultNum(sqlite3_context* c, const Num& n)
+{
+    switch (n.kind) {
+    case Num::Kind::Null: return sqlite3_result_null(c);
+    case Num::Kind::Int: return sqlite3_result_int64(c, n.i);
+    case Num::Kind::Real: return sqlite3_result_double(c, n.d);
+    case Num::Kind::Text: return resultText(c, n.text);
+    }
+}
+
+// What ends a step: its statement fails with the text, as SQL Server words it.
+struct StepError {
+    QString message;
+};
+
 // ---- exact decimals
 //
 // SQL Server computes decimal and numeric values exactly, at a scale each operation's types
@@ -489,14 +550,15 @@ std::optional<Exact> exactOfText(const QString& text)
     return ok ? exactOfDouble(d) : std::nullopt;
 }
 
-std::optional<Exact> exactOf(sqlite3_value* v)
+std::optional<Exact> exactOf(const Num& v)
 {
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: return Exact{i128(sqlite3_value_int64(v)), 0};
-    case SQLITE_FLOAT: return exactOfDouble(sqlite3_value_double(v));
-    default: return exactOfText(textArg(v));
+    switch (v.kind) {
+    case Num::Kind::Int: return Exact{i128(v.i), 0};
+    case Num::Kind::Real: return exactOfDouble(v.d);
+    default: return exactOfText(v.text);
     }
 }
+std::optional<Exact> exactOf(sqlite3_value* v) { return exactOf(numOf(v)); }
 
 // The same value without the zeros its decimals end in: 12.5000 as 12.5.
 Exact trimmed(Exact x)
@@ -538,97 +600,59 @@ void resultExact(sqlite3_context* c, const Exact& x) { sqlite3_result_double(c, 
 
 constexpr const char* kNumericOverflow = "Arithmetic overflow error converting expression to data type numeric.";
 
-// How a step takes its two operands: as exact decimals; as doubles, when one is a number no
-// decimal of 38 digits holds (1e300); or not at all, the result already given (a NULL, or the
-// statement failed on a text that is no number).
-enum class Operands : std::uint8_t { Exact, Doubles, Done };
-
+double doubleOf(const Num& v)
+{
+    return v.kind == Num::Kind::Int ? double(v.i) : v.kind == Num::Kind::Real ? v.d : textNumber(v.text).value_or(0.0);
+}
 double doubleOf(sqlite3_value* v) { return isNumber(v) ? sqlite3_value_double(v) : textNumber(textArg(v)).value_or(0.0); }
 
-Operands exactOperands(sqlite3_context* c, sqlite3_value** a, Exact* x, Exact* y)
+// One exact step: a + b and a - b at the larger scale, a * b and a / b rounded half away from
+// zero to the scale SQL Server gives the step (a quotient at least six decimals). Operands
+// without the zeros their decimals end in; one that no decimal of 38 digits holds (1e300) makes
+// the step a float's.
+Num decimalStep(char op, const Num& a, const Num& b, int scale)
 {
-    if (isNull(a[0]) || isNull(a[1])) {
-        sqlite3_result_null(c);
-        return Operands::Done;
+    if (a.isNull() || b.isNull()) return {};
+    const std::optional<Exact> ex = exactOf(a), ey = exactOf(b);
+    if (!ex || !ey) {
+        for (const Num* v : {&a, &b})
+            if (!v->isNumber() && !textNumber(v->text)) throw StepError{"Error converting data type varchar to numeric."};
+        const double x = doubleOf(a), y = doubleOf(b);
+        if (op == '/' && y == 0) throw StepError{"Divide by zero error encountered."};
+        return Num::real(op == '+' ? x + y : op == '-' ? x - y : op == '*' ? x * y : x / y);
     }
-    const std::optional<Exact> ex = exactOf(a[0]), ey = exactOf(a[1]);
-    if (ex && ey) {
-        *x = trimmed(*ex);
-        *y = trimmed(*ey);
-        return Operands::Exact;
+    Exact x = trimmed(*ex), y = trimmed(*ey);
+    if (op == '+' || op == '-') {
+        const int s = std::max(x.scale, y.scale);
+        Exact r{0, s};
+        if (!atScale(x, s) || !atScale(y, s)
+            || (op == '+' ? __builtin_add_overflow(x.units, y.units, &r.units) : __builtin_sub_overflow(x.units, y.units, &r.units))
+            || digitCount(r.units) > kMaxDecimalDigits)
+            throw StepError{kNumericOverflow};
+        return Num::real(nearestDouble(r));
     }
-    for (int i = 0; i < 2; ++i)
-        if (!isNumber(a[i]) && !textNumber(textArg(a[i]))) {
-            fail(c, "Error converting data type varchar to numeric.");
-            return Operands::Done;
-        }
-    return Operands::Doubles;
-}
-
-// qm_decadd(a, b) and qm_decsub(a, b): exact at the larger scale.
-template <bool Plus>
-void fnDecAddSub(sqlite3_context* c, int, sqlite3_value** a)
-{
-    Exact x, y;
-    switch (exactOperands(c, a, &x, &y)) {
-    case Operands::Done: return;
-    case Operands::Doubles:
-        return sqlite3_result_double(c, Plus ? doubleOf(a[0]) + doubleOf(a[1]) : doubleOf(a[0]) - doubleOf(a[1]));
-    case Operands::Exact: break;
+    if (op == '*') {
+        Exact r{0, x.scale + y.scale};
+        if (__builtin_mul_overflow(x.units, y.units, &r.units)) throw StepError{kNumericOverflow};
+        if (r.scale > scale && !atScale(r, scale)) throw StepError{kNumericOverflow};
+        if (digitCount(r.units) > kMaxDecimalDigits) throw StepError{kNumericOverflow};
+        return Num::real(nearestDouble(r));
     }
-    const int scale = std::max(x.scale, y.scale);
-    Exact r{0, scale};
-    if (!atScale(x, scale) || !atScale(y, scale)
-        || (Plus ? __builtin_add_overflow(x.units, y.units, &r.units) : __builtin_sub_overflow(x.units, y.units, &r.units))
-        || digitCount(r.units) > kMaxDecimalDigits)
-        return fail(c, kNumericOverflow);
-    resultExact(c, r);
-}
-
-// qm_decmul(a, b, scale): the exact product, rounded to the scale SQL Server gives it.
-void fnDecMul(sqlite3_context* c, int, sqlite3_value** a)
-{
-    Exact x, y;
-    switch (exactOperands(c, a, &x, &y)) {
-    case Operands::Done: return;
-    case Operands::Doubles: return sqlite3_result_double(c, doubleOf(a[0]) * doubleOf(a[1]));
-    case Operands::Exact: break;
-    }
-    Exact r{0, x.scale + y.scale};
-    if (__builtin_mul_overflow(x.units, y.units, &r.units)) return fail(c, kNumericOverflow);
-    const int scale = sqlite3_value_int(a[2]);
-    if (r.scale > scale && !atScale(r, scale)) return fail(c, kNumericOverflow);
-    if (digitCount(r.units) > kMaxDecimalDigits) return fail(c, kNumericOverflow);
-    resultExact(c, r);
-}
-
-// qm_decdiv(a, b, scale): the quotient rounded half away from zero to the scale SQL Server
-// gives it (at least six decimals).
-void fnDecDiv(sqlite3_context* c, int, sqlite3_value** a)
-{
-    Exact x, y;
-    switch (exactOperands(c, a, &x, &y)) {
-    case Operands::Done: return;
-    case Operands::Doubles:
-        if (doubleOf(a[1]) == 0) return fail(c, "Divide by zero error encountered.");
-        return sqlite3_result_double(c, doubleOf(a[0]) / doubleOf(a[1]));
-    case Operands::Exact: break;
-    }
-    if (y.units == 0) return fail(c, "Divide by zero error encountered.");
+    if (y.units == 0) throw StepError{"Divide by zero error encountered."};
     // x / y at `scale` decimals: x.units * 10^(scale - x.scale + y.scale) / y.units. Where that
     // passes 128 bits the quotient is taken at fewer decimals: past the 17th digit they no
     // longer change the double it is handed on as.
-    for (int scale = sqlite3_value_int(a[2]); scale >= 0; --scale) {
-        const int shift = scale - x.scale + y.scale;
+    for (int s = scale; s >= 0; --s) {
+        const int shift = s - x.scale + y.scale;
         i128 num = x.units, den = y.units;
         if (shift >= 0) {
             if (shift > kMaxDecimalDigits || __builtin_mul_overflow(num, pow10Exact(shift), &num)) continue;
         } else if (-shift > kMaxDecimalDigits || __builtin_mul_overflow(den, pow10Exact(-shift), &den)) {
-            return resultExact(c, Exact{0, scale});   // smaller than the scale shows
+            return Num::real(0);   // smaller than the scale shows
         }
-        return resultExact(c, Exact{quotientAway(num, den), scale});
+        return Num::real(nearestDouble(Exact{quotientAway(num, den), s}));
     }
-    fail(c, kNumericOverflow);
+    throw StepError{kNumericOverflow};
 }
 
 // round(x, n) and round(x, n, f) as SQL Server's: half away from zero at n decimals (n < 0
@@ -686,32 +710,41 @@ void fnBitnot(sqlite3_context* c, int, sqlite3_value** a)
 // Money: four decimals, half away from zero, kept as the double nearest the exact figure.
 // What a money column cannot hold (beyond about ±9.2e14, or no finite number) is refused
 // here, while it is written or converted, so that no stored value makes its column unreadable.
-bool moneyOf(sqlite3_context* c, sqlite3_value* v, double* out, const QString& what = QString())
+// `what` names the column written; *error gets the refusal.
+std::optional<double> moneyOf(const Num& v, const QString& what, QString* error)
 {
     auto outOfRange = [&](const QString& value) {
-        fail(c, what.isEmpty() ? QStringLiteral("金额超出范围：%1 不能转换为金额！").arg(value)
-                               : QStringLiteral("金额超出范围：%1 不能写入 %2！").arg(value, what));
-        return false;
+        *error = what.isEmpty() ? QStringLiteral("金额超出范围：%1 不能转换为金额！").arg(value)
+                                : QStringLiteral("金额超出范围：%1 不能写入 %2！").arg(value, what);
+        return std::nullopt;
     };
-    if (sqlite3_value_type(v) == SQLITE_INTEGER) {
-        const sqlite3_int64 i = sqlite3_value_int64(v);
-        if (!moneyUnitsInRange(i)) return outOfRange(QString::number(i));
-        *out = double(i);
-        return true;
+    if (v.kind == Num::Kind::Int) {
+        if (!moneyUnitsInRange(v.i)) return outOfRange(QString::number(v.i));
+        return double(v.i);
     }
-    if (sqlite3_value_type(v) == SQLITE_FLOAT) {
-        const double d = sqlite3_value_double(v);
-        const std::optional<qm::Currency> m = moneyInRange(d);
-        if (!m) return outOfRange(QString::number(d, 'g', 15));
-        *out = double(m->raw()) / 10000.0;
-        return true;
+    if (v.kind == Num::Kind::Real) {
+        const std::optional<qm::Currency> m = moneyInRange(v.d);
+        if (!m) return outOfRange(QString::number(v.d, 'g', 15));
+        return double(m->raw()) / 10000.0;
     }
-    const QString s = textArg(v).trimmed();
-    if (s.isEmpty()) { *out = 0; return true; }
-    if (const auto m = qm::Currency::parse(s)) { *out = double(m->raw()) / 10000.0; return true; }
+    const QString s = v.text.trimmed();
+    if (s.isEmpty()) return 0.0;
+    if (const auto m = qm::Currency::parse(s)) return double(m->raw()) / 10000.0;
     if (textNumber(s)) return outOfRange(s.left(40));
-    fail(c, QString("Cannot convert a char value to money. The char value '%1' has incorrect syntax.").arg(s.left(200)));
-    return false;
+    *error = QString("Cannot convert a char value to money. The char value '%1' has incorrect syntax.").arg(s.left(200));
+    return std::nullopt;
+}
+
+bool moneyOf(sqlite3_context* c, sqlite3_value* v, double* out, const QString& what = QString())
+{
+    QString error;
+    const std::optional<double> m = moneyOf(numOf(v), what, &error);
+    if (!m) {
+        fail(c, error);
+        return false;
+    }
+    *out = *m;
+    return true;
 }
 
 // qm_money(value) and, for a write, qm_money(value, 'the column').
@@ -731,35 +764,18 @@ void fnStoreFloat(sqlite3_context* c, int, sqlite3_value** a)
     sqlite3_result_value(c, a[0]);
 }
 
+// An integer column keeps a whole number: a fraction written to it is cut toward zero, as SQL
+// Server converts a decimal or a float to int, so that what is read and computed from it later
+// is an int's (7.5 written is 7, and 7 / 2 of it is 3).
 void fnStoreInt(sqlite3_context* c, int, sqlite3_value** a)
 {
-    if (sqlite3_value_type(a[0]) == SQLITE_FLOAT) {
+    if (sqlite3_value_numeric_type(a[0]) == SQLITE_FLOAT) {
         const double d = sqlite3_value_double(a[0]);
         if (!std::isfinite(d) || std::fabs(d) >= 9.2e18)
             return fail(c, QStringLiteral("数值超出范围：%1 不能写入 %2！").arg(d).arg(textArg(a[1])));
+        return sqlite3_result_int64(c, sqlite3_int64(std::trunc(d)));
     }
     sqlite3_result_value(c, a[0]);
-}
-
-// One step of int arithmetic: what does not fit an int is SQL Server's overflow error.
-void fnInt(sqlite3_context* c, int, sqlite3_value** a)
-{
-    switch (sqlite3_value_type(a[0])) {
-    case SQLITE_NULL: return sqlite3_result_null(c);
-    case SQLITE_INTEGER: {
-        const sqlite3_int64 v = sqlite3_value_int64(a[0]);
-        if (v > INT32_MAX || v < INT32_MIN) break;
-        return sqlite3_result_int64(c, v);
-    }
-    case SQLITE_FLOAT: {
-        // past 64 bits SQLite goes on in floating point
-        const double d = sqlite3_value_double(a[0]);
-        if (d > INT32_MAX || d < INT32_MIN) break;
-        return sqlite3_result_value(c, a[0]);
-    }
-    default: return sqlite3_result_value(c, a[0]);
-    }
-    fail(c, "Arithmetic overflow error converting expression to data type int.");
 }
 
 void fnNz(sqlite3_context* c, int, sqlite3_value** a)
@@ -771,37 +787,153 @@ void fnNz(sqlite3_context* c, int, sqlite3_value** a)
     sqlite3_result_value(c, v);
 }
 
-// A number from a value for + and -: numbers as they are, numeric texts converted.
-enum class Operand : std::uint8_t { Int, Real, Text, Date, Bad };
-Operand classify(sqlite3_value* v, sqlite3_int64* i, double* d, QDateTime* dt, QString* s)
+// What SQLite's own + - * / % make of a text: its leading number ('12abc' is 12, 'abc' 0), a
+// whole one when it has neither a point nor an exponent and 64 bits hold it.
+Num sqliteNumber(const QString& text)
 {
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: *i = sqlite3_value_int64(v); *d = double(*i); return Operand::Int;
-    case SQLITE_FLOAT: *d = sqlite3_value_double(v); return Operand::Real;
+    qsizetype i = 0, n = text.size();
+    while (i < n && text[i].isSpace()) ++i;
+    const qsizetype from = i;
+    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    const auto digit = [&](qsizetype k) { return k < n && text[k].unicode() >= '0' && text[k].unicode() <= '9'; };
+    bool whole = true, any = false;
+    while (digit(i)) { ++i; any = true; }
+    if (i < n && text[i] == '.') {
+        whole = false;
+        ++i;
+        while (digit(i)) { ++i; any = true; }
+    }
+    if (any && i < n && (text[i] == 'e' || text[i] == 'E')) {
+        const qsizetype e = i + ((i + 1 < n && (text[i + 1] == '+' || text[i + 1] == '-')) ? 2 : 1);
+        if (digit(e)) {
+            whole = false;
+            i = e;
+            while (digit(i)) ++i;
+        }
+    }
+    if (!any) return Num::whole(0);
+    const QStringView number = QStringView(text).mid(from, i - from);
+    bool ok = false;
+    if (whole) {
+        const qlonglong v = number.toLongLong(&ok);
+        if (ok) return Num::whole(v);
+    }
+    return Num::real(number.toDouble());
+}
+
+// A double as SQLite turns it into a whole number: past 64 bits the nearest bound.
+sqlite3_int64 sqliteWhole(double d)
+{
+    if (std::isnan(d)) return 0;
+    if (d <= -9223372036854775808.0) return INT64_MIN;
+    if (d >= 9223372036854775807.0) return INT64_MAX;
+    return sqlite3_int64(d);
+}
+
+// What SQLite's own a op b gives: two whole numbers give a whole one (a quotient cut toward
+// zero, as SQL Server's int division), and go on in floating point past 64 bits, which *wide
+// then says; a division by zero is NULL.
+Num sqliteStep(char op, Num a, Num b, bool* wide)
+{
+    if (a.isNull() || b.isNull()) return {};
+    if (a.kind == Num::Kind::Text) a = sqliteNumber(a.text);
+    if (b.kind == Num::Kind::Text) b = sqliteNumber(b.text);
+    if (a.kind == Num::Kind::Int && b.kind == Num::Kind::Int) {
+        sqlite3_int64 r = 0;
+        switch (op) {
+        case '+': if (!__builtin_add_overflow(a.i, b.i, &r)) return Num::whole(r); break;
+        case '-': if (!__builtin_sub_overflow(a.i, b.i, &r)) return Num::whole(r); break;
+        case '*': if (!__builtin_mul_overflow(a.i, b.i, &r)) return Num::whole(r); break;
+        case '/':
+            if (b.i == 0) return {};
+            if (b.i != -1 || a.i != INT64_MIN) return Num::whole(a.i / b.i);
+            break;
+        default:
+            if (b.i == 0) return {};
+            return Num::whole(a.i % (b.i == -1 ? 1 : b.i));
+        }
+        *wide = true;
+    }
+    const double x = a.kind == Num::Kind::Int ? double(a.i) : a.d, y = b.kind == Num::Kind::Int ? double(b.i) : b.d;
+    double r = 0;
+    switch (op) {
+    case '+': r = x + y; break;
+    case '-': r = x - y; break;
+    case '*': r = x * y; break;
+    case '/':
+        if (y == 0) return {};
+        r = x / y;
+        break;
+    default: {
+        const sqlite3_int64 ix = sqliteWhole(x), iy = sqliteWhole(y);
+        if (iy == 0) return {};
+        r = double(ix % (iy == -1 ? 1 : iy));
+    }
+    }
+    if (std::isnan(r)) return {};
+    return Num::real(r);
+}
+
+// An int step: SQLite's, and a result no int holds is SQL Server's overflow error; a bigint
+// step refuses what passes 64 bits.
+Num intStep(char op, const Num& a, const Num& b, bool bigint)
+{
+    bool wide = false;
+    const Num r = sqliteStep(op, a, b, &wide);
+    if (bigint) {
+        if (wide) throw StepError{"Arithmetic overflow error converting expression to data type bigint."};
+        return r;
+    }
+    if ((r.kind == Num::Kind::Int && (r.i > INT32_MAX || r.i < INT32_MIN))
+        || (r.kind == Num::Kind::Real && (r.d > INT32_MAX || r.d < INT32_MIN)))
+        throw StepError{"Arithmetic overflow error converting expression to data type int."};
+    return r;
+}
+
+// A money step: SQLite's, rounded to four places as SQL Server's money rounds every step
+// (cast(10 as money)/3*3 is 9.9999).
+Num moneyStep(char op, const Num& a, const Num& b)
+{
+    bool wide = false;
+    const Num r = sqliteStep(op, a, b, &wide);
+    if (r.isNull()) return r;
+    QString error;
+    const std::optional<double> m = moneyOf(r, QString(), &error);
+    if (!m) throw StepError{error};
+    return Num::real(*m);
+}
+
+// SQL Server's + and - where the values decide: texts join, numbers add, a date moves by a
+// number of days, a numeric text counts as its number.
+enum class Operand : std::uint8_t { Int, Real, Text, Date };
+Operand classify(const Num& v, sqlite3_int64* i, double* d, QDateTime* dt)
+{
+    switch (v.kind) {
+    case Num::Kind::Int: *i = v.i; *d = double(v.i); return Operand::Int;
+    case Num::Kind::Real: *d = v.d; return Operand::Real;
     default: break;
     }
-    *s = textArg(v);
-    if (const auto t = parseDateText(*s)) { *dt = *t; return Operand::Date; }
+    if (const auto t = parseDateText(v.text)) { *dt = *t; return Operand::Date; }
     return Operand::Text;
 }
 
-void arith(sqlite3_context* c, sqlite3_value** a, bool plus)
+Num valuesStep(const Num& a, const Num& b, bool plus)
 {
-    if (isNull(a[0]) || isNull(a[1])) return sqlite3_result_null(c);
+    if (a.isNull() || b.isNull()) return {};
     sqlite3_int64 i1 = 0, i2 = 0;
     double d1 = 0, d2 = 0;
     QDateTime t1, t2;
-    QString s1, s2;
-    Operand k1 = classify(a[0], &i1, &d1, &t1, &s1), k2 = classify(a[1], &i2, &d2, &t2, &s2);
+    const QString &s1 = a.text, &s2 = b.text;
+    Operand k1 = classify(a, &i1, &d1, &t1), k2 = classify(b, &i2, &d2, &t2);
     const bool text1 = k1 == Operand::Text || k1 == Operand::Date, text2 = k2 == Operand::Text || k2 == Operand::Date;
-    if (plus && text1 && text2) return resultText(c, s1 + s2);
+    if (plus && text1 && text2) return Num::ofText(s1 + s2);
     // a date and a number of days
     if (k1 == Operand::Date && !text2) {
         const double days = plus ? d2 : -d2;
-        return resultText(c, formatDateText(t1.addMSecs(qint64(std::llround(days * 86400000.0)))));
+        return Num::ofText(formatDateText(t1.addMSecs(qint64(std::llround(days * 86400000.0)))));
     }
     if (plus && k2 == Operand::Date && !text1)
-        return resultText(c, formatDateText(t2.addMSecs(qint64(std::llround(d1 * 86400000.0)))));
+        return Num::ofText(formatDateText(t2.addMSecs(qint64(std::llround(d1 * 86400000.0)))));
     auto toNumber = [&](Operand& k, sqlite3_int64& i, double& d, const QString& s) {
         if (k != Operand::Text && k != Operand::Date) return true;
         bool integral = false;
@@ -814,19 +946,77 @@ void arith(sqlite3_context* c, sqlite3_value** a, bool plus)
     };
     if (!toNumber(k1, i1, d1, s1) || !toNumber(k2, i2, d2, s2)) {
         const QString bad = text1 && !textNumber(s1) ? s1 : s2;
-        return fail(c, QString("Conversion failed when converting the varchar value '%1' to data type int.").arg(bad));
+        throw StepError{QString("Conversion failed when converting the varchar value '%1' to data type int.").arg(bad)};
     }
     if (k1 == Operand::Int && k2 == Operand::Int) {
         sqlite3_int64 r = 0;
         if (plus ? __builtin_add_overflow(i1, i2, &r) : __builtin_sub_overflow(i1, i2, &r))
-            return fail(c, "Arithmetic overflow error converting expression to data type bigint.");
-        return sqlite3_result_int64(c, r);
+            throw StepError{"Arithmetic overflow error converting expression to data type bigint."};
+        return Num::whole(r);
     }
-    sqlite3_result_double(c, plus ? d1 + d2 : d1 - d2);
+    return Num::real(plus ? d1 + d2 : d1 - d2);
 }
 
-void fnAdd(sqlite3_context* c, int, sqlite3_value** a) { arith(c, a, true); }
-void fnSub(sqlite3_context* c, int, sqlite3_value** a) { arith(c, a, false); }
+// qm_steps(x1, x2, ... xn, 'plan'): x1 op x2 op ... xn from left to right, a step of the plan
+// for each op: the operator (+ - * / %), then how the step computes: i an int step, checked
+// for SQL Server's overflow; l a bigint step; d an exact decimal step, a product or quotient
+// with the scale of its result after the d ("*d4", "/d13"); m a money step; a a + or - the
+// values decide; n SQLite's own operator. The translator writes a chain of one precedence level as one call, so that a
+// long chain nests no deeper than a short one; operands are evaluated before the first step.
+void fnSteps(sqlite3_context* c, int argc, sqlite3_value** a)
+{
+    static const char* const malformed = "qm_steps: the plan does not match the operands";
+    if (argc < 3) return fail(c, malformed);
+    const auto* plan = sqlite3_value_text(a[argc - 1]);
+    const int size = sqlite3_value_bytes(a[argc - 1]);
+    int at = 0;
+    Num acc = numOf(a[0]);
+    try {
+        for (int k = 1; k < argc - 1; ++k) {
+            if (!plan || at + 2 > size) return fail(c, malformed);
+            const char op = char(plan[at]), kind = char(plan[at + 1]);
+            at += 2;
+            int scale = 0, digits = 0;
+            for (; at < size && plan[at] >= '0' && plan[at] <= '9'; ++at, ++digits) scale = scale * 10 + (plan[at] - '0');
+            const bool known = op == '+' || op == '-' || op == '*' || op == '/' || op == '%';
+            const bool fits = (kind == 'i' || kind == 'l' || kind == 'm') ? digits == 0
+                              : kind == 'd'                             ? op != '%' && digits <= 2 && scale <= kMaxDecimalDigits
+                              : kind == 'a'                             ? (op == '+' || op == '-') && digits == 0
+                              : kind == 'n'                             ? digits == 0
+                                                                        : false;
+            if (!known || !fits) return fail(c, malformed);
+            if (acc.isNull()) continue;   // NULL at a step is NULL at the end
+            const Num x = numOf(a[k]);
+            switch (kind) {
+            case 'i': acc = intStep(op, acc, x, false); break;
+            case 'l': acc = intStep(op, acc, x, true); break;
+            case 'd': acc = decimalStep(op, acc, x, scale); break;
+            case 'm': acc = moneyStep(op, acc, x); break;
+            case 'n': {
+                bool wide = false;
+                acc = sqliteStep(op, acc, x, &wide);
+                break;
+            }
+            default: acc = valuesStep(acc, x, op == '+'); break;
+            }
+        }
+    } catch (const StepError& e) {
+        return fail(c, e.message);
+    }
+    if (at != size) return fail(c, malformed);
+    resultNum(c, acc);
+}
+
+// qm_decmul(a, b, scale): one exact product rounded half away from zero to the scale. The
+// ledger's line-amount triggers name it, in the account sets as they are stored.
+void fnDecMul(sqlite3_context* c, int, sqlite3_value** a)
+{
+    try {
+        resultNum(c, decimalStep('*', numOf(a[0]), numOf(a[1]), sqlite3_value_int(a[2])));
+    } catch (const StepError& e) {
+        fail(c, e.message);
+    }
+}
 
 QString numberText(sqlite3_value* v)
 {
@@ -1272,14 +1462,13 @@ int registerDialect(sqlite3* db)
         {"qm_bit", 1, guarded<fnBit>, true},          {"qm_bitnot", 1, guarded<fnBitnot>, true},
         {"qm_money", 1, guarded<fnMoney>, true},      {"qm_money", 2, guarded<fnMoney>, true},
         {"qm_store_float", 2, guarded<fnStoreFloat>, true}, {"qm_store_int", 2, guarded<fnStoreInt>, true},
-        {"qm_nz", 1, guarded<fnNz>, true},            {"qm_int", 1, guarded<fnInt>, true},            {"qm_add", 2, guarded<fnAdd>, true},         {"qm_sub", 2, guarded<fnSub>, true},
+        {"qm_nz", 1, guarded<fnNz>, true},            {"qm_steps", -1, guarded<fnSteps>, true},
+        {"qm_decmul", 3, guarded<fnDecMul>, true},
         {"qm_convert", 2, guarded<fnConvert>, true},  {"qm_convert", 3, guarded<fnConvert>, true},
         {"ceiling", 1, guarded<fnCeiling>, true},     {"floor", 1, guarded<fnFloor>, true},
         {"like", 2, guarded<fnLike>, true},           {"like", 3, guarded<fnLike>, true},          {"replace", 3, guarded<fnReplace>, true},
         {"datalength", 1, guarded<fnDatalength>, true}, {"stuff", 4, guarded<fnStuff>, true},      {"reverse", 1, guarded<fnReverse>, true},
         {"isnumeric", 1, guarded<fnIsnumeric>, true}, {"qm_moneytext", 1, guarded<fnMoneyText>, true},
-        {"qm_decadd", 2, guarded<fnDecAddSub<true>>, true}, {"qm_decsub", 2, guarded<fnDecAddSub<false>>, true},
-        {"qm_decmul", 3, guarded<fnDecMul>, true},    {"qm_decdiv", 3, guarded<fnDecDiv>, true},
         {"round", 2, guarded<fnRound>, true},         {"round", 3, guarded<fnRound>, true},
         {"qm_fold", 1, guarded<fnFold>, true},
     };

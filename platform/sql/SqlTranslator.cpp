@@ -3,6 +3,8 @@
 #include "platform/sql/SqlTranslator.h"
 #include "platform/sql/SqlFunctions.h"
 #include <QRegularExpression>
+#include <sqlite3.h>
+#include <cstring>
 
 #include <QHash>
 #include <QSet>
@@ -27,6 +29,10 @@ enum class Tk : std::uint8_t { Ident, String, Number, Param, Op, Comma, Semi, Do
 enum class Grp : std::uint8_t { None, Paren, Case, Seq };
 // What an expression yields, as far as the text tells: Any is a NULL literal.
 enum class Ty : std::uint8_t { Unknown, Num, Text, Date, Any };
+// What a chain written as qm_steps computes: SQL Server's int, bigint, decimal (one wider than
+// money holds), money, what the values decide (+ on operands of unknown type), or what SQLite's
+// own operators compute (a chain left to SQLite that is too long to write out).
+enum class Steps : std::uint8_t { None, Int, BigInt, Decimal, WideDecimal, Money, Values, Native };
 
 struct Node {
     Tk kind = Tk::Ident;
@@ -38,7 +44,9 @@ struct Node {
     qsizetype at = 0;        // offset of a token in the source text
     QString lower;           // identifiers: the name in lower case, for keyword and catalog lookups
     bool keyword = false;    // an unquoted identifier that is one of the words ending an operand
-    std::int8_t precision = -1, scale = -1;   // an exact step's decimal(precision, scale)
+    Steps steps = Steps::None;                // a qm_steps call: what it computes
+    std::uint8_t rawDepth = 0;                // Raw: what SQLite's parser holds of it, beyond where it stands
+    std::int8_t precision = -1, scale = -1;   // and for a decimal, its decimal(precision, scale)
     std::vector<Node> kids;
 
     static Node ident(const QString& s) { Node n; n.kind = Tk::Ident; n.setName(s); return n; }
@@ -66,7 +74,7 @@ struct Refusal {
 
 QString nestingRefusal()
 {
-    return QStringLiteral("SQL 语句嵌套过深（超过 %1 层），不能执行。").arg(kMaxNesting);
+    return QStringLiteral("SQL 语句嵌套过深（括号、CASE 或子查询套的层数超出数据库能解析的深度），不能执行。");
 }
 
 // Every tree the translator holds is at most kMaxTranslatedDepth deep, so that no pass over it
@@ -598,7 +606,7 @@ Ty exprType(const Ctx& ctx, const Nodes& v, std::size_t b, std::size_t e);
                                        "stuff", "reverse"};
     static const QSet<QString> num = {"qm_len", "qm_charindex", "count", "sum", "avg", "abs", "round",
                                       "qm_datediff", "year", "month", "day", "qm_datepart", "length",
-                                      "instr", "floor", "ceiling", "qm_nz", "qm_int", "last_insert_rowid", "unicode", "ascii",
+                                      "instr", "floor", "ceiling", "qm_nz", "last_insert_rowid", "unicode", "ascii",
                                       "qm_scope_identity", "datalength", "isnumeric", "qm_money"};
     if (text.contains(f)) return Ty::Text;
     if (num.contains(f)) return Ty::Num;
@@ -708,6 +716,43 @@ Nodes wrapped(Nodes v)
 {
     if (v.size() == 1) return v;
     return one(Node::paren(std::move(v)));
+}
+
+// SQLite passes a call at most 127 arguments: so many operands of a qm_steps call and its plan.
+constexpr std::size_t kOperandsPerCall = 126;
+
+// A chain of one precedence level as the dialect's qm_steps: its operands in order, and for
+// each operand after the first its step ("+i", "*d4", ...). Past kOperandsPerCall operands it
+// goes on in a call whose first operand is the call before, one level of nesting for every 125
+// operands, however long the chain is written.
+Node stepsCall(std::vector<Nodes> operands, const std::vector<QString>& steps, Steps kind, int precision = -1,
+               int scale = -1)
+{
+    Node acc;
+    for (std::size_t next = 0; next < operands.size();) {
+        Nodes args;
+        QString plan;
+        std::size_t count = 0;
+        if (next > 0) {
+            args.push_back(std::move(acc));
+            count = 1;
+        }
+        for (; next < operands.size() && count < kOperandsPerCall; ++next, ++count) {
+            if (!args.empty()) args.push_back(Node::comma());
+            if (next > 0) plan += steps[next - 1];
+            for (Node& n : operands[next]) args.push_back(std::move(n));
+        }
+        args.push_back(Node::comma());
+        args.push_back(Node::str(literal(plan)));
+        Nodes both;
+        both.push_back(Node::ident(QStringLiteral("qm_steps")));
+        both.push_back(Node::paren(std::move(args)));
+        acc = Node::seq(std::move(both), kind == Steps::Values ? Ty::Unknown : Ty::Num);
+        acc.steps = kind;
+        acc.precision = std::int8_t(precision);
+        acc.scale = std::int8_t(scale);
+    }
+    return acc;
 }
 
 // One pass over a list that rewrites it as it goes, as an erase and an insert at the cursor
@@ -1245,6 +1290,20 @@ bool moneyExpression(const Ctx& ctx, const Nodes& x, std::size_t xb, std::size_t
 {
     for (std::size_t i = xb; i < xe;) {
         const Node& n = x[i];
+        if (n.steps == Steps::Native) {
+            // SQLite's own steps: money arithmetic when its operands are (the plan after them)
+            const Nodes& args = n.kids[1].kids;
+            if (!moneyExpression(ctx, args, 0, args.size() - 2, sawMoney)) return false;
+            ++i;
+            continue;
+        }
+        if (n.steps != Steps::None) {
+            // money steps are money; int, exact and value steps are not money arithmetic
+            if (n.steps != Steps::Money) return false;
+            sawMoney = true;
+            ++i;
+            continue;
+        }
         if (n.kind == Tk::Group) {
             if (n.group == Grp::Case || !moneyExpression(ctx, n.kids, 0, n.kids.size(), sawMoney)) return false;
             ++i;
@@ -1274,76 +1333,24 @@ void rewriteMoneySteps(Nodes& v, const Ctx& ctx)
             continue;
         }
         Nodes term = sw.take(te - i);
-        std::size_t k = unaryEnd(term, 0);
-        Nodes acc(std::make_move_iterator(term.begin()), std::make_move_iterator(term.begin() + std::ptrdiff_t(k)));
-        while (k < term.size()) {
-            const std::size_t ne = unaryEnd(term, k + 1);
-            Nodes step = wrapped(std::move(acc));
-            step.push_back(std::move(term[k]));
-            step.insert(step.end(), std::make_move_iterator(term.begin() + std::ptrdiff_t(k + 1)),
-                        std::make_move_iterator(term.begin() + std::ptrdiff_t(ne)));
-            acc = one(call("qm_money", std::move(step)));
-            k = ne;
+        std::vector<Nodes> operands;
+        std::vector<QString> steps;
+        for (std::size_t k = 0; k < term.size();) {
+            if (k > 0) steps.push_back(term[k++].text + QLatin1Char('m'));
+            const std::size_t e = unaryEnd(term, k);
+            operands.emplace_back(std::make_move_iterator(term.begin() + std::ptrdiff_t(k)),
+                                  std::make_move_iterator(term.begin() + std::ptrdiff_t(e)));
+            k = e;
         }
-        acc[0].ty = Ty::Num;
-        sw.put(std::move(acc[0]));
+        sw.put(stepsCall(std::move(operands), steps, Steps::Money));
     }
-}
-
-bool intExpression(const Ctx& ctx, const Nodes& v, std::size_t b, std::size_t e);
-
-// Whether an operand is an int as SQL Server types it: a column declared int (smallint and
-// tinyint widen to it; bigint does not), an int literal, a step already checked, a
-// parenthesised int expression. Anything else (a function, an alias's column) is not known.
-bool intOperand(const Ctx& ctx, const Nodes& v, std::size_t b, std::size_t e)
-{
-    while (b < e && (isOp(v[b], "-") || isOp(v[b], "+"))) ++b;
-    if (b >= e) return false;
-    const Node& n = v[b];
-    auto intColumn = [](const ColumnInfo* c) {
-        return c && c->cls == ColumnClass::Integer && !c->decl.startsWith(QLatin1String("BIGINT"), Qt::CaseInsensitive);
-    };
-    if (e - b == 1) {
-        switch (n.kind) {
-        case Tk::Number: {
-            bool ok = false;
-            const qint64 value = n.text.toLongLong(&ok);   // "2147483648" and "1.5" are numeric there
-            return ok && value <= INT32_MAX;
-        }
-        case Tk::Group:
-            if (n.group == Grp::Paren) return intExpression(ctx, n.kids, 0, n.kids.size());
-            if (n.group == Grp::Seq && n.kids.size() == 2 && isParen(n.kids[1])) {
-                if (n.kids[0].lower == QLatin1String("qm_int")) return true;
-                if (n.kids[0].lower == QLatin1String("qm_nz"))
-                    return intExpression(ctx, n.kids[1].kids, 0, n.kids[1].kids.size());
-            }
-            return false;
-        case Tk::Ident:
-            return (n.quoted || !n.keyword) && intColumn(knownColumn(ctx, QString(), n.lower));
-        default: return false;
-        }
-    }
-    if (e - b == 3 && n.kind == Tk::Ident && v[b + 1].kind == Tk::Dot && v[b + 2].kind == Tk::Ident)
-        return intColumn(knownColumn(ctx, n.lower, v[b + 2].lower));
-    return false;
 }
 
 bool isArithmetic(const Node& n)
 {
-    return isOp(n, "+") || isOp(n, "-") || isOp(n, "*") || isOp(n, "/") || isOp(n, "%");
-}
-
-// Operands joined by + - * / %, each an int.
-bool intExpression(const Ctx& ctx, const Nodes& v, std::size_t b, std::size_t e)
-{
-    std::size_t k = b;
-    for (;;) {
-        const std::size_t ue = unaryEnd(v, k);
-        if (ue == k || ue > e || !intOperand(ctx, v, k, ue)) return false;
-        if (ue == e) return true;
-        if (!isArithmetic(v[ue])) return false;
-        k = ue + 1;
-    }
+    if (n.kind != Tk::Op || n.text.size() != 1) return false;
+    const char16_t c = n.text.at(0).unicode();
+    return c == '+' || c == '-' || c == '*' || c == '/' || c == '%';
 }
 
 // Operands joined by + - * / % at one level of a text: where each operand lies, and the
@@ -1377,71 +1384,25 @@ Chain chainAt(const Nodes& v, std::size_t i, const Node* before)
     return c;
 }
 
-// The chain rebuilt from its steps: * / % bind before + and -, so the terms first, then the
-// sum of the terms. `step` makes one step of two operands. The chain's nodes are taken from
-// the sweep, the operands moved into the steps.
-template <class Step>
-void foldChain(Sweep& sw, const Chain& c, Step step)
-{
-    const std::size_t base = c.operands[0].b;
-    Nodes t = sw.take(c.end() - base);
-    auto operand = [&](std::size_t n) {
-        return Nodes(std::make_move_iterator(t.begin() + std::ptrdiff_t(c.operands[n].b - base)),
-                     std::make_move_iterator(t.begin() + std::ptrdiff_t(c.operands[n].e - base)));
-    };
-    std::vector<Nodes> terms;
-    terms.push_back(operand(0));
-    std::vector<const Node*> sums;
-    for (std::size_t n = 0; n < c.ops.size(); ++n) {
-        if (isOp(c.ops[n], "+") || isOp(c.ops[n], "-")) {
-            sums.push_back(&c.ops[n]);
-            terms.push_back(operand(n + 1));
-        } else {
-            terms.back() = step(std::move(terms.back()), c.ops[n], operand(n + 1));
-        }
-    }
-    Nodes acc = std::move(terms[0]);
-    for (std::size_t n = 0; n < sums.size(); ++n) acc = step(std::move(acc), *sums[n], std::move(terms[n + 1]));
-    sw.put(std::move(acc));
-}
+// ---- exact decimals and ints
 
-// SQL Server computes int with int as int and raises an overflow past its range; SQLite goes
-// on in 64 bits. Each step whose operands are known ints is checked (qm_int), so a write or
-// a filter fails as it fails there, while bigint, money and float arithmetic and operands of
-// unknown type run as they are.
-bool rewriteIntSteps(Sweep& sw, const Chain& c, const Ctx& ctx)
-{
-    const Nodes& v = sw.rest();
-    bool allInt = true;
-    for (const Chain::Operand& o : c.operands) allInt = allInt && intOperand(ctx, v, o.b, o.e);
-    if (!allInt) return false;
-    auto step = [](Nodes a, const Node& op, Nodes b) {
-        Nodes x = wrapped(std::move(a));
-        x.push_back(op);
-        Nodes y = wrapped(std::move(b));
-        x.insert(x.end(), std::make_move_iterator(y.begin()), std::make_move_iterator(y.end()));
-        Node checked = call("qm_int", std::move(x));
-        checked.ty = Ty::Num;
-        return one(std::move(checked));
-    };
-    foldChain(sw, c, step);
-    return true;
-}
-
-// ---- exact decimals
-
-// The SQL Server type of an exact operand: decimal(precision, scale), int as decimal(10, 0),
-// money as decimal(19, 4); `decimal` tells a decimal literal, a money or decimal column or a
-// conversion to decimal, numeric or money is in it, which is what makes the arithmetic exact
-// rather than the int or float arithmetic the rest of the text keeps.
+// The SQL Server type of an operand SQLite does not compute as SQL Server does by itself:
+// decimal(precision, scale), money as decimal(19, 4), an int as decimal(10, 0) with `bits` 32
+// (smallint, tinyint and bit widen to it), a bigint as decimal(19, 0) with `bits` 64; `decimal`
+// tells a decimal literal, a money or decimal column or a conversion to decimal, numeric or
+// money is in it, which is what makes the arithmetic exact rather than the int or float
+// arithmetic the rest of the text keeps.
 struct ExactType {
     int precision = 1;
     int scale = 0;
     bool decimal = false;
     bool wide = false;   // a decimal wider than money holds (decimal(38, 2)) is in it
+    int bits = 0;        // an int (32) or a bigint (64); 0 for the decimals
 };
 
 constexpr int kMaxPrecision = 38;
+
+ExactType wholeType(int bits) { return ExactType{bits == 64 ? 19 : 10, 0, false, false, bits}; }
 
 // Past 38 digits SQL Server keeps the whole part and as many decimals as are left, but at
 // least six (or the scale, when smaller).
@@ -1455,8 +1416,13 @@ ExactType capped(int precision, int scale, bool decimal, bool wide)
     return {precision, std::max(scale, 0), decimal, wide};
 }
 
-ExactType exactStep(const ExactType& a, const Node& op, const ExactType& b)
+// What one step of two operands gives: two ints an int (7 / 2 is 3, a remainder too), a bigint
+// with them a bigint; anything else a decimal at SQL Server's precision and scale. None for a
+// remainder of decimals, which is left to SQLite.
+std::optional<ExactType> exactStep(const ExactType& a, const Node& op, const ExactType& b)
 {
+    if (a.bits && b.bits) return wholeType(std::max(a.bits, b.bits));
+    if (isOp(op, "%")) return std::nullopt;
     const bool decimal = a.decimal || b.decimal, wide = a.wide || b.wide;
     if (isOp(op, "*")) return capped(a.precision + b.precision + 1, a.scale + b.scale, decimal, wide);
     if (isOp(op, "/")) {
@@ -1467,9 +1433,26 @@ ExactType exactStep(const ExactType& a, const Node& op, const ExactType& b)
     return capped(std::max(a.precision - a.scale, b.precision - b.scale) + scale + 1, scale, decimal, wide);
 }
 
+// The step's code in a qm_steps plan.
+QString stepCode(const Node& op, const ExactType& result)
+{
+    QString code = op.text;
+    if (result.bits) return code + QLatin1Char(result.bits == 64 ? 'l' : 'i');
+    code += QLatin1Char('d');
+    if (isOp(op, "*") || isOp(op, "/")) code += QString::number(result.scale);
+    return code;
+}
+
+Steps stepsOf(const ExactType& t)
+{
+    if (t.bits) return t.bits == 64 ? Steps::BigInt : Steps::Int;
+    return t.wide ? Steps::WideDecimal : Steps::Decimal;
+}
+
 std::optional<ExactType> exactChainType(const Ctx& ctx, const Nodes& v, std::size_t b, std::size_t e);
 
-// A literal number: 2.50 is decimal(3, 2), 12 an int; 1e5 is a float.
+// A literal number: 2.50 is decimal(3, 2), 12 an int; 1e5 is a float, 3000000000 a decimal(10, 0)
+// without decimals.
 std::optional<ExactType> literalType(const QString& text)
 {
     if (text.contains('e', Qt::CaseInsensitive)) return std::nullopt;
@@ -1480,7 +1463,10 @@ std::optional<ExactType> literalType(const QString& text)
         if (whole > 0 || text[k] != '0') ++whole;
     const int scale = point < 0 ? 0 : int(text.size() - point - 1);
     if (whole + scale > kMaxPrecision) return std::nullopt;
-    return ExactType{std::max(1, whole + scale), scale, point >= 0, whole > 15};
+    ExactType t{std::max(1, whole + scale), scale, point >= 0, whole > 15};
+    bool ok = false;
+    if (point < 0 && text.toLongLong(&ok) <= INT32_MAX && ok) t.bits = 32;
+    return t;
 }
 
 // A column by its table or alias and name: an alias's column is the statement's one column of
@@ -1502,9 +1488,8 @@ std::optional<ExactType> columnType(const ColumnInfo* c)
 {
     if (!c) return std::nullopt;
     switch (c->cls) {
-    case ColumnClass::Integer:
-        return ExactType{c->decl.startsWith(QLatin1String("BIGINT"), Qt::CaseInsensitive) ? 19 : 10, 0, false};
-    case ColumnClass::Bit: return ExactType{1, 0, false};
+    case ColumnClass::Integer: return wholeType(c->decl.startsWith(QLatin1String("BIGINT"), Qt::CaseInsensitive) ? 64 : 32);
+    case ColumnClass::Bit: return ExactType{1, 0, false, false, 32};
     // money is exact on SQL Server: je - ss - yh of a paid document is 0, not a binary residue
     case ColumnClass::Money: return ExactType{c->decl.contains(QLatin1String("MONEY"), Qt::CaseInsensitive) ? 19 : 18, c->scale < 0 ? 0 : c->scale, true};
     default: return std::nullopt;
@@ -1519,8 +1504,8 @@ std::optional<ExactType> convertedType(const QString& typeLiteral)
     if (base == QLatin1String("money") || base == QLatin1String("smallmoney")) return ExactType{19, 4, true};
     if (base == QLatin1String("int") || base == QLatin1String("integer") || base == QLatin1String("smallint")
         || base == QLatin1String("tinyint"))
-        return ExactType{10, 0, false};
-    if (base == QLatin1String("bigint")) return ExactType{19, 0, false};
+        return wholeType(32);
+    if (base == QLatin1String("bigint")) return wholeType(64);
     if (base != QLatin1String("decimal") && base != QLatin1String("numeric")) return std::nullopt;
     const QString args = t.section('(', 1).section(')', 0, 0);
     const int precision = args.isEmpty() ? 18 : std::clamp(args.section(',', 0, 0).toInt(), 1, kMaxPrecision);
@@ -1536,19 +1521,27 @@ std::optional<ExactType> firstArgumentType(const Ctx& ctx, const Nodes& args)
 
 std::optional<ExactType> callType(const Ctx& ctx, const QString& f, const Nodes& args, const Node& call)
 {
+    switch (call.steps) {
+    case Steps::None: break;
+    case Steps::Int: return wholeType(32);
+    case Steps::BigInt: return wholeType(64);
+    case Steps::Decimal: case Steps::WideDecimal:
+        return ExactType{call.precision, call.scale, true, call.steps == Steps::WideDecimal};
+    case Steps::Money: return ExactType{19, 4, false};
+    case Steps::Values: case Steps::Native: return std::nullopt;
+    }
     if (f == QLatin1String("qm_convert"))
         return !args.empty() && args[0].kind == Tk::String ? convertedType(args[0].text) : std::nullopt;
-    if (f == QLatin1String("qm_decadd") || f == QLatin1String("qm_decsub") || f == QLatin1String("qm_decmul")
-        || f == QLatin1String("qm_decdiv"))
-        return ExactType{call.precision, call.scale, true};
-    if (f == QLatin1String("qm_int")) return ExactType{10, 0, false};
     if (f == QLatin1String("qm_money")) return ExactType{19, 4, false};
+    // count is an int in SQL Server (count_big the bigint)
+    if (f == QLatin1String("count")) return wholeType(32);
     if (f == QLatin1String("round") || f == QLatin1String("abs") || f == QLatin1String("qm_nz") || f == QLatin1String("min")
         || f == QLatin1String("max"))
         return firstArgumentType(ctx, args);
     if (f == QLatin1String("sum")) {
+        // the sum of ints an int, of bigints a bigint, of decimals a decimal(38, s)
         std::optional<ExactType> t = firstArgumentType(ctx, args);
-        if (t) t->precision = kMaxPrecision;
+        if (t && !t->bits) t->precision = kMaxPrecision;
         return t;
     }
     if (f == QLatin1String("floor") || f == QLatin1String("ceiling")) {
@@ -1563,7 +1556,8 @@ std::optional<ExactType> callType(const Ctx& ctx, const QString& f, const Nodes&
             const std::optional<ExactType> t = exactChainType(ctx, args, b, e);
             if (!t) return std::nullopt;
             out = out ? ExactType{std::max(out->precision, t->precision), std::max(out->scale, t->scale),
-                                  out->decimal || t->decimal, out->wide || t->wide}
+                                  out->decimal || t->decimal, out->wide || t->wide,
+                                  out->bits && t->bits ? std::max(out->bits, t->bits) : 0}
                       : *t;
             b = e + 1;
         }
@@ -1572,7 +1566,7 @@ std::optional<ExactType> callType(const Ctx& ctx, const QString& f, const Nodes&
     return std::nullopt;
 }
 
-// An operand (signs and a primary) that SQL Server computes exactly, and its type.
+// An operand (signs and a primary) whose SQL Server type the text tells, and that type.
 std::optional<ExactType> exactOperandType(const Ctx& ctx, const Nodes& v, std::size_t b, std::size_t e)
 {
     while (b < e && (isOp(v[b], "-") || isOp(v[b], "+"))) ++b;
@@ -1599,7 +1593,7 @@ std::optional<ExactType> exactOperandType(const Ctx& ctx, const Nodes& v, std::s
     return std::nullopt;
 }
 
-// A whole expression of exact operands joined by + - * /, and its type.
+// A whole expression of such operands joined by + - * / %, and its type.
 std::optional<ExactType> exactChainType(const Ctx& ctx, const Nodes& v, std::size_t b, std::size_t e)
 {
     static const Node plus = Node::op("+");
@@ -1612,65 +1606,184 @@ std::optional<ExactType> exactChainType(const Ctx& ctx, const Nodes& v, std::siz
         if (ue == k || ue > e) return std::nullopt;
         const std::optional<ExactType> t = exactOperandType(ctx, v, k, ue);
         if (!t) return std::nullopt;
-        term = term ? exactStep(*term, v[k - 1], *t) : *t;
+        term = term ? exactStep(*term, v[k - 1], *t) : t;
+        if (!term) return std::nullopt;
         if (ue == e) break;
         const Node& op = v[ue];
         if (isOp(op, "+") || isOp(op, "-")) {
-            acc = acc ? exactStep(*acc, *sumOp, *term) : *term;
+            acc = acc ? exactStep(*acc, *sumOp, *term) : term;
+            if (!acc) return std::nullopt;
             sumOp = &op;
             term.reset();
-        } else if (!isOp(op, "*") && !isOp(op, "/")) {
+        } else if (!isOp(op, "*") && !isOp(op, "/") && !isOp(op, "%")) {
             return std::nullopt;
         }
         k = ue + 1;
     }
-    return acc ? exactStep(*acc, *sumOp, *term) : *term;
+    return acc ? exactStep(*acc, *sumOp, *term) : term;
 }
 
-// Decimal literals, money and decimal columns, conversions to decimal, numeric and money, and
-// what is computed from them with ints are exact in SQL Server: 0.1 + 0.2 = 0.3 holds there.
-// Such a chain is computed by the exact steps qm_decadd, qm_decsub, qm_decmul and qm_decdiv,
-// each at the scale SQL Server gives it; a chain with a float, a text, a parameter or an
-// operand of unknown type in it stays as it is, and so does a chain of ints alone.
-bool rewriteExactSteps(Sweep& sw, const Chain& c, const Ctx& ctx)
+// SQL Server computes a chain by its operands' types, SQLite by its values. Ints: each step an
+// int, checked for SQL Server's overflow where SQLite goes on in 64 bits, so that a write or a
+// filter fails as it fails there. With a decimal literal, a money or decimal column or a
+// conversion to decimal, numeric or money in it, exactly (0.1 + 0.2 = 0.3 holds there), each
+// step at the scale SQL Server gives it, and a step of two ints still an int's (0.5 + 7/2 is
+// 3.5). Such a chain becomes qm_steps calls, one for the terms' products and quotients and one
+// for their sum, however long it is. A chain with a float, a text, a parameter or an operand of
+// unknown type in it stays as it is, and so do bigints without decimals and a remainder of
+// decimals.
+bool rewriteSteps(Sweep& sw, const Chain& c, const Ctx& ctx)
 {
     const Nodes& v = sw.rest();
-    bool exact = true, decimal = false;
-    for (std::size_t n = 0; exact && n < c.operands.size(); ++n) {
-        const std::optional<ExactType> t = exactOperandType(ctx, v, c.operands[n].b, c.operands[n].e);
-        exact = t.has_value();
-        decimal = decimal || (t && t->decimal);
+    std::vector<ExactType> types;
+    types.reserve(c.operands.size());
+    bool decimal = false, ints = true;
+    for (const Chain::Operand& o : c.operands) {
+        const std::optional<ExactType> t = exactOperandType(ctx, v, o.b, o.e);
+        if (!t) return false;
+        decimal = decimal || t->decimal;
+        ints = ints && t->bits == 32;
+        types.push_back(*t);
     }
-    for (const Node& op : c.ops) exact = exact && !isOp(op, "%");
-    if (!exact || !decimal) return false;
-    auto step = [&ctx](Nodes a, const Node& op, Nodes b) {
-        const ExactType t = exactStep(*exactChainType(ctx, a, 0, a.size()), op, *exactChainType(ctx, b, 0, b.size()));
-        const QString f = QLatin1String(isOp(op, "+") ? "qm_decadd" : isOp(op, "-") ? "qm_decsub" : isOp(op, "*") ? "qm_decmul" : "qm_decdiv");
-        Node decimalStep;
-        if (isOp(op, "+") || isOp(op, "-")) {
-            decimalStep = call(f, wrapped(std::move(a)), wrapped(std::move(b)));
-        } else {
-            Node scale;
-            scale.kind = Tk::Number;
-            scale.text = QString::number(t.scale);
-            decimalStep = call(f, wrapped(std::move(a)), wrapped(std::move(b)), one(std::move(scale)));
-        }
-        decimalStep.ty = Ty::Num;
-        decimalStep.precision = std::int8_t(t.precision);
-        decimalStep.scale = std::int8_t(t.scale);
-        return one(std::move(decimalStep));
+    if (!decimal && !ints) return false;
+    // the plan first: a step that is not computed here leaves the chain as it is
+    struct Level {
+        std::vector<std::size_t> operands;
+        std::vector<QString> steps;
+        ExactType type;
     };
-    foldChain(sw, c, step);
+    auto step = [](Level& l, const Node& op, const ExactType& t) {
+        const std::optional<ExactType> r = exactStep(l.type, op, t);
+        if (!r) return false;
+        l.steps.push_back(stepCode(op, *r));
+        l.type = *r;
+        return true;
+    };
+    std::vector<Level> terms{{{0}, {}, types[0]}};
+    Level sum;
+    for (std::size_t n = 0; n < c.ops.size(); ++n) {
+        const Node& op = c.ops[n];
+        if (isOp(op, "+") || isOp(op, "-")) {
+            sum.steps.push_back(op.text);   // its code once the term after it is known
+            terms.push_back({{n + 1}, {}, types[n + 1]});
+        } else {
+            terms.back().operands.push_back(n + 1);
+            if (!step(terms.back(), op, types[n + 1])) return false;
+        }
+    }
+    std::vector<QString> sumOps = std::move(sum.steps);
+    sum.steps.clear();
+    sum.type = terms[0].type;
+    for (std::size_t n = 1; n < terms.size(); ++n)
+        if (!step(sum, Node::op(sumOps[n - 1]), terms[n].type)) return false;
+
+    const std::size_t base = c.operands[0].b;
+    Nodes t = sw.take(c.end() - base);
+    auto operand = [&](std::size_t n) {
+        return Nodes(std::make_move_iterator(t.begin() + std::ptrdiff_t(c.operands[n].b - base)),
+                     std::make_move_iterator(t.begin() + std::ptrdiff_t(c.operands[n].e - base)));
+    };
+    auto called = [](std::vector<Nodes> operands, const Level& l) {
+        return stepsCall(std::move(operands), l.steps, stepsOf(l.type), l.type.precision, l.type.scale);
+    };
+    std::vector<Nodes> sumOperands;
+    for (const Level& term : terms) {
+        if (term.operands.size() == 1) {
+            sumOperands.push_back(operand(term.operands[0]));
+            continue;
+        }
+        std::vector<Nodes> operands;
+        for (std::size_t n : term.operands) operands.push_back(operand(n));
+        sumOperands.push_back(one(called(std::move(operands), term)));
+    }
+    if (sumOperands.size() == 1) sw.put(std::move(sumOperands[0]));
+    else sw.put(called(std::move(sumOperands), sum));
     return true;
 }
 
-// Each chain of arithmetic once: checked as int, else computed exactly, else left as it is.
+// A chain left to SQLite with a level of more operands than one call takes: that level as
+// qm_steps calls of SQLite's own steps, which compute what the operators do, so that SQLite's
+// expression tree, which grows a level an operator, stays far below its 1000 levels. The other
+// level stays as it is written.
+bool rewriteLongChain(Sweep& sw, const Chain& c)
+{
+    // the terms: operands joined by * / %, between the chain's + and -
+    std::vector<std::vector<std::size_t>> terms{{0}};
+    std::vector<std::size_t> sumOps;
+    for (std::size_t n = 0; n < c.ops.size(); ++n) {
+        if (isOp(c.ops[n], "+") || isOp(c.ops[n], "-")) {
+            sumOps.push_back(n);
+            terms.push_back({n + 1});
+        } else {
+            terms.back().push_back(n + 1);
+        }
+    }
+    bool longLevel = terms.size() > kOperandsPerCall;
+    for (const auto& t : terms) longLevel = longLevel || t.size() > kOperandsPerCall;
+    if (!longLevel) return false;
+    const std::size_t base = c.operands[0].b;
+    Nodes all = sw.take(c.end() - base);
+    auto operand = [&](std::size_t n) {
+        return Nodes(std::make_move_iterator(all.begin() + std::ptrdiff_t(c.operands[n].b - base)),
+                     std::make_move_iterator(all.begin() + std::ptrdiff_t(c.operands[n].e - base)));
+    };
+    // operands joined by their operators (ops[k] before operands[k + 1]): as written, or one call
+    auto level = [&](std::vector<Nodes> operands, const std::vector<std::size_t>& ops) {
+        Nodes out;
+        if (operands.size() > kOperandsPerCall) {
+            std::vector<QString> steps;
+            for (std::size_t k : ops) steps.push_back(c.ops[k].text + QLatin1Char('n'));
+            out.push_back(stepsCall(std::move(operands), steps, Steps::Native));
+            return out;
+        }
+        for (std::size_t k = 0; k < operands.size(); ++k) {
+            if (k > 0) out.push_back(c.ops[ops[k - 1]]);
+            out.insert(out.end(), std::make_move_iterator(operands[k].begin()), std::make_move_iterator(operands[k].end()));
+        }
+        return out;
+    };
+    std::vector<Nodes> sum;
+    for (const auto& t : terms) {
+        std::vector<Nodes> factors;
+        std::vector<std::size_t> ops;
+        for (std::size_t n : t) {
+            factors.push_back(operand(n));
+            if (n != t.front()) ops.push_back(n - 1);
+        }
+        // a product as written is an operand of a call as it stands, and of a sum as written
+        sum.push_back(factors.size() == 1 ? std::move(factors[0]) : level(std::move(factors), ops));
+    }
+    sw.put(level(std::move(sum), sumOps));
+    return true;
+}
+
+// The long chains SQLite is left to compute (rewriteLongChain), here and in the calls the
+// rewrites of this level built.
+void rewriteLongChains(Nodes& v, bool built = false)
+{
+    std::size_t ops = 0;
+    for (Node& n : v) {
+        ops += n.kind == Tk::Op;
+        if (n.kind == Tk::Group && (n.group == Grp::Seq || (built && n.group == Grp::Paren))) {
+            rewriteLongChains(n.kids, true);
+            n.refreshHeight();
+        }
+    }
+    if (ops < kOperandsPerCall) return;
+    for (Sweep sw(v); sw.more();) {
+        const Chain c = chainAt(v, sw.pos(), sw.behind());
+        if (c.operands.empty()) sw.keep();
+        else if (!rewriteLongChain(sw, c)) sw.keep(c.end() - sw.pos());
+    }
+}
+
+// Each chain of arithmetic once: computed as SQL Server's types compute it, else left as it is.
 void rewriteArithmetic(Nodes& v, const Ctx& ctx)
 {
     for (Sweep sw(v); sw.more();) {
         const Chain c = chainAt(v, sw.pos(), sw.behind());
         if (c.operands.empty()) sw.keep();
-        else if (c.ops.empty() || (!rewriteIntSteps(sw, c, ctx) && !rewriteExactSteps(sw, c, ctx))) sw.keep(c.end() - sw.pos());
+        else if (c.ops.empty() || !rewriteSteps(sw, c, ctx)) sw.keep(c.end() - sw.pos());
     }
 }
 
@@ -1714,8 +1827,36 @@ bool endsOperand(const Node& n)
     }
 }
 
-// "+" joins texts and adds numbers, as in SQL Server; where the operand types are not known
-// from the schema the choice is made per row by qm_add.
+// Operands that one associative operator joins (||, AND, OR), as written: the first runs of
+// kOperandsPerCall as they stand, every later run in brackets, so that SQLite's expression tree,
+// which grows a level an operand of a run, grows a level a run beyond the first and no bracket
+// holds another.
+Nodes joinedInRuns(std::vector<Nodes> operands, const Node& op)
+{
+    Nodes out;
+    for (std::size_t b = 0; b < operands.size(); b += kOperandsPerCall) {
+        Nodes run;
+        for (std::size_t k = b; k < std::min(operands.size(), b + kOperandsPerCall); ++k) {
+            if (!run.empty()) run.push_back(op);
+            for (Node& n : operands[k]) run.push_back(std::move(n));
+        }
+        if (b > 0) {
+            out.push_back(op);
+            out.push_back(Node::paren(std::move(run)));
+        } else {
+            out = std::move(run);
+        }
+    }
+    return out;
+}
+
+bool textual(Ty t) { return t == Ty::Text || t == Ty::Any; }
+bool numeric(Ty t) { return t == Ty::Num || t == Ty::Any; }
+
+// "+" joins texts and adds numbers, as in SQL Server. While every part so far is a number,
+// SQLite's + and - add them; while every part so far is a text, || joins them; from the first
+// part that is neither (an operand of unknown type, a date, a text after a number) the choice
+// is made per row, the rest of the chain in one qm_steps call.
 void rewritePlus(Nodes& v, const Ctx& ctx)
 {
     for (Sweep sw(v); sw.more();) {
@@ -1740,7 +1881,7 @@ void rewritePlus(Nodes& v, const Ctx& ctx)
         bool allNum = true;
         for (const Part& p : parts) {
             types.push_back(termType(ctx, v, p.b, p.e));
-            allNum &= types.back() == Ty::Num || types.back() == Ty::Any;
+            allNum &= numeric(types.back());
         }
         if (allNum) { sw.keep(k - i); continue; }
         Nodes all = sw.take(k - i);
@@ -1750,35 +1891,39 @@ void rewritePlus(Nodes& v, const Ctx& ctx)
         };
         Nodes acc = part(0);
         Ty accTy = types[0];
-        for (std::size_t p = 1; p < parts.size(); ++p) {
-            Nodes t = part(p);
+        std::vector<Nodes> texts;   // what || joins, once acc is the first of them
+        std::size_t p = 1;
+        for (; p < parts.size(); ++p) {
             const Ty tt = types[p];
-            const bool numA = accTy == Ty::Num || accTy == Ty::Any, numT = tt == Ty::Num || tt == Ty::Any;
-            if (parts[p].plus) {
-                if (numA && numT) {
-                    acc.push_back(Node::op("+"));
-                    acc.insert(acc.end(), std::make_move_iterator(t.begin()), std::make_move_iterator(t.end()));
-                    accTy = accTy == Ty::Any ? tt : accTy;
-                } else if ((accTy == Ty::Text || accTy == Ty::Any) && (tt == Ty::Text || tt == Ty::Any)) {
-                    Nodes j = wrapped(std::move(acc));
-                    j.push_back(Node::op("||"));
-                    Nodes w = wrapped(std::move(t));
-                    j.insert(j.end(), std::make_move_iterator(w.begin()), std::make_move_iterator(w.end()));
-                    acc = std::move(j);
-                    accTy = Ty::Text;
-                } else {
-                    acc = one(call("qm_add", std::move(acc), std::move(t)));
-                    accTy = plusType(accTy, tt);
-                }
-            } else if (numA && numT) {
-                acc.push_back(Node::op("-"));
+            if (texts.empty() && numeric(accTy) && numeric(tt)) {
+                acc.push_back(Node::op(parts[p].plus ? "+" : "-"));
+                Nodes t = part(p);
                 acc.insert(acc.end(), std::make_move_iterator(t.begin()), std::make_move_iterator(t.end()));
+                if (parts[p].plus && accTy == Ty::Any) accTy = tt;
+            } else if (parts[p].plus && textual(accTy) && textual(tt)) {
+                if (texts.empty()) texts.push_back(wrapped(std::move(acc)));
+                texts.push_back(wrapped(part(p)));
+                accTy = Ty::Text;
             } else {
-                acc = one(call("qm_sub", std::move(acc), std::move(t)));
-                accTy = accTy == Ty::Date ? Ty::Date : Ty::Unknown;
+                break;
             }
         }
-        sw.put(Node::seq(std::move(acc), accTy));
+        if (!texts.empty()) acc = joinedInRuns(std::move(texts), Node::op(QStringLiteral("||")));
+        if (p == parts.size()) {
+            sw.put(Node::seq(std::move(acc), accTy));
+            continue;
+        }
+        std::vector<Nodes> operands;
+        std::vector<QString> steps;
+        operands.push_back(std::move(acc));
+        for (; p < parts.size(); ++p) {
+            operands.push_back(part(p));
+            steps.push_back(QLatin1String(parts[p].plus ? "+a" : "-a"));
+            accTy = parts[p].plus ? plusType(accTy, types[p]) : accTy == Ty::Date ? Ty::Date : Ty::Unknown;
+        }
+        Node values = stepsCall(std::move(operands), steps, Steps::Values);
+        values.ty = accTy;
+        sw.put(std::move(values));
     }
 }
 
@@ -2224,13 +2369,99 @@ void rewriteSubstringSearches(Nodes& v, const Catalog& cat)
     rewriteSubstringSearchesOfLevel(v, cat);
 }
 
+// The tokens a condition is made of: anything but a comma and the words that end it (WHERE,
+// THEN, ORDER ...); the words of its own operators are in it.
+bool inCondition(const Node& n)
+{
+    if (n.kind == Tk::Comma || n.kind == Tk::Semi) return false;
+    if (!isBoundaryKeyword(n)) return true;
+    return isKw(n, "and") || isKw(n, "or") || isKw(n, "not") || isKw(n, "between") || isKw(n, "like") || isKw(n, "in")
+           || isKw(n, "is") || isKw(n, "escape") || isKw(n, "exists") || isKw(n, "collate") || isKw(n, "any")
+           || isKw(n, "some") || isKw(n, "all");
+}
+
+// The terms of v[b, e) that `word` (and, or) joins at this level; the AND of a BETWEEN joins
+// none. Empty when there is no more than one.
+std::vector<std::pair<std::size_t, std::size_t>> termsJoinedBy(const Nodes& v, std::size_t b, std::size_t e, const char* word)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> terms;
+    bool between = false;
+    std::size_t from = b;
+    for (std::size_t k = b; k < e; ++k) {
+        const Node& n = v[k];
+        if (isKw(n, "between")) between = true;
+        else if (n.kind == Tk::Ident && !n.quoted && n.lower == QLatin1String(word)) {
+            if (between && n.lower == QLatin1String("and")) {
+                between = false;
+                continue;
+            }
+            terms.push_back({from, k});
+            from = k + 1;
+        } else if (isKw(n, "or")) {
+            between = false;   // a BETWEEN's AND comes before any OR
+        }
+    }
+    if (terms.empty()) return terms;
+    terms.push_back({from, e});
+    return terms;
+}
+
+// A condition of more terms joined by OR or AND than one run takes: its terms in runs
+// (joinedInRuns), which means the same under SQL's logic, and keeps SQLite's expression tree,
+// which grows a level a term, below its 1000 levels.
+void rewriteLongConditions(Nodes& v)
+{
+    std::size_t joins = 0;
+    for (const Node& n : v) joins += isKw(n, "and") || isKw(n, "or");
+    if (joins < kOperandsPerCall) return;
+    auto copyOf = [&](std::size_t b, std::size_t e) {
+        return Nodes(std::make_move_iterator(v.begin() + std::ptrdiff_t(b)), std::make_move_iterator(v.begin() + std::ptrdiff_t(e)));
+    };
+    // a run of terms as it is, or in runs when they are too many
+    auto joined = [&](const std::vector<std::pair<std::size_t, std::size_t>>& terms, const char* word, auto&& term) {
+        std::vector<Nodes> operands;
+        for (const auto& [b, e] : terms) operands.push_back(term(b, e));
+        if (operands.size() > kOperandsPerCall) return joinedInRuns(std::move(operands), Node::ident(QLatin1String(word)));
+        Nodes out;
+        for (Nodes& o : operands) {
+            if (!out.empty()) out.push_back(Node::ident(QLatin1String(word)));
+            out.insert(out.end(), std::make_move_iterator(o.begin()), std::make_move_iterator(o.end()));
+        }
+        return out;
+    };
+    auto conjunction = [&](std::size_t b, std::size_t e) {
+        const auto terms = termsJoinedBy(v, b, e, "and");
+        return terms.size() > kOperandsPerCall ? joined(terms, "AND", copyOf) : copyOf(b, e);
+    };
+    Nodes out;
+    out.reserve(v.size() + 16);
+    for (std::size_t i = 0; i < v.size();) {
+        if (!inCondition(v[i])) {
+            out.push_back(std::move(v[i++]));
+            continue;
+        }
+        std::size_t e = i;
+        while (e < v.size() && inCondition(v[e])) ++e;
+        auto disjuncts = termsJoinedBy(v, i, e, "or");
+        if (disjuncts.empty()) disjuncts.push_back({i, e});
+        Nodes c = joined(disjuncts, "OR", conjunction);
+        out.insert(out.end(), std::make_move_iterator(c.begin()), std::make_move_iterator(c.end()));
+        i = e;
+    }
+    v.swap(out);
+}
+
 void processExpressions(Nodes& v, const Ctx& ctx, bool inCase = false)
 {
-    for (Node& n : v)
+    std::size_t ops = 0, words = 0;   // of the level as written: what its long chains can hold at most
+    for (Node& n : v) {
         if (n.kind == Tk::Group) {
             processExpressions(n.kids, ctx, n.group == Grp::Case);
             n.refreshHeight();
         }
+        ops += n.kind == Tk::Op;
+        words += n.kind == Tk::Ident && n.keyword;
+    }
     tick(unsigned(v.size()));
     rewriteLeftRange(v);
     rewriteTailLike(v, ctx);
@@ -2243,6 +2474,366 @@ void processExpressions(Nodes& v, const Ctx& ctx, bool inCase = false)
     rewriteTop(v);
     rewriteCollation(v, inCase);
     rewriteSetCollation(v, ctx);
+    if (words >= kOperandsPerCall) rewriteLongConditions(v);
+    if (ops >= kOperandsPerCall) rewriteLongChains(v);
+}
+
+// ---------------------------------------------------------------- SQLite's parser
+
+// SQLite's parser keeps a fixed stack (kParserStackDepth entries); a statement that needs more
+// fails with "parser stack overflow". How deep one goes follows SQLite's grammar: every bracket
+// holds an entry, a call's bracket three (its name, the bracket, DISTINCT or not), a CASE one
+// and its WHEN and THEN four more, a sub-query's SELECT four, a clause's head a few (WHERE
+// five, ON nine), every operator still waiting for its right side two with its left side, and
+// each operand after a list's comma two for the list and the comma. ParserReckoning walks a
+// statement as translated and keeps the most it holds at any token. It is a reckoning, a few
+// entries off either way in odd corners, so it only sorts out the statements far from the
+// stack's end; one near it goes to SQLite's parser itself before it is refused.
+class ParserReckoning {
+public:
+    // The most the parser holds of v, the entries below it counted as `base`.
+    int deepest(const Nodes& v, int base)
+    {
+        m_deepest = 0;
+        Level l;
+        l.base = base;
+        walk(v, l);
+        return m_deepest;
+    }
+
+private:
+    // The words the reckoning tells apart (JOIN stands for the words of a join, LIKE for the
+    // comparisons spelled as words, UNION for the compounds).
+    enum class Word : std::uint8_t { Other, Or, And, Not, Like, Between, Escape, Collate, Exists, Union, As, Select,
+                                     From, Join, On, Where, Group, Having, Order, Limit, Set, Values, Update, Insert,
+                                     Delete, With, Case, When, Then, Else };
+    static Word wordOf(const Node& n)
+    {
+        static const QHash<QString, Word> words = {
+            {"or", Word::Or}, {"and", Word::And}, {"not", Word::Not}, {"like", Word::Like}, {"in", Word::Like},
+            {"is", Word::Like}, {"glob", Word::Like}, {"match", Word::Like}, {"between", Word::Between},
+            {"escape", Word::Escape}, {"collate", Word::Collate}, {"exists", Word::Exists}, {"union", Word::Union},
+            {"except", Word::Union}, {"intersect", Word::Union}, {"as", Word::As}, {"select", Word::Select},
+            {"from", Word::From}, {"join", Word::Join}, {"inner", Word::Join}, {"left", Word::Join},
+            {"right", Word::Join}, {"cross", Word::Join}, {"full", Word::Join}, {"outer", Word::Join}, {"on", Word::On},
+            {"where", Word::Where}, {"group", Word::Group}, {"having", Word::Having}, {"order", Word::Order},
+            {"limit", Word::Limit}, {"set", Word::Set}, {"values", Word::Values}, {"update", Word::Update},
+            {"insert", Word::Insert}, {"delete", Word::Delete}, {"with", Word::With}, {"case", Word::Case},
+            {"when", Word::When}, {"then", Word::Then}, {"else", Word::Else}};
+        return n.kind == Tk::Ident && !n.quoted ? words.value(n.lower, Word::Other) : Word::Other;
+    }
+
+    // Precedences as SQLite's grammar orders them, doubled so that a BETWEEN's AND fits between.
+    enum Prec : int { Or = 2, And = 4, Not = 6, Equal = 8, BetweenAnd = 9, Compare = 10, Escape = 12, Bits = 14,
+                      Add = 16, Multiply = 18, Concat = 20, Collate = 22, Unary = 24 };
+    struct Pending {
+        int prec;
+        int cost;
+        bool open = false;   // a BETWEEN before its AND: nothing reduces it
+    };
+    struct Level {
+        int base = 0;          // entries below the level
+        int head = 0;          // of a statement's head that stays below its clauses (INSERT …, WITH …, a UNION)
+        int clause = 0;        // of the clause being read, up to its expression
+        bool listed = false;   // the clause's list has had a comma: the list and the comma wait
+        bool operand = false;  // the last token ended an operand
+        int betweens = 0;      // BETWEENs waiting for their AND
+        bool unioned = false;
+        int whens = 0;         // a CASE's WHENs read
+        int name = 0;          // tokens of the dotted name being read
+        Word first = Word::Other;   // the level's first word (select, update, insert, with, case…)
+        std::size_t pending = 0;   // where the level's waiting operators start on m_ops
+        int waiting = 0;       // their entries
+    };
+
+    int depth(const Level& l) const { return l.base + l.head + l.clause + (l.listed ? 2 : 0) + l.waiting; }
+    void reach(int d) { m_deepest = std::max(m_deepest, d); }
+
+    void clause(Level& l, int entries)
+    {
+        reduceAll(l);
+        l.clause = entries;
+        l.listed = false;
+        l.operand = false;
+    }
+    // Operators of at least `prec` have their right side: SQLite reduces them.
+    void reduce(Level& l, int prec)
+    {
+        while (m_ops.size() > l.pending && m_ops.back().prec >= prec && !m_ops.back().open) {
+            l.waiting -= m_ops.back().cost;
+            m_ops.pop_back();
+        }
+    }
+    // A clause's end: everything waiting has its right side.
+    void reduceAll(Level& l)
+    {
+        m_ops.resize(l.pending);
+        l.waiting = 0;
+        l.betweens = 0;
+    }
+    void wait(Level& l, int prec, int cost)
+    {
+        if (m_ops.size() > l.pending && m_ops.back().prec == prec && prec >= Unary) {
+            m_ops.back().cost += cost;   // - - - x: signs of one kind wait together
+        } else {
+            m_ops.push_back({prec, cost});
+        }
+        l.waiting += cost;
+    }
+    void binary(Level& l, int prec)
+    {
+        reduce(l, prec);
+        wait(l, prec, 2);
+        l.operand = false;
+        reach(depth(l));
+    }
+
+    // Whether an AND is the innermost BETWEEN's: not when an AND or an OR of its middle waits,
+    // which the AND then goes on.
+    bool betweensAnd(const Level& l) const
+    {
+        for (std::size_t k = m_ops.size(); k > l.pending; --k) {
+            if (m_ops[k - 1].open) return true;
+            if (m_ops[k - 1].prec <= And) return false;
+        }
+        return false;
+    }
+
+    static int opPrec(const Node& n)
+    {
+        const QString& t = n.text;
+        const QChar a = t.isEmpty() ? QChar() : t.at(0), z = t.size() > 1 ? t.at(1) : QChar();
+        switch (a.unicode()) {
+        case '=': return Equal;
+        case '<': return z == '>' ? Equal : z == '<' ? Bits : Compare;
+        case '>': return z == '>' ? Bits : Compare;
+        case '+': case '-': return Add;
+        case '*': case '/': case '%': return Multiply;
+        case '|': return z == '|' ? Concat : Bits;
+        case '&': case '^': return Bits;
+        default: return 0;
+        }
+    }
+    static int wordPrec(Word w)
+    {
+        switch (w) {
+        case Word::Or: return Or;
+        case Word::And: return And;
+        case Word::Like: case Word::Between: case Word::Not: return Equal;
+        case Word::Escape: return Escape;
+        case Word::Collate: return Collate;
+        default: return 0;
+        }
+    }
+
+    // A clause's head: what the parser holds of the statement before the clause's expression.
+    // 0 for a word that is not one.
+    // An update, a delete and an insert start with an empty WITH of their own.
+    static int clauseEntries(const Level& l, Word w)
+    {
+        const bool update = l.first == Word::Update, del = l.first == Word::Delete;
+        switch (w) {
+        case Word::Select: return 4;
+        case Word::From: return update ? 8 : del ? 4 : 5;
+        case Word::Join: return update ? 9 : 6;
+        case Word::On: return update ? 12 : 9;
+        case Word::Where: return update ? 9 : del ? 6 : 5;
+        case Word::Group: return 9;
+        case Word::Having: return 8;
+        case Word::Order: return 10;
+        case Word::Limit: return 11;
+        case Word::Set: return 8;
+        case Word::Values: return 1;
+        case Word::Update: return 5;
+        case Word::Insert: case Word::Delete: return 4;
+        case Word::With: return 5;
+        // CASE's operand, its list of WHEN … THEN once it has one, the WHEN, its condition, THEN
+        case Word::When: return l.whens ? 3 : 2;
+        case Word::Then: return l.whens > 1 ? 5 : 4;
+        case Word::Else: return 3;
+        default: return 0;
+        }
+    }
+
+    void walk(const Nodes& v, Level& l)
+    {
+        l.pending = m_ops.size();
+        if (!v.empty() && l.first == Word::Other) l.first = wordOf(v[0]);
+        for (std::size_t i = 0; i < v.size(); ++i) step(v, i, l);
+        m_ops.resize(l.pending);
+    }
+
+    void step(const Nodes& v, std::size_t i, Level& l)
+    {
+        const Node& n = v[i];
+        if (n.kind != Tk::Dot && !(n.kind == Tk::Ident && i > 0 && v[i - 1].kind == Tk::Dot)) l.name = 0;
+        switch (n.kind) {
+        case Tk::Group:
+            if (n.group == Grp::Seq) {
+                for (std::size_t k = 0; k < n.kids.size(); ++k) step(n.kids, k, l);
+                return;
+            }
+            group(v, i, l);
+            return;
+        case Tk::Raw:
+            reach(depth(l) + n.rawDepth);
+            l.operand = true;
+            return;
+        case Tk::Comma:
+            reduceAll(l);
+            l.listed = true;
+            l.operand = false;
+            reach(depth(l) + 1);
+            return;
+        case Tk::Dot:
+            ++l.name;
+            reach(depth(l) + l.name + 1);
+            return;
+        case Tk::Op: {
+            const bool sign = isOp(n, "-") || isOp(n, "+") || isOp(n, "~");
+            if (!l.operand && sign) {
+                wait(l, Unary, 1);
+                reach(depth(l));
+                return;
+            }
+            if (const int prec = opPrec(n); prec && l.operand) return binary(l, prec);
+            break;   // the * of count(*), of select *
+        }
+        case Tk::Ident:
+            if (!n.quoted && n.keyword) {
+                keyword(n, l);
+                return;
+            }
+            break;
+        default: break;
+        }
+        // an operand's token
+        ++l.name;
+        l.operand = true;
+        reach(depth(l) + l.name);
+    }
+
+    void keyword(const Node& n, Level& l)
+    {
+        const Word w = wordOf(n);
+        if (w == Word::Not) {
+            if (l.operand) return binary(l, Equal);   // NOT IN, NOT LIKE, NOT BETWEEN
+            wait(l, Not, 1);
+            reach(depth(l));
+            return;
+        }
+        if (w == Word::Exists) {
+            wait(l, Unary, 1);
+            reach(depth(l));
+            return;
+        }
+        if (w == Word::And && l.betweens > 0 && betweensAnd(l)) {
+            // the innermost BETWEEN has its middle: it waits for its last operand
+            while (!m_ops.back().open) {
+                l.waiting -= m_ops.back().cost;
+                m_ops.pop_back();
+            }
+            m_ops.back().open = false;
+            m_ops.back().prec = BetweenAnd;
+            m_ops.back().cost += 2;
+            l.waiting += 2;
+            --l.betweens;
+            l.operand = false;
+            reach(depth(l));
+            return;
+        }
+        if (const int prec = wordPrec(w)) {
+            binary(l, prec);
+            if (w == Word::Between) {
+                m_ops.back().open = true;
+                ++l.betweens;
+            }
+            return;
+        }
+        if (w == Word::Union) {
+            if (!l.unioned) l.head += 3;
+            l.unioned = true;
+            clause(l, 0);
+            return;
+        }
+        if ((w == Word::Select || w == Word::Values) && (l.first == Word::Insert || l.first == Word::With) && l.head == 0)
+            l.head = l.first == Word::Insert ? 5 : 2;
+        if (w == Word::As) {
+            clause(l, l.clause + 2);
+            return;
+        }
+        if (const int entries = clauseEntries(l, w)) {
+            clause(l, entries);
+            if (w == Word::When) ++l.whens;
+        } else {
+            // a word of a clause's own (BY, DESC, DISTINCT, ALL …), or of a definition
+            reduceAll(l);
+            l.operand = false;
+            l.clause = std::max(l.clause, 12);
+        }
+        reach(depth(l) + 1);
+    }
+
+    void group(const Nodes& v, std::size_t i, Level& l)
+    {
+        const Node& n = v[i];
+        Level inner;
+        if (n.group == Grp::Case) {
+            inner.base = depth(l) + 1;
+            inner.first = Word::Case;
+        } else {
+            const Node* before = i > 0 ? &v[i - 1] : nullptr;
+            const bool call = before && before->kind == Tk::Ident && (before->quoted || !before->keyword);
+            inner.base = depth(l) + (call ? 3 : 1);
+        }
+        reach(inner.base);
+        walk(n.kids, inner);
+        l.operand = true;
+        l.name = 0;
+    }
+
+    std::vector<Pending> m_ops;
+    int m_deepest = 0;
+};
+
+// What the parser holds below any statement: its start, the list of statements.
+constexpr int kStatementBase = 2;
+// The reckoning's own error: a statement it reckons within this many entries of the stack's end
+// goes to SQLite's parser itself (the tests find it a few entries off at most).
+constexpr int kReckoningSlack = 20;
+
+int parserDepth(const Nodes& v)
+{
+    ParserReckoning r;
+    return r.deepest(v, kStatementBase);
+}
+
+// Whether SQLite's parser runs out of stack on sql: prepared on a connection of the thread's own
+// that holds nothing, so a name it does not know fails after the parse, and only that failure tells.
+// Without a connection the reckoning's word stands.
+bool overflowsSqliteParser(const QString& sql, int reckoned)
+{
+    struct Scratch {
+        sqlite3* db = nullptr;
+        Scratch() { if (sqlite3_open(":memory:", &db) != SQLITE_OK) { sqlite3_close(db); db = nullptr; } }
+        ~Scratch() { sqlite3_close(db); }
+    };
+    thread_local Scratch scratch;
+    if (!scratch.db) return reckoned > kParserStackDepth;
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare_v2(scratch.db, utf8.constData(), int(utf8.size()), &stmt, nullptr);
+    sqlite3_finalize(stmt);
+    return rc != SQLITE_OK && std::strstr(sqlite3_errmsg(scratch.db), "parser stack overflow");
+}
+
+// The statement v as SQL. One SQLite could not parse is refused with the nesting's text.
+QString emittedForSqlite(const Nodes& v, qsizetype sizeHint = 0)
+{
+    const int depth = parserDepth(v);
+    QString sql = emitted(v, sizeHint);
+    if (depth > kParserStackDepth - kReckoningSlack && overflowsSqliteParser(sql, depth)) throw Refusal{nestingRefusal()};
+    return sql;
 }
 
 // SQL Server's table list "sysobjects", which the programs ask whether a table is there
@@ -2271,7 +2862,10 @@ Node systemObjects(const Catalog& cat)
     std::size_t pos = 0;
     Node raw;
     raw.kind = Tk::Raw;
-    raw.text = emitted(one(Node::paren(buildTree(toks, pos, false, false))));
+    const Nodes list = one(Node::paren(buildTree(toks, pos, false, false)));
+    raw.text = emitted(list);
+    ParserReckoning r;
+    raw.rawDepth = std::uint8_t(r.deepest(list, 0));
     return raw;
 }
 
@@ -2661,7 +3255,7 @@ std::vector<QString> translateCreate(Nodes& v, const Ctx& ctx)
     std::size_t k = 1;
     if (k >= v.size() || !isKw(v[k], "table")) {
         processExpressions(v, ctx);
-        return {emitted(v)};   // CREATE INDEX and the like
+        return {emittedForSqlite(v)};   // CREATE INDEX and the like
     }
     ++k;
     if (k >= v.size() || v[k].kind != Tk::Ident) throw Fail{"CREATE TABLE needs a name"};
@@ -2713,7 +3307,7 @@ std::vector<QString> translateCreate(Nodes& v, const Ctx& ctx)
     }
     processExpressions(defs, ctx);
     Nodes stmt = {Node::ident(head), name, Node::paren(std::move(defs))};
-    return {emitted(stmt)};
+    return {emittedForSqlite(stmt)};
 }
 
 std::vector<QString> translateAlter(Nodes& v, const Ctx& ctx)
@@ -2731,7 +3325,7 @@ std::vector<QString> translateAlter(Nodes& v, const Ctx& ctx)
         processExpressions(def, ctx);
         Nodes stmt = {Node::ident("ALTER TABLE"), v[2], Node::ident("ADD COLUMN")};
         stmt.insert(stmt.end(), def.begin(), def.end());
-        out.push_back(emitted(stmt));
+        out.push_back(emittedForSqlite(stmt));
     }
     return out;
 }
@@ -2776,6 +3370,9 @@ std::vector<std::optional<qm::FieldDef>> resultHints(const Nodes& v, const Ctx& 
                  exact && exact->decimal && !exact->wide && exact->scale <= 4)
             // a decimal of four decimals at most is money here, as a numeric(10,2) column is
             hints.emplace_back(qm::FieldDef{QString(), qm::FieldType::Currency, 0});
+        else if (exact && exact->bits == 64)
+            // a bigint's, typed as a bigint column is: its values are no int's to check
+            hints.emplace_back(qm::FieldDef{QString(), qm::FieldType::Integer, 0});
         else if (const int size = textSize(ib, ie); size > 0)
             hints.emplace_back(qm::FieldDef{QString(), qm::FieldType::String, size});
         else
@@ -2877,7 +3474,7 @@ std::shared_ptr<const Translation> translateText(const QString& text, const Cata
         else if (first == "delete") rewriteDeleteJoin(v);
         if (kind == Translation::Kind::Query) out->columnHints = resultHints(v, ctx);
         else out->columnHints.clear();
-        out->statements.push_back({emitted(v, source.size()), kind, source});
+        out->statements.push_back({emittedForSqlite(v, source.size()), kind, source});
     }
     if (out->statements.empty()) throw Fail{"the text holds no statement"};
     return out;
@@ -3254,11 +3851,6 @@ void clearTranslationCache()
     std::unique_lock w(cache().lock);
     cache().bySchema.clear();
     cache().count = 0;
-}
-
-QString sqliteColumnType(const QString& sqlServerType)
-{
-    return mapType(sqlServerType);
 }
 
 std::optional<PasswordChange> passwordChange(const QString& text)

@@ -13,13 +13,19 @@ namespace qm::sql {
 
 // What one text may cost the translator, far beyond any form's text; past a bound the text is
 // refused, before anything deep or long is built, with a text for the clerk.
-// Brackets, CASE and sub-queries nested inside one another: counted as the text is read.
-inline constexpr int kMaxNesting = 200;
+// The entries of SQLite's parser stack (3.40 builds it fixed): a statement whose parse needs
+// more fails there, so the translator refuses it with its own text. It reckons what the
+// statement as translated needs (a bracket one entry, a sub-query's bracket five, a CASE and
+// its THEN six, an operator waiting for its right side two ...) and lets SQLite's parser
+// decide a statement reckoned near the end.
+inline constexpr int kParserStackDepth = 100;
+// Brackets and CASE nested inside one another, counted as the text is read: a statement starts
+// with seven entries and each level takes one at least, so none nested deeper ever parses.
+inline constexpr int kMaxNesting = kParserStackDepth - 7;
 // Tokens (names, literals, signs) of one statement; a text of many statements may hold more.
 inline constexpr int kMaxStatementTokens = 100000;
-// Levels of the statement as translated: a chain of ints or decimals becomes a call a step, so
-// a long chain nests deeper than it was written. SQLite refuses an expression past 1000 levels
-// of its own anyway.
+// Levels of the statement as the translator holds it, past which no pass recurses; well beyond
+// what SQLite's parser takes.
 inline constexpr int kMaxTranslatedDepth = 2000;
 // Characters of one translated statement; SQLite refuses a longer SQL text (it counts UTF-8
 // bytes, never fewer than the characters).
@@ -80,10 +86,6 @@ std::shared_ptr<const Translation> translateQuery(const QString& sqlServerText, 
                                                   QStringList* literals, QString* error);
 // The name of the n-th (from 1) literal taken out by translateQuery, without the colon.
 QString literalParameterName(int n);
-
-// The SQLite column definition of a SQL Server type ("varchar(50)" -> "VARCHAR(50) COLLATE QM_CI").
-// Empty when the type is not one the system uses.
-QString sqliteColumnType(const QString& sqlServerType);
 
 // The back office's password change "update Users set U_Pass='…' where U_Name='…'" (names
 // without regard to case, an optional ";" at the end, nothing else): its two literals,

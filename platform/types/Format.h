@@ -2,6 +2,7 @@
 // Texts of numbers, dates and times as the system writes and reads them. Every function here
 // is independent of the machine's locale: "." is always the decimal point and dates are always
 // "yyyy-mm-dd", whatever the operator's regional settings say.
+#include "platform/types/Currency.h"
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -20,6 +21,17 @@ QString general(double value);
 // carries a sign: -0.004 gives "0.00".
 QString fixed(double value, int decimals);
 inline QString fixed2(double value) { return fixed(value, 2); }
+
+// An amount under a display format, as a template's reference or a grid's column shows it:
+//   "" or "general"   the amount's own text (12.5, 100, 0)
+//   "0.00"            two decimals, half away from zero ("12.50")
+//   "#,##0.00"        with thousands separators ("1,234.50")
+//   "0.##"            at most two decimals, no trailing zeros ("12.5")
+//   "￥0.00", "0.00元" text before and after the number is kept
+// At most four decimals are kept; a format without digit places prints as it stands, like a
+// literal. Zero is never printed with a minus sign.
+QString number(Currency amount, const QString& format);
+bool isGeneralFormat(const QString& format);
 
 // "12", "-3.5", " 1e3 ", ".5", "+2": the whole text (spaces around it aside) must be one number.
 // No thousands separators, no "inf"/"nan", no hexadecimal. Out of the double range: nullopt.

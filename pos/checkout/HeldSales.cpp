@@ -14,9 +14,9 @@ QString text(const DataSet& ds, const char* field) { return ds.value(QString::fr
 
 const QString kInsertRow = QStringLiteral(
     "insert into TempSheet(id,P_ID,sl,dj,W_Name,Provide_id,Zt,Provide_Name,Date_Time,InvoiceNO,bz,Savezt,"
-    "Personnel_Name,T_P_Unit,T_P_Tm,Useful_Life,dzl,Chain_ID,JhRQ,YFJE,Settlement,dj_bz,U_Name,ch,ys,Temp_DateTime) "
-    "values(:id,:P_ID,:sl,:dj,:W_Name,:Provide_id,:Zt,:Provide_Name,:Date_Time,'',:bz,0,"
-    ":Personnel_Name,:T_P_Unit,'','',:dzl,:Chain_ID,'',0,'',:dj_bz,:U_Name,:ch,:ys,:Temp_DateTime)");
+    "Personnel_Name,T_P_Unit,T_P_Tm,Useful_Life,dzl,Chain_ID,JhRQ,YFJE,Settlement,dj_bz,U_Name,ch,ys,Temp_DateTime,"
+    "Line_je) values(:id,:P_ID,:sl,:dj,:W_Name,:Provide_id,:Zt,:Provide_Name,:Date_Time,'',:bz,0,"
+    ":Personnel_Name,:T_P_Unit,'','',:dzl,:Chain_ID,'',0,'',:dj_bz,:U_Name,:ch,:ys,:Temp_DateTime,:Line_je)");
 
 } // namespace
 
@@ -84,6 +84,7 @@ bool holdLocally(sql::Database& db, const DataSet& head, const DataSet& lines, c
             {QStringLiteral("ch"), at("ch").toString()},
             {QStringLiteral("ys"), at("ys").toString()},
             {QStringLiteral("Temp_DateTime"), heldAt},
+            {QStringLiteral("Line_je"), docs::lineAmount(at("dj"), at("sl"), at("DZL"))},
         };
         const sql::Result r = db.exec(kInsertRow, p);
         if (!r.ok) {
@@ -102,7 +103,7 @@ bool holdLocally(sql::Database& db, const DataSet& head, const DataSet& lines, c
 QString heldSheetsSql(const QString& operatorName, const QDateTime& from, const QDateTime& to,
                       const QString& salesperson, const QString& number)
 {
-    QString s = QStringLiteral(" select id,W_Name,Personnel_Name,Provide_id,Provide_Name,Date_Time,sum(dj*sl*dzl) as zje "
+    QString s = QStringLiteral(" select id,W_Name,Personnel_Name,Provide_id,Provide_Name,Date_Time,sum(Line_je) as zje "
                                "from TempSheet where U_Name=")
                 + sql::quote(operatorName) + QStringLiteral(" and zt=41") + QStringLiteral(" and Temp_DateTime>=")
                 + sql::quote(fmt::dateTime(from)) + QStringLiteral(" and Temp_DateTime<=") + sql::quote(fmt::dateTime(to));
@@ -115,7 +116,7 @@ QString heldLinesSql(const QString& sheetNumber)
 {
     // The stock a recalled line shows is the one a scan of it would show now: a serial unit is
     // one piece, goods sold without stock none, others their stock in the sheet's warehouse.
-    return QStringLiteral(" select TempSheet.P_ID,P_Name,T_P_Unit,P_Unit,dj,sl,dj*dzl as zhj,dzl,dj*dzl*sl as zje,ch,ys,pz,"
+    return QStringLiteral(" select TempSheet.P_ID,P_Name,T_P_Unit,P_Unit,dj,sl,dj*dzl as zhj,dzl,Line_je as zje,ch,ys,pz,"
                           "P_Member_Price,P_RetailPrice,kc_sp,P_jf_zt,P_jf,bz,P_Brand,"
                           "case when kc_sp=1 then 0 when ch<>'' then 1 else coalesce((select Part_SL from Stock where "
                           "Stock.P_ID=TempSheet.P_ID and Stock.W_Name=TempSheet.W_Name),0) end as Part_SL "

@@ -1,4 +1,5 @@
 #include "pos/data/LocalSchema.h"
+#include "core/pricing/StoredAmounts.h"
 #include "platform/sql/SqlDatabase.h"
 #include <QFile>
 #include <QFileInfo>
@@ -115,6 +116,14 @@ bool createServerTables(sql::Database& db, QString* error)
     return createDownloadedIndexes(db, {}, error);
 }
 
+// The sale and held lines keep their amount as the server's do, so that the receipts, the
+// reprint, the shift's records and the held sales read the same figure offline as online.
+bool storedLineAmounts(sql::Database& db, QString* error)
+{
+    return pricing::keepLineAmounts(db, QStringLiteral("StockChange"), error)
+        && pricing::keepLineAmounts(db, QStringLiteral("TempSheet"), error);
+}
+
 const std::vector<LocalMigration>& localMigrations()
 {
     static const std::vector<LocalMigration> all = {
@@ -126,6 +135,7 @@ const std::vector<LocalMigration>& localMigrations()
         {6, "serial lines and open sales by goods, warehouse and kind", "", OpenLinesByKind},
         {7, "price rules and gift plans by goods", "", nullptr, indexDownloadedTables},
         {8, "the downloaded tables, empty, as the server makes them", "", nullptr, createServerTables},
+        {9, "the line amount of every sale and held line", "", nullptr, storedLineAmounts},
     };
     return all;
 }

@@ -52,7 +52,7 @@ QString templateHeadSql(const QString& djid)
 
 QString templateLinesSql(const QString& djid)
 {
-    return QStringLiteral("select StockChange.P_ID, P_Name, T_P_Unit, P_Unit, dj, sl, dzl, dj*dzl as zhj, dj*dzl*sl as zje, "
+    return QStringLiteral("select StockChange.P_ID, P_Name, T_P_Unit, P_Unit, dj, sl, dzl, dj*dzl as zhj, Line_je as zje, "
                           "T_P_Tm, ch, ys, pz, DW_ID, bz from StockChange inner join PartBasic on "
                           "StockChange.P_ID=PartBasic.P_ID where StockChange.id=") +
            sql::quote(djid);
@@ -68,7 +68,7 @@ QString textHeadSql(const QString& djid)
 
 QString textLinesSql(const QString& djid)
 {
-    return QStringLiteral("select StockChange.P_ID, P_Name, dj, sl, dzl, dj*sl*dzl as zje, P_Unit, P_tm, ch, ys, pz, "
+    return QStringLiteral("select StockChange.P_ID, P_Name, dj, sl, dzl, Line_je as zje, P_Unit, P_tm, ch, ys, pz, "
                           "T_P_Unit, P_Unit, T_P_Tm, P_Type, P_Brand, P_Address, StockChange.bz, dj*dzl as zhj from "
                           "StockChange inner join PartBasic on StockChange.P_ID=PartBasic.P_ID where StockChange.id=") +
            sql::quote(djid);

@@ -19,7 +19,7 @@ QString reprintSalesSql(const QString& operatorName, const QDateTime& from, cons
 
 QString reprintLinesSql(const QString& number)
 {
-    return QStringLiteral(" select StockChange.P_ID,P_Name,T_P_Unit,T_P_Tm,dj,sl,dj*dzl as zhj,dzl,dj*dzl*sl as zje,ch,ys,pz "
+    return QStringLiteral(" select StockChange.P_ID,P_Name,T_P_Unit,T_P_Tm,dj,sl,dj*dzl as zhj,dzl,Line_je as zje,ch,ys,pz "
                           "from PartBasic,StockChange where StockChange.P_ID=PartBasic.P_ID and StockChange.id=")
         + sql::quote(number);
 }

@@ -77,7 +77,7 @@ QString handoverTotalsSql(const QString& operatorName, const ShiftPeriod& period
 QString handoverSummarySql(const QString& operatorName, const ShiftPeriod& period)
 {
     return QStringLiteral(
-               "select StockChange.P_ID,P_Name,P_Type,P_Brand,T_P_Unit as P_Unit,sum(sl) as zsl,sum(dj*sl*dzl) as zje "
+               "select StockChange.P_ID,P_Name,P_Type,P_Brand,T_P_Unit as P_Unit,sum(sl) as zsl,sum(Line_je) as zje "
                "from StockChange,PartBasic where StockChange.P_ID=PartBasic.P_ID and")
         + kCounterLines + shiftRows(QStringLiteral("StockChange"), operatorName, period)
         + QStringLiteral(" group by StockChange.P_ID,P_Name,P_Type,T_P_Unit,P_Brand");
@@ -87,7 +87,7 @@ QString handoverDetailSql(const QString& operatorName, const ShiftPeriod& period
 {
     return QStringLiteral(
                "select StockChange.id,Zt,Ztsm,StockChange.P_ID,P_Name,T_P_Unit as P_Unit,Dj,sl,dj*dzl as zhj,"
-               "dj*sl*dzl as zje,dzl,StockChange.Date_Time,StockChange.U_Name,W_Name,DW_Name,DW_id,Personnel_Name "
+               "Line_je as zje,dzl,StockChange.Date_Time,StockChange.U_Name,W_Name,DW_Name,DW_id,Personnel_Name "
                "from StockChange,PartBasic where StockChange.P_ID=PartBasic.P_ID and")
         + kCounterLines + shiftRows(QStringLiteral("StockChange"), operatorName, period);
 }
@@ -127,7 +127,7 @@ QString recordsSql(RecordsPage page, const QString& operatorName, const ShiftPer
             + QStringLiteral(" order by Date_Time desc");
     case RecordsPage::GoodsSummary:
         return QStringLiteral(
-                   "select StockChange.P_ID,P_Name,T_P_Unit,P_Type,P_Brand,NoteName,sum(sl) as xssl,sum(dj*sl*dzl) as xsje "
+                   "select StockChange.P_ID,P_Name,T_P_Unit,P_Type,P_Brand,NoteName,sum(sl) as xssl,sum(Line_je) as xsje "
                    "from StockChange inner join PartBasic on StockChange.P_ID=PartBasic.P_ID "
                    "left join Part_Class on Part_Class.Child_Num=PartBasic.P_Specifications where")
             + kCounterLines + shiftRows(QStringLiteral("StockChange"), operatorName, period)
@@ -139,7 +139,7 @@ QString recordsSql(RecordsPage page, const QString& operatorName, const ShiftPer
     case RecordsPage::GoodsJournal:
         return QStringLiteral(
                    "select StockChange.id,StockChange.Date_Time,DW_ID,DW_Name,W_Name,StockChange.P_ID,P_Name,T_P_Unit,dj,"
-                   "dzl,dj*dzl as zhj,sl,dj*sl*dzl as zje,ch,Zt,Ztsm,StockChange.U_Name,Personnel_Name "
+                   "dzl,dj*dzl as zhj,sl,Line_je as zje,ch,Zt,Ztsm,StockChange.U_Name,Personnel_Name "
                    "from StockChange inner join PartBasic on StockChange.P_ID=PartBasic.P_ID where")
             + kCounterLines + shiftRows(QStringLiteral("StockChange"), operatorName, period)
             + anyContains({QStringLiteral("StockChange.P_ID"), QStringLiteral("P_Name"), QStringLiteral("P_NameShort"),

@@ -13,10 +13,13 @@
 // from the packet, its short code the name's initials; a new template belongs to the
 // signed-in operator and is dated now, an existing one keeps its owner and its date) or one
 // header row (zt 1: name, short code, public and default flags and remark set on every line
-// of an existing template; its owner stays). Refused, nothing written: no rows, a zt other
-// than 0 or 1 or mixed, more than one header row, rows of two numbers, a blank number or name,
-// a text longer than its column. The caller must be signed in and hold the front-desk right
-// to add (1) or change (2) templates; every check comes before the first write.
+// of an existing template, which passes to the signed-in operator, as the desk's header dialog
+// names him). Refused, nothing written: no rows, a zt other than 0 or 1 or mixed, more than one
+// header row, rows of two numbers, a blank number or name, a text longer than its column. The
+// caller must be signed in and hold the front-desk right to add (1) or change (2) templates;
+// a template stored public is every such fitter's to change, a private one its owner's and, for
+// another operator, only with the operators' right, which the shop's managers hold. Every check
+// comes before the first write.
 //
 // The part-type order (Update_Style_Access): the packet (p_id, P_Index) replaces the whole
 // order; at least one type, none blank or longer than 50, numbered 1…n in packet order.
@@ -75,20 +78,20 @@ int updateStyle(CallContext& c)
         !fits(p, 0, "Style_bz", 800, QStringLiteral("模板备注"), &error))
         return c.refuse(error);
 
-    const Result stored =
-        c.db->queryNative(QStringLiteral("select U_Name, Date_Time from Style where Style_ID = ?1 order by id limit 1"), {id});
+    const Result stored = c.db->queryNative(
+        QStringLiteral("select U_Name, Date_Time, Style_Public <> 0 from Style where Style_ID = ?1 order by id limit 1"), {id});
     if (!stored.ok) return c.refuse(stored.error);
     const bool exists = !stored.packet.rows.empty();
     if (zt == 1 && !exists) return c.refuse(QStringLiteral("模板[%1]不存在！").arg(id));
     const rights::ProgramRight needed = exists ? rights::DeskChangeTemplate : rights::DeskAddTemplate;
     if (!operatorHolds(*c.db, signedIn->operatorName, needed, &error))
         return c.refuse(error.isEmpty() ? QStringLiteral("您没有权限操作该功能！") : error);
-    // A template is its owner's: another fitter changes it only with the operators' right, which
-    // the shop's managers hold.
-    if (exists && stored.packet.rows[0][0].toString() != signedIn->operatorName &&
+    // Whether the template is public is what is stored, not what the packet would make it.
+    const QString storedOwner = exists ? stored.packet.rows[0][0].toString() : QString();
+    const bool storedPublic = exists && stored.packet.rows[0][2].toInt() != 0;
+    if (exists && !storedPublic && storedOwner != signedIn->operatorName &&
         !operatorHolds(*c.db, signedIn->operatorName, rights::Operators, &error))
-        return c.refuse(error.isEmpty() ? QStringLiteral("您没有权限操作该功能！模板[%1]属于操作员[%2]。")
-                                              .arg(id, stored.packet.rows[0][0].toString())
+        return c.refuse(error.isEmpty() ? QStringLiteral("您没有权限操作该功能！模板[%1]属于操作员[%2]。").arg(id, storedOwner)
                                         : error);
 
     const auto flag = [&](int r, const char* f) { return qint64(p.value(r, QLatin1String(f)).toBool() ? 1 : 0); };
@@ -97,8 +100,8 @@ int updateStyle(CallContext& c)
     if (zt == 1) {
         const Result r = c.db->execNative(
             QStringLiteral("update Style set Style_Name = ?1, Style_NameShort = ?2, Style_Public = ?3, Style_Default = ?4,"
-                           " Style_bz = ?5 where Style_ID = ?6"),
-            {name, shortName, flag(0, "Style_Public"), flag(0, "Style_Default"), remark, id});
+                           " Style_bz = ?5, U_Name = ?6 where Style_ID = ?7"),
+            {name, shortName, flag(0, "Style_Public"), flag(0, "Style_Default"), remark, signedIn->operatorName, id});
         if (!r.ok) return c.refuse(r.error);
         c.setReply(QString());
         return 0;
@@ -121,7 +124,7 @@ int updateStyle(CallContext& c)
             return c.refuse(error);
     }
     // A changed template keeps its owner and the time it was made.
-    const QString owner = exists ? stored.packet.rows[0][0].toString() : signedIn->operatorName;
+    const QString owner = exists ? storedOwner : signedIn->operatorName;
     const QString made = exists ? stored.packet.rows[0][1].toString() : qm::fmt::dateTime(QDateTime::currentDateTime());
     Result r = c.db->execNative(QStringLiteral("delete from Style where Style_ID = ?1"), {id});
     if (!r.ok) return c.refuse(r.error);

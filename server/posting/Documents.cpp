@@ -150,6 +150,35 @@ bool checkLines(Database& db, const std::vector<DocumentLine>& lines, QString* e
     return true;
 }
 
+// The back office books a line in the goods' own unit: its forms copy P_Unit into the line, and
+// its prices, lots, reversals and the receipt a return draws on all count in that unit. A line
+// in the goods' second unit (the counter's split unit, 瓶 of a goods kept in 箱) would move as
+// many whole units, so it is refused, as is a unit the goods do not have. A line naming no unit
+// is in the goods' own.
+bool checkUnits(Database& db, const std::vector<DocumentLine>& lines, const QString& list, QString* error)
+{
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const DocumentLine& l = lines[i];
+        if (l.unit.isEmpty()) continue;
+        const Result r = db.queryNative(
+            QStringLiteral("select ifnull(P_Name, ''), ifnull(P_Unit, ''), ifnull(P_A_Unit, '') from PartBasic where P_ID = ?1"),
+            {l.goodsId});
+        if (!r.ok) return fail(error, r.error);
+        if (r.packet.rows.empty()) continue;   // checkLines names goods that do not exist
+        const auto& g = r.packet.rows[0];
+        const QString unit = g[1].toString(), second = g[2].toString();
+        if (l.unit == unit) continue;
+        const QString named = QStringLiteral("%1第 %2 行商品 %3（%4）的单位 %5")
+                                  .arg(list)
+                                  .arg(i + 1)
+                                  .arg(l.goodsId, g[0].toString(), l.unit);
+        return fail(error, !second.isEmpty() && l.unit == second
+                               ? named + QStringLiteral(" 是辅助单位，单据请按商品单位 %1 录入！").arg(unit)
+                               : named + QStringLiteral(" 不是该商品的单位 %1！").arg(unit));
+    }
+    return true;
+}
+
 // Loss, overage and transfer only move stock: goods not kept in stock have no place on them,
 // and their price (the loss or overage value) is never negative.
 bool isStockDocument(DocumentKind k)
@@ -664,7 +693,7 @@ bool postDocument(Database& db, const Operator& op, const DocumentHead& h, const
                   PostResult* result, QString* error)
 {
     if (h.kind == DocumentKind::Exchange) return fail(error, QStringLiteral("换货单有退回和换出两组商品！"));
-    if (!input::document(db, h, lines, error)) return false;
+    if (!input::document(db, h, lines, error) || !checkUnits(db, lines, {}, error)) return false;
     return post(db, op, h, nullptr, lines, result, error);
 }
 
@@ -672,7 +701,8 @@ bool bookDocument(Database& db, const Operator& op, const DocumentHead& h, const
                   PostResult* result, QString* error, const std::function<bool(QString*)>& checks)
 {
     if (h.kind == DocumentKind::Exchange) return fail(error, QStringLiteral("换货单有退回和换出两组商品！"));
-    if (!input::bookedDocument(db, h, lines, error) || (checks && !checks(error))) return false;
+    if (!input::bookedDocument(db, h, lines, error) || !checkUnits(db, lines, {}, error) || (checks && !checks(error)))
+        return false;
     return post(db, op, h, nullptr, lines, result, error);
 }
 
@@ -682,7 +712,8 @@ bool postExchange(Database& db, const Operator& op, const DocumentHead& h, const
     DocumentHead head = h;
     head.kind = DocumentKind::Exchange;
     if (takenBack.empty() && givenOut.empty()) return fail(error, QStringLiteral("单据中没有商品！"));
-    if (!input::exchange(db, head, takenBack, givenOut, error) || !checkExchangeAmounts(head, takenBack, givenOut, error))
+    if (!input::exchange(db, head, takenBack, givenOut, error) || !checkUnits(db, takenBack, QStringLiteral("退回的"), error)
+        || !checkUnits(db, givenOut, QStringLiteral("换出的"), error) || !checkExchangeAmounts(head, takenBack, givenOut, error))
         return false;
     return post(db, op, head, &takenBack, givenOut, result, error);
 }

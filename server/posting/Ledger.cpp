@@ -1,5 +1,6 @@
 #include "server/posting/Ledger.h"
 #include "core/pricing/CounterSale.h"
+#include "core/pricing/Pricing.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -147,17 +148,21 @@ bool insertRow(Database& db, const RowHead& head, const Kind& kind, const Goods&
     const qm::Currency commission = kind.zt == 4 || kind.zt == 5
         ? saleCommission(goods.commissionMode, goods.commissionRate, line.price, line.discount, sl, f.cost, stockSl)
         : qm::Currency();
+    // The row's amount as the due was checked with, signed as Sl: what every report and print
+    // of the row reads.
+    const std::optional<qm::Currency> amount = qm::pricing::lineAmount(line.price, sl, line.discount);
+    if (!amount) return fail(error, QStringLiteral("商品 %1 的金额超出允许的范围！").arg(goods.id));
     const Result r = db.execNative(
         QStringLiteral(
             "insert into StockChange (id, Zt, Ztsm, P_ID, T_P_Unit, T_P_Tm, Dj, Sl, dzl, Cb, ch, ys, pz, InvoiceNO, "
             "W_Name, DW_ID, DW_Name, Personnel_Name, Settlement, Chain_id, Date_Time, U_Name, bz, T_SL, jrrq, "
-            "Unit_SL, KC_sl, KcBd, Cb_Old, tcje) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, "
-            "?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29, ?30)"),
+            "Unit_SL, KC_sl, KcBd, Cb_Old, tcje, Line_je) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, "
+            "?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29, ?30, ?31)"),
         {head.number, kind.zt, QString::fromUtf8(kind.ztsm), goods.id, line.unit.isEmpty() ? goods.unit : line.unit,
          goods.barcode, line.price, sl, line.discount, f.cost, line.serial, line.colour, line.config, head.invoice,
          warehouse, head.partnerId, head.partnerName, head.employee, head.settlement, head.op.chainId, head.date,
          head.op.name, line.remark, f.openQuantity, head.entered, stockSl, f.stockAfter, f.movedStock ? 1 : 0,
-         f.costBefore, commission});
+         f.costBefore, commission, *amount});
     if (!r.ok) return fail(error, r.error);
     *rowId = r.lastInsertId;
     return true;

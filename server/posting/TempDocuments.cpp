@@ -2,6 +2,7 @@
 #include "server/posting/Ledger.h"
 #include "server/posting/InputRules.h"
 #include "server/posting/Posting.h"
+#include "core/pricing/Pricing.h"
 
 #include <cmath>
 
@@ -111,14 +112,18 @@ bool saveTemporary(Database& db, const Operator& op, const TempHead& head, const
     const QString now = nowText();
     for (size_t i = 0; i < lines.size(); ++i) {
         const TempLine& l = lines[i];
+        // The amount the temporary lists and the held sales show, as the document will book it.
+        const std::optional<qm::Currency> amount = qm::pricing::lineAmount(l.price, l.quantity, l.discount);
+        if (!amount) return fail(error, QStringLiteral("商品 %1 的金额超出允许的范围！").arg(goods[i].id));
         const Result r = db.execNative(
             QStringLiteral("insert into TempSheet (id, zt, Date_Time, Provide_id, Provide_Name, W_Name, Personnel_Name, "
                            "Settlement, U_Name, Temp_DateTime, P_ID, T_P_Unit, T_P_Tm, dj, sl, dzl, ch, ys, pz, bz, "
-                           "SaveZT, dj_bz, DD_ID, Useful_Life, InvoiceNO) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
-                           "?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, 0, ?21, ?22, ?23, ?24)"),
+                           "SaveZT, dj_bz, DD_ID, Useful_Life, InvoiceNO, Line_je) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
+                           "?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, 0, ?21, ?22, ?23, ?24, ?25)"),
             {id, head.kind, head.date, head.partnerId, head.partnerName, head.warehouse, head.employee, head.settlement,
              op.name, now, goods[i].id, l.unit.isEmpty() ? goods[i].unit : l.unit, goods[i].barcode, l.price, l.quantity,
-             l.discount, l.serial, l.colour, l.config, l.remark, head.remark, head.source, l.partType, head.invoice});
+             l.discount, l.serial, l.colour, l.config, l.remark, head.remark, head.source, l.partType, head.invoice,
+             *amount});
         if (!r.ok) return fail(error, r.error);
     }
     if (number) *number = id;

@@ -1,4 +1,5 @@
 #include "server/schema/LedgerSummaries.h"
+#include "core/pricing/StoredAmounts.h"
 #include "platform/sql/SqlDatabase.h"
 
 #include <span>
@@ -11,8 +12,8 @@ using sql::Database;
 using sql::Result;
 
 // A column of a summary and what one ledger row adds to it; %1 is the row ("NEW.", "OLD.",
-// "c." or nothing for the ledger's own rows). Text keys compare as the ledger's columns do
-// (QM_CI), so that a key groups what the ledger's own statements group.
+// "c." or nothing for the ledger's own rows), $je the row's line amount. Text keys compare as
+// the ledger's columns do (QM_CI), so that a key groups what the ledger's own statements group.
 struct Column {
     const char* name;
     const char* expr;
@@ -30,8 +31,8 @@ constexpr Column kPartnerKeys[] = {kZt, {"DW_ID", "ifnull(%1DW_ID, '') COLLATE Q
 
 constexpr Column kSl{"sl", "ifnull(%1Sl, 0)"};
 constexpr Column kAsl{"asl", "ifnull(abs(%1Sl), 0)"};
-constexpr Column kJe{"je", "ifnull(%1Dj * %1dzl * %1Sl, 0)"};
-constexpr Column kAje{"aje", "ifnull(%1Dj * %1dzl * abs(%1Sl), 0)"};
+constexpr Column kJe{"je", "ifnull($je, 0)"};
+constexpr Column kAje{"aje", "ifnull(abs($je), 0)"};
 constexpr Column kPje{"pje", "ifnull(%1Dj * %1Sl, 0)"};
 constexpr Column kPaje{"paje", "ifnull(%1Dj * abs(%1Sl), 0)"};
 constexpr Column kCb{"cb", "ifnull(%1Cb * %1Unit_SL, 0)"};
@@ -66,11 +67,36 @@ struct Level {
 constexpr Level kLevels[] = {{0, 10}, {1, 7}, {2, 4}};
 const char* const kLevelRows = "(SELECT 0 AS lv, 10 AS len UNION ALL SELECT 1, 7 UNION ALL SELECT 2, 4) l";
 
-// The ledger columns the sums read: a change of any other moves nothing.
+// The ledger columns the sums read: a change of any other moves nothing. The line amount is
+// not among them: it changes only with the price, quantity or discount (the triggers of
+// keepLineAmounts set it again then), and the update trigger takes the new one itself.
 const char* const kReadColumns = "Zt, id, Date_Time, P_ID, W_Name, T_P_Unit, Chain_id, U_Name, DW_ID, DW_Name, Sl, Dj, dzl, Cb, Unit_SL";
 
 QString L(const char* s) { return QString::fromLatin1(s); }
-QString of(const Column& c, const QString& row) { return L(c.expr).arg(row); }
+
+// A ledger row as the statements name it: the prefix of its columns and its line amount.
+struct Row {
+    QString prefix;
+    QString amount;
+};
+const QLatin1String kAmount(pricing::kLineAmountColumn);
+Row stored(const QString& prefix) { return {prefix, prefix + kAmount}; }
+QString ruleOf(const QString& p) { return pricing::lineAmountSql(p + QStringLiteral("Dj"), p + QStringLiteral("Sl"), p + QStringLiteral("dzl")); }
+// A row added: without an amount (put in by SQL) it is summed at the one its trigger gives it.
+Row addedRow() { return {QStringLiteral("NEW."), QStringLiteral("coalesce(NEW.%1, %2)").arg(kAmount, ruleOf(QStringLiteral("NEW.")))}; }
+// A row changed: a new price, quantity or discount gives it a new amount in the same statement.
+Row changedRow()
+{
+    return {QStringLiteral("NEW."),
+            QStringLiteral("CASE WHEN NEW.Dj IS OLD.Dj AND NEW.Sl IS OLD.Sl AND NEW.dzl IS OLD.dzl THEN NEW.%1 ELSE %2 END")
+                .arg(kAmount, ruleOf(QStringLiteral("NEW.")))};
+}
+
+QString of(const Column& c, const Row& row)
+{
+    return L(c.expr).replace(QLatin1String("%1"), row.prefix).replace(QLatin1String("$je"), row.amount);
+}
+QString of(const Column& c, const QString& prefix) { return of(c, stored(prefix)); }
 QString rowsOf(const Summary& s, const QString& row) { return s.rows ? L(s.rows).arg(row) : QStringLiteral("1 = 1"); }
 QString rqOf(int length, const QString& row) { return QStringLiteral("ifnull(substr(%1Date_Time, 1, %2), '')").arg(row).arg(length); }
 
@@ -81,12 +107,13 @@ QStringList names(std::span<const Column> columns)
     return out;
 }
 
-QStringList exprs(std::span<const Column> columns, const QString& row)
+QStringList exprs(std::span<const Column> columns, const Row& row)
 {
     QStringList out;
     for (const Column& c : columns) out << of(c, row);
     return out;
 }
+QStringList exprs(std::span<const Column> columns, const QString& prefix) { return exprs(columns, stored(prefix)); }
 
 QStringList keyNames(const Summary& s)
 {
@@ -123,12 +150,13 @@ QString columnsDdl(const Summary& s)
 }
 
 // A row's sums in: one key, or its day's, month's and year's.
-QString added(const Summary& s, const QString& row)
+QString added(const Summary& s, const Row& r)
 {
+    const QString& row = r.prefix;
     QStringList set{QStringLiteral("n = n + excluded.n")};
     for (const Column& f : s.figures) set << QStringLiteral("%1 = %1 + excluded.%1").arg(L(f.name));
     if (s.levelled) set << QStringLiteral("first_id = min(first_id, excluded.first_id)");
-    const QString values = (QStringList{} << exprs(s.keys, row) << QStringLiteral("1") << exprs(s.figures, row)).join(QStringLiteral(", "));
+    const QString values = (QStringList{} << exprs(s.keys, row) << QStringLiteral("1") << exprs(s.figures, r)).join(QStringLiteral(", "));
     const QString target = keyNames(s).join(QStringLiteral(", "));
     const QString into = QStringLiteral("INSERT INTO %1 (%2, %3)")
                              .arg(L(s.table), target, figureNames(s).join(QStringLiteral(", ")));
@@ -205,13 +233,16 @@ bool buildLedgerSummaries(Database& db, QString* error)
 {
     for (const char* t : {"qm_ledger_sum_insert", "qm_ledger_sum_delete", "qm_ledger_sum_update"})
         if (!run(db, QStringLiteral("DROP TRIGGER IF EXISTS ") + L(t), error)) return false;
-    QStringList onInsert, onDelete;
+    // The sums add the rows' stored line amounts.
+    if (!pricing::keepLineAmounts(db, QStringLiteral("StockChange"), error)) return false;
+    QStringList onInsert, onDelete, onUpdate;
     for (const Summary* s : kSummaries) {
         const QString create = QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2, PRIMARY KEY (%3)) WITHOUT ROWID")
                                    .arg(L(s->table), columnsDdl(*s), keyNames(*s).join(QStringLiteral(", ")));
         if (!run(db, create, error)) return false;
-        onInsert << added(*s, QStringLiteral("NEW."));
+        onInsert << added(*s, addedRow());
         onDelete << removed(*s, QStringLiteral("OLD."));
+        onUpdate << added(*s, changedRow());
     }
     QStringList changed;
     for (const QString& c : L(kReadColumns).split(QStringLiteral(", "))) changed << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(c);
@@ -222,7 +253,7 @@ bool buildLedgerSummaries(Database& db, QString* error)
             .arg(onDelete.join(QStringLiteral("; "))),
         QStringLiteral("CREATE TRIGGER qm_ledger_sum_update AFTER UPDATE OF %1 ON StockChange WHEN %2 BEGIN %3; %4; END")
             .arg(L(kReadColumns), changed.join(QStringLiteral(" OR ")), onDelete.join(QStringLiteral("; ")),
-                 onInsert.join(QStringLiteral("; "))),
+                 onUpdate.join(QStringLiteral("; "))),
     };
     for (const QString& t : triggers)
         if (!run(db, t, error)) return false;

@@ -5,8 +5,8 @@
 //
 // LedgerGoodsSum (kinds 1-5): one row per level (`lv` 0 day, 1 month, 2 year, `rq` the day,
 // month or year as text), kind, goods, warehouse and line unit; `n` rows, `sl` Σ Sl, `asl`
-// Σ|Sl|, `je` Σ Dj × dzl × Sl, `aje` Σ Dj × dzl × |Sl|, `cb` Σ Cb × Unit_SL, `first_id` the
-// oldest row's auto_id.
+// Σ|Sl|, `je` Σ Line_je (the row's stored line amount, lineAmount of Dj, Sl and dzl), `aje`
+// Σ|Line_je|, `cb` Σ Cb × Unit_SL, `first_id` the oldest row's auto_id.
 // LedgerDaySum (every kind): one row per day, kind, warehouse, branch and operator; `n`, `sl`,
 // `je`, `aje`, `pje` Σ Dj × Sl, `paje` Σ Dj × |Sl|, `cb`.
 // LedgerPartnerSum (kinds 4 and 5 of documents not "LS"): by level as LedgerGoodsSum, kind,
@@ -22,7 +22,8 @@ class Database;
 
 namespace qm::schema {
 
-// Creates the tables when missing, (re)creates their triggers and fills them from the ledger.
+// Keeps the ledger's line amounts (pricing::keepLineAmounts), creates the tables when missing,
+// (re)creates their triggers and fills them from the ledger.
 bool buildLedgerSummaries(sql::Database& db, QString* error);
 
 // A summary table: its key columns and figure columns in their order, and the native SQLite

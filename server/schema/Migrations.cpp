@@ -2,6 +2,7 @@
 #include "server/schema/AccountMovements.h"
 #include "server/schema/LedgerSummaries.h"
 #include "server/schema/PaymentKinds.h"
+#include "core/pricing/StoredAmounts.h"
 #include "platform/pinyin/Pinyin.h"
 #include "platform/sql/SqlCatalog.h"
 
@@ -903,6 +904,15 @@ const char* const CounterSalesByLocalNumber = R"SQL(
 create index IX_PosSaleKey_LocalID on PosSaleKey (POS_LocalID)
 )SQL";
 
+// A shift holds what was entered in it: the ledger by kind and entry time with the operator and
+// the figures the shift summary sums (it reads each kind on its own), the sales-side heads by
+// entry time, and by operator and entry time for one operator's shift.
+const char* const EntryTimeIndexes = R"SQL(
+create index IX_StockChange_KindEntered on StockChange (Zt, jrrq, U_Name, Dj, Sl, Line_je);
+create index IX_PJ_CK_Entered on PJ_CK (ck_jrrq);
+create index IX_PJ_CK_OperatorEntered on PJ_CK (U_Name, ck_jrrq)
+)SQL";
+
 // A save key belongs to one content: each key keeps a digest of what it booked, so that the
 // same key with other content is refused rather than answered with the first number. The price
 // protections of a unit are read by its purchase line, newest first.
@@ -1154,6 +1164,45 @@ bool settlePaymentKinds(sql::Database& db, QString* error)
     return presetAccountKinds(db, error) && settleSalePayments(db, error) && renumberMovements(db, error);
 }
 
+// The indexes that held every column a report, a shift's figures or the temporary list read hold
+// the line amount too, so that those are still read from the index alone; the ledger's indexes
+// made after the reports' one are made again after it, so that the planner weighs them in the
+// order it did.
+const char* const LineAmountIndexes = R"SQL(
+DROP INDEX IX_StockChange_Report;
+CREATE INDEX IX_StockChange_Report ON StockChange (Zt, Date_Time, P_ID, W_Name, DW_ID, DW_Name, Personnel_Name, Sl, Dj,
+  dzl, Cb, T_P_Unit, Unit_SL, Line_je);
+DROP INDEX IX_StockChange_PartKindDate;
+CREATE INDEX IX_StockChange_PartKindDate ON StockChange (P_ID, Zt, Date_Time);
+DROP INDEX IX_StockChange_PartnerKindDate;
+CREATE INDEX IX_StockChange_PartnerKindDate ON StockChange (DW_ID, Zt, Date_Time);
+DROP INDEX IX_StockChange_StaffKindDate;
+CREATE INDEX IX_StockChange_StaffKindDate ON StockChange (Personnel_Name, Zt, Date_Time);
+DROP INDEX IX_StockChange_KindPartPartner;
+CREATE INDEX IX_StockChange_KindPartPartner ON StockChange (Zt, P_ID, DW_Name, Date_Time);
+DROP INDEX IX_StockChange_Commission;
+CREATE INDEX IX_StockChange_Commission ON StockChange (Zt, Date_Time, Personnel_Name, tcje);
+DROP INDEX IX_StockChange_History;
+CREATE INDEX IX_StockChange_History ON StockChange (Date_Time, id, Zt, Ztsm, U_Name, W_Name, DW_Name, Personnel_Name,
+  Settlement, bz, InvoiceNO, Chain_ID, Dj, Sl);
+DROP INDEX IX_StockChange_SerialUnit;
+CREATE INDEX IX_StockChange_SerialUnit ON StockChange (ch, P_ID, Zt, T_SL);
+DROP INDEX IX_StockChange_Operator;
+CREATE INDEX IX_StockChange_Operator ON StockChange (U_Name, Date_Time, Zt, Dj, Sl, dzl, Line_je);
+DROP INDEX IX_TempSheet_KindNumber;
+CREATE INDEX IX_TempSheet_KindNumber ON TempSheet (zt, id, SaveZT, Date_Time, dj, sl, dzl, Line_je)
+)SQL";
+
+// Every ledger and temporary line keeps the amount it was booked with, so that lists, reports
+// and prints read it instead of multiplying again. The lines already there get theirs in SQL,
+// by the line rule's own exact product and rounding (pricing::lineAmountSql); the summaries are
+// built again over them.
+bool storedLineAmounts(sql::Database& db, QString* error)
+{
+    return pricing::keepLineAmounts(db, QStringLiteral("TempSheet"), error) && buildLedgerSummaries(db, error)
+        && runNative(db, QString::fromLatin1(LineAmountIndexes).split(QLatin1Char(';')), error);
+}
+
 } // namespace
 
 const std::vector<Migration>& migrations()
@@ -1221,6 +1270,9 @@ const std::vector<Migration>& migrations()
          TemplateListTable, "", buildTemplateList},
         {82, "the ledger without the indexes by kind, warehouse and goods and by date for the business report", LedgerIndexesTheSumsServe},
         {85, "counter sale keys by the counter's own number", CounterSalesByLocalNumber},
+        {86, "the line amount stored with every ledger and temporary line, the ledger's summaries summing it", "", "",
+         storedLineAmounts},
+        {87, "the ledger and the sales-side heads by entry time for the shift summary", EntryTimeIndexes},
     };
     return all;
 }

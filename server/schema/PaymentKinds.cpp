@@ -11,6 +11,13 @@ namespace {
 using sql::Database;
 using sql::Result;
 
+struct PaymentKindInfo {
+    PaymentKind kind;
+    const char* column;   // the PJ_CK column of the part paid in this kind
+    const char* name;     // the account name that is of this kind from the start
+};
+
+// Every kind, in the order of the counter's payment text. Scan-pay and other 1 share FK_Qt1.
 constexpr PaymentKindInfo kKinds[] = {
     {PaymentKind::Cash, "FK_Xj", "现金"},          {PaymentKind::StoredValue, "FK_Czk", "储值卡"},
     {PaymentKind::BankCard, "FK_Xyk", "银行卡"},   {PaymentKind::Voucher, "FK_Djq", "代金券"},
@@ -69,8 +76,6 @@ constexpr std::array<PaymentKind, 9> kCounterColumns{PaymentKind::Cash,   Paymen
                                                      PaymentKind::WeChat, PaymentKind::ScanPay,    PaymentKind::Other2};
 
 } // namespace
-
-std::span<const PaymentKindInfo> paymentKinds() { return kKinds; }
 
 bool presetAccountKinds(Database& db, QString* error)
 {

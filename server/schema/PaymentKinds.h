@@ -7,7 +7,6 @@
 #include "platform/sql/SqlDatabase.h"
 #include "platform/types/Currency.h"
 #include <QString>
-#include <span>
 #include <vector>
 
 namespace qm::schema {
@@ -24,15 +23,6 @@ enum class PaymentKind {
     Other1 = 9,
     Other2 = 10,
 };
-
-struct PaymentKindInfo {
-    PaymentKind kind;
-    const char* column;   // the PJ_CK column of the part paid in this kind
-    const char* name;     // the account name that is of this kind from the start
-};
-
-// Every kind, in the order of the counter's payment text. Scan-pay and other 1 share FK_Qt1.
-std::span<const PaymentKindInfo> paymentKinds();
 
 // An account without a kind of its own is of the kind its name means (现金 cash, 银行卡 bank
 // card, 支付宝, 微信, …); one of another name is of this kind: money through a shop's own

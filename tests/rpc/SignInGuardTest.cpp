@@ -101,11 +101,26 @@ protected:
             open(own())->queryNative(QStringLiteral("select U_Pass from Users where U_Name = ?1"), {name});
         return r.ok && !r.packet.rows.empty() ? r.packet.rows[0][0].toString() : QString();
     }
-    int logLines(const QString& account, const QString& like) const
+    // Log lines like the pattern, of one operator when a name is given.
+    int logLines(const QString& account, const QString& like, const QString& operatorName = {}) const
     {
-        const sql::Result r =
-            open(account)->queryNative(QStringLiteral("select count(*) from UseLog where Content like ?1"), {like});
+        const sql::Result r = operatorName.isEmpty()
+            ? open(account)->queryNative(QStringLiteral("select count(*) from UseLog where Content like ?1"), {like})
+            : open(account)->queryNative(
+                  QStringLiteral("select count(*) from UseLog where Content like ?1 and U_Name = ?2 collate binary"),
+                  {like, operatorName});
         return r.ok && !r.packet.rows.empty() ? int(r.packet.rows[0][0].toInt()) : -1;
+    }
+    int failedSignIns(const QString& operatorName) const
+    {
+        return logLines(own(), QStringLiteral("登录失败%"), operatorName);
+    }
+    // A wrong password's log line is written after the answer: a test that gives one waits for
+    // its line, so that it never lands among a later test's reads (a minute only against a hang).
+    bool waitForFailedSignIns(const QString& operatorName, int count) const
+    {
+        for (int i = 0; i < 1200 && failedSignIns(operatorName) < count; ++i) QThread::msleep(50);
+        return failedSignIns(operatorName) == count;
     }
 
     static TestServer* s_server;
@@ -194,8 +209,10 @@ TEST_F(SignInGuardTest, CzydlNeedsThePasswordProvedOnThisConnection)
     {
         Link l(server());
         EXPECT_NE(l.registerAs(own(), admin), 0) << "no proof";
+        const int failed = failedSignIns(admin);
         EXPECT_NE(l.prove(own(), admin, QStringLiteral("wrong")), 0);
         EXPECT_NE(l.registerAs(own(), admin), 0) << "a wrong password proves nothing";
+        EXPECT_TRUE(waitForFailedSignIns(admin, failed + 1));
     }
     {
         Link l(server());
@@ -232,7 +249,9 @@ TEST_F(SignInGuardTest, DemoOperatorsEachHaveTheirOwnPassword)
         Link l(server());
         EXPECT_EQ(l.prove(own(), name, passwordOf(server(), name)), 0) << name.toStdString() << l.reply.toStdString();
         const QString someoneElses = passwordOf(server(), name == names[0] ? names[1] : names[0]);
+        const int failed = failedSignIns(name);
         EXPECT_NE(l.prove(own(), name, someoneElses), 0) << name.toStdString();
+        EXPECT_TRUE(waitForFailedSignIns(name, failed + 1)) << name.toStdString();
     }
     EXPECT_EQ(hashes.size(), names.size());
 }
@@ -326,8 +345,16 @@ TEST_F(SignInGuardTest, PasswordChangeOnlyOwnOrWithTheOperatorsRight)
 // operator's right password is not held up by them.
 TEST_F(SignInGuardTest, FailedAttemptsSlowDownAndAreLogged)
 {
-    const QString target = QStringLiteral("收银员小林");
-    const int logged = logLines(own(), QStringLiteral("登录失败%"));
+    // An operator of the test's own, with admin's password: another test's failed sign-ins are
+    // logged after their answers, so a count over every operator could take one of theirs in.
+    const QString target = QStringLiteral("限速测试员");
+    server().execStraight(QStringLiteral(
+        "insert into Users (id, U_Name, U_Pass, U_Ht, U_ZJ, U_Qt, U_Setup, U_Purchase, U_Sale, U_Kc, U_Money, U_Other, "
+        "U_Member, U_Wx, U_POS, U_zjqx, Ht_Myyg, U_Mobile, Chain_ID, Chain_Name) select '92', '%1', U_Pass, 1, 0, 0, "
+        "'', '', '', '', '', '', '', '', '', '', '', 0, '01', '总店' from Users where U_Name = 'admin' and not exists "
+        "(select 1 from Users where U_Name = '%1')")
+                              .arg(target));
+    const int logged = failedSignIns(target);
     Link l(server());
     QElapsedTimer t;
     t.start();
@@ -335,7 +362,6 @@ TEST_F(SignInGuardTest, FailedAttemptsSlowDownAndAreLogged)
     EXPECT_GE(t.elapsed(), 700) << "the second and third wrong attempt wait 250 and 500 ms";
     Link other(server());
     EXPECT_EQ(other.prove(own(), QStringLiteral("装机员小王"), passwordOf(server(), "装机员小王")), 0);
-    for (int i = 0; i < 100 && logLines(own(), QStringLiteral("登录失败%")) < logged + 3; ++i) QThread::msleep(50);
-    EXPECT_EQ(logLines(own(), QStringLiteral("登录失败%")), logged + 3);
-    EXPECT_EQ(l.prove(own(), target, passwordOf(server(), target)), 0) << l.reply.toStdString();
+    EXPECT_TRUE(waitForFailedSignIns(target, logged + 3)) << failedSignIns(target);
+    EXPECT_EQ(l.prove(own(), target, server().adminPassword()), 0) << l.reply.toStdString();
 }

@@ -51,6 +51,12 @@ class TemplateTest : public DeskPrintTest {
 protected:
     void TearDown() override
     {
+        restoreDemoTemplates();
+        DeskPrintTest::TearDown();
+    }
+
+    static void restoreDemoTemplates()
+    {
         server().execStraight(QStringLiteral("delete from Style where Style_ID not in ('%1', '%2')").arg(kOffice, kGaming));
         server().execStraight(QStringLiteral("update Style set Style_Name='办公主机', Style_Public=1, Style_Default=0,"
                                              " Style_bz='办公电脑常用配置', U_Name='admin' where Style_ID='%1'")
@@ -61,25 +67,30 @@ protected:
         server().execStraight(QStringLiteral("delete from Style_Access"));
         server().execStraight(QStringLiteral("insert into Style_Access (p_id, P_Index) values ('CPU', 1), ('内存', 2),"
                                              " ('电脑配件', 3), ('整机', 4)"));
-        DeskPrintTest::TearDown();
     }
 
-    // A fitter who also holds the operators' right of the back office: the shop's manager, who
-    // may change any operator's template.
-    static QString shopManager()
+    // A front-desk operator of the test's own with admin's password: his back-office setup
+    // rights and his front-desk rights.
+    static QString deskOperator(const QString& name, const QString& id, const QString& setupRights, const QString& deskRights)
     {
-        const QString name = QStringLiteral("QG店长");
         server().execStraight(
             QStringLiteral("insert into Users (id, U_Name, U_Pass, U_Ht, U_ZJ, U_Qt, U_Setup, U_Purchase, U_Sale, U_Kc, U_Money,"
-                           " U_Other, U_Member, U_Wx, U_POS, U_zjqx, Ht_Myyg, U_Mobile, Chain_ID, Chain_Name) select '72', '%1',"
-                           " U_Pass, 1, 1, 0, '0000000000100000000000', '', '', '', '', '', '', '', '', '1111111', '', 0, '01',"
+                           " U_Other, U_Member, U_Wx, U_POS, U_zjqx, Ht_Myyg, U_Mobile, Chain_ID, Chain_Name) select '%2', '%1',"
+                           " U_Pass, 1, 1, 0, '%3', '', '', '', '', '', '', '', '', '%4', '', 0, '01',"
                            " '总店' from Users where U_Name = 'admin' and not exists (select 1 from Users where U_Name = '%1')")
-                .arg(name));
+                .arg(name, id, setupRights, deskRights));
         server().execStraight(QStringLiteral("insert into U_Ware (u_name, w_name) select '%1', '主仓库' where not exists"
                                              " (select 1 from U_Ware where u_name = '%1')")
                                   .arg(name));
         qm::testing::setPassword(server(), name, server().adminPassword());
         return name;
+    }
+    // A fitter who also holds the operators' right of the back office: the shop's manager, who
+    // may change any operator's template.
+    static QString shopManager()
+    {
+        return deskOperator(QStringLiteral("QG店长"), QStringLiteral("72"), QStringLiteral("0000000000100000000000"),
+                            QStringLiteral("1111111"));
     }
 
     // A template of the operator's straight into the table: its lines' types, 100 a line.
@@ -510,10 +521,11 @@ TEST_F(TemplateTest, ANumberTakenThisSecondMovesOnToTheNextFreeOne)
     EXPECT_EQ(newTemplateNumber(now.addSecs(-1)), QStringLiteral("MB20260304102029"));
 }
 
-// Another operator's template is changed only by one who holds the operators' right (a manager).
-TEST_F(TemplateTest, AnotherOperatorsPublicTemplateChangedKeepsItsOwner)
+// A fitter renames another operator's public template; the header dialog names him, and the
+// template passes to him.
+TEST_F(TemplateTest, AFitterChangesAnotherOperatorsPublicTemplatesHeader)
 {
-    TForm1& f = started(shopManager());
+    TForm1& f = started(kWang);
     const int at = f.AdvComboBox4->findText(QStringLiteral("办公主机"));
     ASSERT_GE(at, 0);
     const QString made = selectedRows(QStringLiteral("select distinct Date_Time from Style where Style_ID='%1'").arg(kOffice));
@@ -525,22 +537,23 @@ TEST_F(TemplateTest, AnotherOperatorsPublicTemplateChangedKeepsItsOwner)
             EXPECT_EQ(d->Memo1->toPlainText(), QStringLiteral("办公电脑常用配置"));
             EXPECT_TRUE(d->CheckBox1->isChecked());
             d->AdvEdit1->setText(QStringLiteral(" 商务主机 "));
-            d->save();
+            if (!d->save()) d->reject();
         });
         m->changeHeader();
     }
     EXPECT_EQ(selectedRows(QStringLiteral("select distinct Style_Name, U_Name, Style_Public from Style where Style_ID='%1'").arg(kOffice)),
-              QStringLiteral("商务主机|admin|True"));
+              QStringLiteral("商务主机|装机员小王|True"));
     EXPECT_EQ(f.AdvComboBox4->itemText(at), QStringLiteral("商务主机")) << "renamed where it stood";
     EXPECT_EQ(m->CDS_List.valueIfAny(QStringLiteral("Style_ID")).toString(), kOffice) << "the list back on it";
 }
 
+// A fitter changes the lines of admin's public template; it stays admin's.
 TEST_F(TemplateTest, ChangingTheLinesKeepsQuantitiesOwnerAndDate)
 {
     addTemplate(QStringLiteral("MBL1"), QStringLiteral("管理员的公共模板"), QStringLiteral("admin"),
                 {QStringLiteral("CPU"), QStringLiteral("内存"), QStringLiteral("显卡")}, QStringLiteral("2025-06-01 10:00:00"), -1);
     exec(QStringLiteral("update Style set sl=1.6, P_ID='00002' where Style_ID='MBL1' and Style_P_ID='内存'"));
-    TForm1& f = started(shopManager());
+    TForm1& f = started(kWang);
     auto m = manager(f);
     ASSERT_TRUE(locate(*m, QStringLiteral("MBL1")));
     OnModal<TF_Style_Mod> edit([](TF_Style_Mod* e) {
@@ -865,10 +878,6 @@ TEST_F(TemplateTest, UpdateStyleRefusesBadPacketsAndWritesNothing)
     negativePrice.price = Currency::fromInt(-1);
     Line negativeQuantity;
     negativeQuantity.quantity = -2;
-    Line admins;   // admin's public template, not 装机员小王's to change
-    admins.id = kOffice;
-    Line adminsHeader = admins;
-    adminsHeader.zt = 1;
     const auto wide = [](auto change) {
         Line l;
         change(l);
@@ -894,8 +903,6 @@ TEST_F(TemplateTest, UpdateStyleRefusesBadPacketsAndWritesNothing)
         {"a note of 101", wide([](Line& l) { l.note = QString(101, QLatin1Char('B')); }), "第1行的保修说明超过100个字符！"},
         {"a negative price", packetOf({negativePrice}), "第1行的单价不能为负数！"},
         {"a negative quantity", packetOf({negativeQuantity}), "第1行的数量不能为负数！"},
-        {"another's lines", packetOf({admins}), nullptr},
-        {"another's header", packetOf({adminsHeader}), nullptr},
     };
     for (const auto& c : cases) {
         EXPECT_NE(updateStyle(c.packet), 0) << c.name;
@@ -915,6 +922,63 @@ TEST_F(TemplateTest, UpdateStyleRefusesBadPacketsAndWritesNothing)
     EXPECT_EQ(pub().Result_Str, QStringLiteral("请先登录操作员！"));
     EXPECT_NE(updateStyleAccess({QStringLiteral("CPU")}), 0);
     EXPECT_EQ(pub().Result_Str, QStringLiteral("请先登录操作员！"));
+}
+
+// Who may change which template, and whose it is afterwards: a public template is every
+// fitter's with the right to change templates, a private one its owner's or a manager's. A
+// header change passes the template to the one who made it, a change of lines keeps the owner.
+// The packets claim to be public and name someone else as owner: what is stored decides.
+TEST_F(TemplateTest, UpdateStyleChangesPublicTemplatesByTheRightAndPrivateOnesByOwnerOrManager)
+{
+    const QString manager = shopManager();
+    const QString noChange = deskOperator(QStringLiteral("QG无改权"), QStringLiteral("73"), QString(22, QLatin1Char('0')),
+                                          QStringLiteral("1011111"));
+    const QString notWangs = QStringLiteral("您没有权限操作该功能！模板[%1]属于操作员[%2]。").arg(kGaming, kWang);
+    const QString noRight = QStringLiteral("您没有权限操作该功能！");
+    const QString admin = QStringLiteral("admin");
+    const struct {
+        QString who;
+        bool publicOne;   // admin's public 办公主机, else 小王's private 游戏主机
+        bool header;      // the header row, else the lines
+        QString told;     // empty: stored
+        QString ownerAfter;
+    } cases[] = {
+        {kWang, true, true, {}, kWang},
+        {kWang, true, false, {}, admin},
+        {kZhao, true, true, {}, kZhao},
+        {kZhao, true, false, {}, admin},
+        {noChange, true, true, noRight, admin},
+        {noChange, true, false, noRight, admin},
+        {kWang, false, true, {}, kWang},
+        {kWang, false, false, {}, kWang},
+        {kZhao, false, true, notWangs, kWang},
+        {kZhao, false, false, notWangs, kWang},
+        {manager, false, true, {}, manager},
+        {manager, false, false, {}, kWang},
+    };
+    for (const auto& c : cases) {
+        restoreDemoTemplates();
+        const QString id = c.publicOne ? kOffice : kGaming;
+        const std::string what = (c.who + (c.publicOne ? " public " : " private ") + (c.header ? "header" : "lines")).toStdString();
+        const QString linesBefore = linesOf(id);
+        const QString nameBefore = selectedRows(QStringLiteral("select distinct Style_Name from Style where Style_ID='%1'").arg(id));
+        server().signIn(c.who);
+        Line l;
+        l.id = id;
+        l.zt = c.header ? 1 : 0;
+        const int result = updateStyle(packetOf({l}));
+        if (c.told.isEmpty()) {
+            EXPECT_EQ(result, 0) << what << " " << pub().Result_Str.toStdString();
+            EXPECT_EQ(linesOf(id), c.header ? linesBefore : QStringLiteral("CPU||10|1|")) << what;
+            EXPECT_EQ(selectedRows(QStringLiteral("select distinct Style_Name from Style where Style_ID='%1'").arg(id)), l.name) << what;
+        } else {
+            EXPECT_NE(result, 0) << what;
+            EXPECT_EQ(pub().Result_Str, c.told) << what;
+            EXPECT_EQ(linesOf(id), linesBefore) << what;
+            EXPECT_EQ(selectedRows(QStringLiteral("select distinct Style_Name from Style where Style_ID='%1'").arg(id)), nameBefore) << what;
+        }
+        EXPECT_EQ(selectedRows(QStringLiteral("select distinct U_Name from Style where Style_ID='%1'").arg(id)), c.ownerAfter) << what;
+    }
 }
 
 TEST_F(TemplateTest, TwelveLinesComeBackInTheOrderSentAndAChangeKeepsTheDate)

@@ -459,6 +459,59 @@ TEST_F(Stocktaking, SerialUnitsCountOnlyZeroOrOne)
     EXPECT_EQ(scalar("select count(*) from StockChange where ch = 'T28H-2' and Zt = 9"), 0);
 }
 
+// The operator's way into the grid: the row's cell made current, the figures typed over it (the
+// first key opens the editor), then Enter.
+TEST_F(Stocktaking, ACountTypedIntoTheCountCellCountsThatRow)
+{
+    stocked("T28T", 6, 4);
+    stocked("T28U", 3, 50, "T28U-");
+    const struct {
+        const char* what;
+        bool serials;
+        const char* goods;
+        const char* serial;
+        const char* column;
+        const char* typed;
+        bool counted;
+        double pdsl, yksl;
+        const char* told;   // nullptr: nothing said
+    } cases[] = {
+        {"goods counted short", false, "T28T", "", "pdsl", "4.5", true, 4.5, -1.5, nullptr},
+        {"goods counted over", false, "T28T", "", "pdsl", "8", true, 8, 2, nullptr},
+        {"letters count nothing", false, "T28T", "", "pdsl", "ab", false, 6, 0, nullptr},
+        {"the name cell takes no typing", false, "T28T", "", "spmc", "9", false, 6, 0, nullptr},
+        {"the recorded quantity takes no typing", false, "T28T", "", "kcsl", "9", false, 6, 0, nullptr},
+        {"a serial unit there", true, "T28U", "T28U-1", "pdsl", "1", true, 1, 0, nullptr},
+        {"a serial unit missing", true, "T28U", "T28U-2", "pdsl", "0", true, 0, -1, nullptr},
+        {"a serial unit twice", true, "T28U", "T28U-3", "pdsl", "2", false, 1, 0, "序列号商品的盘点数量只能为0或1！"},
+    };
+    for (const auto& c : cases) {
+        sink.shown.clear();
+        TF_KcPd f;
+        createNew(f, c.serials);
+        f.show();
+        ASSERT_TRUE(locate(f, c.goods, c.serial)) << c.what;
+        const int row = f.CDS_Pd.recNo() - 1;
+        f.DBGrid1->setCurrentIndex(f.DBGrid1->model()->index(row, f.DBGrid1->columnOf(c.column)));
+        // Keys go where the operator's would: into the editor once one is open.
+        const auto target = [&f]() -> QWidget* {
+            auto* editor = f.DBGrid1->findChild<QLineEdit*>();
+            return editor ? static_cast<QWidget*>(editor) : f.DBGrid1;
+        };
+        for (const QChar ch : QString::fromUtf8(c.typed)) QTest::keyClick(target(), ch.toLatin1());
+        EXPECT_EQ(target() != f.DBGrid1, QLatin1String(c.column) == QLatin1String("pdsl")) << c.what << ": an editor opened";
+        QTest::keyClick(target(), Qt::Key_Return);
+        const auto at = [&](const char* field) { return f.CDS_Pd.valueAt(row, f.CDS_Pd.fieldIndex(field)); };
+        EXPECT_EQ(at("zt").toBool(), c.counted) << c.what;
+        EXPECT_EQ(at("pdsl").toDouble(), c.pdsl) << c.what;
+        EXPECT_EQ(at("yksl").toDouble(), c.yksl) << c.what;
+        EXPECT_EQ(at("ykje").toCurrency(), Currency::fromDouble(c.yksl * (c.serials ? 50 : 4))) << c.what;
+        EXPECT_EQ(f.CDS_Pd.state(), DataSet::State::Browse) << c.what;
+        if (c.told) EXPECT_EQ(sink.texts(), QStringList{QString::fromUtf8(c.told)}) << c.what;
+        else EXPECT_TRUE(sink.shown.empty()) << c.what << sink.texts().join('|').toStdString();
+    }
+}
+
 TEST_F(Stocktaking, ChecksBeforeSavingAndPosting)
 {
     TF_KcPd f;

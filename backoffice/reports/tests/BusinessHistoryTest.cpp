@@ -14,9 +14,6 @@
 #include "platform/types/Format.h"
 
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -29,15 +26,7 @@ protected:
     void SetUp() override
     {
         ReportServerTest::SetUp();
-        // The shipped templates copied, not linked: the client folder is the program's for every
-        // test, and a test that writes a template there must not write into the source tree.
-        const QString folder = server().clientFolder() + QStringLiteral("/report");
-        QDir().mkpath(folder);
-        const QDir shipped(QStringLiteral(QM_REPORT_DIR));
-        for (const QString& name : shipped.entryList({QStringLiteral("*.qmr")}, QDir::Files))
-            if (!QFileInfo::exists(folder + QLatin1Char('/') + name)) {
-                ASSERT_TRUE(QFile::copy(shipped.filePath(name), folder + QLatin1Char('/') + name)) << name.toStdString();
-            }
+        copyShippedTemplates();
     }
     // A stock document of one line through the engine: a transfer to 分仓库 or a loss.
     QString stockDocument(bool transfer, const QString& goods, double quantity, double price) const

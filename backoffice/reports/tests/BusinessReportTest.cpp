@@ -228,8 +228,8 @@ TEST_F(BusinessReport, PointsAndStoredValueAreNoTakingsOnTheReportNorTheShift)
     day = QDate(2032, 2, 1).addDays(int(QDate::currentDate().toJulianDay() % 20));
     // A member's sale paid with points and one paid in cash.
     for (const char* pay : {"FK_JF", "FK_Xj"})
-        server().execStraight(QStringLiteral("insert into PJ_CK (id, Date_Time, Dj_zt, YS_je, SS_je, %1, XS_CB, W_Name, Chain_ID)"
-                                             " values (%2, %3, 1, 100, 100, 100, 0, '主仓库', '01')")
+        server().execStraight(QStringLiteral("insert into PJ_CK (id, Date_Time, ck_jrrq, Dj_zt, YS_je, SS_je, %1, XS_CB, W_Name, Chain_ID)"
+                                             " values (%2, %3, %3, 1, 100, 100, 100, 0, '主仓库', '01')")
                                   .arg(QString::fromLatin1(pay), sql::quote(QStringLiteral("JFT%1").arg(QString::fromLatin1(pay))),
                                        sql::quote(at("10:30:00"))));
     TF_yybb form;
@@ -480,7 +480,7 @@ namespace qm::reports::test {
 namespace {
 
 // The statements read through their indexes: the day and month sums and a breakdown by date,
-// a shift by operator and time, debts by repayment date, buying by customer, birthdays by
+// a shift by entry time (and operator), debts by repayment date, buying by customer, birthdays by
 // calendar and day (the ledger's summary index of migration 55 serves the sums without a
 // branch). The plans are the server's: over a year of rows a few warehouses,
 // operators and kinds share, with the planner figures the server makes (ANALYZE).
@@ -492,12 +492,14 @@ TEST(OwnerReportPlans, StatementsUseTheirIndexes)
     ASSERT_TRUE(schema::migrate(*db, &error)) << error.toStdString();
     const char* const rows[] = {
         "with recursive n(i) as (select 0 union all select i + 1 from n where i < 19999)"
-        " insert into StockChange (id, Zt, P_ID, Dj, Sl, dzl, W_Name, Chain_id, Date_Time, U_Name)"
+        " insert into StockChange (id, Zt, P_ID, Dj, Sl, dzl, W_Name, Chain_id, Date_Time, jrrq, U_Name)"
         " select 'X' || (i / 5), i % 10 + 1, 'B' || (i % 500), 10, 1, 1, case when i % 3 = 0 then '二号仓' else '主仓库' end,"
-        " '01', date('2025-01-01', '+' || (i % 365) || ' days') || ' 10:00:00', 'U' || (i % 4) from n",
+        " '01', date('2025-01-01', '+' || (i % 365) || ' days') || ' 10:00:00', date('2025-01-01', '+' || (i % 365) || ' days') || ' 10:00:00',"
+        " 'U' || (i % 4) from n",
         "with recursive n(i) as (select 0 union all select i + 1 from n where i < 3999)"
-        " insert into PJ_CK (id, Date_Time, C_id, C_Name, Dj_zt, YS_je, SS_je, W_Name, Chain_ID, U_Name, HK_Date_Time)"
-        " select 'CK' || i, date('2025-01-01', '+' || (i % 365) || ' days') || ' 10:00:00', 'K' || (i % 300), 'c', i % 3 + 1,"
+        " insert into PJ_CK (id, Date_Time, ck_jrrq, C_id, C_Name, Dj_zt, YS_je, SS_je, W_Name, Chain_ID, U_Name, HK_Date_Time)"
+        " select 'CK' || i, date('2025-01-01', '+' || (i % 365) || ' days') || ' 10:00:00',"
+        " date('2025-01-01', '+' || (i % 365) || ' days') || ' 10:00:00', 'K' || (i % 300), 'c', i % 3 + 1,"
         " 100, 50, '主仓库', '01', 'U' || (i % 4), date('2025-01-01', '+' || (i % 365) || ' days') from n",
         "with recursive n(i) as (select 0 union all select i + 1 from n where i < 999)"
         " insert into M_Money (djid, M_ID, M_DataTime, M_M_Money, U_Name, Chain_ID)"
@@ -536,9 +538,9 @@ TEST(OwnerReportPlans, StatementsUseTheirIndexes)
         // The ledger's part from its sums by day, which hold the branch.
         {"month of a branch", business::summarySql(month), {"SEARCH LedgerDaySum USING PRIMARY KEY (rq>? AND rq<?)", "IX_PJ_CK_Business"}},
         {"breakdown", business::breakdownSql(day, "2025-11-03"), {"SEARCH LedgerDaySum USING PRIMARY KEY (rq>? AND rq<?)", "IX_PJ_CK_Business", "IX_M_Money_Date"}},
-        {"own shift", shift::summarySql(mine), {"IX_StockChange_Operator", "IX_PJ_CK_Operator", "IX_M_Money_Operator"}},
-        {"own shift's breakdown", shift::breakdownSql(mine), {"IX_StockChange_Operator", "IX_PJ_CK_Operator", "IX_M_Money_Operator"}},
-        {"every operator's shift", shift::summarySql(all), {"COVERING INDEX IX_StockChange_Report", "IX_PJ_CK_Business", "IX_M_Money_Date"}},
+        {"own shift", shift::summarySql(mine), {"COVERING INDEX IX_StockChange_KindEntered", "IX_PJ_CK_OperatorEntered", "IX_M_Money_Operator"}},
+        {"own shift's breakdown", shift::breakdownSql(mine), {"COVERING INDEX IX_StockChange_KindEntered", "IX_PJ_CK_OperatorEntered", "IX_M_Money_Operator"}},
+        {"every operator's shift", shift::summarySql(all), {"COVERING INDEX IX_StockChange_KindEntered", "IX_PJ_CK_Entered", "IX_M_Money_Date"}},
         {"debts today", remind::debtsSql(remind::DebtOption::Today, 0, t), {"IX_PJ_CK_Repayment"}},
         {"buying", remind::buyingSql({}, t), {"COVERING INDEX IX_PJ_CK_Ledger"}},
         {"birthdays", remind::birthdaysSql(remind::BirthdayOption::WithinDays, 7, t), {"IX_Member_Birthday"}},

@@ -47,9 +47,9 @@ int book(const QString& when, const QList<CounterLine>& lines, QString* reply, c
         ls.setValue(QStringLiteral("sl"), l.quantity);
         ls.setValue(QStringLiteral("bz"), l.quantity < 0 ? pos::kModeReturn : pos::kModeSale);
         ls.setValue(QStringLiteral("kc_sp"), 0);
-        pos::setLinePrice(ls, Currency::fromInt(l.price), 1);
+        pos::setLinePrice(ls, Currency::fromDouble(l.price), l.factor);
+        total += ls.value(QStringLiteral("zje")).toCurrency();
         ls.post();
-        total += Currency::fromInt(l.price) * l.quantity;
     }
     pos::CounterHead h;
     h.rq = when;

@@ -10,8 +10,9 @@ namespace qm::reports::test {
 struct CounterLine {
     QString goods;
     double quantity;   // < 0: taken back
-    int price;
+    double price;
     QString unit = QStringLiteral("个");   // the goods' second unit sells by it
+    double factor = 1;
 };
 
 // What the customer paid, by kind; the rest of the amount is cash.

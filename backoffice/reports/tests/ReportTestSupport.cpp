@@ -8,6 +8,9 @@
 #include "platform/types/Format.h"
 
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace qm::reports::test {
@@ -71,17 +74,17 @@ QString ReportServerTest::post(Doc kind, const Partner& partner, const QList<Lin
 {
     DataSet l, h;
     docs::createLines(l, docs::PacketLayout::Lines);
-    double total = 0;
+    Currency total;
     for (const Line& line : lines) {
         l.append();
         l.setValue("P_ID", line.goods);
         l.setValue("sl", line.quantity);
         l.setValue("dj", line.price);
         l.setValue("dzl", line.dzl);
-        l.setValue("zje", line.price * line.dzl * line.quantity);
+        docs::setLineAmount(l);
         if (!line.serial.isEmpty()) l.setValue("ch", line.serial);
+        total += l.value("zje").toCurrency();
         l.post();
-        total += line.price * line.dzl * line.quantity;
     }
     QHash<QString, Value> head = {{"ghs_id", partner.id}, {"Ghs_Name", partner.name}, {"rq", fmt::date(day)},
                                   {"ckmc", "主仓库"}, {"ygmc", staff}, {"fkfs", "现金"}, {"yfje", total}, {"sfje", total},
@@ -111,6 +114,17 @@ void ReportServerTest::narrow(ReportForm& form) const
 {
     form.DateTimePicker1->setDate(day);
     form.DateTimePicker2->setDate(day);
+}
+
+void ReportServerTest::copyShippedTemplates() const
+{
+    const QString folder = server().clientFolder() + QStringLiteral("/report");
+    QDir().mkpath(folder);
+    const QDir shipped(QStringLiteral(QM_REPORT_DIR));
+    for (const QString& name : shipped.entryList({QStringLiteral("*.qmr")}, QDir::Files))
+        if (!QFileInfo::exists(folder + QLatin1Char('/') + name)) {
+            ASSERT_TRUE(QFile::copy(shipped.filePath(name), folder + QLatin1Char('/') + name)) << name.toStdString();
+        }
 }
 
 QString planOf(sql::Database& db, const QString& clientSql)

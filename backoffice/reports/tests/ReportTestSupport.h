@@ -50,6 +50,10 @@ protected:
                  const QString& returnOf = {}, const QHash<QString, Value>& head = {}) const;
     // The form's period set to the test's day.
     void narrow(ReportForm& form) const;
+    // The shipped print templates copied into the client folder, not linked: the folder is the
+    // program's for every test, and a test that writes a template there must not write into the
+    // source tree.
+    void copyShippedTemplates() const;
 
     QDate day;
 };

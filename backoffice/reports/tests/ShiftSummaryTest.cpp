@@ -1,8 +1,10 @@
 // The back office's shift summary against the real server: the operator box for admin and
 // for anyone else, every figure of the sheet over ledger kinds and counter payments of one
-// operator's shift, the takings without stored value, an empty shift, the print at once.
+// operator's shift, the takings without stored value, an empty shift, the print at once; the
+// shift holds what was entered in it, back-office documents dated by their day alone too.
 #include "backoffice/reports/ShiftSummary.h"
 #include "backoffice/reports/ShiftSummaryForm.h"
+#include "backoffice/reports/tests/CounterSales.h"
 #include "backoffice/reports/tests/ReportTestSupport.h"
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
@@ -15,6 +17,7 @@
 
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace qm::reports::test {
@@ -23,25 +26,26 @@ namespace {
 class ShiftSummary : public ReportServerTest {
 protected:
     QString at(const char* time) const { return fmt::date(day) + QLatin1Char(' ') + QLatin1String(time); }
+    // A ledger row as a back-office document leaves it: its day alone, the time in its entry time.
     void ledger(int kind, double qty, double price, double dzl, const char* user, const char* time = "10:00:00") const
     {
-        server().execStraight(QStringLiteral("insert into StockChange (id, Zt, P_ID, Dj, Sl, dzl, W_Name, Date_Time, U_Name)"
-                                             " values ('JB', %1, 'X', %2, %3, %4, '主仓库', %5, %6)")
+        server().execStraight(QStringLiteral("insert into StockChange (id, Zt, P_ID, Dj, Sl, dzl, W_Name, Date_Time, jrrq, U_Name)"
+                                             " values ('JB', %1, 'X', %2, %3, %4, '主仓库', %5, %6, %7)")
                                   .arg(kind)
                                   .arg(price)
                                   .arg(qty)
                                   .arg(dzl)
-                                  .arg(sql::quote(at(time)), sql::quote(QString::fromUtf8(user))));
+                                  .arg(sql::quote(fmt::date(day)), sql::quote(at(time)), sql::quote(QString::fromUtf8(user))));
     }
-    // A sales-side head of the shift with its payment split.
+    // A sales-side head of the shift with its payment split, dated and entered as the ledger's rows.
     void head(int kind, const char* user, const QString& payments, double ys, double cost, double yh = 0) const
     {
         static int n = 0;
-        server().execStraight(QStringLiteral("insert into PJ_CK (id, Date_Time, Dj_zt, YS_je, SS_je, YH_je, yfk_je, XS_CB, U_Name,"
+        server().execStraight(QStringLiteral("insert into PJ_CK (id, Date_Time, ck_jrrq, Dj_zt, YS_je, SS_je, YH_je, yfk_je, XS_CB, U_Name,"
                                              " FK_Xj, FK_Czk, FK_Xyk, FK_Djq, FK_Zfb, FK_Wx, FK_Qt1, FK_Qt2) values"
-                                             " ('JB%1', %2, %3, %4, %4, %5, 0, %6, %7, %8)")
+                                             " ('JB%1', %2, %3, %4, %5, %5, %6, 0, %7, %8, %9)")
                                   .arg(++n)
-                                  .arg(sql::quote(at("11:00:00")))
+                                  .arg(sql::quote(fmt::date(day)), sql::quote(at("11:00:00")))
                                   .arg(kind)
                                   .arg(ys)
                                   .arg(yh)
@@ -122,8 +126,9 @@ TEST_F(ShiftSummary, EveryFigureOfOneOperatorsShift)
     EXPECT_TRUE(sink.shown.empty()) << sink.texts().join('|').toStdString();
 }
 
-// Shifts over several days and parts of days: the ledger's rows between the two times and no
-// other, whatever the time of a row (a row of a date alone sorts before that day's times).
+// Shifts over several days and parts of days: the ledger's rows entered between the two times
+// and no other, whatever day their documents carry (an entry time of a date alone sorts before
+// that day's times).
 TEST_F(ShiftSummary, TheLedgerRowsBetweenTheTimesOverDaysAndPartsOfDays)
 {
     const QDate d1(2033, 3, 10), d2 = d1.addDays(1), d3 = d1.addDays(2);
@@ -134,10 +139,10 @@ TEST_F(ShiftSummary, TheLedgerRowsBetweenTheTimesOverDaysAndPartsOfDays)
                                               {stamp(d3, ""), 32},         {stamp(d3, " 17:00:00"), 64},
                                               {stamp(d3, " 19:00:00"), 128}};
     for (const auto& [time, price] : lines)
-        server().execStraight(QStringLiteral("insert into StockChange (id, Zt, P_ID, Dj, Sl, dzl, W_Name, Date_Time, U_Name)"
-                                             " values ('JBD', 2, 'X', %1, 1, 1, '主仓库', %2, 'admin')")
+        server().execStraight(QStringLiteral("insert into StockChange (id, Zt, P_ID, Dj, Sl, dzl, W_Name, Date_Time, jrrq, U_Name)"
+                                             " values ('JBD', 2, 'X', %1, 1, 1, '主仓库', %2, %3, 'admin')")
                                   .arg(price)
-                                  .arg(sql::quote(time)));
+                                  .arg(sql::quote(fmt::date(d1.addDays(-30))), sql::quote(time)));
     struct Case {
         const char* what;
         QDateTime from, to;
@@ -159,6 +164,46 @@ TEST_F(ShiftSummary, TheLedgerRowsBetweenTheTimesOverDaysAndPartsOfDays)
         EXPECT_EQ(form.variable("进货入库"), c.purchases) << c.what;
         EXPECT_EQ(form.variable("入库总额"), c.purchases) << c.what;
     }
+}
+
+// A shift holds the documents entered in it. The back office's sale, return and purchase keep
+// the day their date picker gave, today without a time, which sorts before the shift's start;
+// the counter's sale carries its time. Each counts once, by when it was entered, and a receipt
+// entered before the shift began does not count.
+TEST_F(ShiftSummary, BackOfficeDocumentsCountByWhenTheyWereEntered)
+{
+    const QString g = goods("班次商品");
+    const Partner vendor = supplier("班次供货商"), buyer = customer("班次客户");
+    const QString today = fmt::date(QDate::currentDate());
+    const QHash<QString, Value> datedToday = {{"rq", today}};
+    const QString before = post(Doc::Receipt, vendor, {{g, 1, 1000}}, QStringLiteral("张伟"), {}, datedToday);
+    // The shift starts the second after that receipt was entered.
+    const std::optional<QDateTime> entered =
+        fmt::parseDateTime(qm::testing::selectedRows("select max(jrrq) from StockChange where id = " + sql::quote(before)));
+    ASSERT_TRUE(entered);
+    const QDateTime start = entered->addSecs(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QDateTime::currentDateTime() >= start; }, 60000));
+
+    post(Doc::Receipt, vendor, {{g, 10, 10}}, QStringLiteral("张伟"), {}, datedToday);                  // 100
+    const QString sale = post(Doc::Sale, buyer, {{g, 2, 100, 0.9}}, QStringLiteral("张伟"), {}, datedToday);   // 180 cash
+    post(Doc::SaleReturn, buyer, {{g, 1, 50}}, QStringLiteral("张伟"), sale, datedToday);              // 50 back in cash
+    ASSERT_FALSE(sell(fmt::dateTime(QDateTime::currentDateTime()), {{g, 1, 30}}).isEmpty());         // 30 cash
+    EXPECT_EQ(qm::testing::selectedRows("select Date_Time from PJ_CK where id = " + sql::quote(sale)), today);
+
+    TF_jb form;
+    form.AdvDateTimePicker1->setDateTime(start);
+    form.AdvDateTimePicker2->setDateTime(QDateTime::currentDateTime());
+    const QList<QPair<const char*, const char*>> expected = {
+        {"进货入库", "100.00"}, {"入库总额", "100.00"},     {"销售出库", "210.00"}, {"销售退货", "-50.00"},
+        {"出库总额", "160.00"}, {"商品销售金额", "210.00"}, {"现金收费", "160.00"}, {"营业总额", "160.00"}};
+    for (int box : {form.AdvComboBox1->findText("admin"), 0}) {
+        ASSERT_GE(box, 0);
+        form.AdvComboBox1->setCurrentIndex(box);
+        form.query();
+        for (const auto& [name, value] : expected)
+            EXPECT_EQ(form.variable(QString::fromUtf8(name)).toStdString(), value) << name << " " << form.variable("操作员").toStdString();
+    }
+    EXPECT_TRUE(sink.shown.empty()) << sink.texts().join('|').toStdString();
 }
 
 TEST_F(ShiftSummary, OperatorBoxAndAnEmptyShift)

@@ -78,6 +78,8 @@ protected:
 
 TEST_F(Takings, EverySalesMoneyReachesEachReportInItsKindAndEachPartItsOwnAccount)
 {
+    // Everything below is entered in admin's shift, which starts now.
+    const QDateTime shiftStart = QDateTime::currentDateTime();
     const Partner c = customer("收款客户");
     const QString g = goods("收款货");
     post(Doc::Receipt, supplier("收款供货商"), {{g, 20, 6}}, QStringLiteral("张伟"), {}, {{"rq", at("09:00:00")}});
@@ -143,10 +145,10 @@ TEST_F(Takings, EverySalesMoneyReachesEachReportInItsKindAndEachPartItsOwnAccoun
                                          std::pair{"支付宝收费：", "50.00"}, std::pair{"储值卡收费：", "0.00"}})
         EXPECT_EQ(business.sheetText(TF_yybb::Day, QString::fromUtf8(caption)), QString::fromUtf8(value)) << caption;
 
-    // 当班营业数据: admin's shift of the day.
+    // 当班营业数据: admin's shift, from before the first document was entered until now.
     TF_jb shift;
-    shift.AdvDateTimePicker1->setDateTime(QDateTime(day, QTime(8, 0)));
-    shift.AdvDateTimePicker2->setDateTime(QDateTime(day, QTime(18, 0)));
+    shift.AdvDateTimePicker1->setDateTime(shiftStart);
+    shift.AdvDateTimePicker2->setDateTime(QDateTime::currentDateTime());
     shift.AdvComboBox1->setCurrentIndex(shift.AdvComboBox1->findText("admin"));
     shift.query();
     for (const auto& [name, value] : {std::pair{"现金收费", "250.00"}, std::pair{"信用卡收费", "340.00"},

@@ -84,6 +84,32 @@ TEST(DocumentPackets, HeaderIsOneRowWithNullDdIdAndZt)
     EXPECT_THROW(buildHeader(t, PacketLayout::TempHeader, {{"TH_ID", "x"}}), DataSetError);
 }
 
+// The forms hand their money over as Currency; each field travels in the type its layout
+// gives it: the document header's amounts as floats, the courier fee and an order's deposit as
+// currency, to the ten-thousandth.
+TEST(DocumentPackets, MoneyGoesInAsCurrencyAndTravelsInTheFieldsType)
+{
+    const Currency due = Currency::fromRaw(12345678900);   // 1234567.89
+    const Currency paidBack = -Currency::fromRaw(100);     // -0.01
+    DataSet h;
+    buildHeader(h, PacketLayout::SaleHeader, {{"yfje", due}, {"yfk", paidBack}, {"kdje", Currency::fromRaw(125000)}});
+    const PacketContent p = PacketCodec::decode(h.data());
+    auto at = [&](const char* name) {
+        for (int i = 0; i < p.fields.size(); ++i)
+            if (p.fields[i].name == QLatin1String(name)) return p.rows[0][size_t(i)];
+        return Value(QStringLiteral("missing"));
+    };
+    EXPECT_EQ(at("yfje").kind(), Value::Kind::Float);
+    EXPECT_EQ(at("yfje").toDouble(), 1234567.89);
+    EXPECT_EQ(at("yfk").toDouble(), -0.01);
+    EXPECT_EQ(at("kdje").kind(), Value::Kind::Currency);
+    EXPECT_EQ(at("kdje").toCurrency(), Currency::fromRaw(125000));
+
+    DataSet order;
+    buildHeader(order, PacketLayout::OrderHeader, {{"yfje", due}});
+    EXPECT_EQ(order.fieldByName("yfje").asCurrency(), due);
+}
+
 TEST(DocumentPackets, SerialLinesNormalisedByTheFormsThatDoSo)
 {
     for (FormKind form : {FormKind::Sale, FormKind::PurchaseOrder, FormKind::Transfer, FormKind::Stocktake,

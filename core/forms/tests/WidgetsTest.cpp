@@ -115,6 +115,24 @@ TEST(NumericEdit, TypingStopsAtTheLastAllowedDecimalAndEmptyBecomesTheEmptyText)
     EXPECT_TRUE(amount->text().isEmpty());
 }
 
+TEST(NumericEdit, MoneyIsTheAmountAsTypedToTheTenThousandth)
+{
+    qm::test::app();
+    struct Case {
+        const char* text;
+        std::int64_t raw;   // ten-thousandths
+    };
+    // Read from the text itself: no double between what was typed and the amount.
+    const Case cases[] = {{"0.29", 2900},       {"1234567.89", 12345678900}, {"-12.3", -123000}, {"12.", 120000},
+                          {".5", 5000},         {"", 0},                     {"-", 0},           {".", 0},
+                          {"1.2345", 12345},    {"99999999999999999999", 0}};
+    qm::NumericEdit box(nullptr, 4);
+    for (const Case& c : cases) {
+        box.setText(QString::fromUtf8(c.text));
+        EXPECT_EQ(box.money().raw(), c.raw) << "'" << c.text << "'";
+    }
+}
+
 TEST(Widgets, FactoriesNameTheControlsAndSetThemUpAsTheShopsKnowThem)
 {
     qm::test::app();

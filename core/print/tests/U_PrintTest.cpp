@@ -59,7 +59,7 @@ TEST(LineQueries, ExchangeKeepsSignsTransferListsTheReceivingRows)
     const QString exchange = Get_SQL(QStringLiteral("HH20240508001"));
     EXPECT_FALSE(exchange.contains(QStringLiteral("abs(sl) as sl")));
     EXPECT_FALSE(exchange.contains(QStringLiteral("P_Unit,P_Unit")));
-    EXPECT_TRUE(exchange.contains(QStringLiteral(",dj,sl,dzl,dj*sl*dzl as zje,")));
+    EXPECT_TRUE(exchange.contains(QStringLiteral(",dj,sl,dzl,Line_je as zje,")));
     EXPECT_TRUE(exchange.endsWith(QStringLiteral("id='HH20240508001'")));
 
     const QString transfer = Get_SQL(QStringLiteral("DB001"));

@@ -6,7 +6,11 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sms/SmsLibrary.h"
+#include "tests/fixture/CommitCut.h"
 #include "tests/fixture/TestServer.h"
+#include <QFile>
+#include <QTemporaryDir>
+#include <future>
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
@@ -25,6 +29,40 @@ struct Member {
     int birState;
     QString birthday;
     const char* greeted;   // SrSMS_ZT; nullptr for null
+};
+
+// The warnings logged from any thread while it lives; each is passed on as well.
+class WarningLog {
+public:
+    WarningLog()
+    {
+        s_log = this;
+        m_previous = qInstallMessageHandler(&WarningLog::handle);
+    }
+    ~WarningLog()
+    {
+        qInstallMessageHandler(m_previous);
+        s_log = nullptr;
+    }
+    QStringList lines() const
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        return m_lines;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (type == QtWarningMsg) {
+            std::lock_guard<std::mutex> g(s_log->m_lock);
+            s_log->m_lines << text;
+        }
+        if (s_log->m_previous) s_log->m_previous(type, context, text);
+    }
+    static inline WarningLog* s_log = nullptr;
+    QtMessageHandler m_previous = nullptr;
+    mutable std::mutex m_lock;
+    QStringList m_lines;
 };
 
 } // namespace
@@ -192,4 +230,45 @@ TEST_F(SmsBirthday, QueryFailureEndsSilently)
     EXPECT_TRUE(r.queryFailed);
     EXPECT_TRUE(sink.shown.empty());
     s.restart();
+}
+
+// A link lost while the members are read ends the job as a failed query does, the clerk told
+// nothing, and the log says what failed. The server holds the query's translation until this
+// program's links to it are cut.
+TEST_F(SmsBirthday, LinkLostDuringTheQueryIsLogged)
+{
+    QTemporaryDir dir;
+    const QString hold = dir.filePath(QStringLiteral("hold"));
+    {
+        QFile f(hold);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("生日提醒").toUtf8());
+    }
+    qm::testing::TestServer& s = server();
+    s.kill();
+    qputenv("QM_TEST_HOLD_TRANSLATION", hold.toLocal8Bit());
+    s.restart();
+    qunsetenv("QM_TEST_HOLD_TRANSLATION");
+    s.connectClient();
+    s.signIn();
+
+    WarningLog log;
+    auto job = std::async(std::launch::async, [&] { return runBirthdayJob(settings, fixedClock()); });
+    // Whatever fails below, the query is let go before the job is waited for.
+    struct LetGo {
+        const QString& file;
+        ~LetGo() { QFile::remove(file); }
+    } letGo{hold};
+    const QString reached = hold + QStringLiteral(".reached");
+    for (int i = 0; i < 6000 && !QFile::exists(reached); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(QFile::exists(reached)) << "the birthday query never reached its translation";
+    qm::testing::cutLinksTo(s.port());
+    const BirthdayJobReport r = job.get();
+
+    EXPECT_TRUE(r.queryFailed);
+    EXPECT_TRUE(sink.shown.empty());
+    const QStringList lines = log.lines();
+    EXPECT_EQ(lines.filter(QStringLiteral("reading today's members failed:")).size(), 1) << qPrintable(lines.join(u'\n'));
+    // The next test's server starts again without the hold.
+    s.kill();
 }

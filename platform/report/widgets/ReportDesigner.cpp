@@ -1,8 +1,5 @@
 #include "platform/report/widgets/ReportDesigner.h"
 
-#include "platform/report/Report.h"
-#include "platform/report/widgets/ReportPreview.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -287,8 +284,6 @@ void ReportDesigner::buildUi()
     button("Button_AddPicture", QStringLiteral("图片"), [this] { addObject(ReportObject::Kind::Picture); });
     button("Button_Delete", QStringLiteral("删除"), [this] { deleteSelected(); });
     m_undoButton = button("Button_Undo", QStringLiteral("撤销"), [this] { undo(); });
-    m_previewButton = button("Button_Preview", QStringLiteral("预览"), [this] { preview(); });
-    m_previewButton->setVisible(false);
     bar->addStretch();
     button("Button_Save", QStringLiteral("保存"), [this] { saveAsked(); });
     button("Button_SaveAs", QStringLiteral("另存为"), [this] { saveAsAsked(); });
@@ -557,22 +552,6 @@ void ReportDesigner::applyProperties()
     if (m_undo.size() >= 50) m_undo.removeFirst();
     m_undo << before;
     changed();
-}
-
-void ReportDesigner::setPreviewAllowed(bool allowed)
-{
-    m_previewAllowed = allowed;
-    m_previewButton->setVisible(allowed);
-}
-
-void ReportDesigner::bindDataSet(const QString& name, DataSet* dataSet) { m_dataSets.append({name, dataSet}); }
-
-void ReportDesigner::preview()
-{
-    if (!m_previewAllowed) return;
-    Report r(m_template, QFileInfo(m_path).absolutePath());
-    for (const auto& [name, set] : m_dataSets) r.bindDataSet(name, set);
-    showPreview(r, this);
 }
 
 bool ReportDesigner::save(QString* error) { return saveAs(m_path, error); }

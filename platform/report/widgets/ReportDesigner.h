@@ -6,12 +6,10 @@
 //
 //     qm::report::ReportDesigner d(path, parent);
 //     if (!d.isLoaded()) { tell(d.loadError()); return; }
-//     d.bindDataSet("Lines", &lines);   // optional, together with setPreviewAllowed(true)
-//     d.exec();                          // asks before closing with unsaved changes
+//     d.exec();   // asks before closing with unsaved changes
 #include "platform/report/Template.h"
 #include <QDialog>
 #include <QList>
-#include <QPair>
 
 class QCheckBox;
 class QComboBox;
@@ -20,10 +18,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
-
-namespace qm {
-class DataSet;
-}
 
 namespace qm::report {
 
@@ -54,11 +48,6 @@ public:
     bool canUndo() const { return !m_undo.isEmpty(); }
     void undo();
 
-    // Preview through the report engine with the caller's data sets; off unless allowed.
-    void setPreviewAllowed(bool allowed);
-    void bindDataSet(const QString& name, DataSet* dataSet);
-    void preview();
-
     bool save(QString* error);
     bool saveAs(const QString& path, QString* error);
 
@@ -84,17 +73,14 @@ private:
     bool m_loaded = false;
     QString m_loadError;
     bool m_modified = false;
-    bool m_previewAllowed = false;
     int m_band = -1;
     int m_object = -1;
     bool m_filling = false;
     QList<Template> m_undo;
-    QList<QPair<QString, DataSet*>> m_dataSets;
 
     DesignerCanvas* m_canvas = nullptr;
     QScrollArea* m_scroll = nullptr;
     QLabel* m_status = nullptr;
-    QPushButton* m_previewButton = nullptr;
     QPushButton* m_undoButton = nullptr;
     QLineEdit* m_text = nullptr;
     QLineEdit* m_format = nullptr;

@@ -371,15 +371,4 @@ void showPreview(Report& report, QWidget* parent)
     preview.exec();
 }
 
-bool printWithDialog(Report& report, QWidget* parent, QString* error)
-{
-    QPrinter printer(QPrinter::HighResolution);
-    setUpPrinter(printer, report);
-    QPrintDialog dialog(&printer, parent);
-    dialog.setObjectName(QStringLiteral("printDialog"));
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    return printDocument(report.layout(), printer, error);
-}
-
 } // namespace qm::report

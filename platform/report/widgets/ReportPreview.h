@@ -78,7 +78,4 @@ private:
 // Shows the preview modally; returns when the operator closes it.
 void showPreview(Report& report, QWidget* parent = nullptr);
 
-// The print dialog, then printing; false when cancelled or failed (`error` says why when failed).
-bool printWithDialog(Report& report, QWidget* parent, QString* error);
-
 } // namespace qm::report

@@ -361,6 +361,74 @@ TEST_F(ShopTable, RefusesWhereSqlServerRaises)
     }
 }
 
+// Whole numbers divide as SQL Server divides them: int over int is an int truncated toward zero,
+// in a chain of decimals too, and so is %; count(*) and a sum of ints are ints. A conversion
+// to a decimal rounds to its scale, half away from zero. Money, floats and bigints keep their
+// own arithmetic.
+TEST_F(ShopTable, WholeNumbersDivideAsInSqlServer)
+{
+    run("create table W (id int identity(1,1) primary key, i int, j int, b bigint, je money,"
+        " d decimal(10,2), f float, s varchar(20))");
+    run("insert into W (i, j, b, je, d, f, s) values (7, 2, 7000000001, 7.5, 2.45, 7.5, '7'),"
+        " (-7, 2, -7, 0.1, -2.45, -7.5, '-7'), (5, 3, 5, 10, 1, 5, '5')");
+    const Case cases[] = {
+        {"a negative literal over a literal", "select -7/2", "-3", "Integer"},
+        {"a remainder of literals", "select 7%2", "1", "Integer"},
+        {"a remainder takes the dividend's sign", "select -7%2", "-1", "Integer"},
+        {"a remainder by a negative", "select 7%-2", "1", "Integer"},
+        {"an int column over an int column", "select i/j from W where id=1", "3", "Integer"},
+        {"a negative column over a column", "select i/j from W where id=2", "-3", "Integer"},
+        {"an int column over a literal", "select i/2 from W where id=1", "3", "Integer"},
+        {"a literal over an int column", "select 100/i from W where id=3", "20", "Integer"},
+        {"a remainder of columns", "select i%j from W where id=2", "-1", "Integer"},
+        {"an int over a decimal literal", "select i/2.0 from W where id=1", "3.5"},
+        {"a literal over a decimal literal", "select 7/2.0", "3.5"},
+        {"an int column over a decimal column", "select i/d from W where id=3", "5"},
+        {"money over an int", "select je/2 from W where id=1", "3.75", "Currency"},
+        {"money over an int column", "select je/j from W where id=1", "3.75", "Currency"},
+        {"a float over an int", "select f/2 from W where id=1", "3.75", "Float"},
+        {"a bigint over an int", "select b/j from W where id=1", "3500000000", "Integer"},
+        {"a bigint plus an int column", "select b+i from W where id=1", "7000000008", "Integer"},
+        {"a sum of bigints", "select sum(b)*2 from W", "13999999998", "Integer"},
+        {"a whole division inside a decimal sum", "select 0.5+7/2", "3.5"},
+        {"columns divided inside a decimal sum", "select 0.5+i/j from W where id=1", "3.5"},
+        {"a whole division then a decimal product", "select i/j*1.0 from W where id=1", "3"},
+        {"a whole division before a decimal factor", "select 10/3*3.0", "9"},
+        {"a decimal column plus a whole division", "select d+i/j from W where id=1", "5.45"},
+        {"money plus a whole division", "select je+i/j from W where id=1", "10.5", "Currency"},
+        {"a float plus a whole division", "select f+i/j from W where id=1", "10.5", "Float"},
+        {"count(*) over an int", "select count(*)/2 from W", "1", "Integer"},
+        {"count of a column times a decimal", "select count(i)*1.0/2 from W", "1.5"},
+        {"a sum of ints over an int", "select sum(i)/2 from W", "2", "Integer"},
+        {"a sum of ints times a decimal", "select sum(i)*1.0/2 from W", "2.5"},
+        {"a decimal plus a sum over a count", "select 0.5+sum(j)/count(*) from W", "2.5"},
+        {"a conversion of a division to two places", "select cast(i/3.0 as decimal(10,2)) from W where id=1", "2.33"},
+        {"a conversion of a whole division", "select cast(i/j as decimal(10,2)) from W where id=1", "3"},
+        {"a conversion rounds up at a half", "select cast(d/4 as decimal(10,2)) from W where id=1", "0.61"},
+        {"a conversion rounds a negative half away", "select cast(d/4 as decimal(10,2)) from W where id=2", "-0.61"},
+        {"a conversion of money", "select cast(je/3 as decimal(10,2)) from W where id=1", "2.5"},
+        {"a conversion of a float", "select cast(f/7 as decimal(10,2)) from W where id=1", "1.07"},
+        {"convert to two places", "select convert(decimal(12,2), i/3.0) from W where id=1", "2.33"},
+        {"convert of a literal half", "select convert(decimal(12,2), 2.675)", "2.68"},
+        {"convert of a text", "select convert(numeric(12,2), s) from W where id=2", "-7"},
+        {"round after a conversion", "select round(cast(2.345 as decimal(10,2)), 1)", "2.4"},
+        {"round of a division", "select round(i/3.0, 2) from W where id=1", "2.33"},
+        {"an int sum past int before a decimal", "select 2147483647+1+0.5",
+         "ERROR SQL error: Arithmetic overflow error converting expression to data type int."},
+        {"a product of columns past int in a decimal sum", "select i*1000000000+0.5 from W where id=1",
+         "ERROR SQL error: Arithmetic overflow error converting expression to data type int."},
+        {"a whole division by zero in a decimal sum", "select 0.5+i/(j-j) from W where id=1",
+         "ERROR SQL error: Divide by zero error encountered."},
+    };
+    expectAnswers(cases);
+    // an int column keeps the whole part of what is written to it, as SQL Server's conversion does
+    run("update W set i = 7.5 where id = 1");
+    run("update W set i = -7.9 where id = 2");
+    run("update W set i = j / 2.0 where id = 3");
+    EXPECT_EQ(answer("select i from W order by id"), "7|-7|1");
+    EXPECT_EQ(answer("select i/2 from W order by id"), "3|-3|0");
+}
+
 // Int with int is int in SQL Server, and a step past its range raises inside writes and
 // filters too, not only in a result column; bigint, money and float arithmetic go on.
 TEST_F(ShopTable, IntArithmeticOverflowsAsSqlServersDoes)

@@ -5,6 +5,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <random>
 #include <thread>
 
 using namespace qm::sql;
@@ -187,28 +188,27 @@ TEST(SqlTranslator, HostileShapesAreAnsweredWithoutHarm)
 {
     auto db = ledger();
     const Catalog catalog = Catalog::load(db->handle());
-    const QString deep = QStringLiteral("嵌套过深（超过 200 层）");
+    const QString deep = QStringLiteral("SQL 语句嵌套过深");
     const QString tooManyTokens = QStringLiteral("一条语句超过 100000 个词");
-    const QString tooDeepTranslated = QStringLiteral("展开后嵌套超过 2000 层");
     struct Shape {
         const char* what;
         QString text;
         QString refusal;   // empty: translated
     };
     const Shape shapes[] = {
-        {"brackets at the bound", "select " + nested(200, "(", ")", "1"), {}},
-        {"brackets past the bound", "select " + nested(201, "(", ")", "1"), deep},
+        {"brackets at the bound", "select " + nested(kMaxNesting, "(", ")", "1"), {}},
+        {"brackets past the bound", "select " + nested(kMaxNesting + 1, "(", ")", "1"), deep},
         {"brackets 100000 deep", "select " + nested(100000, "(", ")", "1"), deep},
         {"brackets never closed", "select " + repeated("(", "", 300000), deep},
         {"function calls 50000 deep", "select " + nested(50000, "abs(", ")", "je") + " from StockChange", deep},
-        {"sub-queries 150 deep", nested(150, "select (", ")", "select 1"), {}},
+        {"sub-queries 150 deep, past SQLite's parser", nested(150, "select (", ")", "select 1"), deep},
         {"sub-queries 20000 deep", nested(20000, "select (", ")", "select 1"), deep},
-        {"CASE 150 deep", "select " + nested(150, "case when zt=1 then ", " end", "je") + " from StockChange", {}},
+        {"CASE 150 deep, past SQLite's parser", "select " + nested(150, "case when zt=1 then ", " end", "je") + " from StockChange", deep},
         {"CASE 5000 deep, no bracket", "select " + nested(5000, "case when zt=1 then ", " end", "je") + " from StockChange", deep},
         {"a chain of 900 int additions", "select " + repeated("1", "+", 900), {}},
-        {"a chain of 1500 int additions", "select " + repeated("1", "+", 1500), tooDeepTranslated},
-        {"a chain of 1500 money steps", "select " + repeated("je", "*", 1500) + " from StockChange", tooDeepTranslated},
-        {"a chain of 2500 texts", "select " + repeated("id", "+", 2500) + " from StockChange", tooDeepTranslated},
+        {"a chain of 1500 int additions", "select " + repeated("1", "+", 1500), {}},
+        {"a chain of 1500 money steps", "select " + repeated("je", "*", 1500) + " from StockChange", {}},
+        {"a chain of 2500 texts", "select " + repeated("id", "+", 2500) + " from StockChange", {}},
         {"a chain of 100000 additions", "select " + repeated("1", "+", 100000), tooManyTokens},
         {"20000 conditions joined by and", "select * from StockChange where " + repeated("id='a'", " and ", 20000), {}},
         {"100000 conditions joined by and", "select * from StockChange where " + repeated("id='a'", " and ", 100000), tooManyTokens},
@@ -231,6 +231,213 @@ TEST(SqlTranslator, HostileShapesAreAnsweredWithoutHarm)
         }
         EXPECT_TRUE(translate("select je from StockChange where id='a'", catalog, &error)) << error.toStdString();
     }
+}
+
+// A table with a column of each type the arithmetic tells apart, and one row.
+std::unique_ptr<Database> everyType()
+{
+    QString error;
+    auto db = Database::open(":memory:", &error);
+    EXPECT_TRUE(db) << error.toStdString();
+    EXPECT_TRUE(db->exec("create table K (id int identity(1,1) primary key, i int, j int, b bigint, m money,"
+                         " d decimal(10,2), f float, s varchar(20), zt bit);"
+                         "insert into K (i, j, b, m, d, f, s, zt) values (7, 1, 7, 7.5, 2.5, 0.5, '7', 1)").ok);
+    return db;
+}
+
+// A flat chain is as deep in the statement SQLite gets as in the text, however long: each kind
+// the translator computes itself, and those it leaves to SQLite, of 1000 terms, runs.
+TEST(SqlTranslator, FlatChainsOfAThousandTermsRun)
+{
+    auto db = everyType();
+    const int n = 1000;
+    const QString intOverflow = QStringLiteral("ERROR Arithmetic overflow error converting expression to data type int");
+    struct Chain {
+        const char* what;
+        QString text;
+        QString answer;   // the first cell as text, or the start of "ERROR " and the error
+    };
+    const Chain chains[] = {
+        {"int literals added", "select " + repeated("1", "+", n), "1000"},
+        {"an int column plus zeros", "select i+" + repeated("0", "+", n - 1) + " from K", "7"},
+        {"int products within int", "select i*" + repeated("1", "*", n - 1) + " from K", "7"},
+        {"int products past int", "select " + repeated("i", "*", n) + " from K", intOverflow},
+        {"int products less int products", "select " + repeated("i*j", "-", n) + " from K", "-6986"},
+        {"int divisions", "select 1000000/" + repeated("j", "/", n - 1) + " from K", "1000000"},
+        {"int remainders", "select 1000000%" + repeated("i", "%", n - 1) + " from K", "1"},
+        {"bigints added", "select " + repeated("b", "+", n) + " from K", "7000"},
+        {"decimal literals added", "select " + repeated("0.1", "+", n), "100"},
+        {"a decimal column added", "select " + repeated("d", "+", n) + " from K", "2500"},
+        {"a decimal column over ints", "select d/" + repeated("j", "/", n - 1) + " from K", "2.5"},
+        {"a money column added", "select " + repeated("m", "+", n) + " from K", "7500"},
+        {"money times ints", "select m*" + repeated("j", "*", n - 1) + " from K", "7.5"},
+        {"money products added", "select " + repeated("m*j", "+", n) + " from K", "7500"},
+        {"a float column added", "select " + repeated("f", "+", n) + " from K", "500"},
+        {"float products", "select " + repeated("f*2", "*", n / 2) + " from K", "1"},
+        {"texts joined", "select len(" + repeated("s", "+", n) + ") from K", "1000"},
+        {"text literals joined", "select len(" + repeated("'ab'", "+", n) + ")", "2000"},
+        {"a text then numbers", "select s+" + repeated("s", "+", n - 2) + "+'x' from K", QString("7").repeated(n - 1) + "x"},
+        {"operands of unknown type added", "select " + repeated("isnull(f, s)", "+", n) + " from K", "500"},
+        {"comparisons joined by or", "select count(*) from K where " + repeated("i=1", " or ", n - 1) + " or i=7", "1"},
+        {"comparisons joined by and", "select count(*) from K where " + repeated("i<>1", " and ", n), "1"},
+        {"betweens joined by and", "select count(*) from K where " + repeated("i between 1 and 9", " and ", n), "1"},
+        {"searches joined by or", "select count(*) from K where " + repeated("s like 'a%'", " or ", n), "0"},
+        {"a chain compared", "select count(*) from K where " + repeated("i", "+", n) + " = 7000", "1"},
+        {"an IN list", "select count(*) from K where i in (" + repeated("1", ",", n - 1) + ",7)", "1"},
+        {"a CASE of many WHENs", "select case " + repeated("when i=1 then 1", " ", n) + " when i=7 then 2 end from K", "2"},
+    };
+    for (const Chain& c : chains) {
+        SCOPED_TRACE(c.what);
+        const Result r = db->query(c.text);
+        const QString answer = !r.ok ? "ERROR " + r.error : r.packet.rows.empty() ? QString("no row") : r.packet.rows[0][0].toString();
+        if (c.answer.startsWith("ERROR ")) EXPECT_TRUE(answer.contains(c.answer.mid(6))) << answer.toStdString();
+        else EXPECT_EQ(answer.toStdString(), c.answer.toStdString());
+    }
+    // a write of such a chain, checked at every step as a query's is
+    EXPECT_TRUE(db->exec("update K set i = i+" + repeated("0", "+", n - 1)).ok);
+    const Result past = db->exec("update K set i = " + repeated("i", "*", n));
+    EXPECT_FALSE(past.ok);
+    EXPECT_TRUE(past.error.contains(intOverflow.mid(6))) << past.error.toStdString();
+    EXPECT_EQ(db->query("select i from K").packet.rows[0][0].toInt(), 7);
+}
+
+// Whether SQLite's parser takes the statements a text becomes; false when one overflows its stack.
+bool sqliteParses(sqlite3* db, const Translation& t)
+{
+    for (const auto& st : t.statements) {
+        const QByteArray sql = st.sql.toUtf8();
+        sqlite3_stmt* p = nullptr;
+        const bool overflow = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &p, nullptr) != SQLITE_OK
+            && QString::fromUtf8(sqlite3_errmsg(db)).contains("parser stack overflow");
+        sqlite3_finalize(p);
+        if (overflow) return false;
+    }
+    return true;
+}
+
+// Each construct nested as deep as SQLite's parser takes it once translated runs, and one level
+// more is refused in the clerk's words, never with SQLite's "parser stack overflow". The depths
+// are what SQLite 3.40's parser, of 100 entries, takes.
+TEST(SqlTranslator, ATextNestedPastWhatSqliteParsesIsRefusedInWords)
+{
+    auto db = everyType();
+    const Catalog catalog = Catalog::load(db->handle());
+    struct Construct {
+        const char* what;
+        std::function<QString(int)> text;
+        int depth;   // the deepest SQLite takes
+    };
+    const auto around = [](const char* before, const char* open, const char* inner, const char* close, const char* after) {
+        return [=](int n) { return QString(before) + nested(n, open, close, inner) + after; };
+    };
+    const Construct constructs[] = {
+        {"brackets", around("select ", "(", "1", ")", ""), kMaxNesting},
+        {"brackets in a filter", around("select i from K where ", "(", "i=1", ")", ""), 91},
+        {"calls", around("select ", "abs(", "f", ")", " from K"), 31},
+        {"calls in their last argument", around("select ", "isnull(f, ", "f", ")", " from K"), 18},
+        {"conversions", around("select ", "convert(float, ", "f", ")", " from K"), 18},
+        {"sub-queries", around("", "select (", "select 1", ")", ""), 18},
+        {"sub-queries in a filter", around("select i from K where i = ", "(select i from K where i = ", "1", ")", ""), 11},
+        {"exists", around("select 1 from K where ", "exists (select 1 from K where ", "1=1", ")", ""), 12},
+        {"derived tables", around("select * from ", "(select * from ", "K", ") t", ""), 15},
+        {"a union's members", around("select 1 union select ", "(select 1 union select ", "1", ")", ""), 12},
+        {"joins", around("select 1 from K x join K y on x.i = ", "(select x.i from K x join K y on x.i = ", "1", ")", ""), 7},
+        {"order by", around("select i from K order by i, ", "(select i from K order by i, ", "1", ")", ""), 7},
+        {"top", around("select top 1 i from K where i = ", "(select top 1 i from K where i = ", "1", ")", ""), 11},
+        {"CASE in THEN", around("select ", "case when zt=1 then ", "f", " end", " from K"), 18},
+        {"CASE in ELSE", around("select ", "case when zt=1 then 0 else ", "f", " end", " from K"), 23},
+        {"int steps in brackets", around("select ", "i + (", "i", ")", " from K"), 15},
+        {"texts in brackets", around("select ", "s + (", "s", ")", " from K"), 31},
+        {"conditions in brackets", around("select i from K where ", "(i = 1 and j = 2 or ", "i=1", ")", ""), 30},
+        {"between", around("select i from K where ", "i between 1 and (", "1", ")", ""), 18},
+        {"operators waiting", around("select ", "(f or f and not f = f + f * ", "1", ")", " from K"), 7},
+        {"an update's value", around("update K set j = 1, i = ", "(select i from K where i = ", "1", ")", ""), 10},
+        {"an insert's value", around("insert into K (i, j) values (1, ", "(select i from K where i = ", "1", ")", ")"), 10},
+        {"a delete's filter", around("delete from K where i in ", "(select i from K where i in ", "(1)", ")", ""), 11},
+        {"a named query", around("with w as (select ", "(select ", "1", ")", " as x) select x from w"), 17},
+    };
+    for (const Construct& c : constructs) {
+        SCOPED_TRACE(c.what);
+        int deepest = 0;
+        QString error;
+        for (int n = 1; n <= kMaxNesting + 1; ++n) {
+            const auto t = translate(c.text(n), catalog, &error);
+            if (!t) break;
+            EXPECT_TRUE(sqliteParses(db->handle(), *t)) << "accepted at " << n;
+            deepest = n;
+        }
+        EXPECT_GE(deepest, c.depth);
+        EXPECT_TRUE(error.contains(QStringLiteral("SQL 语句嵌套过深"))) << error.toStdString();
+        EXPECT_FALSE(error.contains("parser stack")) << error.toStdString();
+        const QString text = c.text(deepest);
+        const Result r = text.startsWith("select") || text.startsWith("with") ? db->query(text) : db->exec(text);
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+    }
+}
+
+// Wrappers of every kind nested in one another in any order, in any statement: whatever the
+// translator accepts SQLite's parser takes, however the levels add up.
+TEST(SqlTranslator, EveryNestingTheTranslatorAcceptsParses)
+{
+    auto db = everyType();
+    const Catalog catalog = Catalog::load(db->handle());
+    const char* const wrappers[] = {
+        "(@)", "abs(@)", "isnull(f, @)", "cast(@ as int)", "(select @)", "(select i from K where i = @)",
+        "(select top 1 i from K where i = @ order by i)", "case when zt = 1 then @ end", "case when zt = 1 then 0 else @ end",
+        "case when @ = 1 then 1 end", "case @ when 1 then 1 end", "i + (@)", "d * (@)", "m * (@)", "s + (@)",
+        "f or f and not f = f + f * @", "- @", "not @", "(case when exists (select 1 from K where i = @) then 1 end)",
+        "(select count(*) from K where i in (select i from K where i = @))", "(select x.i from K x join K y on x.i = @)",
+        "(select i from K group by i having i = @)", "(select 1 union select @)", "@ between 1 and 2", "1 between 2 and @",
+        "(s like 'a%' and @ = 1)", "datediff(day, @, '2024-01-01')", "(select count(*) from sysobjects where 1 = @)",
+        "coalesce(@, 1, 2)", "(select * from (select @ as x) t)", "@ in (1, 2, 3)",
+    };
+    const char* const statements[] = {
+        "select @", "select i from K where @ = 1", "select 1 from K x join K y on x.i = @", "update K set j = 1, i = @",
+        "delete from K where i = @", "insert into K (i, j) values (1, @)", "insert into K (i) select @",
+        "select i from K group by i having i = @", "select i from K order by i, @", "select 1 union select @",
+        "with w as (select @ as x) select x from w", "select top 1 i from K where i = @",
+    };
+    // corners where the translator's reckoning of the parser's stack falls a few entries short
+    const char* const corners[] = {
+        "insert into K (i) select case isnull(f, (s like 'a%' and isnull((s like 'a%' and i + (case when zt = 1 then 1"
+        " when zt = 2 then s + ((select i from K where i = case when zt = 1 then (select * from (select (select i from K"
+        " where i = coalesce((case when exists (select 1 from K where i = (select 1 from K)) then 1 end), 1, 2)) as x) t)"
+        " end)) else 0 end) = 1), 0) = 1)) when 1 then 1 end",
+        "select 1 union select datediff(day, s + ((select x.i from K x join K y on x.i = case when zt = 1 then 1 when"
+        " zt = 2 then (select - coalesce((select top 1 i from K where i = case when zt = 1 then 0 else -(-(coalesce((case"
+        " when exists (select 1 from K where i = case when zt = 1 then 1 when zt = 2 then (select i from K where i ="
+        " (select 1 from K)) else 0 end) then 1 end), 1, 2))) end order by i), 1, 2)) else 0 end)), '2024-01-01')",
+        "update K set i = 1 where i = case when zt = 1 then (select i from K where i = (select top 1 i from K where i ="
+        " not case when zt = 1 then 0 else (select x.i from K x join K y on x.i = (select 1 union all select 1 between"
+        " (case when exists (select 1 from K where i = i + ((case when exists (select 1 from K where i = coalesce("
+        "(select 1), 1, 2)) then 1 end))) then 1 end) and 2)) end order by i)) end",
+    };
+    for (const char* corner : corners) {
+        QString error;
+        const auto t = translate(QString::fromUtf8(corner), catalog, &error);
+        EXPECT_TRUE(t ? sqliteParses(db->handle(), *t) : error.contains(QStringLiteral("SQL 语句嵌套过深"))) << corner;
+    }
+    std::mt19937 random(20240601);
+    const auto pick = [&](std::size_t n) { return std::size_t(random() % n); };
+    int accepted = 0, refused = 0;
+    for (int k = 0; k < 3000; ++k) {
+        QString e = QStringLiteral("1");
+        for (std::size_t levels = 4 + pick(20); levels > 0; --levels)
+            e = QString::fromUtf8(wrappers[pick(std::size(wrappers))]).replace('@', e);
+        const QString text = QString::fromUtf8(statements[pick(std::size(statements))]).replace('@', e);
+        QString error;
+        const auto t = translate(text, catalog, &error);
+        if (!t) {
+            ++refused;
+            EXPECT_TRUE(error.contains(QStringLiteral("SQL 语句嵌套过深"))) << error.toStdString() << "\n  " << text.toStdString();
+            continue;
+        }
+        ++accepted;
+        EXPECT_TRUE(sqliteParses(db->handle(), *t)) << text.toStdString();
+    }
+    // both sides of the bound were reached
+    EXPECT_GT(accepted, 300);
+    EXPECT_GT(refused, 300);
 }
 
 // The table list is written once a statement and shared by every place that names it; a

@@ -81,6 +81,32 @@ TEST_P(FormatTest, Fixed)
     EXPECT_EQ(fmt::fixed2(12.345), QStringLiteral("12.35"));
 }
 
+// The amount patterns on their own; a value's kinds under them are NumberFormatTest's.
+TEST_P(FormatTest, AmountUnderAPattern)
+{
+    using qm::Currency;
+    struct Case {
+        std::int64_t tenThousandths;
+        const char* format;
+        const char* out;
+    } cases[] = {
+        {12345000, "#,##0.00", "1,234.50"},
+        {-12345678910, "#,##0.00", "-1,234,567.89"},
+        {50, "0.00", "0.01"},            // half away from zero
+        {-50, "0.00", "-0.01"},
+        {-40, "0.00", "0.00"},           // never "-0.00"
+        {12345, "0.000000", "1.2345"},   // four decimals at most, the amount's own
+        {4000, "#", ""},                 // no integer digit asked for
+        {70000, "00.0", "07.0"},
+        {125000, "合计", "合计"},         // no digit places: the text itself
+        {125000, "General", "12.5"},
+        {10000000, "0元整", "1000元整"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fmt::number(Currency::fromRaw(c.tenThousandths), QString::fromUtf8(c.format)), QString::fromUtf8(c.out))
+            << c.format;
+}
+
 TEST_P(FormatTest, ParseNumber)
 {
     struct Case {

@@ -962,13 +962,15 @@ TEST_F(SaleSaving, OneSaleSavedOnlineAndOfflineBooksTheSameFigures)
                          "from PJ_CK where id = ";
     EXPECT_EQ(rows(head + q(on.number)), rows(head + q(off.number)));
     EXPECT_EQ(rows(head + q(on.number)).section('|', 6, 6), "4");   // (50 - 2) / 10 = 4 points
-    const QString ledger = "select P_ID, Zt, Ztsm, Dj, Sl, Unit_SL, dzl, Cb, bz from StockChange where id = ";
+    const QString ledger = "select P_ID, Zt, Ztsm, Dj, Sl, Unit_SL, dzl, Cb, bz, Line_je from StockChange where id = ";
     EXPECT_EQ(rows(ledger + q(on.number) + " order by auto_id"), rows(ledger + q(off.number) + " order by auto_id"));
     const QString figures = "select M_Integral, M_Money, M_Consume from Member where M_ID = ";
     EXPECT_EQ(rows(figures + q(online)), rows(figures + q(offlineMember)));
     EXPECT_EQ(rows(figures + q(online)), "804|190|50");
-    // The counter's own rows agree with the server's.
+    // The counter's own rows agree with the server's, the lines' amounts among them.
     EXPECT_EQ(localRows(head + q(off.number)), rows(head + q(on.number)));
+    const QString amounts = "select P_ID, Sl, Line_je from StockChange where id = ";
+    EXPECT_EQ(localRows(amounts + q(off.number) + " order by auto_id"), rows(amounts + q(on.number) + " order by auto_id"));
 }
 
 // The upload, run in a process of its own by the kill tests: the program folder, port, account

@@ -116,7 +116,7 @@ TF_xgdj::TF_xgdj(const LineHead& head, Currency dj, QWidget* parent)
     Edit_Price->setFocus();
 }
 
-Currency TF_xgdj::price() const { return Currency::fromDouble(Edit_Price->value()); }
+Currency TF_xgdj::price() const { return Edit_Price->money(); }
 
 bool TF_xgdj::onEnter(QWidget* focused)
 {

@@ -57,7 +57,7 @@ TF_POS_th_xg::TF_POS_th_xg(const LineHead& head, Currency dj, double dzl, double
     Edit_dj->setFocus();
 }
 
-Currency TF_POS_th_xg::price() const { return Currency::fromDouble(Edit_dj->value()); }
+Currency TF_POS_th_xg::price() const { return Edit_dj->money(); }
 double TF_POS_th_xg::factor() const { return std::round(Edit_dzl->value() * 10000.0) / 10000.0; }
 double TF_POS_th_xg::quantity() const { return std::round(Edit_sl->value() * 10000.0) / 10000.0; }
 Currency TF_POS_th_xg::amount() const { return returnAmount(price(), factor(), quantity()); }

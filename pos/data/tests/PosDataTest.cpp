@@ -113,7 +113,8 @@ TEST_F(PosData, MigratingTwiceChangesNothingAndAnOldFileUpgrades)
     EXPECT_EQ(dump(*shipped), once);
     // Every column the offline sale, the recall and the upload use is there.
     for (const char* c : {"PJ_CK.POSXS_ZT", "PJ_CK.ck_jrrq", "PJ_CK.ZfbWx_ID", "StockChange.jrrq", "StockChange.sptj",
-                          "StockChange.w_name_kcdb", "TempSheet.Temp_DateTime", "TempSheet.pz"}) {
+                          "StockChange.w_name_kcdb", "StockChange.Line_je", "TempSheet.Temp_DateTime", "TempSheet.pz",
+                          "TempSheet.Line_je"}) {
         const QStringList tc = QString::fromLatin1(c).split('.');
         EXPECT_FALSE(shipped->columnType(tc[0], tc[1]).isEmpty()) << c;
     }

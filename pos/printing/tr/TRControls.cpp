@@ -3,7 +3,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QToolButton>
@@ -251,8 +250,6 @@ TTRMemo::TTRMemo(QWidget* parent) : QPlainTextEdit(parent), TRCaptioned(this, 4)
 
 QStringList TTRMemo::Lines() const { return toPlainText().split(u'\n'); }
 
-void TTRMemo::setLines(const QStringList& lines) { setPlainText(lines.join(u'\n')); }
-
 // ---- the drop-down list
 
 TTRComboBox::TTRComboBox(QWidget* parent) : QComboBox(parent), TRCaptioned(this)
@@ -281,15 +278,6 @@ void TTRComboBox::Clear()
 }
 
 void TTRComboBox::FindItem(const QString& text) { setCurrentIndex(findText(text, Qt::MatchExactly)); }
-
-void TTRComboBox::SetDropDownWidth(int w)
-{
-    if (w >= width()) return;
-    int widest = 0;
-    const QFontMetrics fm(view()->font());
-    for (int i = 0; i < count(); ++i) widest = std::max(widest, fm.horizontalAdvance(itemText(i)));
-    view()->setMinimumWidth(widest + 20);
-}
 
 void TTRComboBox::keyPressEvent(QKeyEvent* event)
 {

@@ -113,7 +113,6 @@ class TTRMemo : public QPlainTextEdit, public TRCaptioned {
 public:
     explicit TTRMemo(QWidget* parent = nullptr);
     QStringList Lines() const;
-    void setLines(const QStringList& lines);
 };
 
 class TTRComboBox : public QComboBox, public TRCaptioned {
@@ -126,8 +125,6 @@ public:
     void Clear();
     // Selects the entry equal to the text; none when there is none.
     void FindItem(const QString& text);
-    // When width is smaller than the control, the drop-down is as wide as its widest entry + 20.
-    void SetDropDownWidth(int width);
     QStringList ItemsEx;
 
 protected:

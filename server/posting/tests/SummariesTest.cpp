@@ -102,9 +102,34 @@ TEST_F(SummaryUpkeep, ALineChangedInPlaceMovesItsSums)
     EXPECT_EQ(scalar("select je from LedgerGoodsSum where lv = 2 and rq = '2026' and Zt = 4 and P_ID = '00001' and T_P_Unit = "
                      "(select ifnull(T_P_Unit, '') from StockChange where id = '" + r.number + "')"),
               2398);
+    EXPECT_EQ(scalar("select Line_je from StockChange where id = '" + r.number + "'"), 2398) << "the line's amount follows its price";
     ASSERT_TRUE(db->execNative(QStringLiteral("update StockChange set Date_Time = '2025-03-01 10:00:00' where id = '%1'").arg(r.number)).ok);
     EXPECT_EQ(scalar("select count(*) from LedgerGoodsSum where P_ID = '00001' and Zt = 4 and rq in ('2025-03-01', '2025-03', '2025')"), 3);
     expectSummaries("changed in place");
+}
+
+// 3 at 94.35 less 44.1 % is 158.22495: booked at the line rule's 158.2250 (due 158.23), summed at
+// it, however the row came in; in binary the product is 158.22494999…, which shows as 158.22.
+TEST_F(SummaryUpkeep, SumTheLineAmountAsBooked)
+{
+    const QString day = QStringLiteral("select ifnull(sum(je), 0) from LedgerGoodsSum where lv = 0 and rq = '2026-12-16' "
+                                       "and Zt = 4 and P_ID = '00001'");
+    const double before = scalar(day);
+    DocumentLine awkward = line("00001", 3, 94.35);
+    awkward.discount = 0.559;
+    PostResult r;
+    QString error;
+    ASSERT_TRUE(postDocument(*db, admin, documentHead(DocumentKind::Sale, "K0002", 158.23, 0), {awkward}, &r, &error))
+        << error.toStdString();
+    EXPECT_EQ(qm::Currency::fromDouble(scalar("select Line_je from StockChange where id = '" + r.number + "'")).toString(),
+              "158.225");
+    // A row put in by SQL (an older program's file, the demo's rows) gets the same amount.
+    ASSERT_TRUE(db->execNative(QStringLiteral("insert into StockChange (id, Zt, P_ID, Dj, Sl, dzl, W_Name, Date_Time) "
+                                              "values ('SQL1', 4, '00001', 94.35, 3, 0.559, '主仓库', '2026-12-16 10:00:00')"))
+                    .ok);
+    EXPECT_EQ(qm::Currency::fromDouble(scalar("select Line_je from StockChange where id = 'SQL1'")).toString(), "158.225");
+    EXPECT_EQ(qm::Currency::fromDouble(scalar(day) - before).toString(), "316.45");
+    expectSummaries("booked and put in");
 }
 
 // An account set from before the summaries gets them from its ledger.

@@ -33,6 +33,18 @@ qint64 count(Database& db, const QString& sql)
     return r.ok && !r.packet.rows.empty() ? r.packet.rows[0][0].toInt() : -1;
 }
 
+// A result's rows as text: the cells of a row joined by '|', the rows by ' ', a null cell empty.
+std::string rowsOf(const qm::sql::Result& r)
+{
+    QStringList lines;
+    for (const auto& row : r.packet.rows) {
+        QStringList cells;
+        for (const auto& v : row) cells << (v.isNull() ? QString() : v.getIf<QString>() ? v.toString() : QString::number(v.toDouble()));
+        lines << cells.join('|');
+    }
+    return lines.join(' ').toStdString();
+}
+
 TEST(Schema, MigratesOnceAndNamesTheSystemsTables)
 {
     auto db = freshAccountSet();
@@ -257,13 +269,7 @@ TEST(Schema, HeadsBeforeThePaymentKindsGetTheirColumnsAndCounterPartsTheirAccoun
     for (const auto& [sql, expected] : rows) {
         const qm::sql::Result r = db->query(sql);
         ASSERT_TRUE(r.ok) << sql << " " << r.error.toStdString();
-        QStringList lines;
-        for (const auto& row : r.packet.rows) {
-            QStringList cells;
-            for (const auto& v : row) cells << (v.getIf<QString>() ? v.toString() : QString::number(v.toDouble()));
-            lines << cells.join('|');
-        }
-        EXPECT_EQ(lines.join(' ').toStdString(), expected) << sql;
+        EXPECT_EQ(rowsOf(r), expected) << sql;
     }
 }
 
@@ -428,6 +434,33 @@ TEST(Schema, CouriersEnteredWithoutInitialsGetThemAndTypedOnesStay)
     EXPECT_EQ(initials[QStringLiteral("顺丰速运")], QStringLiteral("sfsy"));
     EXPECT_EQ(initials[QStringLiteral("EMS 邮政")], QStringLiteral("EMS yz"));
     EXPECT_EQ(initials[QStringLiteral("韵达快递")], QStringLiteral("YD"));
+}
+
+// An account set from before the stored line amounts: every ledger and temporary line gets the
+// amount the line rule gives it (price × quantity × discount exact, half away from zero at a
+// ten-thousandth, a return's as negative as its quantity), and the ledger's summaries add them.
+TEST(Schema, LinesOfAnOlderAccountSetGetTheirAmountAndTheSummariesAddThem)
+{
+    auto db = migratedUpTo(78);
+    ASSERT_TRUE(db->exec("insert into StockChange (id, Zt, P_ID, Dj, Sl, dzl, W_Name, Date_Time) values"
+                         " ('CK1', 4, 'P1', 94.35, 3, 0.559, '主仓库', '2024-03-01 10:00:00'),"
+                         " ('XT1', 5, 'P1', 94.35, -1, 0.559, '主仓库', '2024-03-01 11:00:00'),"
+                         " ('JH1', 2, 'P1', 12.35, 3.3, 1, '主仓库', '2024-03-01 09:00:00'),"
+                         " ('BS1', 9, 'P1', null, -1, 1, '主仓库', '2024-03-01 12:00:00');"
+                         " insert into TempSheet (id, zt, P_ID, dj, sl, dzl) values ('ZC1', 4, 'P1', 94.35, 3, 0.559)")
+                    .ok);
+    QString error;
+    ASSERT_TRUE(qm::schema::migrate(*db, &error)) << error.toStdString();
+    const std::pair<const char*, const char*> rows[] = {
+        {"select id, Line_je from StockChange order by auto_id", "CK1|158.225 XT1|-52.7417 JH1|40.755 BS1|"},
+        {"select id, Line_je from TempSheet", "ZC1|158.225"},
+        {"select je, aje from LedgerGoodsSum where lv = 0 and Zt in (4, 5) order by Zt", "158.225|158.225 -52.7417|52.7417"},
+    };
+    for (const auto& [sql, expected] : rows) {
+        const qm::sql::Result r = db->queryNative(QString::fromLatin1(sql));
+        ASSERT_TRUE(r.ok) << sql << " " << r.error.toStdString();
+        EXPECT_EQ(rowsOf(r), expected) << sql;
+    }
 }
 
 // The file closed and opened again as the server opens an account set, the guards of client
