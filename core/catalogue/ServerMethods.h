@@ -18,7 +18,8 @@
 // and partners' balances, documents (orders, temporary documents, stocktakes), member cards and
 // their points and stored value, repairs. Master data (goods, partners, staff, member types,
 // promotion prices), settings, the log and sign-in do not book, nor does a method that only
-// reads. The server puts every booking method behind its sign-in
+// reads; the grouped imports do (many records and their opening amounts in one transaction, each
+// row standing or falling alone). The server puts every booking method behind its sign-in
 // guard, and one that has no handler yet is refused as not offered; the write-fault test fails
 // each one at every write and at its commit, and fails itself for a booking method it has no
 // row for.
@@ -75,6 +76,8 @@
     X(Get_sptmcf, ALL, INT, QM_STD, (VS, P_tm), (S, p_id)) \
     X(Get_dwxx, ALL, INT, QM_STD, (VP, v1), (I, zt)) \
     X(Update_Spxx, ALL, INT, QM_STD, (P, spxx), (I, zt)) \
+    /* new goods in groups (the import): spxx many rows, v1 per row P_ID and Result_Str */ \
+    X(Update_Spxx_Pl, BACK, BOOK, QM_STD, (P, spxx), (VP, v1)) \
     X(Delete_Spxx, ALL, INT, QM_STD, (S, p_id)) \
     X(Delete_Spxx_Pl, BACK, INT, QM_STD, (P, p_id_List)) \
     X(jy_Spxx, ALL, INT, QM_STD, (S, p_id)) \
@@ -92,6 +95,8 @@
     X(Get_mrKh, ALL, INT, QM_STD, (S, C_ID)) \
     X(Select_Mrkh, ALL, INT, QM_STD, (VP, v1)) \
     X(Update_Khxx, ALL, INT, QM_STD, (P, khxx), (I, zt)) \
+    /* new customers in groups (the import): khxx many rows, v1 per row C_ID and Result_Str */ \
+    X(Update_Khxx_Pl, BACK, BOOK, QM_STD, (P, khxx), (VP, v1)) \
     X(Delete_KHxx, ALL, INT, QM_STD, (S, c_id)) \
     X(Delete_Khxx_Pl, BACK, INT, QM_STD, (P, C_id_List)) \
     X(jy_Khxx, ALL, INT, QM_STD, (S, c_id)) \
@@ -184,6 +189,9 @@
     X(Update_Wxjldj, BACK, BOOK, QM_STD, (P, v0)) \
     /* point of sale */ \
     X(Save_HyXs, ALL, BOOK, QM_SAVE) \
+    /* offline sales in groups (the upload): v1 the lines of them all, each with POS_Row, v2 a */ \
+    /* head row a sale; v3 per sale POS_LocalID, POS_Key, djid, Result and Result_Str */ \
+    X(Save_HyXs_Pl, ALL, BOOK, QM_STD, (P, v1), (P, v2), (VP, v3)) \
     X(Getxsje, ALL, INT, QM_STD, (P, v1), (VC, dzl), (VC, xsdj), (VB, sptj)) \
     /* front desk (PC assembly) */ \
     X(Save_RiloXs, DESK, BOOK, QM_SAVE) \

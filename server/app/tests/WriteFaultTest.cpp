@@ -45,6 +45,21 @@ rpc::Variant rowPacket(const QList<QPair<const char*, Value>>& cells)
 
 rpc::Variant packetOf(const DataSet& d) { return rpc::Variant::packet(d.data()); }
 
+// A grouped call of one row as the test sees a booking: the call's refusal, else its row's
+// (the reason then in Result_Str, as a single call leaves it).
+int firstRow(int result, const rpc::Variant& reply)
+{
+    if (result != 0) return result;
+    DataSet answers;
+    reply.loadInto(answers);
+    if (answers.recordCount() != 1) return -1;
+    const QString why = answers.value(QStringLiteral("Result_Str")).toString();
+    const bool sale = answers.fieldDefs().size() > 2;
+    const int code = sale ? int(answers.value(QStringLiteral("Result")).toInt()) : (why.isEmpty() ? 0 : 1);
+    if (code != 0) pub().Result_Str = why;
+    return code;
+}
+
 class WriteFault;
 using Call = std::function<int()>;
 
@@ -442,6 +457,50 @@ const Booking kBookings[] = {
                             {"xyk", 0.0}, {"djq", 0.0}, {"jf", 0.0}, {"yh", 0.0}, {"yfje", 200.0}, {"sfje", 200.0},
                             {"InvoiceNO", ""}, {"old_id", ""}, {"zfb", 0.0}, {"wx", 0.0}, {"qt1", 0.0}, {"qt2", 0.0},
                             {"ZfbWx_ID", ""}, {"POS_Key", ""}, {"POS_LocalID", ""}}));
+         };
+     }},
+    {"Save_HyXs_Pl", [](WriteFault& t) -> Call {
+         const QString g = t.stockedGoods("G", 60, 10);
+         return [g] {
+             PublicState& s = pub();
+             OleVariant reply;
+             const int r = s._Server->Save_HyXs_Pl(
+                 s.Client_Database, s.Result_Str,
+                 rowPacket({{"P_id", g}, {"T_P_Unit", "个"}, {"dj", 100.0}, {"DZL", 1.0}, {"sl", 2.0}, {"zje", 200.0},
+                            {"ch", ""}, {"bz", ""}, {"POS_Row", 1}}),
+                 rowPacket({{"ghs_id", ""}, {"ghs_Name", "零售客户"}, {"rq", "2026-12-16 10:00"}, {"ckmc", "主仓库"},
+                            {"ygmc", "张伟"}, {"U_name", pub().U_Name}, {"fkfs", "现金"}, {"xj", 200.0}, {"czk", 0.0},
+                            {"xyk", 0.0}, {"djq", 0.0}, {"jf", 0.0}, {"yh", 0.0}, {"yfje", 200.0}, {"sfje", 200.0},
+                            {"InvoiceNO", ""}, {"old_id", ""}, {"zfb", 0.0}, {"wx", 0.0}, {"qt1", 0.0}, {"qt2", 0.0},
+                            {"ZfbWx_ID", ""}, {"POS_Key", "WF-GROUP"}, {"POS_LocalID", ""}}),
+                 reply);
+             return firstRow(r, reply);
+         };
+     }},
+    {"Update_Spxx_Pl", [](WriteFault& t) -> Call {
+         const QString code = t.tag + "IM";
+         return [code] {
+             PublicState& s = pub();
+             OleVariant reply;
+             const int r = s._Server->Update_Spxx_Pl(
+                 s.Client_Database, s.Result_Str,
+                 rowPacket({{"P_ID", code}, {"P_Name", "导入的商品"}, {"P_Specifications", "00000001"}, {"W_Name", "主仓库"},
+                            {"Part_SL", 5.0}, {"Part_CB", Currency::fromInt(40)}, {"u_name", "admin"}}),
+                 reply);
+             return firstRow(r, reply);
+         };
+     }},
+    {"Update_Khxx_Pl", [](WriteFault& t) -> Call {
+         const QString code = t.tag + "KI";
+         return [code] {
+             PublicState& s = pub();
+             OleVariant reply;
+             const int r = s._Server->Update_Khxx_Pl(
+                 s.Client_Database, s.Result_Str,
+                 rowPacket({{"C_ID", code}, {"C_Name", "导入的客户"}, {"NoteName", ""}, {"C_Money", Currency::fromInt(300)},
+                            {"Customer_Qcje", Currency::fromInt(300)}, {"U_Name", "admin"}}),
+                 reply);
+             return firstRow(r, reply);
          };
      }},
     {"Update_Khjh", [](WriteFault& t) -> Call {
