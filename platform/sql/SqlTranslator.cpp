@@ -53,7 +53,14 @@ struct Node {
     void setName(QString s);
     static Node op(const QString& s) { Node n; n.kind = Tk::Op; n.text = s; return n; }
     static Node str(const QString& literal) { Node n; n.kind = Tk::String; n.text = literal; return n; }
-    static Node comma() { Node n; n.kind = Tk::Comma; n.text = ","; return n; }
+    static Node comma()
+    {
+        static const QString text = QStringLiteral(",");
+        Node n;
+        n.kind = Tk::Comma;
+        n.text = text;
+        return n;
+    }
     static Node grouped(Grp g, std::vector<Node> k, Ty t = Ty::Unknown);
     static Node paren(std::vector<Node> k) { return grouped(Grp::Paren, std::move(k)); }
     static Node seq(std::vector<Node> k, Ty t) { return grouped(Grp::Seq, std::move(k), t); }
@@ -139,19 +146,89 @@ inline void tick(unsigned units = 1)
     if (t_ticks >= kTicksBetweenLooks) lookAtStopCheck();
 }
 
-// Keywords that end an operand chain: nothing joins an expression across them.
-bool boundaryWord(const QString& lower)
+// Whether s is the ASCII word w, character for character: inline, for the thousands of
+// keyword and operator tests a text goes through.
+[[gnu::always_inline]] inline bool isWord(QStringView s, const char* w, qsizetype n)
 {
-    static const std::unordered_set<QString, NameHash> words = {
-        "select", "from", "where", "and", "or", "not", "on", "as", "then", "when", "else", "set",
-        "between", "like", "in", "is", "order", "by", "group", "having", "union", "all", "distinct",
-        "top", "join", "inner", "left", "right", "outer", "cross", "full", "exists", "values", "into",
-        "desc", "asc", "limit", "escape", "update", "insert", "delete", "percent", "with", "except",
-        "intersect", "default", "collate", "case", "end", "any", "some", "ties", "table", "add",
-        "alter", "create", "drop", "primary", "key", "references", "unique", "check", "constraint",
+    if (s.size() != n) return false;
+    const QChar* d = s.data();
+    for (qsizetype k = 0; k < n; ++k)
+        if (d[k].unicode() != char16_t(uchar(w[k]))) return false;
+    return true;
+}
+
+// Words the lexer meets in nearly every text, each with its lower-case name made once: a word
+// among them shares that text rather than allocating its own. `boundary` marks the keywords
+// that end an operand chain: nothing joins an expression across them.
+struct CommonWord {
+    const char* word;
+    bool boundary;
+};
+constexpr CommonWord kCommonWords[] = {
+    {"select", true}, {"from", true}, {"where", true}, {"and", true}, {"or", true}, {"not", true},
+    {"on", true}, {"as", true}, {"then", true}, {"when", true}, {"else", true}, {"set", true},
+    {"between", true}, {"like", true}, {"in", true}, {"is", true}, {"order", true}, {"by", true},
+    {"group", true}, {"having", true}, {"union", true}, {"all", true}, {"distinct", true}, {"top", true},
+    {"join", true}, {"inner", true}, {"left", true}, {"right", true}, {"outer", true}, {"cross", true},
+    {"full", true}, {"exists", true}, {"values", true}, {"into", true}, {"desc", true}, {"asc", true},
+    {"limit", true}, {"escape", true}, {"update", true}, {"insert", true}, {"delete", true},
+    {"percent", true}, {"with", true}, {"except", true}, {"intersect", true}, {"default", true},
+    {"collate", true}, {"case", true}, {"end", true}, {"any", true}, {"some", true}, {"ties", true},
+    {"table", true}, {"add", true}, {"alter", true}, {"create", true}, {"drop", true}, {"primary", true},
+    {"key", true}, {"references", true}, {"unique", true}, {"check", true}, {"constraint", true},
+    {"null", false}, {"isnull", false}, {"sum", false}, {"count", false}, {"max", false}, {"min", false},
+    {"avg", false}, {"cast", false}, {"convert", false}, {"varchar", false}, {"int", false},
+    {"getdate", false},
+};
+constexpr qsizetype kLongestCommonWord = 10;   // "constraint", "references"
+
+struct CommonText {
+    QString lower;
+    bool boundary = false;
+};
+
+// The common word s names without regard to case; nullptr for any other. The words are
+// filed by length and first letter, so a name is compared with one or two of them at most.
+const CommonText* commonWord(QStringView s)
+{
+    struct Filed {
+        QLatin1StringView name;
+        CommonText text;
     };
-    if (lower.size() < 2 || lower.size() > 10) return false;   // the longest is "constraint"
-    return words.count(lower) > 0;
+    struct Words {
+        std::vector<Filed> words;   // by length and first letter
+        std::uint8_t from[kLongestCommonWord + 1][27] = {};   // [length][letter]: words[from, from of the next)
+    };
+    static const Words words = [] {
+        Words w;
+        for (const CommonWord& c : kCommonWords) w.words.push_back({QLatin1StringView(c.word), CommonText{QString(QLatin1StringView(c.word)), c.boundary}});
+        std::stable_sort(w.words.begin(), w.words.end(), [](const Filed& a, const Filed& b) {
+            return std::pair(a.name.size(), a.name[0].toLatin1()) < std::pair(b.name.size(), b.name[0].toLatin1());
+        });
+        std::size_t k = 0;
+        for (qsizetype len = 0; len <= kLongestCommonWord; ++len)
+            for (int letter = 0; letter < 27; ++letter) {
+                while (k < w.words.size() && std::pair(w.words[k].name.size(), w.words[k].name[0].toLatin1() - 'a') < std::pair(len, letter)) ++k;
+                w.from[len][letter] = std::uint8_t(k);
+            }
+        return w;
+    }();
+    const qsizetype n = s.size();
+    if (n < 2 || n > kLongestCommonWord) return nullptr;
+    const QChar* d = s.data();
+    const char16_t c0 = d[0].unicode() | 0x20;
+    if (c0 < 'a' || c0 > 'z') return nullptr;
+    const std::size_t end = words.from[n][c0 - 'a' + 1];
+    for (std::size_t w = words.from[n][c0 - 'a']; w < end; ++w) {
+        const QLatin1StringView name = words.words[w].name;
+        qsizetype k = 1;
+        for (; k < n; ++k) {
+            const char16_t u = d[k].unicode();
+            if (u > 127 || char16_t(u >= 'A' && u <= 'Z' ? u + 32 : u) != char16_t(uchar(name[k].toLatin1()))) break;
+        }
+        if (k == n) return &words.words[w].text;
+    }
+    return nullptr;
 }
 
 QString lowerName(const QString& s)
@@ -173,21 +250,31 @@ QString lowerName(const QString& s)
 
 void Node::setName(QString s)
 {
+    if (const CommonText* w = commonWord(s)) {
+        lower = w->lower;
+        text = s == w->lower ? w->lower : std::move(s);
+        keyword = !quoted && w->boundary;
+        return;
+    }
     lower = lowerName(s);
+    // a name outside ASCII may still fold to a keyword (the Kelvin sign to a "k")
+    bool ascii = true;
+    for (const QChar c : std::as_const(s)) ascii &= c.unicode() < 128;   // (a borrowed text is not copied)
+    const CommonText* folded = ascii ? nullptr : commonWord(lower);
+    keyword = !quoted && folded && folded->boundary;
     text = std::move(s);
-    keyword = !quoted && boundaryWord(lower);
 }
 
 template <std::size_t N>
-bool isKw(const Node& n, const char (&w)[N])
+[[gnu::always_inline]] inline bool isKw(const Node& n, const char (&w)[N])
 {
-    return n.kind == Tk::Ident && !n.quoted && n.lower == QLatin1String(w, qsizetype(N - 1));
+    return n.kind == Tk::Ident && !n.quoted && isWord(n.lower, w, qsizetype(N - 1));
 }
 bool isParen(const Node& n) { return n.kind == Tk::Group && n.group == Grp::Paren; }
 template <std::size_t N>
-bool isOp(const Node& n, const char (&o)[N])
+[[gnu::always_inline]] inline bool isOp(const Node& n, const char (&o)[N])
 {
-    return n.kind == Tk::Op && n.text == QLatin1String(o, qsizetype(N - 1));
+    return n.kind == Tk::Op && isWord(n.text, o, qsizetype(N - 1));
 }
 
 QString literal(const QString& text)
@@ -208,7 +295,7 @@ bool identStart(QChar c)
     const char16_t u = c.unicode();
     return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u == '@' || u == '#' || (u > 127 && c.isLetter());
 }
-bool identPart(QChar c)
+[[gnu::always_inline]] inline bool identPart(QChar c)
 {
     const char16_t u = c.unicode();
     return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '@'
@@ -219,7 +306,12 @@ bool identPart(QChar c)
 // bounded before anything of it is built.
 class Lexer {
 public:
-    explicit Lexer(const QString& s) : m_s(s), m_n(s.size()) {}
+    // Borrowed: the tokens' texts are views of s itself (QString::fromRawData), no copies, for
+    // a caller that keeps s alive and lets no token's text outlive its own work with them (a
+    // copy of such a text still points into s; what is emitted from it is a text of its own).
+    enum class Texts { Copied, Borrowed };
+    explicit Lexer(const QString& s, Texts texts = Texts::Copied)
+        : m_s(s), m_n(s.size()), m_borrowed(texts == Texts::Borrowed) {}
 
     // The tokens of the next statement, up to its ";" (left out) or the end of the text; none
     // for an empty statement. Past kMaxStatementTokens tokens or brackets nested past
@@ -304,7 +396,7 @@ private:
                     ++k;
                 }
                 t.kind = Tk::String;
-                t.text = s.mid(open, k - open + 1);   // doubled quotes stay doubled
+                t.text = slice(open, k - open + 1);   // doubled quotes stay doubled
                 i = k + 1;
             } else if (c == '[' || c == '"') {
                 const QChar close = c == '[' ? QChar(']') : QChar('"');
@@ -331,19 +423,20 @@ private:
                     while (k < n && s[k].isDigit()) ++k;
                 }
                 t.kind = Tk::Number;
-                t.text = s.mid(i, k - i);
+                static const QString digits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+                t.text = k == i + 1 && c.unicode() >= '0' && c.unicode() <= '9' ? digits[c.unicode() - '0'] : slice(i, k - i);
                 i = k;
             } else if (c == ':' && identStart(at(i + 1))) {
                 qsizetype k = i + 1;
                 while (k < n && identPart(s[k])) ++k;
                 t.kind = Tk::Param;
-                t.text = s.mid(i, k - i);
+                t.text = slice(i, k - i);
                 i = k;
             } else if (identStart(c)) {
                 qsizetype k = i;
                 while (k < n && identPart(s[k])) ++k;
                 t.kind = Tk::Ident;
-                t.setName(s.mid(i, k - i));
+                t.setName(slice(i, k - i));
                 i = k;
             } else {
                 // punctuation and operators share a few static texts instead of allocating each
@@ -387,8 +480,14 @@ private:
         return false;
     }
 
+    QString slice(qsizetype b, qsizetype n) const
+    {
+        return m_borrowed ? QString::fromRawData(m_s.constData() + b, n) : m_s.mid(b, n);
+    }
+
     const QString& m_s;
     const qsizetype m_n;
+    const bool m_borrowed;
     qsizetype m_pos = 0;
     qsizetype m_end = 0;
     bool m_endedBySemi = false;
@@ -400,18 +499,50 @@ std::vector<Node> tokenize(const QString& s, std::size_t atMost)
     return Lexer(s).tokens(atMost);
 }
 
+// How many nodes each group of toks[from, ...) holds directly, by the position of its "(" or
+// CASE, and the outermost level's at toks.size(): so that every list is made at its size once.
+// It follows buildLevel's reading; where that refuses the text the counts stop.
+std::vector<std::uint32_t> groupSizes(const std::vector<Node>& toks, std::size_t from)
+{
+    std::vector<std::uint32_t> sizes(toks.size() + 1, 0);
+    struct Open { std::size_t at; bool isCase; };
+    std::vector<Open> open;
+    auto level = [&]() -> std::uint32_t& { return sizes[open.empty() ? toks.size() : open.back().at]; };
+    for (std::size_t p = from; p < toks.size(); ++p) {
+        const Node& t = toks[p];
+        if (t.kind == Tk::Op && t.text.size() == 1 && t.text.at(0) == '(') {
+            ++level();
+            open.push_back({p, false});
+        } else if (t.kind == Tk::Op && t.text.size() == 1 && t.text.at(0) == ')') {
+            if (open.empty() || open.back().isCase) break;
+            open.pop_back();
+        } else if (isKw(t, "case")) {
+            ++level();
+            open.push_back({p, true});
+        } else if (isKw(t, "end") && !open.empty() && open.back().isCase) {
+            open.pop_back();
+        } else {
+            ++level();
+        }
+    }
+    return sizes;
+}
+
 // Parentheses and CASE ... END become groups, so every pass sees whole operands. `depth` is
 // the number of groups around the tokens read: past kMaxNesting the text is refused before
-// it goes deeper.
-Nodes buildTree(std::vector<Node>& toks, std::size_t& pos, bool inParen, bool inCase, int depth = 0)
+// it goes deeper. `size` is what groupSizes counted for the level.
+Nodes buildLevel(std::vector<Node>& toks, std::size_t& pos, bool inParen, bool inCase, int depth,
+                 const std::vector<std::uint32_t>& sizes, std::uint32_t size)
 {
     Nodes out;
+    out.reserve(size);
     while (pos < toks.size()) {
         Node& t = toks[pos];
         if (t.kind == Tk::Op && t.text == "(") {
             if (depth + 1 > kMaxNesting) throw Refusal{nestingRefusal()};
+            const std::uint32_t inner = sizes[pos];
             ++pos;
-            out.push_back(Node::paren(buildTree(toks, pos, true, false, depth + 1)));
+            out.push_back(Node::paren(buildLevel(toks, pos, true, false, depth + 1, sizes, inner)));
             continue;
         }
         if (t.kind == Tk::Op && t.text == ")") {
@@ -421,8 +552,9 @@ Nodes buildTree(std::vector<Node>& toks, std::size_t& pos, bool inParen, bool in
         }
         if (isKw(t, "case")) {
             if (depth + 1 > kMaxNesting) throw Refusal{nestingRefusal()};
+            const std::uint32_t inner = sizes[pos];
             ++pos;
-            out.push_back(Node::grouped(Grp::Case, buildTree(toks, pos, inParen, true, depth + 1)));
+            out.push_back(Node::grouped(Grp::Case, buildLevel(toks, pos, inParen, true, depth + 1, sizes, inner)));
             continue;
         }
         if (isKw(t, "end") && inCase) {
@@ -435,6 +567,12 @@ Nodes buildTree(std::vector<Node>& toks, std::size_t& pos, bool inParen, bool in
     if (inCase) throw Fail{"CASE without END"};
     if (inParen) throw Fail{"unbalanced '('"};
     return out;
+}
+
+Nodes buildTree(std::vector<Node>& toks, std::size_t& pos)
+{
+    const std::vector<std::uint32_t> sizes = groupSizes(toks, pos);
+    return buildLevel(toks, pos, false, false, 0, sizes, sizes.back());
 }
 
 void emitList(const Nodes& v, QString& out);
@@ -755,6 +893,10 @@ Node stepsCall(std::vector<Nodes> operands, const std::vector<QString>& steps, S
     return acc;
 }
 
+// Edits the passes made to the lists they rewrite, counted so that processExpressions can tell
+// a level it has read is still as it read it.
+thread_local std::uint64_t t_levelEdits = 0;
+
 // One pass over a list that rewrites it as it goes, as an erase and an insert at the cursor
 // would: before the cursor lies the list as rewritten so far (behind()), from it the rest as it
 // was (the list itself from pos() on: the pass reads ahead there with the usual helpers, never
@@ -838,6 +980,7 @@ private:
     // before the cursor goes to m_out and the rest follows it there.
     void edit()
     {
+        ++t_levelEdits;
         if (!m_inPlace) return;
         m_moved += m_v.size() - m_i;
         if (m_moved <= m_budget) return;
@@ -1989,6 +2132,7 @@ void rewriteTop(Nodes& v)
     }
     moveUpTo(v.size());
     v.swap(out);
+    ++t_levelEdits;
 }
 
 // Under the database's collation every comparison of texts ignores case and trailing blanks,
@@ -2088,6 +2232,7 @@ void rewriteSetCollation(Nodes& v, const Ctx& ctx)
         if (i < v.size()) out.push_back(std::move(v[i]));
     }
     v.swap(out);
+    ++t_levelEdits;
 }
 
 // The qualifier of the column at the cursor ("qualifier.name"): how many nodes of it lie
@@ -2451,6 +2596,46 @@ void rewriteLongConditions(Nodes& v)
     v.swap(out);
 }
 
+// What a level holds that one of the passes below acts on: a pass whose words and operators
+// are not in the level has nothing to do there and is not run.
+enum LevelHolds : unsigned {
+    kHoldsLeft = 1u << 0,       // LEFT (a call)
+    kHoldsLike = 1u << 1,
+    kHoldsTilde = 1u << 2,
+    kHoldsDivide = 1u << 3,     // / or %
+    kHoldsTimes = 1u << 4,
+    kHoldsPlus = 1u << 5,
+    kHoldsMinus = 1u << 6,
+    kHoldsTop = 1u << 7,
+    kHoldsCompare = 1u << 8,    // = <> < > <= >= IN BETWEEN
+    kHoldsSetWords = 1u << 9,   // GROUP, DISTINCT, UNION
+};
+
+unsigned levelHolds(const Nodes& v)
+{
+    unsigned holds = 0;
+    for (const Node& n : v) {
+        if (n.kind == Tk::Op) {
+            switch (n.text.isEmpty() ? 0 : n.text.at(0).unicode()) {
+            case '~': holds |= kHoldsTilde; break;
+            case '/': case '%': holds |= kHoldsDivide; break;
+            case '*': holds |= kHoldsTimes; break;
+            case '+': holds |= kHoldsPlus; break;
+            case '-': holds |= kHoldsMinus; break;
+            case '=': case '<': case '>': case '!': holds |= kHoldsCompare; break;
+            default: break;
+            }
+        } else if (n.kind == Tk::Ident && n.keyword) {
+            if (isKw(n, "left")) holds |= kHoldsLeft;
+            else if (isKw(n, "like")) holds |= kHoldsLike;
+            else if (isKw(n, "top")) holds |= kHoldsTop;
+            else if (isKw(n, "in") || isKw(n, "between")) holds |= kHoldsCompare;
+            else if (isKw(n, "group") || isKw(n, "distinct") || isKw(n, "union")) holds |= kHoldsSetWords;
+        }
+    }
+    return holds;
+}
+
 void processExpressions(Nodes& v, const Ctx& ctx, bool inCase = false)
 {
     std::size_t ops = 0, words = 0;   // of the level as written: what its long chains can hold at most
@@ -2463,17 +2648,29 @@ void processExpressions(Nodes& v, const Ctx& ctx, bool inCase = false)
         words += n.kind == Tk::Ident && n.keyword;
     }
     tick(unsigned(v.size()));
-    rewriteLeftRange(v);
-    rewriteTailLike(v, ctx);
-    rewritePrefixLike(v, ctx);
+    // what the level holds, read again after a pass that edited it
+    unsigned holds = levelHolds(v);
+    std::uint64_t edits = t_levelEdits;
+    auto has = [&](unsigned what) {
+        if (t_levelEdits != edits) {
+            holds = levelHolds(v);
+            edits = t_levelEdits;
+        }
+        return (holds & what) != 0;
+    };
+    if (has(kHoldsLeft)) rewriteLeftRange(v);
+    if (has(kHoldsLike)) rewriteTailLike(v, ctx);
+    if (has(kHoldsLike)) rewritePrefixLike(v, ctx);
+    // in place, it renames calls and writes what they become, which adds none of the words and
+    // operators the passes after it look for
     rewriteFunctions(v, ctx);
-    rewriteOperators(v, ctx);
-    rewriteMoneySteps(v, ctx);
-    rewriteArithmetic(v, ctx);
-    rewritePlus(v, ctx);
-    rewriteTop(v);
-    rewriteCollation(v, inCase);
-    rewriteSetCollation(v, ctx);
+    if (has(kHoldsTilde | kHoldsDivide)) rewriteOperators(v, ctx);
+    if (has(kHoldsTimes | kHoldsDivide)) rewriteMoneySteps(v, ctx);
+    if (has(kHoldsPlus | kHoldsMinus | kHoldsTimes | kHoldsDivide)) rewriteArithmetic(v, ctx);
+    if (has(kHoldsPlus)) rewritePlus(v, ctx);
+    if (has(kHoldsTop)) rewriteTop(v);
+    if (inCase || has(kHoldsCompare)) rewriteCollation(v, inCase);
+    if (has(kHoldsSetWords)) rewriteSetCollation(v, ctx);
     if (words >= kOperandsPerCall) rewriteLongConditions(v);
     if (ops >= kOperandsPerCall) rewriteLongChains(v);
 }
@@ -2862,7 +3059,7 @@ Node systemObjects(const Catalog& cat)
     std::size_t pos = 0;
     Node raw;
     raw.kind = Tk::Raw;
-    const Nodes list = one(Node::paren(buildTree(toks, pos, false, false)));
+    const Nodes list = one(Node::paren(buildTree(toks, pos)));
     raw.text = emitted(list);
     ParserReckoning r;
     raw.rawDepth = std::uint8_t(r.deepest(list, 0));
@@ -3436,7 +3633,8 @@ namespace {
 // or when its caller stopped it.
 std::shared_ptr<const Translation> translateText(const QString& text, const Catalog& catalog)
 {
-    Lexer lexer(text);
+    // The tokens borrow their texts from `text`: the translation keeps only what is emitted.
+    Lexer lexer(text, Lexer::Texts::Borrowed);
     auto out = std::make_shared<Translation>();
     while (!lexer.atEnd()) {
         std::vector<Node> part = lexer.statement();
@@ -3444,7 +3642,7 @@ std::shared_ptr<const Translation> translateText(const QString& text, const Cata
         const qsizetype from = part[0].at;
         const QString source = text.mid(from, lexer.end() - from);
         std::size_t pos = 0;
-        Nodes v = buildTree(part, pos, false, false);
+        Nodes v = buildTree(part, pos);
         part = {};
         Ctx ctx{catalog, {}};
         QSet<const TableInfo*> seen;
