@@ -34,6 +34,14 @@ enum class Ty : std::uint8_t { Unknown, Num, Text, Date, Any };
 // own operators compute (a chain left to SQLite that is too long to write out).
 enum class Steps : std::uint8_t { None, Int, BigInt, Decimal, WideDecimal, Money, Values, Native };
 
+// A text of the translator's own that its copies share without counting them (a view of the
+// constant, which lives as long as the program).
+template <std::size_t N>
+QString constant(const char16_t (&text)[N])
+{
+    return QString::fromRawData(reinterpret_cast<const QChar*>(text), qsizetype(N - 1));
+}
+
 struct Node {
     Tk kind = Tk::Ident;
     QString text;            // identifier name, literal with its quotes, number, operator
@@ -55,7 +63,7 @@ struct Node {
     static Node str(const QString& literal) { Node n; n.kind = Tk::String; n.text = literal; return n; }
     static Node comma()
     {
-        static const QString text = QStringLiteral(",");
+        static const QString text = constant(u",");
         Node n;
         n.kind = Tk::Comma;
         n.text = text;
@@ -161,24 +169,24 @@ inline void tick(unsigned units = 1)
 // among them shares that text rather than allocating its own. `boundary` marks the keywords
 // that end an operand chain: nothing joins an expression across them.
 struct CommonWord {
-    const char* word;
+    const char16_t* word;
     bool boundary;
 };
 constexpr CommonWord kCommonWords[] = {
-    {"select", true}, {"from", true}, {"where", true}, {"and", true}, {"or", true}, {"not", true},
-    {"on", true}, {"as", true}, {"then", true}, {"when", true}, {"else", true}, {"set", true},
-    {"between", true}, {"like", true}, {"in", true}, {"is", true}, {"order", true}, {"by", true},
-    {"group", true}, {"having", true}, {"union", true}, {"all", true}, {"distinct", true}, {"top", true},
-    {"join", true}, {"inner", true}, {"left", true}, {"right", true}, {"outer", true}, {"cross", true},
-    {"full", true}, {"exists", true}, {"values", true}, {"into", true}, {"desc", true}, {"asc", true},
-    {"limit", true}, {"escape", true}, {"update", true}, {"insert", true}, {"delete", true},
-    {"percent", true}, {"with", true}, {"except", true}, {"intersect", true}, {"default", true},
-    {"collate", true}, {"case", true}, {"end", true}, {"any", true}, {"some", true}, {"ties", true},
-    {"table", true}, {"add", true}, {"alter", true}, {"create", true}, {"drop", true}, {"primary", true},
-    {"key", true}, {"references", true}, {"unique", true}, {"check", true}, {"constraint", true},
-    {"null", false}, {"isnull", false}, {"sum", false}, {"count", false}, {"max", false}, {"min", false},
-    {"avg", false}, {"cast", false}, {"convert", false}, {"varchar", false}, {"int", false},
-    {"getdate", false},
+    {u"select", true}, {u"from", true}, {u"where", true}, {u"and", true}, {u"or", true}, {u"not", true},
+    {u"on", true}, {u"as", true}, {u"then", true}, {u"when", true}, {u"else", true}, {u"set", true},
+    {u"between", true}, {u"like", true}, {u"in", true}, {u"is", true}, {u"order", true}, {u"by", true},
+    {u"group", true}, {u"having", true}, {u"union", true}, {u"all", true}, {u"distinct", true}, {u"top", true},
+    {u"join", true}, {u"inner", true}, {u"left", true}, {u"right", true}, {u"outer", true}, {u"cross", true},
+    {u"full", true}, {u"exists", true}, {u"values", true}, {u"into", true}, {u"desc", true}, {u"asc", true},
+    {u"limit", true}, {u"escape", true}, {u"update", true}, {u"insert", true}, {u"delete", true},
+    {u"percent", true}, {u"with", true}, {u"except", true}, {u"intersect", true}, {u"default", true},
+    {u"collate", true}, {u"case", true}, {u"end", true}, {u"any", true}, {u"some", true}, {u"ties", true},
+    {u"table", true}, {u"add", true}, {u"alter", true}, {u"create", true}, {u"drop", true}, {u"primary", true},
+    {u"key", true}, {u"references", true}, {u"unique", true}, {u"check", true}, {u"constraint", true},
+    {u"null", false}, {u"isnull", false}, {u"sum", false}, {u"count", false}, {u"max", false}, {u"min", false},
+    {u"avg", false}, {u"cast", false}, {u"convert", false}, {u"varchar", false}, {u"int", false},
+    {u"getdate", false},
 };
 constexpr qsizetype kLongestCommonWord = 10;   // "constraint", "references"
 
@@ -192,7 +200,7 @@ struct CommonText {
 const CommonText* commonWord(QStringView s)
 {
     struct Filed {
-        QLatin1StringView name;
+        QStringView name;
         CommonText text;
     };
     struct Words {
@@ -201,14 +209,17 @@ const CommonText* commonWord(QStringView s)
     };
     static const Words words = [] {
         Words w;
-        for (const CommonWord& c : kCommonWords) w.words.push_back({QLatin1StringView(c.word), CommonText{QString(QLatin1StringView(c.word)), c.boundary}});
+        for (const CommonWord& c : kCommonWords) {
+            const QStringView name(c.word);
+            w.words.push_back({name, CommonText{QString::fromRawData(name.data(), name.size()), c.boundary}});
+        }
         std::stable_sort(w.words.begin(), w.words.end(), [](const Filed& a, const Filed& b) {
-            return std::pair(a.name.size(), a.name[0].toLatin1()) < std::pair(b.name.size(), b.name[0].toLatin1());
+            return std::pair(a.name.size(), a.name[0].unicode()) < std::pair(b.name.size(), b.name[0].unicode());
         });
         std::size_t k = 0;
         for (qsizetype len = 0; len <= kLongestCommonWord; ++len)
             for (int letter = 0; letter < 27; ++letter) {
-                while (k < w.words.size() && std::pair(w.words[k].name.size(), w.words[k].name[0].toLatin1() - 'a') < std::pair(len, letter)) ++k;
+                while (k < w.words.size() && std::pair(w.words[k].name.size(), w.words[k].name[0].unicode() - 'a') < std::pair(len, letter)) ++k;
                 w.from[len][letter] = std::uint8_t(k);
             }
         return w;
@@ -220,11 +231,11 @@ const CommonText* commonWord(QStringView s)
     if (c0 < 'a' || c0 > 'z') return nullptr;
     const std::size_t end = words.from[n][c0 - 'a' + 1];
     for (std::size_t w = words.from[n][c0 - 'a']; w < end; ++w) {
-        const QLatin1StringView name = words.words[w].name;
+        const QStringView name = words.words[w].name;
         qsizetype k = 1;
         for (; k < n; ++k) {
             const char16_t u = d[k].unicode();
-            if (u > 127 || char16_t(u >= 'A' && u <= 'Z' ? u + 32 : u) != char16_t(uchar(name[k].toLatin1()))) break;
+            if (u > 127 || char16_t(u >= 'A' && u <= 'Z' ? u + 32 : u) != name[k].unicode()) break;
         }
         if (k == n) return &words.words[w].text;
     }
@@ -423,7 +434,9 @@ private:
                     while (k < n && s[k].isDigit()) ++k;
                 }
                 t.kind = Tk::Number;
-                static const QString digits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+                static const QString digits[] = {constant(u"0"), constant(u"1"), constant(u"2"), constant(u"3"),
+                                                 constant(u"4"), constant(u"5"), constant(u"6"), constant(u"7"),
+                                                 constant(u"8"), constant(u"9")};
                 t.text = k == i + 1 && c.unicode() >= '0' && c.unicode() <= '9' ? digits[c.unicode() - '0'] : slice(i, k - i);
                 i = k;
             } else if (c == ':' && identStart(at(i + 1))) {
@@ -440,8 +453,12 @@ private:
                 i = k;
             } else {
                 // punctuation and operators share a few static texts instead of allocating each
-                static const QString texts[] = {"(", ")", ",", ";", ".", "<>", "<=", ">=", "||", "=", "<", ">",
-                                                "+", "-", "*", "/", "%", "~", "&", "|", "^"};
+                static const QString texts[] = {constant(u"("), constant(u")"), constant(u","), constant(u";"),
+                                                constant(u"."), constant(u"<>"), constant(u"<="), constant(u">="),
+                                                constant(u"||"), constant(u"="), constant(u"<"), constant(u">"),
+                                                constant(u"+"), constant(u"-"), constant(u"*"), constant(u"/"),
+                                                constant(u"%"), constant(u"~"), constant(u"&"), constant(u"|"),
+                                                constant(u"^")};
                 const char16_t c1 = c.unicode(), c2 = at(i + 1).unicode();
                 int index = -1, len = 1;
                 switch (c1) {
