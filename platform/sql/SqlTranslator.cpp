@@ -58,7 +58,8 @@ struct Node {
     std::vector<Node> kids;
 
     static Node ident(const QString& s) { Node n; n.kind = Tk::Ident; n.setName(s); return n; }
-    void setName(QString s);
+    // `names`: the catalog whose lower-case names this one may share.
+    void setName(QString s, const Catalog* names = nullptr);
     static Node op(const QString& s) { Node n; n.kind = Tk::Op; n.text = s; return n; }
     static Node str(const QString& literal) { Node n; n.kind = Tk::String; n.text = literal; return n; }
     static Node comma()
@@ -259,7 +260,7 @@ QString lowerName(const QString& s)
     return l;
 }
 
-void Node::setName(QString s)
+void Node::setName(QString s, const Catalog* names)
 {
     if (const CommonText* w = commonWord(s)) {
         lower = w->lower;
@@ -267,10 +268,15 @@ void Node::setName(QString s)
         keyword = !quoted && w->boundary;
         return;
     }
-    lower = lowerName(s);
+    bool ascii = true, upper = false;
+    for (const QChar c : std::as_const(s)) {   // (a borrowed text is not copied)
+        const char16_t u = c.unicode();
+        ascii &= u < 128;
+        upper |= u >= 'A' && u <= 'Z';
+    }
+    const QString* known = ascii && upper && names ? names->knownName(s) : nullptr;
+    lower = !ascii || upper ? (known ? *known : lowerName(s)) : s;
     // a name outside ASCII may still fold to a keyword (the Kelvin sign to a "k")
-    bool ascii = true;
-    for (const QChar c : std::as_const(s)) ascii &= c.unicode() < 128;   // (a borrowed text is not copied)
     const CommonText* folded = ascii ? nullptr : commonWord(lower);
     keyword = !quoted && folded && folded->boundary;
     text = std::move(s);
@@ -320,9 +326,10 @@ public:
     // Borrowed: the tokens' texts are views of s itself (QString::fromRawData), no copies, for
     // a caller that keeps s alive and lets no token's text outlive its own work with them (a
     // copy of such a text still points into s; what is emitted from it is a text of its own).
+    // `names`: a catalog whose lower-case names the tokens' names share where they match.
     enum class Texts { Copied, Borrowed };
-    explicit Lexer(const QString& s, Texts texts = Texts::Copied)
-        : m_s(s), m_n(s.size()), m_borrowed(texts == Texts::Borrowed) {}
+    explicit Lexer(const QString& s, Texts texts = Texts::Copied, const Catalog* names = nullptr)
+        : m_s(s), m_n(s.size()), m_borrowed(texts == Texts::Borrowed), m_names(names) {}
 
     // The tokens of the next statement, up to its ";" (left out) or the end of the text; none
     // for an empty statement. Past kMaxStatementTokens tokens or brackets nested past
@@ -449,7 +456,7 @@ private:
                 qsizetype k = i;
                 while (k < n && identPart(s[k])) ++k;
                 t.kind = Tk::Ident;
-                t.setName(slice(i, k - i));
+                t.setName(slice(i, k - i), m_names);
                 i = k;
             } else {
                 // punctuation and operators share a few static texts instead of allocating each
@@ -505,6 +512,7 @@ private:
     const QString& m_s;
     const qsizetype m_n;
     const bool m_borrowed;
+    const Catalog* const m_names;
     qsizetype m_pos = 0;
     qsizetype m_end = 0;
     bool m_endedBySemi = false;
@@ -3651,7 +3659,7 @@ namespace {
 std::shared_ptr<const Translation> translateText(const QString& text, const Catalog& catalog)
 {
     // The tokens borrow their texts from `text`: the translation keeps only what is emitted.
-    Lexer lexer(text, Lexer::Texts::Borrowed);
+    Lexer lexer(text, Lexer::Texts::Borrowed, &catalog);
     auto out = std::make_shared<Translation>();
     while (!lexer.atEnd()) {
         std::vector<Node> part = lexer.statement();
