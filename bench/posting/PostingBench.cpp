@@ -2,7 +2,7 @@
 // (bench/support's shop in a file of its own; until it was shared the same rows came from
 // this file's own fill, the history in 门市仓库 and without quantities).
 // BM_Sale20Lines: a 20-line sale (8 serial units, a prepayment deducted) booked and committed.
-// BM_Sale20LinesWithoutSums: the same sale on the same shop with the ledger's insert trigger
+// BM_Sale20LinesWithoutSums: the same sale on the same shop with the ledger's insert triggers
 // dropped for its run, so that the two show what the summaries cost a booking (run them with
 // --benchmark_repetitions and --benchmark_enable_random_interleaving for a fair pair); the
 // summaries are built again from the ledger afterwards.
@@ -109,8 +109,11 @@ void BM_Sale20LinesWithoutSums(benchmark::State& state)
     auto db = shop().open();
     // The second half of the serial units, which BM_Sale20Lines does not reach.
     static int serial = qm::bench::builtShop(kShop).serialUnits / 16 * 8;
-    if (!db->execNative(QStringLiteral("drop trigger qm_ledger_sum_insert")).ok) {
-        state.SkipWithError("the ledger's insert trigger could not be dropped");
+    // Both insert triggers: the one that sums a row and the one that sets it aside for the
+    // engine's grouped sums.
+    if (!db->execNative(QStringLiteral("drop trigger qm_ledger_sum_insert")).ok
+        || !db->execNative(QStringLiteral("drop trigger qm_ledger_sum_hold")).ok) {
+        state.SkipWithError("the ledger's insert triggers could not be dropped");
         return;
     }
     bookSales(state, *db, &serial);

@@ -3,6 +3,7 @@
 #include "server/posting/AccountBook.h"
 #include "server/posting/InputRules.h"
 #include "server/posting/Ledger.h"
+#include "server/posting/Summaries.h"
 #include "core/pricing/CreditLimit.h"
 
 #include <QSet>
@@ -675,8 +676,10 @@ bool post(Database& db, const Operator& op, const DocumentHead& h, const std::ve
     head.invoice = isStockDocument(rules.kind) ? h.remark : h.invoice;
     head.op = op;
     qm::Currency cost;
+    HeldSums sums(db);
+    if (!sums.hold(error)) return false;
     if (takenBack && !bookTakenBack(db, h, head, *takenBack, &cost, error)) return false;
-    if (!bookLines(db, rules, h, head, lines, &cost, error)) return false;
+    if (!bookLines(db, rules, h, head, lines, &cost, error) || !sums.release(error)) return false;
     if (rules.money) {
         if (!deductPrepayment(db, rules, h, number, error)) return false;
         if (!writeHead(db, rules, h, op, number, head.entered, cost, source.order, error)) return false;

@@ -3,6 +3,7 @@
 #include "server/posting/InputRules.h"
 #include "server/posting/Ledger.h"
 #include "server/posting/SaveKeys.h"
+#include "server/posting/Summaries.h"
 #include "server/schema/PaymentKinds.h"
 #include "core/pricing/CounterSale.h"
 #include "core/pricing/MemberUpgrade.h"
@@ -864,7 +865,8 @@ bool bookPosSale(Database& db, const Operator& signedIn, const CounterRights& ri
     b.row.employee = h.employee;
     b.row.settlement = h.settlement;
     b.row.op = op;
-    if (!bookLines(b, lines, error)) return false;
+    HeldSums sums(db);
+    if (!sums.hold(error) || !bookLines(b, lines, error) || !sums.release(error)) return false;
     if (!member.id.isEmpty() && !earnedPoints(db, h, lines, member.id, plan, &earned, error)) return false;
     if (!writeHead(db, h, op, member, number, b.row.entered, b.cost, earned, spent, error)) return false;
     if (!member.id.isEmpty() && !moveMember(db, h, member, earned, spent, result, error)) return false;

@@ -110,6 +110,8 @@ bool bookOpeningStock(Database& db, const Operator& op, const std::vector<Openin
     head.entered = nowText();
     head.date = head.entered;
     head.op = op;
+    HeldSums sums(db);
+    if (!sums.hold(error)) return false;
     for (size_t i = 0; i < lines.size(); ++i) {
         const OpeningStockLine& l = lines[i];
         LedgerLine line;
@@ -125,6 +127,7 @@ bool bookOpeningStock(Database& db, const Operator& op, const std::vector<Openin
         }
         if (!bookLine(db, head, 1, line, nullptr, error)) return false;
     }
+    if (!sums.release(error)) return false;
     if (number) *number = head.number;
     return true;
 }

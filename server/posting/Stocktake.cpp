@@ -1,6 +1,7 @@
 #include "server/posting/Stocktake.h"
 #include "server/posting/InputRules.h"
 #include "server/posting/Ledger.h"
+#include "server/posting/Summaries.h"
 
 #include <QSet>
 #include <cmath>
@@ -158,7 +159,10 @@ bool postStocktake(Database& db, const Operator& op, const StocktakeHead& h, con
         }
         return true;
     };
-    if (!book(9, losses, &result->lossNumber) || !book(10, overages, &result->overageNumber)) return false;
+    HeldSums sums(db);
+    if (!sums.hold(error) || !book(9, losses, &result->lossNumber) || !book(10, overages, &result->overageNumber)
+        || !sums.release(error))
+        return false;
     return removeOpen(db, h.number, error) && writeRows(db, op, h, h.date, 1, lines, true, error);
 }
 

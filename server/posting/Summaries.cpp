@@ -60,6 +60,36 @@ void compare(sql::Database& db, const schema::SummaryTable& s, std::vector<QStri
 
 } // namespace
 
+bool HeldSums::hold(QString* error)
+{
+    const sql::Result r = m_db.execNative(QStringLiteral("INSERT OR IGNORE INTO LedgerSumsHeld (auto_id) VALUES (0)"));
+    if (!r.ok) {
+        if (error) *error = r.error;
+        return false;
+    }
+    m_owner = r.rowsAffected > 0;
+    return true;
+}
+
+bool HeldSums::release(QString* error)
+{
+    if (!m_owner) return true;
+    m_owner = false;
+    for (const QString& sql : schema::addHeldSums()) {
+        const sql::Result r = m_db.execNative(sql);
+        if (!r.ok) {
+            if (error) *error = r.error;
+            return false;
+        }
+    }
+    return true;
+}
+
+HeldSums::~HeldSums()
+{
+    if (m_owner) release(nullptr);
+}
+
 std::vector<QString> summaryViolations(sql::Database& db)
 {
     std::vector<QString> out;

@@ -15,6 +15,7 @@ const ClientGuard kGuards[] = {
     {"LedgerGoodsSum", false, false, AllBut, "", "the ledger's triggers (its sums by goods)"},
     {"LedgerDaySum", false, false, AllBut, "", "the ledger's triggers (its sums by day)"},
     {"LedgerPartnerSum", false, false, AllBut, "", "the ledger's triggers (its sums by customer)"},
+    {"LedgerSumsHeld", false, false, AllBut, "", "the ledger's triggers and the bookings that hold its sums"},
     {"CB_Change", false, false, AllBut, "", "changeAverageCost (Update_ChangeCB)"},
     // Documents and the money through them. The courier change of a sale is recognised and
     // applied by the server (changeCourierFee).

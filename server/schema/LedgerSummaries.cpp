@@ -197,18 +197,41 @@ QStringList removed(const Summary& s, const QString& row)
     return out;
 }
 
-QString fromLedger(const Summary& s)
+// The ledger's rows (named `c` in `from`) that `where` keeps, grouped into the summary's keys:
+// the same columns in the same order as the table's.
+QString grouped(const Summary& s, QString from, const QString& where)
 {
-    QStringList keys = exprs(s.keys, QString());
+    const QString c = QStringLiteral("c.");
+    QStringList keys = exprs(s.keys, c);
     QStringList figures{QStringLiteral("count(*)")};
-    for (const Column& f : s.figures) figures << QStringLiteral("sum(%1)").arg(of(f, QString()));
-    if (!s.levelled)
-        return QStringLiteral("SELECT %1, %2 FROM StockChange WHERE %3 GROUP BY %1")
-            .arg(keys.join(QStringLiteral(", ")), figures.join(QStringLiteral(", ")), rowsOf(s, QString()));
-    keys.prepend(QStringLiteral("ifnull(substr(Date_Time, 1, l.len), '')"));
-    keys.prepend(QStringLiteral("l.lv"));
-    return QStringLiteral("SELECT %1, %2, min(auto_id) FROM StockChange, %3 WHERE %4 GROUP BY %1")
-        .arg(keys.join(QStringLiteral(", ")), figures.join(QStringLiteral(", ")), L(kLevelRows), rowsOf(s, QString()));
+    for (const Column& f : s.figures) figures << QStringLiteral("sum(%1)").arg(of(f, c));
+    if (s.levelled) {
+        keys.prepend(QStringLiteral("ifnull(substr(c.Date_Time, 1, l.len), '')"));
+        keys.prepend(QStringLiteral("l.lv"));
+        figures << QStringLiteral("min(c.auto_id)");
+        from += QStringLiteral(" CROSS JOIN ") + L(kLevelRows);
+    }
+    return QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 AND %5 GROUP BY %1")
+        .arg(keys.join(QStringLiteral(", ")), figures.join(QStringLiteral(", ")), from, where, rowsOf(s, c));
+}
+
+QString fromLedger(const Summary& s) { return grouped(s, QStringLiteral("StockChange c"), QStringLiteral("1 = 1")); }
+
+// The rows set aside while the sums were held, added to one summary: a key at a time, each
+// key's rows summed first.
+QString addedHeld(const Summary& s)
+{
+    QStringList set{QStringLiteral("n = n + excluded.n")};
+    for (const Column& f : s.figures) set << QStringLiteral("%1 = %1 + excluded.%1").arg(L(f.name));
+    if (s.levelled) set << QStringLiteral("first_id = min(first_id, excluded.first_id)");
+    const QString target = keyNames(s).join(QStringLiteral(", "));
+    return QStringLiteral("INSERT INTO %1 (%2, %3) %4 ON CONFLICT (%2) DO UPDATE SET %5")
+        .arg(L(s.table), target, figureNames(s).join(QStringLiteral(", ")),
+             // The few rows set aside first, each found by its key: never the ledger read in
+             // an index's order for the grouping.
+             grouped(s, QStringLiteral("LedgerSumsHeld h CROSS JOIN StockChange c"),
+                     QStringLiteral("h.auto_id > 0 AND c.auto_id = h.auto_id")),
+             set.join(QStringLiteral(", ")));
 }
 
 bool run(Database& db, const QString& sql, QString* error)
@@ -229,12 +252,23 @@ std::vector<SummaryTable> ledgerSummaries()
     return out;
 }
 
-bool buildLedgerSummaries(Database& db, QString* error)
+QStringList addHeldSums()
 {
-    for (const char* t : {"qm_ledger_sum_insert", "qm_ledger_sum_delete", "qm_ledger_sum_update"})
+    QStringList out;
+    for (const Summary* s : kSummaries) out << addedHeld(*s);
+    out << QStringLiteral("DELETE FROM LedgerSumsHeld");
+    return out;
+}
+
+bool keepLedgerSummaries(Database& db, QString* error)
+{
+    for (const char* t : {"qm_ledger_sum_insert", "qm_ledger_sum_hold", "qm_ledger_sum_delete", "qm_ledger_sum_update"})
         if (!run(db, QStringLiteral("DROP TRIGGER IF EXISTS ") + L(t), error)) return false;
     // The sums add the rows' stored line amounts.
     if (!pricing::keepLineAmounts(db, QStringLiteral("StockChange"), error)) return false;
+    // Empty but while a booking holds the sums: then its row 0, and each ledger row added since.
+    if (!run(db, QStringLiteral("CREATE TABLE IF NOT EXISTS LedgerSumsHeld (auto_id INTEGER PRIMARY KEY)"), error))
+        return false;
     QStringList onInsert, onDelete, onUpdate;
     for (const Summary* s : kSummaries) {
         const QString create = QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2, PRIMARY KEY (%3)) WITHOUT ROWID")
@@ -246,17 +280,30 @@ bool buildLedgerSummaries(Database& db, QString* error)
     }
     QStringList changed;
     for (const QString& c : L(kReadColumns).split(QStringLiteral(", "))) changed << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(c);
+    // A row set aside is in no sum yet: taken out or changed, there is nothing to move; the
+    // held rows are summed as they stand when the sums are released.
+    const QString holding = QStringLiteral("EXISTS (SELECT 1 FROM LedgerSumsHeld WHERE auto_id = 0)");
+    const QString notHeld = QStringLiteral("NOT EXISTS (SELECT 1 FROM LedgerSumsHeld WHERE auto_id = OLD.auto_id)");
     const QStringList triggers{
-        QStringLiteral("CREATE TRIGGER qm_ledger_sum_insert AFTER INSERT ON StockChange BEGIN %1; END")
-            .arg(onInsert.join(QStringLiteral("; "))),
-        QStringLiteral("CREATE TRIGGER qm_ledger_sum_delete AFTER DELETE ON StockChange BEGIN %1; END")
-            .arg(onDelete.join(QStringLiteral("; "))),
-        QStringLiteral("CREATE TRIGGER qm_ledger_sum_update AFTER UPDATE OF %1 ON StockChange WHEN %2 BEGIN %3; %4; END")
-            .arg(L(kReadColumns), changed.join(QStringLiteral(" OR ")), onDelete.join(QStringLiteral("; ")),
+        QStringLiteral("CREATE TRIGGER qm_ledger_sum_insert AFTER INSERT ON StockChange WHEN NOT %1 BEGIN %2; END")
+            .arg(holding, onInsert.join(QStringLiteral("; "))),
+        QStringLiteral("CREATE TRIGGER qm_ledger_sum_hold AFTER INSERT ON StockChange WHEN %1 BEGIN "
+                       "INSERT OR IGNORE INTO LedgerSumsHeld (auto_id) VALUES (NEW.auto_id); END")
+            .arg(holding),
+        QStringLiteral("CREATE TRIGGER qm_ledger_sum_delete AFTER DELETE ON StockChange WHEN %1 BEGIN %2; END")
+            .arg(notHeld, onDelete.join(QStringLiteral("; "))),
+        QStringLiteral("CREATE TRIGGER qm_ledger_sum_update AFTER UPDATE OF %1 ON StockChange WHEN (%2) AND %3 BEGIN %4; %5; END")
+            .arg(L(kReadColumns), changed.join(QStringLiteral(" OR ")), notHeld, onDelete.join(QStringLiteral("; ")),
                  onUpdate.join(QStringLiteral("; "))),
     };
     for (const QString& t : triggers)
         if (!run(db, t, error)) return false;
+    return true;
+}
+
+bool buildLedgerSummaries(Database& db, QString* error)
+{
+    if (!keepLedgerSummaries(db, error)) return false;
     for (const SummaryTable& t : ledgerSummaries())
         if (!run(db, QStringLiteral("DELETE FROM ") + t.table, error)
             || !run(db,

@@ -25,6 +25,15 @@ namespace qm::schema {
 // Keeps the ledger's line amounts (pricing::keepLineAmounts), creates the tables when missing,
 // (re)creates their triggers and fills them from the ledger.
 bool buildLedgerSummaries(sql::Database& db, QString* error);
+// The same without filling them: the triggers made again over sums that already agree.
+bool keepLedgerSummaries(sql::Database& db, QString* error);
+
+// A booking that writes many rows may hold the sums (posting::HeldSums): while LedgerSumsHeld
+// has its row 0, the insert trigger sets each new ledger row aside there instead of moving the
+// seven sums a row, and a row set aside that is changed or taken out moves nothing. These
+// statements, run in the booking's transaction, add the rows set aside to each summary a key
+// at a time and empty the table.
+QStringList addHeldSums();
 
 // A summary table: its key columns and figure columns in their order, and the native SQLite
 // statement that groups the ledger's rows into what it must hold, the same columns in the same

@@ -1273,6 +1273,7 @@ const std::vector<Migration>& migrations()
         {86, "the line amount stored with every ledger and temporary line, the ledger's summaries summing it", "", "",
          storedLineAmounts},
         {87, "the ledger and the sales-side heads by entry time for the shift summary", EntryTimeIndexes},
+        {90, "the ledger's summaries held by a booking and moved once for its rows", "", "", keepLedgerSummaries},
     };
     return all;
 }

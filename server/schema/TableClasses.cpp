@@ -55,6 +55,7 @@ constexpr ClassedTable kTables[] = {
     {"LedgerGoodsSum", TableClass::Stock},   // the ledger's summaries, kept by its triggers
     {"LedgerDaySum", TableClass::Stock},
     {"LedgerPartnerSum", TableClass::Stock},
+    {"LedgerSumsHeld", TableClass::Stock},   // the ledger rows a booking set aside for its sums
 
     {"PJ_CK", TableClass::Business},
     {"PJ_CK_Fk", TableClass::Business},   // a counter sale's parts paid into other accounts

@@ -132,6 +132,52 @@ TEST_F(SummaryUpkeep, SumTheLineAmountAsBooked)
     expectSummaries("booked and put in");
 }
 
+// While a booking holds the sums, every row added sits aside until they are released: a row
+// put in by another writer meanwhile, one set aside and then changed or taken out, and a row
+// summed before the hold and changed during it all end up as the ledger has them; a hold left
+// without its release (a booking refused halfway) sums what it set aside.
+TEST_F(SummaryUpkeep, HeldForABookingMoveOnceForWhatTheLedgerHoldsAtTheRelease)
+{
+    PostResult r;
+    QString error;
+    ASSERT_TRUE(postDocument(*db, admin, documentHead(DocumentKind::Sale, "K0002", 1299, 0), {line("00001", 1, 1299)}, &r, &error))
+        << error.toStdString();
+    const QString before = r.number;
+    const QString goodsYear = QStringLiteral("select ifnull(sum(n), 0) from LedgerGoodsSum where lv = 2 and Zt = 4 and P_ID = '00002'");
+    const double yearBefore = scalar(goodsYear);
+    {
+        HeldSums held(*db);
+        ASSERT_TRUE(held.hold(&error)) << error.toStdString();
+        // A document booked inside the hold is held by it, not released on its own.
+        ASSERT_TRUE(postDocument(*db, admin, documentHead(DocumentKind::Sale, "K0002", 329 * 3, 0), {line("00002", 3, 329)}, &r, &error))
+            << error.toStdString();
+        for (const char* row : {"'SQL1', 4, '00002', 100, 2", "'SQL2', 4, '00002', 100, 5"})
+            ASSERT_TRUE(db->execNative(QStringLiteral("insert into StockChange (id, Zt, P_ID, Dj, Sl, dzl, W_Name, Date_Time) "
+                                                      "values (%1, 1, '主仓库', '2026-12-16 10:00:00')")
+                                           .arg(QLatin1String(row)))
+                            .ok);
+        EXPECT_EQ(scalar(goodsYear), yearBefore) << "nothing moves while held";
+        ASSERT_TRUE(db->exec(QStringLiteral("update StockChange set dj = 299 where id = '%1'").arg(r.number)).ok);
+        ASSERT_TRUE(db->execNative(QStringLiteral("delete from StockChange where id = 'SQL2'")).ok);
+        ASSERT_TRUE(db->exec(QStringLiteral("update StockChange set dj = 1199 where id = '%1'").arg(before)).ok);
+        EXPECT_FALSE(summaryViolations(*db).empty());
+        ASSERT_TRUE(held.release(&error)) << error.toStdString();
+        expectSummaries("released");
+        EXPECT_EQ(scalar(goodsYear), yearBefore + 2);
+        EXPECT_EQ(scalar("select count(*) from LedgerSumsHeld"), 0);
+    }
+    {
+        HeldSums left(*db);
+        ASSERT_TRUE(left.hold(&error)) << error.toStdString();
+        ASSERT_TRUE(db->execNative(QStringLiteral("insert into StockChange (id, Zt, P_ID, Dj, Sl, dzl, W_Name, Date_Time) "
+                                                  "values ('SQL3', 4, '00002', 100, 1, 1, '主仓库', '2026-12-17 10:00:00')"))
+                        .ok);
+    }
+    expectSummaries("left without release");
+    EXPECT_EQ(scalar("select count(*) from LedgerSumsHeld"), 0);
+    EXPECT_EQ(scalar(goodsYear), yearBefore + 3);
+}
+
 // An account set from before the summaries gets them from its ledger.
 TEST_F(SummaryUpkeep, AreBuiltFromTheLedgerOfAnAccountSetWithout)
 {
