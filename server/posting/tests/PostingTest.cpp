@@ -194,6 +194,14 @@ TEST_F(Posting, LookUpsBySerialOrCounterNumberReadTheirOwnIndex)
 {
     using qm::testing::KeyedRows;
     ASSERT_NO_FATAL_FAILURE(qm::testing::fillMostlyWithoutKeys(*db));
+    // What the server's figures say of the two indexes: a serial or a local number has a row or two.
+    for (const char* index : {"IX_StockChange_SerialUnit", "IX_PosSaleKey_LocalID"}) {
+        const qm::sql::Result stat = db->queryNative(QStringLiteral("select stat from sqlite_stat1 where idx = ?1"), {index});
+        ASSERT_TRUE(stat.ok && !stat.packet.rows.empty()) << index;
+        const QStringList figures = stat.packet.rows[0][0].toString().split(QLatin1Char(' '));
+        ASSERT_GE(figures.size(), 2) << index;
+        EXPECT_LE(figures[1].toInt(), 2) << index << ": " << stat.packet.rows[0][0].toString().toStdString();
+    }
     const QString sold = KeyedRows::soldSerial, stocked = KeyedRows::stockedSerial;
     const QString serialIndex = QStringLiteral("IX_StockChange_SerialUnit (ch=?"), localIndex = QStringLiteral("IX_PosSaleKey_LocalID");
     struct Case {
