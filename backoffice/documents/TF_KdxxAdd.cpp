@@ -1,4 +1,5 @@
 #include "backoffice/documents/TF_KdxxAdd.h"
+#include "backoffice/settings/SystemForms.h"
 #include "core/forms/Widgets.h"
 #include "core/net/U_Public.h"
 #include "core/ui/UiService.h"
@@ -16,29 +17,13 @@
 
 namespace qm::documents {
 
-namespace {
-
-ReportDesigner& designer()
-{
-    static ReportDesigner d;
-    return d;
-}
-
-} // namespace
-
-void setReportDesigner(ReportDesigner d) { designer() = std::move(d); }
-
 void designTemplate(const QString& path, QWidget* parent)
 {
-    if (!designer()) {
-        ui::info(QStringLiteral("没有安装报表设计器，不能设计单据！"));
-        return;
-    }
     if (path.trimmed().isEmpty()) {
         ui::info(QStringLiteral("请先选择单据样式！"));
         return;
     }
-    designer()(path.trimmed(), parent);
+    TF_Report::design(path.trimmed(), parent);
 }
 
 TF_KdxxAdd::TF_KdxxAdd(QWidget* parent)

@@ -2,7 +2,6 @@
 // 增加快递或物流 / 修改快递信息: one courier of the operator's branch, with the waybill template
 // it prints on. The courier list and the sale form open it (by class name).
 #include "core/forms/FormBase.h"
-#include <functional>
 
 class QLineEdit;
 class QPushButton;
@@ -14,11 +13,7 @@ class NumericEdit;
 
 namespace qm::documents {
 
-// The report designer, when one is installed: opens the template file for editing; false when
-// it could not. Without one the design buttons say so.
-using ReportDesigner = std::function<bool(const QString& path, QWidget* parent)>;
-void setReportDesigner(ReportDesigner designer);
-// The template in the designer, or the operator told why not.
+// The waybill template in the report designer, or the operator told why not.
 void designTemplate(const QString& path, QWidget* parent);
 
 class TF_KdxxAdd : public FormBase {

@@ -1,10 +1,13 @@
 #include "backoffice/goods/GoodsImport.h"
 
 #include "backoffice/goods/GoodsPacket.h"
+#include "core/catalogue/GroupedCalls.h"
 #include "core/lists/ImportRun.h"
 #include "platform/types/Format.h"
 
 namespace qm::goods {
+
+static_assert(kImportGroupRows <= catalogue::kMaxGroupRows);
 
 const std::array<const char*, kImportTargets + 1> kImportCaptions = {
     "",          "商品编码",  "商品名称",  "单位",      "商品类型",  "基本配置",  "规格型号",  "是否禁用",
@@ -57,25 +60,38 @@ int lastImportRow(const workbook::Sheet& sheet, const ImportMap& map)
     return r - 1;
 }
 
+namespace {
+
+// The import fields on cds; false when it had them already.
+bool makeImportPacket(DataSet& cds)
+{
+    static const QList<FieldDef> fields = importPacketFields();
+    if (cds.active() && cds.fieldDefs() == fields) return false;
+    cds.close();
+    cds.clearFieldDefs();
+    for (const FieldDef& f : fields) cds.addFieldDef(f.name, f.type, f.size);
+    cds.createDataSet();
+    return true;
+}
+
+} // namespace
+
 void fillImportPacket(const workbook::Sheet& sheet, int row, const ImportMap& map, const ImportContext& context,
                       DataSet& cds)
+{
+    if (!makeImportPacket(cds)) cds.emptyDataSet();
+    appendImportRow(sheet, row, map, context, cds);
+}
+
+void appendImportRow(const workbook::Sheet& sheet, int row, const ImportMap& map, const ImportContext& context,
+                     DataSet& cds)
 {
     auto cell = [&](int k) {
         const int c = map[std::size_t(k)];
         return c > 0 ? sheet.cell(row, c) : QString();
     };
     auto mapped = [&](int k) { return map[std::size_t(k)] > 0; };
-    // A data set that already has the import fields is only emptied: an import fills one
-    // packet per sheet row.
-    static const QList<FieldDef> fields = importPacketFields();
-    if (cds.active() && cds.fieldDefs() == fields) {
-        cds.emptyDataSet();
-    } else {
-        cds.close();
-        cds.clearFieldDefs();
-        for (const FieldDef& f : fields) cds.addFieldDef(f.name, f.type, f.size);
-        cds.createDataSet();
-    }
+    makeImportPacket(cds);
     cds.append();
     cds.setValue("P_ID", cell(1).trimmed());
     cds.setValue("P_Name", cell(2));
@@ -108,6 +124,34 @@ void fillImportPacket(const workbook::Sheet& sheet, int row, const ImportMap& ma
     cds.setValue("u_name", context.userName);
     cds.setValue("P_Tm", cell(21));
     cds.post();
+}
+
+QStringList runImport(const workbook::Sheet& sheet, const ImportMap& map, const ImportContext& context,
+                      const SaveGoods& save, int perGroup)
+{
+    lists::ImportLog log(QStringLiteral("商品"));
+    DataSet group;
+    lists::GroupedRows rows(log, perGroup, [&] {
+        const QStringList answers = save(group);
+        group.emptyDataSet();
+        return answers;
+    });
+    const int last = lastImportRow(sheet, map);
+    const int nameColumn = map[2];
+    for (int r = 2; r <= last; ++r) {
+        const QString name = nameColumn > 0 ? sheet.cell(r, nameColumn) : QString();
+        // A row that cannot be read goes into the log with why, and the next row goes on.
+        try {
+            appendImportRow(sheet, r, map, context, group);
+        } catch (const std::exception& e) {
+            if (group.state() == DataSet::State::Insert) group.cancel();
+            rows.notSent(name, QString::fromUtf8(e.what()));
+            continue;
+        }
+        rows.added(name);
+    }
+    rows.flush();
+    return log.finish();
 }
 
 } // namespace qm::goods

@@ -1,11 +1,12 @@
 #pragma once
 // Goods import from a workbook: the header list, the mapping of sheet columns to the 21
-// goods fields, and one import packet per sheet row.
+// goods fields, the import packet's rows and the run that sends them in groups.
 #include "platform/dataset/DataSet.h"
 #include "platform/workbook/Workbook.h"
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 
 namespace qm::goods {
 
@@ -40,5 +41,18 @@ int lastImportRow(const workbook::Sheet& sheet, const ImportMap& map);
 // Rebuilds cds with one row for sheet row r.
 void fillImportPacket(const workbook::Sheet& sheet, int row, const ImportMap& map, const ImportContext& context,
                       DataSet& cds);
+// Adds a row for sheet row r to cds, which gets the import fields first when it lacks them.
+void appendImportRow(const workbook::Sheet& sheet, int row, const ImportMap& map, const ImportContext& context,
+                     DataSet& cds);
+
+// Rows sent in one call (Update_Spxx_Pl): the server commits once per group rather than once
+// per row, and a group is short enough that the counters' sales never wait long behind it.
+inline constexpr int kImportGroupRows = 500;
+// Sends the rows of cds as one group; per row, in order, why it was not added (empty: added).
+using SaveGoods = std::function<QStringList(const DataSet& rows)>;
+// The rows 2 .. lastImportRow in groups of perGroup, each row's line in the log in sheet order
+// ("导入商品：<name>成功", "…失败，失败原因：<why>"), then the count line.
+QStringList runImport(const workbook::Sheet& sheet, const ImportMap& map, const ImportContext& context,
+                      const SaveGoods& save, int perGroup = kImportGroupRows);
 
 } // namespace qm::goods

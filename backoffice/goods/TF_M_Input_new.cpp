@@ -138,37 +138,19 @@ bool TF_M_Input_new::importRows()
         return false;
     }
     ui::BusyCursor busy;
-    // The log is shown when the import is done; one text then, not a layout per row.
-    lists::ImportLog log(QStringLiteral("商品"));
     PublicState& s = pub();
     const goods::ImportContext context{ComboBox_Ware->currentText(), s.Chain_ID, s.U_Name};
-    const int last = goods::lastImportRow(m_sheet, m_map);
-    DataSet cds;
-    // The connection is tried before the first row and again after a row it failed: a row the
-    // server answered, even with a refusal, shows the connection stands.
-    bool connected = false;
-    for (int r = 2; r <= last; ++r) {
-        QString name;
-        QString reason;
-        try {
-            goods::fillImportPacket(m_sheet, r, m_map, context, cds);
-            name = cds.value(QStringLiteral("P_Name")).toString();
-            // A row's failure goes into the log, not into a message: the next row goes on.
-            const ServerCallLock lock(serverCallLock());
-            if (!connected && !Test_Net()) {
-                reason = QStringLiteral("连接服务器失败！");
-            } else {
-                connected = false;
-                if (s._Server->Update_Spxx(s.Client_Database, s.Result_Str, rpc::Variant::fromDataSet(cds), 0) != 0)
-                    reason = QStringLiteral("服务器返回提示！") + s.Result_Str;
-                connected = true;
-            }
-        } catch (const std::exception& e) {
-            reason = QString::fromUtf8(e.what());
-        }
-        log.row(name, reason);
-    }
-    Memo1->setPlainText(log.finish().join(QLatin1Char('\n')));
+    // The log is shown when the import is done; one text then, not a layout per row.
+    const QStringList log = goods::runImport(m_sheet, m_map, context, [&s](const DataSet& rows) {
+        const OleVariant packet = OleVariant::fromDataSet(rows);
+        OleVariant reply;
+        QString localError;
+        const std::optional<int> result = callServerQuiet(
+            [&] { return s._Server->Update_Spxx_Pl(s.Client_Database, s.Result_Str, packet, reply); }, &localError);
+        return lists::groupOutcomes(result, s.Result_Str, localError, reply, std::size_t(rows.recordCount()),
+                                    QStringLiteral("服务器返回提示！"));
+    });
+    Memo1->setPlainText(log.join(QLatin1Char('\n')));
     PageControl1->setCurrentIndex(1);
     return true;
 }

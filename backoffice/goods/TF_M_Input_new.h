@@ -1,6 +1,6 @@
 #pragma once
-// "导入商品信息": goods from the first sheet of a workbook, one Update_Spxx per sheet row,
-// with a log line for each.
+// "导入商品信息": goods from the first sheet of a workbook, the sheet's rows sent in groups
+// (Update_Spxx_Pl), with a log line for each row.
 #include "backoffice/goods/GoodsImport.h"
 #include "core/forms/FormBase.h"
 #include "platform/workbook/Workbook.h"

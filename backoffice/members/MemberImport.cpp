@@ -1,7 +1,6 @@
 #include "backoffice/members/MemberImport.h"
 #include "core/lists/ImportRun.h"
 #include "core/lists/ListTools.h"
-#include "platform/dataset/PacketCodec.h"
 #include "platform/rpc/Variant.h"
 #include "platform/types/Format.h"
 #include <QDate>
@@ -13,8 +12,6 @@ namespace qm::members {
 namespace {
 
 constexpr int kLastRow = 65535;   // 1-based, as the sheet counts
-// A row sent without an answer of its own: it may or may not have been added.
-const QString kNoAnswer = QStringLiteral("服务器没有返回该行的导入结果");
 
 // "yyyy-mm-dd" of a date the shared date reader takes; empty otherwise.
 QString dateText(const QString& text)
@@ -127,39 +124,23 @@ MemberImportRun runMemberImport(const workbook::Table& sheet, const ImportMappin
                                 const QString& chainId, const SaveMembers& save)
 {
     lists::ImportLog log(QStringLiteral("会员"));
-    // The rows read since the last group went out, in sheet order: a sent one takes the next
-    // of the group's answers.
-    struct Pending {
-        QString name;
-        QString failure;
-        bool sent;
-    };
-    std::vector<Pending> pending;
     std::vector<MemberInput> group;
-    const auto sendGroup = [&] {
-        const QStringList answers = group.empty() ? QStringList() : save(group);
-        qsizetype next = 0;
-        for (const Pending& p : pending) {
-            if (!p.sent) {
-                log.row(p.name, p.failure);
-                continue;
-            }
-            log.row(p.name, next < answers.size() ? answers[next] : kNoAnswer);
-            ++next;
-        }
-        pending.clear();
+    lists::GroupedRows rows(log, kImportGroupRows, [&] {
+        const QStringList answers = save(group);
         group.clear();
-    };
+        return answers;
+    });
     for (int row = 1; row < kLastRow; ++row) {
         ImportedMember r = readMemberRow(sheet, row, mapping, operatorName, chainId);
         if (r.code.isEmpty()) break;
-        const bool sendable = r.failure.isEmpty();
-        pending.push_back({r.name, r.failure, sendable});
-        if (!sendable) continue;
+        if (!r.failure.isEmpty()) {
+            rows.notSent(r.name, r.failure);
+            continue;
+        }
         group.push_back(std::move(r.input));
-        if (group.size() == std::size_t(kImportGroupRows)) sendGroup();
+        rows.added(r.name);
     }
-    sendGroup();
+    rows.flush();
     MemberImportRun run;
     run.log = log.finish();
     run.succeeded = log.succeeded();
@@ -170,23 +151,7 @@ MemberImportRun runMemberImport(const workbook::Table& sheet, const ImportMappin
 QStringList importOutcomes(std::optional<int> result, const QString& replyText, const QString& localError,
                            const rpc::Variant& reply, std::size_t rows)
 {
-    const auto everyRow = [rows](const QString& why) { return QStringList(qsizetype(rows), why); };
-    if (!result) return everyRow(localError.isEmpty() ? kNoAnswer : localError);
-    if (*result != 0) return everyRow(replyText.isEmpty() ? kNoAnswer : replyText);
-    PacketContent answer;
-    try {
-        answer = PacketCodec::decode(reply.packetBytes());
-    } catch (const PacketError& e) {
-        return everyRow(QString::fromUtf8(e.what()));
-    }
-    qsizetype column = -1;
-    for (qsizetype i = 0; i < answer.fields.size(); ++i)
-        if (answer.fields[i].name.compare(QLatin1String("Result_Str"), Qt::CaseInsensitive) == 0) column = i;
-    if (column < 0 || answer.rows.size() != rows) return everyRow(kNoAnswer);
-    QStringList out;
-    out.reserve(qsizetype(rows));
-    for (const std::vector<Value>& r : answer.rows) out << r[std::size_t(column)].toString();
-    return out;
+    return lists::groupOutcomes(result, replyText, localError, reply, rows);
 }
 
 } // namespace qm::members

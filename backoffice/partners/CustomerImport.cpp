@@ -1,6 +1,8 @@
 #include "backoffice/partners/CustomerImport.h"
 #include "backoffice/partners/PartnerLists.h"
+#include "core/catalogue/GroupedCalls.h"
 #include "core/lists/ImportRun.h"
+#include "core/net/U_Public.h"
 #include "platform/dataset/DataSet.h"
 
 namespace qm::partners {
@@ -8,6 +10,10 @@ namespace qm::partners {
 namespace {
 
 constexpr int kLastRow = 65535;   // 1-based, as the sheet counts
+
+static_assert(kImportGroupRows <= catalogue::kMaxGroupRows);
+
+void appendImportRow(DataSet& cds, const ImportRow& row, const QString& operatorName);
 
 } // namespace
 
@@ -51,9 +57,53 @@ ImportRow readRow(const workbook::Table& sheet, int row, const ImportMapping& m)
     return r;
 }
 
-void fillImportPacket(DataSet& cds, const ImportRow& row, const QString& operatorName)
+void fillImportPacket(DataSet& cds, std::span<const ImportRow> rows, const QString& operatorName)
 {
     createCustomerPacket(cds, true);
+    for (const ImportRow& row : rows) appendImportRow(cds, row, operatorName);
+}
+
+QStringList saveImportRows(DataSet& cds, std::span<const ImportRow> rows)
+{
+    PublicState& s = pub();
+    fillImportPacket(cds, rows, s.U_Name);
+    const OleVariant packet = OleVariant::fromDataSet(cds);
+    OleVariant reply;
+    QString localError;
+    const std::optional<int> result = callServerQuiet(
+        [&] { return s._Server->Update_Khxx_Pl(s.Client_Database, s.Result_Str, packet, reply); }, &localError);
+    return lists::groupOutcomes(result, s.Result_Str, localError, reply, rows.size(), QStringLiteral("服务器返回提示！"),
+                                QStringLiteral("本地提示：") + QChar(13));
+}
+
+ImportRun runImport(const workbook::Table& sheet, const ImportMapping& mapping, const SaveImportRows& save, int perGroup)
+{
+    lists::ImportLog log(QStringLiteral("客户"));
+    std::vector<ImportRow> group;
+    lists::GroupedRows rows(log, perGroup, [&] {
+        const QStringList answers = save(group);
+        group.clear();
+        return answers;
+    });
+    for (int row = 1; row < kLastRow; ++row) {
+        ImportRow r = readRow(sheet, row, mapping);
+        if (r.code.isEmpty()) break;
+        const QString name = r.name;
+        group.push_back(std::move(r));
+        rows.added(name);
+    }
+    rows.flush();
+    ImportRun run;
+    run.log = log.finish();
+    run.succeeded = log.succeeded();
+    run.failed = log.failed();
+    return run;
+}
+
+namespace {
+
+void appendImportRow(DataSet& cds, const ImportRow& row, const QString& operatorName)
+{
     cds.append();
     cds.setValue(QStringLiteral("C_ID"), row.code);
     cds.setValue(QStringLiteral("C_Name"), row.name);
@@ -78,19 +128,6 @@ void fillImportPacket(DataSet& cds, const ImportRow& row, const QString& operato
     cds.post();
 }
 
-ImportRun runImport(const workbook::Table& sheet, const ImportMapping& mapping, const SaveImportRow& save)
-{
-    lists::ImportLog log(QStringLiteral("客户"));
-    for (int row = 1; row < kLastRow; ++row) {
-        const ImportRow r = readRow(sheet, row, mapping);
-        if (r.code.isEmpty()) break;
-        log.row(r.name, save(r));
-    }
-    ImportRun run;
-    run.log = log.finish();
-    run.succeeded = log.succeeded();
-    run.failed = log.failed();
-    return run;
-}
+} // namespace
 
 } // namespace qm::partners

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <span>
 
 namespace qm {
 
@@ -36,19 +37,29 @@ struct ImportRow {
 };
 // The mapped cells of the sheet's row (0-based; row 0 is the header).
 ImportRow readRow(const workbook::Table& sheet, int row, const ImportMapping& mapping);
-// The import record of the row: discount 1, retail price, not stopped, not default.
-void fillImportPacket(DataSet& cds, const ImportRow& row, const QString& operatorName);
+// The import records of the rows: discount 1, retail price, not stopped, not default.
+void fillImportPacket(DataSet& cds, std::span<const ImportRow> rows, const QString& operatorName);
+
+// Rows sent in one call (Update_Khxx_Pl): the server commits once per group rather than once
+// per row, and a group is short enough that the counters' sales never wait long behind it.
+inline constexpr int kImportGroupRows = 500;
+// Adds the rows as new customers of the signed-in operator in one call, their records filled
+// into cds: per row, in order, empty when the customer was added, otherwise why not as the log
+// shows it ("服务器返回提示！…", "本地提示：" and the local error).
+QStringList saveImportRows(DataSet& cds, std::span<const ImportRow> rows);
 
 struct ImportRun {
     QStringList log;
     int succeeded = 0;
     int failed = 0;
 };
-// The saving of one row: empty when the customer was added, otherwise why not.
-using SaveImportRow = std::function<QString(const ImportRow& row)>;
-// Rows 2, 3, ... up to the first blank code (at most up to row 65535); a failed row is
-// logged and the next one goes on.
-ImportRun runImport(const workbook::Table& sheet, const ImportMapping& mapping, const SaveImportRow& save);
+// The saving of a group of rows: per row, in order, empty when the customer was added,
+// otherwise why not.
+using SaveImportRows = std::function<QStringList(std::span<const ImportRow> rows)>;
+// Rows 2, 3, ... up to the first blank code (at most up to row 65535) in groups of perGroup; a
+// failed row is logged and the next one goes on, the log in sheet order.
+ImportRun runImport(const workbook::Table& sheet, const ImportMapping& mapping, const SaveImportRows& save,
+                    int perGroup = kImportGroupRows);
 
 } // namespace partners
 } // namespace qm

@@ -1,5 +1,4 @@
 #include "backoffice/partners/TF_InputCustomer.h"
-#include "core/net/U_Public.h"
 #include "core/ui/UiService.h"
 
 namespace qm {
@@ -24,16 +23,6 @@ partners::ImportMapping TF_InputCustomer::mapping() const
     return m;
 }
 
-QString TF_InputCustomer::saveRow(const partners::ImportRow& row)
-{
-    partners::fillImportPacket(CDS, row, pub().U_Name);
-    const OleVariant packet = OleVariant::fromDataSet(CDS);
-    PublicState& s = pub();
-    QString message;
-    callServerTold([&] { return s._Server->Update_Khxx(s.Client_Database, s.Result_Str, packet, 0); }, &message);
-    return message;
-}
-
 void TF_InputCustomer::runImport()
 {
     if (mapping()[partners::Code] == 0) {
@@ -41,8 +30,8 @@ void TF_InputCustomer::runImport()
         return;
     }
     ui::BusyCursor busy;
-    const partners::ImportRun run =
-        partners::runImport(sheet(), mapping(), [this](const partners::ImportRow& row) { return saveRow(row); });
+    const partners::ImportRun run = partners::runImport(
+        sheet(), mapping(), [this](std::span<const partners::ImportRow> rows) { return partners::saveImportRows(CDS, rows); });
     showLog(run.log);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// "导入客户信息": customers in bulk from the first sheet of an Excel workbook, each row added
-// through the server on its own; a failed row is logged and the next one goes on.
+// "导入客户信息": customers in bulk from the first sheet of an Excel workbook, the rows sent
+// to the server in groups; a failed row is logged and the next one goes on.
 #include "backoffice/partners/CustomerImport.h"
 #include "core/lists/ui/ImportWizard.h"
 #include "platform/dataset/DataSet.h"
@@ -21,9 +21,6 @@ public:
 protected:
     std::vector<int> autoMapping(const QStringList& choices) const override;
     void runImport() override;
-
-private:
-    QString saveRow(const partners::ImportRow& row);
 };
 
 } // namespace qm

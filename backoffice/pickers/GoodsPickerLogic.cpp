@@ -196,10 +196,11 @@ void setChosenPrice(DataSet& lines, Currency price, Amount kind)
 
 QString purchaseGoodsSql(const QString& search, const QString& selectID)
 {
+    // The stock of each goods listed, summed over its own stock rows: a join to the sums of
+    // every goods would add up all the stock of the shop for a search that finds twenty.
     return QStringLiteral(" select PartBasic.P_ID,") + kAllColumns +
-           QStringLiteral(",isnull(kcsl, 0) kcsl from PartBasic left join Part_Class on "
-                          "PartBasic.P_Specifications=Part_Class.Child_Num left join (select P_ID,sum(part_sl) as kcsl "
-                          "from stock group by P_ID) as kcsl on PartBasic.P_ID=kcsl.P_ID where P_StopUse=0") +
+           QStringLiteral(",isnull((select sum(Part_SL) from Stock where Stock.P_ID=PartBasic.P_ID), 0) kcsl from PartBasic"
+                          " left join Part_Class on PartBasic.P_Specifications=Part_Class.Child_Num where P_StopUse=0") +
            firstPageSearch(search) + category(selectID);
 }
 

@@ -130,14 +130,8 @@ void BM_Import10kCustomersWithOpeningAmounts(benchmark::State& state)
         const qm::partners::ImportMapping mapping = qm::partners::autoMap(qm::partners::headerChoices(sheet));
         qm::DataSet cds;
         state.ResumeTiming();
-        const qm::partners::ImportRun run = qm::partners::runImport(sheet, mapping, [&](const qm::partners::ImportRow& row) {
-            qm::partners::fillImportPacket(cds, row, qm::pub().U_Name);
-            const qm::OleVariant packet = qm::OleVariant::fromDataSet(cds);
-            qm::PublicState& s = qm::pub();
-            QString message;
-            qm::callServerTold([&] { return s._Server->Update_Khxx(s.Client_Database, s.Result_Str, packet, 0); }, &message);
-            return message;
-        });
+        const qm::partners::ImportRun run = qm::partners::runImport(
+            sheet, mapping, [&](std::span<const qm::partners::ImportRow> rows) { return qm::partners::saveImportRows(cds, rows); });
         if (run.failed != 0) {
             const QStringList failures = run.log.filter(QStringLiteral("失败，"));
             state.SkipWithError(failures.value(0).toStdString().c_str());

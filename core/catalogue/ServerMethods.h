@@ -7,11 +7,22 @@
 //   programs  ALL  = every program's proxy offers it
 //             DESK = absent from the point of sale (back office and front desk)
 //             BACK = absent from the point of sale and the front desk
-//   result    INT (0 = done, anything else = refused) or STR (EchoString)
+//   result    INT (0 = done, anything else = refused), BOOK (the same, and the method books) or
+//             STR (EchoString)
 //   parameter (kind, name); kinds: S string, I Integer, C Currency, B Boolean, D TDateTime,
 //             P packet (a variant holding a data-set packet), V other variant;
 //             a V prefix (VS, VI, VC, VB, VP, VV) marks an in-and-out ("var") parameter.
 // QM_STD is the common start: the account-set database name and the reply text.
+//
+// A method books when its call writes the shop's business record: stock and its value, money
+// and partners' balances, documents (orders, temporary documents, stocktakes), member cards and
+// their points and stored value, repairs. Master data (goods, partners, staff, member types,
+// promotion prices), settings, the log and sign-in do not book, nor does a method that only
+// reads; the grouped imports do (many records and their opening amounts in one transaction, each
+// row standing or falling alone). The server puts every booking method behind its sign-in
+// guard, and one that has no handler yet is refused as not offered; the write-fault test fails
+// each one at every write and at its commit, and fails itself for a booking method it has no
+// row for.
 #include "core/catalogue/Preprocessor.h"
 #include "platform/rpc/WireTypes.h"
 #include <cstddef>
@@ -65,6 +76,8 @@
     X(Get_sptmcf, ALL, INT, QM_STD, (VS, P_tm), (S, p_id)) \
     X(Get_dwxx, ALL, INT, QM_STD, (VP, v1), (I, zt)) \
     X(Update_Spxx, ALL, INT, QM_STD, (P, spxx), (I, zt)) \
+    /* new goods in groups (the import): spxx many rows, v1 per row P_ID and Result_Str */ \
+    X(Update_Spxx_Pl, BACK, BOOK, QM_STD, (P, spxx), (VP, v1)) \
     X(Delete_Spxx, ALL, INT, QM_STD, (S, p_id)) \
     X(Delete_Spxx_Pl, BACK, INT, QM_STD, (P, p_id_List)) \
     X(jy_Spxx, ALL, INT, QM_STD, (S, p_id)) \
@@ -73,7 +86,7 @@
     X(Update_Image, DESK, INT, QM_STD, (S, p_id), (V, v1)) \
     X(Read_Image, BACK, INT, QM_STD, (S, p_id), (VV, v1)) \
     X(Clear_Image, BACK, INT, QM_STD, (S, p_id)) \
-    X(Spxx_Qcjz, ALL, INT, QM_STD, (P, v0), (P, v1)) \
+    X(Spxx_Qcjz, ALL, BOOK, QM_STD, (P, v0), (P, v1)) \
     /* customers */ \
     X(Get_khlx, ALL, INT, QM_STD, (VP, v1)) \
     X(Get_Khxx, ALL, INT, QM_STD, (VP, v1), (S, str), (S, splx), (B, jy), (I, Update_Sl)) \
@@ -82,6 +95,8 @@
     X(Get_mrKh, ALL, INT, QM_STD, (S, C_ID)) \
     X(Select_Mrkh, ALL, INT, QM_STD, (VP, v1)) \
     X(Update_Khxx, ALL, INT, QM_STD, (P, khxx), (I, zt)) \
+    /* new customers in groups (the import): khxx many rows, v1 per row C_ID and Result_Str */ \
+    X(Update_Khxx_Pl, BACK, BOOK, QM_STD, (P, khxx), (VP, v1)) \
     X(Delete_KHxx, ALL, INT, QM_STD, (S, c_id)) \
     X(Delete_Khxx_Pl, BACK, INT, QM_STD, (P, C_id_List)) \
     X(jy_Khxx, ALL, INT, QM_STD, (S, c_id)) \
@@ -111,41 +126,41 @@
     X(Update_cxfa_m1s1, ALL, INT, QM_STD, (P, v_dj), (P, v_mx)) \
     X(Delete_M1s1, ALL, INT, QM_STD, (S, id)) \
     /* purchase documents */ \
-    X(Save_cgdd, ALL, INT, QM_SAVE) \
-    X(Delete_cgdd, ALL, INT, QM_STD, (S, id)) \
-    X(Save_cgjh, ALL, INT, QM_SAVE) \
-    X(Save_cgth, ALL, INT, QM_SAVE) \
-    X(Update_Fjz_Rkd, ALL, INT, QM_STD, (P, v1)) \
-    X(Update_Delete_Rkd, ALL, INT, QM_STD, (P, v1)) \
-    X(Update_Ghszw, ALL, INT, QM_STD, (P, v1), (P, v2)) \
-    X(Delete_Fkd, ALL, INT, QM_STD, (S, id), (S, u_name)) \
-    X(Update_GhsJb, ALL, INT, QM_STD, (P, v1), (P, v2)) \
+    X(Save_cgdd, ALL, BOOK, QM_SAVE) \
+    X(Delete_cgdd, ALL, BOOK, QM_STD, (S, id)) \
+    X(Save_cgjh, ALL, BOOK, QM_SAVE) \
+    X(Save_cgth, ALL, BOOK, QM_SAVE) \
+    X(Update_Fjz_Rkd, ALL, BOOK, QM_STD, (P, v1)) \
+    X(Update_Delete_Rkd, ALL, BOOK, QM_STD, (P, v1)) \
+    X(Update_Ghszw, ALL, BOOK, QM_STD, (P, v1), (P, v2)) \
+    X(Delete_Fkd, ALL, BOOK, QM_STD, (S, id), (S, u_name)) \
+    X(Update_GhsJb, ALL, BOOK, QM_STD, (P, v1), (P, v2)) \
     /* sales documents */ \
-    X(Save_Xsdd, ALL, INT, QM_SAVE) \
-    X(Delete_xsdd, ALL, INT, QM_STD, (S, id)) \
-    X(Save_PfXs, ALL, INT, QM_SAVE) \
-    X(Save_XsTh, ALL, INT, QM_SAVE) \
-    X(Update_Xshh, ALL, INT, QM_STD, (VS, djid), (P, v1), (P, v2), (P, v3)) \
-    X(Update_Fjz_Ckd, ALL, INT, QM_STD, (P, v1)) \
-    X(Update_Delete_Ckd, ALL, INT, QM_STD, (P, v1)) \
-    X(Update_Khzw, ALL, INT, QM_STD, (P, v1), (P, v2)) \
-    X(Delete_Skd, ALL, INT, QM_STD, (S, id), (S, u_name)) \
-    X(Update_Khjh, ALL, INT, QM_SAVE) \
-    X(Update_Khhh, ALL, INT, QM_SAVE) \
-    X(Save_JzXs, ALL, INT, QM_SAVE) \
+    X(Save_Xsdd, ALL, BOOK, QM_SAVE) \
+    X(Delete_xsdd, ALL, BOOK, QM_STD, (S, id)) \
+    X(Save_PfXs, ALL, BOOK, QM_SAVE) \
+    X(Save_XsTh, ALL, BOOK, QM_SAVE) \
+    X(Update_Xshh, ALL, BOOK, QM_STD, (VS, djid), (P, v1), (P, v2), (P, v3)) \
+    X(Update_Fjz_Ckd, ALL, BOOK, QM_STD, (P, v1)) \
+    X(Update_Delete_Ckd, ALL, BOOK, QM_STD, (P, v1)) \
+    X(Update_Khzw, ALL, BOOK, QM_STD, (P, v1), (P, v2)) \
+    X(Delete_Skd, ALL, BOOK, QM_STD, (S, id), (S, u_name)) \
+    X(Update_Khjh, ALL, BOOK, QM_SAVE) \
+    X(Update_Khhh, ALL, BOOK, QM_SAVE) \
+    X(Save_JzXs, ALL, BOOK, QM_SAVE) \
     X(Get_Zjsj, ALL, INT, QM_STD, (VC, zjsj), (S, P_id), (S, C_id), (I, zt)) \
     X(Get_Spxx_XSorTH, ALL, INT, QM_STD, (VP, v1), (S, str), (S, ckmc), (I, zt), (I, Update_Sl)) \
     /* temporary documents */ \
-    X(Save_Temp_Dj, ALL, INT, QM_STD, (P, v1), (P, v2)) \
+    X(Save_Temp_Dj, ALL, BOOK, QM_STD, (P, v1), (P, v2)) \
     /* stock documents */ \
-    X(Save_KcBs, ALL, INT, QM_SAVE) \
-    X(Save_KcBy, ALL, INT, QM_SAVE) \
-    X(Save_KcDb, ALL, INT, QM_SAVE) \
-    X(Save_KcPd, ALL, INT, QM_SAVE) \
-    X(Update_Kcpd_Temp, ALL, INT, QM_STD, (P, v1), (P, v2)) \
-    X(Update_ChangeCB, ALL, INT, QM_STD, (P, v1)) \
-    X(Update_KbSp, BACK, INT, QM_STD, (P, v1), (P, v2)) \
-    X(Update_CfSp, BACK, INT, QM_STD, (P, v1), (P, v2)) \
+    X(Save_KcBs, ALL, BOOK, QM_SAVE) \
+    X(Save_KcBy, ALL, BOOK, QM_SAVE) \
+    X(Save_KcDb, ALL, BOOK, QM_SAVE) \
+    X(Save_KcPd, ALL, BOOK, QM_SAVE) \
+    X(Update_Kcpd_Temp, ALL, BOOK, QM_STD, (P, v1), (P, v2)) \
+    X(Update_ChangeCB, ALL, BOOK, QM_STD, (P, v1)) \
+    X(Update_KbSp, BACK, BOOK, QM_STD, (P, v1), (P, v2)) \
+    X(Update_CfSp, BACK, BOOK, QM_STD, (P, v1), (P, v2)) \
     /* members */ \
     X(Get_hylx, ALL, INT, QM_STD, (VP, v1)) \
     X(Update_hylx, ALL, INT, QM_STD, (P, hylx), (I, zt)) \
@@ -153,30 +168,33 @@
     X(Get_hyxx, ALL, INT, QM_STD, (VP, v1), (S, str), (S, hylx), (B, jy), (I, Update_Sl)) \
     X(Get_Autohyid, ALL, INT, QM_STD, (VS, hy_id)) \
     X(Get_hyIDcf, ALL, INT, QM_STD, (S, hy_id)) \
-    X(Update_hyxx, ALL, INT, QM_STD, (P, hyxx), (I, zt)) \
+    X(Update_hyxx, ALL, BOOK, QM_STD, (P, hyxx), (I, zt)) \
     /* new members in groups (the import): hyxx many rows, v1 per row M_ID and Result_Str */ \
-    X(Update_Hyxx_Pl, BACK, INT, QM_STD, (P, hyxx), (VP, v1)) \
-    X(Delete_hyxx, ALL, INT, QM_STD, (S, hy_id)) \
-    X(Delete_Hyxx_Pl, BACK, INT, QM_STD, (P, C_id_List)) \
+    X(Update_Hyxx_Pl, BACK, BOOK, QM_STD, (P, hyxx), (VP, v1)) \
+    X(Delete_hyxx, ALL, BOOK, QM_STD, (S, hy_id)) \
+    X(Delete_Hyxx_Pl, BACK, BOOK, QM_STD, (P, C_id_List)) \
     X(Select_wxSelectUser, BACK, INT, QM_STD, (S, str), (I, wxSelect), (VP, v0)) \
-    X(hyxx_hycz, ALL, INT, QM_STD, (VS, djid), (P, v1)) \
+    X(hyxx_hycz, ALL, BOOK, QM_STD, (VS, djid), (P, v1)) \
     X(Get_Hyyhje, ALL, INT, QM_STD, (C, czje), (VC, yhje)) \
-    X(Update_Hyjf_BD, ALL, INT, QM_STD, (P, v1)) \
-    X(Delete_Hy_jf_je, ALL, INT, QM_STD, (B, jf), (B, je)) \
-    X(Update_Hyhk, ALL, INT, QM_STD, (S, x_hykh), (S, j_hykh), (S, u_name), (S, bz)) \
+    X(Update_Hyjf_BD, ALL, BOOK, QM_STD, (P, v1)) \
+    X(Delete_Hy_jf_je, ALL, BOOK, QM_STD, (B, jf), (B, je)) \
+    X(Update_Hyhk, ALL, BOOK, QM_STD, (S, x_hykh), (S, j_hykh), (S, u_name), (S, bz)) \
     /* money */ \
-    X(Update_Money_FyZc, ALL, INT, QM_STD, (P, v1)) \
-    X(Update_Money_FyZc_Mc, ALL, INT, QM_STD, (S, mc), (S, zt), (S, bz), (S, o_mc), (I, id)) \
-    X(Update_Money_XjYh, ALL, INT, QM_STD, (P, v1)) \
-    X(Update_Money_XjYh_zz, ALL, INT, QM_STD, (P, v1)) \
+    X(Update_Money_FyZc, ALL, BOOK, QM_STD, (P, v1)) \
+    X(Update_Money_FyZc_Mc, ALL, BOOK, QM_STD, (S, mc), (S, zt), (S, bz), (S, o_mc), (I, id)) \
+    X(Update_Money_XjYh, ALL, BOOK, QM_STD, (P, v1)) \
+    X(Update_Money_XjYh_zz, ALL, BOOK, QM_STD, (P, v1)) \
     /* repair */ \
-    X(Update_Wxxm, BACK, INT, QM_STD, (P, v0)) \
-    X(Update_Wxjldj, BACK, INT, QM_STD, (P, v0)) \
+    X(Update_Wxxm, BACK, BOOK, QM_STD, (P, v0)) \
+    X(Update_Wxjldj, BACK, BOOK, QM_STD, (P, v0)) \
     /* point of sale */ \
-    X(Save_HyXs, ALL, INT, QM_SAVE) \
+    X(Save_HyXs, ALL, BOOK, QM_SAVE) \
+    /* offline sales in groups (the upload): v1 the lines of them all, each with POS_Row, v2 a */ \
+    /* head row a sale; v3 per sale POS_LocalID, POS_Key, djid, Result and Result_Str */ \
+    X(Save_HyXs_Pl, ALL, BOOK, QM_STD, (P, v1), (P, v2), (VP, v3)) \
     X(Getxsje, ALL, INT, QM_STD, (P, v1), (VC, dzl), (VC, xsdj), (VB, sptj)) \
     /* front desk (PC assembly) */ \
-    X(Save_RiloXs, DESK, INT, QM_SAVE) \
+    X(Save_RiloXs, DESK, BOOK, QM_SAVE) \
     X(Update_Style, DESK, INT, QM_STD, (P, v1)) \
     X(Update_Style_Access, DESK, INT, QM_STD, (P, v1)) \
     /* stock queries */ \
@@ -260,6 +278,7 @@ struct Method {
     std::string_view name;
     Offered offered;
     WireType result;
+    bool books;
     std::span<const Param> params;
 
     constexpr bool offeredTo(Program p) const
@@ -315,15 +334,27 @@ QM_SERVER_METHODS(QM_CAT_PARAMS)
 #define QM_CAT_OFFERED_DESK Offered::BackOfficeAndFrontDesk
 #define QM_CAT_OFFERED_BACK Offered::BackOfficeOnly
 #define QM_CAT_RESULT_INT WireType::Integer
+#define QM_CAT_RESULT_BOOK WireType::Integer
 #define QM_CAT_RESULT_STR WireType::String
+#define QM_CAT_BOOKS_INT false
+#define QM_CAT_BOOKS_BOOK true
+#define QM_CAT_BOOKS_STR false
 #define QM_CAT_METHOD(name, offered, result, ...) \
-    Method{#name, QM_CAT_OFFERED_##offered, QM_CAT_RESULT_##result, detail::name##_params},
+    Method{#name, QM_CAT_OFFERED_##offered, QM_CAT_RESULT_##result, QM_CAT_BOOKS_##result, detail::name##_params},
+#define QM_CAT_BOOKING_INT(name)
+#define QM_CAT_BOOKING_BOOK(name) std::string_view(#name),
+#define QM_CAT_BOOKING_STR(name)
+#define QM_CAT_BOOKING(name, offered, result, ...) QM_CAT_BOOKING_##result(name)
 } // namespace detail
 
 inline constexpr Method kMethods[] = {QM_SERVER_METHODS(QM_CAT_METHOD)};
 #undef QM_CAT_METHOD
 
 static_assert(std::size(kMethods) == kMethodCount);
+
+// The booking methods by name, in the list's order.
+inline constexpr std::string_view kBookingMethods[] = {QM_SERVER_METHODS(QM_CAT_BOOKING)};
+#undef QM_CAT_BOOKING
 
 constexpr const Method& method(MethodId id) { return kMethods[std::size_t(id)]; }
 

@@ -14,49 +14,54 @@ namespace qm {
 
 namespace {
 
-// One in-period column: its name, the ledger code it sums and the summed expression. An
+// The figures the period's statement sums per goods and kind, in its column order.
+enum class Figure { Sl, AbsSl, SlDj, AbsSlDj, LineJe };
+
+// One in-period column: its name, the ledger code it sums and the summed figure. An
 // optional column counts in the totals even when the caller's layout has no field for it.
 struct Column {
     const char* name;
     int zt;
-    const char* expr;
+    Figure figure;
     bool optional = false;
 };
 
+constexpr Figure Sl = Figure::Sl, AbsSl = Figure::AbsSl, SlDj = Figure::SlDj, AbsSlDj = Figure::AbsSlDj;
+
 constexpr std::array<Column, 14> kReceived{{
-    {"cgsl", 2, "SL"},
-    {"cgje", 2, "SL*dj"},
-    {"xtsl", 5, "abs(SL)"},
-    {"xtje", 5, "abs(SL)*dj"},
-    {"bysl", 10, "SL"},
-    {"byje", 10, "SL*dj"},
-    {"drsl", 8, "SL"},
-    {"drje", 8, "SL*dj"},
-    {"cfrksl", 12, "SL"},
-    {"cfrkje", 12, "abs(SL)*dj"},
-    {"kbrksl", 13, "SL"},
-    {"kbrkje", 13, "abs(SL)*dj"},
-    {"hhsl", 16, "abs(SL)", true},
-    {"hhje", 16, "abs(SL)*dj", true},
+    {"cgsl", 2, Sl},
+    {"cgje", 2, SlDj},
+    {"xtsl", 5, AbsSl},
+    {"xtje", 5, AbsSlDj},
+    {"bysl", 10, Sl},
+    {"byje", 10, SlDj},
+    {"drsl", 8, Sl},
+    {"drje", 8, SlDj},
+    {"cfrksl", 12, Sl},
+    {"cfrkje", 12, AbsSlDj},
+    {"kbrksl", 13, Sl},
+    {"kbrkje", 13, AbsSlDj},
+    {"hhsl", 16, AbsSl, true},
+    {"hhje", 16, AbsSlDj, true},
 }};
 
 constexpr std::array<Column, 16> kIssued{{
-    {"xssl", 4, "SL"},
-    {"xsje", 4, "Line_je"},
-    {"ctsl", 3, "abs(SL)"},
-    {"ctje", 3, "abs(SL)*dj"},
-    {"bssl", 9, "abs(SL)"},
-    {"bsje", 9, "abs(SL)*dj"},
-    {"dcsl", 7, "abs(SL)"},
-    {"dcje", 7, "abs(SL)*dj"},
-    {"cfcksl", 11, "abs(SL)"},
-    {"cfckje", 11, "abs(SL)*dj"},
-    {"kbcksl", 14, "abs(SL)"},
-    {"kbckje", 14, "abs(SL)*dj"},
-    {"wxsl", 6, "abs(SL)", true},
-    {"wxje", 6, "abs(SL)*dj", true},
-    {"jhsl", 15, "abs(SL)", true},
-    {"jhje", 15, "abs(SL)*dj", true},
+    {"xssl", 4, Sl},
+    {"xsje", 4, Figure::LineJe},
+    {"ctsl", 3, AbsSl},
+    {"ctje", 3, AbsSlDj},
+    {"bssl", 9, AbsSl},
+    {"bsje", 9, AbsSlDj},
+    {"dcsl", 7, AbsSl},
+    {"dcje", 7, AbsSlDj},
+    {"cfcksl", 11, AbsSl},
+    {"cfckje", 11, AbsSlDj},
+    {"kbcksl", 14, AbsSl},
+    {"kbckje", 14, AbsSlDj},
+    {"wxsl", 6, AbsSl, true},
+    {"wxje", 6, AbsSlDj, true},
+    {"jhsl", 15, AbsSl, true},
+    {"jhje", 15, AbsSlDj, true},
 }};
 
 bool takesZero(FieldType t)
@@ -117,17 +122,6 @@ std::optional<QString> typeList(const QString& splx)
     return list;
 }
 
-template <std::size_t N>
-QString sumsOf(const std::array<Column, N>& columns)
-{
-    QString s;
-    for (const Column& c : columns)
-        s += QStringLiteral(", sum(case zt when %1 then %2 else 0 end) as %3")
-                 .arg(c.zt)
-                 .arg(QLatin1String(c.expr), QLatin1String(c.name));
-    return s;
-}
-
 // A summary query's rows by product code: its numeric columns in the order asked.
 using Summary = QHash<QString, std::vector<double>>;
 
@@ -145,6 +139,33 @@ Summary summarize(DataSet& rows, const QStringList& columns)
         out.insert(rows.value(idIndex).toString(), std::move(v));
     }
     return out;
+}
+
+// The period's rows, one per goods and kind, spread over the columns of each side: every
+// column sums one kind, so each of its figures comes from one row as the database summed it.
+// A goods with any row in the period gets both sides, its other columns 0.
+template <std::size_t N, std::size_t M>
+void spreadPeriod(DataSet& rows, const std::array<Column, N>& received, Summary& receivedBy,
+                  const std::array<Column, M>& issued, Summary& issuedBy)
+{
+    const int idAt = rows.fieldIndex(QStringLiteral("p_id"));
+    const int ztAt = rows.fieldIndex(QStringLiteral("zt"));
+    std::array<int, 5> figureAt{};
+    const char* const figureNames[] = {"sl", "asl", "je", "aje", "lje"};
+    for (std::size_t i = 0; i < figureAt.size(); ++i) figureAt[i] = rows.fieldIndex(QLatin1String(figureNames[i]));
+    ControlsDisabled quiet(rows);
+    for (rows.first(); !rows.eof(); rows.next()) {
+        const QString id = rows.value(idAt).toString();
+        const int zt = int(rows.value(ztAt).toInt());
+        auto r = receivedBy.find(id);
+        if (r == receivedBy.end()) r = receivedBy.insert(id, std::vector<double>(N, 0.0));
+        auto c = issuedBy.find(id);
+        if (c == issuedBy.end()) c = issuedBy.insert(id, std::vector<double>(M, 0.0));
+        for (std::size_t i = 0; i < N; ++i)
+            if (received[i].zt == zt) r.value()[i] = rows.value(figureAt[std::size_t(received[i].figure)]).toDouble();
+        for (std::size_t i = 0; i < M; ++i)
+            if (issued[i].zt == zt) c.value()[i] = rows.value(figureAt[std::size_t(issued[i].figure)]).toDouble();
+    }
 }
 
 template <std::size_t N>
@@ -241,20 +262,22 @@ bool Load_StockBD(DataSet& cds, const TStockBD& StockBD)
                     stock))
         return false;
 
-    const QString period = QStringLiteral(" from StockChange where left(Date_Time,10)>=") + rq1 +
-                           QStringLiteral(" and left(Date_Time,10)<=") + rq2 + QStringLiteral(" and wx_zt<>1") + w + f +
-                           QStringLiteral(" group by p_id");
-    DataSet received;
-    if (!Select_SQL(QStringLiteral(" select p_id") + sumsOf(kReceived) + period, received)) return false;
-    DataSet issued;
-    if (!Select_SQL(QStringLiteral(" select p_id") + sumsOf(kIssued) + period, issued)) return false;
+    // The period's rows read once, summed by goods and kind: a sum for each column over every
+    // row cost the statement 30 tests a row and the period was read twice.
+    DataSet period;
+    if (!Select_SQL(QStringLiteral(" select p_id, zt, sum(SL) as sl, sum(abs(SL)) as asl, sum(SL*dj) as je,"
+                                   " sum(abs(SL)*dj) as aje, sum(Line_je) as lje from StockChange where left(Date_Time,10)>=") +
+                        rq1 + QStringLiteral(" and left(Date_Time,10)<=") + rq2 + QStringLiteral(" and wx_zt<>1") + w + f +
+                        QStringLiteral(" group by p_id, zt"),
+                    period))
+        return false;
 
     const Summary afterBy = summarize(after, {QStringLiteral("rsl"), QStringLiteral("csl")});
     const Summary stockBy = summarize(stock, {QStringLiteral("kcsl"), QStringLiteral("kccb")});
     const QStringList receivedNames = namesOf(kReceived);
     const QStringList issuedNames = namesOf(kIssued);
-    const Summary receivedBy = summarize(received, receivedNames);
-    const Summary issuedBy = summarize(issued, issuedNames);
+    Summary receivedBy, issuedBy;
+    spreadPeriod(period, kReceived, receivedBy, kIssued, issuedBy);
 
     // Field positions once: the loop below runs once per product.
     auto at = [&cds](const QString& name) { return cds.fieldIndex(name); };

@@ -25,7 +25,7 @@ struct TStockBD {
 void Load_StockData(DataSet& source, DataSet& cds);
 
 // Fills cds (the caller's layout with the fields spid, spmc, dw, qcsl/qcje ... qmsl/qmje) with
-// the statement: five queries whatever the number of products. False when a query failed (its
+// the statement: four queries whatever the number of products. False when a query failed (its
 // message shown; the rows keep what they had reached) or splx is not a list of literals.
 // Kinds 6 and 15 (repair use, lending) count as issued and 16 (lent goods returned) as
 // received, under wxsl/wxje, jhsl/jhje and hhsl/hhje when the layout has them and in the totals

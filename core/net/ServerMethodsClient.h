@@ -122,6 +122,7 @@ private:
 #define QM_PX_ARG_(kind, pname) QM_PX_A_##kind(pname)
 #define QM_PX_ARG(p) QM_PX_ARG_ p
 #define QM_PX_RES_INT int
+#define QM_PX_RES_BOOK int
 #define QM_PX_RES_STR QString
 #define QM_PX_METHOD(name, result, ...) \
     QM_PX_RES_##result name(QM_PP_FOR_EACH(QM_PX_DECL, __VA_ARGS__)) \

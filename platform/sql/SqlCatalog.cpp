@@ -1,4 +1,5 @@
 #include "platform/sql/SqlCatalog.h"
+#include <QSet>
 
 #include <QRegularExpression>
 #include <sqlite3.h>
@@ -183,7 +184,45 @@ Catalog Catalog::load(sqlite3* db)
         for (const ColumnInfo& c : index->second.columns)
             if (base->second.columnLower(c.name.toLower())) base->second.substringIndexed.push_back(c.name.toLower());
     }
+    QSet<QString> names;
+    for (const auto& [name, t] : cat.m_tables) {
+        names.insert(name);
+        for (const auto& [column, at] : t.index) names.insert(column);
+    }
+    std::size_t size = 16;
+    while (size < 2 * std::size_t(names.size())) size *= 2;
+    cat.m_names.assign(size, QString());
+    for (const QString& n : std::as_const(names)) {
+        if (n.isEmpty()) continue;
+        std::size_t at = NameHash{}(n) & (size - 1);
+        while (!cat.m_names[at].isEmpty()) at = (at + 1) & (size - 1);
+        cat.m_names[at] = n;
+    }
     return cat;
+}
+
+const QString* Catalog::knownName(QStringView name) const
+{
+    if (m_names.empty() || name.isEmpty()) return nullptr;
+    // NameHash of the name in lower case, folded as it is read
+    std::size_t h = 1469598103934665603ull;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u > 127) return nullptr;
+        h = (h ^ char16_t(u >= 'A' && u <= 'Z' ? u + 32 : u)) * 1099511628211ull;
+    }
+    const std::size_t mask = m_names.size() - 1;
+    for (std::size_t at = h & mask;; at = (at + 1) & mask) {
+        const QString& known = m_names[at];
+        if (known.isEmpty()) return nullptr;
+        if (known.size() != name.size()) continue;
+        qsizetype k = 0;
+        for (; k < name.size(); ++k) {
+            const char16_t u = name[k].unicode();
+            if (char16_t(u >= 'A' && u <= 'Z' ? u + 32 : u) != known[k].unicode()) break;
+        }
+        if (k == name.size()) return &known;
+    }
 }
 
 const TableInfo* Catalog::table(const QString& name) const

@@ -3,6 +3,7 @@
 // kind of value each holds, read from SQLite's own schema.
 #include <QHash>
 #include <QString>
+#include <QStringView>
 #include <unordered_map>
 #include <vector>
 
@@ -68,9 +69,14 @@ public:
     const TableInfo* tableLower(const QString& lowerName) const;
     quint64 fingerprint() const { return m_fingerprint; }
     const std::unordered_map<QString, TableInfo, NameHash>& tables() const { return m_tables; }
+    // The lower-case text of a table's or column's name, the name found without regard to the
+    // case of its ASCII letters; nullptr when no table or column is so named (or the name is
+    // not ASCII). A translation's names share these texts instead of each making its own.
+    const QString* knownName(QStringView name) const;
 
 private:
     std::unordered_map<QString, TableInfo, NameHash> m_tables;   // by lower-case name
+    std::vector<QString> m_names;   // every lower-case name, open addressing by NameHash; empty: free
     quint64 m_fingerprint = 0;
 };
 

@@ -301,11 +301,16 @@ private:
 // ---- the test-only write fault
 //
 // Armed in the process by failWriteOfNextTransaction, or from outside through the file that
-// QM_TEST_FAIL_WRITE names (a test's server): the next write transaction takes the count and
+// QM_TEST_FAIL_WRITE names (a test's server): the next write transaction takes the fault and
 // disarms it. Disarmed, a statement pays one comparison of an int.
 namespace {
 
-std::atomic<int> g_armedFault{0};
+struct ArmedFault {
+    int at = 0;   // the write that fails first; 0 none
+    WriteFault how = WriteFault::Once;
+};
+
+std::atomic<int> g_armedFault{0};   // at * 4 + how; 0 disarmed
 
 const QString& faultFile()
 {
@@ -313,17 +318,19 @@ const QString& faultFile()
     return path;
 }
 
-int takeWriteFault()
+ArmedFault takeWriteFault()
 {
-    if (const int n = g_armedFault.exchange(0)) return n;
+    if (const int armed = g_armedFault.exchange(0)) return {armed / 4, WriteFault(armed % 4)};
     const QString& path = faultFile();
-    if (path.isEmpty()) return 0;
+    if (path.isEmpty()) return {};
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    const int n = f.readAll().trimmed().toInt();
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray text = f.readAll().trimmed();
     f.close();
     f.remove();
-    return std::max(n, 0);
+    if (text == "commit") return {1, WriteFault::AtCommit};
+    const bool onward = text.endsWith('+');
+    return {std::max(text.left(text.size() - (onward ? 1 : 0)).toInt(), 0), onward ? WriteFault::FromThenOn : WriteFault::Once};
 }
 
 // The test that armed the fault from outside learns that it struck: "<file>.struck".
@@ -334,9 +341,14 @@ void noteWriteFault()
     if (mark.open(QIODevice::WriteOnly)) mark.write("1");
 }
 
+const QString kFailedWriteText = QStringLiteral("SQL error: disk I/O error");
+
 } // namespace
 
-void failWriteOfNextTransaction(int n) { g_armedFault.store(std::max(n, 0)); }
+void failWriteOfNextTransaction(int n, WriteFault how)
+{
+    g_armedFault.store(n > 0 ? n * 4 + int(how) : 0);
+}
 
 namespace {
 
@@ -395,9 +407,12 @@ struct Database::Impl {
         QStringList literals;
     } lastQuery;
     int savepoints = 0;
-    // The test-only write fault of the current write transaction: its faultAt-th write fails.
+    // The test-only write fault of the current write transaction: its faultAt-th write fails,
+    // and with faultOnward every later one too; or its COMMIT (failCommit).
     int faultAt = 0;
     int writesSeen = 0;
+    bool faultOnward = false;
+    bool failCommit = false;
     bool untrusted = false;                  // a client's text is being prepared or run
     bool insertedInBatch = false;            // scope_identity(): NULL until the text inserts
     QString refusal;                         // why the authorizer refused the last statement
@@ -701,10 +716,10 @@ struct Database::Impl {
     {
         // A statement kept from before a schema change is compiled again inside its first step,
         // so "select *" may have more columns then than now: the count is read after stepping.
-        if (faultAt > 0 && !sqlite3_stmt_readonly(st) && ++writesSeen == faultAt) {
-            faultAt = 0;
+        if (faultAt > 0 && !sqlite3_stmt_readonly(st) && ++writesSeen >= faultAt) {
+            if (!faultOnward) faultAt = 0;
             noteWriteFault();
-            r = Result::failure(QStringLiteral("SQL error: disk I/O error"));
+            r = Result::failure(kFailedWriteText);
             return false;
         }
         int cols = sqlite3_column_count(st);
@@ -1284,7 +1299,10 @@ Database::Transaction::Transaction(Database* db, bool write) : m_db(db)
     Impl& d = *db->d;
     if (sqlite3_get_autocommit(d.db)) {
         m_ok = d.execRaw(write ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED", &m_error);
-        d.faultAt = m_ok && write ? takeWriteFault() : 0;
+        const ArmedFault fault = m_ok && write ? takeWriteFault() : ArmedFault{};
+        d.failCommit = fault.how == WriteFault::AtCommit;
+        d.faultAt = d.failCommit ? 0 : fault.at;
+        d.faultOnward = fault.how == WriteFault::FromThenOn;
         d.writesSeen = 0;
     } else {
         m_savepoint = QString("qm_sp%1").arg(++d.savepoints);
@@ -1311,7 +1329,13 @@ bool Database::Transaction::commit()
     bool ok;
     if (m_savepoint.isEmpty()) {
         d.faultAt = 0;
-        ok = d.execRaw("COMMIT", &m_error);
+        if (std::exchange(d.failCommit, false)) {
+            noteWriteFault();
+            m_error = kFailedWriteText;
+            ok = false;
+        } else {
+            ok = d.execRaw("COMMIT", &m_error);
+        }
         if (!ok) d.execRaw("ROLLBACK", nullptr);
     } else {
         ok = d.execRaw(("RELEASE " + m_savepoint).toUtf8().constData(), &m_error);
@@ -1328,6 +1352,7 @@ void Database::Transaction::rollback()
     Impl& d = *m_db->d;
     if (m_savepoint.isEmpty()) {
         d.faultAt = 0;
+        d.failCommit = false;
         if (!sqlite3_get_autocommit(d.db)) d.execRaw("ROLLBACK", nullptr);
     } else {
         d.execRaw(("ROLLBACK TO " + m_savepoint + "; RELEASE " + m_savepoint).toUtf8().constData(), nullptr);
@@ -1429,6 +1454,7 @@ bool Database::settle()
     if (!sqlite3_get_autocommit(d->db)) d->execRaw("ROLLBACK", nullptr);
     d->savepoints = 0;
     d->faultAt = 0;
+    d->failCommit = false;
     d->interruptReason.clear();
     for (sqlite3_stmt* st = sqlite3_next_stmt(d->db, nullptr); st; st = sqlite3_next_stmt(d->db, st))
         if (sqlite3_stmt_busy(st)) return false;

@@ -203,17 +203,21 @@ QString quote(const QString& text);
 // The text a client is told when the database stays busy past the busy timeout.
 QString busyText();
 
-// For tests only: the n-th write statement (from 1) of the next write transaction that begins
-// in this process fails as a failed write does ("SQL error: disk I/O error"), nothing of it
-// written; 0 disarms. A server a test starts is armed from outside instead: with
-// QM_TEST_FAIL_WRITE naming a file, a write transaction that finds the file takes n from it and
-// removes it, and the write that fails creates "<file>.struck".
+// For tests only: the next write transaction that begins in this process meets a failed write
+// as a failing disk gives one ("SQL error: disk I/O error"), the failed statement writing
+// nothing: its n-th write statement (from 1) fails (`Once`), or that one and every later write
+// of the transaction (`FromThenOn`, a disk that stays broken), or every write runs and its
+// COMMIT fails, the transaction rolled back (`AtCommit`, n unused). n = 0 disarms. A server a
+// test starts is armed from outside instead: with QM_TEST_FAIL_WRITE naming a file, a write
+// transaction that finds the file takes the fault from it ("n", "n+" from then on, "commit")
+// and removes it, and the fault, once it strikes, creates "<file>.struck".
 //
 // Likewise, with QM_TEST_HOLD_TRANSLATION naming a file, the translation of a text that holds the
 // file's words waits until the file holds other words or none (the connection's interrupt check
 // still asked, which may stop it), and each translation held adds a line to "<file>.reached": a
 // translation as slow as a test needs it.
-void failWriteOfNextTransaction(int n);
+enum class WriteFault { Once, FromThenOn, AtCommit };
+void failWriteOfNextTransaction(int n, WriteFault how = WriteFault::Once);
 
 // SQLite's heap limit for the whole process: an allocation past it fails its statement.
 void setHeapLimit(qint64 bytes);

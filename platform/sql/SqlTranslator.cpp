@@ -34,6 +34,14 @@ enum class Ty : std::uint8_t { Unknown, Num, Text, Date, Any };
 // own operators compute (a chain left to SQLite that is too long to write out).
 enum class Steps : std::uint8_t { None, Int, BigInt, Decimal, WideDecimal, Money, Values, Native };
 
+// A text of the translator's own that its copies share without counting them (a view of the
+// constant, which lives as long as the program).
+template <std::size_t N>
+QString constant(const char16_t (&text)[N])
+{
+    return QString::fromRawData(reinterpret_cast<const QChar*>(text), qsizetype(N - 1));
+}
+
 struct Node {
     Tk kind = Tk::Ident;
     QString text;            // identifier name, literal with its quotes, number, operator
@@ -50,10 +58,18 @@ struct Node {
     std::vector<Node> kids;
 
     static Node ident(const QString& s) { Node n; n.kind = Tk::Ident; n.setName(s); return n; }
-    void setName(QString s);
+    // `names`: the catalog whose lower-case names this one may share.
+    void setName(QString s, const Catalog* names = nullptr);
     static Node op(const QString& s) { Node n; n.kind = Tk::Op; n.text = s; return n; }
     static Node str(const QString& literal) { Node n; n.kind = Tk::String; n.text = literal; return n; }
-    static Node comma() { Node n; n.kind = Tk::Comma; n.text = ","; return n; }
+    static Node comma()
+    {
+        static const QString text = constant(u",");
+        Node n;
+        n.kind = Tk::Comma;
+        n.text = text;
+        return n;
+    }
     static Node grouped(Grp g, std::vector<Node> k, Ty t = Ty::Unknown);
     static Node paren(std::vector<Node> k) { return grouped(Grp::Paren, std::move(k)); }
     static Node seq(std::vector<Node> k, Ty t) { return grouped(Grp::Seq, std::move(k), t); }
@@ -139,19 +155,92 @@ inline void tick(unsigned units = 1)
     if (t_ticks >= kTicksBetweenLooks) lookAtStopCheck();
 }
 
-// Keywords that end an operand chain: nothing joins an expression across them.
-bool boundaryWord(const QString& lower)
+// Whether s is the ASCII word w, character for character: inline, for the thousands of
+// keyword and operator tests a text goes through.
+[[gnu::always_inline]] inline bool isWord(QStringView s, const char* w, qsizetype n)
 {
-    static const std::unordered_set<QString, NameHash> words = {
-        "select", "from", "where", "and", "or", "not", "on", "as", "then", "when", "else", "set",
-        "between", "like", "in", "is", "order", "by", "group", "having", "union", "all", "distinct",
-        "top", "join", "inner", "left", "right", "outer", "cross", "full", "exists", "values", "into",
-        "desc", "asc", "limit", "escape", "update", "insert", "delete", "percent", "with", "except",
-        "intersect", "default", "collate", "case", "end", "any", "some", "ties", "table", "add",
-        "alter", "create", "drop", "primary", "key", "references", "unique", "check", "constraint",
+    if (s.size() != n) return false;
+    const QChar* d = s.data();
+    for (qsizetype k = 0; k < n; ++k)
+        if (d[k].unicode() != char16_t(uchar(w[k]))) return false;
+    return true;
+}
+
+// Words the lexer meets in nearly every text, each with its lower-case name made once: a word
+// among them shares that text rather than allocating its own. `boundary` marks the keywords
+// that end an operand chain: nothing joins an expression across them.
+struct CommonWord {
+    const char16_t* word;
+    bool boundary;
+};
+constexpr CommonWord kCommonWords[] = {
+    {u"select", true}, {u"from", true}, {u"where", true}, {u"and", true}, {u"or", true}, {u"not", true},
+    {u"on", true}, {u"as", true}, {u"then", true}, {u"when", true}, {u"else", true}, {u"set", true},
+    {u"between", true}, {u"like", true}, {u"in", true}, {u"is", true}, {u"order", true}, {u"by", true},
+    {u"group", true}, {u"having", true}, {u"union", true}, {u"all", true}, {u"distinct", true}, {u"top", true},
+    {u"join", true}, {u"inner", true}, {u"left", true}, {u"right", true}, {u"outer", true}, {u"cross", true},
+    {u"full", true}, {u"exists", true}, {u"values", true}, {u"into", true}, {u"desc", true}, {u"asc", true},
+    {u"limit", true}, {u"escape", true}, {u"update", true}, {u"insert", true}, {u"delete", true},
+    {u"percent", true}, {u"with", true}, {u"except", true}, {u"intersect", true}, {u"default", true},
+    {u"collate", true}, {u"case", true}, {u"end", true}, {u"any", true}, {u"some", true}, {u"ties", true},
+    {u"table", true}, {u"add", true}, {u"alter", true}, {u"create", true}, {u"drop", true}, {u"primary", true},
+    {u"key", true}, {u"references", true}, {u"unique", true}, {u"check", true}, {u"constraint", true},
+    {u"null", false}, {u"isnull", false}, {u"sum", false}, {u"count", false}, {u"max", false}, {u"min", false},
+    {u"avg", false}, {u"cast", false}, {u"convert", false}, {u"varchar", false}, {u"int", false},
+    {u"getdate", false},
+};
+constexpr qsizetype kLongestCommonWord = 10;   // "constraint", "references"
+
+struct CommonText {
+    QString lower;
+    bool boundary = false;
+};
+
+// The common word s names without regard to case; nullptr for any other. The words are
+// filed by length and first letter, so a name is compared with one or two of them at most.
+const CommonText* commonWord(QStringView s)
+{
+    struct Filed {
+        QStringView name;
+        CommonText text;
     };
-    if (lower.size() < 2 || lower.size() > 10) return false;   // the longest is "constraint"
-    return words.count(lower) > 0;
+    struct Words {
+        std::vector<Filed> words;   // by length and first letter
+        std::uint8_t from[kLongestCommonWord + 1][27] = {};   // [length][letter]: words[from, from of the next)
+    };
+    static const Words words = [] {
+        Words w;
+        for (const CommonWord& c : kCommonWords) {
+            const QStringView name(c.word);
+            w.words.push_back({name, CommonText{QString::fromRawData(name.data(), name.size()), c.boundary}});
+        }
+        std::stable_sort(w.words.begin(), w.words.end(), [](const Filed& a, const Filed& b) {
+            return std::pair(a.name.size(), a.name[0].unicode()) < std::pair(b.name.size(), b.name[0].unicode());
+        });
+        std::size_t k = 0;
+        for (qsizetype len = 0; len <= kLongestCommonWord; ++len)
+            for (int letter = 0; letter < 27; ++letter) {
+                while (k < w.words.size() && std::pair(w.words[k].name.size(), w.words[k].name[0].unicode() - 'a') < std::pair(len, letter)) ++k;
+                w.from[len][letter] = std::uint8_t(k);
+            }
+        return w;
+    }();
+    const qsizetype n = s.size();
+    if (n < 2 || n > kLongestCommonWord) return nullptr;
+    const QChar* d = s.data();
+    const char16_t c0 = d[0].unicode() | 0x20;
+    if (c0 < 'a' || c0 > 'z') return nullptr;
+    const std::size_t end = words.from[n][c0 - 'a' + 1];
+    for (std::size_t w = words.from[n][c0 - 'a']; w < end; ++w) {
+        const QStringView name = words.words[w].name;
+        qsizetype k = 1;
+        for (; k < n; ++k) {
+            const char16_t u = d[k].unicode();
+            if (u > 127 || char16_t(u >= 'A' && u <= 'Z' ? u + 32 : u) != name[k].unicode()) break;
+        }
+        if (k == n) return &words.words[w].text;
+    }
+    return nullptr;
 }
 
 QString lowerName(const QString& s)
@@ -171,23 +260,38 @@ QString lowerName(const QString& s)
     return l;
 }
 
-void Node::setName(QString s)
+void Node::setName(QString s, const Catalog* names)
 {
-    lower = lowerName(s);
+    if (const CommonText* w = commonWord(s)) {
+        lower = w->lower;
+        text = s == w->lower ? w->lower : std::move(s);
+        keyword = !quoted && w->boundary;
+        return;
+    }
+    bool ascii = true, upper = false;
+    for (const QChar c : std::as_const(s)) {   // (a borrowed text is not copied)
+        const char16_t u = c.unicode();
+        ascii &= u < 128;
+        upper |= u >= 'A' && u <= 'Z';
+    }
+    const QString* known = ascii && upper && names ? names->knownName(s) : nullptr;
+    lower = !ascii || upper ? (known ? *known : lowerName(s)) : s;
+    // a name outside ASCII may still fold to a keyword (the Kelvin sign to a "k")
+    const CommonText* folded = ascii ? nullptr : commonWord(lower);
+    keyword = !quoted && folded && folded->boundary;
     text = std::move(s);
-    keyword = !quoted && boundaryWord(lower);
 }
 
 template <std::size_t N>
-bool isKw(const Node& n, const char (&w)[N])
+[[gnu::always_inline]] inline bool isKw(const Node& n, const char (&w)[N])
 {
-    return n.kind == Tk::Ident && !n.quoted && n.lower == QLatin1String(w, qsizetype(N - 1));
+    return n.kind == Tk::Ident && !n.quoted && isWord(n.lower, w, qsizetype(N - 1));
 }
 bool isParen(const Node& n) { return n.kind == Tk::Group && n.group == Grp::Paren; }
 template <std::size_t N>
-bool isOp(const Node& n, const char (&o)[N])
+[[gnu::always_inline]] inline bool isOp(const Node& n, const char (&o)[N])
 {
-    return n.kind == Tk::Op && n.text == QLatin1String(o, qsizetype(N - 1));
+    return n.kind == Tk::Op && isWord(n.text, o, qsizetype(N - 1));
 }
 
 QString literal(const QString& text)
@@ -208,7 +312,7 @@ bool identStart(QChar c)
     const char16_t u = c.unicode();
     return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u == '@' || u == '#' || (u > 127 && c.isLetter());
 }
-bool identPart(QChar c)
+[[gnu::always_inline]] inline bool identPart(QChar c)
 {
     const char16_t u = c.unicode();
     return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '@'
@@ -219,7 +323,13 @@ bool identPart(QChar c)
 // bounded before anything of it is built.
 class Lexer {
 public:
-    explicit Lexer(const QString& s) : m_s(s), m_n(s.size()) {}
+    // Borrowed: the tokens' texts are views of s itself (QString::fromRawData), no copies, for
+    // a caller that keeps s alive and lets no token's text outlive its own work with them (a
+    // copy of such a text still points into s; what is emitted from it is a text of its own).
+    // `names`: a catalog whose lower-case names the tokens' names share where they match.
+    enum class Texts { Copied, Borrowed };
+    explicit Lexer(const QString& s, Texts texts = Texts::Copied, const Catalog* names = nullptr)
+        : m_s(s), m_n(s.size()), m_borrowed(texts == Texts::Borrowed), m_names(names) {}
 
     // The tokens of the next statement, up to its ";" (left out) or the end of the text; none
     // for an empty statement. Past kMaxStatementTokens tokens or brackets nested past
@@ -304,7 +414,7 @@ private:
                     ++k;
                 }
                 t.kind = Tk::String;
-                t.text = s.mid(open, k - open + 1);   // doubled quotes stay doubled
+                t.text = slice(open, k - open + 1);   // doubled quotes stay doubled
                 i = k + 1;
             } else if (c == '[' || c == '"') {
                 const QChar close = c == '[' ? QChar(']') : QChar('"');
@@ -331,24 +441,31 @@ private:
                     while (k < n && s[k].isDigit()) ++k;
                 }
                 t.kind = Tk::Number;
-                t.text = s.mid(i, k - i);
+                static const QString digits[] = {constant(u"0"), constant(u"1"), constant(u"2"), constant(u"3"),
+                                                 constant(u"4"), constant(u"5"), constant(u"6"), constant(u"7"),
+                                                 constant(u"8"), constant(u"9")};
+                t.text = k == i + 1 && c.unicode() >= '0' && c.unicode() <= '9' ? digits[c.unicode() - '0'] : slice(i, k - i);
                 i = k;
             } else if (c == ':' && identStart(at(i + 1))) {
                 qsizetype k = i + 1;
                 while (k < n && identPart(s[k])) ++k;
                 t.kind = Tk::Param;
-                t.text = s.mid(i, k - i);
+                t.text = slice(i, k - i);
                 i = k;
             } else if (identStart(c)) {
                 qsizetype k = i;
                 while (k < n && identPart(s[k])) ++k;
                 t.kind = Tk::Ident;
-                t.setName(s.mid(i, k - i));
+                t.setName(slice(i, k - i), m_names);
                 i = k;
             } else {
                 // punctuation and operators share a few static texts instead of allocating each
-                static const QString texts[] = {"(", ")", ",", ";", ".", "<>", "<=", ">=", "||", "=", "<", ">",
-                                                "+", "-", "*", "/", "%", "~", "&", "|", "^"};
+                static const QString texts[] = {constant(u"("), constant(u")"), constant(u","), constant(u";"),
+                                                constant(u"."), constant(u"<>"), constant(u"<="), constant(u">="),
+                                                constant(u"||"), constant(u"="), constant(u"<"), constant(u">"),
+                                                constant(u"+"), constant(u"-"), constant(u"*"), constant(u"/"),
+                                                constant(u"%"), constant(u"~"), constant(u"&"), constant(u"|"),
+                                                constant(u"^")};
                 const char16_t c1 = c.unicode(), c2 = at(i + 1).unicode();
                 int index = -1, len = 1;
                 switch (c1) {
@@ -387,8 +504,15 @@ private:
         return false;
     }
 
+    QString slice(qsizetype b, qsizetype n) const
+    {
+        return m_borrowed ? QString::fromRawData(m_s.constData() + b, n) : m_s.mid(b, n);
+    }
+
     const QString& m_s;
     const qsizetype m_n;
+    const bool m_borrowed;
+    const Catalog* const m_names;
     qsizetype m_pos = 0;
     qsizetype m_end = 0;
     bool m_endedBySemi = false;
@@ -400,18 +524,50 @@ std::vector<Node> tokenize(const QString& s, std::size_t atMost)
     return Lexer(s).tokens(atMost);
 }
 
+// How many nodes each group of toks[from, ...) holds directly, by the position of its "(" or
+// CASE, and the outermost level's at toks.size(): so that every list is made at its size once.
+// It follows buildLevel's reading; where that refuses the text the counts stop.
+std::vector<std::uint32_t> groupSizes(const std::vector<Node>& toks, std::size_t from)
+{
+    std::vector<std::uint32_t> sizes(toks.size() + 1, 0);
+    struct Open { std::size_t at; bool isCase; };
+    std::vector<Open> open;
+    auto level = [&]() -> std::uint32_t& { return sizes[open.empty() ? toks.size() : open.back().at]; };
+    for (std::size_t p = from; p < toks.size(); ++p) {
+        const Node& t = toks[p];
+        if (t.kind == Tk::Op && t.text.size() == 1 && t.text.at(0) == '(') {
+            ++level();
+            open.push_back({p, false});
+        } else if (t.kind == Tk::Op && t.text.size() == 1 && t.text.at(0) == ')') {
+            if (open.empty() || open.back().isCase) break;
+            open.pop_back();
+        } else if (isKw(t, "case")) {
+            ++level();
+            open.push_back({p, true});
+        } else if (isKw(t, "end") && !open.empty() && open.back().isCase) {
+            open.pop_back();
+        } else {
+            ++level();
+        }
+    }
+    return sizes;
+}
+
 // Parentheses and CASE ... END become groups, so every pass sees whole operands. `depth` is
 // the number of groups around the tokens read: past kMaxNesting the text is refused before
-// it goes deeper.
-Nodes buildTree(std::vector<Node>& toks, std::size_t& pos, bool inParen, bool inCase, int depth = 0)
+// it goes deeper. `size` is what groupSizes counted for the level.
+Nodes buildLevel(std::vector<Node>& toks, std::size_t& pos, bool inParen, bool inCase, int depth,
+                 const std::vector<std::uint32_t>& sizes, std::uint32_t size)
 {
     Nodes out;
+    out.reserve(size);
     while (pos < toks.size()) {
         Node& t = toks[pos];
         if (t.kind == Tk::Op && t.text == "(") {
             if (depth + 1 > kMaxNesting) throw Refusal{nestingRefusal()};
+            const std::uint32_t inner = sizes[pos];
             ++pos;
-            out.push_back(Node::paren(buildTree(toks, pos, true, false, depth + 1)));
+            out.push_back(Node::paren(buildLevel(toks, pos, true, false, depth + 1, sizes, inner)));
             continue;
         }
         if (t.kind == Tk::Op && t.text == ")") {
@@ -421,8 +577,9 @@ Nodes buildTree(std::vector<Node>& toks, std::size_t& pos, bool inParen, bool in
         }
         if (isKw(t, "case")) {
             if (depth + 1 > kMaxNesting) throw Refusal{nestingRefusal()};
+            const std::uint32_t inner = sizes[pos];
             ++pos;
-            out.push_back(Node::grouped(Grp::Case, buildTree(toks, pos, inParen, true, depth + 1)));
+            out.push_back(Node::grouped(Grp::Case, buildLevel(toks, pos, inParen, true, depth + 1, sizes, inner)));
             continue;
         }
         if (isKw(t, "end") && inCase) {
@@ -435,6 +592,12 @@ Nodes buildTree(std::vector<Node>& toks, std::size_t& pos, bool inParen, bool in
     if (inCase) throw Fail{"CASE without END"};
     if (inParen) throw Fail{"unbalanced '('"};
     return out;
+}
+
+Nodes buildTree(std::vector<Node>& toks, std::size_t& pos)
+{
+    const std::vector<std::uint32_t> sizes = groupSizes(toks, pos);
+    return buildLevel(toks, pos, false, false, 0, sizes, sizes.back());
 }
 
 void emitList(const Nodes& v, QString& out);
@@ -755,6 +918,10 @@ Node stepsCall(std::vector<Nodes> operands, const std::vector<QString>& steps, S
     return acc;
 }
 
+// Edits the passes made to the lists they rewrite, counted so that processExpressions can tell
+// a level it has read is still as it read it.
+thread_local std::uint64_t t_levelEdits = 0;
+
 // One pass over a list that rewrites it as it goes, as an erase and an insert at the cursor
 // would: before the cursor lies the list as rewritten so far (behind()), from it the rest as it
 // was (the list itself from pos() on: the pass reads ahead there with the usual helpers, never
@@ -838,6 +1005,7 @@ private:
     // before the cursor goes to m_out and the rest follows it there.
     void edit()
     {
+        ++t_levelEdits;
         if (!m_inPlace) return;
         m_moved += m_v.size() - m_i;
         if (m_moved <= m_budget) return;
@@ -1989,6 +2157,7 @@ void rewriteTop(Nodes& v)
     }
     moveUpTo(v.size());
     v.swap(out);
+    ++t_levelEdits;
 }
 
 // Under the database's collation every comparison of texts ignores case and trailing blanks,
@@ -2088,6 +2257,7 @@ void rewriteSetCollation(Nodes& v, const Ctx& ctx)
         if (i < v.size()) out.push_back(std::move(v[i]));
     }
     v.swap(out);
+    ++t_levelEdits;
 }
 
 // The qualifier of the column at the cursor ("qualifier.name"): how many nodes of it lie
@@ -2451,6 +2621,46 @@ void rewriteLongConditions(Nodes& v)
     v.swap(out);
 }
 
+// What a level holds that one of the passes below acts on: a pass whose words and operators
+// are not in the level has nothing to do there and is not run.
+enum LevelHolds : unsigned {
+    kHoldsLeft = 1u << 0,       // LEFT (a call)
+    kHoldsLike = 1u << 1,
+    kHoldsTilde = 1u << 2,
+    kHoldsDivide = 1u << 3,     // / or %
+    kHoldsTimes = 1u << 4,
+    kHoldsPlus = 1u << 5,
+    kHoldsMinus = 1u << 6,
+    kHoldsTop = 1u << 7,
+    kHoldsCompare = 1u << 8,    // = <> < > <= >= IN BETWEEN
+    kHoldsSetWords = 1u << 9,   // GROUP, DISTINCT, UNION
+};
+
+unsigned levelHolds(const Nodes& v)
+{
+    unsigned holds = 0;
+    for (const Node& n : v) {
+        if (n.kind == Tk::Op) {
+            switch (n.text.isEmpty() ? 0 : n.text.at(0).unicode()) {
+            case '~': holds |= kHoldsTilde; break;
+            case '/': case '%': holds |= kHoldsDivide; break;
+            case '*': holds |= kHoldsTimes; break;
+            case '+': holds |= kHoldsPlus; break;
+            case '-': holds |= kHoldsMinus; break;
+            case '=': case '<': case '>': case '!': holds |= kHoldsCompare; break;
+            default: break;
+            }
+        } else if (n.kind == Tk::Ident && n.keyword) {
+            if (isKw(n, "left")) holds |= kHoldsLeft;
+            else if (isKw(n, "like")) holds |= kHoldsLike;
+            else if (isKw(n, "top")) holds |= kHoldsTop;
+            else if (isKw(n, "in") || isKw(n, "between")) holds |= kHoldsCompare;
+            else if (isKw(n, "group") || isKw(n, "distinct") || isKw(n, "union")) holds |= kHoldsSetWords;
+        }
+    }
+    return holds;
+}
+
 void processExpressions(Nodes& v, const Ctx& ctx, bool inCase = false)
 {
     std::size_t ops = 0, words = 0;   // of the level as written: what its long chains can hold at most
@@ -2463,17 +2673,29 @@ void processExpressions(Nodes& v, const Ctx& ctx, bool inCase = false)
         words += n.kind == Tk::Ident && n.keyword;
     }
     tick(unsigned(v.size()));
-    rewriteLeftRange(v);
-    rewriteTailLike(v, ctx);
-    rewritePrefixLike(v, ctx);
+    // what the level holds, read again after a pass that edited it
+    unsigned holds = levelHolds(v);
+    std::uint64_t edits = t_levelEdits;
+    auto has = [&](unsigned what) {
+        if (t_levelEdits != edits) {
+            holds = levelHolds(v);
+            edits = t_levelEdits;
+        }
+        return (holds & what) != 0;
+    };
+    if (has(kHoldsLeft)) rewriteLeftRange(v);
+    if (has(kHoldsLike)) rewriteTailLike(v, ctx);
+    if (has(kHoldsLike)) rewritePrefixLike(v, ctx);
+    // in place, it renames calls and writes what they become, which adds none of the words and
+    // operators the passes after it look for
     rewriteFunctions(v, ctx);
-    rewriteOperators(v, ctx);
-    rewriteMoneySteps(v, ctx);
-    rewriteArithmetic(v, ctx);
-    rewritePlus(v, ctx);
-    rewriteTop(v);
-    rewriteCollation(v, inCase);
-    rewriteSetCollation(v, ctx);
+    if (has(kHoldsTilde | kHoldsDivide)) rewriteOperators(v, ctx);
+    if (has(kHoldsTimes | kHoldsDivide)) rewriteMoneySteps(v, ctx);
+    if (has(kHoldsPlus | kHoldsMinus | kHoldsTimes | kHoldsDivide)) rewriteArithmetic(v, ctx);
+    if (has(kHoldsPlus)) rewritePlus(v, ctx);
+    if (has(kHoldsTop)) rewriteTop(v);
+    if (inCase || has(kHoldsCompare)) rewriteCollation(v, inCase);
+    if (has(kHoldsSetWords)) rewriteSetCollation(v, ctx);
     if (words >= kOperandsPerCall) rewriteLongConditions(v);
     if (ops >= kOperandsPerCall) rewriteLongChains(v);
 }
@@ -2862,7 +3084,7 @@ Node systemObjects(const Catalog& cat)
     std::size_t pos = 0;
     Node raw;
     raw.kind = Tk::Raw;
-    const Nodes list = one(Node::paren(buildTree(toks, pos, false, false)));
+    const Nodes list = one(Node::paren(buildTree(toks, pos)));
     raw.text = emitted(list);
     ParserReckoning r;
     raw.rawDepth = std::uint8_t(r.deepest(list, 0));
@@ -3436,7 +3658,8 @@ namespace {
 // or when its caller stopped it.
 std::shared_ptr<const Translation> translateText(const QString& text, const Catalog& catalog)
 {
-    Lexer lexer(text);
+    // The tokens borrow their texts from `text`: the translation keeps only what is emitted.
+    Lexer lexer(text, Lexer::Texts::Borrowed, &catalog);
     auto out = std::make_shared<Translation>();
     while (!lexer.atEnd()) {
         std::vector<Node> part = lexer.statement();
@@ -3444,7 +3667,7 @@ std::shared_ptr<const Translation> translateText(const QString& text, const Cata
         const qsizetype from = part[0].at;
         const QString source = text.mid(from, lexer.end() - from);
         std::size_t pos = 0;
-        Nodes v = buildTree(part, pos, false, false);
+        Nodes v = buildTree(part, pos);
         part = {};
         Ctx ctx{catalog, {}};
         QSet<const TableInfo*> seen;

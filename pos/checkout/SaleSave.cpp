@@ -418,6 +418,11 @@ QString GetXSid(sql::Database& local, const QString& operatorName, const QString
 void fillHeadPacket(DataSet& ds, const CounterHead& h)
 {
     createFrom(ds, headFields());
+    appendHeadRow(ds, h);
+}
+
+void appendHeadRow(DataSet& ds, const CounterHead& h)
+{
     ds.append();
     const QList<QPair<const char*, Value>> values = {
         {"ghs_id", h.ghs_id},   {"ghs_Name", h.ghs_Name}, {"rq", h.rq},       {"ckmc", h.ckmc},

@@ -50,6 +50,8 @@ struct CounterHead {
 };
 // CDS_DJ emptied, then given the one row (zt, bcjf, M_T_Jf 0, Print false).
 void fillHeadPacket(DataSet& CDS_DJ, const CounterHead& head);
+// The same row added to a CDS_DJ made from headFields() (an upload's group of heads).
+void appendHeadRow(DataSet& CDS_DJ, const CounterHead& head);
 
 struct SaveResult {
     bool saved = false;

@@ -9,11 +9,14 @@
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
 #include "core/pricing/CounterSale.h"
+#include "core/catalogue/GroupedCalls.h"
+#include "platform/dataset/PacketCodec.h"
 #include "core/ui/UiService.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/sql/SqlDatabase.h"
 #include "platform/system/Processes.h"
 #include <QFile>
+#include <QHash>
 #include <QThread>
 #include <algorithm>
 
@@ -32,17 +35,22 @@ void pauseForTests()
     QThread::sleep(60);
 }
 
-struct Columns {
-    const sql::Result& r;
-    int row;
-    Value operator()(const char* name) const
+// The columns of a local query by name, letter case aside, found once for all its rows.
+class Columns {
+public:
+    explicit Columns(const sql::Result& r) : m_r(r)
     {
-        const QString wanted = QString::fromLatin1(name);
-        for (int i = 0; i < r.packet.fields.size(); ++i)
-            if (r.packet.fields[i].name.compare(wanted, Qt::CaseInsensitive) == 0)
-                return r.packet.rows[std::size_t(row)][std::size_t(i)];
-        return {};
+        for (int i = int(r.packet.fields.size()) - 1; i >= 0; --i) m_index.insert(r.packet.fields[i].name.toLower(), i);
     }
+    Value at(int row, const char* name) const
+    {
+        const int i = m_index.value(QString::fromLatin1(name).toLower(), -1);
+        return i < 0 ? Value() : m_r.packet.rows[std::size_t(row)][std::size_t(i)];
+    }
+
+private:
+    const sql::Result& m_r;
+    QHash<QString, int> m_index;
 };
 
 Currency money(const Value& v) { return Currency::fromDouble(v.toDouble()); }
@@ -63,7 +71,34 @@ struct ServerForRun {
 
 } // namespace
 
-DataUpload::DataUpload(Log log, Progress progress) : m_log(std::move(log)), m_progress(std::move(progress)) {}
+// The sales of one call: their heads and their lines, each line naming its sale's row.
+struct DataUpload::Group {
+    DataSet heads, lines;
+    QStringList ids, keys;
+    int lineCount = 0;
+
+    Group()
+    {
+        createFrom(heads, headFields());
+        std::vector<FieldSpec> fields = lineFields();
+        fields.push_back({catalogue::kGroupSaleRow.data(), FieldType::Integer, 0});
+        createFrom(lines, fields);
+    }
+    int sales() const { return int(ids.size()); }
+    void clear()
+    {
+        heads.emptyDataSet();
+        lines.emptyDataSet();
+        ids.clear();
+        keys.clear();
+        lineCount = 0;
+    }
+};
+
+DataUpload::DataUpload(Log log, Progress progress, int salesPerCall)
+    : m_log(std::move(log)), m_progress(std::move(progress)), m_salesPerCall(std::max(1, salesPerCall))
+{
+}
 
 QString DataUpload::Get_Uid(sql::Database& local, const QString& name)
 {
@@ -112,32 +147,18 @@ bool DataUpload::Data_Upload()
         return false;
     }
     const int total = int(heads.packet.rows.size());
-    // The marks of a group of sales are written in one local transaction, each in a savepoint of
-    // its own: a mark lost when the run stops costs nothing, the server knowing the sale's key
-    // answers it with its number the next time.
-    for (int first = 0; first < total; first += kMarksPerCommit) {
-        const Counts before = m_counts;
-        sql::Database::Transaction group = local.transaction();
-        if (!group.ok()) {
-            m_log(QStringLiteral("上传失败，出错信息：") + group.error());
-            m_counts.notReached += total - first;
-            noteWhy(m_notReachedWhy, group.error());
-            break;
+    m_total = total;
+    m_handled = 0;
+    m_uids.clear();
+    Group group;
+    for (int i = 0; i < total; ++i) {
+        if (!addSale(local, heads, i, group)) {
+            handled();
+            continue;
         }
-        const int end = std::min(total, first + kMarksPerCommit);
-        for (int i = first; i < end; ++i) {
-            uploadOne(local, heads, i);
-            if (m_progress) m_progress(i + 1, total);
-        }
-        if (!group.commit()) {
-            const int marked = m_counts.sent - before.sent + m_counts.already - before.already;
-            m_counts.sent = before.sent;
-            m_counts.already = before.already;
-            m_counts.notReached += marked;
-            m_log(QStringLiteral("上传成功，但本地标记失败，共 %1 笔，出错信息：").arg(marked) + group.error());
-            if (marked > 0) noteWhy(m_notReachedWhy, group.error());
-        }
+        if (group.sales() >= m_salesPerCall || group.lineCount >= kLinesPerCall) sendGroup(local, group);
     }
+    if (group.sales() > 0) sendGroup(local, group);
     if (total == 0 && m_progress) m_progress(0, 0);
     m_log(QStringLiteral("共 %1 笔：上传 %2 笔，已上传过 %3 笔，被拒绝 %4 笔，未上传 %5 笔")
               .arg(total)
@@ -194,16 +215,34 @@ bool DataUpload::keyUnsentSales(sql::Database& local)
     return false;
 }
 
-void DataUpload::uploadOne(sql::Database& local, const sql::Result& heads, int row)
+void DataUpload::handled()
 {
-    const Columns h{heads, row};
+    ++m_handled;
+    if (m_progress) m_progress(m_handled, m_total);
+}
+
+bool DataUpload::addSale(sql::Database& local, const sql::Result& heads, int row, Group& group)
+{
+    const Columns columns(heads);
+    const auto h = [&](const char* name) { return columns.at(row, name); };
     const QString id = h("id").toString();
     const QString key = h("POS_Key").toString();
     if (key.isEmpty()) {   // keyUnsentSales gave every unsent sale its key
         ++m_counts.notReached;
         noteWhy(m_notReachedWhy, QStringLiteral("没有销售标识"));
         m_log(QStringLiteral("未能上传，单据号：") + id + QStringLiteral("，出错信息：没有销售标识"));
-        return;
+        return false;
+    }
+    const sql::Result lines = local.query(
+        QStringLiteral("select PartBasic.P_ID,P_Name,P_Unit,P_Type,dj,dzl,sl,ch,ys,pz,bz,P_RetailPrice,P_Member_Price,\n"
+                       "kc_sp,P_jf,P_jf_zt,sptj,T_P_Unit,th_id from PartBasic,StockChange where PartBasic.P_ID=StockChange.P_ID\n"
+                       "and StockChange.id=:id order by StockChange.Auto_ID"),
+        {{QStringLiteral("id"), id}});
+    if (!lines.ok) {
+        ++m_counts.notReached;
+        noteWhy(m_notReachedWhy, lines.error);
+        m_log(QStringLiteral("上传失败，出错明细单据[") + id + QStringLiteral("]，出错信息：") + lines.error);
+        return false;
     }
 
     CounterHead head;
@@ -214,7 +253,9 @@ void DataUpload::uploadOne(sql::Database& local, const sql::Result& heads, int r
     head.ckmc = h("W_Name").toString();
     head.ygmc = h("Personnel_Name").toString();
     head.U_name = h("U_Name").toString();
-    head.u_id = Get_Uid(local, head.U_name);
+    auto uid = m_uids.constFind(head.U_name);
+    if (uid == m_uids.constEnd()) uid = m_uids.insert(head.U_name, Get_Uid(local, head.U_name));
+    head.u_id = *uid;
     head.Chain_ID = h("Chain_ID").toString();
     head.fkfs = h("Settlement").toString();
     head.xj = money(h("FK_Xj"));
@@ -233,23 +274,16 @@ void DataUpload::uploadOne(sql::Database& local, const sql::Result& heads, int r
     head.InvoiceNO = h("InvoiceNO").toString();
     head.POS_Key = key;
     head.POS_LocalID = id;
-    DataSet CDS_DJ, CDS_Ls;
-    fillHeadPacket(CDS_DJ, head);
+    appendHeadRow(group.heads, head);
+    group.ids << id;
+    group.keys << key;
 
-    const sql::Result lines = local.query(
-        QStringLiteral("select PartBasic.P_ID,P_Name,P_Unit,P_Type,dj,dzl,sl,ch,ys,pz,bz,P_RetailPrice,P_Member_Price,\n"
-                       "kc_sp,P_jf,P_jf_zt,sptj,T_P_Unit,th_id from PartBasic,StockChange where PartBasic.P_ID=StockChange.P_ID\n"
-                       "and StockChange.id=:id order by StockChange.Auto_ID"),
-        {{QStringLiteral("id"), id}});
-    if (!lines.ok) {
-        ++m_counts.notReached;
-        noteWhy(m_notReachedWhy, lines.error);
-        m_log(QStringLiteral("上传失败，出错明细单据[") + id + QStringLiteral("]，出错信息：") + lines.error);
-        return;
-    }
-    createFrom(CDS_Ls, lineFields());
+    DataSet& CDS_Ls = group.lines;
+    const Columns lineColumns(lines);
+    const int saleRow = group.sales();
+    const QString rowField = QString::fromLatin1(catalogue::kGroupSaleRow.data());
     for (int i = 0; i < int(lines.packet.rows.size()); ++i) {
-        const Columns l{lines, i};
+        const auto l = [&](const char* name) { return lineColumns.at(i, name); };
         // The ledger keeps the line's mode and its remark in one text: mode, then ";" and the remark.
         const QString bz = l("bz").toString();
         const qsizetype cut = bz.indexOf(QLatin1Char(';'));
@@ -279,49 +313,118 @@ void DataUpload::uploadOne(sql::Database& local, const sql::Result& heads, int r
         CDS_Ls.setValue(QStringLiteral("Part_Class_jf"), 0);
         // The server finds the sale by the number it kept or by this counter's own number.
         CDS_Ls.setValue(QStringLiteral("th_id"), l("th_id").toString());
+        CDS_Ls.setValue(rowField, saleRow);
         CDS_Ls.post();
     }
+    group.lineCount += int(lines.packet.rows.size());
+    return true;
+}
 
+void DataUpload::sendGroup(sql::Database& local, Group& group)
+{
     PublicState& s = pub();
-    QString number, localError;
-    const std::optional<int> answer = callServerQuiet(
+    OleVariant answer;
+    QString localError;
+    const std::optional<int> result = callServerQuiet(
         [&] {
-            return s._Server.pos()->Save_HyXs(s.Client_Database, s.Result_Str, number,
-                                              rpc::Variant::packet(CDS_Ls.data()), rpc::Variant::packet(CDS_DJ.data()));
+            return s._Server.pos()->Save_HyXs_Pl(s.Client_Database, s.Result_Str, rpc::Variant::packet(group.lines.data()),
+                                                 rpc::Variant::packet(group.heads.data()), answer);
         },
         &localError);
-    if (!answer) {
+    const auto notReached = [&](int i, const QString& why) {
         ++m_counts.notReached;
-        const QString why = localError.isEmpty() ? QStringLiteral("连接服务器失败！") : localError;
         noteWhy(m_notReachedWhy, why);
-        m_log(QStringLiteral("未能上传，单据号：") + id + QStringLiteral("，出错信息：") + why);
-        return;
-    }
-    if (*answer != 0) {
+        m_log(QStringLiteral("未能上传，单据号：") + group.ids[i] + QStringLiteral("，出错信息：") + why);
+    };
+    const auto refused = [&](int i, const QString& why) {
         ++m_counts.refused;
-        noteWhy(m_refusedWhy, s.Result_Str);
-        m_log(QStringLiteral("上传失败，单据号：") + id + QStringLiteral("，服务器返回提示！") + s.Result_Str);
+        noteWhy(m_refusedWhy, why);
+        m_log(QStringLiteral("上传失败，单据号：") + group.ids[i] + QStringLiteral("，服务器返回提示！") + why);
+    };
+    // Per sale its answer: the result, the server's number and reply; none where the answer
+    // does not name that very sale.
+    struct Answer {
+        bool given = false;
+        int code = 0;
+        QString number, reply;
+    };
+    std::vector<Answer> answers(std::size_t(group.sales()));
+    if (result && *result == 0) {
+        try {
+            const PacketContent p = PacketCodec::decode(answer.packetBytes());
+            const auto field = [&](std::string_view name) {
+                for (int i = 0; i < int(p.fields.size()); ++i)
+                    if (p.fields[i].name.compare(QLatin1String(name.data(), qsizetype(name.size())), Qt::CaseInsensitive) == 0)
+                        return i;
+                return -1;
+            };
+            const int key = field("POS_Key"), code = field(catalogue::kGroupResult), number = field(catalogue::kGroupNumber),
+                      reply = field(catalogue::kGroupReason);
+            if (key >= 0 && code >= 0 && number >= 0 && reply >= 0)
+                for (std::size_t i = 0; i < answers.size() && i < p.rows.size(); ++i) {
+                    const std::vector<Value>& row = p.rows[i];
+                    if (row[std::size_t(key)].toString() != group.keys[qsizetype(i)]) continue;
+                    answers[i] = {true, int(row[std::size_t(code)].toInt()), row[std::size_t(number)].toString(),
+                                  row[std::size_t(reply)].toString()};
+                }
+        } catch (const PacketError&) {
+        }
+    }
+    if (!result || *result != 0) {
+        const QString why = !result ? (localError.isEmpty() ? QStringLiteral("连接服务器失败！") : localError) : s.Result_Str;
+        for (int i = 0; i < group.sales(); ++i) {
+            if (!result)
+                notReached(i, why);
+            else
+                refused(i, why);
+            handled();
+        }
+        group.clear();
         return;
     }
-    const bool before = s.Result_Str.startsWith(pricing::kSaleSavedBefore);
-    const QString reply = s.Result_Str;
+
     pauseForTests();
-    const sql::Result mark =
-        local.exec(QStringLiteral("update pj_ck set POSXS_ZT=1 where id=:id"), {{QStringLiteral("id"), id}});
-    if (!mark.ok) {
-        ++m_counts.notReached;
-        noteWhy(m_notReachedWhy, mark.error);
-        m_log(QStringLiteral("上传成功，但本地标记失败，单据号：") + id + QStringLiteral("，出错信息：") + mark.error);
-        return;
+    // The marks of the group in one local transaction: a mark lost when the run stops costs
+    // nothing, the server knowing the sale's key answers it with its number the next time.
+    const Counts before = m_counts;
+    sql::Database::Transaction marks = local.transaction();
+    for (int i = 0; i < group.sales(); ++i) {
+        const Answer& a = answers[std::size_t(i)];
+        const QString id = group.ids[i];
+        if (!a.given) {
+            notReached(i, QStringLiteral("服务器没有返回该单据的上传结果"));
+        } else if (a.code != 0) {
+            refused(i, a.reply);
+        } else if (!marks.ok()) {
+            notReached(i, marks.error());
+        } else if (const sql::Result mark = local.exec(QStringLiteral("update pj_ck set POSXS_ZT=1 where id=:id"),
+                                                       {{QStringLiteral("id"), id}});
+                   !mark.ok) {
+            ++m_counts.notReached;
+            noteWhy(m_notReachedWhy, mark.error);
+            m_log(QStringLiteral("上传成功，但本地标记失败，单据号：") + id + QStringLiteral("，出错信息：") + mark.error);
+        } else {
+            const QString other = a.number != id ? QStringLiteral("，服务器单号：") + a.number : QString();
+            if (a.reply.startsWith(pricing::kSaleSavedBefore)) {
+                ++m_counts.already;
+                m_log(QStringLiteral("该单据已经上传过，单据号：") + id + other);
+            } else {
+                ++m_counts.sent;
+                m_log(QStringLiteral("上传数据成功！单据号：") + id + other
+                      + (a.reply.isEmpty() ? QString() : QStringLiteral("（") + a.reply + QStringLiteral("）")));
+            }
+        }
+        handled();
     }
-    const QString other = number != id ? QStringLiteral("，服务器单号：") + number : QString();
-    if (before) {
-        ++m_counts.already;
-        m_log(QStringLiteral("该单据已经上传过，单据号：") + id + other);
-    } else {
-        ++m_counts.sent;
-        m_log(QStringLiteral("上传数据成功！单据号：") + id + other + (reply.isEmpty() ? QString() : QStringLiteral("（") + reply + QStringLiteral("）")));
+    if (marks.ok() && !marks.commit()) {
+        const int marked = m_counts.sent - before.sent + m_counts.already - before.already;
+        m_counts.sent = before.sent;
+        m_counts.already = before.already;
+        m_counts.notReached += marked;
+        m_log(QStringLiteral("上传成功，但本地标记失败，共 %1 笔，出错信息：").arg(marked) + marks.error());
+        if (marked > 0) noteWhy(m_notReachedWhy, marks.error());
     }
+    group.clear();
 }
 
 } // namespace qm::pos

@@ -1,14 +1,19 @@
 // Goods records: the automatic code, the unit list, adding and changing goods (also from an
-// import with opening stock), pictures, stop use, moving between categories, deleting and
-// changing a goods code everywhere it is held.
+// import with opening stock, whose rows come in groups: each row alone refused or added, the
+// group committed once), pictures, stop use, moving between categories, deleting and changing a
+// goods code everywhere it is held.
 #include "server/app/MethodDispatcher.h"
+#include "server/app/GroupedBooking.h"
 #include "server/app/HandlerTools.h"
+#include "core/catalogue/GroupedCalls.h"
 #include "platform/dataset/PacketCodec.h"
 #include "platform/pinyin/Pinyin.h"
 #include "platform/sql/SqlDatabase.h"
 #include "server/posting/Posting.h"
 #include "server/schema/References.h"
 #include <QDateTime>
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <optional>
@@ -31,27 +36,35 @@ std::optional<qm::PacketContent> decodePacket(const rpc::Variant& v, QString* er
     }
 }
 
-// One row of a packet, fields found without regard to letter case.
+// The fields of a packet by name without regard to letter case, found once for all its rows.
+class PacketFields {
+public:
+    explicit PacketFields(const qm::PacketContent& p)
+    {
+        for (int i = int(p.fields.size()) - 1; i >= 0; --i) m_index.insert(p.fields[i].name.toLower(), i);
+    }
+    int index(const QString& name) const { return m_index.value(name.toLower(), -1); }
+
+private:
+    QHash<QString, int> m_index;   // the first field of a name
+};
+
+// One row of a packet.
 class PacketRow {
 public:
-    PacketRow(const qm::PacketContent& p, std::size_t row) : m_p(p), m_row(row) {}
-    bool has(const QString& name) const { return index(name) >= 0; }
+    PacketRow(const qm::PacketContent& p, const PacketFields& fields, std::size_t row) : m_p(p), m_fields(fields), m_row(row) {}
+    bool has(const QString& name) const { return m_fields.index(name) >= 0; }
     qm::Value value(const QString& name) const
     {
-        const int i = index(name);
+        const int i = m_fields.index(name);
         return i < 0 ? qm::Value() : m_p.rows[m_row][std::size_t(i)];
     }
     QString text(const QString& name) const { return value(name).toString(); }
     qm::Currency money(const QString& name) const { return value(name).toCurrency(); }
 
 private:
-    int index(const QString& name) const
-    {
-        for (int i = 0; i < m_p.fields.size(); ++i)
-            if (m_p.fields[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
-        return -1;
-    }
     const qm::PacketContent& m_p;
+    const PacketFields& m_fields;
     std::size_t m_row;
 };
 
@@ -266,6 +279,118 @@ std::optional<OpeningStock> openingStockOf(CallContext& c, const PacketRow& row,
 
 int bookOpeningStock(CallContext& c, const QString& code, const OpeningStock& s);
 
+// What a packet row writes once its checks passed.
+struct GoodsRecord {
+    QString code;
+    QString category;
+    QStringList columns;        // P_ID first for an add
+    QList<qm::Value> values;
+    OpeningStock stock;
+    bool wholeCategoryCommission = false;   // Tclb: the category takes this goods' commission
+};
+
+// The checks of adding (zt 0) or changing (zt 1) the goods of one packet row, reading only, and
+// the record it writes; refused with the reply text set.
+std::optional<GoodsRecord> checkGoods(CallContext& c, const PacketRow& row, int zt)
+{
+    const auto refused = [&](const QString& why) -> std::optional<GoodsRecord> {
+        c.refuse(why);
+        return std::nullopt;
+    };
+    QString error;
+    if (!row.has(QStringLiteral("P_ID"))) return refused(QStringLiteral("数据包中没有商品编码！"));
+
+    GoodsRecord g;
+    g.code = row.text(QStringLiteral("P_ID")).trimmed();
+    if (g.code.isEmpty()) return refused(QStringLiteral("商品编码不能为空！"));
+    if (g.code.size() > kCodeWidth)
+        return refused(QStringLiteral("商品编码不能超过%1个字符！").arg(kCodeWidth));
+    const QString name = row.text(QStringLiteral("P_Name")).trimmed();
+    if (name.isEmpty()) return refused(QStringLiteral("商品名称不能为空！"));
+    for (const PriceField& p : kPrices) {
+        const qm::Currency v = row.money(QString::fromLatin1(p.field));
+        if (v > kPriceBound || v < -kPriceBound)
+            return refused(QString::fromUtf8(p.label) + QStringLiteral("金额过大，请重新输入！"));
+        // 0 stays allowed: gifts and free items.
+        if (v < qm::Currency()) return refused(QString::fromUtf8(p.label) + QStringLiteral("不能为负数！"));
+    }
+    const bool taken = goodsExists(*c.db, g.code, &error);
+    if (!error.isEmpty()) return refused(error);
+    if (zt == 0 && taken) return refused(QStringLiteral("商品编码[%1]已经存在！").arg(g.code));
+    if (zt == 1 && !taken) return refused(QStringLiteral("商品编码[%1]不存在！").arg(g.code));
+    const std::optional<QString> category = categoryOf(c, row);
+    if (!category) return std::nullopt;
+    g.category = *category;
+    const std::optional<OpeningStock> stock = openingStockOf(c, row, zt);
+    if (!stock) return std::nullopt;
+    g.stock = *stock;
+    g.wholeCategoryCommission = row.value(QStringLiteral("Tclb")).toBool();
+
+    if (zt == 0) {
+        g.columns << QStringLiteral("P_ID");
+        g.values << qm::Value(g.code);
+    }
+    for (const char* col : kCopiedColumns) {
+        const QString column = QString::fromLatin1(col);
+        g.columns << column;
+        if (column == QLatin1String("P_Name"))
+            g.values << qm::Value(name);
+        else if (column == QLatin1String("P_Specifications"))
+            g.values << qm::Value(g.category);
+        else
+            g.values << columnValue(row, column);
+    }
+    g.columns << QStringLiteral("P_NameShort") << QStringLiteral("P_A_RetailPrice") << QStringLiteral("P_A_Member_Price")
+              << QStringLiteral("P_A_Purchase_Price");
+    g.values << qm::Value(qm::pinyin::initials(name)) << qm::Value(row.money(QStringLiteral("TM_P_RetailPrice")))
+             << qm::Value(row.money(QStringLiteral("TM_P_Member_Price")))
+             << qm::Value(row.money(QStringLiteral("TM_P_Purchase_Price")));
+    if (zt == 0) {
+        g.columns << QStringLiteral("Lately_PurchasePrice");
+        g.values << qm::Value(qm::Currency());
+    }
+    return g;
+}
+
+// What follows a goods' record: the category's commission, its opening stock.
+int finishGoods(CallContext& c, const GoodsRecord& g, const PacketRow& row)
+{
+    if (g.wholeCategoryCommission) {
+        const qm::sql::Result r =
+            c.db->execNative(QStringLiteral("update PartBasic set Tc = ?1, Tc_Money = ?2 where P_Specifications = ?3"),
+                             {qm::Value(row.value(QStringLiteral("Tc")).toInt()),
+                              qm::Value(row.money(QStringLiteral("Tc_Money"))), qm::Value(g.category)});
+        if (!r.ok) return c.refuse(r.error);
+    }
+    if (g.stock.quantity != 0) {
+        const int booked = bookOpeningStock(c, g.code, g.stock);
+        if (booked != 0) return booked;
+    }
+    c.setReply(QString());
+    return 0;
+}
+
+// Adds (zt 0) or changes (zt 1) the goods of one packet row; refused with the reply text set.
+int saveGoods(CallContext& c, const PacketRow& row, int zt)
+{
+    const std::optional<GoodsRecord> g = checkGoods(c, row, zt);
+    if (!g) return 1;
+    qm::sql::Result r;
+    if (zt == 0) {
+        r = insertRecords(*c.db, QStringLiteral("PartBasic"), g->columns, {&g->values});
+    } else {
+        QStringList sets;
+        for (int i = 0; i < g->columns.size(); ++i) sets << QStringLiteral("%1 = ?%2").arg(g->columns[i]).arg(i + 1);
+        QList<qm::Value> values = g->values;
+        values << qm::Value(g->code);
+        r = c.db->execNative(
+            QStringLiteral("update PartBasic set %1 where P_ID = ?%2").arg(sets.join(QLatin1Char(','))).arg(values.size()),
+            values);
+    }
+    if (!r.ok) return c.refuse(r.error);
+    return finishGoods(c, *g, row);
+}
+
 int updateSpxx(CallContext& c)
 {
     QString error;
@@ -274,80 +399,63 @@ int updateSpxx(CallContext& c)
     const int zt = int(c.integer("zt"));
     if (zt != 0 && zt != 1) return c.refuse(QStringLiteral("保存方式[%1]不对！").arg(zt));
     if (packet->rows.empty()) return c.refuse(QStringLiteral("数据包中没有商品信息！"));
-    const PacketRow row(*packet, 0);
-    if (!row.has(QStringLiteral("P_ID"))) return c.refuse(QStringLiteral("数据包中没有商品编码！"));
+    return saveGoods(c, PacketRow(*packet, PacketFields(*packet), 0), zt);
+}
 
-    const QString code = row.text(QStringLiteral("P_ID")).trimmed();
-    if (code.isEmpty()) return c.refuse(QStringLiteral("商品编码不能为空！"));
-    if (code.size() > kCodeWidth) return c.refuse(QStringLiteral("商品编码不能超过%1个字符！").arg(kCodeWidth));
-    const QString name = row.text(QStringLiteral("P_Name")).trimmed();
-    if (name.isEmpty()) return c.refuse(QStringLiteral("商品名称不能为空！"));
-    for (const PriceField& p : kPrices) {
-        const qm::Currency v = row.money(QString::fromLatin1(p.field));
-        if (v > kPriceBound || v < -kPriceBound)
-            return c.refuse(QString::fromUtf8(p.label) + QStringLiteral("金额过大，请重新输入！"));
-        // 0 stays allowed: gifts and free items.
-        if (v < qm::Currency()) return c.refuse(QString::fromUtf8(p.label) + QStringLiteral("不能为负数！"));
+// New goods in groups, the import's: each row ends as Update_Spxx zt 0 alone would end it,
+// refused with nothing left or added; the records go a run at a time (bookInRuns), a row that
+// sets its whole category's commission alone.
+class GoodsRun final : public RunBooking {
+public:
+    GoodsRun(CallContext& c, const qm::PacketContent& packet) : m_c(c), m_packet(packet), m_fields(packet), m_records(packet.rows.size()) {}
+    int check(int r) override
+    {
+        m_records[std::size_t(r)] = checkGoods(m_c, row(r), 0);
+        if (!m_records[std::size_t(r)]) return 1;
+        m_inRun.insert(m_records[std::size_t(r)]->code);
+        return 0;
     }
-    const bool taken = goodsExists(*c.db, code, &error);
-    if (!error.isEmpty()) return c.refuse(error);
-    if (zt == 0 && taken) return c.refuse(QStringLiteral("商品编码[%1]已经存在！").arg(code));
-    if (zt == 1 && !taken) return c.refuse(QStringLiteral("商品编码[%1]不存在！").arg(code));
-    const std::optional<QString> category = categoryOf(c, row);
-    if (!category) return 1;
-    const std::optional<OpeningStock> stock = openingStockOf(c, row, zt);
-    if (!stock) return 1;
+    bool joinsRun(int r) const override { return !m_records[std::size_t(r)]->wholeCategoryCommission; }
+    bool waitsForRun(int r) const override { return m_inRun.contains(row(r).text(QStringLiteral("P_ID")).trimmed()); }
+    int writeRecords(const std::vector<int>& rows) override
+    {
+        std::vector<const QList<qm::Value>*> values;
+        values.reserve(rows.size());
+        for (const int r : rows) values.push_back(&m_records[std::size_t(r)]->values);
+        const qm::sql::Result res =
+            insertRecords(*m_c.db, QStringLiteral("PartBasic"), m_records[std::size_t(rows.front())]->columns, values);
+        return res.ok ? 0 : m_c.refuse(res.error);
+    }
+    int finish(int r) override { return finishGoods(m_c, *m_records[std::size_t(r)], row(r)); }
+    int bookAlone(int r) override { return saveGoods(m_c, row(r), 0); }
+    void runEnded() override { m_inRun.clear(); }
 
-    QStringList columns;
-    QList<qm::Value> values;
-    for (const char* col : kCopiedColumns) {
-        const QString column = QString::fromLatin1(col);
-        columns << column;
-        if (column == QLatin1String("P_Name"))
-            values << qm::Value(name);
-        else if (column == QLatin1String("P_Specifications"))
-            values << qm::Value(*category);
-        else
-            values << columnValue(row, column);
-    }
-    columns << QStringLiteral("P_NameShort") << QStringLiteral("P_A_RetailPrice") << QStringLiteral("P_A_Member_Price")
-            << QStringLiteral("P_A_Purchase_Price");
-    values << qm::Value(qm::pinyin::initials(name)) << qm::Value(row.money(QStringLiteral("TM_P_RetailPrice")))
-           << qm::Value(row.money(QStringLiteral("TM_P_Member_Price")))
-           << qm::Value(row.money(QStringLiteral("TM_P_Purchase_Price")));
+    PacketRow row(int r) const { return PacketRow(m_packet, m_fields, std::size_t(r)); }
 
-    qm::sql::Result r;
-    if (zt == 0) {
-        columns.prepend(QStringLiteral("P_ID"));
-        values.prepend(qm::Value(code));
-        columns << QStringLiteral("Lately_PurchasePrice");
-        values << qm::Value(qm::Currency());
-        QStringList marks;
-        for (int i = 1; i <= columns.size(); ++i) marks << QStringLiteral("?%1").arg(i);
-        r = c.db->execNative(QStringLiteral("insert into PartBasic (%1) values (%2)")
-                                 .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                             values);
-    } else {
-        QStringList sets;
-        for (int i = 0; i < columns.size(); ++i) sets << QStringLiteral("%1 = ?%2").arg(columns[i]).arg(i + 1);
-        values << qm::Value(code);
-        r = c.db->execNative(
-            QStringLiteral("update PartBasic set %1 where P_ID = ?%2").arg(sets.join(QLatin1Char(','))).arg(values.size()),
-            values);
-    }
-    if (!r.ok) return c.refuse(r.error);
+private:
+    CallContext& m_c;
+    const qm::PacketContent& m_packet;
+    const PacketFields m_fields;
+    std::vector<std::optional<GoodsRecord>> m_records;
+    QSet<QString> m_inRun;   // the codes of the run so far
+};
 
-    // "该类别商品都按该提成模式": the whole category takes this goods' commission.
-    if (row.value(QStringLiteral("Tclb")).toBool()) {
-        r = c.db->execNative(QStringLiteral("update PartBasic set Tc = ?1, Tc_Money = ?2 where P_Specifications = ?3"),
-                             {qm::Value(row.value(QStringLiteral("Tc")).toInt()),
-                              qm::Value(row.money(QStringLiteral("Tc_Money"))), qm::Value(*category)});
-        if (!r.ok) return c.refuse(r.error);
-    }
-    if (stock->quantity != 0) {
-        const int booked = bookOpeningStock(c, code, *stock);
-        if (booked != 0) return booked;
-    }
+int updateSpxxPl(CallContext& c)
+{
+    QString error;
+    const std::optional<qm::PacketContent> packet = decodePacket(c.arg("spxx"), &error);
+    if (!packet) return c.refuse(error);
+    if (packet->rows.empty()) return c.refuse(QStringLiteral("数据包中没有商品信息！"));
+    const QString tooMany = tooManyRows(qsizetype(packet->rows.size()), catalogue::kMaxGroupRows, QStringLiteral("行"),
+                                        QStringLiteral("商品"));
+    if (!tooMany.isEmpty()) return c.refuse(tooMany);
+    const int rows = int(packet->rows.size());
+    GoodsRun run(c, *packet);
+    std::vector<RowOutcome> outcomes;
+    if (!bookInRuns(c, rows, run, &outcomes)) return 1;
+    QStringList codes;
+    for (int r = 0; r < rows; ++r) codes << run.row(r).text(QStringLiteral("P_ID")).trimmed();
+    c.set("v1", packetOf(recordOutcomes(QStringLiteral("P_ID"), codes, outcomes)));
     c.setReply(QString());
     return 0;
 }
@@ -524,6 +632,7 @@ void registerGoodsHandlers(MethodDispatcher& d)
     d.registerHandler("Get_AutoSpid", getAutoSpid);
     d.registerHandler("Get_dwxx", getDwxx);
     d.registerHandler("Update_Spxx", updateSpxx);
+    d.registerHandler("Update_Spxx_Pl", updateSpxxPl);
     d.registerHandler("Update_Image", updateImage);
     d.registerHandler("jy_Spxx", jySpxx);
     d.registerHandler("Update_Spxx_lb", updateSpxxLb);

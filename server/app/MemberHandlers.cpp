@@ -2,6 +2,9 @@
 // stored value and points, the WeChat follower search, and the types with their renames and
 // deletes. Every check comes before the first write, so a refused call changes nothing.
 #include "server/app/MethodDispatcher.h"
+#include "server/app/GroupedBooking.h"
+#include "server/app/HandlerTools.h"
+#include "core/catalogue/GroupedCalls.h"
 #include "server/app/PostingHandlers.h"
 #include "platform/dataset/PacketCodec.h"
 #include "platform/password/PasswordHash.h"
@@ -377,21 +380,11 @@ int updateHyxx(CallContext& c, const posting::Operator& op)
     return 0;
 }
 
-// The reply of Update_Hyxx_Pl: per record row, in the same order, its code and why it was
-// refused (empty: added).
-const QList<qm::FieldDef>& outcomeFields()
-{
-    static const QList<qm::FieldDef> fields = {
-        {QStringLiteral("M_ID"), qm::FieldType::String, 50},
-        {QStringLiteral("Result_Str"), qm::FieldType::String, 500},
-    };
-    return fields;
-}
-
 // Many new members in one call, so that an import commits (and waits for the disk) once per
 // group rather than once per row. Each row runs in a savepoint of its own: a refused row
 // leaves nothing behind and the others are kept, exactly as if each had been its own
-// Update_hyxx zt 0.
+// Update_hyxx zt 0. The reply v1 holds per record row, in the same order, its code and why it
+// was refused (empty: added).
 int updateHyxxPl(CallContext& c, const posting::Operator& op)
 {
     Database& db = *c.db;
@@ -399,25 +392,22 @@ int updateHyxxPl(CallContext& c, const posting::Operator& op)
     QString error;
     if (!readRecords(c, &p, &error)) return c.refuse(error);
     if (p.rows() == 0) return c.refuse(QStringLiteral("没有要导入的会员！"));
-    qm::PacketContent reply;
-    reply.fields = outcomeFields();
-    reply.rows.reserve(std::size_t(p.rows()));
-    for (int r = 0; r < p.rows(); ++r) {
-        const QString code = p.text(r, QStringLiteral("M_ID"));
-        QString why;
-        Database::Transaction row = db.transaction();
-        bool added = row.ok() && addMemberRow(db, op, p, r, &why);
-        if (added) {
-            added = row.commit();
-        } else {
-            row.rollback();
-        }
-        if (!added && why.isEmpty()) why = row.error();
-        // A refusal must never read as an added member.
-        if (!added && why.isEmpty()) why = QStringLiteral("会员[%1]没有保存！").arg(code);
-        reply.rows.push_back({Value(code.left(50)), Value(why.left(500))});
-    }
-    c.set("v1", rpc::Variant::packet(qm::PacketCodec::encode(reply)));
+    const QString tooMany = tooManyRows(p.rows(), catalogue::kMaxGroupRows, QStringLiteral("行"), QStringLiteral("会员"));
+    if (!tooMany.isEmpty()) return c.refuse(tooMany);
+    QStringList codes;
+    for (int r = 0; r < p.rows(); ++r) codes << p.text(r, QStringLiteral("M_ID"));
+    std::vector<RowOutcome> outcomes;
+    const bool booked = bookEachRow(
+        c, p.rows(),
+        [&](int r) {
+            QString why;
+            if (addMemberRow(db, op, p, r, &why)) return 0;
+            // A refusal must never read as an added member.
+            return c.refuse(why.isEmpty() ? QStringLiteral("会员[%1]没有保存！").arg(codes[r]) : why);
+        },
+        &outcomes);
+    if (!booked) return 1;
+    c.set("v1", packetOf(recordOutcomes(QStringLiteral("M_ID"), codes, outcomes)));
     c.setReply(QString());
     return 0;
 }

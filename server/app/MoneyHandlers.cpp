@@ -240,11 +240,7 @@ bool bookLegs(Database& db, const posting::Operator& op, const QString& number, 
     AccountBook book(db);
     for (const auto& [id, leg] : old)
         if (!book.remove(Movement::AccountEntry, id, error)) return false;
-    bool first = true;
     for (const Leg& leg : legs) {
-        if (!first && !qgetenv("QM_TEST_FAIL_BETWEEN_LEGS").isEmpty())
-            return posting::fail(error, QStringLiteral("测试：转账在两笔之间中断"));
-        first = false;
         const Result r = db.execNative(
             QStringLiteral("insert into Xj_Yh_jl (t_id, mc, je, rq, jrrq, Personnel_Name, sm, bz, U_Name, Chain_name, dqje)"
                            " values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, 0)"),

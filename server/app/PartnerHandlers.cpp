@@ -1,7 +1,11 @@
 // Staff, customers and suppliers: codes, records, commissions, type moves and deletes.
 // Every refusal comes before the first write or inside the call's transaction, so a refused
-// call changes nothing (a batch is all or nothing).
+// call changes nothing (a list of deletes is all or nothing). The customer import's rows come
+// in groups: each row in a savepoint of its own, refused alone, the group committed once.
 #include "server/app/MethodDispatcher.h"
+#include "server/app/GroupedBooking.h"
+#include "server/app/HandlerTools.h"
+#include "core/catalogue/GroupedCalls.h"
 #include "platform/dataset/PacketCodec.h"
 #include "platform/pinyin/Pinyin.h"
 #include "platform/sql/SqlDatabase.h"
@@ -9,6 +13,7 @@
 #include "server/schema/References.h"
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -59,7 +64,10 @@ public:
         return -1;
     }
     bool has(const QString& name) const { return index(name) >= 0; }
-    Value value(const QString& name, std::size_t row = 0) const
+    // The row value() and text() read unless told otherwise: the first, or one of a list's.
+    void at(std::size_t row) { m_row = row; }
+    Value value(const QString& name) const { return value(name, m_row); }
+    Value value(const QString& name, std::size_t row) const
     {
         const int i = index(name);
         return i < 0 || row >= m_content.rows.size() ? Value() : m_content.rows[row][std::size_t(i)];
@@ -79,6 +87,7 @@ public:
 
 private:
     qm::PacketContent m_content;
+    std::size_t m_row = 0;
 };
 
 bool exists(Database& db, const QString& sql, const QList<Value>& params, QString* error)
@@ -340,38 +349,44 @@ struct PartnerSave {
     const char* openingColumn = nullptr;           // Customer_Qcje / Provide_Qcje
 };
 
-int savePartner(CallContext& c, PartnerSave& s, int zt, const QString& packetOperator)
+// The columns and values savePartner writes, the code first.
+struct PartnerRecord {
+    QStringList columns;
+    QList<Value> values;
+};
+
+// The checks of savePartner, reading only, and the record it writes; refused with the reply
+// text set.
+std::optional<PartnerRecord> checkPartner(CallContext& c, PartnerSave& s, int zt)
+{
+    const auto refused = [&](const QString& why) -> std::optional<PartnerRecord> {
+        c.refuse(why);
+        return std::nullopt;
+    };
+    const PartnerKind& k = s.kind;
+    QString error;
+    const bool known = partnerExists(*c.db, k, s.id, &error);
+    if (!error.isEmpty()) return refused(error);
+    if (zt == 0 && known) return refused(QStringLiteral("%1编号[%2]已经存在！").arg(str(k.noun), s.id));
+    if (zt == 1 && !known) return refused(QStringLiteral("%1编号[%2]不存在！").arg(str(k.noun), s.id));
+
+    s.fields.prepend({k.shortColumn, Value(qm::pinyin::initials(s.name))});
+    s.fields.prepend({k.nameColumn, Value(s.name)});
+    PartnerRecord rec{{str(k.idColumn)}, {Value(s.id)}};
+    for (const ColumnValue& f : s.fields) {
+        rec.columns << str(f.column);
+        rec.values << f.value;
+    }
+    return rec;
+}
+
+// What follows a partner's record: the only default partner, the opening debt.
+int finishPartner(CallContext& c, const PartnerSave& s, int zt, const QString& packetOperator)
 {
     Database& db = *c.db;
     const PartnerKind& k = s.kind;
     QString error;
-    const bool known = partnerExists(db, k, s.id, &error);
-    if (!error.isEmpty()) return c.refuse(error);
-    if (zt == 0 && known) return c.refuse(QStringLiteral("%1编号[%2]已经存在！").arg(str(k.noun), s.id));
-    if (zt == 1 && !known) return c.refuse(QStringLiteral("%1编号[%2]不存在！").arg(str(k.noun), s.id));
-
-    s.fields.prepend({k.shortColumn, Value(qm::pinyin::initials(s.name))});
-    s.fields.prepend({k.nameColumn, Value(s.name)});
-    QList<Value> values{Value(s.id)};
-    QStringList columns, sets;
-    for (const ColumnValue& f : s.fields) {
-        values << f.value;
-        columns << str(f.column);
-        sets << QStringLiteral("%1 = ?%2").arg(str(f.column)).arg(values.size());
-    }
     Result r;
-    if (zt == 0) {
-        QStringList marks;
-        for (int i = 1; i <= values.size(); ++i) marks << QStringLiteral("?%1").arg(i);
-        r = db.execNative(QStringLiteral("insert into %1 (%2, %3) values (%4)")
-                              .arg(str(k.table), str(k.idColumn), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                          values);
-    } else {
-        r = db.execNative(QStringLiteral("update %1 set %2 where %3 = ?1")
-                              .arg(str(k.table), sets.join(QStringLiteral(", ")), str(k.idColumn)),
-                          values);
-    }
-    if (!r.ok) return c.refuse(r.error);
     if (s.isDefault) {
         r = db.execNative(QStringLiteral("update %1 set mr = 0 where %2 <> ?1").arg(str(k.table), str(k.idColumn)), {s.id});
         if (!r.ok) return c.refuse(r.error);
@@ -388,6 +403,24 @@ int savePartner(CallContext& c, PartnerSave& s, int zt, const QString& packetOpe
     return 0;
 }
 
+int savePartner(CallContext& c, PartnerSave& s, int zt, const QString& packetOperator)
+{
+    const std::optional<PartnerRecord> rec = checkPartner(c, s, zt);
+    if (!rec) return 1;
+    Result r;
+    if (zt == 0) {
+        r = insertRecords(*c.db, str(s.kind.table), rec->columns, {&rec->values});
+    } else {
+        QStringList sets;
+        for (int i = 1; i < rec->columns.size(); ++i) sets << QStringLiteral("%1 = ?%2").arg(rec->columns[i]).arg(i + 1);
+        r = c.db->execNative(QStringLiteral("update %1 set %2 where %3 = ?1")
+                                 .arg(str(s.kind.table), sets.join(QStringLiteral(", ")), str(s.kind.idColumn)),
+                             rec->values);
+    }
+    if (!r.ok) return c.refuse(r.error);
+    return finishPartner(c, s, zt, packetOperator);
+}
+
 // The stored value of a column for a change, the default for an add; the packet's own value
 // when it has the field.
 Value field(const PacketRow& p, const QString& name, const Result& stored, const Value& fallback)
@@ -399,33 +432,35 @@ Value field(const PacketRow& p, const QString& name, const Result& stored, const
     return fallback;
 }
 
-int updateKhxx(CallContext& c)
+// The customer the packet's current row adds (zt 0) or changes (zt 1), its own checks passed
+// (savePartner's to come); refused with the reply text set.
+std::optional<PartnerSave> customerSave(CallContext& c, const PacketRow& p, int zt)
 {
+    const auto refused = [&](const QString& why) -> std::optional<PartnerSave> {
+        c.refuse(why);
+        return std::nullopt;
+    };
     Database& db = *c.db;
-    PacketRow p;
     QString error;
-    if (!p.load(c.arg("khxx"), &error)) return c.refuse(error);
-    const int zt = int(c.integer("zt"));
-    if (zt != 0 && zt != 1) return c.refuse(QStringLiteral("操作类型[%1]不正确！").arg(zt));
     PartnerSave s{kCustomer, {}, {}, p.text("C_ID").trimmed(), p.text("C_Name").trimmed()};
-    if (s.id.isEmpty()) return c.refuse(QStringLiteral("客户编号不能为空！"));
-    if (s.name.isEmpty()) return c.refuse(QStringLiteral("客户名称不能为空！"));
+    if (s.id.isEmpty()) return refused(QStringLiteral("客户编号不能为空！"));
+    if (s.name.isEmpty()) return refused(QStringLiteral("客户名称不能为空！"));
     const Result stored = zt == 1 ? db.queryNative(QStringLiteral("select * from CustomerBasic where C_ID = ?1"), {s.id}) : Result();
-    if (!stored.ok) return c.refuse(stored.error);
+    if (!stored.ok) return refused(stored.error);
     const auto f = [&](const char* name, const Value& fallback) { return field(p, str(name), stored, fallback); };
 
     QString type;
-    if (!resolveType(c, kCustomer, p, f("C_Type", Value(QString())).toString(), &type, &error)) return c.refuse(error);
+    if (!resolveType(c, kCustomer, p, f("C_Type", Value(QString())).toString(), &type, &error)) return refused(error);
     const double discount = f("xszk", Value(1.0)).toDouble();
-    if (!(discount > 0 && discount <= 1)) return c.refuse(QStringLiteral("销售折扣必须大于0且不大于1！"));
+    if (!(discount > 0 && discount <= 1)) return refused(QStringLiteral("销售折扣必须大于0且不大于1！"));
     const qint64 level = f("mrsj", Value(0)).toInt();
-    if (level < 0 || level > 4) return c.refuse(QStringLiteral("默认售价[%1]不正确！").arg(level));
+    if (level < 0 || level > 4) return refused(QStringLiteral("默认售价[%1]不正确！").arg(level));
     const Currency limit = f("C_Xyed", Value(Currency())).toCurrency();
-    if (limit < Currency()) return c.refuse(QStringLiteral("信用额度不能为负数！"));
+    if (limit < Currency()) return refused(QStringLiteral("信用额度不能为负数！"));
     const QString salesman = f("C_Personnel_Name", Value(QString())).toString().trimmed();
     if (!salesman.isEmpty() &&
         !exists(db, QStringLiteral("select count(*) from PersonnelBasic where Personnel_Name = ?1"), {salesman}, &error))
-        return refuseMissing(c, error, QStringLiteral("业务员[%1]不存在！").arg(salesman));
+        return refused(error.isEmpty() ? QStringLiteral("业务员[%1]不存在！").arg(salesman) : error);
     const Value opening = p.has(QStringLiteral("Customer_Qcje")) ? p.value("Customer_Qcje") : p.value("C_Money");
     s.opening = zt == 0 ? opening.toCurrency() : Currency();
     s.openingColumn = "Customer_Qcje";
@@ -441,7 +476,7 @@ int updateKhxx(CallContext& c)
                                       {"C_Address", "联系地址", address},
                                       {"C_BZ", "备注", remark},
                                       {"CarNO", "车牌号", car}});
-    if (!longText.isEmpty()) return c.refuse(longText);
+    if (!longText.isEmpty()) return refused(longText);
     s.isDefault = f("mr", Value(false)).toBool();
     s.fields = {{"C_Type", Value(type)},
                 {"C_Linkman", Value(linkman)},
@@ -459,7 +494,91 @@ int updateKhxx(CallContext& c)
                 {"C_Xyed", Value(limit)}};
     // The balance and the opening amount come from the opening document alone.
     if (zt == 0) s.fields << ColumnValue{"C_Money", Value(Currency())} << ColumnValue{"Customer_Qcje", Value(s.opening)};
-    return savePartner(c, s, zt, p.text("U_Name"));
+    return s;
+}
+
+// Adds (zt 0) or changes (zt 1) the customer of the packet's current row.
+int saveCustomer(CallContext& c, const PacketRow& p, int zt)
+{
+    std::optional<PartnerSave> s = customerSave(c, p, zt);
+    return s ? savePartner(c, *s, zt, p.text("U_Name")) : 1;
+}
+
+int updateKhxx(CallContext& c)
+{
+    PacketRow p;
+    QString error;
+    if (!p.load(c.arg("khxx"), &error)) return c.refuse(error);
+    const int zt = int(c.integer("zt"));
+    if (zt != 0 && zt != 1) return c.refuse(QStringLiteral("操作类型[%1]不正确！").arg(zt));
+    return saveCustomer(c, p, zt);
+}
+
+// New customers in groups, the import's: each row ends as Update_Khxx zt 0 alone would end it
+// (its opening amount booked as its first document), refused with nothing left or added; the
+// records go a run at a time (bookInRuns), a row that makes its customer the default alone.
+class CustomerRun final : public RunBooking {
+public:
+    CustomerRun(CallContext& c, PacketRow& p) : m_c(c), m_p(p), m_saves(p.rowCount()), m_records(p.rowCount()) {}
+    int check(int r) override
+    {
+        m_p.at(std::size_t(r));
+        std::optional<PartnerSave>& s = m_saves[std::size_t(r)];
+        if (std::optional<PartnerSave> checked = customerSave(m_c, m_p, 0))
+            s.emplace(std::move(*checked));
+        else
+            return 1;
+        m_records[std::size_t(r)] = checkPartner(m_c, *s, 0);
+        if (!m_records[std::size_t(r)]) return 1;
+        m_inRun.insert(s->id);
+        return 0;
+    }
+    bool joinsRun(int r) const override { return !m_saves[std::size_t(r)]->isDefault; }
+    bool waitsForRun(int r) const override
+    {
+        return m_inRun.contains(m_p.value(QStringLiteral("C_ID"), std::size_t(r)).toString().trimmed());
+    }
+    int writeRecords(const std::vector<int>& rows) override
+    {
+        std::vector<const QList<Value>*> values;
+        values.reserve(rows.size());
+        for (const int r : rows) values.push_back(&m_records[std::size_t(r)]->values);
+        const Result res = insertRecords(*m_c.db, str(kCustomer.table), m_records[std::size_t(rows.front())]->columns, values);
+        return res.ok ? 0 : m_c.refuse(res.error);
+    }
+    int finish(int r) override
+    {
+        return finishPartner(m_c, *m_saves[std::size_t(r)], 0, m_p.value(QStringLiteral("U_Name"), std::size_t(r)).toString());
+    }
+    int bookAlone(int r) override
+    {
+        m_p.at(std::size_t(r));
+        return saveCustomer(m_c, m_p, 0);
+    }
+    void runEnded() override { m_inRun.clear(); }
+
+private:
+    CallContext& m_c;
+    PacketRow& m_p;
+    std::vector<std::optional<PartnerSave>> m_saves;
+    std::vector<std::optional<PartnerRecord>> m_records;
+    QSet<QString> m_inRun;   // the codes of the run so far
+};
+
+int updateKhxxPl(CallContext& c)
+{
+    PacketRow p;
+    QString error;
+    if (!p.load(c.arg("khxx"), &error)) return c.refuse(error);
+    const QString tooMany =
+        tooManyRows(qsizetype(p.rowCount()), catalogue::kMaxGroupRows, QStringLiteral("行"), QStringLiteral("客户"));
+    if (!tooMany.isEmpty()) return c.refuse(tooMany);
+    CustomerRun run(c, p);
+    std::vector<RowOutcome> outcomes;
+    if (!bookInRuns(c, int(p.rowCount()), run, &outcomes)) return 1;
+    c.set("v1", packetOf(recordOutcomes(QStringLiteral("C_ID"), p.column(QStringLiteral("C_ID")), outcomes)));
+    c.setReply(QString());
+    return 0;
 }
 
 int updateGhsxx(CallContext& c)
@@ -623,6 +742,7 @@ void registerPartnerHandlers(MethodDispatcher& d)
     d.registerHandler("Update_ygxx", updateYgxx);
     d.registerHandler("Update_ygxx_tc", updateYgxxTc);
     d.registerHandler("Update_Khxx", updateKhxx);
+    d.registerHandler("Update_Khxx_Pl", updateKhxxPl);
     d.registerHandler("Update_Ghsxx", updateGhsxx);
     d.registerHandler("Delete_KHxx", deleteOne(kCustomer, "c_id"));
     d.registerHandler("Delete_Khxx_Pl", deleteList(kCustomer, "c_id"));

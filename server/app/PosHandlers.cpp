@@ -1,10 +1,14 @@
 // What the point of sale asks of the server for itself: the counter operators it keeps in its
 // local file, so that it can sign them in while the server cannot be reached; and the save of
-// a counter sale, online or uploaded after an offline day.
+// a counter sale, online or uploaded after an offline day, an upload's sales in groups.
 #include "server/app/MethodDispatcher.h"
+#include "server/app/GroupedBooking.h"
+#include "server/app/HandlerTools.h"
 #include "server/app/PostingHandlers.h"
 #include "server/app/ServerRights.h"
+#include "server/posting/InputRules.h"
 #include "server/posting/PosSale.h"
+#include "core/catalogue/GroupedCalls.h"
 #include "core/catalogue/SaveKeyAnswer.h"
 #include "core/pricing/CounterSale.h"
 #include "platform/dataset/PacketCodec.h"
@@ -137,44 +141,177 @@ bool counterRightsOf(sql::Database& db, const QString& name, posting::CounterRig
     return true;
 }
 
-// Lines, then head; the number comes back in djid. A repeat of a sale booked before answers 0
-// with its number and books nothing, other content under its key the earlier number with
-// kSavedBeforeWithOtherContent; an upload's reply tells what went below zero.
+// What the booking of one counter sale answers: the call's result, the sale's number (the one
+// booked before, for a repeat or its key's other content) and the reply text.
+struct CounterSaleAnswer {
+    int code = 0;
+    QString number;
+    QString reply;
+    bool repeated = false;   // booked before: nothing booked now
+};
+
+// One sale from its lines and its head packet, booked by the engine. A repeat of a sale booked
+// before answers 0 with its number and books nothing, other content under its key the earlier
+// number with kSavedBeforeWithOtherContent; an upload's reply tells what went below zero.
+CounterSaleAnswer bookCounterSale(CallContext& c, const posting::Operator& op, const PacketReader& linesPacket,
+                                  const PacketReader& headPacket)
+{
+    QString error;
+    posting::PosSaleHead head;
+    std::vector<posting::PosSaleLine> lines;
+    if (!readCounterHead(headPacket, &head, &error) || !readCounterLines(linesPacket, &lines, &error)) return {1, {}, error};
+    posting::CounterRights rights;
+    if (!counterRightsOf(*c.db, head.localId.isEmpty() ? op.name : head.operatorName, &rights, &error)) return {1, {}, error};
+    posting::PosSaleResult result;
+    if (!posting::bookPosSale(*c.db, op, rights, head, lines, &result, &error)) {
+        if (result.keyBookedBefore.isEmpty()) return {1, {}, error};
+        return {catalogue::kSavedBeforeWithOtherContent, result.keyBookedBefore, error};
+    }
+    if (result.repeated) return {0, result.number, pricing::kSaleSavedBefore + result.number, true};
+    QStringList told;
+    if (!result.notes.isEmpty()) told << QStringLiteral("已保存，低于零的数据：") + result.notes.join(QStringLiteral("；"));
+    if (!result.beyondOpen.isEmpty())
+        told << QStringLiteral("已保存，超出可退数量的退货：") + result.beyondOpen.join(QStringLiteral("；"));
+    if (!result.beyondRights.isEmpty())
+        told << QStringLiteral("已保存，与本店现在的价格或操作员权限不符：") + result.beyondRights.join(QStringLiteral("；"));
+    return {0, result.number, told.join(QStringLiteral("。"))};
+}
+
+// Lines, then head; the number comes back in djid.
 int saveHyXs(CallContext& c, const posting::Operator& op)
 {
     PacketReader linesPacket(qm::PacketContent{}), headPacket(qm::PacketContent{});
     QString error;
-    posting::PosSaleHead head;
-    std::vector<posting::PosSaleLine> lines;
     if (!readPacket(c, "v1", QStringLiteral("销售明细"), &linesPacket, &error)
-        || !readPacket(c, "v2", QStringLiteral("销售单表头"), &headPacket, &error)
-        || !readCounterHead(headPacket, &head, &error) || !readCounterLines(linesPacket, &lines, &error))
+        || !readPacket(c, "v2", QStringLiteral("销售单表头"), &headPacket, &error))
         return c.refuse(error);
-    posting::CounterRights rights;
-    if (!counterRightsOf(*c.db, head.localId.isEmpty() ? op.name : head.operatorName, &rights, &error))
-        return c.refuse(error);
-    posting::PosSaleResult result;
-    if (!posting::bookPosSale(*c.db, op, rights, head, lines, &result, &error)) {
-        if (result.keyBookedBefore.isEmpty()) return c.refuse(error);
-        c.set("djid", rpc::Variant(qm::Value(result.keyBookedBefore)));
-        return c.refuse(error, catalogue::kSavedBeforeWithOtherContent);
-    }
-    if (!result.repeated) {
+    const CounterSaleAnswer a = bookCounterSale(c, op, linesPacket, headPacket);
+    if (!a.number.isEmpty()) c.set("djid", rpc::Variant(qm::Value(a.number)));
+    if (a.code != 0) return c.refuse(a.reply, a.code);
+    if (!a.repeated) {
         pauseForTests();
         c.afterCommit = pauseAfterCommitForTests;
     }
-    c.set("djid", rpc::Variant(qm::Value(result.number)));
-    if (result.repeated)
-        c.setReply(pricing::kSaleSavedBefore + result.number);
-    else {
-        QStringList told;
-        if (!result.notes.isEmpty()) told << QStringLiteral("已保存，低于零的数据：") + result.notes.join(QStringLiteral("；"));
-        if (!result.beyondOpen.isEmpty())
-            told << QStringLiteral("已保存，超出可退数量的退货：") + result.beyondOpen.join(QStringLiteral("；"));
-        if (!result.beyondRights.isEmpty())
-            told << QStringLiteral("已保存，与本店现在的价格或操作员权限不符：") + result.beyondRights.join(QStringLiteral("；"));
-        c.setReply(told.join(QStringLiteral("。")));
+    c.setReply(a.reply);
+    return 0;
+}
+
+// ---- Save_HyXs_Pl ---------------------------------------------------------------------------
+
+std::optional<qm::PacketContent> decoded(CallContext& c, std::string_view name, const QString& what, QString* error)
+{
+    const rpc::Variant& v = c.arg(name);
+    if (!v.isPacket()) {
+        *error = QStringLiteral("%1不是数据包！").arg(what);
+        return std::nullopt;
     }
+    try {
+        return qm::PacketCodec::decode(v.packetBytes());
+    } catch (const std::exception& e) {
+        *error = QStringLiteral("%1数据包不正确：%2").arg(what, QString::fromUtf8(e.what()));
+        return std::nullopt;
+    }
+}
+
+// The rows `rows` of the packet as a packet of their own, their numbers checked as the engine
+// checks every packet it reads.
+bool part(const qm::PacketContent& whole, const std::vector<std::size_t>& rows, const QString& what, PacketReader* out,
+          QString* error)
+{
+    qm::PacketContent p;
+    p.fields = whole.fields;
+    p.rows.reserve(rows.size());
+    for (std::size_t r : rows) p.rows.push_back(whole.rows[r]);
+    if (!posting::input::packetNumbers(p, what, error)) return false;
+    *out = PacketReader(std::move(p));
+    return true;
+}
+
+int fieldIndex(const qm::PacketContent& p, std::string_view name)
+{
+    const QString wanted = QString::fromLatin1(name.data(), qsizetype(name.size()));
+    for (int i = 0; i < p.fields.size(); ++i)
+        if (p.fields[i].name.compare(wanted, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+// An upload's sales in one call: v2 a head row a sale, v1 the lines of them all, each naming its
+// sale's row in v2 (POS_Row, from 1). Each sale is booked as Save_HyXs books it, in a savepoint
+// of its own: its key and offline number hold within the group and across groups, a refused
+// sale leaves nothing, the others commit together. v3 answers per sale, in the heads' order,
+// its offline number and key, its number on the server, its result and reply text.
+int saveHyXsPl(CallContext& c, const posting::Operator& op)
+{
+    QString error;
+    const QString linesWhat = QStringLiteral("销售明细"), headWhat = QStringLiteral("销售单表头");
+    const std::optional<qm::PacketContent> lines = decoded(c, "v1", linesWhat, &error);
+    const std::optional<qm::PacketContent> heads = lines ? decoded(c, "v2", headWhat, &error) : std::nullopt;
+    if (!heads) return c.refuse(error);
+    if (heads->rows.empty()) return c.refuse(QStringLiteral("没有要上传的销售单！"));
+    QString tooMany = tooManyRows(qsizetype(heads->rows.size()), catalogue::kMaxGroupRows, QStringLiteral("笔"),
+                                  QStringLiteral("销售单"));
+    if (tooMany.isEmpty())
+        tooMany = tooManyRows(qsizetype(lines->rows.size()), catalogue::kMaxGroupLines, QStringLiteral("行"),
+                              QStringLiteral("销售明细"));
+    if (!tooMany.isEmpty()) return c.refuse(tooMany);
+    const int saleRow = fieldIndex(*lines, catalogue::kGroupSaleRow);
+    if (saleRow < 0) return c.refuse(QStringLiteral("%1缺少字段 %2！").arg(linesWhat, QLatin1String(catalogue::kGroupSaleRow.data())));
+    std::vector<std::vector<std::size_t>> linesOf(heads->rows.size());
+    for (std::size_t i = 0; i < lines->rows.size(); ++i) {
+        const qint64 sale = lines->rows[i][std::size_t(saleRow)].toInt();
+        if (sale < 1 || sale > qint64(heads->rows.size()))
+            return c.refuse(QStringLiteral("%1第%2行的%3[%4]不是本次上传的销售单！")
+                                .arg(linesWhat).arg(i + 1).arg(QLatin1String(catalogue::kGroupSaleRow.data()))
+                                .arg(lines->rows[i][std::size_t(saleRow)].toString()));
+        linesOf[std::size_t(sale - 1)].push_back(i);
+    }
+
+    std::vector<CounterSaleAnswer> answers;
+    answers.reserve(heads->rows.size());
+    std::vector<RowOutcome> outcomes;
+    const bool done = bookEachRow(
+        c, int(heads->rows.size()),
+        [&](int r) {
+            PacketReader saleLines(qm::PacketContent{}), saleHead(qm::PacketContent{});
+            QString why;
+            CounterSaleAnswer a;
+            if (!part(*lines, linesOf[std::size_t(r)], linesWhat, &saleLines, &why)
+                || !part(*heads, {std::size_t(r)}, headWhat, &saleHead, &why))
+                a = {1, {}, why};
+            else
+                a = bookCounterSale(c, op, saleLines, saleHead);
+            answers.push_back(a);
+            c.setReply(a.reply);
+            return a.code;
+        },
+        &outcomes);
+    if (!done) return 1;
+
+    const auto name = [](std::string_view n) { return QString::fromLatin1(n.data(), qsizetype(n.size())); };
+    const int localId = fieldIndex(*heads, "POS_LocalID"), key = fieldIndex(*heads, "POS_Key");
+    qm::PacketContent reply;
+    reply.fields = {{QStringLiteral("POS_LocalID"), qm::FieldType::String, 50},
+                    {QStringLiteral("POS_Key"), qm::FieldType::String, 50},
+                    {name(catalogue::kGroupNumber), qm::FieldType::String, 30},
+                    {name(catalogue::kGroupResult), qm::FieldType::Integer, 0},
+                    {name(catalogue::kGroupReason), qm::FieldType::Memo, 0}};
+    bool anyBooked = false;
+    for (std::size_t r = 0; r < heads->rows.size(); ++r) {
+        const CounterSaleAnswer& a = answers[r];
+        // The booking's own answer, unless its savepoint could not be released after it.
+        const int code = outcomes[r].code;
+        const bool numbered = code == 0 || code == catalogue::kSavedBeforeWithOtherContent;
+        anyBooked = anyBooked || (code == 0 && !a.repeated);
+        const auto cell = [&](int i) { return i < 0 ? QString() : heads->rows[r][std::size_t(i)].toString().trimmed(); };
+        reply.rows.push_back({qm::Value(cell(localId)), qm::Value(cell(key)), qm::Value(numbered ? a.number : QString()),
+                              qm::Value(qint64(code)), qm::Value(outcomes[r].reply)});
+    }
+    if (anyBooked) {
+        pauseForTests();
+        c.afterCommit = pauseAfterCommitForTests;
+    }
+    c.set("v3", packetOf(reply));
+    c.setReply(QString());
     return 0;
 }
 
@@ -191,6 +328,7 @@ void registerPosHandlers(MethodDispatcher& d)
 {
     d.registerHandler("Select_PosCzy", selectPosCzy);
     registerPostingMethod(d, "Save_HyXs", saveHyXs);
+    registerPostingMethod(d, "Save_HyXs_Pl", saveHyXsPl);
 }
 
 } // namespace qm::server

@@ -20,19 +20,6 @@ namespace qm::server {
 
 using posting::PacketReader;
 
-namespace {
-
-// The methods that book stock, money or documents.
-constexpr std::string_view kBookingMethods[] = {
-    "Spxx_Qcjz", "Save_cgdd", "Delete_cgdd", "Save_cgjh", "Save_cgth", "Update_Fjz_Rkd", "Update_Delete_Rkd",
-    "Update_Ghszw", "Delete_Fkd", "Update_GhsJb", "Save_Xsdd", "Delete_xsdd", "Save_PfXs", "Save_XsTh",
-    "Update_Xshh", "Update_Fjz_Ckd", "Update_Delete_Ckd", "Update_Khzw", "Delete_Skd", "Update_Khjh",
-    "Update_Khhh", "Save_JzXs", "Save_Temp_Dj", "Save_KcBs", "Save_KcBy", "Save_KcDb", "Save_KcPd",
-    "Update_Kcpd_Temp", "Update_ChangeCB", "Update_KbSp", "Update_CfSp",
-};
-
-} // namespace
-
 // QM_TEST_PAUSE_IN_SAVE names a file to create, then the call waits. Never set outside tests.
 void pauseForTests()
 {
@@ -549,7 +536,7 @@ void registerPostingHandlers(MethodDispatcher& d)
     registerLedgerHandlers(d);
     registerLendingHandlers(d);
     registerPriceProtectionHandlers(d);
-    for (std::string_view m : kBookingMethods)
+    for (std::string_view m : catalogue::kBookingMethods)
         if (!d.hasHandler(m)) registerPostingMethod(d, m, notOffered);
 }
 

@@ -38,6 +38,8 @@ constexpr Way kWays[] = {
     // goods (the goods list opens under "查看商品信息"; the pickers add goods under "添加商品")
     bo("Update_Spxx", need(AddGoods)),
     bo("Update_Spxx", need(ChangeGoods)),
+    bo("Update_Spxx_Pl", need(AddGoods)),   // the import's groups, as each of its rows would be
+    bo("Update_Spxx_Pl", need(ChangeGoods)),
     bo("Update_Image", need(AddGoods)),
     bo("Update_Image", need(ChangeGoods)),
     bo("Delete_Spxx", need(ViewGoods), need(DeleteGoods)),
@@ -48,6 +50,7 @@ constexpr Way kWays[] = {
     bo("Spxx_Qcjz", need(OpeningStock)),
     // customers (the desk keeps its own customers and adds salespeople), suppliers, staff
     bo("Update_Khxx", need(Customers)),
+    bo("Update_Khxx_Pl", need(Customers)),
     desk("Update_Khxx"),
     bo("Delete_KHxx", need(Customers)),
     desk("Delete_KHxx"),
@@ -135,6 +138,7 @@ constexpr Way kWays[] = {
     bo("Update_Wxxm", need(RepairItems)),
     // the counter's sale; the desk's sale and templates
     counter("Save_HyXs"),
+    counter("Save_HyXs_Pl"),
     desk("Save_RiloXs"),
     desk("Update_Style", need(DeskAddTemplate)),
     desk("Update_Style", need(DeskChangeTemplate)),

@@ -5,6 +5,7 @@
 #include "backoffice/documents/TF_PrintKd.h"
 #include "backoffice/documents/TF_Xs_Kdcx.h"
 #include "backoffice/documents/TF_Xs_Kdxx.h"
+#include "backoffice/settings/SystemForms.h"
 #include "core/docs/DocumentPackets.h"
 #include "core/forms/Widgets.h"
 #include "core/net/DataModule.h"
@@ -103,6 +104,21 @@ TEST_F(CourierForms, CouriersBelongToTheBranchThatAddedThem)
         EXPECT_EQ(dialog.AdvComboBox_kd->count(), names.size() + 1) << c.chain;
     }
     ASSERT_TRUE(Exec_SQL("delete from Kdxx where Kdxx_Mc = '韵达速递'"));
+}
+
+// The waybill's design button opens the template in the program's one report designer.
+TEST_F(CourierForms, DesignButtonOpensTheWaybillTemplateInTheDesigner)
+{
+    QString designed;
+    TF_Report::setDesigner([&designed](const QString& path, QWidget*) { designed = path; });
+    TF_KdxxAdd add;
+    add.Button_Design->click();
+    EXPECT_EQ(sink.texts().join('\n'), "请先选择单据样式！");
+    EXPECT_TRUE(designed.isEmpty());
+    add.AdvEdit_Path->setText(" /tmp/kd.qmr ");
+    add.Button_Design->click();
+    EXPECT_EQ(designed, "/tmp/kd.qmr");
+    TF_Report::setDesigner({});
 }
 
 TEST_F(CourierForms, TheCostAlwaysHoldsTheCurrentFee)

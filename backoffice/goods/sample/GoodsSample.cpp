@@ -16,8 +16,10 @@
 #include "core/net/DataModule.h"
 #include "core/net/U_Public.h"
 #include "core/session/Session.h"
+#include "platform/workbook/XlsWriter.h"
 #include "tests/fixture/SampleSupport.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -88,6 +90,19 @@ int main(int argc, char** argv)
     {
         qm::TF_M_Input_new import;
         shoot(import, out + QStringLiteral("/goods-import.png"));
+        // The log page after a small import: two new goods and a code the shop has.
+        qm::workbook::XlsBook book;
+        book.addSheet(QStringLiteral("商品"));
+        const QStringList rows[] = {{QStringLiteral("商品编码"), QStringLiteral("商品名称")},
+                                    {QStringLiteral("SAMPLE-IM1"), QStringLiteral("导入的鼠标")},
+                                    {QStringLiteral("00001"), QStringLiteral("已有编码")},
+                                    {QStringLiteral("SAMPLE-IM2"), QStringLiteral("导入的键盘")}};
+        for (int r = 0; r < int(std::size(rows)); ++r)
+            for (int c = 0; c < rows[r].size(); ++c) book.writeText(r, c, rows[r][c]);
+        const QString path = out + QStringLiteral("/goods-import-sample.xls");
+        if (book.save(path, nullptr) && import.openFile(path) && import.importRows())
+            shoot(import, out + QStringLiteral("/goods-import-log.png"));
+        QFile::remove(path);
     }
     server.disconnectClient();
     {

@@ -503,6 +503,40 @@ TEST_P(GoodsImport, WithoutACodeColumnNothingStartsAndNoCategoryMeansTheRoot)
     EXPECT_EQ(scalar("select P_Specifications from PartBasic where P_ID='" + code + "'"), QStringLiteral("00000001"));
 }
 
+// More rows than a group: the groups go one after the other, the log keeps the sheet's order
+// and counts every row, a refused row in a later group among them.
+TEST_F(GoodsForms, AnImportOfSeveralGroupsLogsEveryRowInTheSheetsOrder)
+{
+    const int rows = 2 * goods::kImportGroupRows + 3;
+    const QString stem = uniqueCode(QStringLiteral("GR"));
+    const int taken = goods::kImportGroupRows + 7;   // a code the shop has, in the second group
+    std::vector<Cell> cells = {text(0, 0, "商品编码"), text(0, 1, "商品名称")};
+    for (int i = 1; i <= rows; ++i) {
+        const QString code = i == taken ? QStringLiteral("00001") : i == rows ? stem + QStringLiteral("1") : stem + QString::number(i);
+        cells.push_back(text(i, 0, code));
+        cells.push_back(text(i, 1, QStringLiteral("分组%1").arg(i)));
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("groups.xlsx");
+    ASSERT_TRUE(qm::workbook::testing::writeBook(path, Book::Xlsx, cells));
+    TF_M_Input_new dialog;
+    ASSERT_TRUE(dialog.openFile(path));
+    ASSERT_TRUE(dialog.importRows());
+    const QStringList log = dialog.log().split('\n');
+    ASSERT_EQ(log.size(), rows + 2);
+    for (int i = 1; i <= rows; ++i) {
+        const QString head = QStringLiteral("导入商品：分组%1").arg(i);
+        const QString refusedCode = i == taken ? QStringLiteral("00001") : i == rows ? stem + QStringLiteral("1") : QString();
+        const QString expected = refusedCode.isEmpty()
+                                     ? head + QStringLiteral("成功")
+                                     : head + QStringLiteral("失败，失败原因：服务器返回提示！商品编码[") + refusedCode +
+                                           QStringLiteral("]已经存在！");
+        EXPECT_EQ(log[i], expected) << i;
+    }
+    EXPECT_EQ(log.last(), QStringLiteral("导入商品完成；导入成功%1个，导入失败2个").arg(rows - 2));
+    EXPECT_EQ(scalar("select count(*) from PartBasic where P_ID like '" + stem + "%'"), QString::number(rows - 2));
+}
+
 INSTANTIATE_TEST_SUITE_P(Workbooks, GoodsImport, ::testing::Values(Book::Xlsx, Book::Xls),
                          [](const ::testing::TestParamInfo<Book>& i) { return i.param == Book::Xls ? "xls" : "xlsx"; });
 

@@ -2,12 +2,14 @@
 #include "GoodsTestSupport.h"
 #include "backoffice/goods/GoodsImport.h"
 #include "backoffice/goods/PriceChange.h"
+#include "core/catalogue/GroupedCalls.h"
 #include "core/net/U_Public.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/rpc/Variant.h"
 #include "platform/sql/SqlDatabase.h"
 
 #include <QBuffer>
+#include <QDate>
 #include <QImage>
 
 using namespace qm;
@@ -357,4 +359,85 @@ TEST_F(GoodsServer, OpeningStockOfAnImportNeedsAWarehouseAStockedGoodsAndNoNegat
         // The booked document cannot go with its goods.
         EXPECT_NE(s._Server->Delete_Spxx(s.Client_Database, s.Result_Str, code), 0);
     }
+}
+
+// The import's groups: every row answered in the order sent, a refused one leaving nothing
+// behind (the goods it had written before its opening stock failed included), the others
+// committed together.
+TEST_F(GoodsServer, AGroupBooksEachRowAloneAndAnswersEveryRowInOrder)
+{
+    PublicState& s = pub();
+    // Today's opening-stock numbers end after one more: the second stocked row is refused after
+    // its goods record was written.
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into DocCounter (Prefix, Day, Seq) values ('QC', '%1', 9998)")
+                                              .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")))));
+    workbook::Sheet sheet;
+    sheet.rows = {{"商品编码", "商品名称", "商品类型", "库存数量", "成本均价"}};
+    goods::ImportMap map{};
+    map[1] = 1;
+    map[2] = 2;
+    map[4] = 3;
+    map[19] = 4;
+    map[20] = 5;
+    const QString a = uniqueCode(QStringLiteral("GA")), b = uniqueCode(QStringLiteral("GB")),
+                  c = uniqueCode(QStringLiteral("GC")), d = uniqueCode(QStringLiteral("GD"));
+    struct Row {
+        QString code;
+        const char* name;
+        const char* category;
+        const char* quantity;
+        QString reason;   // empty: added
+    };
+    const Row rows[] = {
+        {a, "鼠标", "内存", "3", {}},
+        {QStringLiteral("00001"), "已有编码", "", "", QStringLiteral("商品编码[00001]已经存在！")},
+        {b, "没有的类型", "没有的类型", "", QStringLiteral("商品类型[没有的类型]不存在！")},
+        {c, "编号用完", "", "2", QStringLiteral("今天的 QC 单据编号已经用完！")},
+        {a, "同一组里重号", "", "", QStringLiteral("商品编码[%1]已经存在！").arg(a)},
+        {d, "最后一行", "", "", {}},
+    };
+    DataSet cds;
+    for (const Row& r : rows) {
+        sheet.rows.push_back({r.code, QString::fromUtf8(r.name), QString::fromUtf8(r.category), QString::fromUtf8(r.quantity),
+                              QStringLiteral("6.5")});
+        goods::appendImportRow(sheet, int(sheet.rows.size()), map, {QStringLiteral("主仓库"), s.Chain_ID, s.U_Name}, cds);
+    }
+    OleVariant reply;
+    ASSERT_EQ(s._Server->Update_Spxx_Pl(s.Client_Database, s.Result_Str, rpc::Variant::fromDataSet(cds), reply), 0)
+        << s.Result_Str.toStdString();
+    QStringList answers;
+    for (const Row& r : rows) answers << r.code + QLatin1Char('|') + r.reason;
+    EXPECT_EQ(qm::testing::packetRows(reply), answers.join('\n'));
+    EXPECT_EQ(scalar("select P_Name from PartBasic where P_ID='" + a + "'"), QStringLiteral("鼠标"));
+    EXPECT_EQ(scalar("select Part_SL from Stock where P_ID='" + a + "' and W_Name='主仓库'"), QStringLiteral("3"));
+    EXPECT_EQ(scalar("select count(*) from PartBasic where P_ID='" + d + "'"), QStringLiteral("1"));
+    for (const QString& refused : {b, c})
+        EXPECT_EQ(scalar("select (select count(*) from PartBasic where P_ID='" + refused +
+                         "') + (select count(*) from StockChange where P_ID='" + refused + "')"),
+                  QStringLiteral("0"))
+            << refused.toStdString();
+    EXPECT_EQ(scalar("select P_Name from PartBasic where P_ID='00001'"), QStringLiteral("英特尔 酷睿 i5 处理器"));
+}
+
+// A group past the bound is refused whole, before anything is written.
+TEST_F(GoodsServer, AGroupPastTheBoundIsRefusedWhole)
+{
+    PublicState& s = pub();
+    workbook::Sheet sheet;
+    sheet.rows = {{"商品编码", "商品名称"}};
+    goods::ImportMap map{};
+    map[1] = 1;
+    map[2] = 2;
+    const QString stem = uniqueCode(QStringLiteral("GX"));
+    DataSet cds;
+    for (int i = 0; i <= catalogue::kMaxGroupRows; ++i) {
+        sheet.rows.push_back({stem + QString::number(i), QStringLiteral("太多")});
+        goods::appendImportRow(sheet, int(sheet.rows.size()), map, {QString(), s.Chain_ID, s.U_Name}, cds);
+    }
+    OleVariant reply;
+    EXPECT_NE(s._Server->Update_Spxx_Pl(s.Client_Database, s.Result_Str, rpc::Variant::fromDataSet(cds), reply), 0);
+    EXPECT_EQ(s.Result_Str, QStringLiteral("一次最多发送%1行商品，本次有%2行，请分批发送！")
+                                .arg(catalogue::kMaxGroupRows)
+                                .arg(catalogue::kMaxGroupRows + 1));
+    EXPECT_EQ(scalar("select count(*) from PartBasic where P_ID like '" + stem + "%'"), QStringLiteral("0"));
 }

@@ -76,10 +76,21 @@ TEST(CustomerImport, RowsRunToTheFirstBlankCodeAndEachFailureIsLogged)
                                 {"K9", "不该导入", "1"}};
     ImportMapping m = autoMap(headerChoices(sheet));
     QList<ImportRow> seen;
-    const ImportRun run = runImport(sheet, m, [&](const ImportRow& r) {
-        seen << r;
-        return r.code == QStringLiteral("K2") ? QStringLiteral("服务器返回提示！客户编号[K2]已经存在！") : QString();
-    });
+    QList<qsizetype> groups;
+    // Groups of two: the last one short, the log still in the sheet's order.
+    const ImportRun run = runImport(
+        sheet, m,
+        [&](std::span<const ImportRow> rows) {
+            groups << qsizetype(rows.size());
+            QStringList answers;
+            for (const ImportRow& r : rows) {
+                seen << r;
+                answers << (r.code == QStringLiteral("K2") ? QStringLiteral("服务器返回提示！客户编号[K2]已经存在！") : QString());
+            }
+            return answers;
+        },
+        2);
+    EXPECT_EQ(groups, (QList<qsizetype>{2, 1}));
     ASSERT_EQ(seen.size(), 3);
     EXPECT_EQ(seen[0].code, "K1");
     EXPECT_EQ(seen[0].amount, Currency::fromDouble(12.5));

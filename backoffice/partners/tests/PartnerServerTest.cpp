@@ -1,9 +1,12 @@
 // The server methods of staff, customers and suppliers, called through the back office's proxy.
 #include "PartnerTestSupport.h"
+#include "backoffice/partners/CustomerImport.h"
+#include "core/catalogue/GroupedCalls.h"
 #include "backoffice/partners/PartnerLists.h"
 #include "core/net/U_Public.h"
 #include "platform/sql/SqlDatabase.h"
 #include "server/posting/Posting.h"
+#include <QDate>
 #include <gtest/gtest.h>
 
 using namespace qm;
@@ -311,4 +314,63 @@ TEST_F(PartnerServerTest, SupplierChangeKeepsCodeAndMovesByType)
     EXPECT_EQ(count("select count(*) from ProvideBasic where P_Type='00000001' and Provide_id like 'GC0%'"), 2);
     EXPECT_NE(s._Server->Delete_Ghsxx_Pl(s.Client_Database, s.Result_Str, codeList("Provide_id", {"GC01", "GC02"})), 0);
     EXPECT_EQ(s._Server->Delete_Ghsxx(s.Client_Database, s.Result_Str, "GC02"), 0);
+}
+
+// The import's groups: every row answered in the order sent, a refused one leaving nothing
+// behind (the record it had written before its opening amount failed included), the others
+// committed together with their opening documents.
+TEST_F(PartnerServerTest, AGroupBooksEachRowAloneAndAnswersEveryRowInOrder)
+{
+    PublicState& s = pub();
+    // Today's opening-debt numbers end after one more: the second row with an amount is refused
+    // after its record was written.
+    ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("insert into DocCounter (Prefix, Day, Seq) values ('QK', '%1', 9998)")
+                                              .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")))));
+    struct Row {
+        const char* code;
+        const char* name;
+        const char* type;
+        int amount;
+        const char* reason;   // empty: added
+    };
+    const Row rows[] = {
+        {"KG01", "导入甲", "批发客户", 500, ""},
+        {"K0001", "重号", "", 0, "客户编号[K0001]已经存在！"},
+        {"KG02", "外星", "外星客户", 0, "客户类型[外星客户]不存在"},
+        {"KG03", "编号用完", "", 80, "今天的 QK 单据编号已经用完！"},
+        {"KG01", "同一组里重号", "", 0, "客户编号[KG01]已经存在！"},
+        {"KG04", "导入丁", "", 0, ""},
+    };
+    std::vector<partners::ImportRow> records;
+    for (const Row& r : rows) {
+        partners::ImportRow in;
+        in.code = QString::fromUtf8(r.code);
+        in.name = QString::fromUtf8(r.name);
+        in.type = QString::fromUtf8(r.type);
+        in.amount = Currency::fromInt(r.amount);
+        records.push_back(in);
+    }
+    DataSet cds;
+    partners::fillImportPacket(cds, records, s.U_Name);
+    OleVariant reply;
+    ASSERT_EQ(s._Server->Update_Khxx_Pl(s.Client_Database, s.Result_Str, OleVariant::fromDataSet(cds), reply), 0)
+        << s.Result_Str.toStdString();
+    QStringList answers;
+    for (const Row& r : rows) answers << QString::fromUtf8(r.code) + QLatin1Char('|') + QString::fromUtf8(r.reason);
+    EXPECT_EQ(qm::testing::packetRows(reply), answers.join('\n'));
+    EXPECT_EQ(scalar("select C_Name from CustomerBasic where C_ID='KG01'").toString(), "导入甲");
+    EXPECT_EQ(count("select count(*) from PJ_CK where C_id='KG01' and sm='期初建账'"), 1);
+    EXPECT_EQ(count("select count(*) from CustomerBasic where C_ID='KG04'"), 1);
+    EXPECT_EQ(count("select count(*) from CustomerBasic where C_ID in ('KG02','KG03')"), 0);
+    EXPECT_EQ(count("select count(*) from PJ_CK where C_id='KG03'"), 0);
+    EXPECT_EQ(scalar("select C_Name from CustomerBasic where C_ID='K0001'").toString(), "零售客户");
+
+    // Past the bound: refused whole, nothing written.
+    records.assign(std::size_t(catalogue::kMaxGroupRows + 1), records.back());
+    for (std::size_t i = 0; i < records.size(); ++i) records[i].code = QStringLiteral("KX%1").arg(i);
+    partners::fillImportPacket(cds, records, s.U_Name);
+    EXPECT_NE(s._Server->Update_Khxx_Pl(s.Client_Database, s.Result_Str, OleVariant::fromDataSet(cds), reply), 0);
+    EXPECT_TRUE(s.Result_Str.startsWith(QStringLiteral("一次最多发送%1行客户").arg(catalogue::kMaxGroupRows)))
+        << s.Result_Str.toStdString();
+    EXPECT_EQ(count("select count(*) from CustomerBasic where C_ID like 'KX%'"), 0);
 }

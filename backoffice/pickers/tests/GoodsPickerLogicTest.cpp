@@ -69,7 +69,8 @@ TEST(GoodsPickerStatements, SearchCategoryAndStockFilters)
     }
 }
 
-// The partner pages and the serial lists read the ledger through the two indexes.
+// The partner pages and the serial lists read the ledger through the two indexes, the purchase
+// list the stock by goods.
 TEST(GoodsPickerStatements, PartnerPagesAndSerialListsUseTheLedgerIndexes)
 {
     QString error;
@@ -86,6 +87,8 @@ TEST(GoodsPickerStatements, PartnerPagesAndSerialListsUseTheLedgerIndexes)
         {stockSerialsSql(QStringLiteral("00001"), QStringLiteral("主仓库")), "IX_StockChange_GoodsKindOpen"},
         // Any index led by the goods code serves the sold units.
         {soldSerialsSql(QStringLiteral("00001")), "SEARCH StockChange USING INDEX"},
+        // The purchase list sums the stock of the goods it found, never the shop's whole stock.
+        {purchaseGoodsSql(QStringLiteral("9912"), {}), "SEARCH Stock USING COVERING INDEX IX_Stock_Goods (P_ID=?)"},
     };
     for (const Case& c : cases) {
         const QString native = db->translate(c.sql, &error);

@@ -406,6 +406,24 @@ TEST_F(GoodsPickerHarness, SearchWithoutMatchSelectsTheTextAndQuotesFindLiterall
     ASSERT_TRUE(qm::testing::execStraight(QStringLiteral("delete from PartBasic where P_ID='Q''1'")));
 }
 
+// 00005 is kept in two warehouses (2 + 1), 00004 has a stock row at 0 and 00006 none at all.
+TEST_F(GoodsPickerHarness, PurchaseListShowsEachGoodsStockOverEveryWarehouse)
+{
+    TF_SelectSP picker;
+    const auto stockOf = [&picker](const char* goods) {
+        if (!picker.CDS_Spxx.locate(QStringLiteral("P_ID"), QString::fromLatin1(goods)))
+            return -1.0;
+        return picker.CDS_Spxx.value(QStringLiteral("kcsl")).toDouble();
+    };
+    EXPECT_EQ(stockOf("00005"), 3);
+    EXPECT_EQ(stockOf("00004"), 0);
+    EXPECT_EQ(stockOf("00006"), 0);
+    type(picker.AdvEdit1, QStringLiteral("天选"));
+    picker.SpeedButton6Click();
+    EXPECT_EQ(column(picker.CDS_Spxx, "P_ID"), QStringList{QStringLiteral("00005")});
+    EXPECT_EQ(stockOf("00005"), 3) << "a search finds the same figure";
+}
+
 TEST_F(GoodsPickerHarness, APartnerCategoryListsItsSubcategoriesAndTheRootClearsTheFilter)
 {
     TF_SelectSP picker;

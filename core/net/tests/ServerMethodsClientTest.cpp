@@ -35,7 +35,7 @@ static_assert(std::is_same_v<decltype(&TServerMethods1Client::EchoString),
                              QString (PosServerMethodsClient::*)(const QString&)>);
 
 // The proxies themselves: each method is a member of exactly the proxies of the programs the
-// catalogue offers it to, and the three proxies hold 188, 175 and 171 methods.
+// catalogue offers it to, and the three proxies hold 191, 176 and 172 methods.
 struct Membership {
     const char* name;
     bool pos, desk, back;
@@ -60,7 +60,7 @@ TEST(ServerMethodsClientTest, EachProxyHasExactlyItsProgramsMethods)
         desk += m.desk;
         back += m.back;
     }
-    EXPECT_EQ(back, 188);
-    EXPECT_EQ(desk, 188 - 13);
-    EXPECT_EQ(pos, 188 - 17);
+    EXPECT_EQ(back, 191);
+    EXPECT_EQ(desk, 191 - 15);
+    EXPECT_EQ(pos, 191 - 19);
 }

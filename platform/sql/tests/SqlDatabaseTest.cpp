@@ -1144,6 +1144,42 @@ TEST_F(ShopTable, AnArmedWriteFaultFailsThatWriteOfTheNextTransactionOnly)
     EXPECT_EQ(answer("select count(*) from T"), "3");
 }
 
+// Inside one transaction of three writes armed at the second: a write that fails once lets the
+// third run, a disk that stays broken fails the third as well, and a failed COMMIT lets every
+// write run and then keeps none of them; the next transaction is not armed.
+TEST_F(ShopTable, AWriteFaultStrikesOnceOnwardOrAtTheCommit)
+{
+    using qm::sql::WriteFault;
+    const struct {
+        const char* name;
+        WriteFault how;
+        std::vector<bool> writesOk;
+    } cases[] = {
+        {"once", WriteFault::Once, {true, false, true}},
+        {"from then on", WriteFault::FromThenOn, {true, false, false}},
+        {"at the commit", WriteFault::AtCommit, {true, true, true}},
+    };
+    const QString before = answer("select count(*) || '/' || sum(n) from T");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qm::sql::failWriteOfNextTransaction(2, c.how);
+        Database::Transaction tx = db->transaction();
+        ASSERT_TRUE(tx.ok());
+        std::vector<bool> writesOk;
+        for (const char* write : {"insert into T (name) values ('a')", "update T set n = 1", "delete from T where id = 1"})
+            writesOk.push_back(db->exec(write).ok);
+        EXPECT_EQ(writesOk, c.writesOk);
+        if (c.how == WriteFault::AtCommit) {
+            EXPECT_FALSE(tx.commit());
+            EXPECT_EQ(tx.error(), "SQL error: disk I/O error");
+        } else {
+            tx.rollback();
+        }
+        EXPECT_EQ(answer("select count(*) || '/' || sum(n) from T"), before);
+        EXPECT_TRUE(db->exec("update T set n = n where id = 2").ok);
+    }
+}
+
 } // namespace
 
 namespace {

@@ -92,6 +92,34 @@ TEST(SqlTranslator, KeepsLiteralsAndDropsComments)
     EXPECT_EQ(db->translate("select N'中文', [order] from StockChange", &error), "select '中文', \"order\" from StockChange");
 }
 
+// The translator reads the tokens' texts out of the text itself: what it hands back must be
+// its own, whatever becomes of the text after the call.
+TEST(SqlTranslator, ATranslationKeepsNothingOfItsText)
+{
+    auto db = ledger();
+    const Catalog catalog = Catalog::load(db->handle());
+    // a text of its own on the heap, so that fill() below writes over it where it lies
+    QString text = QString::fromUtf8("select id, isnull(je,0)+1 as je, left(Date_Time,10) from StockChange where id like 'CK%' and zt=1;"
+                                     " update StockChange set je=je*2 where id=N'售后';"
+                                     " create table Extra (n int, t varchar(20))");
+    const QChar* const buffer = text.constData();
+    QString error;
+    const std::shared_ptr<const Translation> t = translate(text, catalog, &error);
+    ASSERT_TRUE(t) << error.toStdString();
+    ASSERT_EQ(t->statements.size(), 3u);
+    std::vector<std::pair<QString, QString>> before;
+    for (const Translation::Statement& st : t->statements)
+        before.push_back({QString(st.sql.constData(), st.sql.size()), QString(st.source.constData(), st.source.size())});
+    text.fill(QLatin1Char('#'));
+    ASSERT_EQ(text.constData(), buffer);
+    for (std::size_t k = 0; k < before.size(); ++k) {
+        EXPECT_EQ(t->statements[k].sql, before[k].first);
+        EXPECT_EQ(t->statements[k].source, before[k].second);
+    }
+    EXPECT_TRUE(before[0].first.contains(QStringLiteral("ifnull"))) << before[0].first.toStdString();
+    EXPECT_TRUE(before[1].second.contains(QStringLiteral("售后")));
+}
+
 TEST(SqlTranslator, SchemaStatementsBecomeSqliteDefinitions)
 {
     auto db = ledger();

@@ -443,6 +443,99 @@ TEST_F(SaleSaving, BadSalesAreRefusedWithTheirReasonAndChangeNothing)
     }
 }
 
+// An upload's sales in one call: each booked or refused alone and answered in the heads' order,
+// a sale twice in the group booked once, and the whole group sent again (its answer lost) booking
+// nothing twice.
+TEST_F(SaleSaving, AGroupOfSalesBooksEachAloneAndOnceHoweverOftenItIsSent)
+{
+    const QString plain = goods("G", 10, 30);
+    struct Sale {
+        double units;
+        double due;          // as the head says; 50 a unit is the lines' own
+        int copyOf;          // -1, or the sale it repeats
+        const char* says;    // the reply of the first sending; null: none
+    };
+    const Sale sales[] = {
+        {1, 50, -1, nullptr},
+        {1, 99, -1, "应收金额"},
+        {2, 100, -1, nullptr},
+        {1, 50, 0, "该销售单已经保存过"},
+    };
+    DataSet heads, lines;
+    createFrom(heads, headFields());
+    std::vector<FieldSpec> lineSpec = lineFields();
+    lineSpec.push_back({"POS_Row", FieldType::Integer, 0});
+    createFrom(lines, lineSpec);
+    QStringList localIds;
+    for (int i = 0; i < int(std::size(sales)); ++i) {
+        const Sale& sale = sales[sales[i].copyOf < 0 ? i : sales[i].copyOf];
+        const int own = sales[i].copyOf < 0 ? i : sales[i].copyOf;
+        std::unique_ptr<CheckoutSale> h;
+        CheckoutSale& ring = newSale(h);
+        addLine(ring, plain, sale.units, 50);
+        for (ring.CDS_Ls.first(); !ring.CDS_Ls.eof(); ring.CDS_Ls.next()) {
+            lines.append();
+            for (const FieldSpec& f : lineFields())
+                lines.setValue(QString::fromLatin1(f.name), ring.CDS_Ls.fieldByName(QString::fromLatin1(f.name)).value());
+            lines.setValue(QStringLiteral("POS_Row"), i + 1);
+            lines.post();
+        }
+        CounterHead values;
+        values.rq = QStringLiteral("2026-12-16 10:0%1:00").arg(own);
+        values.ckmc = QStringLiteral("主仓库");
+        values.ygmc = QStringLiteral("张伟");
+        values.U_name = QStringLiteral("admin");
+        values.fkfs = QStringLiteral("现金");
+        values.xj = values.yfje = values.sfje = yuan(sale.due);
+        values.POS_Key = tag + QStringLiteral("-K%1").arg(own);
+        values.POS_LocalID = QStringLiteral("LS20261216%1-500%2").arg(pub().Uses_ID).arg(own + 1);
+        localIds << values.POS_LocalID;
+        appendHeadRow(heads, values);
+    }
+    PublicState& p = pub();
+    const auto send = [&](DataSet* answers) {
+        OleVariant reply;
+        ASSERT_EQ(p._Server.pos()->Save_HyXs_Pl(p.Client_Database, p.Result_Str, rpc::Variant::packet(lines.data()),
+                                                rpc::Variant::packet(heads.data()), reply),
+                  0)
+            << p.Result_Str.toStdString();
+        reply.loadInto(*answers);
+        ASSERT_EQ(answers->recordCount(), int(std::size(sales)));
+    };
+    DataSet first;
+    ASSERT_NO_FATAL_FAILURE(send(&first));
+    for (int i = 0; i < int(std::size(sales)); ++i) {
+        SCOPED_TRACE(i);
+        first.setRecNo(i + 1);
+        const bool refused = sales[i].says && sales[i].copyOf < 0;
+        EXPECT_EQ(first.value("POS_LocalID").toString(), localIds[i]);
+        EXPECT_EQ(first.value("Result").toInt(), refused ? 1 : 0);
+        EXPECT_EQ(first.value("djid").toString(), refused ? QString() : localIds[i]) << "an upload keeps its number";
+        const QString reply = first.value("Result_Str").toString();
+        if (sales[i].says) {
+            EXPECT_TRUE(reply.contains(QString::fromUtf8(sales[i].says))) << reply.toStdString();
+        } else {
+            EXPECT_EQ(reply, QString());
+        }
+    }
+    EXPECT_EQ(scalar("select count(*) from PJ_CK where id = " + q(localIds[1])), 0);
+    EXPECT_EQ(scalar("select Part_SL from Stock where P_ID = " + q(plain)), 7);
+    const QString booked = serverFingerprint();
+
+    DataSet again;
+    ASSERT_NO_FATAL_FAILURE(send(&again));
+    for (int i = 0; i < int(std::size(sales)); ++i) {
+        SCOPED_TRACE(i);
+        again.setRecNo(i + 1);
+        const bool refused = i == 1;
+        EXPECT_EQ(again.value("Result").toInt(), refused ? 1 : 0);
+        if (!refused) {
+            EXPECT_EQ(again.value("Result_Str").toString(), pricing::kSaleSavedBefore + localIds[i]);
+        }
+    }
+    EXPECT_EQ(serverFingerprint(), booked);
+}
+
 // Counter sales paid to an account move it like any other document: a sale, a return of part
 // of it, and a sale with a return in it, each numbered in turn, and the account's summary, balance and
 // movements agree after each.
@@ -992,8 +1085,9 @@ protected:
         ASSERT_TRUE(localSelect(QStringLiteral("select count(*) from PJ_CK where POSXS_ZT = 0"), d, &error));
         EXPECT_EQ(d.field(0).asInteger(), 0);
     }
-    // The run in this process on a thread, the server killed at its pause.
-    DataUpload::Counts uploadUntilKilled()
+    // The run in this process on a thread, `cut` done at its pause: the server killed (and
+    // started again) or the line cut with the server going on; then connected again.
+    DataUpload::Counts uploadCutAtPause(bool killServer)
     {
         DataUpload::Counts counts;
         std::thread run([&] {
@@ -1002,13 +1096,19 @@ protected:
             counts = up.counts();
         });
         waitForMark();
-        server.kill();
+        if (killServer) {
+            server.kill();
+        } else {
+            qm::testing::cutLinksTo(server.port());
+            QFile::remove(mark());
+        }
         run.join();
         server.disconnectClient();
-        server.restart();
+        if (killServer) server.restart();
         connect();
         return counts;
     }
+    DataUpload::Counts uploadUntilKilled() { return uploadCutAtPause(true); }
 
     qm::testing::TestServer server;
     QTemporaryDir marks;
@@ -1025,15 +1125,32 @@ TEST_F(UploadInterrupted, ServerKilledBeforeItsCommit)
     expectEverySaleOnceAndMarked();
 }
 
+// The group of three committed and its answer lost with the server: the next run sends the
+// same group, every sale answered by its number and none booked twice.
 TEST_F(UploadInterrupted, ServerKilledAfterItsCommit)
 {
     ASSERT_NO_FATAL_FAILURE(start("QM_TEST_PAUSE_AFTER_COMMIT"));
     const DataUpload::Counts cut = uploadUntilKilled();
     EXPECT_EQ(cut.sent, 0);
+    EXPECT_EQ(cut.notReached, 3);
     DataUpload retry([](const QString&) {});
     ASSERT_TRUE(retry.Data_Upload());
-    EXPECT_EQ(retry.counts().already, 1);   // committed, its answer lost
-    EXPECT_EQ(retry.counts().sent, 2);
+    EXPECT_EQ(retry.counts().already, 3);
+    EXPECT_EQ(retry.counts().sent, 0);
+    expectEverySaleOnceAndMarked();
+}
+
+// The same with the server going on: the link cut once the group committed. The run goes on
+// and tells the sales not reached; the next sends them again and books nothing twice.
+TEST_F(UploadInterrupted, AnswerLostOnTheLineAfterTheGroupCommitted)
+{
+    ASSERT_NO_FATAL_FAILURE(start("QM_TEST_PAUSE_AFTER_COMMIT"));
+    const DataUpload::Counts counts = uploadCutAtPause(false);
+    EXPECT_EQ(counts.sent, 0);
+    EXPECT_EQ(counts.notReached, 3);
+    DataUpload retry([](const QString&) {});
+    ASSERT_TRUE(retry.Data_Upload());
+    EXPECT_EQ(retry.counts().already, 3);
     expectEverySaleOnceAndMarked();
 }
 
@@ -1084,17 +1201,21 @@ TEST_F(UploadInterrupted, ASaleRefusedAmongItsGroupIsLeftAlone)
     expectEverySaleOnceAndMarked();
 }
 
-TEST_F(UploadInterrupted, ConnectionCutMidRun)
+// The server dies between two groups: what it answered is marked, the rest is not reached
+// and goes with the next run.
+TEST_F(UploadInterrupted, ServerKilledBetweenGroups)
 {
     ASSERT_NO_FATAL_FAILURE(start(nullptr));
-    // The line goes after the first sale: the rest are not reached, and go with the next run.
     int handled = 0;
-    DataUpload up([](const QString&) {}, [&](int, int) {
-        if (++handled == 1) server.kill();
-    });
+    DataUpload up(
+        [](const QString&) {},
+        [&](int, int) {
+            if (++handled == 1) server.kill();
+        },
+        2);
     ASSERT_TRUE(up.Data_Upload());
-    EXPECT_EQ(up.counts().sent, 1);
-    EXPECT_EQ(up.counts().notReached, 2);
+    EXPECT_EQ(up.counts().sent, 2);
+    EXPECT_EQ(up.counts().notReached, 1);
     server.disconnectClient();
     server.restart();
     connect();

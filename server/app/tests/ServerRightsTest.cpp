@@ -256,6 +256,13 @@ const Call kCalls[] = {
     {"Update_ygxx", kFitter, true}, {"Update_ygxx", kCashier, false}, {"Update_ygxx", kNobody, false},
     {"Save_Temp_Dj", kClerk, true}, {"Save_Temp_Dj", kCashier, true}, {"Save_Temp_Dj", kFitter, true},
     {"Save_Temp_Dj", kShort, true}, {"Save_Temp_Dj", kNobody, false},
+    // the grouped calls ask what each of their rows would: the short string still holds 添加商品,
+    // not 客户资料; the desk keeps its customers one by one
+    {"Update_Spxx_Pl", kClerk, true}, {"Update_Spxx_Pl", kShort, true}, {"Update_Spxx_Pl", kCashier, false},
+    {"Update_Spxx_Pl", kNobody, false},
+    {"Update_Khxx_Pl", kClerk, true}, {"Update_Khxx_Pl", kShort, false}, {"Update_Khxx_Pl", kFitter, false},
+    {"Save_HyXs_Pl", "admin", true}, {"Save_HyXs_Pl", kCashier, true}, {"Save_HyXs_Pl", kClerk, false},
+    {"Save_HyXs_Pl", kNobody, false},
 };
 // clang-format on
 

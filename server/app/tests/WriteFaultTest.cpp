@@ -1,17 +1,21 @@
-// Every booking method against a write that fails: for n = 1, 2, 3 ... the n-th write of the
-// call fails as a failed write of the disk would, and the call must be refused with the account
-// set exactly as before it and the engine's invariants holding; once n passes the call's
-// writes, the same call books. Each method on a fresh demo account set of its own.
+// Every booking method against a disk that fails: its commit fails, and for n = 1, 2, 3 ... the
+// n-th write of the call fails, once or from then on; each time the call must be refused with
+// the account set exactly as before it. Once n passes the call's writes, the same call books and
+// the engine's invariants hold. Each method on a fresh demo account set of its own; a booking
+// method of the list with no row here fails, named.
 #include "core/docs/DocumentPackets.h"
 #include "core/net/DataModule.h"
 #include "core/net/ServerMethodsClient.h"
+#include "core/catalogue/ServerMethods.h"
 #include "core/net/U_Public.h"
 #include "platform/rpc/Errors.h"
+#include "server/app/MethodDispatcher.h"
 #include "server/app/tests/AccountSetDump.h"
 #include "server/posting/tests/BookingServerFixture.h"
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include <set>
 
 using namespace qm;
 using namespace qm::docs;
@@ -41,6 +45,21 @@ rpc::Variant rowPacket(const QList<QPair<const char*, Value>>& cells)
 
 rpc::Variant packetOf(const DataSet& d) { return rpc::Variant::packet(d.data()); }
 
+// A grouped call of one row as the test sees a booking: the call's refusal, else its row's
+// (the reason then in Result_Str, as a single call leaves it).
+int firstRow(int result, const rpc::Variant& reply)
+{
+    if (result != 0) return result;
+    DataSet answers;
+    reply.loadInto(answers);
+    if (answers.recordCount() != 1) return -1;
+    const QString why = answers.value(QStringLiteral("Result_Str")).toString();
+    const bool sale = answers.fieldDefs().size() > 2;
+    const int code = sale ? int(answers.value(QStringLiteral("Result")).toInt()) : (why.isEmpty() ? 0 : 1);
+    if (code != 0) pub().Result_Str = why;
+    return code;
+}
+
 class WriteFault;
 using Call = std::function<int()>;
 
@@ -49,10 +68,12 @@ struct Booking {
     // Makes what the booking needs (goods, partners, the document it undoes), then gives the
     // call, which sends the same packets each time it is made.
     std::function<Call(WriteFault&)> prepare;
+    // A method the server does not offer yet: refused as such, writing nothing.
+    bool offered = true;
 };
-void PrintTo(const Booking& b, std::ostream* os) { *os << b.method; }
+constexpr bool kNotOffered = false;
 
-class WriteFault : public qm::posting::test::BookingServerTest, public ::testing::WithParamInterface<Booking> {
+class WriteFault : public qm::posting::test::BookingServerTest, public ::testing::WithParamInterface<std::string_view> {
 public:
     WriteFault() : BookingServerTest("WF") {}
     using BookingServerTest::customer;
@@ -269,12 +290,52 @@ public:
         return qm::server::test::accountSetDump(server().dataFolder() + QLatin1Char('/') + server().account() +
                                                 QStringLiteral(".db"));
     }
-    void arm(int n) const
+    // "n" the n-th write fails once, "n+" it and every later one, "commit" the commit.
+    void arm(const QByteArray& fault) const
     {
         QFile::remove(struck());
         QFile f(control());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray::number(n));
+        f.write(fault);
+    }
+
+    // An order of three units (Save_cgdd from a supplier, Save_Xsdd for a customer) with a
+    // deposit, or a sale kept as a temporary document (Save_Temp_Dj).
+    static int order(const char* method, const QString& who, const QString& goods)
+    {
+        const std::string m = method;
+        DataSet lines, h;
+        qm::posting::test::fill(lines, m == "Save_cgdd"   ? PacketLayout::PurchaseOrderLines
+                                       : m == "Save_Xsdd" ? PacketLayout::SalesOrderLines
+                                                          : PacketLayout::Lines,
+                                {{goods, 3, 40}});
+        QHash<QString, Value> head = {{"Ghs_id", who}, {"Ghs_Name", "往来" + who}, {"rq", "2026-12-16 09:30"},
+                                      {"ckmc", "主仓库"}, {"ygmc", "张伟"},          {"fkfs", "现金"}};
+        if (m == "Save_Temp_Dj") head.insert({{"zt", 4}, {"DD_ID", ""}});
+        else head.insert({{"JhRQ", "2026-12-22"}, {"yfje", Currency::fromInt(30)}});
+        buildHeader(h, m == "Save_Temp_Dj" ? PacketLayout::TempHeader : PacketLayout::OrderHeader, head);
+        PublicState& s = pub();
+        QString djid;
+        if (m == "Save_Temp_Dj") return s._Server->Save_Temp_Dj(s.Client_Database, s.Result_Str, packetOf(lines), packetOf(h));
+        return m == "Save_cgdd" ? s._Server->Save_cgdd(s.Client_Database, s.Result_Str, djid, packetOf(lines), packetOf(h))
+                                : s._Server->Save_Xsdd(s.Client_Database, s.Result_Str, djid, packetOf(lines), packetOf(h));
+    }
+
+    // A member record as the member editor sends it: a new card with what was paid onto it and
+    // opening points.
+    static rpc::Variant memberRecord(const QString& code, Currency money, qint64 points)
+    {
+        return rowPacket({{"M_ID", code}, {"M_Name", "会员" + code}, {"M_Tel", "13800001111"}, {"M_Money", money},
+                          {"ssje", money}, {"fkfs", "现金"}, {"M_Integral", points}});
+    }
+    // A member of the test's own, added through the editor.
+    QString member(const char* suffix, Currency money = {}, qint64 points = 5)
+    {
+        const QString code = tag + QLatin1String(suffix);
+        PublicState& s = pub();
+        EXPECT_EQ(s._Server->Update_hyxx(s.Client_Database, s.Result_Str, memberRecord(code, money, points), 0), 0)
+            << s.Result_Str.toStdString();
+        return code;
     }
 };
 
@@ -289,34 +350,6 @@ int made(const Call& call, QString* reply)
         *reply = QString::fromUtf8(e.what());
         return -1;
     }
-}
-
-TEST_P(WriteFault, EachFailedWriteLeavesTheAccountSetAsItWas)
-{
-    const Call book = GetParam().prepare(*this);
-    if (HasFatalFailure()) return;
-    const QMap<QString, QString> before = dump();
-    constexpr int kMostWrites = 400;   // far past the writes of any booking
-    int n = 1;
-    for (;; ++n) {
-        ASSERT_LE(n, kMostWrites) << "the call never booked";
-        ASSERT_NO_FATAL_FAILURE(arm(n));
-        QString reply;
-        const int r = made(book, &reply);
-        ASSERT_FALSE(QFile::exists(control())) << "the call took no write transaction";
-        if (r == 0) {
-            EXPECT_FALSE(QFile::exists(struck())) << "write " << n << " failed, yet the call booked";
-            break;
-        }
-        ASSERT_TRUE(QFile::exists(struck())) << "refused with no failed write: " << reply.toStdString();
-        const QStringList changed = qm::server::test::changedTables(before, dump());
-        EXPECT_TRUE(changed.isEmpty()) << "write " << n << " failed (" << reply.toStdString() << "), yet these changed: "
-                                       << changed.join(QStringLiteral(", ")).toStdString();
-        if (!changed.isEmpty()) break;
-    }
-    EXPECT_GT(n, 1) << "the booking wrote nothing";
-    EXPECT_FALSE(qm::server::test::changedTables(before, dump()).isEmpty()) << "the call booked nothing";
-    expectServerInvariants(QStringLiteral("%1 after %2 failed writes").arg(QLatin1String(GetParam().method)).arg(n - 1));
 }
 
 // What each booking needs, made before the first try.
@@ -426,6 +459,50 @@ const Booking kBookings[] = {
                             {"ZfbWx_ID", ""}, {"POS_Key", ""}, {"POS_LocalID", ""}}));
          };
      }},
+    {"Save_HyXs_Pl", [](WriteFault& t) -> Call {
+         const QString g = t.stockedGoods("G", 60, 10);
+         return [g] {
+             PublicState& s = pub();
+             OleVariant reply;
+             const int r = s._Server->Save_HyXs_Pl(
+                 s.Client_Database, s.Result_Str,
+                 rowPacket({{"P_id", g}, {"T_P_Unit", "个"}, {"dj", 100.0}, {"DZL", 1.0}, {"sl", 2.0}, {"zje", 200.0},
+                            {"ch", ""}, {"bz", ""}, {"POS_Row", 1}}),
+                 rowPacket({{"ghs_id", ""}, {"ghs_Name", "零售客户"}, {"rq", "2026-12-16 10:00"}, {"ckmc", "主仓库"},
+                            {"ygmc", "张伟"}, {"U_name", pub().U_Name}, {"fkfs", "现金"}, {"xj", 200.0}, {"czk", 0.0},
+                            {"xyk", 0.0}, {"djq", 0.0}, {"jf", 0.0}, {"yh", 0.0}, {"yfje", 200.0}, {"sfje", 200.0},
+                            {"InvoiceNO", ""}, {"old_id", ""}, {"zfb", 0.0}, {"wx", 0.0}, {"qt1", 0.0}, {"qt2", 0.0},
+                            {"ZfbWx_ID", ""}, {"POS_Key", "WF-GROUP"}, {"POS_LocalID", ""}}),
+                 reply);
+             return firstRow(r, reply);
+         };
+     }},
+    {"Update_Spxx_Pl", [](WriteFault& t) -> Call {
+         const QString code = t.tag + "IM";
+         return [code] {
+             PublicState& s = pub();
+             OleVariant reply;
+             const int r = s._Server->Update_Spxx_Pl(
+                 s.Client_Database, s.Result_Str,
+                 rowPacket({{"P_ID", code}, {"P_Name", "导入的商品"}, {"P_Specifications", "00000001"}, {"W_Name", "主仓库"},
+                            {"Part_SL", 5.0}, {"Part_CB", Currency::fromInt(40)}, {"u_name", "admin"}}),
+                 reply);
+             return firstRow(r, reply);
+         };
+     }},
+    {"Update_Khxx_Pl", [](WriteFault& t) -> Call {
+         const QString code = t.tag + "KI";
+         return [code] {
+             PublicState& s = pub();
+             OleVariant reply;
+             const int r = s._Server->Update_Khxx_Pl(
+                 s.Client_Database, s.Result_Str,
+                 rowPacket({{"C_ID", code}, {"C_Name", "导入的客户"}, {"NoteName", ""}, {"C_Money", Currency::fromInt(300)},
+                            {"Customer_Qcje", Currency::fromInt(300)}, {"U_Name", "admin"}}),
+                 reply);
+             return firstRow(r, reply);
+         };
+     }},
     {"Update_Khjh", [](WriteFault& t) -> Call {
          const QString g = t.stockedGoods("G", 60, 10), k = t.customer("K");
          return [g, k] { return WriteFault::lending("Update_Khjh", g, k); };
@@ -513,10 +590,235 @@ const Booking kBookings[] = {
                                                packetOf(units));
          };
      }},
+    {"Save_cgdd", [](WriteFault& t) -> Call {
+         const QString g = t.goods("G"), v = t.supplier("V");
+         return [g, v] { return WriteFault::order("Save_cgdd", v, g); };
+     }},
+    {"Save_Xsdd", [](WriteFault& t) -> Call {
+         const QString g = t.stockedGoods("G", 40, 10), k = t.customer("K");
+         return [g, k] { return WriteFault::order("Save_Xsdd", k, g); };
+     }},
+    {"Save_Temp_Dj", [](WriteFault& t) -> Call {
+         const QString g = t.stockedGoods("G", 40, 10), k = t.customer("K");
+         return [g, k] { return WriteFault::order("Save_Temp_Dj", k, g); };
+     }},
+    {"Delete_cgdd", [](WriteFault&) -> Call {
+         return [] {
+             PublicState& s = pub();
+             return s._Server->Delete_cgdd(s.Client_Database, s.Result_Str, "CD20261216000001");
+         };
+     }, kNotOffered},
+    {"Delete_xsdd", [](WriteFault&) -> Call {
+         return [] {
+             PublicState& s = pub();
+             return s._Server->Delete_xsdd(s.Client_Database, s.Result_Str, "XD20261216000001");
+         };
+     }, kNotOffered},
+    {"Update_Kcpd_Temp", [](WriteFault& t) -> Call {
+         const QString g = t.stockedGoods("G", 40, 10);
+         return [g] { return WriteFault::stocktake(false, g, 10, 8, 40); };
+     }},
+    {"Update_hyxx", [](WriteFault& t) -> Call {
+         const QString code = t.tag + "M1";
+         return [code] {
+             PublicState& s = pub();
+             return s._Server->Update_hyxx(s.Client_Database, s.Result_Str,
+                                           WriteFault::memberRecord(code, Currency::fromInt(100), 5), 0);
+         };
+     }},
+    // An import of one new card: the group answers 0 and names the row it refused, so a row
+    // refused counts as the call refused.
+    {"Update_Hyxx_Pl", [](WriteFault& t) -> Call {
+         const QString code = t.tag + "M1";
+         return [code] {
+             PublicState& s = pub();
+             OleVariant outcome;
+             const int r = s._Server->Update_Hyxx_Pl(s.Client_Database, s.Result_Str,
+                                                     WriteFault::memberRecord(code, Currency::fromInt(100), 5), outcome);
+             if (r != 0) return r;
+             DataSet rows;
+             outcome.loadInto(rows);
+             rows.first();
+             s.Result_Str = rows.fieldByName("Result_Str").asString();
+             return s.Result_Str.isEmpty() ? 0 : 1;
+         };
+     }},
+    {"Update_Hyhk", [](WriteFault& t) -> Call {
+         const QString old = t.member("M1", Currency::fromInt(100)), card = t.tag + "M2";
+         return [old, card] {
+             PublicState& s = pub();
+             return s._Server->Update_Hyhk(s.Client_Database, s.Result_Str, card, old, "卡丢了", "admin");
+         };
+     }},
+    {"Delete_hyxx", [](WriteFault& t) -> Call {
+         const QString code = t.member("M1");
+         return [code] {
+             PublicState& s = pub();
+             return s._Server->Delete_hyxx(s.Client_Database, s.Result_Str, code);
+         };
+     }},
+    {"Delete_Hyxx_Pl", [](WriteFault& t) -> Call {
+         const QString a = t.member("M1"), b = t.member("M2");
+         return [a, b] {
+             DataSet list;
+             list.addFieldDef("M_ID", FieldType::String, 50);
+             list.createDataSet();
+             for (const QString& code : {a, b}) {
+                 list.append();
+                 list.setValue("M_ID", code);
+                 list.post();
+             }
+             PublicState& s = pub();
+             return s._Server->Delete_Hyxx_Pl(s.Client_Database, s.Result_Str, packetOf(list));
+         };
+     }},
+    {"Update_Hyjf_BD", [](WriteFault& t) -> Call {
+         const QString code = t.member("M1");
+         return [code] {
+             PublicState& s = pub();
+             return s._Server->Update_Hyjf_BD(s.Client_Database, s.Result_Str,
+                                              rowPacket({{"M_id", code}, {"M_Integral", "-3"}, {"Integral_bz", "兑换礼品"}}));
+         };
+     }},
+    {"Delete_Hy_jf_je", [](WriteFault& t) -> Call {
+         const QString code = t.member("M1");
+         EXPECT_TRUE(qm::testing::execStraight("update Member set M_Consume = 250 where M_ID = " + WriteFault::q(code)));
+         return [] {
+             PublicState& s = pub();
+             return s._Server->Delete_Hy_jf_je(s.Client_Database, s.Result_Str, true, true);
+         };
+     }},
+    {"Update_Money_FyZc_Mc", [](WriteFault& t) -> Call {
+         const QString item = t.tag + "房租";
+         PublicState& s = pub();
+         EXPECT_EQ(s._Server->Update_Money_FyZc_Mc(s.Client_Database, s.Result_Str, item, "费用", "备注", QString(), 0), 0)
+             << s.Result_Str.toStdString();
+         EXPECT_EQ(s._Server->Update_Money_FyZc(
+                       s.Client_Database, s.Result_Str,
+                       rowPacket({{"add", 0}, {"mc", item}, {"je", Currency::fromInt(300)}, {"rq", "2026-12-16"},
+                                  {"Personnel_Name", "张伟"}, {"Settlement", "现金"}, {"bz", "十二月"}, {"zt", 0},
+                                  {"U_Name", "admin"}, {"dqje", Currency()}, {"Chain_name", ""}, {"id", 0}})),
+                   0)
+             << s.Result_Str.toStdString();
+         const int id = int(WriteFault::scalar("select id from Fy_Sr where zt = '费用' and mc = " + WriteFault::q(item)));
+         return [item, id] {
+             PublicState& p = pub();
+             return p._Server->Update_Money_FyZc_Mc(p.Client_Database, p.Result_Str, item + "和物业", "费用", "改名", item, id);
+         };
+     }},
+    {"Update_Wxjldj", [](WriteFault&) -> Call {
+         return [] {
+             PublicState& s = pub();
+             return s._Server->Update_Wxjldj(
+                 s.Client_Database, s.Result_Str,
+                 rowPacket({{"Wxjl_ID", ""}, {"Wxjl_Khmc", "送修客户"}, {"Wxjl_Lxdh", "13800001111"}, {"Wxjl_Bxzt", 0},
+                            {"Wxjl_Wxzt", 0}, {"Wxjl_Xsrq", "2026-12-01"}, {"Wxjl_djrq", "2026-12-16"}, {"Wxjl_jbr", "张伟"},
+                            {"Wxjl_Gzsm", "不开机"}, {"zt", true}}));
+         };
+     }},
+    {"Update_Wxxm", [](WriteFault& t) -> Call {
+         const QString item = t.tag + "X1";
+         return [item] {
+             PublicState& s = pub();
+             return s._Server->Update_Wxxm(s.Client_Database, s.Result_Str,
+                                           rowPacket({{"Wxxm_ID", item}, {"Wxxm_Mc", "换屏"}, {"zt", true},
+                                                      {"Wxxm_Cb", Currency::fromInt(50)}, {"Wxxm_dj", Currency::fromInt(120)},
+                                                      {"Wxxm_tc", Currency::fromInt(10)}, {"Wxxm_yg", "张伟"}, {"Wxxm_bz", ""}}));
+         };
+     }},
 };
 
-std::string methodOf(const ::testing::TestParamInfo<Booking>& p) { return p.param.method; }
+const Booking* rowOf(std::string_view method)
+{
+    for (const Booking& b : kBookings)
+        if (method == b.method) return &b;
+    return nullptr;
+}
 
-INSTANTIATE_TEST_SUITE_P(Bookings, WriteFault, ::testing::ValuesIn(kBookings), methodOf);
+// Each row is of a booking method, and of one only once.
+TEST(WriteFaultRows, AreOfBookingMethodsEachOnce)
+{
+    std::set<std::string_view> seen;
+    for (const Booking& b : kBookings) {
+        const qm::catalogue::Method* m = qm::catalogue::find(b.method);
+        ASSERT_NE(m, nullptr) << b.method;
+        EXPECT_TRUE(m->books) << b.method << " does not book: its row goes";
+        EXPECT_TRUE(seen.insert(b.method).second) << b.method;
+    }
+}
+
+// The fault as the messages name it.
+QString described(const QByteArray& fault)
+{
+    if (fault == "commit") return QStringLiteral("the commit failing");
+    if (fault.endsWith('+')) return QStringLiteral("every write from write %1 on failing").arg(QString::fromLatin1(fault.chopped(1)));
+    return QStringLiteral("write %1 failing once").arg(QString::fromLatin1(fault));
+}
+
+TEST_P(WriteFault, EachFaultLeavesTheAccountSetAsItWas)
+{
+    const std::string method(GetParam());
+    const Booking* row = rowOf(GetParam());
+    ASSERT_NE(row, nullptr) << method << " books and has no row here: add what it needs and its call to kBookings";
+    const Call book = row->prepare(*this);
+    if (HasFatalFailure()) return;
+    const QMap<QString, QString> before = dump();
+    if (!row->offered) {
+        QString reply;
+        EXPECT_NE(made(book, &reply), 0);
+        EXPECT_EQ(reply, qm::server::notOfferedText(QString::fromStdString(method)));
+        EXPECT_TRUE(qm::server::test::changedTables(before, dump()).isEmpty());
+        return;
+    }
+    enum class Outcome { Booked, Refused, Broken };
+    // One try under the fault: a refusal must have met it and left every table as it was, a
+    // booking must not have met it.
+    const auto tryUnder = [&](const QByteArray& fault) {
+        if (arm(fault); HasFatalFailure()) return Outcome::Broken;
+        QString reply;
+        const int r = made(book, &reply);
+        const std::string under = described(fault).toStdString();
+        if (QFile::exists(control())) {
+            ADD_FAILURE() << "the call took no write transaction";
+            return Outcome::Broken;
+        }
+        const bool struckNow = QFile::exists(struck());
+        if (r == 0) {
+            if (!struckNow) return Outcome::Booked;
+            ADD_FAILURE() << "with " << under << " the call still booked";
+            return Outcome::Broken;
+        }
+        if (!struckNow) {
+            ADD_FAILURE() << "refused with no failed write: " << reply.toStdString();
+            return Outcome::Broken;
+        }
+        const QStringList changed = qm::server::test::changedTables(before, dump());
+        if (changed.isEmpty()) return Outcome::Refused;
+        ADD_FAILURE() << "refused with " << under << " (" << reply.toStdString() << "), yet these changed: "
+                      << changed.join(QStringLiteral(", ")).toStdString();
+        return Outcome::Broken;
+    };
+    ASSERT_EQ(tryUnder("commit"), Outcome::Refused);
+    constexpr int kMostWrites = 400;   // far past the writes of any booking
+    int bookedAt = 0;
+    for (int n = 1; !bookedAt; ++n) {
+        ASSERT_LE(n, kMostWrites) << "the call never booked";
+        for (const QByteArray& fault : {QByteArray::number(n) + '+', QByteArray::number(n)}) {
+            const Outcome o = tryUnder(fault);
+            ASSERT_NE(o, Outcome::Broken);
+            if (o == Outcome::Booked) {
+                bookedAt = n;
+                break;
+            }
+        }
+    }
+    EXPECT_GT(bookedAt, 1) << "the booking wrote nothing";
+    EXPECT_FALSE(qm::server::test::changedTables(before, dump()).isEmpty()) << "the call booked nothing";
+    expectServerInvariants(QStringLiteral("%1 after %2 writes").arg(QString::fromStdString(method)).arg(bookedAt - 1));
+}
+
+std::string methodOf(const ::testing::TestParamInfo<std::string_view>& p) { return std::string(p.param); }
+
+INSTANTIATE_TEST_SUITE_P(Bookings, WriteFault, ::testing::ValuesIn(qm::catalogue::kBookingMethods), methodOf);
 
 } // namespace

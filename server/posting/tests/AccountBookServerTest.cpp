@@ -411,51 +411,6 @@ TEST_F(AccountBookServer, ARenameReachesTheRecordsOfItsKind)
     expectRule(cash, "after the deletes");
 }
 
-// A transfer that fails between its two legs leaves neither: the server running with the test's
-// fault refuses, and the accounts and the movements are as they were.
-TEST_F(AccountBookServer, ATransferCutBetweenItsLegsChangesNothing)
-{
-    qm::testing::TestServer faulty;
-    qputenv("QM_TEST_FAIL_BETWEEN_LEGS", "1");
-    qm::testing::TestServer::Options o;
-    o.demo = true;
-    faulty.start(o);
-    qunsetenv("QM_TEST_FAIL_BETWEEN_LEGS");
-    const QString guid = newGuid();
-    rpc::Connection second;
-    second.setParam("HostName", "127.0.0.1");
-    second.setParam("Port", QString::number(faulty.port()));
-    second.setParam("DSAuthenticationUser", guid);
-    second.setParam("DSAuthenticationPassword", faulty.password());
-    second.open();
-    TServerMethods1Client other(&second);
-    QString text;
-    ASSERT_TRUE(qm::testing::proveAndSignIn(other, faulty.account(), "admin", qm::testing::passwordOf(faulty, "admin"), guid, &text))
-        << text.toStdString();
-    const auto state = [&] {
-        const auto read = [&](const QString& sql) {
-            QString reply;
-            OleVariant packet;
-            EXPECT_EQ(other.GetSearchData(faulty.account(), reply, sql, packet), 0) << reply.toStdString();
-            DataSet d;
-            packet.loadInto(d);
-            QString out;
-            for (d.first(); !d.eof(); d.next()) out += d.field(0).asString() + "=" + d.field(1).asString() + ";";
-            return out;
-        };
-        return read("select Settlement, dqje from Settlement order by Settlement") +
-               read("select count(*), isnull(sum(je), 0) from Xj_Yh_jl");
-    };
-    const QString was = state();
-    const rpc::Variant p = transferPacket({{"mc_c", "现金"}, {"mc_r", "银行卡"}, {"je_c", Currency::fromInt(-50)},
-                                           {"je_r", Currency::fromInt(50)}});
-    EXPECT_NE(other.Update_Money_XjYh_zz(faulty.account(), text, p), 0);
-    EXPECT_FALSE(text.isEmpty());
-    EXPECT_EQ(state(), was);
-    second.close();
-    faulty.stop();
-}
-
 // Eight workstations book on one account at once: every amount arrives, numbered in turn.
 TEST_F(AccountBookServer, EightConnectionsBookingOnOneAccountLoseNothing)
 {
