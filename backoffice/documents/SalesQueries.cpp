@@ -73,7 +73,7 @@ QString inStockSerialSql(const QString& warehouse, const QString& text)
 QString soldSerialSql(const QString& serial)
 {
     return QString::fromLatin1(kSerialColumns) + QStringLiteral(" where StockChange.ch=") + sql::quote(serial)
-         + QStringLiteral(" and StockChange.T_SL>0 and StockChange.Zt=4");
+         + QStringLiteral(" and StockChange.ch<>'' and StockChange.T_SL>0 and StockChange.Zt=4");
 }
 
 QString sourceLinesSql(const QString& number, bool withoutZero)

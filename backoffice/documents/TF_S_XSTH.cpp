@@ -242,7 +242,8 @@ void TF_S_XSTH::serialEntered(const QString& serial)
                                    "PartBasic.P_RetailPrice, PartBasic.P_TradePrice1, PartBasic.P_TradePrice2, PartBasic.P_TradePrice3, "
                                    "PartBasic.P_Brand, StockChange.ch, StockChange.ys, StockChange.pz, PartBasic.Kc_SP, "
                                    "PartBasic.P_Gn as p_gn, PartBasic.P_RetailPrice as dj, 1 as sl, 1 as dzl, ' ' as bz from StockChange inner join PartBasic "
-                                   "on StockChange.P_ID = PartBasic.P_ID where StockChange.ch = %1 and StockChange.T_SL > 0 "
+                                   "on StockChange.P_ID = PartBasic.P_ID where StockChange.ch = %1 and StockChange.ch <> '' "
+                                   "and StockChange.T_SL > 0 "
                                    "and StockChange.Zt = 4")
                         .arg(sql::quote(serial)),
                     found))

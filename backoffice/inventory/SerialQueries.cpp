@@ -36,24 +36,35 @@ QString serialChangeSql(const SerialChange& c, const QString& now, const QString
 {
     const QString oldSerial = sql::quote(c.oldSerial);
     const QString newSerial = sql::quote(c.newSerial);
-    const QString guard = QStringLiteral(" exists (select 1 from StockChange where ch = %1)"
-                                         " and not exists (select 1 from StockChange where ch = %2)")
+    // Both serials are never empty here; ch <> '' lets each look-up read the serial index, which
+    // holds only the rows with a serial.
+    const QString guard = QStringLiteral(" exists (select 1 from StockChange where ch = %1 and ch <> '')"
+                                         " and not exists (select 1 from StockChange where ch = %2 and ch <> '')")
                               .arg(oldSerial, newSerial);
     return QStringLiteral("insert into chbg (rq, P_ID, ch1, ch2, ys, pz, u_name, bz, dj_bz)"
                           " select %1, %2, %3, %4, %5, '', %6, %7, %8 where%9;"
-                          " update StockChange set ch = %4 where ch = %3 and%9")
+                          " update StockChange set ch = %4 where ch = %3 and ch <> '' and%9")
         .arg(sql::quote(now), sql::quote(c.found.goodsId), oldSerial, newSerial, sql::quote(c.found.colour),
              sql::quote(operatorName), sql::quote(c.remark), sql::quote(c.found.documents), guard);
+}
+
+QString serialRowsSql(const QString& serial)
+{
+    return QStringLiteral("select ch, ys, pz, StockChange.P_ID as p_id, P_Name as p_name, id from StockChange"
+                          " inner join PartBasic on StockChange.P_ID = PartBasic.P_ID where ch = ")
+           + sql::quote(serial) + QStringLiteral(" and ch <> '' order by StockChange.auto_id");
+}
+
+QString serialCountSql(const QString& serial)
+{
+    return QStringLiteral("select count(*) as n from StockChange where ch = ") + sql::quote(serial)
+           + QStringLiteral(" and ch <> ''");
 }
 
 bool lookUpSerial(const QString& serial, SerialFound* found)
 {
     DataSet rows;
-    if (!Select_SQL(QStringLiteral("select ch, ys, pz, StockChange.P_ID as p_id, P_Name as p_name, id from StockChange"
-                                   " inner join PartBasic on StockChange.P_ID = PartBasic.P_ID where ch = ")
-                        + sql::quote(serial) + QStringLiteral(" order by StockChange.auto_id"),
-                    rows))
-        return false;
+    if (!Select_SQL(serialRowsSql(serial), rows)) return false;
     *found = {};
     rows.first();
     if (rows.eof()) return true;
@@ -67,8 +78,13 @@ bool lookUpSerial(const QString& serial, SerialFound* found)
 
 bool serialFree(const QString& serial, bool* free)
 {
+    // Every ledger row without a serial has the empty one.
+    if (serial.isEmpty()) {
+        *free = false;
+        return true;
+    }
     DataSet rows;
-    if (!Select_SQL(QStringLiteral("select count(*) as n from StockChange where ch = ") + sql::quote(serial), rows)) return false;
+    if (!Select_SQL(serialCountSql(serial), rows)) return false;
     rows.first();
     *free = rows.fieldByName("n").asFloat() == 0;
     return true;

@@ -34,6 +34,11 @@ struct SerialChange {
 // also keeps two workstations from taking one new serial.
 QString serialChangeSql(const SerialChange& c, const QString& now, const QString& operatorName);
 
+// The ledger rows of exactly that serial, oldest first, with its goods' name; and how many
+// there are. "ch <> ''" beside the serial lets them read the serial index, which holds only
+// the rows with a serial.
+QString serialRowsSql(const QString& serial);
+QString serialCountSql(const QString& serial);
 // The rows of exactly that serial; false when the query failed (the gateway told). An
 // unknown serial gives found->serial empty.
 bool lookUpSerial(const QString& serial, SerialFound* found);

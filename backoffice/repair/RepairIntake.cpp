@@ -53,9 +53,11 @@ KindChoice kindsFor(int warranty)
 
 QString serialSaleSql(const QString& serial)
 {
+    // ch<>'' lets the planner read the serial index, which holds only the rows with a serial;
+    // without it the kind-and-date index looks cheaper and every sale row is tested.
     return QStringLiteral("select StockChange.P_ID,P_Name,P_NameShort,P_Unit,P_Type,P_Specifications,P_Brand,P_Address,"
                           "Date_Time,ch,ys,pz,bxq,dw_id from PartBasic inner join StockChange on"
-                          " PartBasic.P_ID=StockChange.P_ID where zt=4 and ch=%1 order by Date_Time desc")
+                          " PartBasic.P_ID=StockChange.P_ID where zt=4 and ch=%1 and ch<>'' order by Date_Time desc")
         .arg(sql::quote(serial));
 }
 

@@ -195,7 +195,7 @@ QString serialUnits(const QString& supplierId, const QString& rule)
 
 QString serialExactSql(const QString& supplierId, const QString& serial)
 {
-    return serialUnits(supplierId, QStringLiteral("StockChange.ch = %1").arg(sql::quote(serial)));
+    return serialUnits(supplierId, QStringLiteral("StockChange.ch = %1 and StockChange.ch <> ''").arg(sql::quote(serial)));
 }
 
 QString serialContainsSql(const QString& supplierId, const QString& text)

@@ -56,8 +56,13 @@ QString goodsLookupSql(const QString& warehouse, const QString& text, bool fuzzy
         const QString t = quote(text);
         condition = QStringLiteral(" and (PartBasic.P_ID=%1 or p_tm = %1 or p_tm1 = %1)").arg(t);
     }
+    // A scanned code finds its goods through the code and barcode indexes, then their stock in
+    // the warehouse; "+" keeps the planner from walking the warehouse's whole stock instead,
+    // which it takes for cheaper where most goods have no barcode (the figures then give a
+    // barcode hundreds of goods).
+    const QString warehouseRule = fuzzy ? QStringLiteral(" and W_Name=") : QStringLiteral(" and +Stock.W_Name=");
     return QStringLiteral(" select ") + kGoodsColumns.arg(QStringLiteral("Part_SL,Part_CB"))
-           + QStringLiteral(" from PartBasic,Stock where PartBasic.P_ID=Stock.P_ID and W_Name=") + quote(warehouse)
+           + QStringLiteral(" from PartBasic,Stock where PartBasic.P_ID=Stock.P_ID") + warehouseRule + quote(warehouse)
            + QStringLiteral(" and P_StopUse=0 and kc_sp=0") + condition + QStringLiteral(" union all select ")
            + kGoodsColumns.arg(QStringLiteral("0 as Part_SL,0 as Part_CB"))
            + QStringLiteral(" from PartBasic where P_StopUse=0 and kc_sp=1") + condition;

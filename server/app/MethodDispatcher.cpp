@@ -4,6 +4,7 @@
 #include "platform/sql/SqlDatabase.h"
 #include "platform/sql/SqlFiles.h"
 #include "server/schema/ClientGuards.h"
+#include "server/schema/Schema.h"
 #include <QDebug>
 #include <QFileInfo>
 #include <cstdio>
@@ -462,12 +463,10 @@ bool hasFigures(qm::sql::Database& db)
     return r.ok && !r.packet.rows.empty();
 }
 
-// Samples each index: analysis_limit keeps it near 50 ms on a ledger of a million rows.
 void makeFigures(qm::sql::Database& db)
 {
-    db.execNative(QStringLiteral("PRAGMA analysis_limit=1000"));
-    const qm::sql::Result r = db.execNative(QStringLiteral("ANALYZE"));
-    if (!r.ok) qWarning().noquote() << "The planner figures could not be made:" << r.error;
+    QString error;
+    if (!qm::schema::makePlannerFigures(db, &error)) qWarning().noquote() << "The planner figures could not be made:" << error;
 }
 
 } // namespace

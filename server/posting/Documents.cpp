@@ -2,6 +2,7 @@
 #include "server/posting/PostingTools.h"
 #include "server/posting/AccountBook.h"
 #include "server/posting/InputRules.h"
+#include "server/posting/KeyLookups.h"
 #include "server/posting/Ledger.h"
 #include "server/posting/Summaries.h"
 #include "core/pricing/CreditLimit.h"
@@ -339,10 +340,7 @@ bool salesReturnRows(Database& db, const DocumentHead& h, const DocumentLine& l,
 {
     *unsettled = 0;
     if (!l.serial.isEmpty()) {
-        const Result r = db.queryNative(
-            QStringLiteral("select auto_id, Cb, ifnull(DW_ID, '') from StockChange where Zt = 4 and T_SL > 0 and ch = ?1 "
-                           "and P_ID = ?2 and (?3 = '' or id = ?3) order by auto_id limit 1"),
-            {l.serial, l.goodsId, h.returnOf});
+        const Result r = db.queryNative(lookups::serialSaleRowSql(), {l.serial, l.goodsId, h.returnOf});
         if (!r.ok) return fail(error, r.error);
         if (r.packet.rows.empty())
             return fail(error, h.returnOf.isEmpty()

@@ -1,4 +1,5 @@
 #include "server/posting/Ledger.h"
+#include "server/posting/KeyLookups.h"
 #include "core/pricing/CounterSale.h"
 #include "core/pricing/Pricing.h"
 
@@ -389,18 +390,13 @@ std::optional<qm::Currency> returnCostOf(Database& db, const QString& goodsId, c
 
 qint64 serialInStock(Database& db, const QString& goodsId, const QString& serial, const QString& warehouse)
 {
-    const Result r = db.queryNative(
-        QStringLiteral("select auto_id from StockChange where ch = ?1 and T_SL > 0 and Zt in (%1) "
-                       "and (?2 = '' or W_Name = ?2) and (?3 = '' or P_ID = ?3) order by auto_id limit 1")
-            .arg(lotKindsList()),
-        {serial, warehouse, goodsId});
+    const Result r = db.queryNative(lookups::serialLotSql(), {serial, warehouse, goodsId});
     return r.ok && !r.packet.rows.empty() ? r.packet.rows[0][0].toInt() : 0;
 }
 
 bool serialOpenAnywhere(Database& db, const QString& serial)
 {
-    const Result r = db.queryNative(QStringLiteral("select count(*) from StockChange where ch = ?1 and T_SL <> 0"),
-                                    {serial});
+    const Result r = db.queryNative(lookups::serialOpenSql(), {serial});
     return r.ok && !r.packet.rows.empty() && r.packet.rows[0][0].toInt() > 0;
 }
 

@@ -1,6 +1,7 @@
 #include "server/posting/PosSale.h"
 #include "server/posting/AccountBook.h"
 #include "server/posting/InputRules.h"
+#include "server/posting/KeyLookups.h"
 #include "server/posting/Ledger.h"
 #include "server/posting/SaveKeys.h"
 #include "server/posting/Summaries.h"
@@ -54,9 +55,7 @@ bool earlierBooking(Database& db, const PosSaleHead& h, const QString& digest, P
 bool earlierUpload(Database& db, const PosSaleHead& h, const QString& digest, PosSaleResult* result, QString* error)
 {
     if (!isUpload(h)) return true;
-    const Result r = db.queryNative(
-        QStringLiteral("select Number from PosSaleKey where POS_LocalID = ?1 and Digest = ?2 order by id limit 1"),
-        {h.localId, digest});
+    const Result r = db.queryNative(lookups::uploadOfLocalNumberSql(), {h.localId, digest});
     if (!r.ok) return fail(error, r.error);
     if (r.packet.rows.empty()) return true;
     result->number = r.packet.rows[0][0].toString();
@@ -509,12 +508,10 @@ bool namedSale(Database& db, const PosSaleHead& h, const QString& named, QString
 {
     *number = named;
     if (isUpload(h)) {
-        Result r = db.queryNative(
-            QStringLiteral("select Number from PosSaleKey where Number = ?1 and POS_LocalID = ?1 limit 1"), {named});
+        Result r = db.queryNative(lookups::localNumberKeptSql(), {named});
         if (!r.ok) return fail(error, r.error);
         if (r.packet.rows.empty()) {
-            r = db.queryNative(
-                QStringLiteral("select Number from PosSaleKey where POS_LocalID = ?1 order by id desc limit 1"), {named});
+            r = db.queryNative(lookups::localNumberBookedAsSql(), {named});
             if (!r.ok) return fail(error, r.error);
             if (!r.packet.rows.empty()) *number = r.packet.rows[0][0].toString();
         }
@@ -545,9 +542,7 @@ bool openSaleRows(SaleBooking& b, const PosSaleLine& l, std::vector<OpenRow>* ro
                                             "and ifnull(ch, '') = ?3 order by auto_id"),
                              {sale, l.goodsId, l.serial});
     } else if (!l.serial.isEmpty()) {
-        r = b.db.queryNative(QStringLiteral("select auto_id, T_SL, Cb from StockChange where Zt = 4 and T_SL > 0 and ch = ?1 "
-                                            "and P_ID = ?2 order by auto_id desc limit 1"),
-                             {l.serial, l.goodsId});
+        r = b.db.queryNative(lookups::serialCounterSaleRowSql(), {l.serial, l.goodsId});
     } else {
         r = b.db.queryNative(
             QStringLiteral("select auto_id, T_SL, Cb from StockChange where Zt = 4 and T_SL > 0 and P_ID = ?1 and W_Name = ?2 "

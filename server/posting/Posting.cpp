@@ -263,7 +263,7 @@ std::vector<QString> invariantViolations(Database& db)
         out.push_back(QStringLiteral("row %1 of %2: T_SL %3").arg(row[0].toInt()).arg(row[1].toString()).arg(row[2].toDouble()));
     // A serial is one unit of its goods: the same text on other goods is another unit.
     const Result serials = db.queryNative(QStringLiteral(
-        "select P_ID, ch, count(*) from StockChange where ifnull(ch, '') <> '' and T_SL > 0 and Zt in (%1) "
+        "select P_ID, ch, count(*) from StockChange where ch <> '' and T_SL > 0 and Zt in (%1) "
         "group by P_ID, ch having count(*) > 1").arg(lots));
     if (!serials.ok) out.push_back(serials.error);
     for (const auto& row : serials.packet.rows)

@@ -1,6 +1,7 @@
 #include "server/posting/PriceProtection.h"
 #include "server/posting/AccountBook.h"
 #include "server/posting/InputRules.h"
+#include "server/posting/KeyLookups.h"
 #include "server/posting/Ledger.h"
 
 #include <QMap>
@@ -73,10 +74,7 @@ bool protectedPrice(Database& db, const PriceProtectionHead& h, const PriceProte
 
 bool placeOf(Database& db, const PriceProtectionLine& l, UnitPlace* place, QString* error)
 {
-    const Result r = db.queryNative(
-        QStringLiteral("select W_Name, Zt from StockChange where P_ID = ?1 and ch = ?2 and T_SL > 0 and Zt in (%1, 4) "
-                       "order by case when Zt = 4 then 1 else 0 end, auto_id desc limit 1").arg(lotKindsList()),
-        {l.goodsId, l.serial});
+    const Result r = db.queryNative(lookups::serialPlaceSql(), {l.goodsId, l.serial});
     if (!r.ok) return fail(error, r.error);
     if (r.packet.rows.empty())
         return fail(error, QStringLiteral("序列号 %1（商品 %2）不是该供货商进货的在库商品！").arg(l.serial, l.goodsId));

@@ -142,9 +142,19 @@ bool replaceOpeningStock(Database& db, const Operator& op, const QString& goodsI
                   {goodsId, warehouse}, &untouched, error))
         return false;
     if (!untouched) return fail(error, QStringLiteral("该商品已经发生过业务，不能期初建帐！"));
-    // Nothing but opening rows moved the goods here, so the stock is exactly theirs.
-    Result r = db.execNative(QStringLiteral("delete from StockChange where P_ID = ?1 and W_Name = ?2 and Zt = 1"),
-                             {goodsId, warehouse});
+    // Nothing but opening rows moved the goods here, so the stock is exactly theirs. They go
+    // newest first: the summaries look a key's oldest row up again each time the oldest goes, so
+    // oldest first would search all the rest once for every row of a serial entry.
+    Result r = db.queryNative(
+        QStringLiteral("select auto_id from StockChange where P_ID = ?1 and W_Name = ?2 and Zt = 1 order by auto_id desc"),
+        {goodsId, warehouse});
+    if (r.ok) {
+        const std::vector<std::vector<qm::Value>> rows = std::move(r.packet.rows);
+        for (const std::vector<qm::Value>& row : rows) {
+            r = db.execNative(QStringLiteral("delete from StockChange where auto_id = ?1"), {row[0]});
+            if (!r.ok) break;
+        }
+    }
     if (r.ok)
         r = db.execNative(QStringLiteral("update Stock set Part_SL = 0, Part_CB = 0 where P_ID = ?1 and W_Name = ?2"),
                           {goodsId, warehouse});

@@ -1,6 +1,7 @@
 // Reversal (反结账) and deletion of a posted document: one routine.
 #include "server/posting/Assembly.h"
 #include "server/posting/Documents.h"
+#include "server/posting/KeyLookups.h"
 #include "server/posting/Ledger.h"
 
 #include <QHash>
@@ -147,13 +148,7 @@ bool checkMoneyUntouched(Database& db, const Posted& p, QString* error)
 // document drew), and reopening it would leave one serial in stock twice.
 bool checkSerialsReturnAlone(Database& db, const QString& number, QString* error)
 {
-    const Result r = db.queryNative(
-        QStringLiteral("select lot.P_ID, lot.ch, exists (select 1 from StockChange o where o.P_ID = lot.P_ID and o.ch = lot.ch "
-                       "and o.auto_id <> lot.auto_id and o.id <> ?1 and o.T_SL > 0 and o.Zt in (%1)) "
-                       "from StockChange b join StockTrace t on t.By_ID = b.auto_id join StockChange lot on lot.auto_id = t.Of_ID "
-                       "where b.id = ?1 and lot.id <> ?1 and lot.Zt in (%1) and ifnull(lot.ch, '') <> '' order by b.auto_id")
-            .arg(lotKindsList()),
-        {number});
+    const Result r = db.queryNative(lookups::serialsReopenedSql(), {number});
     if (!r.ok) return fail(error, r.error);
     QSet<QString> reopened;
     for (const auto& row : r.packet.rows) {

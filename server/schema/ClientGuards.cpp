@@ -376,7 +376,8 @@ bool guardFigures(sql::Database& db, QString* error)
 // serial with this text, before it writes). A closed row counts too: a reversal would reopen
 // it. A statement renaming a whole unit meets its rows in ledger order, and a unit's open lot
 // is its newest row (whatever draws a lot closes it), so the unit's own lot never yet carries
-// the new serial when its older rows change.
+// the new serial when its older rows change. (s.ch <> '' is what lets the look-up read the
+// serial index, which holds only the rows with a serial.)
 bool guardOpenSerials(sql::Database& db, QString* error)
 {
     if (!db.hasTable(QStringLiteral("StockChange"))) return true;
@@ -385,7 +386,7 @@ bool guardOpenSerials(sql::Database& db, QString* error)
         QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS qm_serial_in_stock BEFORE UPDATE OF ch ON main.StockChange "
                        "WHEN qm_client_text() AND ifnull(NEW.ch, '') <> '' AND NEW.ch IS NOT OLD.ch "
                        "BEGIN SELECT RAISE(ABORT, '更换后的序列号已经存在，请重新输入！') WHERE EXISTS (SELECT 1 FROM "
-                       "StockChange s WHERE s.ch = NEW.ch AND s.P_ID = NEW.P_ID AND s.rowid <> NEW.rowid AND s.T_SL > 0 "
+                       "StockChange s WHERE s.ch = NEW.ch AND s.ch <> '' AND s.P_ID = NEW.P_ID AND s.rowid <> NEW.rowid AND s.T_SL > 0 "
                        "AND s.Zt IN (1, 2, 5, 8, 10, 12, 13, 16)); END"),
         error);
 }

@@ -913,6 +913,20 @@ create index IX_PJ_CK_Entered on PJ_CK (ck_jrrq);
 create index IX_PJ_CK_OperatorEntered on PJ_CK (U_Name, ck_jrrq)
 )SQL";
 
+// Serials and counters' own numbers are empty on most rows: nine in ten ledger rows name no
+// serial, online counter sales no local number. The figures the server makes sample the first
+// thousand entries of an index, all of them the empty key there, and give a serial "501 rows":
+// the planner then walks the sales by date or a warehouse's stock instead. Indexed only where
+// they are not empty, the figures are the real keys' and a ledger row without a serial is not
+// written into the index. A look-up reads these indexes only when it says "<column> <> ''" too.
+// (The reversed serial stays whole: the translator's tail ranges do not repeat the condition.)
+const char* const KeysWithoutTheEmptyOnes = R"SQL(
+drop index IX_StockChange_SerialUnit;
+create index IX_StockChange_SerialUnit on StockChange (ch, P_ID, Zt, T_SL) where ch <> '';
+drop index IX_PosSaleKey_LocalID;
+create index IX_PosSaleKey_LocalID on PosSaleKey (POS_LocalID) where POS_LocalID <> ''
+)SQL";
+
 // A save key belongs to one content: each key keeps a digest of what it booked, so that the
 // same key with other content is refused rather than answered with the first number. The price
 // protections of a unit are read by its purchase line, newest first.
@@ -1273,6 +1287,8 @@ const std::vector<Migration>& migrations()
         {86, "the line amount stored with every ledger and temporary line, the ledger's summaries summing it", "", "",
          storedLineAmounts},
         {87, "the ledger and the sales-side heads by entry time for the shift summary", EntryTimeIndexes},
+        {88, "serials and counters' own numbers indexed only where they are not empty", "",
+         KeysWithoutTheEmptyOnes},
         {90, "the ledger's summaries held by a booking and moved once for its rows", "", "", keepLedgerSummaries},
     };
     return all;

@@ -89,6 +89,14 @@ bool migrate(Database& db, QString* error)
     return true;
 }
 
+bool makePlannerFigures(Database& db, QString* error)
+{
+    sql::Result r = db.execNative(QStringLiteral("PRAGMA analysis_limit=1000"));
+    if (r.ok) r = db.execNative(QStringLiteral("ANALYZE"));
+    if (!r.ok && error) *error = r.error;
+    return r.ok;
+}
+
 namespace {
 
 bool runAll(Database& db, const QStringList& statements, QString* error)

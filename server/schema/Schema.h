@@ -31,6 +31,12 @@ int currentVersion(sql::Database& db);
 // schema_version. Returns false with the failing migration named in *error.
 bool migrate(sql::Database& db, QString* error = nullptr);
 
+// The planner's figures (sqlite_stat1) as the server makes them for an account set: about 1,000
+// entries of each index sampled (some 50 ms on a ledger of a million rows). A key's rows are
+// counted in the sample, so an index whose key is empty on most rows reads as a few hundred
+// rows a key: the indexes of serials and counters' own numbers hold only the rows that have one.
+bool makePlannerFigures(sql::Database& db, QString* error = nullptr);
+
 // The rows a new account set needs: the one-row tables, the operator "admin" with the given
 // password hash (never a clear password), the head-office branch "01", one warehouse and the
 // roots of the three category trees. Does nothing to a database that already has its admin.

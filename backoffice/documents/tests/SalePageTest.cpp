@@ -14,6 +14,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <memory>
+#include "backoffice/documents/SalesQueries.h"
+#include "tests/fixture/QueryPlan.h"
 
 using namespace qm;
 using qm::sales::test::SalesServerTest;
@@ -144,6 +146,21 @@ TEST_F(SalePage, AFormNotInstalledIsTold)
     page->command(QStringLiteral("Label9"))->click();
     EXPECT_EQ(main->AdvPageControl1->count(), tabs);
     EXPECT_FALSE(sink.texts().isEmpty());
+}
+
+
+// A sales return's serial box finds the sold unit through the serial index on a ledger of rows
+// mostly without a serial, not through every sale.
+TEST(SoldSerialLookUp, ReadsTheSerialIndex)
+{
+    using qm::testing::KeyedRows;
+    const std::unique_ptr<qm::sql::Database> db = qm::testing::mostlyKeylessShop();
+    ASSERT_TRUE(db);
+    const QString serialIndex = QStringLiteral("IX_StockChange_SerialUnit (ch=?");
+    qm::testing::expectEachReadsItsIndex(*db, {
+        {"a sold unit", qm::sales::soldSerialSql(KeyedRows::soldSerial), serialIndex, "PLAN00001"},
+        {"a unit in stock", qm::sales::soldSerialSql(KeyedRows::stockedSerial), serialIndex, ""},
+    });
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "core/session/Session.h"
 #include "platform/sql/SqlDatabase.h"
 #include "backoffice/inventory/tests/InventoryTestSupport.h"
+#include "backoffice/inventory/StockDocumentQueries.h"
+#include "tests/fixture/QueryPlan.h"
 
 using namespace qm;
 using qm::inventory::test::InventoryServerTest;
@@ -120,6 +122,24 @@ TEST_F(SerialServer, ChangeReplacesEverywhereOrWritesNothing)
     // Deleting the log row leaves the ledger as changed.
     ASSERT_TRUE(Exec_SQL("delete from chbg"));
     EXPECT_EQ(rows("select count(*) from StockChange where ch = 'NEW-1'"), "2|\n");
+}
+
+
+// On a ledger of rows mostly without a serial the look-ups by one read the serial index, not a
+// warehouse's stock or the whole ledger, and find the unit.
+TEST(SerialLookUps, ReadTheSerialIndexOnALedgerMostlyWithoutSerials)
+{
+    using qm::testing::KeyedRows;
+    const std::unique_ptr<qm::sql::Database> db = qm::testing::mostlyKeylessShop();
+    ASSERT_TRUE(db);
+    const QString stocked = KeyedRows::stockedSerial, serialIndex = QStringLiteral("IX_StockChange_SerialUnit (ch=?");
+    qm::testing::expectEachReadsItsIndex(*db, {
+        {"the rows of a serial", serialRowsSql(stocked), serialIndex, stocked},
+        {"how many rows a serial has", serialCountSql(stocked), serialIndex, "1"},
+        {"a free serial", serialCountSql(QStringLiteral("PLAN-SN9999")), serialIndex, "0"},
+        {"the serial box's whole serial", serialEntrySql(stocked, QStringLiteral("主仓库"), true), serialIndex, "PLAN00002"},
+        {"a sold unit is not in stock", serialEntrySql(KeyedRows::soldSerial, QStringLiteral("主仓库"), true), serialIndex, ""},
+    });
 }
 
 } // namespace

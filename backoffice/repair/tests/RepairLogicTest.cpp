@@ -8,6 +8,7 @@
 #include "backoffice/repair/RepairSteps.h"
 #include "platform/types/Format.h"
 #include <gtest/gtest.h>
+#include "tests/fixture/QueryPlan.h"
 
 using namespace qm::repair;
 
@@ -119,6 +120,22 @@ TEST(ListQuery, QuotesTheSearchAndAddsNothingForBlanks)
     const QString sql = listSql(ListKind::Intake, f);
     EXPECT_TRUE(sql.contains(QStringLiteral("Wxjl_Khmc like '%O''Neil%'"))) << sql.toStdString();
     EXPECT_FALSE(sql.contains(QStringLiteral(" order by ")));
+}
+
+
+// Almost every ledger row names no serial, so the planner's figures give a serial hundreds of
+// rows; the intake still finds a sold unit through the serial index, not the sales by date.
+TEST(RepairIntakeLookUp, ASoldUnitIsFoundThroughTheSerialIndex)
+{
+    using qm::testing::KeyedRows;
+    const std::unique_ptr<qm::sql::Database> db = qm::testing::mostlyKeylessShop();
+    ASSERT_TRUE(db);
+    const QString serialIndex = QStringLiteral("IX_StockChange_SerialUnit (ch=?");
+    qm::testing::expectEachReadsItsIndex(*db, {
+        {"a sold unit", serialSaleSql(KeyedRows::soldSerial), serialIndex, "PLAN00001"},
+        {"a unit never sold", serialSaleSql(KeyedRows::stockedSerial), serialIndex, ""},
+        {"an unknown serial", serialSaleSql(QStringLiteral("PLAN-SN9999")), serialIndex, ""},
+    });
 }
 
 } // namespace

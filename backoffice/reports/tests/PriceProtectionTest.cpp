@@ -29,6 +29,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
+#include "tests/fixture/QueryPlan.h"
 
 namespace qm::reports::test {
 namespace {
@@ -516,4 +517,22 @@ TEST(PriceProtectionLines, TextsAreCutToThePacketsBytesNeverInsideACharacter)
 }
 
 } // namespace
+
+// The serial box of a price protection finds the supplier's unit through the serial index on a
+// ledger of rows mostly without a serial, not through every unit in stock.
+TEST(PriceProtectionLookUp, AUnitIsFoundThroughTheSerialIndex)
+{
+    using qm::testing::KeyedRows;
+    const std::unique_ptr<qm::sql::Database> db = qm::testing::mostlyKeylessShop();
+    ASSERT_TRUE(db);
+    const QString serialIndex = QStringLiteral("IX_StockChange_SerialUnit (ch=?");
+    qm::testing::expectEachReadsItsIndex(*db, {
+        {"a unit in stock", qm::reports::priceprotection::serialExactSql(KeyedRows::supplier, KeyedRows::stockedSerial),
+         serialIndex},
+        {"another supplier's", qm::reports::priceprotection::serialExactSql(QStringLiteral("GOTHER"), KeyedRows::stockedSerial),
+         serialIndex, ""},
+        {"a sold unit", qm::reports::priceprotection::serialExactSql(KeyedRows::supplier, KeyedRows::soldSerial), serialIndex, ""},
+    });
+}
+
 } // namespace qm::reports::test

@@ -11,6 +11,8 @@
 #include "server/posting/PosSale.h"
 #include "server/posting/Posting.h"
 #include <thread>
+#include "pos/checkout/Checkout.h"
+#include "tests/fixture/QueryPlan.h"
 
 using namespace checkout_testing;
 
@@ -508,6 +510,27 @@ TEST_F(Returns, AnUploadedReturnBeyondWhatIsOpenIsBookedAndTold)
         << log.join('\n').toStdString();
     EXPECT_EQ(rows("select T_SL from StockChange where Zt = 4 and id = " + q(sold)).toDouble(), 0);
     EXPECT_EQ(rows("select Part_SL from Stock where W_Name = '主仓库' and P_ID = " + q(plain)).toDouble(), 11);
+}
+
+
+// Where most ledger rows name no serial and most goods have no barcode, the planner's figures
+// give each of those keys hundreds of rows: the counter's look-ups by a scanned code still read
+// the key's index and find the goods or the unit.
+TEST(CounterLookUps, AScannedCodeReadsItsOwnIndex)
+{
+    using qm::testing::KeyedRows;
+    const std::unique_ptr<qm::sql::Database> db = qm::testing::mostlyKeylessShop();
+    ASSERT_TRUE(db);
+    const QString ware = QStringLiteral("主仓库"), serialIndex = QStringLiteral("IX_StockChange_SerialUnit (ch=?");
+    qm::testing::expectEachReadsItsIndex(*db, {
+        {"a barcode", qm::pos::goodsLookupSql(ware, KeyedRows::barcode, false), "IX_PartBasic_Barcode (P_Tm=?)", "PLAN00100"},
+        {"a goods code", qm::pos::goodsLookupSql(ware, QStringLiteral("PLAN00100"), false), "sqlite_autoindex_PartBasic_1 (P_ID=?)",
+         "PLAN00100"},
+        {"a sold unit's whole serial", qm::pos::soldSerialSql(ware, KeyedRows::soldSerial, qm::pos::SerialMatch::Whole),
+         serialIndex, "PLAN00001"},
+        {"a unit in stock is not sold", qm::pos::soldSerialSql(ware, KeyedRows::stockedSerial, qm::pos::SerialMatch::Whole),
+         serialIndex, ""},
+    });
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // Numbering, opening stock and opening debts, the migration's data fixes, the invariants.
+#include "server/posting/KeyLookups.h"
 #include "server/posting/Ledger.h"
 #include "server/posting/tests/PostingFixture.h"
 #include "server/schema/Schema.h"
+#include "tests/fixture/QueryPlan.h"
 
 #include <QDate>
 
@@ -183,6 +185,62 @@ TEST_F(Posting, LotLookupSkipsTheOpenSaleRowsOfTheGoods)
     for (const auto& row : plan.packet.rows) steps << row.back().toString();
     EXPECT_TRUE(steps.join(';').contains(QStringLiteral("IX_StockChange_GoodsKindOpen (P_ID=? AND W_Name=? AND Zt=? AND T_SL>?)")))
         << steps.join(';').toStdString();
+}
+
+// Nearly every ledger row names no serial and nearly every counter sale no number of its
+// counter's, so the server's figures take those keys for a few hundred rows each: the engine's
+// look-ups by them read their own index all the same, and find what they found before.
+TEST_F(Posting, LookUpsBySerialOrCounterNumberReadTheirOwnIndex)
+{
+    using qm::testing::KeyedRows;
+    ASSERT_NO_FATAL_FAILURE(qm::testing::fillMostlyWithoutKeys(*db));
+    // What the server's figures say of the two indexes: a serial or a local number has a row or two.
+    for (const char* index : {"IX_StockChange_SerialUnit", "IX_PosSaleKey_LocalID"}) {
+        const qm::sql::Result stat = db->queryNative(QStringLiteral("select stat from sqlite_stat1 where idx = ?1"), {index});
+        ASSERT_TRUE(stat.ok && !stat.packet.rows.empty()) << index;
+        const QStringList figures = stat.packet.rows[0][0].toString().split(QLatin1Char(' '));
+        ASSERT_GE(figures.size(), 2) << index;
+        EXPECT_LE(figures[1].toInt(), 2) << index << ": " << stat.packet.rows[0][0].toString().toStdString();
+    }
+    const QString sold = KeyedRows::soldSerial, stocked = KeyedRows::stockedSerial;
+    const QString serialIndex = QStringLiteral("IX_StockChange_SerialUnit (ch=?"), localIndex = QStringLiteral("IX_PosSaleKey_LocalID");
+    struct Case {
+        const char* name;
+        QString sql;
+        QList<qm::Value> params;
+        QString index;
+        QString first;   // the first cell of the first row found
+    };
+    const Case cases[] = {
+        {"a unit's lot anywhere", lookups::serialLotSql(), {stocked, QString(), QString()}, serialIndex, "*"},
+        {"a unit's lot of its goods in a warehouse", lookups::serialLotSql(), {stocked, "主仓库", "PLAN00002"}, serialIndex, "*"},
+        {"a sold unit has no lot", lookups::serialLotSql(), {sold, QString(), QString()}, serialIndex, ""},
+        {"open rows of a unit", lookups::serialOpenSql(), {stocked}, serialIndex, "1"},
+        {"the sale a returned unit settles", lookups::serialSaleRowSql(), {sold, "PLAN00001", QString()}, serialIndex, "*"},
+        {"the named sale a returned unit settles", lookups::serialSaleRowSql(), {sold, "PLAN00001", "CKPLANS1"}, serialIndex, "*"},
+        {"the sale a unit the counter takes back settles", lookups::serialCounterSaleRowSql(), {sold, "PLAN00001"}, serialIndex,
+         "*"},
+        {"where a protected unit stands", lookups::serialPlaceSql(), {"PLAN00002", stocked}, serialIndex, "主仓库"},
+        {"the units a reversal reopens", lookups::serialsReopenedSql(), {"CKPLANS1"}, serialIndex, ""},
+        {"an upload booked before", lookups::uploadOfLocalNumberSql(), {KeyedRows::localNumber, "digest-up"}, localIndex,
+         "LSPLAN-UP"},
+        {"the number an upload was booked as", lookups::localNumberBookedAsSql(), {KeyedRows::localNumber}, localIndex,
+         "LSPLAN-UP"},
+        {"a counter's number kept", lookups::localNumberKeptSql(), {KeyedRows::localNumber}, "IX_PosSaleKey_", ""},
+    };
+    for (const Case& c : cases) {
+        const QString plan = qm::testing::queryPlan(*db, c.sql, c.params);
+        EXPECT_TRUE(plan.contains(c.index)) << c.name << ": " << plan.toStdString();
+        EXPECT_FALSE(plan.contains(QStringLiteral("SCAN StockChange")) || plan.contains(QStringLiteral("SCAN PosSaleKey")))
+            << c.name << ": " << plan.toStdString();
+        const qm::sql::Result r = db->queryNative(c.sql, c.params);
+        ASSERT_TRUE(r.ok) << c.name << ": " << r.error.toStdString();
+        const QString first = r.packet.rows.empty() ? QString() : r.packet.rows[0][0].toString();
+        if (c.first == QStringLiteral("*"))
+            EXPECT_FALSE(first.isEmpty()) << c.name;
+        else
+            EXPECT_EQ(first, c.first) << c.name;
+    }
 }
 
 } // namespace
