@@ -1,5 +1,6 @@
 #pragma once
-// The ledger's summaries (server/schema/LedgerSummaries.h) against the ledger itself.
+// The ledger's summaries (server/schema/LedgerSummaries.h) against the ledger itself, and the
+// heads' sums by partner (server/schema/HeadSummaries.h) against the heads.
 #include <QString>
 #include <vector>
 

@@ -1,5 +1,6 @@
 #include "server/schema/Schema.h"
 #include "server/schema/AccountMovements.h"
+#include "server/schema/HeadSummaries.h"
 #include "server/schema/LedgerSummaries.h"
 #include "server/schema/PaymentKinds.h"
 #include "core/pricing/StoredAmounts.h"
@@ -1273,6 +1274,7 @@ const std::vector<Migration>& migrations()
         {86, "the line amount stored with every ledger and temporary line, the ledger's summaries summing it", "", "",
          storedLineAmounts},
         {87, "the ledger and the sales-side heads by entry time for the shift summary", EntryTimeIndexes},
+        {89, "the sales and purchase heads' sums by partner, kept by the heads' triggers", "", "", buildHeadSummaries},
     };
     return all;
 }
