@@ -62,18 +62,31 @@ QString documentColumns(const LedgerSide& s, const QString& table)
 // every date is asked for. Of max(o, 0) and max(−o, 0) only the first is summed row by row;
 // their difference is o, whose sum follows from the other sums. A partner named by documents
 // is never deleted, so the partner table is read only for the type filter.
+//
+// Every date of every employee is read from the heads' sums by partner (a row a partner, kept
+// by the heads' triggers, the same figures in the same types): summed again there, a partner's
+// single row gives what its documents give.
 QString statisticsSql(const LedgerSide& s, const LedgerFilter& f)
 {
-    const QString h = L(s.head);
     const bool customer = s.side == Side::Customer;
-    QString inner = QStringLiteral("select %1.%2 as pid, %1.%3 as pname, sum(%1.%4) as due, sum(%1.%5) as paid, "
-                                   "sum(%1.YH_je) as yh, sum(%1.yfk_je) as yfk, sum(%6) as qk from %1 where 1 = 1")
-                        .arg(h, L(s.partnerId), L(s.partnerName), L(s.due), L(s.paid), positive(owed(s, h)))
-        + nameIs(h + QLatin1Char('.') + L(s.partnerName), f);
     // The supplier side's 显示所有账务 drops the employee as well; the customer side keeps it.
-    if (!f.everything) inner += dateRange(h + QStringLiteral(".Date_Time"), f);
-    if (customer || !f.everything) inner += employeeIs(h + QStringLiteral(".Personnel_Name"), f);
-    inner += QStringLiteral(" group by %1.%2, %1.%3").arg(h, L(s.partnerId), L(s.partnerName));
+    const bool byEmployee = (customer || !f.everything) && !f.employee.isEmpty();
+    QString inner;
+    if (f.everything && !byEmployee) {
+        inner = QStringLiteral("select %1.pid as pid, %1.pname as pname, sum(%1.due) as due, sum(%1.paid) as paid, "
+                               "sum(%1.yh) as yh, sum(%1.yfk) as yfk, sum(%1.qk) as qk from %1 where 1 = 1")
+                    .arg(L(s.sums))
+            + nameIs(L(s.sums) + QStringLiteral(".pname"), f) + QStringLiteral(" group by %1.pid, %1.pname").arg(L(s.sums));
+    } else {
+        const QString h = L(s.head);
+        inner = QStringLiteral("select %1.%2 as pid, %1.%3 as pname, sum(%1.%4) as due, sum(%1.%5) as paid, "
+                               "sum(%1.YH_je) as yh, sum(%1.yfk_je) as yfk, sum(%6) as qk from %1 where 1 = 1")
+                    .arg(h, L(s.partnerId), L(s.partnerName), L(s.due), L(s.paid), positive(owed(s, h)))
+            + nameIs(h + QLatin1Char('.') + L(s.partnerName), f);
+        if (!f.everything) inner += dateRange(h + QStringLiteral(".Date_Time"), f);
+        if (byEmployee) inner += employeeIs(h + QStringLiteral(".Personnel_Name"), f);
+        inner += QStringLiteral(" group by %1.%2, %1.%3").arg(h, L(s.partnerId), L(s.partnerName));
+    }
     QString sql = QStringLiteral("select t.pid as %1, t.pname as %2, t.due as %3, t.paid as %4, t.yh as YH, t.yfk as yfk, "
                                  "t.qk as qk, t.qk - (t.due - t.paid - t.yh - t.yfk) as t_yf, t.due - t.paid - t.yh as je "
                                  "from (%5) t")
@@ -130,10 +143,10 @@ const LedgerSide& sideOf(Side side)
 {
     static const LedgerSide customer{Side::Customer, "PJ_CK", "CustomerBasic", "C_ID", "C_id", "C_Name", "YS_je", "SS_je",
                                      "ck_jrrq", "KHFk", "Yh_je", "ss", "C_Linkman", "C_Tel", 4, 5, rights::AddReceipt,
-                                     rights::RepairManagement, "F_SK_SKD", "客户", "收款"};
+                                     rights::RepairManagement, "F_SK_SKD", "客户", "收款", "CustomerDocSum"};
     static const LedgerSide supplier{Side::Supplier, "PJ_RK", "ProvideBasic", "Provide_id", "Provide_id", "Provide_Name",
                                      "YF_je", "SF_je", "rk_jrrq", "GhsFk", "YH_JE", "sf", "Provide_Linkman", "Provide_Tel", 2, 3,
-                                     rights::AddPayment, rights::SupplierPriceProtection, "F_FK_FKD", "供货商", "付款"};
+                                     rights::AddPayment, rights::SupplierPriceProtection, "F_FK_FKD", "供货商", "付款", "SupplierDocSum"};
     return side == Side::Customer ? customer : supplier;
 }
 

@@ -36,6 +36,7 @@ struct LedgerSide {
     const char* dialogForm;    // F_SK_SKD / F_FK_FKD
     const char* partnerNoun;   // 客户 / 供货商
     const char* money;         // 收款 / 付款
+    const char* sums;          // CustomerDocSum / SupplierDocSum: the heads' sums by partner
 };
 
 const LedgerSide& sideOf(Side side);

@@ -1,5 +1,6 @@
 #include "server/posting/Summaries.h"
 #include "platform/sql/SqlDatabase.h"
+#include "server/schema/HeadSummaries.h"
 #include "server/schema/LedgerSummaries.h"
 
 #include <QHash>
@@ -94,6 +95,7 @@ std::vector<QString> summaryViolations(sql::Database& db)
 {
     std::vector<QString> out;
     for (const schema::SummaryTable& t : schema::ledgerSummaries()) compare(db, t, &out);
+    for (const schema::SummaryTable& t : schema::headSummaries()) compare(db, t, &out);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The ledger's summaries (server/schema/LedgerSummaries.h) against the ledger itself, and a
-// booking's hold on them.
+// The ledger's summaries (server/schema/LedgerSummaries.h) against the ledger itself, the
+// heads' sums by partner (server/schema/HeadSummaries.h) against the heads, and a booking's hold
+// on the ledger's summaries.
 #include <QString>
 #include <vector>
 

@@ -16,6 +16,8 @@ const ClientGuard kGuards[] = {
     {"LedgerDaySum", false, false, AllBut, "", "the ledger's triggers (its sums by day)"},
     {"LedgerPartnerSum", false, false, AllBut, "", "the ledger's triggers (its sums by customer)"},
     {"LedgerSumsHeld", false, false, AllBut, "", "the ledger's triggers and the bookings that hold its sums"},
+    {"CustomerDocSum", false, false, AllBut, "", "the sales heads' triggers (their sums by customer)"},
+    {"SupplierDocSum", false, false, AllBut, "", "the purchase heads' triggers (their sums by supplier)"},
     {"CB_Change", false, false, AllBut, "", "changeAverageCost (Update_ChangeCB)"},
     // Documents and the money through them. The courier change of a sale is recognised and
     // applied by the server (changeCourierFee).

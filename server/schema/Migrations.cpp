@@ -1,5 +1,6 @@
 #include "server/schema/Schema.h"
 #include "server/schema/AccountMovements.h"
+#include "server/schema/HeadSummaries.h"
 #include "server/schema/LedgerSummaries.h"
 #include "server/schema/PaymentKinds.h"
 #include "core/pricing/StoredAmounts.h"
@@ -1289,6 +1290,7 @@ const std::vector<Migration>& migrations()
         {87, "the ledger and the sales-side heads by entry time for the shift summary", EntryTimeIndexes},
         {88, "serials and counters' own numbers indexed only where they are not empty", "",
          KeysWithoutTheEmptyOnes},
+        {89, "the sales and purchase heads' sums by partner, kept by the heads' triggers", "", "", buildHeadSummaries},
         {90, "the ledger's summaries held by a booking and moved once for its rows", "", "", keepLedgerSummaries},
     };
     return all;

@@ -62,6 +62,8 @@ constexpr ClassedTable kTables[] = {
     {"PosSaleKey", TableClass::Business},
     {"DocSaveKey", TableClass::Business},
     {"PJ_RK", TableClass::Business},
+    {"CustomerDocSum", TableClass::Business},   // the heads' sums by partner, kept by their triggers
+    {"SupplierDocSum", TableClass::Business},
     {"TempSheet", TableClass::Business},
     {"KHFk", TableClass::Business},
     {"GhsFk", TableClass::Business},

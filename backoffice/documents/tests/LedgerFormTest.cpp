@@ -3,6 +3,7 @@
 // dialog lists, the totals check and the question, prepayments, goods lines, deletion guards,
 // and the supplier side's differences.
 #include "backoffice/documents/LedgerForms.h"
+#include "backoffice/documents/LedgerQueries.h"
 #include "backoffice/documents/tests/SalesQueryTestSupport.h"
 #include "backoffice/mainwindow/FormRegistry.h"
 #include "core/docs/DocumentPackets.h"
@@ -15,6 +16,7 @@
 #include "core/ui/UiService.h"
 #include "platform/report/Template.h"
 #include "platform/sql/SqlDatabase.h"
+#include "server/schema/Schema.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -481,6 +483,96 @@ TEST_F(LedgerForms, SupplierSideDifferences)
     ASSERT_TRUE(ledger.documentsSet.locate("Dj_zt", Value(3)));
     emit ledger.DBGridEh3->clicked(ledger.DBGridEh3->model()->index(ledger.documentsSet.recNo() - 1, 0));
     EXPECT_FALSE(ledger.historyAction->isEnabled());
+}
+
+// The statistics over every date are read from the heads' sums by partner: the same rows in the
+// same order, the same columns of the same types, as the documents summed over a period
+// holding them all, whatever the other tests left; after documents are added with amounts
+// binary fractions cannot hold, corrected, moved to another partner and deleted; by name and by
+// customer type too. An employee asked for keeps the customer side on its documents.
+TEST_F(LedgerForms, StatisticsOverEveryDateAreTheDocumentsSums)
+{
+    const QString k = customer("K"), other = customer("O"), g = supplier("G");
+    ASSERT_TRUE(qm::testing::execStraight("update CustomerBasic set C_Type = 'LT' where C_ID = " + q(k)));
+    document(k, "S1", 1, 100.1, 20.2);
+    const QString small = document(k, "S2", 1, 0.3, 0.1);
+    document(k, "XT", 2, -50.25);
+    const QString moved = document(other, "S3", 1, 60, 75.5);
+    const QString bought = document(g, "R1", 1, 1234.5678, 34.5678, "", true);
+    document(g, "R2", 1, 10, 0.7, "", true);
+    const auto page = [](const ledgers::LedgerSide& s, const ledgers::LedgerFilter& f) {
+        DataSet rows;
+        EXPECT_TRUE(Select_SQL(ledgers::pageSql(s, ledgers::Page::Statistics, f), rows));
+        QStringList out;
+        for (const FieldDef& d : rows.fieldDefs())
+            out << QStringLiteral("%1:%2:%3").arg(d.name).arg(int(d.type)).arg(d.size);
+        for (rows.first(); !rows.eof(); rows.next()) {
+            QStringList row;
+            for (int i = 0; i < rows.fieldCount(); ++i) row << rows.value(rows.fieldDefs()[i].name).toString();
+            out << row.join(QLatin1Char('|'));
+        }
+        return out.join(QLatin1Char('\n')).toStdString();
+    };
+    const auto same = [&](const char* step) {
+        for (ledgers::Side side : {ledgers::Side::Customer, ledgers::Side::Supplier}) {
+            const ledgers::LedgerSide& s = ledgers::sideOf(side);
+            ledgers::LedgerFilter every;
+            every.everything = true;
+            every.from = every.to = QDate(2026, 12, 1);
+            ledgers::LedgerFilter named = every, typed = every;
+            named.name = side == ledgers::Side::Customer ? "账务客户" + k : "账务供货商" + g;
+            typed.types = QStringLiteral("'LT'");
+            for (const ledgers::LedgerFilter& f : {every, named, typed}) {
+                ledgers::LedgerFilter period = f;
+                period.everything = false;
+                period.from = QDate(1900, 1, 1);
+                period.to = QDate(2999, 12, 31);
+                const std::string kept = page(s, f), summed = page(s, period);
+                EXPECT_EQ(kept, summed) << step << ", side " << int(side) << ", name '" << f.name.toStdString() << "', types "
+                                        << f.types.toStdString();
+                EXPECT_NE(kept.find("|"), std::string::npos) << step << ": rows";
+            }
+        }
+    };
+    same("added");
+    ASSERT_TRUE(qm::testing::execStraight("update PJ_CK set YS_je = 99.99, YH_je = 0.01 where id = " + q(small)));
+    same("corrected");
+    ASSERT_TRUE(qm::testing::execStraight("update PJ_CK set C_id = " + q(k) + ", C_Name = " + q("账务客户" + k) + " where id = " + q(moved)));
+    same("moved");
+    ASSERT_TRUE(qm::testing::execStraight("delete from PJ_RK where id = " + q(bought)));
+    same("deleted");
+
+    // The sums are read only where they serve: every date and, on the customer side, no
+    // employee; else the heads.
+    QString error;
+    auto db = sql::Database::open(QStringLiteral(":memory:"), &error);
+    ASSERT_TRUE(db && schema::migrate(*db, &error)) << error.toStdString();
+    const auto plan = [&](const ledgers::LedgerSide& s, const ledgers::LedgerFilter& f) {
+        const sql::Result r = db->queryNative(QStringLiteral("EXPLAIN QUERY PLAN ")
+                                              + db->translate(ledgers::pageSql(s, ledgers::Page::Statistics, f), &error));
+        QStringList steps;
+        for (const auto& row : r.packet.rows) steps << row.back().toString();
+        return steps.join(QLatin1Char('\n'));
+    };
+    ledgers::LedgerFilter every;
+    every.everything = true;
+    ledgers::LedgerFilter employee = every;
+    employee.employee = QStringLiteral("张伟");
+    const struct {
+        ledgers::Side side;
+        ledgers::LedgerFilter filter;
+        const char* reads;
+        const char* notReads;
+    } cases[] = {
+        {ledgers::Side::Customer, every, "SCAN CustomerDocSum", "PJ_CK"},
+        {ledgers::Side::Supplier, every, "SCAN SupplierDocSum", "PJ_RK"},
+        {ledgers::Side::Supplier, employee, "SCAN SupplierDocSum", "PJ_RK"},
+        {ledgers::Side::Customer, employee, "PJ_CK", "CustomerDocSum"},
+    };
+    for (const auto& c : cases) {
+        const QString p = plan(ledgers::sideOf(c.side), c.filter);
+        EXPECT_TRUE(p.contains(QLatin1String(c.reads)) && !p.contains(QLatin1String(c.notReads))) << c.reads << ":\n" << p.toStdString();
+    }
 }
 
 } // namespace

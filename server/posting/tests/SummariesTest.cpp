@@ -3,6 +3,7 @@
 #include "server/posting/Documents.h"
 #include "server/posting/Summaries.h"
 #include "server/posting/tests/PostingFixture.h"
+#include "server/schema/HeadSummaries.h"
 #include "server/schema/LedgerSummaries.h"
 #include "platform/sql/SqlDatabase.h"
 
@@ -196,6 +197,29 @@ TEST_F(SummaryUpkeep, AreBuiltFromTheLedgerOfAnAccountSetWithout)
     ASSERT_TRUE(qm::schema::buildLedgerSummaries(*db, &error)) << error.toStdString();
     EXPECT_EQ(summaries(*db), kept);
     expectSummaries("rebuilt");
+}
+
+// The heads' sums by partner follow a document posted, a head corrected by SQL and the
+// document's deletion; a sum off by a ten-thousandth is a violation, and a rebuild mends it.
+TEST_F(SummaryUpkeep, TheHeadsSumsByPartnerFollowTheirDocuments)
+{
+    PostResult r;
+    QString error;
+    ASSERT_TRUE(postDocument(*db, admin, documentHead(DocumentKind::Sale, "K0002", 2598, 0), {line("00001", 2, 1299)}, &r, &error))
+        << error.toStdString();
+    expectSummaries("posted");
+    const QString owed = QStringLiteral("select qk from CustomerDocSum where kid = 'K0002'");
+    const double before = scalar(owed);
+    ASSERT_TRUE(db->execNative(QStringLiteral("update PJ_CK set SS_je = 0.3, YH_je = 0.1 where id = '%1'").arg(r.number)).ok);
+    EXPECT_EQ(qm::Currency::fromDouble(before - scalar(owed)).toString(), "0.4");
+    expectSummaries("corrected");
+    ASSERT_TRUE(db->execNative(QStringLiteral("update CustomerDocSum set due = due + 0.0001 where kid = 'K0002'")).ok);
+    EXPECT_EQ(summaryViolations(*db).size(), 1u);
+    ASSERT_TRUE(qm::schema::buildHeadSummaries(*db, &error)) << error.toStdString();
+    expectSummaries("rebuilt");
+    ASSERT_TRUE(undoDocument(*db, admin, r.number, QStringLiteral("测试"), true, &error)) << error.toStdString();
+    expectSummaries("deleted");
+    expectInvariants("deleted");
 }
 
 } // namespace
