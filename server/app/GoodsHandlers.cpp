@@ -43,10 +43,19 @@ public:
     {
         for (int i = int(p.fields.size()) - 1; i >= 0; --i) m_index.insert(p.fields[i].name.toLower(), i);
     }
-    int index(const QString& name) const { return m_index.value(name.toLower(), -1); }
+    int index(const QString& name) const
+    {
+        // Each of an import's rows asks for the same fifty names: each is folded once.
+        const auto asked = m_asked.constFind(name);
+        if (asked != m_asked.cend()) return *asked;
+        const int i = m_index.value(name.toLower(), -1);
+        m_asked.insert(name, i);
+        return i;
+    }
 
 private:
-    QHash<QString, int> m_index;   // the first field of a name
+    QHash<QString, int> m_index;           // the first field of a name
+    mutable QHash<QString, int> m_asked;   // by the name as asked
 };
 
 // One row of a packet.
