@@ -8,6 +8,7 @@
 #include "core/net/U_Public.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/sql/SqlDatabase.h"
+#include "platform/sql/SqlFiles.h"
 #include "tests/fixture/TestServer.h"
 #include "tests/fixture/AccountFile.h"
 #include <QApplication>
@@ -65,6 +66,10 @@ bool ensureServer()
         "insert into StockChange (id, Zt, P_ID, DW_ID, Sl, Dj, Personnel_Name, Date_Time) "
         "select printf('XS%07d', i / 4), case i % 3 when 0 then 2 else 4 end, '00001', printf('B%06d', i % %2 + 1), 1, 10, '张伟', "
         "'2026-01-01 10:00:00' from n").arg(kLedgerRows).arg(kCustomers * 4 / 5));
+    // Written behind the server's back, the rows would leave the WAL hundreds of megabytes long
+    // for the next commit to cut back (over half a second of the import's); the server keeps it
+    // short after each of its own writes, and so does this.
+    if (r.ok) qm::sql::cutBackWal(*db);
     return r.ok;
 }
 

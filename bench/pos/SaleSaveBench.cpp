@@ -17,6 +17,8 @@
 #include "core/ui/UiService.h"
 #include "platform/rpc/Connection.h"
 #include "platform/sql/SqlDatabase.h"
+#include "platform/sql/SqlFiles.h"
+#include "tests/fixture/AccountFile.h"
 #include "platform/system/Processes.h"
 #include "bench/support/BenchShop.h"
 #include "tests/fixture/TestServer.h"
@@ -75,6 +77,10 @@ bool fillServer()
                                                   "Date_Time, U_Name, T_SL, Unit_SL, KC_sl, KcBd) values ")
                                    + rows.join(QLatin1Char(',')));
         }
+        // Written behind the server's back, the ledger would leave the WAL hundreds of megabytes
+        // long for the first upload's commit to cut back; the server keeps it short after each
+        // of its own writes, and so does this.
+        qm::sql::cutBackWal(*qm::testing::openAccountFile(*g_server));
     } catch (const std::exception&) {
         return false;
     }

@@ -43,10 +43,19 @@ public:
     {
         for (int i = int(p.fields.size()) - 1; i >= 0; --i) m_index.insert(p.fields[i].name.toLower(), i);
     }
-    int index(const QString& name) const { return m_index.value(name.toLower(), -1); }
+    int index(const QString& name) const
+    {
+        // Each of an import's rows asks for the same fifty names: each is folded once.
+        const auto asked = m_asked.constFind(name);
+        if (asked != m_asked.cend()) return *asked;
+        const int i = m_index.value(name.toLower(), -1);
+        m_asked.insert(name, i);
+        return i;
+    }
 
 private:
-    QHash<QString, int> m_index;   // the first field of a name
+    QHash<QString, int> m_index;           // the first field of a name
+    mutable QHash<QString, int> m_asked;   // by the name as asked
 };
 
 // One row of a packet.
@@ -210,7 +219,8 @@ qm::Value columnValue(const PacketRow& row, const QString& column)
 }
 
 // The category of the packet: an import names it (splx); otherwise its code.
-std::optional<QString> categoryOf(CallContext& c, const PacketRow& row)
+// `known`: the category codes a call's earlier rows found, so each is looked up once.
+std::optional<QString> categoryOf(CallContext& c, const PacketRow& row, QSet<QString>* known = nullptr)
 {
     QString error;
     const QString named = row.text(QStringLiteral("splx")).trimmed();
@@ -234,10 +244,12 @@ std::optional<QString> categoryOf(CallContext& c, const PacketRow& row)
         c.refuse(QStringLiteral("商品类别不能为空！"));
         return std::nullopt;
     }
+    if (known && known->contains(code)) return code;
     if (!categoryExists(*c.db, code, &error)) {
         c.refuse(error.isEmpty() ? QStringLiteral("商品类型[%1]不存在！").arg(code) : error);
         return std::nullopt;
     }
+    if (known) known->insert(code);
     return code;
 }
 
@@ -291,7 +303,7 @@ struct GoodsRecord {
 
 // The checks of adding (zt 0) or changing (zt 1) the goods of one packet row, reading only, and
 // the record it writes; refused with the reply text set.
-std::optional<GoodsRecord> checkGoods(CallContext& c, const PacketRow& row, int zt)
+std::optional<GoodsRecord> checkGoods(CallContext& c, const PacketRow& row, int zt, QSet<QString>* knownCategories = nullptr)
 {
     const auto refused = [&](const QString& why) -> std::optional<GoodsRecord> {
         c.refuse(why);
@@ -318,7 +330,7 @@ std::optional<GoodsRecord> checkGoods(CallContext& c, const PacketRow& row, int 
     if (!error.isEmpty()) return refused(error);
     if (zt == 0 && taken) return refused(QStringLiteral("商品编码[%1]已经存在！").arg(g.code));
     if (zt == 1 && !taken) return refused(QStringLiteral("商品编码[%1]不存在！").arg(g.code));
-    const std::optional<QString> category = categoryOf(c, row);
+    const std::optional<QString> category = categoryOf(c, row, knownCategories);
     if (!category) return std::nullopt;
     g.category = *category;
     const std::optional<OpeningStock> stock = openingStockOf(c, row, zt);
@@ -326,13 +338,21 @@ std::optional<GoodsRecord> checkGoods(CallContext& c, const PacketRow& row, int 
     g.stock = *stock;
     g.wholeCategoryCommission = row.value(QStringLiteral("Tclb")).toBool();
 
-    if (zt == 0) {
-        g.columns << QStringLiteral("P_ID");
-        g.values << qm::Value(g.code);
-    }
-    for (const char* col : kCopiedColumns) {
-        const QString column = QString::fromLatin1(col);
-        g.columns << column;
+    // The columns are the same for every row of a kind: built once, shared by the records.
+    static const QStringList kCopied = [] {
+        QStringList out;
+        for (const char* col : kCopiedColumns) out << QString::fromLatin1(col);
+        return out;
+    }();
+    static const QStringList kAdded = QStringList{QStringLiteral("P_ID")} + kCopied +
+        QStringList{QStringLiteral("P_NameShort"), QStringLiteral("P_A_RetailPrice"), QStringLiteral("P_A_Member_Price"),
+                    QStringLiteral("P_A_Purchase_Price"), QStringLiteral("Lately_PurchasePrice")};
+    static const QStringList kChanged = kCopied + QStringList{QStringLiteral("P_NameShort"), QStringLiteral("P_A_RetailPrice"),
+                                                              QStringLiteral("P_A_Member_Price"), QStringLiteral("P_A_Purchase_Price")};
+    g.columns = zt == 0 ? kAdded : kChanged;
+    g.values.reserve(g.columns.size());
+    if (zt == 0) g.values << qm::Value(g.code);
+    for (const QString& column : kCopied) {
         if (column == QLatin1String("P_Name"))
             g.values << qm::Value(name);
         else if (column == QLatin1String("P_Specifications"))
@@ -340,15 +360,10 @@ std::optional<GoodsRecord> checkGoods(CallContext& c, const PacketRow& row, int 
         else
             g.values << columnValue(row, column);
     }
-    g.columns << QStringLiteral("P_NameShort") << QStringLiteral("P_A_RetailPrice") << QStringLiteral("P_A_Member_Price")
-              << QStringLiteral("P_A_Purchase_Price");
     g.values << qm::Value(qm::pinyin::initials(name)) << qm::Value(row.money(QStringLiteral("TM_P_RetailPrice")))
              << qm::Value(row.money(QStringLiteral("TM_P_Member_Price")))
              << qm::Value(row.money(QStringLiteral("TM_P_Purchase_Price")));
-    if (zt == 0) {
-        g.columns << QStringLiteral("Lately_PurchasePrice");
-        g.values << qm::Value(qm::Currency());
-    }
+    if (zt == 0) g.values << qm::Value(qm::Currency());
     return g;
 }
 
@@ -410,7 +425,7 @@ public:
     GoodsRun(CallContext& c, const qm::PacketContent& packet) : m_c(c), m_packet(packet), m_fields(packet), m_records(packet.rows.size()) {}
     int check(int r) override
     {
-        m_records[std::size_t(r)] = checkGoods(m_c, row(r), 0);
+        m_records[std::size_t(r)] = checkGoods(m_c, row(r), 0, &m_categories);
         if (!m_records[std::size_t(r)]) return 1;
         m_inRun.insert(m_records[std::size_t(r)]->code);
         return 0;
@@ -438,6 +453,7 @@ private:
     const PacketFields m_fields;
     std::vector<std::optional<GoodsRecord>> m_records;
     QSet<QString> m_inRun;   // the codes of the run so far
+    QSet<QString> m_categories;
 };
 
 int updateSpxxPl(CallContext& c)

@@ -68,7 +68,7 @@ int writeRun(CallContext& c, RunBooking& b, const std::vector<int>& run)
     qm::sql::Database::Transaction t = c.db->transaction();
     if (!t.ok()) return c.refuse(t.error());
     int code = b.writeRecords(run);
-    for (std::size_t i = 0; code == 0 && i < run.size(); ++i) code = b.finish(run[i]);
+    if (code == 0) code = b.finishRun(run);
     if (code != 0) {
         t.rollback();
         return code;
@@ -154,9 +154,11 @@ qm::sql::Result insertRecords(qm::sql::Database& db, const QString& table, const
         params.reserve(qsizetype(to - from) * columns.size());
         for (std::size_t i = from; i < to; ++i) {
             sql += i == from ? QStringLiteral("(") : QStringLiteral(",(");
+            // Plain "?", not "?NNN": SQLite looks a numbered parameter's name up in a list when it
+            // compiles it, and a statement of thousands of them spent most of its time there.
             for (qsizetype k = 0; k < columns.size(); ++k) {
                 params << values[i]->value(k);
-                sql += (k == 0 ? QStringLiteral("?") : QStringLiteral(",?")) + QString::number(params.size());
+                sql += k == 0 ? QStringLiteral("?") : QStringLiteral(",?");
             }
             sql += QLatin1Char(')');
         }

@@ -54,14 +54,23 @@ public:
     // What a row of the run books once all the run's records are written (an opening
     // document): 0, or refused.
     virtual int finish(int row) = 0;
+    // What the run's rows book once its records are written, in order: each row's finish, or
+    // all of them together where a booking can do that as each would alone.
+    virtual int finishRun(const std::vector<int>& rows)
+    {
+        int code = 0;
+        for (std::size_t i = 0; code == 0 && i < rows.size(); ++i) code = finish(rows[i]);
+        return code;
+    }
     // Books the row alone as the call of one record does, its checks and all.
     virtual int bookAlone(int row) = 0;
     // The run is over: its rows are stored records now, or refused.
     virtual void runEnded() = 0;
 };
 
-// The most rows of one run.
-inline constexpr int kRunRows = 100;
+// The most rows of one run: an import's whole group of 500, so that the substring index writes
+// its entries out once a group (at 100 a run, a fifth of the goods import's time went there).
+inline constexpr int kRunRows = 500;
 
 // Books rows 0 .. rows - 1 through `b` (above); stops the whole call as bookEachRow does.
 // *out holds one outcome per row afterwards.

@@ -49,6 +49,7 @@ public:
             *error = QStringLiteral("参数不是数据包！");
             return false;
         }
+        m_asked.clear();
         try {
             m_content = qm::PacketCodec::decode(v.packetBytes());
         } catch (const std::exception& e) {
@@ -59,9 +60,14 @@ public:
     }
     int index(const QString& name) const
     {
-        for (int i = 0; i < m_content.fields.size(); ++i)
-            if (m_content.fields[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
-        return -1;
+        // An import's rows ask for the same names each: each is looked up once.
+        const auto asked = m_asked.constFind(name);
+        if (asked != m_asked.cend()) return *asked;
+        int found = -1;
+        for (int i = 0; i < m_content.fields.size() && found < 0; ++i)
+            if (m_content.fields[i].name.compare(name, Qt::CaseInsensitive) == 0) found = i;
+        m_asked.insert(name, found);
+        return found;
     }
     bool has(const QString& name) const { return index(name) >= 0; }
     // The row value() and text() read unless told otherwise: the first, or one of a list's.
@@ -88,6 +94,7 @@ public:
 private:
     qm::PacketContent m_content;
     std::size_t m_row = 0;
+    mutable QHash<QString, int> m_asked;   // field by the name as asked
 };
 
 bool exists(Database& db, const QString& sql, const QList<Value>& params, QString* error)
@@ -114,10 +121,22 @@ struct Sized {
     QString caption;
     QString text;
 };
-QString tooLong(Database& db, const QString& table, const QList<Sized>& texts)
+// The widths a call's rows have asked for so far, by table and column: an import asks for the
+// same ones on every row.
+using KnownWidths = QHash<QString, int>;
+
+QString tooLong(Database& db, const QString& table, const QList<Sized>& texts, KnownWidths* known = nullptr)
 {
     for (const Sized& s : texts) {
-        const int w = columnWidth(db, table, s.column);
+        int w = 0;
+        if (!known) {
+            w = columnWidth(db, table, s.column);
+        } else if (const QString key = table + QLatin1Char('.') + s.column; known->contains(key)) {
+            w = known->value(key);
+        } else {
+            w = columnWidth(db, table, s.column);
+            known->insert(key, w);
+        }
         if (w > 0 && s.text.size() > w) return QStringLiteral("%1超过%2个字符！").arg(s.caption).arg(w);
     }
     return {};
@@ -334,6 +353,10 @@ bool resolveType(CallContext& c, const PartnerKind& k, const PacketRow& p, const
 bool bookOpening(CallContext& c, const PartnerKind& k, const QString& id, const QString& name, Currency amount,
                  const QString& packetOperator, QString* error);
 
+// The opening debts of new partners booked together, as bookOpening books each.
+bool bookOpenings(CallContext& c, const PartnerKind& k, const std::vector<qm::posting::OpeningDebt>& debts,
+                  const QString& packetOperator, QString* error);
+
 // The opening debt entered again on a change (TF_Set_CustomerAdd with the amount editable).
 bool changeOpening(CallContext& c, const PartnerKind& k, const QString& id, const QString& name, Currency amount,
                    const QString& packetOperator, QString* error);
@@ -434,7 +457,7 @@ Value field(const PacketRow& p, const QString& name, const Result& stored, const
 
 // The customer the packet's current row adds (zt 0) or changes (zt 1), its own checks passed
 // (savePartner's to come); refused with the reply text set.
-std::optional<PartnerSave> customerSave(CallContext& c, const PacketRow& p, int zt)
+std::optional<PartnerSave> customerSave(CallContext& c, const PacketRow& p, int zt, KnownWidths* widths = nullptr)
 {
     const auto refused = [&](const QString& why) -> std::optional<PartnerSave> {
         c.refuse(why);
@@ -475,7 +498,8 @@ std::optional<PartnerSave> customerSave(CallContext& c, const PacketRow& p, int 
                                       {"C_Tel", "联系电话", tel},
                                       {"C_Address", "联系地址", address},
                                       {"C_BZ", "备注", remark},
-                                      {"CarNO", "车牌号", car}});
+                                      {"CarNO", "车牌号", car}},
+                                     widths);
     if (!longText.isEmpty()) return refused(longText);
     s.isDefault = f("mr", Value(false)).toBool();
     s.fields = {{"C_Type", Value(type)},
@@ -524,7 +548,7 @@ public:
     {
         m_p.at(std::size_t(r));
         std::optional<PartnerSave>& s = m_saves[std::size_t(r)];
-        if (std::optional<PartnerSave> checked = customerSave(m_c, m_p, 0))
+        if (std::optional<PartnerSave> checked = customerSave(m_c, m_p, 0, &m_widths))
             s.emplace(std::move(*checked));
         else
             return 1;
@@ -550,6 +574,24 @@ public:
     {
         return finishPartner(m_c, *m_saves[std::size_t(r)], 0, m_p.value(QStringLiteral("U_Name"), std::size_t(r)).toString());
     }
+    // The run's opening amounts booked together when one operator books them all.
+    int finishRun(const std::vector<int>& rows) override
+    {
+        std::vector<qm::posting::OpeningDebt> debts;
+        QString who;
+        for (const int r : rows) {
+            const PartnerSave& s = *m_saves[std::size_t(r)];
+            if (s.opening == Currency()) continue;
+            const QString named = m_p.value(QStringLiteral("U_Name"), std::size_t(r)).toString();
+            if (debts.empty()) who = named;
+            if (named != who && !m_c.signIn()) return RunBooking::finishRun(rows);
+            debts.push_back({s.id, s.name, s.opening});
+        }
+        QString error;
+        if (!debts.empty() && !bookOpenings(m_c, kCustomer, debts, who, &error)) return m_c.refuse(error);
+        m_c.setReply(QString());
+        return 0;
+    }
     int bookAlone(int r) override
     {
         m_p.at(std::size_t(r));
@@ -563,6 +605,7 @@ private:
     std::vector<std::optional<PartnerSave>> m_saves;
     std::vector<std::optional<PartnerRecord>> m_records;
     QSet<QString> m_inRun;   // the codes of the run so far
+    KnownWidths m_widths;
 };
 
 int updateKhxxPl(CallContext& c)
@@ -722,6 +765,13 @@ bool bookOpening(CallContext& c, const PartnerKind& k, const QString& id, const 
     if (!openingOperator(c, packetOperator, &op, error)) return false;
     QString number;
     return qm::posting::bookOpeningDebt(*c.db, op, k.side, id, name, amount, &number, error);
+}
+
+bool bookOpenings(CallContext& c, const PartnerKind& k, const std::vector<qm::posting::OpeningDebt>& debts,
+                  const QString& packetOperator, QString* error)
+{
+    qm::posting::Operator op;
+    return openingOperator(c, packetOperator, &op, error) && qm::posting::bookOpeningDebts(*c.db, op, k.side, debts, error);
 }
 
 bool changeOpening(CallContext& c, const PartnerKind& k, const QString& id, const QString& name, Currency amount,

@@ -14,6 +14,7 @@
 #include "platform/dataset/PacketCodec.h"
 #include "platform/password/PasswordHash.h"
 #include "platform/sql/SqlDatabase.h"
+#include <QHash>
 
 namespace qm::server {
 
@@ -153,15 +154,22 @@ struct CounterSaleAnswer {
 // One sale from its lines and its head packet, booked by the engine. A repeat of a sale booked
 // before answers 0 with its number and books nothing, other content under its key the earlier
 // number with kSavedBeforeWithOtherContent; an upload's reply tells what went below zero.
+// `known`: the rights read so far by the sales of the same call, by operator name.
 CounterSaleAnswer bookCounterSale(CallContext& c, const posting::Operator& op, const PacketReader& linesPacket,
-                                  const PacketReader& headPacket)
+                                  const PacketReader& headPacket, QHash<QString, posting::CounterRights>* known = nullptr)
 {
     QString error;
     posting::PosSaleHead head;
     std::vector<posting::PosSaleLine> lines;
     if (!readCounterHead(headPacket, &head, &error) || !readCounterLines(linesPacket, &lines, &error)) return {1, {}, error};
+    const QString rightsOf = head.localId.isEmpty() ? op.name : head.operatorName;
     posting::CounterRights rights;
-    if (!counterRightsOf(*c.db, head.localId.isEmpty() ? op.name : head.operatorName, &rights, &error)) return {1, {}, error};
+    if (known && known->contains(rightsOf)) {
+        rights = known->value(rightsOf);
+    } else {
+        if (!counterRightsOf(*c.db, rightsOf, &rights, &error)) return {1, {}, error};
+        if (known) known->insert(rightsOf, rights);
+    }
     posting::PosSaleResult result;
     if (!posting::bookPosSale(*c.db, op, rights, head, lines, &result, &error)) {
         if (result.keyBookedBefore.isEmpty()) return {1, {}, error};
@@ -269,6 +277,7 @@ int saveHyXsPl(CallContext& c, const posting::Operator& op)
     std::vector<CounterSaleAnswer> answers;
     answers.reserve(heads->rows.size());
     std::vector<RowOutcome> outcomes;
+    QHash<QString, posting::CounterRights> rightsByOperator;   // nothing in the call changes them
     const bool done = bookEachRow(
         c, int(heads->rows.size()),
         [&](int r) {
@@ -279,7 +288,7 @@ int saveHyXsPl(CallContext& c, const posting::Operator& op)
                 || !part(*heads, {std::size_t(r)}, headWhat, &saleHead, &why))
                 a = {1, {}, why};
             else
-                a = bookCounterSale(c, op, saleLines, saleHead);
+                a = bookCounterSale(c, op, saleLines, saleHead, &rightsByOperator);
             answers.push_back(a);
             c.setReply(a.reply);
             return a.code;

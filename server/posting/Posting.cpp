@@ -3,6 +3,8 @@
 #include "server/posting/Summaries.h"
 
 #include <QDate>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -14,13 +16,6 @@ using sql::Result;
 
 namespace {
 
-bool exists(Database& db, const char* table, const QString& number)
-{
-    const Result r = db.queryNative(QStringLiteral("select 1 from %1 where id = ?1 limit 1").arg(QLatin1String(table)),
-                                    {number});
-    return !r.ok || !r.packet.rows.empty();   // a failed look-up never hands out the number
-}
-
 struct PartnerTable {
     const char* table;
     const char* key;
@@ -30,6 +25,9 @@ struct PartnerTable {
     const char* due;
     const char* paid;
 };
+
+// A list handed to a statement as one parameter, read there through json_each.
+QString jsonText(const QJsonArray& list) { return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)); }
 
 const PartnerTable& tableOf(PartnerSide side)
 {
@@ -60,26 +58,44 @@ bool operatorNamed(Database& db, const QString& name, Operator* op, QString* err
 
 bool nextNumber(Database& db, const QString& prefix, QString* number, QString* error)
 {
+    QStringList one;
+    if (!nextNumbers(db, prefix, 1, &one, error)) return false;
+    *number = one.front();
+    return true;
+}
+
+bool nextNumbers(Database& db, const QString& prefix, int count, QStringList* numbers, QString* error)
+{
+    numbers->clear();
     const QString day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
     if (prefix.isEmpty() || prefix.size() + day.size() + 4 > 20)
         return fail(error, QStringLiteral("单据编号前缀 %1 不合适！").arg(prefix));
     Result r = db.execNative(QStringLiteral("insert into DocCounter (Prefix, Day, Seq) select ?1, ?2, 0 "
                                             "where not exists (select 1 from DocCounter where Prefix = ?1 and Day = ?2)"),
                              {prefix, day});
+    if (r.ok) r = db.queryNative(QStringLiteral("select Seq from DocCounter where Prefix = ?1 and Day = ?2"), {prefix, day});
     if (!r.ok) return fail(error, r.error);
-    for (;;) {
-        r = db.execNative(QStringLiteral("update DocCounter set Seq = Seq + 1 where Prefix = ?1 and Day = ?2"), {prefix, day});
-        if (r.ok) r = db.queryNative(QStringLiteral("select Seq from DocCounter where Prefix = ?1 and Day = ?2"), {prefix, day});
+    qint64 seq = r.packet.rows.empty() ? 0 : r.packet.rows[0][0].toInt();
+    const auto numberOf = [&](qint64 s) { return prefix + day + QString::number(s).rightJustified(4, QChar('0')); };
+    // The numbers still free among the next ones, a run of them looked up in one statement (each
+    // compared as the document tables compare their numbers); one a document holds is passed over.
+    while (numbers->size() < count) {
+        const qint64 from = seq + 1, to = std::min<qint64>(seq + count - numbers->size(), 9999);
+        if (from > 9999) return fail(error, QStringLiteral("今天的 %1 单据编号已经用完！").arg(prefix));
+        QJsonArray candidates;
+        for (qint64 s = from; s <= to; ++s) candidates.append(numberOf(s));
+        r = db.queryNative(QStringLiteral("select c.value from json_each(?1) c where "
+                                          "not exists (select 1 from PJ_CK where id = c.value) and "
+                                          "not exists (select 1 from PJ_RK where id = c.value) and "
+                                          "not exists (select 1 from StockChange where id = c.value) and "
+                                          "not exists (select 1 from TempSheet where id = c.value) order by c.key"),
+                           {jsonText(candidates)});
         if (!r.ok) return fail(error, r.error);
-        const qint64 seq = r.packet.rows.empty() ? 0 : r.packet.rows[0][0].toInt();
-        if (seq > 9999) return fail(error, QStringLiteral("今天的 %1 单据编号已经用完！").arg(prefix));
-        const QString candidate = prefix + day + QString::number(seq).rightJustified(4, QChar('0'));
-        if (exists(db, "PJ_CK", candidate) || exists(db, "PJ_RK", candidate) || exists(db, "StockChange", candidate)
-            || exists(db, "TempSheet", candidate))
-            continue;
-        *number = candidate;
-        return true;
+        for (const auto& row : r.packet.rows) *numbers << row[0].toString();
+        seq = to;
     }
+    r = db.execNative(QStringLiteral("update DocCounter set Seq = ?3 where Prefix = ?1 and Day = ?2"), {prefix, day, seq});
+    return r.ok || fail(error, r.error);
 }
 
 bool bookOpeningStock(Database& db, const Operator& op, const std::vector<OpeningStockLine>& lines, QString* number,
@@ -183,6 +199,57 @@ bool bookOpeningDebt(Database& db, const Operator& op, PartnerSide side, const Q
     if (!r.ok) return fail(error, r.error);
     if (!settlePartnerBalance(db, side, partnerId, error)) return false;
     if (number) *number = id;
+    return true;
+}
+
+bool bookOpeningDebts(Database& db, const Operator& op, PartnerSide side, const std::vector<OpeningDebt>& debts,
+                      QString* error)
+{
+    const PartnerTable& t = tableOf(side);
+    const bool customer = side == PartnerSide::Customer;
+    QJsonArray ids;
+    for (const OpeningDebt& d : debts) ids.append(d.partnerId);
+    const Result missing = db.queryNative(
+        QStringLiteral("select c.value from json_each(?1) c where not exists (select 1 from %1 where %2 = c.value) "
+                       "order by c.key limit 1")
+            .arg(QLatin1String(t.table), QLatin1String(t.key)),
+        {jsonText(ids)});
+    if (!missing.ok) return fail(error, missing.error);
+    if (!missing.packet.rows.empty())
+        return fail(error, (customer ? QStringLiteral("客户 %1 不存在！") : QStringLiteral("供货商 %1 不存在！"))
+                               .arg(missing.packet.rows[0][0].toString()));
+    std::vector<const OpeningDebt*> booked;
+    for (const OpeningDebt& d : debts)
+        if (d.amount != qm::Currency()) booked.push_back(&d);
+    if (booked.empty()) return true;
+    QStringList numbers;
+    if (!nextNumbers(db, customer ? QStringLiteral("QK") : QStringLiteral("QG"), int(booked.size()), &numbers, error))
+        return false;
+    const QString now = nowText();
+    const QString text = QStringLiteral("期初建账");
+    const QString head = customer
+        ? QStringLiteral("insert into PJ_CK (id, Date_Time, C_id, C_Name, YS_je, SS_je, YH_je, yfk_je, ss, Dj_zt, sm, bz, "
+                         "U_Name, Chain_ID, ck_jrrq) values ")
+        : QStringLiteral("insert into PJ_RK (id, Date_Time, Provide_id, Provide_Name, YF_je, SF_je, YH_je, yfk_je, sf, "
+                         "Dj_zt, sm, bz, u_name, Chain_ID, rk_jrrq) values ");
+    // Well within SQLite's bound on a statement's parameters.
+    constexpr std::size_t kPerStatement = 500;
+    for (std::size_t from = 0; from < booked.size(); from += kPerStatement) {
+        const std::size_t to = std::min(booked.size(), from + kPerStatement);
+        QStringList rows;
+        QList<qm::Value> params;
+        for (std::size_t i = from; i < to; ++i) {
+            rows << QStringLiteral("(?, ?, ?, ?, ?, 0, 0, 0, 0, 3, ?, ?, ?, ?, ?)");
+            params << numbers[qsizetype(i)] << now << booked[i]->partnerId << booked[i]->partnerName << booked[i]->amount
+                   << text << text << op.name << op.chainId << now;
+        }
+        const Result r = db.execNative(head + rows.join(QLatin1Char(',')), params);
+        if (!r.ok) return fail(error, r.error);
+    }
+    // A partner at a time: a list of them in one statement was planned as a walk through every
+    // partner until the account set's figures were made again.
+    for (const OpeningDebt* d : booked)
+        if (!settlePartnerBalance(db, side, d->partnerId, error)) return false;
     return true;
 }
 

@@ -24,6 +24,8 @@ bool operatorNamed(sql::Database& db, const QString& name, Operator* op, QString
 // prefix + server date yyyymmdd + 4-digit day sequence, from a counter in the same
 // transaction, skipping numbers already in PJ_CK, PJ_RK, StockChange, TempSheet.
 bool nextNumber(sql::Database& db, const QString& prefix, QString* number, QString* error);
+// `count` such numbers at once, in the order nextNumber would hand them out one after another.
+bool nextNumbers(sql::Database& db, const QString& prefix, int count, QStringList* numbers, QString* error);
 
 struct OpeningStockLine {
     QString goodsId;
@@ -66,6 +68,16 @@ enum class PartnerSide { Customer, Supplier };
 // The partner must exist.
 bool bookOpeningDebt(sql::Database& db, const Operator& op, PartnerSide side, const QString& partnerId,
                      const QString& partnerName, qm::Currency amount, QString* number, QString* error);
+
+// The opening debts of several partners, as bookOpeningDebt books each in turn (in the list's
+// order, one number each, a partner's 0 booking nothing), the documents many a statement.
+struct OpeningDebt {
+    QString partnerId;
+    QString partnerName;
+    qm::Currency amount;
+};
+bool bookOpeningDebts(sql::Database& db, const Operator& op, PartnerSide side, const std::vector<OpeningDebt>& debts,
+                      QString* error);
 
 // The opening debt entered again in the partner's editor: while the balance still equals the
 // stored opening amount and nothing was paid against the opening documents, they give way to
